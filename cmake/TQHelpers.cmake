@@ -1,0 +1,40 @@
+# Helpers shared by every module's CMakeLists.txt.
+
+# Precompiled Qt headers: each Qt target compiles them once, which saves most
+# of the time the Qt headers would otherwise cost in every source file.
+function(tq_qt_pch target)
+  target_precompile_headers(${target} PRIVATE
+    <QtCore/QtCore>
+    <QtGui/QtGui>
+    <QtWidgets/QtWidgets>)
+endfunction()
+
+# tq_add_test(<name> SOURCES ... LIBS ... [QT])
+# One GoogleTest program per module; every test case becomes its own CTest
+# test so `ctest -j` spreads them over the cores. Window tests run under the
+# offscreen platform.
+function(tq_add_test name)
+  cmake_parse_arguments(ARG "QT" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} tqplatformtesting GTest::gtest GTest::gmock)
+  if(ARG_QT)
+    # A main that makes the QApplication windows need.
+    target_link_libraries(${name} PRIVATE tqqttestmain)
+    tq_qt_pch(${name})
+  else()
+    target_link_libraries(${name} PRIVATE GTest::gtest_main)
+  endif()
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TQT_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config;TQT_HOME=${CMAKE_BINARY_DIR}/test-home" TIMEOUT 300)
+endfunction()
+
+# tq_add_benchmark(<name> SOURCES ... LIBS ...)
+# Built by default so they keep compiling; run only by scripts/bench.
+function(tq_add_benchmark name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endfunction()

@@ -1,0 +1,52 @@
+#pragma once
+// The arithmetic the system's code relies on: conversion to whole numbers
+// with halves to even, the number formatter for the system's format
+// patterns, and a seedable random generator.
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Nearest whole number, halves to even (2.5 -> 2, 3.5 -> 4, -2.5 -> -2).
+// Values beyond the int64 range are clamped; NaN gives 0.
+int64_t roundHalfEven(double value);
+// The same, clamped into the 16- and 32-bit ranges.
+int16_t toInt16(double value);
+int32_t toInt32(double value);
+
+// Formats a number with a pattern of the platform's number formatting:
+// "0" digit always shown, "#" digit shown when significant, "." decimal
+// point, "," thousands grouping (between digit placeholders) or scaling by
+// 1000 (right before the point or the end), "%" multiplies by 100 and shows
+// "%", "E+0"/"E-0" scientific, "\" escapes one character, quoted texts are
+// literal, up to three sections "positive;negative;zero". Rounding is to the
+// shown decimals, halves away from zero, on the value's 15-digit decimal form
+// (so 1.005 shows as 1.01 with "0.00"). A point with no fraction digit shown
+// is left out ("0.##" shows 5 as "5"); a negative value that rounds to zero
+// shows no minus sign; an empty negative or zero section falls back to the
+// first. An empty pattern gives the general number text. The float overload
+// rounds to 7 significant digits first, as a single-precision value reads.
+std::string formatNumber(double value, std::string_view pattern);
+std::string formatNumber(float value, std::string_view pattern);
+// The general number text: up to 15 significant digits, no trailing zeros,
+// no grouping ("2.5", "-0.001", "1E+20" style for very large or small values).
+std::string generalNumber(double value);
+std::string generalNumber(float value); // up to 7 significant digits
+
+// A uniform generator on [0, 1); the same seed gives the same sequence.
+class Random {
+public:
+    Random();                         // seeded from the clock
+    explicit Random(uint64_t seed);
+    void seed(uint64_t seed);
+    double next();                    // [0, 1)
+    int32_t nextInt(int32_t low, int32_t high); // inclusive range, bounds in either order
+
+private:
+    std::mt19937_64 m_engine;
+};
+
+} // namespace platform

@@ -1,0 +1,37 @@
+#pragma once
+// Starting programs: always a program and an argument list, never a shell
+// command line.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct RunResult {
+    bool started = false;
+    bool finished = false;  // ended within the time limit
+    int exitCode = -1;      // when finished
+};
+
+// Starts program with args and waits for it to end, at most timeoutMs
+// milliseconds (negative: no limit). A program still running at the limit is
+// left running and reported as not finished.
+RunResult runProgram(const std::string& program, const std::vector<std::string>& args, int timeoutMs);
+
+// Starts program with args without waiting; the process id, or nullopt when
+// it could not be started.
+std::optional<int64_t> startProgram(const std::string& program, const std::vector<std::string>& args);
+
+// "Is that process alive and ours": the process exists, belongs to this user
+// and, when programName is not empty, runs a program of that file name.
+bool isProcessAlive(int64_t pid, const std::string& programName = {});
+
+// The address is http:// or https:// with a host; nothing else is opened as a
+// web page.
+bool isWebAddress(const std::string& address);
+
+int64_t currentProcessId();
+
+} // namespace platform

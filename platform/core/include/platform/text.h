@@ -1,0 +1,46 @@
+#pragma once
+// Text helpers: Windows-1252 on disk, UTF-8 in memory; case-insensitive
+// comparison the way the system compared codes and names; the leading-number
+// value of a text.
+
+#include <string>
+#include <string_view>
+
+namespace platform::text {
+
+// Windows-1252 bytes to UTF-8. The five unassigned bytes map to the
+// same-numbered control characters, so every byte round-trips.
+std::string fromCp1252(std::string_view bytes);
+// UTF-8 to Windows-1252; a character the code page lacks becomes "?".
+// Invalid UTF-8 bytes are taken as Windows-1252 bytes as they are.
+std::string toCp1252(std::string_view utf8);
+
+// Blanks (space and tab) removed at both ends / at one end.
+std::string trim(std::string_view s);
+std::string trimLeft(std::string_view s);
+std::string trimRight(std::string_view s);
+
+// Upper and lower case of ASCII and of the Latin-1 letters, and of the four
+// further letter pairs of Windows-1252 (S and Z caron, OE, Y diaeresis),
+// UTF-8 in and out. Invalid UTF-8 bytes are left as they are.
+std::string upper(std::string_view s);
+std::string lower(std::string_view s);
+
+// Case-insensitive comparison under the same folding as upper().
+bool iequals(std::string_view a, std::string_view b);
+int icompare(std::string_view a, std::string_view b); // <0, 0, >0
+bool istartsWith(std::string_view s, std::string_view prefix);
+bool iendsWith(std::string_view s, std::string_view suffix);
+// Position of needle in s ignoring case, or npos.
+std::size_t ifind(std::string_view s, std::string_view needle, std::size_t from = 0);
+
+// The number at the start of a text: blanks skipped, then an optional sign,
+// digits and at most one decimal point; 0 when there is none ("12abc" is 12,
+// "abc" is 0, "-1.5.3" is -1.5).
+double leadingNumber(std::string_view s);
+
+// Number of characters (code points) of a UTF-8 text, and its first n.
+std::size_t charCount(std::string_view utf8);
+std::string leftChars(std::string_view utf8, std::size_t n);
+
+} // namespace platform::text

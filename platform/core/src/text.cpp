@@ -1,0 +1,333 @@
+#include <platform/text.h>
+
+#include "utf8_internal.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace platform::Internal {
+
+namespace {
+
+// Bytes 0x80-0x9F of Windows-1252; the five bytes the code page leaves
+// unassigned keep their own value so that every byte survives a round trip.
+constexpr std::array<char32_t, 32> kCp1252High = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+} // namespace
+
+char32_t cp1252ToUnicode(unsigned char byte)
+{
+    if (byte >= 0x80 && byte <= 0x9F)
+        return kCp1252High[byte - 0x80];
+    return byte;
+}
+
+DecodedChar decodeUtf8(std::string_view s, std::size_t pos)
+{
+    const auto byteAt = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+    const unsigned char lead = byteAt(pos);
+    const DecodedChar invalid{lead, 1, false};
+    if (lead < 0x80)
+        return {lead, 1, true};
+
+    std::size_t length = 0;
+    char32_t code = 0;
+    char32_t minimum = 0;
+    if ((lead & 0xE0) == 0xC0) {
+        length = 2;
+        code = lead & 0x1F;
+        minimum = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3;
+        code = lead & 0x0F;
+        minimum = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4;
+        code = lead & 0x07;
+        minimum = 0x10000;
+    } else {
+        return invalid;
+    }
+    if (pos + length > s.size())
+        return invalid;
+    for (std::size_t i = 1; i < length; ++i) {
+        const unsigned char next = byteAt(pos + i);
+        if ((next & 0xC0) != 0x80)
+            return invalid;
+        code = (code << 6) | (next & 0x3F);
+    }
+    if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return invalid;
+    return {code, length, true};
+}
+
+void appendUtf8(std::string& out, char32_t code)
+{
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+} // namespace platform::Internal
+
+namespace platform::text {
+
+using Internal::decodeUtf8;
+
+namespace {
+
+int unicodeToCp1252(char32_t code)
+{
+    if (code < 0x80 || (code >= 0xA0 && code <= 0xFF))
+        return static_cast<int>(code);
+    for (int byte = 0x80; byte <= 0x9F; ++byte) {
+        if (Internal::cp1252ToUnicode(static_cast<unsigned char>(byte)) == code)
+            return byte;
+    }
+    return -1;
+}
+
+// The letters of Windows-1252 that have a case partner in it.
+char32_t toUpperCode(char32_t c)
+{
+    if (c >= U'a' && c <= U'z')
+        return c - 32;
+    if (c >= 0xE0 && c <= 0xFE && c != 0xF7)
+        return c - 32;
+    switch (c) {
+    case 0xFF: return 0x178;  // y diaeresis
+    case 0x161: return 0x160; // s caron
+    case 0x153: return 0x152; // oe
+    case 0x17E: return 0x17D; // z caron
+    default: return c;
+    }
+}
+
+char32_t toLowerCode(char32_t c)
+{
+    if (c >= U'A' && c <= U'Z')
+        return c + 32;
+    if (c >= 0xC0 && c <= 0xDE && c != 0xD7)
+        return c + 32;
+    switch (c) {
+    case 0x178: return 0xFF;
+    case 0x160: return 0x161;
+    case 0x152: return 0x153;
+    case 0x17D: return 0x17E;
+    default: return c;
+    }
+}
+
+// Invalid bytes stay as they are, so a mangled text is never made worse.
+std::string mapCase(std::string_view s, char32_t (*convert)(char32_t))
+{
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t pos = 0; pos < s.size();) {
+        const auto ch = decodeUtf8(s, pos);
+        if (ch.valid)
+            Internal::appendUtf8(out, convert(ch.code));
+        else
+            out += s[pos];
+        pos += ch.length;
+    }
+    return out;
+}
+
+// Invalid bytes fold to values above the Unicode range: they equal only
+// themselves and sort after every character.
+char32_t foldedAt(std::string_view s, std::size_t pos, std::size_t& length)
+{
+    const auto ch = decodeUtf8(s, pos);
+    length = ch.length;
+    return ch.valid ? toUpperCode(ch.code) : 0x110000 + ch.code;
+}
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+} // namespace
+
+std::string fromCp1252(std::string_view bytes)
+{
+    std::string out;
+    out.reserve(bytes.size());
+    for (const char c : bytes)
+        Internal::appendUtf8(out, Internal::cp1252ToUnicode(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::string toCp1252(std::string_view utf8)
+{
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        const auto ch = decodeUtf8(utf8, pos);
+        if (!ch.valid) {
+            out += utf8[pos];
+        } else {
+            const int byte = unicodeToCp1252(ch.code);
+            out += byte < 0 ? '?' : static_cast<char>(byte);
+        }
+        pos += ch.length;
+    }
+    return out;
+}
+
+std::string trimLeft(std::string_view s)
+{
+    std::size_t start = 0;
+    while (start < s.size() && isBlank(s[start]))
+        ++start;
+    return std::string(s.substr(start));
+}
+
+std::string trimRight(std::string_view s)
+{
+    std::size_t end = s.size();
+    while (end > 0 && isBlank(s[end - 1]))
+        --end;
+    return std::string(s.substr(0, end));
+}
+
+std::string trim(std::string_view s)
+{
+    return trimLeft(trimRight(s));
+}
+
+std::string upper(std::string_view s)
+{
+    return mapCase(s, toUpperCode);
+}
+
+std::string lower(std::string_view s)
+{
+    return mapCase(s, toLowerCode);
+}
+
+int icompare(std::string_view a, std::string_view b)
+{
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < a.size() && j < b.size()) {
+        std::size_t lengthA = 0;
+        std::size_t lengthB = 0;
+        const char32_t ca = foldedAt(a, i, lengthA);
+        const char32_t cb = foldedAt(b, j, lengthB);
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+        i += lengthA;
+        j += lengthB;
+    }
+    if (i < a.size())
+        return 1;
+    if (j < b.size())
+        return -1;
+    return 0;
+}
+
+bool iequals(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && icompare(a, b) == 0;
+}
+
+// Case folding keeps every character's UTF-8 length, so a match always
+// covers exactly as many bytes as the text searched for.
+bool istartsWith(std::string_view s, std::string_view prefix)
+{
+    return s.size() >= prefix.size() && iequals(s.substr(0, prefix.size()), prefix);
+}
+
+bool iendsWith(std::string_view s, std::string_view suffix)
+{
+    return s.size() >= suffix.size() && iequals(s.substr(s.size() - suffix.size()), suffix);
+}
+
+std::size_t ifind(std::string_view s, std::string_view needle, std::size_t from)
+{
+    if (from > s.size() || needle.size() > s.size() - from)
+        return std::string_view::npos;
+    for (std::size_t pos = from; pos + needle.size() <= s.size(); ++pos) {
+        if (iequals(s.substr(pos, needle.size()), needle))
+            return pos;
+    }
+    return std::string_view::npos;
+}
+
+double leadingNumber(std::string_view s)
+{
+    std::size_t pos = 0;
+    while (pos < s.size() && isBlank(s[pos]))
+        ++pos;
+    bool negative = false;
+    if (pos < s.size() && (s[pos] == '+' || s[pos] == '-')) {
+        negative = s[pos] == '-';
+        ++pos;
+    }
+    std::string whole;
+    std::string fraction;
+    bool seenPoint = false;
+    for (; pos < s.size(); ++pos) {
+        const char c = s[pos];
+        if (c >= '0' && c <= '9')
+            (seenPoint ? fraction : whole) += c;
+        else if (c == '.' && !seenPoint)
+            seenPoint = true;
+        else
+            break;
+    }
+    if (whole.empty() && fraction.empty())
+        return 0.0;
+
+    // from_chars reads the C form whatever the process locale says.
+    const std::string number = (whole.empty() ? "0" : whole) + (fraction.empty() ? "" : "." + fraction);
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+    (void)end;
+    if (error == std::errc::result_out_of_range) {
+        const bool huge = whole.find_first_not_of('0') != std::string::npos;
+        value = huge ? std::numeric_limits<double>::infinity() : 0.0;
+    }
+    if (value == 0.0)
+        return 0.0; // "-0" reads as plain zero
+    return negative ? -value : value;
+}
+
+std::size_t charCount(std::string_view utf8)
+{
+    std::size_t count = 0;
+    for (std::size_t pos = 0; pos < utf8.size(); pos += decodeUtf8(utf8, pos).length)
+        ++count;
+    return count;
+}
+
+std::string leftChars(std::string_view utf8, std::size_t n)
+{
+    std::size_t pos = 0;
+    for (std::size_t taken = 0; taken < n && pos < utf8.size(); ++taken)
+        pos += decodeUtf8(utf8, pos).length;
+    return std::string(utf8.substr(0, pos));
+}
+
+} // namespace platform::text

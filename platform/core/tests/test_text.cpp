@@ -1,0 +1,187 @@
+#include <platform/text.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+namespace text = platform::text;
+
+TEST(TextCp1252, EveryByteRoundTrips)
+{
+    std::string all;
+    for (int b = 0; b < 256; ++b)
+        all += static_cast<char>(b);
+    const std::string utf8 = text::fromCp1252(all);
+    EXPECT_EQ(text::charCount(utf8), 256u);
+    EXPECT_EQ(text::toCp1252(utf8), all);
+}
+
+TEST(TextCp1252, MapsTheCodePageCharacters)
+{
+    const struct {
+        const char* name;
+        const char* cp1252;
+        const char* utf8;
+    } table[] = {
+        {"ASCII", "ASX 123", "ASX 123"},
+        {"euro", "\x80", "\xE2\x82\xAC"},
+        {"s caron", "\x8A", "\xC5\xA0"},
+        {"right quote", "\x92", "\xE2\x80\x99"},
+        {"Y diaeresis", "\x9F", "\xC5\xB8"},
+        {"unassigned byte keeps its value", "\x81", "\xC2\x81"},
+        {"no-break space", "\xA0", "\xC2\xA0"},
+        {"e acute", "Soci\xE9t\xE9", "Soci\xC3\xA9t\xC3\xA9"},
+        {"y diaeresis", "\xFF", "\xC3\xBF"},
+    };
+    for (const auto& c : table) {
+        EXPECT_EQ(text::fromCp1252(c.cp1252), c.utf8) << c.name;
+        EXPECT_EQ(text::toCp1252(c.utf8), c.cp1252) << c.name;
+    }
+}
+
+TEST(TextCp1252, UnknownCharactersAndBadBytes)
+{
+    const struct {
+        const char* name;
+        std::string utf8;
+        std::string cp1252;
+    } table[] = {
+        {"CJK becomes ?", "a\xE4\xB8\xAD" "b", "a?b"},
+        {"emoji becomes ?", "\xF0\x9F\x98\x80", "?"},
+        {"U+0080 is not the euro byte", "\xC2\x80", "?"},
+        {"lone Latin-1 byte kept", "caf\xE9", "caf\xE9"},
+        {"cut sequence kept byte by byte", "x\xE2\x82", "x\xE2\x82"},
+        {"overlong slash is not a slash", "\xC0\xAF", "\xC0\xAF"},
+        {"NUL kept", std::string("a\0b", 3), std::string("a\0b", 3)},
+    };
+    for (const auto& c : table)
+        EXPECT_EQ(text::toCp1252(c.utf8), c.cp1252) << c.name;
+}
+
+TEST(TextTrim, RemovesSpacesAndTabsOnly)
+{
+    EXPECT_EQ(text::trim("  ASX  "), "ASX");
+    EXPECT_EQ(text::trim("\t a b \t"), "a b");
+    EXPECT_EQ(text::trim("   "), "");
+    EXPECT_EQ(text::trim(""), "");
+    EXPECT_EQ(text::trim("\r\nx\r\n"), "\r\nx\r\n");
+    EXPECT_EQ(text::trimLeft("  x  "), "x  ");
+    EXPECT_EQ(text::trimRight("  x  "), "  x");
+}
+
+TEST(TextCase, UpperAndLowerOfAsciiAndLatinLetters)
+{
+    const struct {
+        const char* name;
+        const char* lowerText;
+        const char* upperText;
+    } table[] = {
+        {"ASCII", "bhp billiton ltd 1", "BHP BILLITON LTD 1"},
+        {"accents", "caf\xC3\xA9 \xC3\xA0\xC3\xBE", "CAF\xC3\x89 \xC3\x80\xC3\x9E"},
+        {"code page extras", "\xC5\xA1\xC5\x93\xC5\xBE\xC3\xBF", "\xC5\xA0\xC5\x92\xC5\xBD\xC5\xB8"},
+    };
+    for (const auto& c : table) {
+        EXPECT_EQ(text::upper(c.lowerText), c.upperText) << c.name;
+        EXPECT_EQ(text::lower(c.upperText), c.lowerText) << c.name;
+    }
+    // Signs and letters without a partner stay as they are.
+    EXPECT_EQ(text::upper("\xC3\x97\xC3\xB7\xC3\x9F\xC2\xB5"), "\xC3\x97\xC3\xB7\xC3\x9F\xC2\xB5");
+    EXPECT_EQ(text::lower("\xC3\x97"), "\xC3\x97");
+    EXPECT_EQ(text::upper("a\xE9z"), "A\xE9Z");
+}
+
+TEST(TextCase, CompareIgnoringCase)
+{
+    const struct {
+        const char* name;
+        const char* a;
+        const char* b;
+        int sign;
+    } table[] = {
+        {"same", "ASX", "asx", 0},
+        {"accented", "Caf\xC3\xA9", "CAF\xC3\x89", 0},
+        {"empty", "", "", 0},
+        {"less", "abc", "ABD", -1},
+        {"greater", "B", "a", 1},
+        {"prefix is less", "ab", "ABC", -1},
+        {"longer is greater", "abc", "AB", 1},
+        {"bad byte only equals itself", "a\xE9", "A\xE9", 0},
+        {"bad byte is not the letter", "\xE9", "\xC3\xA9", 1},
+    };
+    for (const auto& c : table) {
+        const int result = text::icompare(c.a, c.b);
+        EXPECT_EQ((result > 0) - (result < 0), c.sign) << c.name;
+        EXPECT_EQ(text::iequals(c.a, c.b), c.sign == 0) << c.name;
+    }
+}
+
+TEST(TextCase, PrefixSuffixAndFind)
+{
+    EXPECT_TRUE(text::istartsWith("BHP.EOD", "bhp"));
+    EXPECT_FALSE(text::istartsWith("x", "xyz"));
+    EXPECT_TRUE(text::iendsWith("bhp.eod", ".EOD"));
+    EXPECT_FALSE(text::iendsWith("bhp.eod", ".EOX"));
+    EXPECT_TRUE(text::iendsWith("abc", ""));
+
+    constexpr auto npos = std::string::npos;
+    EXPECT_EQ(text::ifind("Data\\ASX\\bhp.EOD", "asx"), 5u);
+    EXPECT_EQ(text::ifind("Data\\ASX\\bhp.EOD", "asx", 6), npos);
+    EXPECT_EQ(text::ifind("Data\\ASX\\bhp.EOD", "zzz"), npos);
+    EXPECT_EQ(text::ifind("abc", ""), 0u);
+    EXPECT_EQ(text::ifind("abc", "", 3), 3u);
+    EXPECT_EQ(text::ifind("abc", "", 4), npos);
+    EXPECT_EQ(text::ifind("ab", "abc"), npos);
+    // "\xC3\x89" is one character of two bytes, so the second match is at byte 7.
+    EXPECT_EQ(text::ifind("\xC3\x89" "COLE \xC3\xA9" "cole", "\xC3\xA9" "cole", 1), 7u);
+}
+
+TEST(TextLeadingNumber, ReadsSignDigitsAndOnePoint)
+{
+    const struct {
+        const char* name;
+        const char* input;
+        double expected;
+    } table[] = {
+        {"digits then text", "12abc", 12},
+        {"blank, sign and point", " -3.5x", -3.5},
+        {"no number", "abc", 0},
+        {"second point ends it", "1.2.3", 1.2},
+        {"plus sign", "+7", 7},
+        {"empty", "", 0},
+        {"point alone", ".", 0},
+        {"sign alone", "-", 0},
+        {"tab skipped", "\t42", 42},
+        {"point first", "-.5", -0.5},
+        {"no exponent", "1e3", 1},
+        {"blank after sign ends it", "- 5", 0},
+        {"two signs", "--5", 0},
+        {"inner blank ends it", "12 34", 12},
+        {"trailing point", "8.", 8},
+        {"many digits", "123456789012345678901234567890", 1.2345678901234568e29},
+    };
+    for (const auto& c : table)
+        EXPECT_DOUBLE_EQ(text::leadingNumber(c.input), c.expected) << c.name << ": \"" << c.input << "\"";
+
+    EXPECT_FALSE(std::signbit(text::leadingNumber("-0")));
+    EXPECT_TRUE(std::isinf(text::leadingNumber(std::string(400, '9'))));
+    EXPECT_EQ(text::leadingNumber("0." + std::string(400, '0') + "1"), 0.0);
+}
+
+TEST(TextChars, CountAndLeftByCharacter)
+{
+    const std::string cafe = "caf\xC3\xA9";
+    EXPECT_EQ(cafe.size(), 5u);
+    EXPECT_EQ(text::charCount(cafe), 4u);
+    EXPECT_EQ(text::charCount(""), 0u);
+    EXPECT_EQ(text::charCount("a\xFF" "b"), 3u);
+    EXPECT_EQ(text::leftChars(cafe, 3), "caf");
+    EXPECT_EQ(text::leftChars(cafe, 4), cafe);
+    EXPECT_EQ(text::leftChars(cafe, 99), cafe);
+    EXPECT_EQ(text::leftChars("\xC3\xA9\xE2\x82\xAC" "x", 2), "\xC3\xA9\xE2\x82\xAC");
+    EXPECT_EQ(text::leftChars("abc", 0), "");
+}
+
+} // namespace

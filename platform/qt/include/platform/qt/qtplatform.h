@@ -1,0 +1,65 @@
+#pragma once
+// The Qt side of the platform layer: the message boxes and common dialogs the
+// programs show, the event pump of long operations, conversions between our
+// UTF-8 and Windows-1252 texts and QString, colours, and the desktop's
+// web-page, document and trash services.
+
+#include <platform/dialogs.h>
+#include <platform/msgbox.h>
+
+#include <QByteArray>
+#include <QColor>
+#include <QString>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class QWidget;
+
+namespace platform::qt {
+
+QString toQString(std::string_view utf8);
+std::string fromQString(const QString& text);
+// Windows-1252 bytes of files and records to and from QString.
+QString fromCp1252(QByteArrayView bytes);
+QByteArray toCp1252(const QString& text);
+
+// RGB longs (red + green*256 + blue*65536) to and from QColor.
+QColor colourFromRgb(uint32_t rgb);
+uint32_t rgbFromColour(const QColor& colour);
+
+// "Price files (*.EOD)|*.EOD|All files (*.*)|*.*" to Qt's filter list, with
+// the patterns matched in either case.
+QStringList qtFilters(const std::string& classicFilter);
+
+class QtMessageBoxes : public platform::MessageHandler {
+public:
+    int show(const std::string& text, int style, const std::string& title) override;
+    void beep() override;
+    std::optional<std::string> input(const std::string& prompt, const std::string& title,
+                                     const std::string& defaultText) override;
+};
+
+class QtCommonDialogs : public platform::CommonDialogs {
+public:
+    std::optional<std::string> openFile(const platform::FileDialogRequest& request) override;
+    std::optional<std::string> saveFile(const platform::FileDialogRequest& request) override;
+    std::optional<uint32_t> chooseColour(uint32_t initial, const std::string& title) override;
+    std::optional<std::string> chooseFolder(const std::string& title, const std::string& initialFolder) override;
+    std::optional<platform::PrinterChoice> choosePrinter(const platform::PrinterChoice& initial) override;
+};
+
+// Installs the Qt message handler, the Qt dialogs and the event pump for the
+// program's whole run. Call once after the QApplication exists.
+void installQtPlatform();
+
+// Opens an http or https address in the desktop's browser; any other address
+// is refused (false).
+bool openWebAddress(const std::string& address);
+// Opens an existing document with the desktop's program for it.
+bool openDocument(const std::string& path);
+// Moves a file or folder to the desktop's trash.
+bool moveToTrash(const std::string& path);
+
+} // namespace platform::qt

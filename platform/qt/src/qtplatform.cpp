@@ -1,0 +1,264 @@
+#include <platform/qt/qtplatform.h>
+
+#include <platform/longop.h>
+#include <platform/shell.h>
+#include <platform/text.h>
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QRegularExpression>
+#include <QUrl>
+
+namespace platform::qt {
+
+QString toQString(std::string_view utf8)
+{
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+std::string fromQString(const QString& text)
+{
+    QByteArray bytes = text.toUtf8();
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+QString fromCp1252(QByteArrayView bytes)
+{
+    return toQString(platform::text::fromCp1252(std::string_view(bytes.data(), static_cast<std::size_t>(bytes.size()))));
+}
+
+QByteArray toCp1252(const QString& text)
+{
+    std::string bytes = platform::text::toCp1252(fromQString(text));
+    return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+QColor colourFromRgb(uint32_t rgb)
+{
+    return QColor(static_cast<int>(rgb & 0xFF), static_cast<int>((rgb >> 8) & 0xFF), static_cast<int>((rgb >> 16) & 0xFF));
+}
+
+uint32_t rgbFromColour(const QColor& colour)
+{
+    return static_cast<uint32_t>(colour.red()) | (static_cast<uint32_t>(colour.green()) << 8) |
+           (static_cast<uint32_t>(colour.blue()) << 16);
+}
+
+QStringList qtFilters(const std::string& classicFilter)
+{
+    QStringList parts = toQString(classicFilter).split('|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString description = parts[i];
+        // Qt reads the patterns from the parentheses of the description, so
+        // the classic description's own "(*.EOD)" is replaced by the pattern
+        // list in both cases.
+        description.remove(QRegularExpression(R"(\s*\([^)]*\)\s*$)"));
+        QStringList patterns;
+        for (const QString& pattern : parts[i + 1].split(';', Qt::SkipEmptyParts)) {
+            QString p = pattern.trimmed();
+            patterns << p;
+            if (p.toLower() != p)
+                patterns << p.toLower();
+            if (p.toUpper() != p)
+                patterns << p.toUpper();
+        }
+        patterns.removeDuplicates();
+        filters << QStringLiteral("%1 (%2)").arg(description, patterns.join(' '));
+    }
+    if (filters.isEmpty())
+        filters << QStringLiteral("All files (*)");
+    return filters;
+}
+
+namespace {
+
+QWidget* dialogParent() { return QApplication::activeWindow(); }
+
+QMessageBox::StandardButton standardButtonFor(int result)
+{
+    switch (result) {
+    case IDOK: return QMessageBox::Ok;
+    case IDCANCEL: return QMessageBox::Cancel;
+    case IDABORT: return QMessageBox::Abort;
+    case IDRETRY: return QMessageBox::Retry;
+    case IDIGNORE: return QMessageBox::Ignore;
+    case IDYES: return QMessageBox::Yes;
+    case IDNO: return QMessageBox::No;
+    default: return QMessageBox::NoButton;
+    }
+}
+
+int resultFor(int standardButton)
+{
+    switch (standardButton) {
+    case QMessageBox::Ok: return IDOK;
+    case QMessageBox::Cancel: return IDCANCEL;
+    case QMessageBox::Abort: return IDABORT;
+    case QMessageBox::Retry: return IDRETRY;
+    case QMessageBox::Ignore: return IDIGNORE;
+    case QMessageBox::Yes: return IDYES;
+    case QMessageBox::No: return IDNO;
+    default: return IDCANCEL;
+    }
+}
+
+std::optional<std::string> chosenPath(const QString& path)
+{
+    if (path.isEmpty())
+        return std::nullopt;
+    return fromQString(path);
+}
+
+QString startPath(const FileDialogRequest& request)
+{
+    QString folder = toQString(request.initialFolder);
+    QString name = toQString(request.fileName);
+    if (folder.isEmpty())
+        return name;
+    return name.isEmpty() ? folder : folder + '/' + name;
+}
+
+} // namespace
+
+int QtMessageBoxes::show(const std::string& text, int style, const std::string& title)
+{
+    static const int kButtonResults[6][3] = {
+        {IDOK, 0, 0},        {IDOK, IDCANCEL, 0},  {IDABORT, IDRETRY, IDIGNORE},
+        {IDYES, IDNO, IDCANCEL}, {IDYES, IDNO, 0}, {IDRETRY, IDCANCEL, 0},
+    };
+    int buttons = msgButtons(style) > 5 ? 0 : msgButtons(style);
+    QMessageBox box(dialogParent());
+    box.setWindowTitle(toQString(title));
+    box.setText(toQString(text));
+    switch (msgIcon(style)) {
+    case MB_Critical: box.setIcon(QMessageBox::Critical); break;
+    case MB_Question: box.setIcon(QMessageBox::Question); break;
+    case MB_Exclamation: box.setIcon(QMessageBox::Warning); break;
+    case MB_Information: box.setIcon(QMessageBox::Information); break;
+    default: box.setIcon(QMessageBox::NoIcon); break;
+    }
+    QMessageBox::StandardButtons set;
+    for (int result : kButtonResults[buttons])
+        if (result)
+            set |= standardButtonFor(result);
+    box.setStandardButtons(set);
+    box.setDefaultButton(standardButtonFor(msgDefaultResult(style)));
+    // Esc answers Cancel where there is one, and OK on a lone OK button, as
+    // the classic boxes did; Yes/No and Abort/Retry/Ignore boxes need a choice.
+    if (set & QMessageBox::Cancel)
+        box.setEscapeButton(QMessageBox::Cancel);
+    else if (buttons == MB_OKOnly)
+        box.setEscapeButton(QMessageBox::Ok);
+    int clicked = box.exec();
+    return resultFor(clicked);
+}
+
+void QtMessageBoxes::beep() { QApplication::beep(); }
+
+std::optional<std::string> QtMessageBoxes::input(const std::string& prompt, const std::string& title,
+                                                   const std::string& defaultText)
+{
+    bool ok = false;
+    QString text = QInputDialog::getText(dialogParent(), toQString(title), toQString(prompt), QLineEdit::Normal,
+                                         toQString(defaultText), &ok);
+    if (!ok)
+        return std::nullopt;
+    return fromQString(text);
+}
+
+std::optional<std::string> QtCommonDialogs::openFile(const FileDialogRequest& request)
+{
+    QStringList filters = qtFilters(request.filter);
+    QString selected = filters.value(request.filterIndex - 1);
+    QFileDialog::Options options;
+    QString path = QFileDialog::getOpenFileName(dialogParent(), toQString(request.title), startPath(request),
+                                                filters.join(";;"), &selected, options);
+    if (!path.isEmpty() && request.mustExist && !QFileInfo::exists(path))
+        return std::nullopt;
+    return chosenPath(path);
+}
+
+std::optional<std::string> QtCommonDialogs::saveFile(const FileDialogRequest& request)
+{
+    QStringList filters = qtFilters(request.filter);
+    QString selected = filters.value(request.filterIndex - 1);
+    QFileDialog::Options options;
+    if (!request.confirmOverwrite)
+        options |= QFileDialog::DontConfirmOverwrite;
+    QString path = QFileDialog::getSaveFileName(dialogParent(), toQString(request.title), startPath(request),
+                                                filters.join(";;"), &selected, options);
+    if (!path.isEmpty() && !request.defaultExtension.empty() && QFileInfo(path).suffix().isEmpty())
+        path += '.' + toQString(request.defaultExtension);
+    return chosenPath(path);
+}
+
+std::optional<uint32_t> QtCommonDialogs::chooseColour(uint32_t initial, const std::string& title)
+{
+    QColor colour = QColorDialog::getColor(colourFromRgb(initial), dialogParent(), toQString(title));
+    if (!colour.isValid())
+        return std::nullopt;
+    return rgbFromColour(colour);
+}
+
+std::optional<std::string> QtCommonDialogs::chooseFolder(const std::string& title, const std::string& initialFolder)
+{
+    return chosenPath(QFileDialog::getExistingDirectory(dialogParent(), toQString(title), toQString(initialFolder)));
+}
+
+std::optional<PrinterChoice> QtCommonDialogs::choosePrinter(const PrinterChoice& initial)
+{
+    QPrinter printer;
+    if (!initial.printerName.empty())
+        printer.setPrinterName(toQString(initial.printerName));
+    printer.setCopyCount(initial.copies);
+    printer.setPageOrientation(initial.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    QPrintDialog dialog(&printer, dialogParent());
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    PrinterChoice choice;
+    choice.printerName = fromQString(printer.printerName());
+    choice.copies = printer.copyCount();
+    choice.landscape = printer.pageLayout().orientation() == QPageLayout::Landscape;
+    return choice;
+}
+
+void installQtPlatform()
+{
+    static QtMessageBoxes messages;
+    static QtCommonDialogs commonDialogs;
+    setMessageHandler(&messages);
+    setDialogs(&commonDialogs);
+    setEventPump([] { QCoreApplication::processEvents(); });
+}
+
+bool openWebAddress(const std::string& address)
+{
+    if (!platform::isWebAddress(address))
+        return false;
+    return QDesktopServices::openUrl(QUrl(toQString(address), QUrl::StrictMode));
+}
+
+bool openDocument(const std::string& path)
+{
+    QString file = toQString(path);
+    if (!QFileInfo::exists(file))
+        return false;
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()));
+}
+
+bool moveToTrash(const std::string& path)
+{
+    return QFile::moveToTrash(toQString(path));
+}
+
+} // namespace platform::qt

@@ -1,0 +1,91 @@
+#include <platform/qt/qtplatform.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+using namespace platform::qt;
+
+namespace {
+
+// Presses a standard button of the next message box as soon as it shows, and
+// remembers what the box looked like.
+struct BoxPress {
+    explicit BoxPress(QMessageBox::StandardButton button) : press(button) {}
+    QMessageBox::StandardButton press;
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+
+    void arm()
+    {
+        QTimer::singleShot(0, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            title = box->windowTitle();
+            text = box->text();
+            icon = box->icon();
+            buttons = box->standardButtons();
+            if (box->defaultButton())
+                defaultButton = box->standardButton(box->defaultButton());
+            box->button(press)->click();
+        });
+    }
+};
+
+} // namespace
+
+TEST(QtPlatform, MessageBoxShowsStyleAndReturnsClassicResult)
+{
+    QtMessageBoxes handler;
+    BoxPress press(QMessageBox::No);
+    press.arm();
+    int result = handler.show("Delete the file?", MB_YesNoCancel + MB_Question + MB_DefaultButton2, "File Error");
+    EXPECT_EQ(result, IDNO);
+    EXPECT_EQ(press.title, "File Error");
+    EXPECT_EQ(press.text, "Delete the file?");
+    EXPECT_EQ(press.icon, QMessageBox::Question);
+    EXPECT_EQ(press.buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    EXPECT_EQ(press.defaultButton, QMessageBox::No);
+
+    BoxPress retry(QMessageBox::Retry);
+    retry.arm();
+    EXPECT_EQ(handler.show("x", MB_AbortRetryIgnore + MB_Critical, "T"), IDRETRY);
+    EXPECT_EQ(retry.icon, QMessageBox::Critical);
+}
+
+TEST(QtPlatform, ClassicFiltersBecomeQtFiltersInBothCases)
+{
+    QStringList filters = qtFilters("Price files (*.EOD)|*.EOD|Text (*.txt;*.csv)|*.txt;*.csv");
+    ASSERT_EQ(filters.size(), 2);
+    EXPECT_EQ(filters[0], "Price files (*.EOD *.eod)");
+    EXPECT_EQ(filters[1], "Text (*.txt *.TXT *.csv *.CSV)");
+    EXPECT_EQ(qtFilters(""), QStringList{"All files (*)"});
+}
+
+TEST(QtPlatform, ColoursAreRgbLongs)
+{
+    EXPECT_EQ(colourFromRgb(0x0000FF), QColor(255, 0, 0));
+    EXPECT_EQ(colourFromRgb(0xFF0000), QColor(0, 0, 255));
+    EXPECT_EQ(rgbFromColour(QColor(1, 2, 3)), 1u + 2u * 256u + 3u * 65536u);
+}
+
+TEST(QtPlatform, TextConversions)
+{
+    QString euro = QString::fromUtf8("\xE2\x82\xAC 5");
+    EXPECT_EQ(toCp1252(euro), QByteArray("\x80 5"));
+    EXPECT_EQ(fromCp1252(QByteArray("\x80 5")), euro);
+    EXPECT_EQ(fromQString(toQString("Caf\xC3\xA9")), "Caf\xC3\xA9");
+}
+
+TEST(QtPlatform, OnlyWebAddressesOpenAsWebPages)
+{
+    EXPECT_FALSE(openWebAddress("file:///etc/passwd"));
+    EXPECT_FALSE(openWebAddress("javascript:alert(1)"));
+    EXPECT_FALSE(openDocument("/nonexistent/file.pdf"));
+}

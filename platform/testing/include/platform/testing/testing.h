@@ -1,0 +1,125 @@
+#pragma once
+// Test support: scripted message boxes and dialogs, temporary folders and
+// pinned environment. Linked into every test program. The namespace is
+// tqtest (not platform::testing) so it never clashes with GoogleTest's
+// ::testing under "using namespace platform".
+
+#include <platform/dialogs.h>
+#include <platform/msgbox.h>
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace tqtest {
+
+struct RecordedMessage {
+    std::string text;
+    std::string title;
+    int style = 0;
+};
+
+// Installs itself for its lifetime. Every message is recorded; each answer
+// comes from the queue. A message with an empty queue fails the test and
+// answers the style's default button. Unused answers left at destruction
+// fail the test as well, so a message that never came is caught.
+class ScriptedMessageBox : public platform::MessageHandler {
+public:
+    ScriptedMessageBox();
+    ~ScriptedMessageBox() override;
+
+    // Queue the button the next message answers (IDOK, IDYES, ...).
+    ScriptedMessageBox& answer(int button);
+    // Queue the text the next input box answers; nullopt cancels it.
+    ScriptedMessageBox& answerInput(std::optional<std::string> text);
+
+    const std::vector<RecordedMessage>& messages() const { return m_messages; }
+    const std::vector<RecordedMessage>& inputs() const { return m_inputs; }
+    int beeps() const { return m_beeps; }
+    void clear();
+
+    int show(const std::string& text, int style, const std::string& title) override;
+    void beep() override;
+    std::optional<std::string> input(const std::string& prompt, const std::string& title,
+                                     const std::string& defaultText) override;
+
+private:
+    platform::MessageHandler* m_previous;
+    std::deque<int> m_answers;
+    std::deque<std::optional<std::string>> m_inputAnswers;
+    std::vector<RecordedMessage> m_messages;
+    std::vector<RecordedMessage> m_inputs;
+    int m_beeps = 0;
+};
+
+// Scripted common dialogs: each call takes the next queued answer of its kind
+// and records the request. An unexpected dialog fails the test and cancels.
+class ScriptedDialogs : public platform::CommonDialogs {
+public:
+    ScriptedDialogs();
+    ~ScriptedDialogs() override;
+
+    ScriptedDialogs& answerOpen(std::optional<std::string> path);
+    ScriptedDialogs& answerSave(std::optional<std::string> path);
+    ScriptedDialogs& answerColour(std::optional<uint32_t> colour);
+    ScriptedDialogs& answerFolder(std::optional<std::string> folder);
+    ScriptedDialogs& answerPrinter(std::optional<platform::PrinterChoice> printer);
+
+    const std::vector<platform::FileDialogRequest>& fileRequests() const { return m_fileRequests; }
+
+    std::optional<std::string> openFile(const platform::FileDialogRequest& request) override;
+    std::optional<std::string> saveFile(const platform::FileDialogRequest& request) override;
+    std::optional<uint32_t> chooseColour(uint32_t initial, const std::string& title) override;
+    std::optional<std::string> chooseFolder(const std::string& title, const std::string& initialFolder) override;
+    std::optional<platform::PrinterChoice> choosePrinter(const platform::PrinterChoice& initial) override;
+
+private:
+    platform::CommonDialogs* m_previous;
+    std::deque<std::optional<std::string>> m_open, m_save, m_folder;
+    std::deque<std::optional<uint32_t>> m_colour;
+    std::deque<std::optional<platform::PrinterChoice>> m_printer;
+    std::vector<platform::FileDialogRequest> m_fileRequests;
+};
+
+// A fresh folder under the system's temporary folder, removed with its
+// contents at destruction.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& path() const { return m_path; }
+    // path()/relative
+    std::string file(const std::string& relative) const;
+    // Writes bytes to path()/relative (creating folders); returns the path.
+    std::string write(const std::string& relative, const std::string& content) const;
+    std::string read(const std::string& relative) const;
+
+private:
+    std::string m_path;
+};
+
+// Sets (or with nullopt unsets) an environment variable for its lifetime.
+class ScopedEnv {
+public:
+    ScopedEnv(std::string name, std::optional<std::string> value);
+    ~ScopedEnv();
+
+private:
+    std::string m_name;
+    std::optional<std::string> m_old;
+};
+
+// Pins the install folder for its lifetime.
+class ScopedInstallFolder {
+public:
+    explicit ScopedInstallFolder(std::string folder);
+    ~ScopedInstallFolder();
+};
+
+} // namespace tqtest

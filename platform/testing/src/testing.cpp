@@ -1,0 +1,221 @@
+#include <platform/testing/testing.h>
+
+#include <platform/paths.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace tqtest {
+
+using namespace platform;
+
+ScriptedMessageBox::ScriptedMessageBox()
+    : m_previous(setMessageHandler(this))
+{
+}
+
+ScriptedMessageBox::~ScriptedMessageBox()
+{
+    setMessageHandler(m_previous);
+    EXPECT_TRUE(m_answers.empty()) << m_answers.size() << " scripted message answer(s) never used";
+    EXPECT_TRUE(m_inputAnswers.empty()) << m_inputAnswers.size() << " scripted input answer(s) never used";
+}
+
+ScriptedMessageBox& ScriptedMessageBox::answer(int button)
+{
+    m_answers.push_back(button);
+    return *this;
+}
+
+ScriptedMessageBox& ScriptedMessageBox::answerInput(std::optional<std::string> text)
+{
+    m_inputAnswers.push_back(std::move(text));
+    return *this;
+}
+
+void ScriptedMessageBox::clear()
+{
+    m_messages.clear();
+    m_inputs.clear();
+    m_beeps = 0;
+}
+
+int ScriptedMessageBox::show(const std::string& text, int style, const std::string& title)
+{
+    m_messages.push_back({text, title, style});
+    if (m_answers.empty()) {
+        ADD_FAILURE() << "Unexpected message box \"" << text << "\" titled \"" << title << "\"";
+        return msgDefaultResult(style);
+    }
+    int answer = m_answers.front();
+    m_answers.pop_front();
+    return answer;
+}
+
+void ScriptedMessageBox::beep() { ++m_beeps; }
+
+std::optional<std::string> ScriptedMessageBox::input(const std::string& prompt, const std::string& title,
+                                                     const std::string& defaultText)
+{
+    m_inputs.push_back({prompt, title, 0});
+    if (m_inputAnswers.empty()) {
+        ADD_FAILURE() << "Unexpected input box \"" << prompt << "\" titled \"" << title << "\"";
+        return defaultText;
+    }
+    auto answer = m_inputAnswers.front();
+    m_inputAnswers.pop_front();
+    return answer;
+}
+
+ScriptedDialogs::ScriptedDialogs()
+    : m_previous(setDialogs(this))
+{
+}
+
+ScriptedDialogs::~ScriptedDialogs()
+{
+    setDialogs(m_previous);
+    EXPECT_TRUE(m_open.empty() && m_save.empty() && m_folder.empty() && m_colour.empty() && m_printer.empty())
+        << "scripted dialog answer(s) never used";
+}
+
+ScriptedDialogs& ScriptedDialogs::answerOpen(std::optional<std::string> path)
+{
+    m_open.push_back(std::move(path));
+    return *this;
+}
+
+ScriptedDialogs& ScriptedDialogs::answerSave(std::optional<std::string> path)
+{
+    m_save.push_back(std::move(path));
+    return *this;
+}
+
+ScriptedDialogs& ScriptedDialogs::answerColour(std::optional<uint32_t> colour)
+{
+    m_colour.push_back(colour);
+    return *this;
+}
+
+ScriptedDialogs& ScriptedDialogs::answerFolder(std::optional<std::string> folder)
+{
+    m_folder.push_back(std::move(folder));
+    return *this;
+}
+
+ScriptedDialogs& ScriptedDialogs::answerPrinter(std::optional<PrinterChoice> printer)
+{
+    m_printer.push_back(std::move(printer));
+    return *this;
+}
+
+namespace {
+template <typename T>
+std::optional<T> take(std::deque<std::optional<T>>& queue, const char* kind)
+{
+    if (queue.empty()) {
+        ADD_FAILURE() << "Unexpected " << kind << " dialog";
+        return std::nullopt;
+    }
+    auto value = queue.front();
+    queue.pop_front();
+    return value;
+}
+} // namespace
+
+std::optional<std::string> ScriptedDialogs::openFile(const FileDialogRequest& request)
+{
+    m_fileRequests.push_back(request);
+    return take(m_open, "open file");
+}
+
+std::optional<std::string> ScriptedDialogs::saveFile(const FileDialogRequest& request)
+{
+    m_fileRequests.push_back(request);
+    return take(m_save, "save file");
+}
+
+std::optional<uint32_t> ScriptedDialogs::chooseColour(uint32_t, const std::string&)
+{
+    return take(m_colour, "colour");
+}
+
+std::optional<std::string> ScriptedDialogs::chooseFolder(const std::string&, const std::string&)
+{
+    return take(m_folder, "folder");
+}
+
+std::optional<PrinterChoice> ScriptedDialogs::choosePrinter(const PrinterChoice&)
+{
+    return take(m_printer, "printer");
+}
+
+TempDir::TempDir()
+{
+    std::string pattern = (fs::temp_directory_path() / "tqtest-XXXXXX").string();
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (!::mkdtemp(buffer.data()))
+        throw std::runtime_error("cannot create a temporary folder");
+    m_path = buffer.data();
+}
+
+TempDir::~TempDir()
+{
+    std::error_code ec;
+    // Tests may leave read-only files or folders behind; open them up first.
+    for (auto it = fs::recursive_directory_iterator(m_path, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+        fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(m_path, ec);
+}
+
+std::string TempDir::file(const std::string& relative) const { return m_path + "/" + relative; }
+
+std::string TempDir::write(const std::string& relative, const std::string& content) const
+{
+    std::string path = file(relative);
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << content;
+    return path;
+}
+
+std::string TempDir::read(const std::string& relative) const
+{
+    std::ifstream in(file(relative), std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+ScopedEnv::ScopedEnv(std::string name, std::optional<std::string> value)
+    : m_name(std::move(name))
+{
+    if (const char* old = std::getenv(m_name.c_str()))
+        m_old = old;
+    if (value)
+        ::setenv(m_name.c_str(), value->c_str(), 1);
+    else
+        ::unsetenv(m_name.c_str());
+}
+
+ScopedEnv::~ScopedEnv()
+{
+    if (m_old)
+        ::setenv(m_name.c_str(), m_old->c_str(), 1);
+    else
+        ::unsetenv(m_name.c_str());
+}
+
+ScopedInstallFolder::ScopedInstallFolder(std::string folder) { paths::setInstallFolder(std::move(folder)); }
+
+ScopedInstallFolder::~ScopedInstallFolder() { paths::setInstallFolder({}); }
+
+} // namespace tqtest
