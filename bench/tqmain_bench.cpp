@@ -1,0 +1,83 @@
+// TQ-Main's end-of-day readers on files of realistic size: the bars of a
+// chart from a twenty-year file, and the headers of a whole market.
+
+#include "eod_fixture.h"
+
+#include <tqmain/tqmain.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace tqmain::fixture;
+
+constexpr int kMarketFiles = 3000;
+constexpr int kChartBars = 1500;
+
+// A folder of generated files for the whole run, removed at exit.
+class Market {
+public:
+    Market()
+    {
+        std::string pattern = (fs::temp_directory_path() / "tqmain-bench-XXXXXX").string();
+        m_folder = mkdtemp(pattern.data());
+        // Twenty years of weekdays from 2 January 2004.
+        m_twentyYears = write("BHP.EOD", weekdayRecords(37988, 20 * 261));
+        for (int i = 0; i < kMarketFiles; ++i)
+            m_files.push_back(write("S" + std::to_string(i) + ".EOD", weekdayRecords(45000, 30)));
+    }
+    ~Market() { fs::remove_all(m_folder); }
+
+    const std::string& twentyYears() const { return m_twentyYears; }
+    const std::vector<std::string>& files() const { return m_files; }
+
+private:
+    std::string write(const std::string& name, const std::vector<PriceBar>& records)
+    {
+        auto path = (fs::path(m_folder) / name).string();
+        std::ofstream(path, std::ios::binary) << fileBytes(headerFor(records), records);
+        return path;
+    }
+
+    std::string m_folder;
+    std::string m_twentyYears;
+    std::vector<std::string> m_files;
+};
+
+const Market& market()
+{
+    static Market instance;
+    return instance;
+}
+
+void BlockOfTheLastRecords(benchmark::State& state)
+{
+    auto mode = static_cast<int16_t>(state.range(0));
+    const auto& path = market().twentyYears();
+    std::vector<PriceBar> bars(kChartBars);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReadEODDataRecordByBlock(path.c_str(), 0, kChartBars, mode, bars.data()));
+}
+BENCHMARK(BlockOfTheLastRecords)->ArgName("mode")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void HeadersOfAMarket(benchmark::State& state)
+{
+    const auto& files = market().files();
+    EodHeader header{};
+    for (auto _ : state)
+        for (const auto& file : files)
+            benchmark::DoNotOptimize(ReadEODHeaderRecord(file.c_str(), &header));
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(files.size()));
+}
+BENCHMARK(HeadersOfAMarket)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

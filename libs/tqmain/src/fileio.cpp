@@ -1,0 +1,101 @@
+#include "fileio.h"
+
+#include <platform/paths.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tqmain::Internal {
+
+namespace {
+
+// A regular file opened with flags (never O_CREAT); -1 with errno set.
+int openRegular(std::string_view name, int flags)
+{
+    if (name.empty()) {
+        errno = ENOENT;
+        return -1;
+    }
+    std::string path(name);
+    int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) {
+        auto found = platform::paths::resolve(path);
+        if (found != path)
+            fd = ::open(found.c_str(), flags | O_CLOEXEC);
+    }
+    if (fd < 0)
+        return -1;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        errno = EISDIR;
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
+ReadOnlyFile::ReadOnlyFile(std::string_view name)
+{
+    m_fd = openRegular(name, O_RDONLY);
+    if (m_fd < 0) {
+        m_error = errno;
+        return;
+    }
+    struct stat info {};
+    ::fstat(m_fd, &info);
+    m_size = info.st_size;
+}
+
+ReadOnlyFile::~ReadOnlyFile()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+bool ReadOnlyFile::readAt(int64_t position, std::span<uint8_t> out) const
+{
+    if (m_fd < 0 || position < 0)
+        return false;
+    std::size_t done = 0;
+    while (done < out.size()) {
+        ssize_t n = ::pread(m_fd, out.data() + done, out.size() - done, static_cast<off_t>(position + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+std::optional<std::vector<uint8_t>> ReadOnlyFile::readAll() const
+{
+    std::vector<uint8_t> data(static_cast<std::size_t>(m_size));
+    if (!readAt(0, data))
+        return std::nullopt;
+    return data;
+}
+
+std::string existingName(std::string_view name)
+{
+    std::string path(name);
+    return platform::paths::exists(path) ? path : platform::paths::resolve(path);
+}
+
+bool writeAtExisting(std::string_view name, int64_t position, std::span<const uint8_t> data)
+{
+    int fd = openRegular(name, O_WRONLY);
+    if (fd < 0)
+        return false;
+    ssize_t written = ::pwrite(fd, data.data(), data.size(), static_cast<off_t>(position));
+    bool ok = written == static_cast<ssize_t>(data.size()) && ::fsync(fd) == 0;
+    return ::close(fd) == 0 && ok;
+}
+
+std::string_view textOf(const char* text) { return text ? std::string_view(text) : std::string_view(); }
+
+} // namespace tqmain::Internal
