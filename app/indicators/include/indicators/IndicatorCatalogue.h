@@ -1,0 +1,70 @@
+#pragma once
+// The catalogue of calculated indicators: one row per indicator id that has
+// a calculation routine, saying what the indicator reads, how many lines it
+// writes and where they are drawn, which settings it takes, which routine
+// computes it and where its first value lands. Menus, settings windows, the
+// scanner and the optimiser read this table instead of keeping lists of
+// their own.
+
+#include <indicators/CalculateInds.h>
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace indicators {
+
+enum class DisplayArea : int16_t { PricePane = 0, IndicatorPane = 1, HistogramPane = 2, VolumePane = 3 };
+
+// The bar fields an indicator reads, as bit flags.
+enum BarInput : unsigned {
+    InputOpen = 1u << 0,
+    InputHigh = 1u << 1,
+    InputLow = 1u << 2,
+    InputClose = 1u << 3,
+    InputVolume = 1u << 4,
+    InputOpenInterest = 1u << 5,
+    InputDate = 1u << 6,
+};
+
+// One setting of the head slot. Within minimum..maximum (in steps of step)
+// the routine computes values on enough bars, given sensible companions
+// (a price oscillator's short period no longer than its long one).
+struct IndicatorParameter {
+    int field;                // 1..6: Value1..Value6 of the head slot
+    std::string_view name;
+    float minimum;
+    float maximum;
+    float defaultValue;       // the factory setting
+    float step;
+};
+
+// Where the first valid value of line `line` (1-based) lands for the head
+// slot's settings: the FirstValidBar the routine reports, shift included.
+// The routines set FirstValidBar by the same rule. Read it through
+// firstValidBar(), which also copes with settings that cannot be used.
+using FirstBarRule = float (*)(const IndicatorSlot& head, int line);
+
+struct CatalogueEntry {
+    int16_t id;
+    std::string_view name;
+    DisplayArea area;
+    bool histogram;                           // drawn as histogram bars
+    unsigned inputs;                          // BarInput flags
+    std::span<const int16_t> lineIds;         // the id each line's slot carries
+    std::span<const IndicatorParameter> parameters;
+    CalculateInds::Routine calculate;
+    FirstBarRule firstBar;
+
+    int lineCount() const { return static_cast<int>(lineIds.size()); }
+};
+
+std::span<const CatalogueEntry> indicatorCatalogue();
+// The row of an indicator's first id; null when the id has no calculation.
+const CatalogueEntry* findIndicator(int id);
+// The first valid bar of each line by the row's rule; empty when the
+// settings cannot be used.
+std::optional<float> firstValidBar(const CatalogueEntry& entry, const IndicatorSlot& head, int line);
+
+} // namespace indicators

@@ -1,0 +1,201 @@
+// The average true range, the average bar range, and the trailing stops
+// built on them. The two averages are also the volatility engine of other
+// indicators, which run them on a private matrix: the head slot's id then
+// chooses the line they write and keeps them off the display fields.
+
+#include "CalcEngine.h"
+
+#include <indicators/CalculateInds.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace indicators {
+namespace {
+
+using namespace Internal;
+
+int volatilityPeriod(const IndicatorSlot& head)
+{
+    return periodOr(head.Value1, 7);
+}
+
+struct Target {
+    int line;
+    bool own; // the slot's own line, with display fields
+};
+
+Target atrTarget(int id, int index)
+{
+    switch (id) {
+    case 42:
+    case 45:
+        return {2, false};
+    case 74:
+    case 75:
+    case 82:
+    case 90:
+        return {1, false};
+    case 81:
+        return {3, false};
+    default:
+        return {index, true};
+    }
+}
+
+Target rangeTarget(int id, int index)
+{
+    if (id == 74 || id == 75)
+        return {1, false};
+    return {index, true};
+}
+
+float trueRange(const BarView& bars, int bar)
+{
+    const double high = highAt(bars, bar);
+    const double low = lowAt(bars, bar);
+    const double previous = closeAt(bars, bar - 1);
+    return single(std::max({std::fabs(high - low), std::fabs(high - previous), std::fabs(low - previous)}));
+}
+
+// The pane scale of a volatility line. A constant line gets the range up
+// to twice its value; a line that stays 0 the range 0 to 1, so the scale
+// never has a zero unit.
+void setVolatilityScale(IndicatorSlot& slot, int firstBar, Extremes range)
+{
+    if (range.smallest == range.largest)
+        range.largest = 2 * range.largest;
+    if (range.smallest == 0 && range.largest == 0)
+        range.largest = 1;
+    slot.FirstValidBar = static_cast<float>(firstBar);
+    setDataScale(slot, range, 100.0f);
+}
+
+bool averageTrueRange(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index)
+{
+    IndicatorSlot& head = slotAt(slots, index);
+    const int n = volatilityPeriod(head);
+    const Target target = atrTarget(head.IndicatorId, index);
+    const int last = head.LastBar;
+    Extremes range{-999999.0f, 999999.0f};
+    float total = 0;
+    for (int b = 2; b <= n; ++b)
+        total = single(double(total) + trueRange(bars, b));
+    float atr = single(divide(total, n));
+    put(values, target.line, n, atr);
+    range.take(atr);
+    for (int b = n + 1; b <= last; ++b) {
+        atr = single(divide((n - 1.0) * atr + trueRange(bars, b), n));
+        put(values, target.line, b, atr);
+        range.take(atr);
+    }
+    if (target.own && !head.CalcOnly)
+        setVolatilityScale(head, n, range);
+    return true;
+}
+
+bool averageRange(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index)
+{
+    IndicatorSlot& head = slotAt(slots, index);
+    const int n = volatilityPeriod(head);
+    const Target target = rangeTarget(head.IndicatorId, index);
+    const int last = head.LastBar;
+    Extremes range{-999999.0f, 999999.0f};
+    for (int first = 1; first <= last - n + 1; ++first) {
+        double sum = 0;
+        for (int b = first; b <= first + n - 1; ++b)
+            sum += std::fabs(double(highAt(bars, b)) - lowAt(bars, b));
+        const float average = single(divide(sum, n));
+        put(values, target.line, first + n - 1, average);
+        range.take(average);
+    }
+    if (target.own && !head.CalcOnly)
+        setVolatilityScale(head, n, range);
+    return true;
+}
+
+struct StopSettings {
+    int period;
+    float multiple;
+    bool longSide;
+    int window;
+    bool averageRangeKind;
+};
+
+StopSettings readStop(const IndicatorSlot& head)
+{
+    StopSettings s{};
+    s.period = wholeSetting(head.Value1);
+    s.multiple = head.Value2 == 0 ? 2.5f : head.Value2;
+    s.longSide = head.Value3 != 0;
+    s.window = periodOr(head.Value4, 10);
+    s.averageRangeKind = wholeSetting(head.Value5) == 1;
+    return s;
+}
+
+bool atrStop(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index)
+{
+    IndicatorSlot& head = slotAt(slots, index);
+    const StopSettings s = readStop(head);
+    const int n = s.period, w = s.window;
+    const int last = head.LastBar;
+    calcState().Mode.RegressionInProgress = false;
+    if (last < 1)
+        fault();
+
+    // Line 1 the volatility, line 2 the long band, line 3 the short band.
+    IndicatorValues bands(3, last);
+    if (s.averageRangeKind)
+        CalculateInds::CalculateAverageRange(bars, bands, slots, index);
+    else
+        CalculateInds::CalculateATR(bars, bands, slots, index);
+    for (int i = n; i <= last; ++i) {
+        const double volatility = get(bands, 1, i);
+        put(bands, 2, i, highAt(bars, i) - s.multiple * volatility);
+        put(bands, 3, i, lowAt(bars, i) + s.multiple * volatility);
+    }
+    for (int t = n; t <= last - w + 1; ++t) {
+        const bool first = t == n;
+        float stop = s.longSide ? (first ? -99999.0f : -999999.0f) : (first ? 99999.0f : 999999.0f);
+        for (int j = t; j <= t + w - 1; ++j) {
+            const float band = get(bands, s.longSide ? 2 : 3, j);
+            if (s.longSide ? band > stop : band < stop)
+                stop = band;
+        }
+        put(values, index, t + w - 1, stop);
+    }
+    head.FirstValidBar = static_cast<float>(n + w - 1);
+    return true;
+}
+
+} // namespace
+
+float Internal::atrFirstBar(const IndicatorSlot& head, int)
+{
+    return static_cast<float>(volatilityPeriod(head));
+}
+
+float Internal::atrStopFirstBar(const IndicatorSlot& head, int)
+{
+    const StopSettings s = readStop(head);
+    return static_cast<float>(s.period + s.window - 1);
+}
+
+bool CalculateInds::CalculateATR(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index)
+{
+    return trapped(averageTrueRange, bars, values, slots, index);
+}
+
+bool CalculateInds::CalculateAverageRange(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots,
+                                          int index)
+{
+    return trapped(averageRange, bars, values, slots, index);
+}
+
+bool CalculateInds::CalculateATRStop(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots,
+                                     int index)
+{
+    return trapped(atrStop, bars, values, slots, index);
+}
+
+} // namespace indicators

@@ -1,0 +1,241 @@
+#pragma once
+// What the calculation routines share and do not export: the fault trap,
+// checked access to bars, values, slots and the work buffer, the work
+// buffer itself with its mode flags, and the averaging and shifting engines.
+//
+// Arithmetic convention: a Single variable holds a float; each expression is
+// evaluated in double and rounded once when it is stored into a Single
+// (through single()), and a value that does not fit a Single is a fault.
+
+#include <indicators/IndicatorTypes.h>
+
+#include <cfloat>
+#include <cmath>
+#include <span>
+
+namespace indicators::Internal {
+
+// A fault raised anywhere inside a calculation, however deep in the shared
+// engines, must end that calculation at once with false and keep what it
+// wrote. Unwinding to the routine's trap does that without threading an
+// error through every store; nothing outside this module ever sees it.
+struct CalcFault {};
+
+[[noreturn]] void fault();
+
+// Runs a routine body; a fault becomes false.
+template <class Body>
+bool trap(Body&& body)
+{
+    try {
+        return body();
+    } catch (const CalcFault&) {
+        return false;
+    }
+}
+
+// The trap around a calculation routine's body.
+using RoutineBody = bool (*)(const BarView&, IndicatorValues&, std::span<IndicatorSlot>, int);
+inline bool trapped(RoutineBody body, const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots,
+                    int index)
+{
+    return trap([&] { return body(bars, values, slots, index); });
+}
+
+// A setting taken as a whole number: nearest, halves to even; outside the
+// 16-bit range (or not a number) is a fault.
+int wholeSetting(double value);
+// The same into a byte (0..255).
+int byteSetting(double value);
+
+// The checks below run in every inner loop, so they are inline.
+
+// A value stored into a Single; a fault when it does not fit.
+inline float single(double value)
+{
+    if (!(std::fabs(value) <= static_cast<double>(FLT_MAX)))
+        fault();
+    return static_cast<float>(value);
+}
+
+// numerator / denominator; a zero denominator is a fault.
+inline double divide(double numerator, double denominator)
+{
+    if (denominator == 0.0)
+        fault();
+    return numerator / denominator;
+}
+
+IndicatorSlot& slotAt(std::span<IndicatorSlot> slots, int index);
+
+inline float get(const IndicatorValues& values, int line, int bar)
+{
+    if (!values.contains(line, bar))
+        fault();
+    return values(line, bar);
+}
+
+inline void put(IndicatorValues& values, int line, int bar, double value)
+{
+    if (!values.contains(line, bar))
+        fault();
+    values(line, bar) = single(value);
+}
+
+// Bar fields, a fault for a bar outside the view or a field it lacks.
+template <auto Read, auto Has>
+inline auto barField(const BarView& bars, int bar)
+{
+    if (!(bars.*Has)() || !bars.hasBar(bar))
+        fault();
+    return (bars.*Read)(bar);
+}
+
+inline float openAt(const BarView& bars, int bar) { return barField<&BarView::open, &BarView::hasOpen>(bars, bar); }
+inline float highAt(const BarView& bars, int bar) { return barField<&BarView::high, &BarView::hasHigh>(bars, bar); }
+inline float lowAt(const BarView& bars, int bar) { return barField<&BarView::low, &BarView::hasLow>(bars, bar); }
+inline float closeAt(const BarView& bars, int bar) { return barField<&BarView::close, &BarView::hasClose>(bars, bar); }
+inline int32_t volumeAt(const BarView& bars, int bar)
+{
+    return barField<&BarView::volume, &BarView::hasVolume>(bars, bar);
+}
+
+// A setting that is a period with a default: 0 stands for `whenZero`.
+inline int periodOr(float setting, int whenZero)
+{
+    const int period = wholeSetting(setting);
+    return period == 0 ? whenZero : period;
+}
+
+// Extremes of a series, starting from the values a routine chooses.
+struct Extremes {
+    float largest;
+    float smallest;
+    void take(float value)
+    {
+        if (value > largest)
+            largest = value;
+        if (value < smallest)
+            smallest = value;
+    }
+};
+
+// The highest high and lowest low of bars first..first + count - 1, as the
+// stochastic and Williams %R scan them: the low starts from 999999 for the
+// first window of a run and from 99999 for every later one, and a bar
+// replaces an extreme only when strictly beyond it.
+struct HighLow {
+    float high;
+    float low;
+};
+HighLow windowHighLow(const BarView& bars, int first, int count, bool firstWindow);
+
+// ---- The work buffer -------------------------------------------------------
+
+constexpr int WorkRows = 1500;
+constexpr int WorkColumns = 4;
+
+struct WorkBufferMode {
+    bool OscillatorToBuffer = false;   // RSI and stochastic write into the buffer
+    bool DirectionalToBuffer = false;  // directional movement writes DX into column 1
+    bool AdxrInProgress = false;       // ADX leaves its slot fields alone
+    bool RegressionInProgress = false; // regression writes line 1 of its matrix
+};
+
+// The one work buffer of the program, 1500 rows by 4 columns, stored as a
+// matrix of 4 lines by 1500 bars so that a routine can hand it to another
+// in place of a value matrix (column c, row r is line c, bar r). Never
+// cleared: what a routine leaves stays until overwritten.
+struct CalcState {
+    IndicatorValues CalcWorkBuffer{WorkColumns, WorkRows};
+    WorkBufferMode Mode;
+    float DxMaximum = 0;
+    float DxMinimum = 0;
+};
+
+inline CalcState& calcState()
+{
+    static CalcState state;
+    return state;
+}
+
+inline float work(int row, int column) { return get(calcState().CalcWorkBuffer, column, row); }
+inline void setWork(int row, int column, double value) { put(calcState().CalcWorkBuffer, column, row, value); }
+
+// A routine whose work rows follow the bars asks for its rows before it
+// writes anything: more rows than the buffer holds is refused at once, so a
+// chart that is too long leaves values, slots and buffer as they were.
+void requireWorkRows(long rows);
+
+// Raises a mode flag for the life of the scope; it is cleared on every way
+// out, a fault included.
+class ModeFlag {
+public:
+    explicit ModeFlag(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~ModeFlag() { m_flag = false; }
+    ModeFlag(const ModeFlag&) = delete;
+    ModeFlag& operator=(const ModeFlag&) = delete;
+
+private:
+    bool& m_flag;
+};
+
+// ---- Shared engines ------------------------------------------------------------
+
+// Average types of the engines.
+constexpr int SimpleAverage = 0;
+constexpr int ExponentialAverage = 1;
+constexpr int WeightedAverage = 2;
+
+// Moving average of work column `source` rows 1..lastRow into column
+// `target`, compacted: output row k belongs to the window ending at input
+// row period + k - 1. Returns the rows written (see the types' rules).
+int SmoothWorkColumn(int source, int target, int lastRow, int period, int type);
+// Moving average of line `sourceSlot` from bar firstBar into the next line,
+// not compacted: the first value lies at firstBar + period - 1. Type 0 is
+// simple; any other type is exponential.
+void SmoothValueColumn(IndicatorValues& values, int sourceSlot, int firstBar, int lastBar, int period, int type);
+// Moves an indicator's lines (at most three) by the head slot's HShift and
+// updates FirstValidBar and LastPlotBar of its slots.
+void ShiftIndicatorColumns(IndicatorValues& values, std::span<IndicatorSlot> slots, int index);
+// The FirstValidBar that a shift of `shift` bars gives a line whose first
+// valid bar was firstBar.
+float shiftedFirstBar(float firstBar, int shift);
+
+// ---- Shared display steps ------------------------------------------------------
+
+// Oscillators drawn 0 to 100 (stored 0 to 1).
+void setPercentScale(IndicatorSlot& slot);
+// A pane scale from the extremes of the stored values, times `factor`.
+void setDataScale(IndicatorSlot& slot, const Extremes& range, float factor);
+// Adds |smallest| to the line's stored values of bars from..to, so that the
+// line carries no negative values; read-outs subtract ValueOffset.
+void addLineOffset(IndicatorValues& values, int line, int from, int to, float smallest);
+// Both extremes 0 (a flat line) become 1, so that the scale has a range.
+void widenFlatRange(Extremes& range);
+// The scale of an offset line: 0 to |smallest| + largest, offset |smallest|.
+void setOffsetLineScale(IndicatorSlot& slot, const Extremes& range);
+// A histogram scale symmetric about 0, in stored units.
+void setHistogramScale(IndicatorSlot& slot, Extremes range);
+
+// ---- First-bar rules of the catalogue (one per family) ----------------------
+
+float maFirstBar(const IndicatorSlot& head, int line);
+float macdFirstBar(const IndicatorSlot& head, int line);
+float rsiFirstBar(const IndicatorSlot& head, int line);
+float stochasticFirstBar(const IndicatorSlot& head, int line);
+float dmoFirstBar(const IndicatorSlot& head, int line);
+float mfiFirstBar(const IndicatorSlot& head, int line);
+float obvFirstBar(const IndicatorSlot& head, int line);
+float sobvFirstBar(const IndicatorSlot& head, int line);
+float williamsFirstBar(const IndicatorSlot& head, int line);
+float rocFirstBar(const IndicatorSlot& head, int line);
+float srocFirstBar(const IndicatorSlot& head, int line);
+float momentumFirstBar(const IndicatorSlot& head, int line);
+float priceOscillatorFirstBar(const IndicatorSlot& head, int line);
+float volumeAverageFirstBar(const IndicatorSlot& head, int line);
+float crossoverFirstBar(const IndicatorSlot& head, int line);
+float atrFirstBar(const IndicatorSlot& head, int line);
+float atrStopFirstBar(const IndicatorSlot& head, int line);
+
+} // namespace indicators::Internal

@@ -1,0 +1,397 @@
+// MACD, relative strength, stochastics, diverging momentum and money flow.
+// The diverging momentum oscillator combines the stochastic and the RSI
+// through the work buffer: while OscillatorToBuffer is raised both write
+// their series there instead of into the value matrix.
+
+#include "CalcEngine.h"
+
+#include <indicators/CalculateInds.h>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+namespace indicators {
+namespace {
+
+using namespace Internal;
+
+// ---- MACD ----------------------------------------------------------------------
+
+struct MacdSettings {
+    int shorter;
+    int longer;
+    int trigger;
+};
+
+MacdSettings readMacd(const IndicatorSlot& head)
+{
+    MacdSettings s{wholeSetting(head.Value1), wholeSetting(head.Value2), wholeSetting(head.Value3)};
+    if (s.longer < s.shorter)
+        std::swap(s.shorter, s.longer);
+    return s;
+}
+
+// The exponential average of the close for one period into a work column,
+// compacted: row r belongs to bar period + r - 1.
+void closeAverageToWork(const BarView& bars, int last, int period, int column)
+{
+    const double a = divide(2.0, period + 1.0);
+    float e = closeAt(bars, 1);
+    for (int b = 1; b <= period; ++b)
+        e = single((1.0 - a) * e + a * closeAt(bars, b));
+    setWork(1, column, e);
+    for (int b = period + 1; b <= last; ++b) {
+        e = single(a * closeAt(bars, b) + (1.0 - a) * e);
+        setWork(b - period + 1, column, e);
+    }
+}
+
+bool macd(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index)
+{
+    IndicatorSlot& head = slotAt(slots, index);
+    const MacdSettings s = readMacd(head);
+    const int p1 = s.shorter, p2 = s.longer, p3 = s.trigger;
+    const int last = head.LastBar;
+    const bool asHistogram = head.IsHistogram;
+    requireWorkRows(long(last) - p1 + 1);
+
+    closeAverageToWork(bars, last, p1, 1);
+    closeAverageToWork(bars, last, p2, 2);
+
+    const int d = p2 - p1;
+    Extremes range{-99990.0f, 999999.0f};
+    for (int r = 1; r <= last - p2 + 1; ++r) {
+        const float m = single(10.0 * (double(work(r + d, 1)) - work(r, 2)));
+        range.take(m);
+        if (asHistogram)
+            setWork(r, 3, m);
+        else
+            put(values, index, p2 + r - 1, m);
+    }
+
+    int rows = 0;
+    if (asHistogram) {
+        rows = SmoothWorkColumn(3, 4, last - p2 + 1, p3, ExponentialAverage);
+    } else {
+        addLineOffset(values, index, p2, last, range.smallest);
+        SmoothValueColumn(values, index, p2, last, p3, ExponentialAverage);
+    }
+
+    if (head.CalcOnly) {
+        head.ValueOffset = std::fabs(range.smallest);
+        return true;
+    }
+
+    if (asHistogram) {
+        Extremes histogram{-999999.0f, 9999999.0f};
+        for (int r = 1; r <= rows; ++r) {
+            const float h = single(double(work(r + p3 - 1, 3)) - work(r, 4));
+            put(values, index, p2 + p3 + r - 2, h);
+            histogram.take(h);
+        }
+        setHistogramScale(head, histogram);
+        head.FirstValidBar = static_cast<float>(p2 + p3 - 1);
+        return true;
+    }
+
+    widenFlatRange(range);
+    IndicatorSlot& trigger = slotAt(slots, index + 1);
+    head.FirstValidBar = static_cast<float>(p2);
+    trigger.FirstValidBar = static_cast<float>(p2 + p3 - 1);
+    setOffsetLineScale(head, range);
+    setOffsetLineScale(trigger, range);
+    trigger.ValueOffset = 0;
+    return true;
+}
+
+// ---- Relative strength ---------------------------------------------------------
+
+// The averages are guarded where they are carried: a zero loss takes the
+// gain, and two zero averages both become 1.
+void guardAverages(float& gain, float& loss)
+{
+    if (loss == 0)
+        loss = gain;
+    if (gain == 0 && loss == 0) {
+        gain = 1;
+        loss = 1;
+    }
+}
+
+double strength(float gain, float loss)
+{
+    return (100.0 - 100.0 / (1.0 + divide(gain, loss))) / 100.0;
+}
+
+bool rsi(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index)
+{
+    IndicatorSlot& head = slotAt(slots, index);
+    const int n = wholeSetting(head.Value1);
+    const int last = head.LastBar;
+    const bool toBuffer = calcState().Mode.OscillatorToBuffer;
+    if (toBuffer)
+        requireWorkRows(long(last) - n);
+
+    auto store = [&](int bar, double value) {
+        if (toBuffer)
+            setWork(bar - n, 2, value);
+        else
+            put(values, index, bar, value);
+    };
+
+    float gains = 0, losses = 0;
+    for (int b = 2; b <= n + 1; ++b) {
+        const double change = double(closeAt(bars, b)) - closeAt(bars, b - 1);
+        if (change >= 0)
+            gains = single(gains + change);
+        else
+            losses = single(losses - change);
+    }
+    float gain = single(divide(gains, n));
+    float loss = single(divide(losses, n));
+    guardAverages(gain, loss);
+    store(n + 1, strength(gain, loss));
+
+    for (int b = n + 2; b <= last; ++b) {
+        const double change = double(closeAt(bars, b)) - closeAt(bars, b - 1);
+        const double rise = change >= 0 ? change : 0.0;
+        const double fall = change >= 0 ? 0.0 : -change;
+        gain = single(divide(double(gain) * (n - 1) + rise, n));
+        loss = single(divide(double(loss) * (n - 1) + fall, n));
+        guardAverages(gain, loss);
+        store(b, strength(gain, loss));
+    }
+
+    if (!toBuffer && !head.CalcOnly) {
+        head.FirstValidBar = static_cast<float>(n + 1);
+        setPercentScale(head);
+        head.ValueOffset = 0;
+    }
+    return true;
+}
+
+// ---- Stochastics ---------------------------------------------------------------
+
+struct StochasticSettings {
+    int period;
+    int smoothing;
+    int trigger;
+    bool slow;
+    int type;
+};
+
+StochasticSettings readStochastic(const IndicatorSlot& head)
+{
+    StochasticSettings s{};
+    s.period = wholeSetting(head.Value1);
+    s.smoothing = wholeSetting(head.Value2);
+    s.trigger = wholeSetting(head.Value3);
+    s.slow = head.Value4 != 0 && !calcState().Mode.OscillatorToBuffer;
+    s.type = wholeSetting(head.Value5);
+    return s;
+}
+
+// The bar offset of the smoothed %K: row k of it lies at bar k + q - 2.
+int smoothedOffset(const StochasticSettings& s)
+{
+    return s.slow ? s.period + 2 * s.smoothing - 1 : s.period + s.smoothing;
+}
+
+bool stochastic(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index)
+{
+    IndicatorSlot& head = slotAt(slots, index);
+    const int n = wholeSetting(head.Value1);
+    const int last = head.LastBar;
+    const int windows = last - n + 1;
+    requireWorkRows(windows);
+
+    for (int w = 1; w <= windows; ++w) {
+        const HighLow window = windowHighLow(bars, w, n, w == 1);
+        const double close = closeAt(bars, w + n - 1);
+        const double range = double(window.high) - window.low;
+        setWork(w, 1, range > 0 ? (close - window.low) / range : close - window.low);
+    }
+    if (calcState().Mode.OscillatorToBuffer)
+        return true;
+
+    const StochasticSettings s = readStochastic(head);
+    int rows = SmoothWorkColumn(1, 2, windows, s.smoothing, s.type);
+    if (s.slow) {
+        for (int k = 1; k <= rows; ++k)
+            setWork(k, 1, work(k, 2));
+        rows = SmoothWorkColumn(1, 2, rows, s.smoothing, s.type);
+    }
+    const int q = smoothedOffset(s);
+    SmoothWorkColumn(2, 3, rows, s.trigger, s.type);
+
+    for (int k = 1; k <= rows; ++k) {
+        put(values, index, k + q - 2, work(k, 2));
+        if (k + q - 2 + s.trigger - 1 <= last)
+            put(values, index + 1, k + q - 2 + s.trigger - 1, work(k, 3));
+    }
+
+    if (!head.CalcOnly) {
+        IndicatorSlot& trigger = slotAt(slots, index + 1);
+        head.FirstValidBar = static_cast<float>(q - 1);
+        trigger.FirstValidBar = static_cast<float>(q + s.trigger - 2);
+        for (IndicatorSlot* slot : {&head, &trigger}) {
+            setPercentScale(*slot);
+            slot->ValueOffset = 0;
+            slot->Value6 = 0;
+        }
+    }
+    return true;
+}
+
+// ---- Diverging momentum --------------------------------------------------------
+
+int dmoPeriod(const IndicatorSlot& head)
+{
+    return periodOr(head.Value1, 8);
+}
+
+bool divergingMomentum(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index)
+{
+    IndicatorSlot& head = slotAt(slots, index);
+    const int n = dmoPeriod(head);
+    const int last = head.LastBar;
+    requireWorkRows(long(last) - n);
+    ModeFlag redirect(calcState().Mode.OscillatorToBuffer);
+
+    head.Value1 = static_cast<float>(n + 1);
+    if (!CalculateInds::CalculateSTO(bars, values, slots, index))
+        return false;
+    head.Value1 = static_cast<float>(n);
+    if (!CalculateInds::CalculateRSI(bars, values, slots, index))
+        return false;
+
+    for (int i = 1; i <= last - n; ++i) {
+        const double s = work(i, 1);
+        const double r = work(i, 2);
+        put(values, index, n + i, r >= 0.5 ? r * s : r * (1.0 - s));
+    }
+    if (!head.CalcOnly) {
+        head.FirstValidBar = static_cast<float>(n + 1);
+        setPercentScale(head);
+        head.ValueOffset = 0;
+    }
+    return true;
+}
+
+// ---- Money flow ------------------------------------------------------------------
+
+// The period is used as a Single: window ends are rounded to whole bars.
+float mfiPeriod(const IndicatorSlot& head)
+{
+    return head.Value1 == 0 ? 14.0f : head.Value1;
+}
+
+float typicalPrice(const BarView& bars, int bar)
+{
+    return single((double(lowAt(bars, bar)) + highAt(bars, bar) + closeAt(bars, bar)) / 3.0);
+}
+
+bool moneyFlow(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index)
+{
+    IndicatorSlot& head = slotAt(slots, index);
+    const float n = mfiPeriod(head);
+    const int last = head.LastBar;
+    // Every window sums its bars afresh, so each bar's typical price is
+    // taken once; a bar beyond the view still faults where it is first read.
+    std::vector<float> known(static_cast<std::size_t>(std::max(0, std::min(last, bars.count())) + 1));
+    for (std::size_t b = 1; b < known.size(); ++b)
+        known[b] = typicalPrice(bars, static_cast<int>(b));
+    auto typical = [&](int bar) {
+        return bar >= 1 && static_cast<std::size_t>(bar) < known.size() ? known[static_cast<std::size_t>(bar)]
+                                                                         : typicalPrice(bars, bar);
+    };
+    float previous = typical(1);
+    const int lastStart = wholeSetting(double(last) - n + 1.0);
+    for (int g = 2; g <= lastStart; ++g) {
+        const int end = wholeSetting(double(g) + n - 1.0);
+        double positive = 0;
+        double negative = 0;
+        for (int b = g; b <= end; ++b) {
+            const float t = typical(b);
+            const double flow = double(t) * volumeAt(bars, b);
+            if (t >= previous)
+                positive += flow;
+            else
+                negative += flow;
+            previous = t;
+        }
+        previous = typical(g);
+        if (positive == 0)
+            positive = 1;
+        if (negative == 0)
+            negative = 1;
+        const double ratio = positive / negative;
+        put(values, index, end, (100.0 - divide(100.0, ratio + 1.0)) / 100.0);
+    }
+    if (!head.CalcOnly) {
+        head.FirstValidBar = single(double(n) + 1.0);
+        setPercentScale(head);
+    }
+    return true;
+}
+
+} // namespace
+
+float Internal::macdFirstBar(const IndicatorSlot& head, int line)
+{
+    const MacdSettings s = readMacd(head);
+    if (head.IsHistogram || line == 2)
+        return static_cast<float>(s.longer + s.trigger - 1);
+    return static_cast<float>(s.longer);
+}
+
+float Internal::rsiFirstBar(const IndicatorSlot& head, int)
+{
+    return static_cast<float>(wholeSetting(head.Value1) + 1);
+}
+
+float Internal::stochasticFirstBar(const IndicatorSlot& head, int line)
+{
+    const StochasticSettings s = readStochastic(head);
+    const int q = smoothedOffset(s);
+    return static_cast<float>(line == 2 ? q + s.trigger - 2 : q - 1);
+}
+
+float Internal::dmoFirstBar(const IndicatorSlot& head, int)
+{
+    return static_cast<float>(dmoPeriod(head) + 1);
+}
+
+float Internal::mfiFirstBar(const IndicatorSlot& head, int)
+{
+    return single(double(mfiPeriod(head)) + 1.0);
+}
+
+bool CalculateInds::CalculateMACD(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index)
+{
+    return trapped(macd, bars, values, slots, index);
+}
+
+bool CalculateInds::CalculateRSI(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index)
+{
+    return trapped(rsi, bars, values, slots, index);
+}
+
+bool CalculateInds::CalculateSTO(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index)
+{
+    return trapped(stochastic, bars, values, slots, index);
+}
+
+bool CalculateInds::CalculateDMO(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index)
+{
+    return trapped(divergingMomentum, bars, values, slots, index);
+}
+
+bool CalculateInds::CalculateMFI(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index)
+{
+    return trapped(moneyFlow, bars, values, slots, index);
+}
+
+} // namespace indicators

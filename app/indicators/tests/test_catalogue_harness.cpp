@@ -1,0 +1,242 @@
+// One harness over every indicator of the catalogue: the first value sits
+// where the catalogue's first-bar rule says; nothing is written outside the
+// indicator's lines and bars; a shorter chart gives the same values as a
+// longer one; awkward bars and silly settings give failure or finite
+// values, never a crash, a NaN or a scale without a range.
+
+#include "CalcEngine.h"
+#include "IndicatorFixtures.h"
+
+#include <cmath>
+#include <limits>
+#include <set>
+
+namespace indicators {
+
+// Failure messages name the indicator rather than its address.
+void PrintTo(const CatalogueEntry* entry, std::ostream* out)
+{
+    *out << entry->id << " " << entry->name;
+}
+
+namespace testing {
+namespace {
+
+constexpr int Index = 5;
+constexpr int ExtraBars = 10; // matrix bars beyond LastBar
+
+struct CalcRun {
+    Chart chart;
+    IndicatorSlot headBefore;
+    bool result;
+};
+
+CalcRun runEntry(const CatalogueEntry& entry, Bars bars, int lastBar, bool calcOnly,
+             const std::function<void(IndicatorSlot&)>& adjust = {})
+{
+    const int matrixBars = static_cast<int>(bars.size()) + ExtraBars;
+    CalcRun run{Chart(std::move(bars), matrixBars), {}, false};
+    run.chart.place(entry, Index, lastBar, calcOnly);
+    if (adjust)
+        adjust(run.chart.slot(Index));
+    run.headBefore = run.chart.slot(Index);
+    run.result = run.chart.run(entry.calculate, Index);
+    return run;
+}
+
+bool ownPane(const CatalogueEntry& entry)
+{
+    return entry.area == DisplayArea::IndicatorPane || entry.area == DisplayArea::HistogramPane;
+}
+
+void expectAllFinite(CalcRun& run, const CatalogueEntry& entry, const std::string& context)
+{
+    const IndicatorValues& values = run.chart.values;
+    for (int line = 1; line <= values.lines(); ++line)
+        for (int bar = 1; bar <= values.bars(); ++bar)
+            ASSERT_TRUE(std::isfinite(values(line, bar))) << context << ": line " << line << " bar " << bar;
+    for (int k = 0; k < entry.lineCount(); ++k) {
+        const IndicatorSlot& slot = run.chart.slot(Index + k);
+        for (float field : {slot.FirstValidBar, slot.ScaleMin, slot.ScaleMax, slot.ScaleUnit, slot.ValueOffset})
+            EXPECT_TRUE(std::isfinite(field)) << context << ": display field of line " << k + 1;
+    }
+    if (!run.headBefore.CalcOnly && ownPane(entry)) {
+        EXPECT_NE(0, run.chart.slot(Index).ScaleUnit) << context << ": a pane scale without a range";
+    }
+}
+
+void expectFirstBarsByTheRule(CalcRun& run, const CatalogueEntry& entry, const std::string& context)
+{
+    for (int k = 1; k <= entry.lineCount(); ++k) {
+        const std::optional<float> first = firstValidBar(entry, run.headBefore, k);
+        ASSERT_TRUE(first.has_value()) << context << ": settings the routine accepted";
+        EXPECT_EQ(*first, run.chart.slot(Index + k - 1).FirstValidBar) << context << ": line " << k;
+    }
+}
+
+class CatalogueHarness : public ::testing::TestWithParam<const CatalogueEntry*> {
+protected:
+    const CatalogueEntry& entry() const { return *GetParam(); }
+};
+
+TEST_P(CatalogueHarness, FirstValueSitsWhereTheRuleSays)
+{
+    CalcRun run = runEntry(entry(), randomWalk(300, 7), 300, false);
+    ASSERT_TRUE(run.result);
+    expectFirstBarsByTheRule(run, entry(), "factory settings");
+    for (int k = 1; k <= entry().lineCount(); ++k) {
+        const int line = Index + k - 1;
+        const int first = static_cast<int>(std::lround(run.chart.slot(line).FirstValidBar));
+        for (int bar = 1; bar < first; ++bar)
+            EXPECT_EQ(Untouched, run.chart.values(line, bar)) << "line " << k << " bar " << bar;
+        for (int bar = first; bar <= 300; ++bar)
+            EXPECT_NE(Untouched, run.chart.values(line, bar)) << "line " << k << " bar " << bar;
+    }
+}
+
+TEST_P(CatalogueHarness, NothingIsWrittenOutsideItsLinesAndBars)
+{
+    CalcRun run = runEntry(entry(), randomWalk(300, 7), 300, false);
+    ASSERT_TRUE(run.result);
+    const int lastLine = Index + entry().lineCount() - 1;
+    for (int line = 1; line <= IndicatorValues::ChartLines; ++line) {
+        const int from = line >= Index && line <= lastLine ? 301 : 1;
+        for (int bar = from; bar <= run.chart.values.bars(); ++bar)
+            ASSERT_EQ(Untouched, run.chart.values(line, bar)) << "line " << line << " bar " << bar;
+    }
+    for (int neighbour : {Index - 1, lastLine + 1}) {
+        const IndicatorSlot& slot = run.chart.slot(neighbour);
+        EXPECT_EQ(Untouched, slot.FirstValidBar) << "slot " << neighbour;
+        EXPECT_EQ(Untouched, slot.ScaleUnit) << "slot " << neighbour;
+        EXPECT_EQ(Untouched, slot.ValueOffset) << "slot " << neighbour;
+    }
+}
+
+// Read-outs take away the offset that a line carries.
+double readout(CalcRun& run, int line, int bar)
+{
+    return run.chart.values(line, bar) - run.chart.slot(Index).ValueOffset / 100.0;
+}
+
+TEST_P(CatalogueHarness, ShorterChartsGiveTheSameValues)
+{
+    const Bars bars = randomWalk(300, 13);
+    CalcRun full = runEntry(entry(), bars, 300, false);
+    ASSERT_TRUE(full.result);
+    for (int lastBar : {60, 171, 299}) {
+        CalcRun part = runEntry(entry(), bars, lastBar, false);
+        ASSERT_TRUE(part.result) << "last bar " << lastBar;
+        for (int k = 1; k <= entry().lineCount(); ++k) {
+            const int line = Index + k - 1;
+            const int first = static_cast<int>(std::lround(part.chart.slot(line).FirstValidBar));
+            for (int bar = first; bar <= lastBar; ++bar) {
+                const double expected = readout(full, line, bar);
+                const double tolerance =
+                    1e-4 * std::max({1.0, std::fabs(expected), double(full.chart.slot(Index).ValueOffset) / 100});
+                ASSERT_NEAR(expected, readout(part, line, bar), tolerance)
+                    << "last bar " << lastBar << ", line " << k << ", bar " << bar;
+            }
+        }
+    }
+}
+
+struct BarsCase {
+    std::string name;
+    Bars bars;
+};
+
+TEST_P(CatalogueHarness, AwkwardBarsGiveFailureOrFiniteValues)
+{
+    const std::vector<BarsCase> cases{
+        {"no bars", {}},
+        {"one bar", randomWalk(1, 1)},
+        {"two bars", randomWalk(2, 1)},
+        {"five bars", randomWalk(5, 1)},
+        {"flat prices", flat(60, 5, 1000)},
+        {"flat prices without volume", flat(60, 5, 0)},
+        {"zero prices", flat(60, 0, 1000)},
+        {"without volume", withoutVolume(randomWalk(60, 2))},
+        {"a full chart", randomWalk(1500, 3)},
+        {"more bars than the work buffer", randomWalk(1600, 3)},
+    };
+    for (const BarsCase& c : cases) {
+        for (bool calcOnly : {false, true}) {
+            const std::string context = c.name + (calcOnly ? ", numbers only" : "");
+            CalcRun run = runEntry(entry(), c.bars, static_cast<int>(c.bars.size()), calcOnly);
+            if (run.result) {
+                expectAllFinite(run, entry(), context);
+            }
+        }
+    }
+}
+
+TEST_P(CatalogueHarness, SillySettingsGiveFailureOrFiniteValues)
+{
+    const Bars bars = randomWalk(200, 5);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const IndicatorParameter& parameter : entry().parameters) {
+        std::vector<float> settings{0, -1, -7, 0.5f, 2.5f, 1e6f, -1e6f, 32767, -32768, 40000, nan, inf, -inf,
+                                    1e30f, parameter.minimum, parameter.maximum,
+                                    (parameter.minimum + parameter.maximum) / 2, parameter.minimum - 1,
+                                    parameter.maximum + 1};
+        for (float setting : settings) {
+            for (bool calcOnly : {false, true}) {
+                const std::string context = std::string(parameter.name) + " = " + std::to_string(setting)
+                                            + (calcOnly ? ", numbers only" : "");
+                CalcRun run = runEntry(entry(), bars, 200, calcOnly, [&](IndicatorSlot& head) {
+                    float* fields[] = {&head.Value1, &head.Value2, &head.Value3,
+                                       &head.Value4, &head.Value5, &head.Value6};
+                    *fields[parameter.field - 1] = setting;
+                });
+                if (!run.result)
+                    continue;
+                expectAllFinite(run, entry(), context);
+                if (!calcOnly) {
+                    expectFirstBarsByTheRule(run, entry(), context);
+                }
+            }
+        }
+    }
+}
+
+std::vector<const CatalogueEntry*> everyIndicator()
+{
+    std::vector<const CatalogueEntry*> entries;
+    for (const CatalogueEntry& entry : indicatorCatalogue())
+        entries.push_back(&entry);
+    return entries;
+}
+
+INSTANTIATE_TEST_SUITE_P(Indicators, CatalogueHarness, ::testing::ValuesIn(everyIndicator()),
+                         [](const ::testing::TestParamInfo<const CatalogueEntry*>& row) {
+                             return "Id" + std::to_string(row.param->id);
+                         });
+
+TEST(IndicatorCatalogue, RowsAreConsistent)
+{
+    std::set<int> ids;
+    int previous = 0;
+    for (const CatalogueEntry& entry : indicatorCatalogue()) {
+        SCOPED_TRACE(std::string(entry.name));
+        EXPECT_GT(entry.id, previous) << "ordered by id";
+        previous = entry.id;
+        ASSERT_GE(entry.lineCount(), 1);
+        EXPECT_EQ(entry.id, entry.lineIds[0]);
+        std::set<int> fields;
+        for (const IndicatorParameter& parameter : entry.parameters) {
+            EXPECT_TRUE(parameter.field >= 1 && parameter.field <= 6);
+            EXPECT_TRUE(fields.insert(parameter.field).second) << "field " << parameter.field << " twice";
+            EXPECT_LE(parameter.minimum, parameter.defaultValue);
+            EXPECT_LE(parameter.defaultValue, parameter.maximum);
+            EXPECT_GT(parameter.step, 0);
+        }
+        EXPECT_EQ(&entry, findIndicator(entry.id));
+    }
+    EXPECT_EQ(nullptr, findIndicator(3)); // a further line of the fast stochastic
+    EXPECT_EQ(nullptr, findIndicator(0));
+}
+
+} // namespace
+} // namespace testing
+} // namespace indicators
