@@ -1,0 +1,478 @@
+#include <platform/db/database.h>
+
+#include "internal.h"
+
+#include <platform/files.h>
+#include <platform/text.h>
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <regex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform::db {
+
+namespace Internal {
+
+Connection::~Connection() { close(); }
+
+void Connection::close()
+{
+    if (handle) {
+        sqlite3_close_v2(handle);
+        handle = nullptr;
+    }
+}
+
+std::string lastError(sqlite3* handle)
+{
+    return handle ? std::string(sqlite3_errmsg(handle)) : std::string("The database is not open.");
+}
+
+Statement::Statement(sqlite3* handle, std::string_view sql)
+    : m_handle(handle)
+{
+    if (!handle) {
+        m_error = "The database is not open.";
+        return;
+    }
+    if (sqlite3_prepare_v2(handle, sql.data(), static_cast<int>(sql.size()), &m_statement, nullptr) != SQLITE_OK) {
+        m_error = lastError(handle);
+        sqlite3_finalize(m_statement);
+        m_statement = nullptr;
+    } else if (!m_statement) {
+        m_error = "The SQL text holds no statement.";
+    }
+}
+
+Statement::~Statement() { sqlite3_finalize(m_statement); }
+
+bool Statement::bind(const Params& params)
+{
+    if (!m_statement)
+        return false;
+    if (static_cast<int>(params.size()) != sqlite3_bind_parameter_count(m_statement)) {
+        m_error = "The statement takes " + std::to_string(sqlite3_bind_parameter_count(m_statement)) +
+                  " values, " + std::to_string(params.size()) + " were given.";
+        return false;
+    }
+    for (std::size_t i = 0; i < params.size(); ++i) {
+        int slot = static_cast<int>(i) + 1;
+        const Value& value = params[i];
+        int rc = SQLITE_OK;
+        switch (value.kind()) {
+        case Value::Kind::Null:
+            rc = sqlite3_bind_null(m_statement, slot);
+            break;
+        case Value::Kind::Integer:
+            rc = sqlite3_bind_int64(m_statement, slot, value.toInt());
+            break;
+        case Value::Kind::Real:
+            rc = sqlite3_bind_double(m_statement, slot, value.toDouble());
+            break;
+        case Value::Kind::Text: {
+            std::string text = value.toText();
+            rc = sqlite3_bind_text(m_statement, slot, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        case Value::Kind::Currency:
+            rc = sqlite3_bind_int64(m_statement, slot, value.toCurrency().raw());
+            break;
+        }
+        if (rc != SQLITE_OK) {
+            m_error = lastError(m_handle);
+            return false;
+        }
+    }
+    return true;
+}
+
+int Statement::step()
+{
+    if (!m_statement)
+        return SQLITE_MISUSE;
+    int rc = sqlite3_step(m_statement);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        m_error = lastError(m_handle);
+    return rc;
+}
+
+Value readColumn(sqlite3_stmt* statement, int column, std::string_view declaredType)
+{
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_INTEGER: {
+        auto number = static_cast<long long>(sqlite3_column_int64(statement, column));
+        if (text::iequals(declaredType, kTypeCurrency))
+            return Value(Currency::fromRaw(number));
+        return Value(number);
+    }
+    case SQLITE_FLOAT:
+        return Value(sqlite3_column_double(statement, column));
+    case SQLITE_TEXT:
+    case SQLITE_BLOB: {
+        auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, column));
+        int size = sqlite3_column_bytes(statement, column);
+        return Value(std::string(bytes ? bytes : "", static_cast<std::size_t>(size)));
+    }
+    default:
+        return Value();
+    }
+}
+
+std::string quoteIdentifier(std::string_view name)
+{
+    std::string quoted = "\"";
+    for (char c : name) {
+        if (c == '"')
+            quoted += '"';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+} // namespace Internal
+
+using Internal::Connection;
+using Internal::Statement;
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 5000;
+
+Status notOpen() { return Status::failure("The database is not open."); }
+
+// Opens (and, when asked, creates) the file and checks that it is a
+// database; a file that is not one is left as it was.
+Result<std::shared_ptr<Connection>> connect(const std::string& path, bool create)
+{
+    auto connection = std::make_shared<Connection>();
+    connection->path = path;
+    int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    if (sqlite3_open_v2(path.c_str(), &connection->handle, flags, nullptr) != SQLITE_OK) {
+        std::string message = connection->handle ? Internal::lastError(connection->handle)
+                                                 : std::string("out of memory");
+        return Result<std::shared_ptr<Connection>>::failure("Could not open '" + path + "': " + message);
+    }
+    sqlite3_extended_result_codes(connection->handle, 1);
+    sqlite3_busy_timeout(connection->handle, kBusyTimeoutMs);
+    // Reading the schema is what tells a database from any other file.
+    if (sqlite3_exec(connection->handle, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) !=
+        SQLITE_OK) {
+        std::string message = Internal::lastError(connection->handle);
+        return Result<std::shared_ptr<Connection>>::failure("'" + path + "' is not a database: " + message);
+    }
+    return connection;
+}
+
+// A new empty file readable by its owner only; the database's journal takes
+// the same permissions.
+bool createOwnerOnlyFile(const std::string& path)
+{
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
+std::string folderOf(const std::string& path)
+{
+    auto slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+} // namespace
+
+const std::string& Status::error() const
+{
+    static const std::string none;
+    return m_error ? *m_error : none;
+}
+
+Database::Database(std::shared_ptr<Connection> connection)
+    : m_connection(std::move(connection))
+{
+}
+
+Database::~Database() { close(); }
+
+Database& Database::operator=(Database&& other) noexcept
+{
+    if (this != &other) {
+        close();
+        m_connection = std::move(other.m_connection);
+    }
+    return *this;
+}
+
+Result<Database> Database::open(const std::string& path, std::string_view password)
+{
+    if (!platform::fileExists(path))
+        return Result<Database>::failure("Could not find file '" + path + "'.");
+    auto connection = connect(path, false);
+    if (!connection)
+        return connection.status();
+    auto accepted = Internal::passwordAccepted(connection.value()->handle, password);
+    if (!accepted)
+        return accepted.status();
+    if (!accepted.value())
+        return Result<Database>::failure("Not a valid password.");
+    return Database(std::move(connection.value()));
+}
+
+Result<Database> Database::create(const std::string& path, std::string_view password)
+{
+    if (!createOwnerOnlyFile(path))
+        return Result<Database>::failure("Could not create '" + path + "'.");
+    auto connection = connect(path, false);
+    Status stored = connection ? Internal::storePassword(connection.value()->handle, password)
+                               : connection.status();
+    if (!stored) {
+        if (connection)
+            connection.value()->close();
+        ::unlink(path.c_str());
+        return stored;
+    }
+    return Database(std::move(connection.value()));
+}
+
+bool Database::isOpen() const { return m_connection && m_connection->handle; }
+
+const std::string& Database::path() const
+{
+    static const std::string none;
+    return m_connection ? m_connection->path : none;
+}
+
+void Database::close()
+{
+    if (m_connection)
+        m_connection->close();
+    m_connection.reset();
+}
+
+Result<int64_t> Database::execute(std::string_view sql, const Params& params)
+{
+    if (!isOpen())
+        return notOpen();
+    Statement statement(m_connection->handle, sql);
+    if (!statement.prepared() || !statement.bind(params))
+        return Result<int64_t>::failure(statement.error());
+    int rc;
+    while ((rc = statement.step()) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE)
+        return Result<int64_t>::failure(statement.error());
+    return static_cast<int64_t>(sqlite3_changes64(m_connection->handle));
+}
+
+namespace {
+
+// The plain single-table form whose rows can be written back:
+// select * | col, ... from table [where ... | order by ...].
+struct PlainSelect {
+    std::string columns;
+    std::string table;
+    std::string rest;
+};
+
+std::optional<PlainSelect> plainSelect(std::string_view sql)
+{
+    static const std::regex form(
+        R"(^\s*select\s+(\*|[A-Za-z_][A-Za-z0-9_]*(?:\s*,\s*[A-Za-z_][A-Za-z0-9_]*)*)\s+from\s+([A-Za-z_][A-Za-z0-9_]*)((?:\s+(?:where|order)\b[\s\S]*)?)$)",
+        std::regex::icase);
+    static const std::regex unsafeRest(R"(\b(group|having|union|join|limit|distinct)\b|;)", std::regex::icase);
+    std::string text(sql);
+    std::smatch match;
+    if (!std::regex_match(text, match, form))
+        return std::nullopt;
+    std::string rest = match[3].str();
+    if (std::regex_search(rest, unsafeRest))
+        return std::nullopt;
+    return PlainSelect{match[1].str(), match[2].str(), rest};
+}
+
+} // namespace
+
+Result<Recordset> Database::openRecordset(std::string_view sql, const Params& params)
+{
+    if (!isOpen())
+        return notOpen();
+    Recordset records;
+    records.m_connection = m_connection;
+    std::string query(sql);
+    auto plain = plainSelect(sql);
+    if (plain) {
+        records.m_table = plain->table;
+        records.m_columns = plain->columns;
+        query = "SELECT rowid AS tqdb_rowid, " + plain->columns + " FROM " + plain->table + plain->rest;
+    }
+    Statement statement(m_connection->handle, query);
+    if (!statement.prepared() || !statement.bind(params))
+        return Result<Recordset>::failure(statement.error());
+    int first = plain ? 1 : 0;
+    int count = sqlite3_column_count(statement.get());
+    for (int c = first; c < count; ++c) {
+        records.m_names.emplace_back(sqlite3_column_name(statement.get(), c));
+        const char* declared = sqlite3_column_decltype(statement.get(), c);
+        records.m_declaredTypes.emplace_back(declared ? declared : "");
+    }
+    int rc;
+    while ((rc = statement.step()) == SQLITE_ROW) {
+        Recordset::Row row;
+        if (plain)
+            row.rowid = sqlite3_column_int64(statement.get(), 0);
+        for (int c = first; c < count; ++c)
+            row.values.push_back(Internal::readColumn(statement.get(), c,
+                                                      records.m_declaredTypes[static_cast<std::size_t>(c - first)]));
+        records.m_rows.push_back(std::move(row));
+    }
+    if (rc != SQLITE_DONE)
+        return Result<Recordset>::failure(statement.error());
+    records.m_open = true;
+    records.m_position = 0;
+    return records;
+}
+
+Result<bool> Database::tableExists(std::string_view table)
+{
+    if (!isOpen())
+        return notOpen();
+    Statement statement(m_connection->handle,
+                        "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE");
+    if (!statement.prepared() || !statement.bind({Value(table)}))
+        return Result<bool>::failure(statement.error());
+    int rc = statement.step();
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        return Result<bool>::failure(statement.error());
+    return rc == SQLITE_ROW;
+}
+
+Result<std::vector<ColumnInfo>> Database::columns(std::string_view table)
+{
+    if (!isOpen())
+        return notOpen();
+    Statement statement(m_connection->handle, "SELECT name, type FROM pragma_table_info(?) ORDER BY cid");
+    if (!statement.prepared() || !statement.bind({Value(table)}))
+        return Result<std::vector<ColumnInfo>>::failure(statement.error());
+    std::vector<ColumnInfo> columns;
+    int rc;
+    while ((rc = statement.step()) == SQLITE_ROW)
+        columns.push_back({Internal::readColumn(statement.get(), 0, {}).toText(),
+                           Internal::readColumn(statement.get(), 1, {}).toText()});
+    if (rc != SQLITE_DONE)
+        return Result<std::vector<ColumnInfo>>::failure(statement.error());
+    return columns;
+}
+
+Result<std::vector<std::string>> Database::tableNames()
+{
+    if (!isOpen())
+        return notOpen();
+    Statement statement(m_connection->handle,
+                        "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+                        "AND name NOT LIKE ? ESCAPE '\\' ORDER BY name");
+    if (!statement.prepared() || !statement.bind({Value("tqdb\\_%")}))
+        return Result<std::vector<std::string>>::failure(statement.error());
+    std::vector<std::string> names;
+    int rc;
+    while ((rc = statement.step()) == SQLITE_ROW)
+        names.push_back(Internal::readColumn(statement.get(), 0, {}).toText());
+    if (rc != SQLITE_DONE)
+        return Result<std::vector<std::string>>::failure(statement.error());
+    return names;
+}
+
+Status Database::check()
+{
+    if (!isOpen())
+        return notOpen();
+    Statement statement(m_connection->handle, "PRAGMA quick_check");
+    if (!statement.prepared())
+        return Status::failure(statement.error());
+    int rc = statement.step();
+    if (rc != SQLITE_ROW)
+        return Status::failure(statement.error());
+    std::string answer = Internal::readColumn(statement.get(), 0, {}).toText();
+    if (answer != "ok")
+        return Status::failure("The database is damaged: " + answer);
+    return Status::success();
+}
+
+Status Database::copyTo(const std::string& path)
+{
+    if (!isOpen())
+        return notOpen();
+    std::string temporary = folderOf(path) + "/.~" + path.substr(path.find_last_of('/') + 1) + ".tmp";
+    ::unlink(temporary.c_str());
+    if (!createOwnerOnlyFile(temporary))
+        return Status::failure("Could not create '" + temporary + "'.");
+    sqlite3* target = nullptr;
+    Status result = Status::success();
+    if (sqlite3_open_v2(temporary.c_str(), &target, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        result = Status::failure(Internal::lastError(target));
+    } else {
+        sqlite3_backup* backup = sqlite3_backup_init(target, "main", m_connection->handle, "main");
+        if (!backup) {
+            result = Status::failure(Internal::lastError(target));
+        } else {
+            int rc = sqlite3_backup_step(backup, -1);
+            sqlite3_backup_finish(backup);
+            if (rc != SQLITE_DONE)
+                result = Status::failure(Internal::lastError(target));
+        }
+    }
+    if (sqlite3_close(target) != SQLITE_OK && result)
+        result = Status::failure("Could not close '" + temporary + "'.");
+    if (result && !platform::renameFile(temporary, path))
+        result = Status::failure("Could not write '" + path + "'.");
+    if (!result)
+        ::unlink(temporary.c_str());
+    return result;
+}
+
+Transaction::Transaction(Database& database)
+    : m_connection(database.m_connection)
+{
+    if (!m_connection || !m_connection->handle)
+        return;
+    m_outermost = sqlite3_get_autocommit(m_connection->handle) != 0;
+    m_name = "tqdb_guard_" + std::to_string(++m_connection->savepoints);
+    std::string sql = "SAVEPOINT " + m_name;
+    m_active = sqlite3_exec(m_connection->handle, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!m_active)
+        --m_connection->savepoints;
+}
+
+Transaction::~Transaction()
+{
+    if (!m_active || !m_connection->handle)
+        return;
+    // Releasing even an undone outermost savepoint would commit, and so
+    // touch the file; a plain rollback leaves it exactly as it was.
+    std::string sql = m_outermost ? "ROLLBACK" : "ROLLBACK TO " + m_name + "; RELEASE " + m_name;
+    sqlite3_exec(m_connection->handle, sql.c_str(), nullptr, nullptr, nullptr);
+    --m_connection->savepoints;
+}
+
+Status Transaction::commit()
+{
+    if (!m_active)
+        return Status::failure("The transaction is not active.");
+    if (!m_connection->handle)
+        return notOpen();
+    std::string sql = "RELEASE " + m_name;
+    if (sqlite3_exec(m_connection->handle, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        return Status::failure(Internal::lastError(m_connection->handle));
+    m_active = false;
+    --m_connection->savepoints;
+    return Status::success();
+}
+
+} // namespace platform::db

@@ -1,0 +1,87 @@
+#pragma once
+// What the layer's sources share and do not export.
+
+#include <platform/db/database.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace platform::db::Internal {
+
+struct Connection {
+    sqlite3* handle = nullptr;
+    std::string path;
+    int savepoints = 0;
+
+    ~Connection();
+    void close();
+};
+
+// The message SQLite gives for the connection's last failure.
+std::string lastError(sqlite3* handle);
+
+// A prepared statement that finalises itself.
+class Statement {
+public:
+    Statement(sqlite3* handle, std::string_view sql);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    bool prepared() const { return m_statement != nullptr; }
+    const std::string& error() const { return m_error; }
+    bool bind(const Params& params);
+    // SQLITE_ROW, SQLITE_DONE or an error code (error() says why).
+    int step();
+    sqlite3_stmt* get() const { return m_statement; }
+
+private:
+    sqlite3* m_handle;
+    sqlite3_stmt* m_statement = nullptr;
+    std::string m_error;
+};
+
+Value readColumn(sqlite3_stmt* statement, int column, std::string_view declaredType);
+// Fits a value to the kind of the column it is written to, as the stored
+// files expect (whole numbers rounded halves to even, singles at single
+// precision, money in ten-thousandths).
+Value fitToColumn(const Value& value, std::string_view declaredType);
+
+// Declared SQL types; chosen so that SQLite's type affinity keeps each kind
+// as it is (a MEMO would otherwise turn "123" into a number).
+inline constexpr std::string_view kTypeByte = "TINYINT";
+inline constexpr std::string_view kTypeInteger = "SMALLINT";
+inline constexpr std::string_view kTypeLong = "INTEGER";
+inline constexpr std::string_view kTypeBoolean = "BOOLEAN";
+inline constexpr std::string_view kTypeCurrency = "CURRENCY";
+inline constexpr std::string_view kTypeSingle = "FLOAT";
+inline constexpr std::string_view kTypeDouble = "DOUBLE";
+inline constexpr std::string_view kTypeDateTime = "DATETIME";
+inline constexpr std::string_view kTypeText = "TEXT";
+inline constexpr std::string_view kTypeMemo = "LONGTEXT";
+
+std::string quoteIdentifier(std::string_view name);
+
+// The layer's own table, left out of every listing.
+inline constexpr std::string_view kPasswordTable = "tqdb_password";
+inline constexpr std::string_view kOwnPrefix = "tqdb_";
+
+// Salted password hashing (PBKDF2 over HMAC-SHA-256).
+std::array<uint8_t, 32> sha256(std::string_view data);
+std::vector<uint8_t> pbkdf2Sha256(std::string_view password, const std::vector<uint8_t>& salt, int iterations,
+                                  std::size_t length);
+std::vector<uint8_t> randomBytes(std::size_t count);
+bool constantTimeEqual(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b);
+
+// Stores the hash of password (nothing for an empty one).
+Status storePassword(sqlite3* handle, std::string_view password);
+// Whether the database accepts password.
+Result<bool> passwordAccepted(sqlite3* handle, std::string_view password);
+
+} // namespace platform::db::Internal

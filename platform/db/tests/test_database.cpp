@@ -1,0 +1,158 @@
+#include <platform/db/database.h>
+
+#include <platform/files.h>
+#include <platform/testing/testing.h>
+
+#include <gtest/gtest.h>
+
+namespace db = platform::db;
+
+namespace {
+
+class DbDatabaseTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_path = m_dir.file("test.db");
+        auto created = db::Database::create(m_path);
+        ASSERT_TRUE(created) << created.error();
+        m_db = std::move(*created);
+        ASSERT_TRUE(m_db.execute("CREATE TABLE tblQuote (Id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                 "Symbol TEXT(20) COLLATE NOCASE, Market TEXT(20) COLLATE NOCASE, Price DOUBLE)"));
+        ASSERT_TRUE(m_db.execute("INSERT INTO tblQuote (Symbol, Market, Price) VALUES (?, ?, ?), (?, ?, ?)",
+                                 {"BHP", "ASX", 45.5, "ASX", "ASX", 12.0}));
+    }
+
+    int64_t count(std::string_view sql, const db::Params& params)
+    {
+        auto records = m_db.openRecordset(sql, params);
+        EXPECT_TRUE(records) << records.error();
+        return records ? records->recordCount() : -1;
+    }
+
+    tqtest::TempDir m_dir;
+    std::string m_path;
+    db::Database m_db;
+};
+
+} // namespace
+
+TEST_F(DbDatabaseTest, OpeningNeverCreatesAFile)
+{
+    std::string missing = m_dir.file("missing.db");
+    auto opened = db::Database::open(missing);
+    ASSERT_FALSE(opened);
+    EXPECT_EQ(opened.error(), "Could not find file '" + missing + "'.");
+    EXPECT_FALSE(platform::fileExists(missing));
+}
+
+TEST_F(DbDatabaseTest, AFileThatIsNotADatabaseIsRefusedAndLeftAsItWas)
+{
+    const std::string content = "Symbol,Market\nBHP,ASX\n" + std::string(4096, 'x');
+    std::string path = m_dir.write("notes.TWP", content);
+    auto opened = db::Database::open(path, "marlobon");
+    ASSERT_FALSE(opened);
+    EXPECT_NE(opened.error().find("is not a database"), std::string::npos) << opened.error();
+    EXPECT_EQ(m_dir.read("notes.TWP"), content);
+}
+
+TEST_F(DbDatabaseTest, ValuesAreBoundSoQuotesAndColumnNamesMatchOnlyThemselves)
+{
+    // Pasted into SQL as "Market", the code would compare Symbol with the
+    // Market column and match the second row.
+    EXPECT_EQ(count("SELECT * FROM tblQuote WHERE Symbol = ?", {"Market"}), 0);
+    const std::string awkward = "A\"B' OR 1=1 --";
+    ASSERT_TRUE(m_db.execute("INSERT INTO tblQuote (Symbol, Market) VALUES (?, ?)", {awkward, "ASX"}));
+    auto records = m_db.openRecordset("SELECT Symbol FROM tblQuote WHERE Symbol = ?", {awkward});
+    ASSERT_TRUE(records);
+    ASSERT_EQ(records->recordCount(), 1);
+    EXPECT_EQ(records->field("symbol").toText(), awkward);
+}
+
+TEST_F(DbDatabaseTest, CodesAndMarketsCompareWithoutRegardToCase)
+{
+    EXPECT_EQ(count("SELECT * FROM tblQuote WHERE Symbol = ? AND Market = ?", {"bhp", "asx"}), 1);
+    ASSERT_TRUE(m_db.execute("INSERT INTO tblQuote (Symbol) VALUES (?)", {"anz"}));
+    auto ordered = m_db.openRecordset("SELECT Symbol FROM tblQuote ORDER BY Symbol");
+    ASSERT_TRUE(ordered);
+    EXPECT_EQ(ordered->field("Symbol").toText(), "anz");
+}
+
+TEST_F(DbDatabaseTest, AStatementWithTheWrongNumberOfValuesFails)
+{
+    auto result = m_db.execute("UPDATE tblQuote SET Price = ? WHERE Symbol = ?", {1.0});
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error(), "The statement takes 2 values, 1 were given.");
+}
+
+TEST_F(DbDatabaseTest, ListsTablesAndColumns)
+{
+    auto tables = m_db.tableNames();
+    ASSERT_TRUE(tables);
+    EXPECT_EQ(*tables, std::vector<std::string>{"tblQuote"});
+    EXPECT_TRUE(*m_db.tableExists("TBLQUOTE"));
+    EXPECT_FALSE(*m_db.tableExists("tblOther"));
+    auto columns = m_db.columns("tblQuote");
+    ASSERT_TRUE(columns);
+    ASSERT_EQ(columns->size(), 4u);
+    EXPECT_EQ((*columns)[1].name, "Symbol");
+    EXPECT_EQ((*columns)[1].declaredType, "TEXT(20)");
+    EXPECT_TRUE(m_db.columns("tblOther")->empty());
+}
+
+TEST_F(DbDatabaseTest, TransactionRollsBackUnlessCommitted)
+{
+    auto before = platform::readFile(m_path);
+    {
+        db::Transaction transaction(m_db);
+        ASSERT_TRUE(transaction.active());
+        ASSERT_TRUE(m_db.execute("DELETE FROM tblQuote"));
+        ASSERT_TRUE(m_db.execute("ALTER TABLE tblQuote ADD COLUMN Extra DOUBLE"));
+    }
+    EXPECT_EQ(count("SELECT * FROM tblQuote", {}), 2);
+    EXPECT_TRUE(platform::readFile(m_path) == before) << "an undone transaction leaves the file as it was";
+    {
+        db::Transaction outer(m_db);
+        ASSERT_TRUE(m_db.execute("DELETE FROM tblQuote WHERE Symbol = ?", {"BHP"}));
+        {
+            db::Transaction inner(m_db);
+            ASSERT_TRUE(m_db.execute("DELETE FROM tblQuote"));
+        }
+        EXPECT_EQ(count("SELECT * FROM tblQuote", {}), 1);
+        ASSERT_TRUE(outer.commit());
+    }
+    EXPECT_EQ(count("SELECT * FROM tblQuote", {}), 1);
+}
+
+TEST_F(DbDatabaseTest, ReplacingOrClosingTheDatabaseClosesItsRecordSets)
+{
+    auto records = m_db.openRecordset("SELECT * FROM tblQuote");
+    ASSERT_TRUE(records);
+    auto other = db::Database::open(m_path);
+    ASSERT_TRUE(other);
+    m_db = std::move(*other);
+    EXPECT_FALSE(records->isOpen());
+    EXPECT_EQ(records->edit().error(), "The database of this record set has been closed.");
+    EXPECT_TRUE(m_db.isOpen());
+    m_db.close();
+    EXPECT_FALSE(m_db.execute("DELETE FROM tblQuote"));
+}
+
+TEST_F(DbDatabaseTest, CheckFindsADamagedFile)
+{
+    db::Transaction transaction(m_db);
+    for (int i = 0; i < 400; ++i)
+        ASSERT_TRUE(m_db.execute("INSERT INTO tblQuote (Symbol, Market, Price) VALUES (?, ?, ?)",
+                                 {"CODE" + std::to_string(i), std::string(200, 'm'), double(i)}));
+    ASSERT_TRUE(transaction.commit());
+    EXPECT_TRUE(m_db.check());
+    m_db.close();
+    auto bytes = *platform::readFile(m_path);
+    ASSERT_GT(bytes.size(), 6u * 4096u);
+    for (std::size_t i = 3 * 4096; i < 5 * 4096; ++i)
+        bytes[i] = static_cast<uint8_t>(i * 7);
+    ASSERT_TRUE(platform::writeFileAtomic(m_path, std::span<const uint8_t>(bytes)));
+    auto damaged = db::Database::open(m_path);
+    ASSERT_TRUE(damaged);
+    EXPECT_FALSE(damaged->check());
+}

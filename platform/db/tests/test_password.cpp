@@ -1,0 +1,88 @@
+#include <platform/db/database.h>
+
+#include "../src/internal.h"
+
+#include <platform/testing/testing.h>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace db = platform::db;
+
+namespace {
+
+std::string hex(const uint8_t* data, std::size_t size)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    for (std::size_t i = 0; i < size; ++i) {
+        text += digits[data[i] >> 4];
+        text += digits[data[i] & 15];
+    }
+    return text;
+}
+
+} // namespace
+
+TEST(DbPasswordHash, MatchesPublishedVectors)
+{
+    // FIPS 180-2 examples and RFC 7914 section 11 (PBKDF2-HMAC-SHA256).
+    auto abc = db::Internal::sha256("abc");
+    EXPECT_EQ(hex(abc.data(), abc.size()), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    auto empty = db::Internal::sha256("");
+    EXPECT_EQ(hex(empty.data(), empty.size()), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    auto twoBlocks = db::Internal::sha256("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq");
+    EXPECT_EQ(hex(twoBlocks.data(), twoBlocks.size()),
+              "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
+    std::vector<uint8_t> salt{'s', 'a', 'l', 't'};
+    auto derived = db::Internal::pbkdf2Sha256("passwd", salt, 1, 64);
+    EXPECT_EQ(hex(derived.data(), derived.size()),
+              "55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc"
+              "49ca9cccf179b645991664b39d77ef317c71b845b1e30bd509112041d3a19783");
+}
+
+TEST(DbPassword, OpensOnlyWithThePasswordItWasCreatedWith)
+{
+    tqtest::TempDir dir;
+    std::string path = dir.file("guarded.db");
+    ASSERT_TRUE(db::Database::create(path, "marlobon"));
+
+    EXPECT_TRUE(db::Database::open(path, "marlobon"));
+    for (std::string_view wrong : {"", "MARLOBON", "marlobo", "marlobonx"}) {
+        auto opened = db::Database::open(path, wrong);
+        ASSERT_FALSE(opened) << wrong;
+        EXPECT_EQ(opened.error(), "Not a valid password.");
+    }
+    // The file keeps a salted hash, never the password itself.
+    EXPECT_EQ(dir.read("guarded.db").find("marlobon"), std::string::npos);
+}
+
+TEST(DbPassword, DatabaseWithoutPasswordAcceptsAny)
+{
+    tqtest::TempDir dir;
+    std::string path = dir.file("open.db");
+    ASSERT_TRUE(db::Database::create(path));
+    EXPECT_TRUE(db::Database::open(path));
+    EXPECT_TRUE(db::Database::open(path, "anything"));
+}
+
+TEST(DbPassword, NewFilesAreReadableByTheirOwnerOnly)
+{
+    tqtest::TempDir dir;
+    std::string path = dir.file("private.db");
+    {
+        auto created = db::Database::create(path, "horpulk");
+        ASSERT_TRUE(created);
+        ASSERT_TRUE(created->execute("CREATE TABLE t (a INTEGER)"));
+        ASSERT_TRUE(created->copyTo(dir.file("copy.db")));
+    }
+    for (const char* name : {"private.db", "copy.db"}) {
+        struct stat info {};
+        ASSERT_EQ(::stat(dir.file(name).c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u) << name;
+    }
+    // The copy keeps the password.
+    EXPECT_FALSE(db::Database::open(dir.file("copy.db"), "wrong"));
+    EXPECT_TRUE(db::Database::open(dir.file("copy.db"), "horpulk"));
+}
