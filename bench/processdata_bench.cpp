@@ -1,0 +1,210 @@
+// TQ-ProcessData: the import of one day's price file into a market of
+// twenty-year end-of-day files with the write of "LastPce.dat", and the
+// Top 150 sort over a full last-price table.
+
+#include "EodFiles.h"
+#include "LastPrices.h"
+
+#include <tqdates/dates.h>
+#include <tqmain/eod.h>
+#include <tqprocessdata/tqprocessdata.h>
+
+#include <platform/files.h>
+#include <platform/msgbox.h>
+#include <platform/numeric.h>
+#include <platform/paths.h>
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <fcntl.h>
+#include <stdexcept>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace tqprocessdata::Internal;
+
+constexpr int kInstruments = 3000;
+constexpr int kYears = 20;
+constexpr int kLastPriceRecords = 30000;
+
+// A folder under the system's temporary folder, removed at exit.
+class ScratchFolder {
+public:
+    ScratchFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tq-pd-bench-XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            throw std::runtime_error("no temporary folder");
+        m_path = pattern;
+    }
+    ~ScratchFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    const std::string& path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+std::string code(int i) { return "X" + std::to_string(1000 + i); }
+
+void writeSettings(const std::string& root)
+{
+    platform::paths::createFolders(platform::paths::join(root, "data/asx"));
+    platform::paths::createFolders(platform::paths::join(root, "Common"));
+    platform::writeFileAtomic(platform::paths::join(root, "datadir.au"), "%\\data\\asx,ASX,Australian Stocks\r\n");
+    platform::writeFileAtomic(platform::paths::join(root, "DataDir.INI"), "[Data Folders]\r\nFolder1=ASX,0,100\r\n");
+}
+
+// A file of twenty years of weekdays ending on lastDay. Only the header and
+// the last record carry data: the import reads nothing else, and the file
+// keeps its full size without filling the disk.
+void writeLongFile(const std::string& path, int32_t lastDay, int records)
+{
+    EodHeader header{};
+    header.FileVersion = 1;
+    tqmain::setFieldText(header.Market, "ASX");
+    header.FirstDate = lastDay - (records / 5) * 7 + 1;
+    header.LastDate = lastDay;
+    header.RecordCount = records;
+    header.DisplayMultiplier = 1;
+    EodRecord last{1, static_cast<double>(lastDay), 10, 11, 9, 10, 1000, 0};
+    auto head = eodFileBytes(header, {});
+    auto tail = eodFileBytes(header, std::span<const EodRecord>(&last, 1));
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int64_t size = static_cast<int64_t>(tqmain::kEodHeaderSize + records * tqmain::kEodRecordSize);
+    bool ok = fd >= 0 && ::pwrite(fd, head.data(), head.size(), 0) == static_cast<ssize_t>(head.size())
+        && ::pwrite(fd, tail.data() + tqmain::kEodHeaderSize, tqmain::kEodRecordSize,
+                    size - static_cast<int64_t>(tqmain::kEodRecordSize))
+            == static_cast<ssize_t>(tqmain::kEodRecordSize);
+    if (fd >= 0)
+        ::close(fd);
+    if (!ok)
+        throw std::runtime_error("cannot write " + path);
+}
+
+std::string priceFile(int32_t day, int lines, platform::Random& random)
+{
+    auto date = tqdates::FormatJustDate(day);
+    std::string text;
+    for (int i = 0; i < lines; ++i) {
+        int close = random.nextInt(900, 1100);
+        text += "1," + code(i) + "," + date + "," + std::to_string(close - 5) + "," + std::to_string(close + 10)
+            + "," + std::to_string(close - 10) + "," + std::to_string(close) + ","
+            + std::to_string(random.nextInt(1000, 100000)) + ",0\r\n";
+    }
+    return text;
+}
+
+// The market: 3000 files ending on the day before the first import, and the
+// last-price database of that day.
+class Market {
+public:
+    Market()
+    {
+        writeSettings(m_folder.path());
+        int records = tqdates::GetDaysBetween(m_day - kYears * 365, m_day);
+        for (int i = 0; i < kInstruments; ++i)
+            writeLongFile(platform::paths::join(m_folder.path(), "data/asx/" + code(i) + ".EOD"), m_day, records);
+        m_day = tqdates::INCDATE(m_day);
+        importDay(kInstruments);
+    }
+
+    const std::string& root() const { return m_folder.path(); }
+    int32_t nextDay() const { return m_day; }
+    std::string writeDay(int lines)
+    {
+        auto file = platform::paths::join(root(), "prices.txt");
+        platform::writeFileAtomic(file, priceFile(m_day, lines, m_random));
+        return file;
+    }
+    // The data manager's import of one price file.
+    int32_t importDay(int lines)
+    {
+        auto file = writeDay(lines);
+        return importFile(file);
+    }
+    int32_t importFile(const std::string& file)
+    {
+        TQDataVersion(root().c_str(), nullptr, nullptr);
+        TQReadLatestPrice(0);
+        int32_t written = TQProcessDataFile(file.c_str());
+        TQFinishImport(m_day);
+        m_day = tqdates::INCDATE(m_day);
+        return written;
+    }
+
+private:
+    ScratchFolder m_folder;
+    int32_t m_day = tqdates::DateSerial(2024, 3, 14);
+    platform::Random m_random{42};
+};
+
+Market& market()
+{
+    static Market instance;
+    return instance;
+}
+
+void BM_ImportDay(benchmark::State& state)
+{
+    platform::SilentMessageHandler quiet;
+    platform::ScopedMessageHandler handler(&quiet);
+    auto& m = market();
+    auto lines = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto file = m.writeDay(lines);
+        state.ResumeTiming();
+        if (m.importFile(file) != lines)
+            state.SkipWithError("the import did not write every line");
+    }
+    state.SetComplexityN(lines);
+    state.counters["lines/s"] = benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_ImportDay)->Arg(750)->Arg(1500)->Arg(3000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+void BM_Top150Sort(benchmark::State& state)
+{
+    platform::SilentMessageHandler quiet;
+    platform::ScopedMessageHandler handler(&quiet);
+    ScratchFolder folder;
+    writeSettings(folder.path());
+    int32_t day = tqdates::DateSerial(2024, 3, 15);
+    platform::Random random(7);
+    LastPriceTable table;
+    table.reset(kLastPriceRecords);
+    for (int i = 0; i < kLastPriceRecords; ++i) {
+        LastPriceRecord r;
+        r.Key = makeLastPriceKey((i == 0 ? std::string("BHP") : "C" + std::to_string(i)) + "!ASX");
+        r.Market = 1;
+        r.Date = day;
+        r.Close = random.nextInt(1, 10000) / 100.0;
+        r.Volume = random.nextInt(0, 1000000);
+        setChangeFigures(r, r.Close * (0.9 + 0.2 * random.next()));
+        table.append(r);
+    }
+    writeLastPriceFile(platform::paths::join(folder.path(), "Common/LastPce.dat"), table);
+    ResetTop150(folder.path().c_str());
+
+    std::array<Top150Entry, 150> list{};
+    const int32_t sortKeys[] = {11, 10, 8, 12};
+    int n = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(GetTop150(list.data(), 150, sortKeys[n++ % 4], 0, 3));
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_Top150Sort)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,324 @@
+#include "EodWriter.h"
+
+#include "EodFiles.h"
+#include "LibraryState.h"
+
+#include <tqdates/dates.h>
+#include <tqmain/eod.h>
+
+#include <platform/msgbox.h>
+#include <platform/paths.h>
+#include <platform/text.h>
+
+#include <array>
+#include <cerrno>
+#include <fcntl.h>
+#include <vector>
+
+namespace tqprocessdata::Internal {
+
+namespace {
+
+constexpr int64_t kHeaderSize = static_cast<int64_t>(tqmain::kEodHeaderSize);
+constexpr int64_t kRecordSize = static_cast<int64_t>(tqmain::kEodRecordSize);
+
+constexpr int16_t kFlagHoliday = 2;
+constexpr int16_t kFlagPadded = 3;
+
+void showWriteError(int error, const std::string& file)
+{
+    platform::MsgBox("File error " + std::to_string(error) + " updating " + file, platform::MB_Critical,
+                     "File Write Error");
+}
+
+EodRecord flatRecord(int16_t flag, int32_t date, float price)
+{
+    return EodRecord{flag, static_cast<double>(date), price, price, price, price, 0, 0};
+}
+
+void setDays(EodHeader& header, int32_t firstDate, int32_t lastDate, int32_t count)
+{
+    header.FirstDate = firstDate;
+    header.LastDate = lastDate;
+    header.RecordCount = count;
+}
+
+// A file that holds a header but no whole record keeps that header (the
+// instrument's name, type and comments) and starts again from the record.
+bool restartAfterHeader(const std::string& file, EodHeader header, std::string_view folderSymbol,
+                        const EodRecord& record)
+{
+    int32_t day = wholeDay(record.Date);
+    tqmain::setFieldText(header.Market, folderSymbol);
+    setDays(header, day, day, 1);
+    if (writeEodFile(file, header, std::span<const EodRecord>(&record, 1)))
+        return true;
+    showWriteError(errno, file);
+    return false;
+}
+
+// Appends the weekdays from next up to the record's day, padded with the
+// last close, and the record; the header is written after the records, and
+// the records are cut off again when it cannot be.
+bool appendRecord(OpenFile& handle, const std::string& file, EodHeader header, int64_t size, int32_t next,
+                  float lastClose, std::string_view folderSymbol, const EodRecord& record)
+{
+    int32_t day = wholeDay(record.Date);
+    std::vector<EodRecord> records;
+    for (int32_t date = next; date < day; date = tqdates::INCDATE(date))
+        records.push_back(flatRecord(kFlagHoliday, date, lastClose));
+    records.push_back(record);
+
+    if (!handle.writeAt(size, eodRecordBytes(records))) {
+        int error = handle.error();
+        handle.truncate(size);
+        showWriteError(error, file);
+        return false;
+    }
+    tqmain::setFieldText(header.Market, folderSymbol);
+    header.LastDate = day;
+    header.RecordCount += static_cast<int32_t>(records.size());
+    std::array<uint8_t, tqmain::kEodHeaderSize> headerBytes;
+    tqmain::encodeEodHeader(header, headerBytes);
+    if (!handle.writeAt(0, headerBytes)) {
+        int error = handle.error();
+        handle.truncate(size);
+        showWriteError(error, file);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool CheckRecordPrices(EodRecord& r)
+{
+    if (r.Close == 0) {
+        if (r.Open > 0)
+            r.Close = r.Open;
+        else if (r.High > 0)
+            r.Close = r.High;
+        else if (r.Low > 0)
+            r.Close = r.Low;
+        else
+            return false;
+    }
+    if (r.High < r.Open)
+        r.High = r.Open;
+    else if (r.High < r.Close)
+        r.High = r.Close;
+    else if (r.High < r.Low)
+        r.High = r.Low;
+
+    if (r.Low > r.Open)
+        r.Low = r.Open;
+    else if (r.Low > r.Close)
+        r.Low = r.Close;
+    else if (r.Low > r.High)
+        r.Low = r.High;
+
+    if (r.Low == 0)
+        r.Low = r.Close;
+    if (r.High == 0)
+        r.High = r.Close;
+    if (r.Open == 0)
+        r.Open = r.Close;
+    return true;
+}
+
+bool MakeFolderPath(std::string_view folder)
+{
+    auto path = platform::text::trim(folder);
+    errno = 0;
+    if (!path.empty() && platform::paths::createFolders(path))
+        return true;
+    int error = errno ? errno : ENOENT;
+    platform::Beep();
+    platform::MsgBox("There has been error " + std::to_string(error) + " creating folder "
+                         + platform::text::upper(platform::paths::withTrailingSeparator(path)) + ".",
+                     platform::MB_Critical, "Folder Error");
+    return false;
+}
+
+bool CreateEODFile(const std::string& file, std::string_view code, std::string_view folderSymbol,
+                   const EodRecord& record)
+{
+    EodHeader header{};
+    header.FileVersion = 1;
+    tqmain::setFieldText(header.Market, folderSymbol);
+    tqmain::setFieldText(header.Symbol, code);
+    // The name field holds the code as the 20-character symbol text.
+    tqmain::setFieldText(header.CompanyName, platform::text::leftChars(code, 20));
+    tqmain::setFieldText(header.Reserved152, "");
+    tqmain::setFieldText(header.Comments, "");
+    header.SecurityType = 1;
+    header.SecuritySubType = 1;
+    int32_t day = wholeDay(record.Date);
+    setDays(header, day, day, 1);
+    header.DisplayMultiplier = 1.0f;
+    header.ProviderCode = 123;
+    if (writeEodFile(file, header, std::span<const EodRecord>(&record, 1)))
+        return true;
+    platform::MsgBox("Error creating new file " + file, platform::MB_Critical, "New File Error");
+    return false;
+}
+
+std::unordered_map<std::string, std::string>& FileNameIndex::folder(const std::string& path)
+{
+    auto parent = platform::paths::parent(path);
+    auto [it, added] = m_folders.try_emplace(parent);
+    if (added)
+        for (auto& name : platform::paths::list(parent, "*", platform::paths::ListKind::Files))
+            it->second.emplace(platform::text::upper(name), name);
+    return it->second;
+}
+
+std::string FileNameIndex::existing(const std::string& path)
+{
+    auto& names = folder(path);
+    auto it = names.find(platform::text::upper(platform::paths::fileName(path)));
+    return it == names.end() ? path : platform::paths::join(platform::paths::parent(path), it->second);
+}
+
+void FileNameIndex::added(const std::string& path)
+{
+    auto name = platform::paths::fileName(path);
+    folder(path).emplace(platform::text::upper(name), name);
+}
+
+bool WriteImportedRecord(const std::string& named, std::string_view code, std::string_view folderSymbol,
+                         const EodRecord& record, FileNameIndex* index)
+{
+    int32_t day = wholeDay(record.Date);
+    bool expanded = false;
+    std::string file = named;
+    for (;;) {
+        OpenFile handle(file, O_RDWR);
+        if (!handle.ok() && handle.error() == ENOENT && file == named) {
+            file = index ? index->existing(named) : platform::paths::resolve(named);
+            if (file != named)
+                continue;
+        }
+        if (!handle.ok()) {
+            if (handle.error() != ENOENT) {
+                showWriteError(handle.error(), file);
+                return false;
+            }
+            if (!CreateEODFile(file, code, folderSymbol, record))
+                return false;
+            if (index)
+                index->added(file);
+            return true;
+        }
+        int64_t size = handle.size();
+        if (size < kHeaderSize) {
+            handle.close();
+            return CreateEODFile(file, code, folderSymbol, record);
+        }
+        auto header = readEodHeader(handle);
+        if (!header) {
+            showWriteError(handle.error(), file);
+            return false;
+        }
+        if (size < kHeaderSize + kRecordSize) {
+            handle.close();
+            return restartAfterHeader(file, *header, folderSymbol, record);
+        }
+        if (auto shape = eodShape(size, *header); shape != EodShape::Sound) {
+            showEodShapeMessage(shape, file);
+            return false;
+        }
+        if (wholeDay(header->FirstDate) > day && !expanded) {
+            handle.close();
+            if (!ExpandEODFileStart(file, day))
+                return false;
+            expanded = true;
+            continue;
+        }
+
+        auto last = readEodRecordAt(handle, size - kRecordSize);
+        if (!last) {
+            showWriteError(handle.error(), file);
+            return false;
+        }
+        if (wholeDay(last->Date) != wholeDay(header->LastDate)) {
+            showEodShapeMessage(EodShape::InvalidRecords, file);
+            return false;
+        }
+        int32_t next = tqdates::INCDATE(wholeDay(last->Date));
+        if (next <= day)
+            return appendRecord(handle, file, *header, size, next, last->Close, folderSymbol, record);
+
+        // A day still before the first record after the expansion has no
+        // place in the file: nothing is written.
+        int64_t position = size - (tqdates::GetDaysBetween(day, next) - 1) * kRecordSize;
+        if (position < kHeaderSize)
+            return false;
+        std::array<uint8_t, tqmain::kEodRecordSize> bytes;
+        tqmain::encodeEodRecord(record, bytes);
+        if (handle.writeAt(position, bytes))
+            return true;
+        showWriteError(handle.error(), file);
+        return false;
+    }
+}
+
+bool ExpandEODFileStart(const std::string& file, int32_t newFirstDate)
+{
+    std::vector<uint8_t> bytes;
+    {
+        OpenFile handle(file, O_RDONLY);
+        int64_t size = handle.ok() ? handle.size() : -1;
+        if (size >= 0)
+            bytes.resize(static_cast<std::size_t>(size));
+        if (size < 0 || !handle.readAt(0, bytes)) {
+            showOpenErrorMessage(handle.error(), file);
+            return false;
+        }
+    }
+    if (bytes.size() < tqmain::kEodHeaderSize) {
+        showEodShapeMessage(EodShape::InvalidData, file);
+        return false;
+    }
+    auto header = tqmain::decodeEodHeader(std::span<const uint8_t, tqmain::kEodHeaderSize>(bytes.data(),
+                                                                                            tqmain::kEodHeaderSize));
+    if (auto shape = eodShape(static_cast<int64_t>(bytes.size()), header); shape != EodShape::Sound) {
+        showEodShapeMessage(shape, file);
+        return false;
+    }
+    if (!isCalendarDay(newFirstDate))
+        return false;
+    int32_t gap = tqdates::GetDaysBetween(newFirstDate, wholeDay(header.FirstDate)) - 1;
+    auto records = decodeEodRecords(std::span<const uint8_t>(bytes).subspan(tqmain::kEodHeaderSize),
+                                    static_cast<std::size_t>(header.RecordCount));
+    // Without a record there is no price to carry back.
+    if (gap <= 0 || records.empty())
+        return false;
+
+    // The padding carries the first real close, flagged as padded, so that
+    // no chart or scan takes it for trading.
+    std::vector<EodRecord> expanded;
+    expanded.reserve(static_cast<std::size_t>(gap) + records.size());
+    int32_t date = isWeekend(newFirstDate) ? tqdates::INCDATE(newFirstDate) : newFirstDate;
+    for (int32_t k = 0; k < gap; ++k, date = tqdates::INCDATE(date))
+        expanded.push_back(flatRecord(kFlagPadded, date, records.front().Close));
+    header.FirstDate = expanded.front().Date;
+    expanded.insert(expanded.end(), records.begin(), records.end());
+    header.RecordCount = static_cast<int32_t>(expanded.size());
+    if (writeEodFile(file, header, expanded))
+        return true;
+    showOpenErrorMessage(errno ? errno : EIO, file);
+    return false;
+}
+
+} // namespace tqprocessdata::Internal
+
+using namespace tqprocessdata::Internal;
+
+int32_t TQExpandEODFile(const char* fileName, int32_t newFirstDate)
+{
+    auto file = platform::paths::resolve(trimmedText(fileName));
+    if (!platform::paths::isFile(file))
+        return 0;
+    return ExpandEODFileStart(file, newFirstDate) ? -1 : 0;
+}

@@ -1,0 +1,414 @@
+#include "PriceImport.h"
+
+#include "EodFiles.h"
+#include "EodWriter.h"
+#include "Helpers.h"
+#include "LibraryState.h"
+
+#include <tqdates/dates.h>
+
+#include <platform/files.h>
+#include <platform/longop.h>
+#include <platform/msgbox.h>
+#include <platform/numeric.h>
+#include <platform/paths.h>
+#include <platform/text.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <fcntl.h>
+#include <initializer_list>
+#include <unordered_set>
+
+namespace tqprocessdata::Internal {
+
+namespace {
+
+constexpr int64_t kShortestPriceFile = 24;
+constexpr int kYesNoQuestion = platform::MB_YesNo + platform::MB_Question + platform::MB_DefaultButton2;
+// Refused lines listed one by one in the closing message; the rest are
+// counted.
+constexpr std::size_t kListedRefusals = 20;
+
+constexpr std::array<const char*, kPriceFields> kFieldNames = {
+    "data code", "code", "date", "open", "high", "low", "close", "volume", "open interest"};
+
+// A field that holds something must start with a number; "12abc" reads as
+// 12, an empty field as 0, "abc" is refused.
+bool startsWithNumber(std::string_view field)
+{
+    std::size_t at = field.find_first_not_of(" \t");
+    if (at == std::string_view::npos)
+        return true;
+    if (field[at] == '+' || field[at] == '-')
+        ++at;
+    if (at < field.size() && field[at] == '.')
+        ++at;
+    return at < field.size() && field[at] >= '0' && field[at] <= '9';
+}
+
+double number(std::string_view field) { return platform::text::leadingNumber(field); }
+
+// A code that could name a file outside its data folder.
+bool holdsPathCharacters(std::string_view code)
+{
+    return code.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos
+        || code.find("..") != std::string_view::npos;
+}
+
+std::string quoted(std::string_view utf8) { return "\"" + std::string(utf8) + "\""; }
+// A field as read from the file (Windows-1252), quoted for a message.
+std::string quotedField(std::string_view field) { return quoted(platform::text::fromCp1252(field)); }
+
+class ImportRun {
+public:
+    explicit ImportRun(std::string fileName)
+        : m_state(libraryState())
+        , m_fileName(std::move(fileName))
+    {
+    }
+
+    int32_t run();
+    void reportRefusedLines() const;
+
+private:
+    enum class LineResult { Next, Stop };
+
+    LineResult importLine(const CsvLine& line);
+    bool refuseNonNumeric(const CsvLine& line, std::initializer_list<std::size_t> fields);
+    void refuse(const std::string& reason);
+    void askDelete(const std::string& question, const char* title);
+    void reportProgress(std::size_t position);
+    bool folderReady(const std::string& folder, int dataCode);
+    void generalError(const std::string& description);
+
+    LibraryState& m_state;
+    std::string m_fileName;
+    std::size_t m_length = 0;
+    int32_t m_lineNumber = 0;
+    int32_t m_written = 0;
+    int m_lastProgress = -1;
+    std::string m_code; // of the current line, for the general message
+    std::vector<std::string> m_refusals;
+    std::size_t m_refusedCount = 0;
+    std::unordered_set<std::string> m_readyFolders;
+    FileNameIndex m_files;
+};
+
+void ImportRun::askDelete(const std::string& question, const char* title)
+{
+    if (platform::MsgBox(question, kYesNoQuestion, title) == platform::IDYES)
+        platform::removeFile(platform::paths::resolve(m_fileName));
+}
+
+void ImportRun::generalError(const std::string& description)
+{
+    platform::MsgBox("Error " + description + " with file " + m_fileName + " on line " + std::to_string(m_lineNumber)
+                         + " for Symbol " + platform::text::trim(m_code),
+                     platform::MB_Critical, "File Error");
+}
+
+void ImportRun::refuse(const std::string& reason)
+{
+    if (m_refusals.size() < kListedRefusals)
+        m_refusals.push_back("Line " + std::to_string(m_lineNumber) + ": " + reason);
+    ++m_refusedCount;
+}
+
+void ImportRun::reportRefusedLines() const
+{
+    if (m_refusedCount == 0)
+        return;
+    std::string text = "These lines of file " + m_fileName + " were not imported:";
+    for (const auto& refusal : m_refusals)
+        text += "\n" + refusal;
+    if (m_refusedCount > m_refusals.size())
+        text += "\nand " + std::to_string(m_refusedCount - m_refusals.size()) + " more.";
+    platform::MsgBox(text, platform::MB_Exclamation, "Import File Error");
+}
+
+// A field the format requires as a number that does not start with one.
+bool ImportRun::refuseNonNumeric(const CsvLine& line, std::initializer_list<std::size_t> fields)
+{
+    for (std::size_t i : fields) {
+        if (!startsWithNumber(line.fields[i])) {
+            refuse(std::string("the ") + kFieldNames[i] + " field " + quotedField(line.fields[i]) + " is not a number.");
+            return true;
+        }
+    }
+    return false;
+}
+
+void ImportRun::reportProgress(std::size_t position)
+{
+    if (!m_state.Progress || m_length == 0)
+        return;
+    int percent = static_cast<int>(100 * static_cast<double>(position) / static_cast<double>(m_length));
+    if (percent % 5 != 0 || percent == m_lastProgress)
+        return;
+    m_lastProgress = percent;
+    m_state.Progress(std::to_string(percent).c_str(), m_state.ProgressContext);
+    platform::processEventsAndCheck(nullptr);
+}
+
+bool ImportRun::folderReady(const std::string& folder, int dataCode)
+{
+    if (m_readyFolders.contains(folder))
+        return true;
+    if (folder.empty()) {
+        platform::MsgBox("Error - No path has been specified for data type " + std::to_string(dataCode) + " in file "
+                             + m_fileName + ".",
+                         platform::MB_Critical, "Data Path Error");
+        return false;
+    }
+    if (!platform::paths::isFolder(folder) && !MakeFolderPath(folder))
+        return false;
+    m_readyFolders.insert(folder);
+    return true;
+}
+
+ImportRun::LineResult ImportRun::importLine(const CsvLine& line)
+{
+    const auto& f = line.fields;
+    m_code = platform::text::fromCp1252(f[1]);
+    if (line.count == 1 && platform::text::trim(f[0]).empty())
+        return LineResult::Next; // an empty line
+    if (line.count != kPriceFields) {
+        refuse(std::to_string(line.count) + " fields instead of 9.");
+        return LineResult::Next;
+    }
+    if (refuseNonNumeric(line, {0}))
+        return LineResult::Next;
+
+    double codeValue = number(f[0]);
+    if (!(codeValue > 0 && codeValue <= kDataCodeCount))
+        return LineResult::Next;
+    int dataCode = platform::toInt32(codeValue);
+    auto* row = dataCodeEntry(dataCode);
+    if (!row || platform::text::trim(f[1]).empty())
+        return LineResult::Next;
+    auto suffix = "!" + platform::text::upper(platform::text::trim(platform::text::leftChars(row->FolderSymbol, 9)));
+    if (row->SkipFlag != 0)
+        return LineResult::Next;
+
+    auto code = platform::text::upper(platform::text::trim(m_code));
+    if (!m_state.AlwaysProcessCodes.empty() && suffix == "!ASX" && platform::text::charCount(code) > 3
+        && !IsAlwaysProcessed(code, m_state.AlwaysProcessCodes))
+        return LineResult::Next;
+
+    if (refuseNonNumeric(line, {3, 4, 5, 6, 7, 8}))
+        return LineResult::Next;
+    if (holdsPathCharacters(code)) {
+        refuse("the code " + quoted(code) + " holds path characters.");
+        return LineResult::Next;
+    }
+    if (auto point = code.find('.'); point != std::string::npos)
+        code[point] = '-';
+    if (!ValidPatternDate(f[2], "YYYYMMDD")) {
+        refuse(quotedField(f[2]) + " is not a date.");
+        return LineResult::Next;
+    }
+    int32_t date = DateFromPattern(f[2], "YYYYMMDD");
+    if (isWeekend(date)) {
+        refuse("the date " + quotedField(f[2]) + " is a " + tqdates::GetDayName(tqdates::WeekDay(date)) + ".");
+        return LineResult::Next;
+    }
+
+    auto& table = m_state.LastPrices;
+    auto key = makeLastPriceKey(code + suffix);
+    int32_t recordNumber = table.find(key);
+    double previousClose = 0;
+    if (recordNumber > 0) {
+        const auto& stored = table.at(recordNumber);
+        // A second import of the same day (a correction) measures the change
+        // from the day before, not from the day itself.
+        previousClose = wholeDay(stored.Date) == date ? stored.Close - stored.Change : stored.Close;
+    } else {
+        LastPriceRecord fresh;
+        fresh.Key = key;
+        recordNumber = table.append(fresh);
+    }
+    double divisor = std::max<double>(1, static_cast<double>(platform::roundHalfEven(row->PriceMulti)));
+    auto& record = table.at(recordNumber);
+    record.Market = static_cast<int16_t>(dataCode);
+    record.Date = date;
+    record.Open = number(f[3]) / divisor;
+    record.High = number(f[4]) / divisor;
+    record.Low = number(f[5]) / divisor;
+    record.Close = number(f[6]) / divisor;
+    record.Volume = number(f[7]);
+    record.OpenInterest = number(f[8]);
+    setChangeFigures(record, previousClose);
+
+    EodRecord eod{1,
+                  static_cast<double>(date),
+                  static_cast<float>(record.Open),
+                  static_cast<float>(record.High),
+                  static_cast<float>(record.Low),
+                  static_cast<float>(record.Close),
+                  platform::toInt32(record.Volume),
+                  platform::toInt32(record.OpenInterest)};
+    if (!CheckRecordPrices(eod))
+        return LineResult::Next;
+
+    auto folder = platform::text::trim(row->FolderPath);
+    folder.erase(std::remove(folder.begin(), folder.end(), '\0'), folder.end());
+    if (!folderReady(folder, dataCode))
+        return LineResult::Stop;
+    auto file = platform::paths::join(folder, GuardDeviceName(code) + ".EOD");
+    if (WriteImportedRecord(file, code, platform::text::trim(row->FolderSymbol), eod, &m_files))
+        ++m_written;
+    return LineResult::Next;
+}
+
+int32_t ImportRun::run()
+{
+    auto path = platform::paths::resolve(m_fileName);
+    OpenFile handle(path, O_RDONLY);
+    int64_t size = handle.ok() ? handle.size() : -1;
+    if (size < 0) {
+        generalError(std::strerror(handle.error()));
+        return -1;
+    }
+    if (size < kShortestPriceFile) {
+        handle.close();
+        askDelete("File " + m_fileName
+                      + " does not contain valid data. You must fix or delete this file before proceeding. Do you "
+                        "wish to DELETE this file now?",
+                  "File Error");
+        return -1;
+    }
+    std::string text(static_cast<std::size_t>(size), '\0');
+    if (!handle.readAt(0, std::span<uint8_t>(reinterpret_cast<uint8_t*>(text.data()), text.size()))) {
+        generalError(std::strerror(handle.error()));
+        return -1;
+    }
+    handle.close();
+    m_length = text.size();
+
+    if (FirstLineFieldCount(text) != kPriceFields) {
+        askDelete("Error in data field count. Yu will need to fix or delete this file before proceeding. Do you wish "
+                  "to DELETE this file now?",
+                  "Import File Error");
+        return -1;
+    }
+
+    CsvLine line;
+    for (std::size_t position = 0; position < text.size();) {
+        ++m_lineNumber;
+        position = ReadCsvLine(text, position, line);
+        reportProgress(position);
+        if (importLine(line) == LineResult::Stop)
+            return -1;
+        if (m_state.HaltRequested != 1)
+            continue;
+        if (platform::MsgBox("Are you sure you wish to stop this operation?", kYesNoQuestion, "Halt Warning")
+            == platform::IDYES) {
+            m_state.HaltRequested = 0;
+            if (m_state.Progress) {
+                m_state.Progress("0", m_state.ProgressContext);
+                platform::processEventsAndCheck(nullptr);
+            }
+            return -m_written;
+        }
+        m_state.HaltRequested = 0;
+    }
+    return m_written;
+}
+
+} // namespace
+
+std::size_t ReadCsvLine(std::string_view text, std::size_t position, CsvLine& line)
+{
+    for (auto& field : line.fields)
+        field.clear();
+    line.count = 0;
+    std::string field;
+    bool inQuotes = false;
+    auto store = [&] {
+        if (line.count < kPriceFields)
+            line.fields[static_cast<std::size_t>(line.count)] = field;
+        ++line.count;
+        field.clear();
+    };
+    auto add = [&](std::string_view characters) {
+        for (char c : characters)
+            if (field.size() < kMaxFieldLength)
+                field += c;
+    };
+    std::size_t at = position;
+    for (; at < text.size(); ++at) {
+        char c = text[at];
+        if (c == '\r' || c == '\n') {
+            bool crlf = c == '\r' && at + 1 < text.size() && text[at + 1] == '\n';
+            if (!inQuotes) {
+                store();
+                return at + (crlf ? 2 : 1);
+            }
+            add("\r\n");
+            if (crlf)
+                ++at;
+        } else if (c == '"') {
+            if (inQuotes && at + 1 < text.size() && text[at + 1] == '"') {
+                add("\"");
+                ++at;
+            } else {
+                inQuotes = !inQuotes;
+            }
+        } else if (c == ',' && !inQuotes) {
+            store();
+        } else {
+            add(std::string_view(&text[at], 1));
+        }
+    }
+    store();
+    return at;
+}
+
+int FirstLineFieldCount(std::string_view text)
+{
+    auto firstLine = text.substr(0, text.find_first_of("\r\n"));
+    return static_cast<int>(std::count(firstLine.begin(), firstLine.end(), ',')) + 1;
+}
+
+bool IsAlwaysProcessed(std::string_view code, const std::vector<std::string>& patterns)
+{
+    auto midEquals = [&code](std::size_t from, std::string_view part) {
+        return from <= code.size() && code.substr(from, part.size()) == part;
+    };
+    for (const auto& pattern : patterns) {
+        auto star = pattern.find('*');
+        std::size_t a = star == std::string::npos ? 0 : star + 1; // 1-based, 0 for none
+        auto q = static_cast<std::size_t>(std::count(pattern.begin(), pattern.end(), '?'));
+        std::string part = pattern.substr(0, star);
+        std::erase(part, '?');
+        bool match = false;
+        if (a == 0 && q == 0)
+            match = code == pattern;
+        else if (a > 1 && q == 0)
+            match = code.find(part) != std::string_view::npos;
+        else if (a > 0 && q > 0)
+            match = midEquals(q, part);
+        else if (a == 0 && q > 0)
+            match = q + part.size() == code.size() && midEquals(q, part);
+        if (match)
+            return true;
+    }
+    return false;
+}
+
+int32_t ImportPriceFile(const std::string& fileName)
+{
+    ImportRun run(fileName);
+    int32_t result = run.run();
+    run.reportRefusedLines();
+    return result;
+}
+
+} // namespace tqprocessdata::Internal
+
+int32_t TQProcessDataFile(const char* fileName)
+{
+    return tqprocessdata::Internal::ImportPriceFile(tqprocessdata::Internal::trimmedText(fileName));
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The import of one price text file of the data service: one line per
+// instrument and day, nine comma-separated fields (data code, code, date
+// "YYYYMMDD", open, high, low, close, volume, open interest). Each line
+// updates the instrument's last-price record and is written into its
+// end-of-day file.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tqprocessdata::Internal {
+
+inline constexpr int kPriceFields = 9;
+inline constexpr std::size_t kMaxFieldLength = 1023;
+
+struct CsvLine {
+    std::array<std::string, kPriceFields> fields;
+    // Fields the line held, also beyond the nine kept.
+    int count = 0;
+};
+
+// Reads the line that starts at position into line (fields in double
+// quotes may hold commas, line ends and doubled quotes) and returns the
+// position of the next line. CR LF, a lone CR and a lone LF end a line.
+std::size_t ReadCsvLine(std::string_view text, std::size_t position, CsvLine& line);
+// Comma-separated fields of the text's first line.
+int FirstLineFieldCount(std::string_view text);
+// True when code matches one of the Always-Process patterns ("*" and "?").
+bool IsAlwaysProcessed(std::string_view code, const std::vector<std::string>& patterns);
+
+// The import of TQProcessDataFile: records written, minus them when the
+// user stopped, -1 when the file was refused or an error stopped it.
+int32_t ImportPriceFile(const std::string& fileName);
+
+} // namespace tqprocessdata::Internal

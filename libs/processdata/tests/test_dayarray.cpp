@@ -1,0 +1,299 @@
+// Whole-file repair, slicing, adjustment, copying, the date report and the
+// backward expansion of end-of-day files.
+
+#include "fixture.h"
+
+#include "DayArray.h"
+#include "Helpers.h"
+
+#include <platform/msgbox.h>
+#include <platform/numeric.h>
+#include <platform/paths.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <limits>
+
+namespace {
+
+using namespace tqprocessdata::Internal;
+using namespace pdtest;
+
+const int32_t kMon4Mar2024 = tqdates::DateSerial(2024, 3, 4);
+
+class DayArrayFiles : public ::testing::Test {
+protected:
+    std::string file(const std::string& name = "BHP.EOD") const { return m_dir.file(name); }
+    // Two weeks of records from Monday 4 March 2024, closes 10 to 19.
+    std::vector<EodRecord> twoWeeks() const { return weekdays(kMon4Mar2024, 10); }
+
+    tqtest::TempDir m_dir;
+};
+
+TEST_F(DayArrayFiles, RepairPutsEachRecordOnItsWeekdayAndFillsHoles)
+{
+    auto records = twoWeeks();
+    auto header = headerFor(records);
+    std::swap(records[1], records[6]);   // out of order
+    records.erase(records.begin() + 2);  // no Wednesday 6 March
+    header.RecordCount = static_cast<int32_t>(records.size());
+    writeEod(file(), header, records);
+
+    EXPECT_EQ(TQRepairEODFile(file().c_str(), 0), 10);
+    auto repaired = readEod(file());
+    EXPECT_EQ(repaired.header.RecordCount, 10);
+    EXPECT_EQ(repaired.header.FirstDate, kMon4Mar2024);
+    EXPECT_EQ(repaired.header.LastDate, kMon4Mar2024 + 11);
+    ASSERT_EQ(repaired.records.size(), 10u);
+    auto expected = twoWeeks();
+    for (std::size_t i = 0; i < 10; ++i)
+        EXPECT_EQ(repaired.records[i].Date, expected[i].Date) << i;
+    EXPECT_EQ(repaired.records[2].TradingFlag, 0);
+    EXPECT_EQ(repaired.records[2].Close, 11.0f); // Tuesday's close
+    EXPECT_EQ(repaired.records[2].Volume, 0);
+    EXPECT_EQ(repaired.records[6].Close, 16.0f);
+    EXPECT_FALSE(platform::fileExists(file("BHP.BAK")));
+}
+
+TEST_F(DayArrayFiles, RepairStartsAtTheFirstUsableRecord)
+{
+    auto records = twoWeeks();
+    records[0] = EodRecord{1, records[0].Date, 0, 0, 0, 0, 100, 0};
+    writeEod(file(), records);
+    EXPECT_EQ(TQRepairEODFile(file().c_str(), 1), 9);
+    auto repaired = readEod(file());
+    EXPECT_EQ(repaired.header.FirstDate, kMon4Mar2024 + 1);
+    EXPECT_EQ(repaired.records.front().Close, 11.0f);
+    // The backup holds the file as it was.
+    EXPECT_EQ(readEod(file("BHP.BAK")).header.RecordCount, 10);
+}
+
+TEST_F(DayArrayFiles, FilesWithoutAWholeRecordAreLeftAlone)
+{
+    auto bytes = eodFileBytes(headerFor(twoWeeks()), twoWeeks());
+    bytes.resize(1337);
+    auto content = std::string(bytes.begin(), bytes.end());
+    m_dir.write("BHP.EOD", content);
+    EXPECT_EQ(TQRepairEODFile(file().c_str(), 0), 0);
+    EXPECT_EQ(TQSliceEODFile(file().c_str(), 0, 0, 0), 0);
+    EXPECT_EQ(TQAdjustEODFile(file().c_str(), 0, 0, 0.5f), 0);
+    EXPECT_EQ(TQRepairEODFile(file("missing.EOD").c_str(), 0), 0);
+    EXPECT_EQ(m_dir.read("BHP.EOD"), content);
+}
+
+TEST_F(DayArrayFiles, SliceKeepsTheRangeOnItsWeekdays)
+{
+    writeEod(file(), twoWeeks());
+    EXPECT_EQ(TQSliceEODFile(file().c_str(), 0, 0, 0), 10);
+    EXPECT_EQ(readEod(file()).header.RecordCount, 10);
+
+    EXPECT_EQ(TQSliceEODFile(file().c_str(), kMon4Mar2024 + 2, kMon4Mar2024 + 7, 1), 4); // Wed to Mon
+    auto sliced = readEod(file());
+    EXPECT_EQ(sliced.header.FirstDate, kMon4Mar2024 + 2);
+    EXPECT_EQ(sliced.header.LastDate, kMon4Mar2024 + 7);
+    EXPECT_EQ(sliced.records.front().Close, 12.0f);
+    EXPECT_EQ(readEod(file("BHP.BAK")).header.RecordCount, 10);
+
+    auto before = m_dir.read("BHP.EOD");
+    EXPECT_EQ(TQSliceEODFile(file().c_str(), kMon4Mar2024 + 30, kMon4Mar2024 + 40, 0), 0);
+    EXPECT_EQ(m_dir.read("BHP.EOD"), before);
+}
+
+TEST_F(DayArrayFiles, SliceKeepsOneRecordPerWeekdayAcrossAHole)
+{
+    auto records = twoWeeks();
+    records[4].Close = records[4].Open = records[4].High = records[4].Low = 0; // Friday 8 March unusable
+    writeEod(file(), records);
+    EXPECT_EQ(TQSliceEODFile(file().c_str(), kMon4Mar2024 + 3, kMon4Mar2024 + 8, 0), 4);
+    auto sliced = readEod(file());
+    ASSERT_EQ(sliced.records.size(), 4u);
+    EXPECT_EQ(sliced.records[1].Date, kMon4Mar2024 + 4);
+    EXPECT_EQ(sliced.records[1].TradingFlag, 0);
+    EXPECT_EQ(sliced.records[1].Close, 13.0f); // Thursday's close carried
+    EXPECT_EQ(sliced.records[2].Date, kMon4Mar2024 + 7);
+    EXPECT_EQ(tqdates::GetDaysBetween(wholeDay(sliced.header.FirstDate), wholeDay(sliced.header.LastDate)), 4);
+}
+
+TEST_F(DayArrayFiles, AdjustScalesTheRangeAndRecordsTheFactor)
+{
+    writeEod(file(), twoWeeks());
+    // The range ends on Saturday 9 March: Monday 11 March keeps its prices.
+    EXPECT_EQ(TQAdjustEODFile(file().c_str(), 0, kMon4Mar2024 + 5, 0.5f), 5);
+    auto adjusted = readEod(file());
+    EXPECT_EQ(adjusted.records[0].Close, 5.0f);
+    EXPECT_EQ(adjusted.records[0].Open, 5.0f);
+    EXPECT_EQ(adjusted.records[0].Volume, 2000);
+    EXPECT_EQ(adjusted.records[4].Close, 7.0f);
+    EXPECT_EQ(adjusted.records[5].Close, 15.0f);
+    EXPECT_EQ(adjusted.records[5].Volume, 1000);
+    EXPECT_EQ(adjusted.header.AdjustmentDate, kMon4Mar2024 + 5);
+    EXPECT_EQ(adjusted.header.AdjustmentFactor, 0.5f);
+    EXPECT_EQ(adjusted.header.AdjustedFlag, -1);
+    EXPECT_EQ(readEod(file("BHP.BAK")).records[0].Close, 10.0f);
+}
+
+TEST_F(DayArrayFiles, AdjustRefusesAZeroFactor)
+{
+    writeEod(file(), twoWeeks());
+    auto before = m_dir.read("BHP.EOD");
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDOK);
+    EXPECT_EQ(TQAdjustEODFile(file().c_str(), 0, 0, 0.0f), 0);
+    expectMessages(box, {{"An adjustment factor of 0 can not be applied to " + file() + ".", "File Error"}}, "zero");
+    EXPECT_EQ(m_dir.read("BHP.EOD"), before);
+    EXPECT_FALSE(platform::fileExists(file("BHP.BAK")));
+}
+
+TEST_F(DayArrayFiles, CopyPasteReplacesTheDaysOfTheSource)
+{
+    writeEod(file(), twoWeeks());
+    auto source = weekdays(kMon4Mar2024 + 2, 3); // Wednesday to Friday, closes 10 to 12
+    for (auto& r : source)
+        r.Close += 100;
+    writeEod(file("SRC.EOD"), source);
+    EXPECT_EQ(CopyPasteData(file("SRC.EOD").c_str(), file().c_str()), 3);
+    auto pasted = readEod(file());
+    EXPECT_EQ(pasted.header.RecordCount, 10);
+    EXPECT_EQ(pasted.records[1].Close, 11.0f);
+    EXPECT_EQ(pasted.records[2].Close, 110.0f);
+    EXPECT_EQ(pasted.records[4].Close, 112.0f);
+    EXPECT_EQ(pasted.records[5].Close, 15.0f);
+    EXPECT_TRUE(platform::fileExists(file("BHP.BAK")));
+}
+
+TEST_F(DayArrayFiles, CopyPasteRefusesASourceOutsideThePasteFile)
+{
+    writeEod(file(), twoWeeks());
+    writeEod(file("SRC.EOD"), weekdays(kMon4Mar2024 - 1, 3));
+    auto before = m_dir.read("BHP.EOD");
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDOK).answer(platform::IDOK);
+    EXPECT_EQ(CopyPasteData(file("SRC.EOD").c_str(), file().c_str()), 0);
+    m_dir.write("SHORT.EOD", "tiny");
+    EXPECT_EQ(CopyPasteData(file("SHORT.EOD").c_str(), file().c_str()), 0);
+    expectMessages(box,
+                   {{"The dates for the copied data is outside the date range of the paste file.",
+                     "Copy and Paste Error"},
+                    {"Error File " + file("SHORT.EOD") + " does not contain valid data.", "Copy and Paste Error"}},
+                   "copy");
+    EXPECT_EQ(m_dir.read("BHP.EOD"), before);
+}
+
+TEST_F(DayArrayFiles, ReportAppendsOneLinePerFile)
+{
+    writeEod(file(), twoWeeks());
+    writeEod(file("RIO.EOD"), weekdays(kMon4Mar2024, 3));
+    for (const char* name : {"BHP.EOD", "RIO.EOD", "BHP.EOD"})
+        EXPECT_EQ(TQEODReportFileDates(file(name).c_str(), file("report.txt").c_str()), -1);
+    EXPECT_EQ(TQEODReportFileDates(file("missing.EOD").c_str(), file("report.txt").c_str()), 0);
+    auto first = std::to_string(kMon4Mar2024);
+    EXPECT_EQ(m_dir.read("report.txt"),
+              file("BHP.EOD") + ", " + first + ", " + std::to_string(kMon4Mar2024 + 11) + ", 10\r\n"
+                  + file("RIO.EOD") + ", " + first + ", " + std::to_string(kMon4Mar2024 + 2) + ", 3\r\n"
+                  + file("BHP.EOD") + ", " + first + ", " + std::to_string(kMon4Mar2024 + 11) + ", 10\r\n");
+}
+
+TEST_F(DayArrayFiles, ExpandPadsBackToTheNewFirstDate)
+{
+    writeEod(file(), twoWeeks());
+    EXPECT_EQ(TQExpandEODFile(file().c_str(), kMon4Mar2024 - 2), 0); // the Saturday before: nothing to add
+    EXPECT_EQ(readEod(file()).header.RecordCount, 10);
+    EXPECT_EQ(TQExpandEODFile(file().c_str(), kMon4Mar2024 - 9), -1); // a Saturday: from the Monday after
+    auto expanded = readEod(file());
+    EXPECT_EQ(expanded.header.RecordCount, 15);
+    EXPECT_EQ(expanded.header.FirstDate, kMon4Mar2024 - 7);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(expanded.records[static_cast<std::size_t>(i)].TradingFlag, 3);
+        EXPECT_EQ(expanded.records[static_cast<std::size_t>(i)].Close, 10.0f);
+    }
+    EXPECT_EQ(expanded.records[5].TradingFlag, 1);
+    EXPECT_EQ(TQExpandEODFile(file("missing.EOD").c_str(), kMon4Mar2024), 0);
+}
+
+TEST_F(DayArrayFiles, ExpandReportsADamagedFile)
+{
+    auto bytes = eodFileBytes(headerFor(twoWeeks()), twoWeeks());
+    bytes.resize(bytes.size() - 34);
+    m_dir.write("BHP.EOD", std::string(bytes.begin(), bytes.end()));
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDOK);
+    EXPECT_EQ(TQExpandEODFile(file().c_str(), kMon4Mar2024 - 7), 0);
+    expectMessages(box,
+                   {{"File " + file() + " does not contain valid records. This file must be repaired before proceeding.",
+                     "File Error"}},
+                   "damaged");
+}
+
+// Every whole-file export and the import meet damaged files: none of them
+// crashes, and each file is either left as it was or made sound.
+TEST(MalformedEodFiles, AreLeftAsTheyWereOrMadeSound)
+{
+    auto built = [](auto change) {
+        auto records = weekdays(kMon4Mar2024, 10);
+        auto header = headerFor(records);
+        change(header, records);
+        auto bytes = eodFileBytes(header, records);
+        return std::string(bytes.begin(), bytes.end());
+    };
+    platform::Random random(5);
+    std::string noise;
+    for (int i = 0; i < 2000; ++i)
+        noise += static_cast<char>(random.nextInt(0, 255));
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::pair<const char*, std::string> files[] = {
+        {"random bytes", noise},
+        {"dates far apart", built([](EodHeader& h, auto&) { h.FirstDate = 0, h.LastDate = 1e9; })},
+        {"dates reversed", built([](EodHeader& h, auto&) { h.FirstDate = h.LastDate + 10; })},
+        {"negative count", built([](EodHeader& h, auto&) { h.RecordCount = -5; })},
+        {"dates not numbers", built([nan](EodHeader& h, auto&) { h.FirstDate = h.LastDate = nan; })},
+        {"last record dated 0", built([](EodHeader&, std::vector<EodRecord>& r) { r.back().Date = 0; })},
+        {"first date in 2200", built([](EodHeader& h, auto&) { h.FirstDate = 110000; })},
+        {"record dates not numbers", built([nan](EodHeader&, std::vector<EodRecord>& r) { r[3].Date = nan; })},
+    };
+    using Operation = std::function<void(const std::string& file, const tqtest::TempDir& dir)>;
+    const std::pair<const char*, Operation> operations[] = {
+        {"repair", [](const std::string& f, auto&) { TQRepairEODFile(f.c_str(), 0); }},
+        {"slice", [](const std::string& f, auto&) { TQSliceEODFile(f.c_str(), kMon4Mar2024 + 1, 0, 0); }},
+        {"adjust", [](const std::string& f, auto&) { TQAdjustEODFile(f.c_str(), 0, 0, 2.0f); }},
+        {"expand", [](const std::string& f, auto&) { TQExpandEODFile(f.c_str(), kMon4Mar2024 - 7); }},
+        {"report", [](const std::string& f, auto& d) { TQEODReportFileDates(f.c_str(), d.file("r.txt").c_str()); }},
+        {"paste into", [](const std::string& f, auto& d) {
+             writeEod(d.file("SRC.EOD"), weekdays(kMon4Mar2024 + 1, 2));
+             CopyPasteData(d.file("SRC.EOD").c_str(), f.c_str());
+         }},
+        {"copy from", [](const std::string& f, auto& d) {
+             writeEod(d.file("data/asx/RIO.EOD"), weekdays(kMon4Mar2024 - 5, 30));
+             CopyPasteData(f.c_str(), d.file("data/asx/RIO.EOD").c_str());
+         }},
+        {"import", [](const std::string&, auto& d) {
+             TQDataVersion(d.path().c_str(), nullptr, nullptr);
+             TQProcessDataFile(d.write("p.txt", priceLine("BHP", "20240315", 1020) + priceLine("BHP", "20240226", 900)
+                                                     + priceLine("RIO", "20240315", 1020)).c_str());
+         }},
+    };
+    platform::SilentMessageHandler quiet;
+    platform::ScopedMessageHandler handler(&quiet);
+    for (const auto& [fileName, content] : files) {
+        for (const auto& [operationName, operation] : operations) {
+            tqtest::TempDir dir;
+            writeStandardInstall(dir);
+            auto path = dir.write("data/asx/BHP.EOD", content);
+            operation(path, dir);
+            auto context = std::string(fileName) + " / " + operationName;
+            for (auto name : {"BHP.EOD", "RIO.EOD"}) {
+                auto file = dir.file("data/asx/") + name;
+                if (!platform::fileExists(file) || (name == std::string("BHP.EOD") && dir.read("data/asx/BHP.EOD") == content))
+                    continue;
+                auto after = readEod(file);
+                EXPECT_EQ(eodShape(after.size, after.header), EodShape::Sound) << context << " " << name;
+                EXPECT_EQ(tqdates::GetDaysBetween(wholeDay(after.header.FirstDate), wholeDay(after.header.LastDate)),
+                          after.header.RecordCount)
+                    << context << " " << name;
+            }
+        }
+    }
+}
+
+} // namespace

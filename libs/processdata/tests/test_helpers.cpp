@@ -1,0 +1,109 @@
+// Date-text patterns, file-name helpers and the price check of every
+// imported or reloaded record.
+
+#include "fixture.h"
+
+#include "EodWriter.h"
+#include "Helpers.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace tqprocessdata::Internal;
+using namespace pdtest;
+
+TEST(DateTextPatterns, DateFromPatternReadsEachLayoutToTheSameDay)
+{
+    EXPECT_EQ(DateFromPattern("20240315", "YYYYMMDD"), kFri15Mar2024);
+    // Already in the reader's own layout: read without rewriting.
+    EXPECT_EQ(DateFromPattern("15-03-2024", "dd-mm-yyyy"), kFri15Mar2024);
+    EXPECT_EQ(DateFromPattern("15Mar2024", "DDMMMYYYY"), kFri15Mar2024);
+    EXPECT_TRUE(ValidPatternDate("20240315", "YYYYMMDD"));
+    EXPECT_FALSE(ValidPatternDate("20240230", "YYYYMMDD"));
+    EXPECT_FALSE(ValidPatternDate("20241301", "YYYYMMDD"));
+    EXPECT_FALSE(ValidPatternDate("abc", "YYYYMMDD"));
+}
+
+TEST(DateTextPatterns, ConvertDatePatternRewritesYearMonthAndDay)
+{
+    struct Case {
+        const char* text;
+        const char* from;
+        const char* to;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"150324", "DDMMYY", "DD-MMM-YYYY", "15-Mar-2024"}, // the abbreviation keeps its case
+        {"150351", "DDMMYY", "DD-MM-YYYY", "15-03-1951"},
+        {"150350", "DDMMYY", "DD-MM-YYYY", "15-03-2050"},
+        {"5/032024", "DDMMYYYY", "YYYYMMDD", "20240305"},    // "5/" is day 5
+        {"15-SEP-2024", "DD-MMM-YYYY", "YYMMDD", "240915"},
+        {"2024", "YYYYMMDD", "DD-MM-YYYY", "00--2024"},      // parts beyond the text are empty
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ConvertDatePattern(c.text, c.from, c.to), c.expected) << c.text << " " << c.from << " -> " << c.to;
+}
+
+TEST(DateTextPatterns, MonthFromAbbreviation)
+{
+    EXPECT_EQ(MonthFromAbbreviation("sep"), 9);
+    EXPECT_EQ(MonthFromAbbreviation("JAN"), 1);
+    EXPECT_EQ(MonthFromAbbreviation("Dec"), 12);
+    EXPECT_EQ(MonthFromAbbreviation("Sept"), 0);
+    EXPECT_EQ(MonthFromAbbreviation(""), 0);
+}
+
+TEST(EodFileNames, GuardDeviceNameMarksReservedNamesOnly)
+{
+    EXPECT_EQ(GuardDeviceName(" com1 "), "COM1!");
+    EXPECT_EQ(GuardDeviceName("CON"), "CON!");
+    EXPECT_EQ(GuardDeviceName("lpt9"), "LPT9!");
+    EXPECT_EQ(GuardDeviceName("COM1A"), "COM1A");
+    EXPECT_EQ(GuardDeviceName("bhp"), "bhp");
+    EXPECT_EQ(GuardDeviceName("CON-A"), "CON-A");
+}
+
+TEST(EodFileNames, BackupLiesBesideTheFile)
+{
+    EXPECT_EQ(backupFileName("/x/Data.Old/X.EOD"), "/x/Data.Old/X.BAK");
+    EXPECT_EQ(backupFileName("/x/Data.Old/NOEXT"), "/x/Data.Old/NOEXT.BAK");
+
+    tqtest::TempDir dir;
+    auto file = dir.write("Data.Old/X.EOD", "new");
+    dir.write("Data.Old/X.BAK", "older");
+    ASSERT_TRUE(MakeBackupFile(file));
+    EXPECT_EQ(dir.read("Data.Old/X.BAK"), "new");
+    EXPECT_EQ(dir.read("Data.Old/X.EOD"), "new"); // kept until its rewrite is complete
+    EXPECT_TRUE(MakeBackupFile(dir.file("missing.EOD")));
+}
+
+TEST(CheckRecordPrices, CorrectsOrRefusesPrices)
+{
+    struct Case {
+        const char* name;
+        EodRecord in;
+        bool usable;
+        float open, high, low, close;
+    };
+    const Case cases[] = {
+        {"high below open raised once", {1, 0, 5, 4, 3, 6, 0, 0}, true, 5, 5, 3, 6},
+        {"low above close lowered", {1, 0, 5, 9, 7, 6, 0, 0}, true, 5, 9, 5, 6},
+        {"all zero", {1, 0, 0, 0, 0, 0, 0, 0}, false, 0, 0, 0, 0},
+        {"close from open, zeros from close", {1, 0, 2.5f, 0, 0, 0, 0, 0}, true, 2.5f, 2.5f, 2.5f, 2.5f},
+        {"close from high", {1, 0, 0, 3, 0, 0, 0, 0}, true, 3, 3, 3, 3},
+        {"sound record unchanged", {1, 0, 10, 11, 9, 10.5f, 0, 0}, true, 10, 11, 9, 10.5f},
+    };
+    for (const auto& c : cases) {
+        auto record = c.in;
+        EXPECT_EQ(CheckRecordPrices(record), c.usable) << c.name;
+        if (!c.usable)
+            continue;
+        EXPECT_EQ(record.Open, c.open) << c.name;
+        EXPECT_EQ(record.High, c.high) << c.name;
+        EXPECT_EQ(record.Low, c.low) << c.name;
+        EXPECT_EQ(record.Close, c.close) << c.name;
+    }
+}
+
+} // namespace

@@ -1,0 +1,411 @@
+// The price-file import and the end-of-day record writer behind it.
+
+#include "fixture.h"
+
+#include "PriceImport.h"
+
+#include <platform/longop.h>
+#include <platform/paths.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+using namespace tqprocessdata::Internal;
+using namespace pdtest;
+
+std::string replaced(std::string text, const std::string& token, const std::string& with)
+{
+    for (auto at = text.find(token); at != std::string::npos; at = text.find(token, at + with.size()))
+        text.replace(at, token.size(), with);
+    return text;
+}
+
+class PriceImport : public InstallFolder {
+protected:
+    PriceImport() { EXPECT_EQ(loadTables(), 4.0f); }
+    int32_t import(const std::string& text) { return TQProcessDataFile(priceFile(text).c_str()); }
+};
+
+TEST_F(PriceImport, OneLineCreatesAFileWithTheDividedPrices)
+{
+    for (const char* ending : {"\r\n", ""}) {
+        platform::removeFile(asxFile("BHP.EOD"));
+        ASSERT_EQ(loadTables(), 4.0f);
+        EXPECT_EQ(import("1,BHP,20240315,1000,1050,990,1020,123456,0" + std::string(ending)), 1) << ending;
+
+        auto file = readEod(asxFile("BHP.EOD"));
+        EXPECT_EQ(file.size, 1338);
+        EXPECT_EQ(file.header.FileVersion, 1);
+        EXPECT_EQ(tqmain::fieldText(file.header.Market), "ASX");
+        EXPECT_EQ(tqmain::fieldText(file.header.Symbol), "BHP");
+        EXPECT_EQ(tqmain::fieldText(file.header.CompanyName), "BHP");
+        EXPECT_EQ(file.header.RecordCount, 1);
+        EXPECT_EQ(file.header.FirstDate, kFri15Mar2024);
+        EXPECT_EQ(file.header.LastDate, kFri15Mar2024);
+        EXPECT_EQ(file.header.ProviderCode, 123);
+        EXPECT_EQ(file.header.DisplayMultiplier, 1.0f);
+        ASSERT_EQ(file.records.size(), 1u);
+        const auto& r = file.records[0];
+        EXPECT_EQ(r.TradingFlag, 1);
+        EXPECT_EQ(r.Date, kFri15Mar2024);
+        EXPECT_FLOAT_EQ(r.Open, 10.0f);
+        EXPECT_FLOAT_EQ(r.High, 10.5f);
+        EXPECT_FLOAT_EQ(r.Low, 9.9f);
+        EXPECT_FLOAT_EQ(r.Close, 10.2f);
+        EXPECT_EQ(r.Volume, 123456);
+        EXPECT_FLOAT_EQ(TQGetLastEODDBPrice("BHP!ASX", 0), 10.2f);
+    }
+}
+
+TEST_F(PriceImport, MondayAfterWednesdayPadsThursdayAndFriday)
+{
+    writeEod(asxFile("BHP.EOD"), weekdays(kWed13Mar2024 - 2, 3));
+    EXPECT_EQ(import(priceLine("BHP", "20240318", 1020)), 1);
+
+    auto file = readEod(asxFile("BHP.EOD"));
+    EXPECT_EQ(file.header.RecordCount, 6);
+    EXPECT_EQ(file.header.LastDate, kMon18Mar2024);
+    ASSERT_EQ(file.records.size(), 6u);
+    for (int i : {3, 4}) {
+        EXPECT_EQ(file.records[i].TradingFlag, 2);
+        EXPECT_EQ(file.records[i].Close, 12.0f); // Wednesday's close
+        EXPECT_EQ(file.records[i].Open, 12.0f);
+        EXPECT_EQ(file.records[i].Volume, 0);
+    }
+    EXPECT_EQ(file.records[3].Date, kThu14Mar2024);
+    EXPECT_EQ(file.records[4].Date, kFri15Mar2024);
+    EXPECT_EQ(file.records[5].Date, kMon18Mar2024);
+    EXPECT_EQ(file.records[5].TradingFlag, 1);
+}
+
+TEST_F(PriceImport, CorrectionOverwritesTheDayInPlace)
+{
+    auto records = weekdays(kWed13Mar2024 - 2, 5); // Monday 11 to Friday 15
+    writeEod(asxFile("BHP.EOD"), records);
+    auto before = readEod(asxFile("BHP.EOD"));
+
+    EXPECT_EQ(import(priceLine("BHP", "20240314", 2000)), 1);
+    auto after = readEod(asxFile("BHP.EOD"));
+    EXPECT_EQ(after.size, before.size);
+    EXPECT_EQ(std::memcmp(&after.header, &before.header, sizeof after.header), 0);
+    EXPECT_EQ(after.records[3].Close, 20.0f);
+    EXPECT_EQ(after.records[2].Close, before.records[2].Close);
+    EXPECT_EQ(after.records[4].Close, before.records[4].Close);
+}
+
+TEST_F(PriceImport, CorrectionOfTheSameDayMeasuresTheChangeFromTheDayBefore)
+{
+    writeEod(asxFile("BHP.EOD"), weekdays(kWed13Mar2024, 2)); // Thursday's close 11
+    ASSERT_EQ(import(priceLine("BHP", "20240314", 1100)), 1);
+    ASSERT_EQ(import(priceLine("BHP", "20240315", 1200)), 1);
+    EXPECT_FLOAT_EQ(TQGetLastEODDBPrice("BHP!ASX", 6), 1.0f);
+    ASSERT_EQ(import(priceLine("BHP", "20240315", 1230)), 1);
+    EXPECT_FLOAT_EQ(TQGetLastEODDBPrice("BHP!ASX", 0), 12.3f);
+    EXPECT_FLOAT_EQ(TQGetLastEODDBPrice("BHP!ASX", 6), 1.3f);
+    EXPECT_NEAR(TQGetLastEODDBPrice("BHP!ASX", 7), 100.0 * 1.3 / 11.0, 1e-4);
+}
+
+TEST_F(PriceImport, DayBeforeTheFirstDateExtendsTheFileWithPaddedRecords)
+{
+    writeEod(asxFile("BHP.EOD"), weekdays(kWed13Mar2024, 3)); // Wednesday to Friday
+    EXPECT_EQ(import(priceLine("BHP", "20240311", 900)), 1);
+
+    auto file = readEod(asxFile("BHP.EOD"));
+    EXPECT_EQ(file.header.RecordCount, 5);
+    EXPECT_EQ(file.header.FirstDate, kWed13Mar2024 - 2);
+    EXPECT_EQ(file.header.LastDate, kFri15Mar2024);
+    ASSERT_EQ(file.records.size(), 5u);
+    EXPECT_EQ(file.records[0].TradingFlag, 1); // Monday's own record over the first placeholder
+    EXPECT_EQ(file.records[0].Close, 9.0f);
+    // Tuesday: padded, carrying the first real close, never traded at 1.0.
+    EXPECT_EQ(file.records[1].TradingFlag, 3);
+    EXPECT_EQ(file.records[1].Date, kWed13Mar2024 - 1);
+    EXPECT_EQ(file.records[1].Close, 10.0f);
+    EXPECT_EQ(file.records[1].Low, 10.0f);
+    EXPECT_EQ(file.records[1].Volume, 0);
+    EXPECT_EQ(file.records[2].Close, 10.0f);
+}
+
+TEST_F(PriceImport, HeaderOnlyFileKeepsItsHeader)
+{
+    std::vector<EodRecord> none;
+    writeEod(asxFile("BHP.EOD"), headerFor(none), none);
+    m_dir.write("data/asx/RIO.EOD", "not an end-of-day file");
+    EXPECT_EQ(import(priceLine("BHP", "20240315", 1020) + priceLine("RIO", "20240315", 5000)), 2);
+
+    auto bhp = readEod(asxFile("BHP.EOD"));
+    EXPECT_EQ(bhp.size, 1338);
+    EXPECT_EQ(tqmain::fieldText(bhp.header.CompanyName), "BHP Group Limited");
+    EXPECT_EQ(bhp.header.RecordCount, 1);
+    EXPECT_EQ(bhp.header.FirstDate, kFri15Mar2024);
+    EXPECT_EQ(bhp.header.LastDate, kFri15Mar2024);
+    auto rio = readEod(asxFile("RIO.EOD"));
+    EXPECT_EQ(rio.size, 1338);
+    EXPECT_EQ(tqmain::fieldText(rio.header.CompanyName), "RIO");
+}
+
+TEST_F(PriceImport, LinesOfUnusedDataCodesArePassedOverSilently)
+{
+    m_dir.write("DataDir.INI", "[Data Folders]\r\nFolder1=ASX,0,100\r\nFolder4=OPT,1,100\r\n");
+    ASSERT_EQ(loadTables(), 4.0f);
+    tqtest::ScriptedMessageBox box;
+    EXPECT_EQ(import(priceLine("BHP", "20240315", 1020, 0) + priceLine("BHP", "20240315", 1020, 513)
+                     + priceLine("BHPZZ1", "20240315", 20, 4) + "1,  ,20240315,1,1,1,1,1,0\r\n"),
+              0);
+    EXPECT_FALSE(platform::paths::exists(m_dir.file("data")));
+    EXPECT_EQ(libraryState().LastPrices.count(), 0u);
+}
+
+TEST_F(PriceImport, AlwaysProcessPatternsFilterDerivativeCodes)
+{
+    m_dir.write("TQ-Tarnwick.INI", "[RizuVorovod]\r\nProcess Parent Only=1\r\n");
+    m_dir.write("ProcessCodes.INI", "[Always Process]\r\nCode1=BHP*\r\nCode2=??ZX\r\n");
+    ASSERT_EQ(loadTables(), 4.0f);
+    EXPECT_EQ(import(priceLine("BHPXYZ", "20240315", 20) + priceLine("RIOXYZ", "20240315", 20)
+                     + priceLine("RIZX", "20240315", 20) + priceLine("RIO", "20240315", 5000)
+                     + priceLine("RIOXYZ", "20240315", 20, 4)),
+              4);
+    EXPECT_TRUE(platform::fileExists(asxFile("BHPXYZ.EOD")));
+    EXPECT_FALSE(platform::fileExists(asxFile("RIOXYZ.EOD")));
+    EXPECT_TRUE(platform::fileExists(asxFile("RIO.EOD")));
+    EXPECT_TRUE(platform::fileExists(m_dir.file("data/opt/RIOXYZ.EOD")));
+}
+
+TEST(AlwaysProcessPatterns, PatternRules)
+{
+    struct Case {
+        const char* code;
+        const char* pattern;
+        bool match;
+    };
+    const Case cases[] = {
+        {"BHPXYZ", "BHPXYZ", true}, {"BHPXY", "BHPXYZ", false}, // no wildcard: equal
+        {"XBHPX", "BHP*", true},    {"RIOXYZ", "BHP*", false},  // "*" after the start: anywhere
+        {"ABHPX", "??HP*", true},   {"ABHPX", "?HP*", false},   // "?" and "*": after the "?" count
+        {"ABHP", "?BHP", true},     {"ABHPX", "?BHP", false},   // "?" only: that length exactly
+        {"BHPX", "*BHP", false},                                // a leading "*" never matches
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsAlwaysProcessed(c.code, {c.pattern}), c.match) << c.code << " " << c.pattern;
+}
+
+TEST_F(PriceImport, CodesBecomeFileNamesInTheirFolder)
+{
+    writeEod(asxFile("anz.eod"), weekdays(kWed13Mar2024, 2));
+    EXPECT_EQ(import(priceLine("BHP.A", "20240315", 1020) + priceLine("CON", "20240315", 50)
+                     + priceLine("anz", "20240315", 2800)),
+              3);
+    EXPECT_TRUE(platform::fileExists(asxFile("BHP-A.EOD")));
+    EXPECT_TRUE(platform::fileExists(asxFile("CON!.EOD")));
+    EXPECT_EQ(readEod(asxFile("anz.eod")).header.RecordCount, 3); // found whatever its case
+    EXPECT_FALSE(platform::fileExists(asxFile("ANZ.EOD")));
+    EXPECT_GT(TQGetLastEODDBPrice("BHP-A!ASX", 0), 0.0f);
+    EXPECT_GT(TQGetLastEODDBPrice("CON!ASX", 0), 0.0f);
+    EXPECT_GT(TQGetLastEODDBPrice("ANZ!ASX", 0), 0.0f);
+}
+
+TEST(PriceFileLines, QuotesLineEndsAndFieldLimits)
+{
+    CsvLine line;
+    std::string text = "1,\"A,B\",\"say \"\"hi\"\"\",\"two\nlines\"\r\nnext";
+    auto next = ReadCsvLine(text, 0, line);
+    EXPECT_EQ(text.substr(next), "next");
+    EXPECT_EQ(line.count, 4);
+    EXPECT_EQ(line.fields[1], "A,B");
+    EXPECT_EQ(line.fields[2], "say \"hi\"");
+    EXPECT_EQ(line.fields[3], "two\r\nlines");
+    EXPECT_EQ(line.fields[4], ""); // nothing left from an earlier line
+
+    text = "1,2,3,4,5,6,7,8,9,10,11\nx";
+    next = ReadCsvLine(text, 0, line);
+    EXPECT_EQ(text.substr(next), "x"); // a lone LF ends the line
+    EXPECT_EQ(line.count, 11);
+    EXPECT_EQ(line.fields[8], "9");
+
+    text = "1," + std::string(2000, 'A');
+    EXPECT_EQ(ReadCsvLine(text, 0, line), text.size());
+    EXPECT_EQ(line.fields[1].size(), 1023u);
+
+    EXPECT_EQ(FirstLineFieldCount("1,2,3,4,5,6,7,8,9\r\n1,2"), 9);
+    EXPECT_EQ(FirstLineFieldCount("1,2,3,4,5,6,7,8\n1,2,3"), 8);
+}
+
+class Progress {
+public:
+    static void record(const char* text, void* context) { static_cast<Progress*>(context)->m_texts.push_back(text); }
+    std::vector<std::string> m_texts;
+};
+
+class PriceImportStop : public PriceImport {
+protected:
+    ~PriceImportStop() override { platform::setEventPump({}); }
+
+    // Forty lines of forty instruments; the first pump after the second
+    // line (5 per cent) presses Stop.
+    int32_t importWithStop(int answer, Progress& progress)
+    {
+        std::string text;
+        for (int i = 0; i < 40; ++i)
+            text += priceLine("C" + std::to_string(10 + i), "20240315", 1000);
+        EXPECT_EQ(TQDataVersion(root().c_str(), &Progress::record, &progress), 4.0f);
+        bool pressed = false;
+        platform::setEventPump([&pressed] {
+            if (!pressed)
+                TQHaltOperation(1);
+            pressed = true;
+        });
+        tqtest::ScriptedMessageBox box;
+        box.answer(answer);
+        int32_t result = TQProcessDataFile(priceFile(text).c_str());
+        expectMessages(box, {{"Are you sure you wish to stop this operation?", "Halt Warning"}}, "stop");
+        EXPECT_EQ(libraryState().HaltRequested, 0);
+        return result;
+    }
+};
+
+TEST_F(PriceImportStop, NoLetsTheImportFinish)
+{
+    Progress progress;
+    EXPECT_EQ(importWithStop(platform::IDNO, progress), 40);
+    EXPECT_EQ(progress.m_texts.front(), "5");
+    EXPECT_EQ(progress.m_texts.back(), "100");
+    EXPECT_EQ(progress.m_texts.size(), 20u); // each multiple of 5 once
+}
+
+TEST_F(PriceImportStop, YesReturnsMinusTheRecordsWritten)
+{
+    Progress progress;
+    EXPECT_EQ(importWithStop(platform::IDYES, progress), -2);
+    EXPECT_EQ(progress.m_texts, (std::vector<std::string>{"5", "0"}));
+    EXPECT_TRUE(platform::fileExists(asxFile("C11.EOD")));
+    EXPECT_FALSE(platform::fileExists(asxFile("C12.EOD")));
+}
+
+TEST_F(PriceImport, FirstLineOfEightFieldsAsksToDeleteTheFile)
+{
+    for (int answer : {platform::IDNO, platform::IDYES}) {
+        auto file = priceFile("1,BHP,20240315,1000,1050,990,1020,123456\r\n" + priceLine("RIO", "20240315", 5000));
+        tqtest::ScriptedMessageBox box;
+        box.answer(answer);
+        EXPECT_EQ(TQProcessDataFile(file.c_str()), -1);
+        expectMessages(box,
+                       {{"Error in data field count. Yu will need to fix or delete this file before proceeding. Do "
+                         "you wish to DELETE this file now?",
+                         "Import File Error"}},
+                       "eight fields");
+        EXPECT_EQ(box.messages()[0].style, platform::MB_YesNo + platform::MB_Question + platform::MB_DefaultButton2);
+        EXPECT_EQ(platform::fileExists(file), answer == platform::IDNO);
+        EXPECT_FALSE(platform::paths::exists(m_dir.file("data")));
+    }
+}
+
+TEST_F(PriceImport, FailedWritesAreNotCountedAsUpdatedFiles)
+{
+    platform::paths::createFolders(asxFile("XYZ.EOD")); // a folder where the file should be
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDOK);
+    EXPECT_EQ(import(priceLine("BHP", "20240315", 1020) + priceLine("XYZ", "20240315", 100)), 1);
+    expectMessages(box, {{"File error 21 updating " + asxFile("XYZ.EOD"), "File Write Error"}}, "folder");
+}
+
+TEST_F(PriceImport, ManyRefusedLinesAreSummedUpInOneMessage)
+{
+    std::string text = priceLine("BHP", "20240315", 1020);
+    for (int i = 0; i < 25; ++i)
+        text += "1,X" + std::to_string(i) + ",20240316,1,1,1,1,1,0\r\n";
+    auto file = priceFile(text);
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDOK);
+    EXPECT_EQ(TQProcessDataFile(file.c_str()), 1);
+    ASSERT_EQ(box.messages().size(), 1u);
+    const auto& message = box.messages()[0].text;
+    EXPECT_EQ(message.substr(0, message.find('\n')), "These lines of file " + file + " were not imported:");
+    EXPECT_NE(message.find("\nLine 21: the date \"20240316\" is a Saturday.\nand 5 more."), std::string::npos);
+    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 21);
+}
+
+// Each row imports three lines (BHP, the bad line, RIO) into files that end
+// on Thursday, or the bad file itself; the good lines go on, nothing is
+// damaged.
+TEST(PriceImportBadInput, EachGetsAClearMessageAndDamagesNothing)
+{
+    struct Case {
+        const char* name;
+        std::string badLine;
+        int32_t result;
+        std::vector<std::pair<std::string, std::string>> messages; // {file}, {xyz} stand for the paths
+        bool rioImported = true;
+        bool wholeFileIsBad = false;
+        float bhpClose = 10.2f;
+        int bhpRecords = 3;
+    };
+    const std::string refused = "These lines of file {file} were not imported:\nLine 2: ";
+    const std::string importError = "Import File Error";
+    const Case cases[] = {
+        {"short line", "1,XYZ,20240315,1000,1050\r\n", 2, {{refused + "5 fields instead of 9.", importError}}},
+        {"non-numeric field", "1,XYZ,20240315,abc,1050,990,1020,100,0\r\n", 2,
+         {{refused + "the open field \"abc\" is not a number.", importError}}},
+        {"non-numeric data code", "x,XYZ,20240315,1000,1050,990,1020,100,0\r\n", 2,
+         {{refused + "the data code field \"x\" is not a number.", importError}}},
+        {"data code without a folder", priceLine("XYZ", "20240315", 1000, 7), -1,
+         {{"Error - No path has been specified for data type 7 in file {file}.", "Data Path Error"}}, false},
+        {"weekend date", priceLine("XYZ", "20240316", 1000), 2,
+         {{refused + "the date \"20240316\" is a Saturday.", importError}}},
+        {"impossible date", priceLine("XYZ", "20240230", 1000), 2, {{refused + "\"20240230\" is not a date.", importError}}},
+        {"duplicate day", priceLine("BHP", "20240315", 1030), 3, {}, true, false, 10.3f},
+        {"code with path characters", priceLine("../EVIL", "20240315", 1000), 2,
+         {{refused + "the code \"../EVIL\" holds path characters.", importError}}},
+        {"code with a backslash", priceLine("..\\EVIL", "20240315", 1000), 2,
+         {{refused + "the code \"..\\EVIL\" holds path characters.", importError}}},
+        {"truncated end-of-day file", priceLine("XYZ", "20240315", 1000), 2,
+         {{"File {xyz} does not contain valid records. This file must be repaired before proceeding.", "File Error"}}},
+        {"empty price file", "", -1,
+         {{"File {file} does not contain valid data. You must fix or delete this file before proceeding. Do you "
+           "wish to DELETE this file now?",
+           "File Error"}},
+         false, true, 11.0f, 2},
+    };
+    for (const auto& c : cases) {
+        tqtest::TempDir dir;
+        writeStandardInstall(dir);
+        auto asx = [&dir](const std::string& name) { return dir.file("data/asx/" + name); };
+        writeEod(asx("BHP.EOD"), weekdays(kWed13Mar2024, 2));
+        writeEod(asx("RIO.EOD"), headerFor(weekdays(kWed13Mar2024, 2), "RIO"), weekdays(kWed13Mar2024, 2));
+        // XYZ: a header of three records and two and a half of them.
+        auto xyz = eodFileBytes(headerFor(weekdays(kWed13Mar2024, 3), "XYZ"), weekdays(kWed13Mar2024, 3));
+        xyz.resize(xyz.size() - 17);
+        dir.write("data/asx/XYZ.EOD", std::string(xyz.begin(), xyz.end()));
+
+        auto text = c.wholeFileIsBad ? c.badLine
+                                     : priceLine("BHP", "20240315", 1020) + c.badLine + priceLine("RIO", "20240315", 5000);
+        auto file = dir.write("download/prices.txt", text);
+        ASSERT_EQ(TQDataVersion(dir.path().c_str(), nullptr, nullptr), 4.0f) << c.name;
+        tqtest::ScriptedMessageBox box;
+        for (std::size_t i = 0; i < c.messages.size(); ++i)
+            box.answer(c.wholeFileIsBad ? platform::IDNO : platform::IDOK);
+        EXPECT_EQ(TQProcessDataFile(file.c_str()), c.result) << c.name;
+
+        std::vector<std::pair<std::string, std::string>> expected;
+        for (const auto& [message, title] : c.messages)
+            expected.emplace_back(replaced(replaced(message, "{file}", file), "{xyz}", asx("XYZ.EOD")), title);
+        expectMessages(box, expected, c.name);
+
+        auto bhp = readEod(asx("BHP.EOD"));
+        EXPECT_EQ(eodShape(bhp.size, bhp.header), EodShape::Sound) << c.name;
+        EXPECT_EQ(bhp.header.RecordCount, c.bhpRecords) << c.name;
+        EXPECT_FLOAT_EQ(bhp.records.back().Close, c.bhpClose) << c.name;
+        auto rio = readEod(asx("RIO.EOD"));
+        EXPECT_EQ(eodShape(rio.size, rio.header), EodShape::Sound) << c.name;
+        EXPECT_EQ(rio.header.RecordCount, c.rioImported ? 3 : 2) << c.name;
+        EXPECT_EQ(dir.read("data/asx/XYZ.EOD"), std::string(xyz.begin(), xyz.end())) << c.name;
+        EXPECT_EQ(platform::paths::list(dir.file("data/asx"), "*").size(), 3u) << c.name;
+        EXPECT_FALSE(platform::paths::exists(dir.file("data/EVIL.EOD"))) << c.name;
+        EXPECT_TRUE(platform::fileExists(file)) << c.name;
+    }
+}
+
+} // namespace

@@ -1,0 +1,36 @@
+// tq-demodata <install folder>: builds a demo install folder with a market
+// of random-walk instruments ending on the last weekday before today.
+
+#include "DemoMarket.h"
+
+#include <tqprocessdata/tqprocessdata.h>
+
+#include <ctime>
+#include <iostream>
+
+namespace {
+
+int32_t todaySerial()
+{
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    int16_t month = static_cast<int16_t>(local.tm_mon + 1);
+    int16_t day = static_cast<int16_t>(local.tm_mday);
+    return DateSerial(static_cast<int16_t>(local.tm_year + 1900), &month, &day);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::cerr << "usage: tq-demodata <install folder>\n";
+        return 2;
+    }
+    demodata::DemoSize size;
+    size.lastDay = demodata::previousWeekday(todaySerial());
+    auto report = demodata::buildDemoInstall(argv[1], size);
+    (report.ok ? std::cout : std::cerr) << report.message << "\n";
+    return report.ok ? 0 : 1;
+}

@@ -1,0 +1,90 @@
+// The demo install folder, on a small market.
+
+#include "DemoMarket.h"
+
+#include <tqmain/tqmain.h>
+#include <tqprocessdata/tqprocessdata.h>
+
+#include <platform/files.h>
+#include <platform/paths.h>
+#include <platform/testing/testing.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+namespace {
+
+int32_t serial(int16_t year, int16_t month, int16_t day) { return DateSerial(year, &month, &day); }
+
+demodata::DemoSize smallMarket()
+{
+    demodata::DemoSize size;
+    size.shares = 12;
+    size.longCodes = 2;
+    size.options = 2;
+    size.years = 1;
+    size.lastDay = serial(2024, 6, 28);
+    return size;
+}
+
+TEST(DemoMarket, BuildsAnInstallFolderThroughTheImport)
+{
+    tqtest::TempDir dir;
+    auto folder = dir.file("demo");
+    auto size = smallMarket();
+    auto report = demodata::buildDemoInstall(folder, size);
+    ASSERT_TRUE(report.ok) << report.message;
+    EXPECT_GT(report.days, 250);
+
+    for (const char* file : {"datadir.au", "DataDir.INI", "Common/TQConv.dat", "TQ-Tarnwick.INI", "Common/LastPce.dat"})
+        EXPECT_TRUE(platform::fileExists(platform::paths::join(folder, file))) << file;
+    EXPECT_FALSE(platform::paths::exists(platform::paths::join(folder, "Temp/DemoPrices")));
+
+    auto bhp = platform::paths::join(folder, "data/asx/BHP.EOD");
+    EodHeader header{};
+    int32_t records = ReadEODHeaderRecord(bhp.c_str(), &header);
+    EXPECT_EQ(header.LastDate, size.lastDay);
+    EXPECT_EQ(records, GetDaysBetween(static_cast<int32_t>(header.FirstDate), size.lastDay));
+    EXPECT_EQ(platform::fileSize(bhp), 1304 + 34 * records);
+    // No price file came on Christmas Day: the import padded it.
+    PriceBar christmas{};
+    ReadEODDataRecordByDate(bhp.c_str(), serial(2023, 12, 25), &christmas);
+    EXPECT_EQ(christmas.Date, serial(2023, 12, 25));
+    EXPECT_EQ(christmas.TradingFlag, 2);
+    EXPECT_EQ(FileCount((folder + "/data/asx/*.EOD").c_str()), 14);
+    EXPECT_EQ(FileCount((folder + "/data/opt/*.EOD").c_str()), 2);
+
+    ResetTop150(folder.c_str());
+    std::array<Top150Entry, 150> list{};
+    int32_t parents = GetTop150(list.data(), 150, 11, 0, 1);
+    EXPECT_GT(parents, 5);
+    EXPECT_LE(parents, 12);
+    for (int32_t i = 0; i < parents; ++i)
+        EXPECT_EQ(list[static_cast<std::size_t>(i)].Date, size.lastDay);
+    EXPECT_GE(list[0].PercentChange, list[static_cast<std::size_t>(parents - 1)].PercentChange);
+    EXPECT_EQ(GetTop150(list.data(), 150, 11, 0, 2), 2);
+}
+
+TEST(DemoMarket, SameSeedGivesTheSameMarket)
+{
+    tqtest::TempDir dir;
+    auto size = smallMarket();
+    ASSERT_TRUE(demodata::buildDemoInstall(dir.file("one"), size).ok);
+    ASSERT_TRUE(demodata::buildDemoInstall(dir.file("two"), size).ok);
+    EXPECT_EQ(platform::readFile(dir.file("one/data/asx/BHP.EOD")), platform::readFile(dir.file("two/data/asx/BHP.EOD")));
+    EXPECT_EQ(platform::readFile(dir.file("one/Common/LastPce.dat")), platform::readFile(dir.file("two/Common/LastPce.dat")));
+}
+
+TEST(DemoMarket, RefusesAFolderInUse)
+{
+    tqtest::TempDir dir;
+    dir.write("demo/TQ-Tarnwick.INI", "[General]\r\n");
+    auto report = demodata::buildDemoInstall(dir.file("demo"), smallMarket());
+    EXPECT_FALSE(report.ok);
+    EXPECT_EQ(report.message,
+              "The folder " + dir.file("demo") + " is not empty; the demo market is only built into a new folder.");
+    EXPECT_EQ(dir.read("demo/TQ-Tarnwick.INI"), "[General]\r\n");
+}
+
+} // namespace
