@@ -1,8 +1,9 @@
 // The indicator engine over a full chart of 1500 bars: every indicator of
 // the catalogue on its own and all of them in a row (a chart with every
-// indicator; the whole set should take well under a millisecond), and the
-// moving-average family over growing charts, which must cost time in
-// proportion to the bars.
+// indicator), the moving-average family over growing charts, which must
+// cost time in proportion to the bars, and the regression indicator, whose
+// every window fits its points afresh: time in proportion to the bars times
+// the period.
 
 #include <indicators/CalculateInds.h>
 #include <indicators/IndicatorCatalogue.h>
@@ -34,9 +35,11 @@ void runOne(benchmark::State& state, const CatalogueEntry& entry, CalculateInds:
     const BarView view = BarView::of<Bar>(bars);
     IndicatorValues values(IndicatorValues::ChartLines, ChartBars);
     Slots slots{};
-    placeIndicator(slots, entry, 1, ChartBars);
-    slots[0].Value5 = value5 < 0 ? slots[0].Value5 : value5;
     for (auto _ : state) {
+        // Placed afresh each time, as the chart's set-up does: some
+        // routines rewrite their slot (the channel index its level lines).
+        placeIndicator(slots, entry, 1, ChartBars);
+        slots[0].Value5 = value5 < 0 ? slots[0].Value5 : value5;
         if (!routine(view, values, slots, 1))
             state.SkipWithError("the calculation failed");
         benchmark::DoNotOptimize(values(1, ChartBars));
@@ -79,6 +82,27 @@ void runAverage(benchmark::State& state, int id, float type)
     state.SetComplexityN(count);
 }
 
+// The regression indicator over a full chart with a period of
+// state.range(0) bars.
+void BM_RegressionPeriod(benchmark::State& state)
+{
+    const int period = static_cast<int>(state.range(0));
+    const std::vector<Bar> bars = randomWalk(ChartBars, Seed);
+    const BarView view = BarView::of<Bar>(bars);
+    IndicatorValues values(IndicatorValues::ChartLines, ChartBars);
+    Slots slots{};
+    placeIndicator(slots, *findIndicator(41), 1, ChartBars);
+    slots[0].Value1 = static_cast<float>(period);
+    for (auto _ : state) {
+        if (!CalculateInds::CalculateLRI(view, values, slots, 1))
+            state.SkipWithError("the calculation failed");
+        benchmark::DoNotOptimize(values(1, ChartBars));
+    }
+    state.SetComplexityN(period);
+}
+BENCHMARK(BM_RegressionPeriod)->RangeMultiplier(2)->Range(7, 224)->Complexity(benchmark::oN)->Unit(
+    benchmark::kMicrosecond);
+
 void registerAll()
 {
     for (const CatalogueEntry& entry : indicatorCatalogue()) {
@@ -101,11 +125,13 @@ void registerAll()
         int id;
         float type;
     };
+    // Value2 is the average type, or the degree of the regression.
     const Average family[] = {
         {"MovingAverage/simple", 6, 0},        {"MovingAverage/exponential", 6, 1},
         {"MovingAverage/weighted", 6, 2},      {"MovingAverage/volume-weighted", 6, 3},
         {"VolumeAverage/simple", 23, 0},       {"VolumeAverage/exponential", 23, 1},
         {"VolumeAverage/weighted", 23, 2},     {"MovingAverageCrossover/simple", 62, 0},
+        {"Regression/straight line", 41, 1},   {"Regression/cubic", 41, 3},
     };
     for (const Average& average : family) {
         benchmark::RegisterBenchmark(average.name, [average](benchmark::State& state) {

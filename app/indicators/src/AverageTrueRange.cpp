@@ -58,19 +58,6 @@ float trueRange(const BarView& bars, int bar)
     return single(std::max({std::fabs(high - low), std::fabs(high - previous), std::fabs(low - previous)}));
 }
 
-// The pane scale of a volatility line. A constant line gets the range up
-// to twice its value; a line that stays 0 the range 0 to 1, so the scale
-// never has a zero unit.
-void setVolatilityScale(IndicatorSlot& slot, int firstBar, Extremes range)
-{
-    if (range.smallest == range.largest)
-        range.largest = 2 * range.largest;
-    if (range.smallest == 0 && range.largest == 0)
-        range.largest = 1;
-    slot.FirstValidBar = static_cast<float>(firstBar);
-    setDataScale(slot, range, 100.0f);
-}
-
 bool averageTrueRange(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index)
 {
     IndicatorSlot& head = slotAt(slots, index);
@@ -90,7 +77,7 @@ bool averageTrueRange(const BarView& bars, IndicatorValues& values, std::span<In
         range.take(atr);
     }
     if (target.own && !head.CalcOnly)
-        setVolatilityScale(head, n, range);
+        setLineScale(head, n, range);
     return true;
 }
 
@@ -110,7 +97,7 @@ bool averageRange(const BarView& bars, IndicatorValues& values, std::span<Indica
         range.take(average);
     }
     if (target.own && !head.CalcOnly)
-        setVolatilityScale(head, n, range);
+        setLineScale(head, n, range);
     return true;
 }
 

@@ -1,5 +1,8 @@
 #include "CalcEngine.h"
 
+#include <indicators/CalculateInds.h>
+
+#include <platform/msgbox.h>
 #include <platform/numeric.h>
 
 #include <algorithm>
@@ -95,6 +98,14 @@ HighLow windowHighLow(const BarView& bars, int first, int count, bool firstWindo
     return extremes;
 }
 
+void tellUser(std::string_view text, int style, std::string_view title)
+{
+    if (calcState().Quiet)
+        return;
+    platform::Beep();
+    platform::MsgBox(text, style, title);
+}
+
 void requireWorkRows(long rows)
 {
     if (rows > WorkRows)
@@ -143,6 +154,15 @@ int SmoothWorkColumn(int source, int target, int lastRow, int period, int type)
         }
         return rows;
     }
+    return 1;
+}
+
+int smoothedRowCount(int lastRow, int period, int type)
+{
+    if (type == SimpleAverage || type == ExponentialAverage)
+        return 1 + std::max(0, lastRow - period);
+    if (type == WeightedAverage)
+        return std::max(0, lastRow - period + 1);
     return 1;
 }
 
@@ -267,5 +287,37 @@ void setHistogramScale(IndicatorSlot& slot, Extremes range)
     slot.ValueOffset = 0;
 }
 
+void setTotalScale(IndicatorSlot& slot, Extremes range)
+{
+    if (range.smallest == range.largest)
+        range.smallest = 0;
+    if (range.smallest == 0 && range.largest == 0)
+        range.largest = 1;
+    slot.FirstValidBar = 1;
+    setDataScale(slot, range, 1.0f);
+}
+
+void setLineScale(IndicatorSlot& slot, int firstBar, Extremes range)
+{
+    if (range.smallest == range.largest)
+        range.largest = 2 * range.largest;
+    if (range.smallest == 0 && range.largest == 0)
+        range.largest = 1;
+    slot.FirstValidBar = static_cast<float>(firstBar);
+    setDataScale(slot, range, 100.0f);
+}
+
 } // namespace Internal
+
+QuietCalculations::QuietCalculations()
+    : m_previous(Internal::calcState().Quiet)
+{
+    Internal::calcState().Quiet = true;
+}
+
+QuietCalculations::~QuietCalculations()
+{
+    Internal::calcState().Quiet = m_previous;
+}
+
 } // namespace indicators

@@ -12,6 +12,7 @@
 #include <cfloat>
 #include <cmath>
 #include <span>
+#include <string_view>
 
 namespace indicators::Internal {
 
@@ -99,6 +100,17 @@ inline int32_t volumeAt(const BarView& bars, int bar)
 {
     return barField<&BarView::volume, &BarView::hasVolume>(bars, bar);
 }
+inline int32_t openInterestAt(const BarView& bars, int bar)
+{
+    return barField<&BarView::openInterest, &BarView::hasOpenInterest>(bars, bar);
+}
+inline double dateAt(const BarView& bars, int bar) { return barField<&BarView::date, &BarView::hasDate>(bars, bar); }
+
+// (High + Low + Close) / 3 of a bar.
+inline float typicalPrice(const BarView& bars, int bar)
+{
+    return single((double(highAt(bars, bar)) + lowAt(bars, bar) + closeAt(bars, bar)) / 3.0);
+}
 
 // A setting that is a period with a default: 0 stands for `whenZero`.
 inline int periodOr(float setting, int whenZero)
@@ -151,6 +163,7 @@ struct CalcState {
     WorkBufferMode Mode;
     float DxMaximum = 0;
     float DxMinimum = 0;
+    bool Quiet = false; // a QuietCalculations guard lives
 };
 
 inline CalcState& calcState()
@@ -180,6 +193,11 @@ private:
     bool& m_flag;
 };
 
+// Tells the user something from inside a calculation: a beep, then a
+// message box through the platform handler. Nothing at all while the caller
+// holds a QuietCalculations guard.
+void tellUser(std::string_view text, int style, std::string_view title);
+
 // ---- Shared engines ------------------------------------------------------------
 
 // Average types of the engines.
@@ -191,6 +209,8 @@ constexpr int WeightedAverage = 2;
 // `target`, compacted: output row k belongs to the window ending at input
 // row period + k - 1. Returns the rows written (see the types' rules).
 int SmoothWorkColumn(int source, int target, int lastRow, int period, int type);
+// The rows SmoothWorkColumn returns for these arguments, without running it.
+int smoothedRowCount(int lastRow, int period, int type);
 // Moving average of line `sourceSlot` from bar firstBar into the next line,
 // not compacted: the first value lies at firstBar + period - 1. Type 0 is
 // simple; any other type is exponential.
@@ -201,6 +221,15 @@ void ShiftIndicatorColumns(IndicatorValues& values, std::span<IndicatorSlot> slo
 // The FirstValidBar that a shift of `shift` bars gives a line whose first
 // valid bar was firstBar.
 float shiftedFirstBar(float firstBar, int shift);
+
+// The regression indicator's period (below 2: 14) and degree (outside 1..6:
+// 1) from their settings.
+int regressionPeriod(float setting);
+int regressionDegree(float setting);
+// The regression line of the closes into line `line` of `target`, from bar
+// `period` to `lastBar`: each window's least-squares polynomial taken at its
+// newest bar. Too few bars or a fit that fails tell the user and give false.
+bool regressionLine(const BarView& bars, IndicatorValues& target, int line, int period, int degree, int lastBar);
 
 // ---- Shared display steps ------------------------------------------------------
 
@@ -217,6 +246,14 @@ void widenFlatRange(Extremes& range);
 void setOffsetLineScale(IndicatorSlot& slot, const Extremes& range);
 // A histogram scale symmetric about 0, in stored units.
 void setHistogramScale(IndicatorSlot& slot, Extremes range);
+// The scale of a running total whose stored values are the displayed ones
+// / 100 (FirstValidBar 1). A flat total starts the scale at 0; a total that
+// stays 0 gets the range 0 to 1.
+void setTotalScale(IndicatorSlot& slot, Extremes range);
+// The pane scale of a line from its extremes, times 100, and its first bar.
+// A constant line gets the range up to twice its value; a line that stays 0
+// the range 0 to 1, so the scale never has a zero unit.
+void setLineScale(IndicatorSlot& slot, int firstBar, Extremes range);
 
 // ---- First-bar rules of the catalogue (one per family) ----------------------
 
@@ -237,5 +274,32 @@ float volumeAverageFirstBar(const IndicatorSlot& head, int line);
 float crossoverFirstBar(const IndicatorSlot& head, int line);
 float atrFirstBar(const IndicatorSlot& head, int line);
 float atrStopFirstBar(const IndicatorSlot& head, int line);
+float bollingerFirstBar(const IndicatorSlot& head, int line);
+float tradingBandsFirstBar(const IndicatorSlot& head, int line);
+float multipleAverageFirstBar(const IndicatorSlot& head, int line);
+float directionalFirstBar(const IndicatorSlot& head, int line);
+float adxFirstBar(const IndicatorSlot& head, int line);
+float adxrFirstBar(const IndicatorSlot& head, int line);
+float swingIndexFirstBar(const IndicatorSlot& head, int line);
+float sarFirstBar(const IndicatorSlot& head, int line);
+float regressionFirstBar(const IndicatorSlot& head, int line);
+float regressionCrossoverFirstBar(const IndicatorSlot& head, int line);
+float rangeIndicatorFirstBar(const IndicatorSlot& head, int line);
+float everyBarFirstBar(const IndicatorSlot& head, int line);
+float cciFirstBar(const IndicatorSlot& head, int line);
+float wwoFirstBar(const IndicatorSlot& head, int line);
+float wwoHistogramFirstBar(const IndicatorSlot& head, int line);
+float trixFirstBar(const IndicatorSlot& head, int line);
+float forceIndexFirstBar(const IndicatorSlot& head, int line);
+float elderRayFirstBar(const IndicatorSlot& head, int line);
+float coppockFirstBar(const IndicatorSlot& head, int line);
+float hullFirstBar(const IndicatorSlot& head, int line);
+float profitTakerFirstBar(const IndicatorSlot& head, int line);
+float trailingStopFirstBar(const IndicatorSlot& head, int line);
+
+// ---- Settings of further lines (catalogue rows) -------------------------------
+
+void multipleAverageLines(std::span<IndicatorSlot> group);
+void regressionCrossoverLines(std::span<IndicatorSlot> group);
 
 } // namespace indicators::Internal

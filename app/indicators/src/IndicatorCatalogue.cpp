@@ -14,6 +14,7 @@ using namespace Internal;
 constexpr unsigned Close = InputClose;
 constexpr unsigned HighLowClose = InputHigh | InputLow | InputClose;
 constexpr unsigned CloseVolume = InputClose | InputVolume;
+constexpr unsigned HighLow = InputHigh | InputLow;
 
 // Ranges shared by many settings: a period runs over at most a year of
 // daily bars, an average type is simple, exponential or weighted, a shift
@@ -57,6 +58,38 @@ constexpr std::array<int16_t, 2> sobvLines{72, 73};
 constexpr std::array<int16_t, 1> atrStopLongLines{74};
 constexpr std::array<int16_t, 1> atrStopShortLines{75};
 constexpr std::array<int16_t, 1> srocLines{88};
+constexpr std::array<int16_t, 3> bollingerLines{10, 11, 12};
+constexpr std::array<int16_t, 3> tradingBandLines{13, 14, 15};
+constexpr std::array<int16_t, 1> dmPlusLines{16};
+constexpr std::array<int16_t, 1> dmMinusLines{17};
+constexpr std::array<int16_t, 1> dxLines{18};
+constexpr std::array<int16_t, 1> adxLines{19};
+constexpr std::array<int16_t, 1> adxrLines{20};
+constexpr std::array<int16_t, 1> sarLines{21};
+constexpr std::array<int16_t, 12> mmaLines{25, 25, 25, 25, 25, 25, 25, 25, 25, 25, 25, 25};
+constexpr std::array<int16_t, 1> swingLines{33};
+constexpr std::array<int16_t, 1> accumulatedSwingLines{34};
+constexpr std::array<int16_t, 1> regressionLines{41};
+constexpr std::array<int16_t, 3> risingRangeLines{42, 43, 44};
+constexpr std::array<int16_t, 3> fallingRangeLines{45, 46, 47};
+constexpr std::array<int16_t, 1> votLines{48};
+constexpr std::array<int16_t, 1> vothLines{49};
+constexpr std::array<int16_t, 1> cciLines{50};
+constexpr std::array<int16_t, 4> biorhythmLines{51, 52, 53, 54};
+constexpr std::array<int16_t, 1> adLines{55};
+constexpr std::array<int16_t, 2> wwoLines{56, 57};
+constexpr std::array<int16_t, 1> wwoHistogramLines{58};
+constexpr std::array<int16_t, 2> trixLines{64, 65};
+constexpr std::array<int16_t, 1> forceLines{66};
+constexpr std::array<int16_t, 1> bullLines{67};
+constexpr std::array<int16_t, 1> bearLines{68};
+constexpr std::array<int16_t, 2> lrxLines{70, 71};
+constexpr std::array<int16_t, 1> coppockLines{78};
+constexpr std::array<int16_t, 1> coppockHistogramLines{79};
+constexpr std::array<int16_t, 1> hullLines{80};
+constexpr std::array<int16_t, 1> profitTakerLines{81};
+constexpr std::array<int16_t, 1> trailingStopLines{82};
+constexpr std::array<int16_t, 2> wealthShortLines{91, 92};
 
 constexpr std::array rsiParameters{period(1, 14)};
 constexpr std::array stochasticParameters{
@@ -96,6 +129,47 @@ constexpr std::array atrStopShortParameters{period(1, 5), stopMultiple,
                                             stopVolatility};
 constexpr std::array srocParameters{IndicatorParameter{1, "lag", 1, MaxPeriod, 21, 1},
                                     IndicatorParameter{2, "average period", 1, MaxPeriod, 13, 1}};
+constexpr std::array bollingerParameters{period(1, 21, 2), averageType(2, 0, 3),
+                                         IndicatorParameter{3, "upper multiple", 0, 5, 2, 0.1f},
+                                         IndicatorParameter{4, "lower multiple", 0, 5, 1, 0.1f}, shift(6)};
+constexpr std::array tradingBandParameters{period(1, 15), averageType(2, 0, 3),
+                                           IndicatorParameter{3, "upper per cent", 0, 50, 8, 0.5f},
+                                           IndicatorParameter{4, "lower per cent", 0, 50, 8, 0.5f}, shift(6)};
+// The plus and minus lines differ only in the line selector their set-up
+// fixes.
+constexpr std::array dmPlusParameters{period(1, 10), IndicatorParameter{2, "minus line", 0, 0, 0, 1}};
+constexpr std::array dmMinusParameters{period(1, 10), IndicatorParameter{2, "minus line", 1, 1, 1, 1}};
+constexpr std::array dxParameters{period(1, 10)};
+constexpr std::array adxParameters{period(1, 14)};
+constexpr std::array sarParameters{IndicatorParameter{1, "step", 0.01f, 0.1f, 0.02f, 0.01f},
+                                   IndicatorParameter{2, "limit", 0.1f, 0.5f, 0.2f, 0.05f}};
+// The twelve periods come from one of two fixed sets (Value5 not 0: the
+// first).
+constexpr std::array multipleAverageParameters{averageType(2, 1, 3), IndicatorParameter{5, "period set", 0, 1, 0, 1}};
+constexpr IndicatorParameter limitMove{1, "limit move", 1, 50, 3, 1};
+constexpr std::array swingParameters{limitMove, IndicatorParameter{2, "accumulate", 0, 0, 0, 1}};
+constexpr std::array accumulatedSwingParameters{limitMove, IndicatorParameter{2, "accumulate", 1, 1, 1, 1}};
+constexpr IndicatorParameter degree{2, "degree", 1, 6, 1, 1};
+constexpr std::array regressionParameters{period(1, 14, 2), degree, shift(6)};
+constexpr std::array rangeParameters{period(1, 13, 2)};
+constexpr std::array cciParameters{period(1, 5)};
+constexpr std::array biorhythmParameters{IndicatorParameter{1, "start date", 1, 73050, 19190, 1}};
+constexpr std::array wwoParameters{period(1, 13, 2), degree, IndicatorParameter{3, "trigger delay", 1, 50, 3, 1}};
+constexpr std::array trixParameters{period(1, 13), averageType(2, 1),
+                                    IndicatorParameter{3, "trigger period", 1, MaxPeriod, 9, 1}};
+constexpr std::array forceParameters{period(1, 13), averageType(2, 1), shift(6)};
+constexpr std::array regressionCrossoverParameters{IndicatorParameter{1, "short period", 2, MaxPeriod, 10, 1},
+                                                   degree,
+                                                   IndicatorParameter{3, "long period", 2, MaxPeriod, 30, 1}};
+constexpr std::array wealthShortParameters{IndicatorParameter{1, "short period", 2, MaxPeriod, 42, 1}, degree,
+                                           IndicatorParameter{3, "long period", 2, MaxPeriod, 72, 1}};
+constexpr std::array hullParameters{period(1, 20)};
+constexpr std::array profitTakerParameters{IndicatorParameter{1, "ATR period", 1, MaxPeriod, 10, 1},
+                                           IndicatorParameter{2, "average period", 1, MaxPeriod, 13, 1},
+                                           averageType(3, 1), IndicatorParameter{4, "multiple", 0.5f, 5, 2, 0.1f}};
+constexpr std::array trailingStopParameters{IndicatorParameter{1, "ATR period", 1, MaxPeriod, 10, 1},
+                                            IndicatorParameter{2, "multiple", 0.5f, 5, 2, 0.1f},
+                                            IndicatorParameter{3, "look-back", 1, MaxPeriod, 15, 1}};
 
 using Area = DisplayArea;
 
@@ -113,12 +187,30 @@ const std::array catalogue{
                    macdFirstBar},
     CatalogueEntry{9, "MACD Histogram", Area::HistogramPane, true, Close, macdHistogramLines, macdParameters,
                    CalculateMACD, macdFirstBar},
+    CatalogueEntry{10, "Bollinger Bands", Area::PricePane, false, CloseVolume, bollingerLines, bollingerParameters,
+                   CalculateBB, bollingerFirstBar},
+    CatalogueEntry{13, "Trading Bands", Area::PricePane, false, CloseVolume, tradingBandLines,
+                   tradingBandParameters, CalculateTB, tradingBandsFirstBar},
+    CatalogueEntry{16, "(+)Directional Movement", Area::IndicatorPane, false, HighLowClose, dmPlusLines,
+                   dmPlusParameters, CalculateDM, directionalFirstBar},
+    CatalogueEntry{17, "(-)Directional Movement", Area::IndicatorPane, false, HighLowClose, dmMinusLines,
+                   dmMinusParameters, CalculateDM, directionalFirstBar},
+    CatalogueEntry{18, "Directional Index", Area::IndicatorPane, false, HighLowClose, dxLines, dxParameters,
+                   CalculateDX, directionalFirstBar},
+    CatalogueEntry{19, "Average Directional Index", Area::IndicatorPane, false, HighLowClose, adxLines,
+                   adxParameters, CalculateADX, adxFirstBar},
+    CatalogueEntry{20, "Average Dir Index Rating", Area::IndicatorPane, false, HighLowClose, adxrLines,
+                   adxParameters, CalculateADXR, adxrFirstBar},
+    CatalogueEntry{21, "Parabolic Stop and Reverse", Area::PricePane, false, HighLow, sarLines, sarParameters,
+                   CalculatePSAR, sarFirstBar, nullptr, true},
     CatalogueEntry{22, "Diverging Momentum Oscillator", Area::IndicatorPane, false, HighLowClose, dmoLines,
                    dmoParameters, CalculateDMO, dmoFirstBar},
     CatalogueEntry{23, "Moving Average of Volume", Area::VolumePane, false, InputVolume, volumeAverageLines,
                    volumeAverageParameters, CalculateMAV, volumeAverageFirstBar},
     CatalogueEntry{24, "Money Flow Index", Area::IndicatorPane, false, HighLowClose | InputVolume, mfiLines,
                    mfiParameters, CalculateMFI, mfiFirstBar},
+    CatalogueEntry{25, "Multiple Moving Average", Area::PricePane, false, CloseVolume, mmaLines,
+                   multipleAverageParameters, CalculateMMA, multipleAverageFirstBar, Internal::multipleAverageLines},
     CatalogueEntry{27, "Momentum Oscillator", Area::IndicatorPane, false, Close, momentumLines,
                    momentumParameters, CalculateMOM, momentumFirstBar},
     CatalogueEntry{28, "On Balance Volume", Area::IndicatorPane, false, CloseVolume, obvLines, {}, CalculateOBV,
@@ -131,6 +223,10 @@ const std::array catalogue{
                    obvFirstBar},
     CatalogueEntry{32, "Rate Of Change", Area::IndicatorPane, false, Close, rocLines, rocParameters,
                    CalculateROC, rocFirstBar},
+    CatalogueEntry{33, "Swing Index", Area::IndicatorPane, false, InputOpen | HighLowClose, swingLines,
+                   swingParameters, CalculateSwingIndex, swingIndexFirstBar},
+    CatalogueEntry{34, "Accumulation Swing Index", Area::IndicatorPane, false, InputOpen | HighLowClose,
+                   accumulatedSwingLines, accumulatedSwingParameters, CalculateSwingIndex, swingIndexFirstBar},
     CatalogueEntry{36, "Williams %R", Area::IndicatorPane, false, HighLowClose, williamsLines,
                    williamsParameters, CalculateWilliamsR, williamsFirstBar},
     CatalogueEntry{37, "Average True Range", Area::IndicatorPane, false, HighLowClose, atrLines, atrParameters,
@@ -141,16 +237,60 @@ const std::array catalogue{
                    ma3Lines, ma3Parameters, CalculateMA, maFirstBar},
     CatalogueEntry{40, "Moving Average 4", Area::PricePane, false, InputOpen | HighLowClose | InputVolume,
                    ma4Lines, ma4Parameters, CalculateMA, maFirstBar},
+    CatalogueEntry{41, "Linear Regression", Area::PricePane, false, Close, regressionLines, regressionParameters,
+                   CalculateLRI, regressionFirstBar},
+    CatalogueEntry{42, "Range Indicator - Rising", Area::PricePane, false, HighLowClose, risingRangeLines,
+                   rangeParameters, CalculateRIR, rangeIndicatorFirstBar},
+    CatalogueEntry{45, "Range Indicator - Falling", Area::PricePane, false, HighLowClose, fallingRangeLines,
+                   rangeParameters, CalculateRIF, rangeIndicatorFirstBar},
+    CatalogueEntry{48, "Volume Of Transactions", Area::HistogramPane, true, InputOpenInterest, votLines, {},
+                   CalculateVOT, everyBarFirstBar},
+    CatalogueEntry{49, "Volume Of Transactions Histogram", Area::HistogramPane, true, InputOpenInterest,
+                   vothLines, {}, CalculateVOTH, everyBarFirstBar},
+    CatalogueEntry{50, "Commodity Channel Index", Area::IndicatorPane, false, HighLowClose, cciLines,
+                   cciParameters, CalculateCCI, cciFirstBar},
+    CatalogueEntry{51, "Biorythms", Area::IndicatorPane, false, InputDate, biorhythmLines, biorhythmParameters,
+                   CalculateBiorhythms, everyBarFirstBar},
+    CatalogueEntry{55, "Accumulation / Distribution", Area::IndicatorPane, false, HighLowClose | InputVolume,
+                   adLines, {}, CalculateAD, everyBarFirstBar},
+    CatalogueEntry{56, "World Wide Oscillator", Area::PricePane, false, Close, wwoLines, wwoParameters,
+                   CalculateWWO, wwoFirstBar},
+    CatalogueEntry{58, "World Wide Oscillator Histogram", Area::HistogramPane, true, Close, wwoHistogramLines,
+                   wwoParameters, CalculateWWOHistogram, wwoHistogramFirstBar},
     CatalogueEntry{62, "Moving Average Cross Over", Area::PricePane, false, CloseVolume, crossoverLines,
                    crossoverParameters, CalculateMACrossover, crossoverFirstBar},
+    CatalogueEntry{64, "TRIX Oscillator", Area::IndicatorPane, false, Close, trixLines, trixParameters,
+                   CalculateTRIX, trixFirstBar},
+    CatalogueEntry{66, "Force Index", Area::IndicatorPane, false, CloseVolume, forceLines, forceParameters,
+                   CalculateForceIndex, forceIndexFirstBar},
+    CatalogueEntry{67, "Elder Ray Bullish", Area::HistogramPane, true, HighLowClose, bullLines, forceParameters,
+                   CalculateElderRayBull, elderRayFirstBar},
+    CatalogueEntry{68, "Elder Ray Bearish", Area::HistogramPane, true, HighLowClose, bearLines, forceParameters,
+                   CalculateElderRayBear, elderRayFirstBar},
+    CatalogueEntry{70, "Linear Regression Crossover", Area::PricePane, false, Close, lrxLines,
+                   regressionCrossoverParameters, CalculateLRX, regressionCrossoverFirstBar,
+                   Internal::regressionCrossoverLines},
     CatalogueEntry{72, "Smoothed On Balance Volume", Area::IndicatorPane, false, CloseVolume, sobvLines,
                    sobvParameters, CalculateSOBV, sobvFirstBar},
     CatalogueEntry{74, "Average True Range Stop - Long", Area::PricePane, false, HighLowClose, atrStopLongLines,
                    atrStopLongParameters, CalculateATRStop, atrStopFirstBar},
     CatalogueEntry{75, "Average True Range Stop - Short", Area::PricePane, false, HighLowClose,
                    atrStopShortLines, atrStopShortParameters, CalculateATRStop, atrStopFirstBar},
+    CatalogueEntry{78, "Coppock Oscillator", Area::IndicatorPane, false, Close, coppockLines, {}, CalculateCoppock,
+                   coppockFirstBar},
+    CatalogueEntry{79, "Coppock Oscillator Historgam", Area::HistogramPane, true, Close, coppockHistogramLines, {},
+                   CalculateCoppock, coppockFirstBar},
+    CatalogueEntry{80, "Hull Moving Average", Area::PricePane, false, Close, hullLines, hullParameters,
+                   CalculateHullMA, hullFirstBar},
+    CatalogueEntry{81, "Jim Berg Profit Taker", Area::PricePane, false, HighLowClose, profitTakerLines,
+                   profitTakerParameters, CalculateProfitTaker, profitTakerFirstBar},
+    CatalogueEntry{82, "Jim Berg Trailing Stop", Area::PricePane, false, HighLowClose, trailingStopLines,
+                   trailingStopParameters, CalculateVolatilityTrailingStop, trailingStopFirstBar},
     CatalogueEntry{88, "Elder S-ROC", Area::IndicatorPane, false, Close, srocLines, srocParameters,
                    CalculateSROC, srocFirstBar},
+    CatalogueEntry{91, "Dunmore Wealth Accumulator - Short", Area::PricePane, false, Close, wealthShortLines,
+                   wealthShortParameters, CalculateWealthAccumulatorShort, regressionCrossoverFirstBar,
+                   Internal::regressionCrossoverLines},
 };
 
 } // namespace
@@ -165,6 +305,12 @@ const CatalogueEntry* findIndicator(int id)
     const auto found = std::find_if(catalogue.begin(), catalogue.end(),
                                     [id](const CatalogueEntry& entry) { return entry.id == id; });
     return found == catalogue.end() ? nullptr : &*found;
+}
+
+void deriveLineSettings(const CatalogueEntry& entry, std::span<IndicatorSlot> slots, int index)
+{
+    if (entry.lineSettings)
+        entry.lineSettings(slots.subspan(std::size_t(index - 1), std::size_t(entry.lineCount())));
 }
 
 std::optional<float> firstValidBar(const CatalogueEntry& entry, const IndicatorSlot& head, int line)

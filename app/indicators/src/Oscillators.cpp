@@ -288,11 +288,6 @@ float mfiPeriod(const IndicatorSlot& head)
     return head.Value1 == 0 ? 14.0f : head.Value1;
 }
 
-float typicalPrice(const BarView& bars, int bar)
-{
-    return single((double(lowAt(bars, bar)) + highAt(bars, bar) + closeAt(bars, bar)) / 3.0);
-}
-
 bool moneyFlow(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index)
 {
     IndicatorSlot& head = slotAt(slots, index);

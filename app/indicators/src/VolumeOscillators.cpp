@@ -10,19 +10,6 @@ namespace {
 
 using namespace Internal;
 
-// A scale drawn from the running totals themselves (which are the displayed
-// values, stored / 100). A flat total starts the scale at 0; a total that
-// stays 0 gets the range 0 to 1.
-void setTotalScale(IndicatorSlot& slot, Extremes range)
-{
-    if (range.smallest == range.largest)
-        range.smallest = 0;
-    if (range.smallest == 0 && range.largest == 0)
-        range.largest = 1;
-    slot.FirstValidBar = 1;
-    setDataScale(slot, range, 1.0f);
-}
-
 bool onBalanceVolume(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index)
 {
     IndicatorSlot& head = slotAt(slots, index);

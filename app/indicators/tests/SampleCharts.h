@@ -45,8 +45,9 @@ inline Bars randomWalk(int count, uint64_t seed)
 }
 
 // The slots of an indicator's group from `index` on: each line's id,
-// LastBar and LastPlotBar, the histogram flag, the group's first slot, and
-// the factory settings on the head slot. Everything else is cleared.
+// LastBar and LastPlotBar, the histogram flag, the group's first slot, the
+// factory settings on the head slot and the further lines' settings derived
+// from them. Everything else is cleared.
 inline void placeIndicator(std::span<IndicatorSlot> slots, const CatalogueEntry& entry, int index, int lastBar,
                            bool calcOnly = false)
 {
@@ -66,6 +67,7 @@ inline void placeIndicator(std::span<IndicatorSlot> slots, const CatalogueEntry&
     float* settings[] = {&head.Value1, &head.Value2, &head.Value3, &head.Value4, &head.Value5, &head.Value6};
     for (const IndicatorParameter& parameter : entry.parameters)
         *settings[parameter.field - 1] = parameter.defaultValue;
+    deriveLineSettings(entry, slots, index);
 }
 
 } // namespace indicators::testing

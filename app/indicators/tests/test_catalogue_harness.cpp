@@ -37,8 +37,10 @@ CalcRun runEntry(const CatalogueEntry& entry, Bars bars, int lastBar, bool calcO
     const int matrixBars = static_cast<int>(bars.size()) + ExtraBars;
     CalcRun run{Chart(std::move(bars), matrixBars), {}, false};
     run.chart.place(entry, Index, lastBar, calcOnly);
-    if (adjust)
+    if (adjust) {
         adjust(run.chart.slot(Index));
+        deriveLineSettings(entry, run.chart.slots, Index);
+    }
     run.headBefore = run.chart.slot(Index);
     run.result = run.chart.run(entry.calculate, Index);
     return run;
@@ -70,13 +72,46 @@ void expectFirstBarsByTheRule(CalcRun& run, const CatalogueEntry& entry, const s
     for (int k = 1; k <= entry.lineCount(); ++k) {
         const std::optional<float> first = firstValidBar(entry, run.headBefore, k);
         ASSERT_TRUE(first.has_value()) << context << ": settings the routine accepted";
-        EXPECT_EQ(*first, run.chart.slot(Index + k - 1).FirstValidBar) << context << ": line " << k;
+        const float actual = run.chart.slot(Index + k - 1).FirstValidBar;
+        if (entry.firstBarFollowsBars) {
+            EXPECT_LE(*first, actual) << context << ": line " << k;
+        } else {
+            EXPECT_EQ(*first, actual) << context << ": line " << k;
+        }
     }
 }
 
+// Lines that by their definition leave values below their first valid bar:
+// the rating over the average it replaces, the swing index from bar 2 on,
+// the oscillators' triggers copied or lifted from their first line's bars.
+bool writesBelowFirstBar(int id, int line)
+{
+    struct Line {
+        int id;
+        int line;
+    };
+    constexpr Line lines[] = {{20, 1}, {33, 1}, {34, 1}, {56, 2}, {64, 2}};
+    for (const Line& l : lines)
+        if (l.id == id && l.line == line)
+            return true;
+    return false;
+}
+
+// The transactions histogram measures each bar against the average of the
+// whole chart, so a shorter chart gives other values.
+bool dependsOnTheWholeChart(int id)
+{
+    return id == 49;
+}
+
+// The regression family tells the user when it cannot draw; the harness
+// runs silent, as the scanner does.
 class CatalogueHarness : public ::testing::TestWithParam<const CatalogueEntry*> {
 protected:
     const CatalogueEntry& entry() const { return *GetParam(); }
+
+private:
+    QuietCalculations m_quiet;
 };
 
 TEST_P(CatalogueHarness, FirstValueSitsWhereTheRuleSays)
@@ -87,7 +122,7 @@ TEST_P(CatalogueHarness, FirstValueSitsWhereTheRuleSays)
     for (int k = 1; k <= entry().lineCount(); ++k) {
         const int line = Index + k - 1;
         const int first = static_cast<int>(std::lround(run.chart.slot(line).FirstValidBar));
-        for (int bar = 1; bar < first; ++bar)
+        for (int bar = 1; bar < first && !writesBelowFirstBar(entry().id, k); ++bar)
             EXPECT_EQ(Untouched, run.chart.values(line, bar)) << "line " << k << " bar " << bar;
         for (int bar = first; bar <= 300; ++bar)
             EXPECT_NE(Untouched, run.chart.values(line, bar)) << "line " << k << " bar " << bar;
@@ -120,10 +155,17 @@ double readout(CalcRun& run, int line, int bar)
 
 TEST_P(CatalogueHarness, ShorterChartsGiveTheSameValues)
 {
+    if (dependsOnTheWholeChart(entry().id))
+        GTEST_SKIP() << "values depend on every bar of the chart";
     const Bars bars = randomWalk(300, 13);
     CalcRun full = runEntry(entry(), bars, 300, false);
     ASSERT_TRUE(full.result);
     for (int lastBar : {60, 171, 299}) {
+        bool tooShort = false;
+        for (int k = 1; k <= entry().lineCount(); ++k)
+            tooShort = tooShort || firstValidBar(entry(), full.headBefore, k).value_or(0) > lastBar;
+        if (tooShort)
+            continue;
         CalcRun part = runEntry(entry(), bars, lastBar, false);
         ASSERT_TRUE(part.result) << "last bar " << lastBar;
         for (int k = 1; k <= entry().lineCount(); ++k) {

@@ -134,8 +134,11 @@ TEST_P(WorkBufferLimit, TooManyBarsAreRefusedBeforeAnythingIsWritten)
 }
 
 INSTANTIATE_TEST_SUITE_P(Indicators, WorkBufferLimit,
-                         ::testing::Values(int16_t{2}, int16_t{4}, int16_t{7}, int16_t{9}, int16_t{22},
-                                           int16_t{29}, int16_t{30}, int16_t{88}),
+                         ::testing::Values(int16_t{2}, int16_t{4}, int16_t{7}, int16_t{9}, int16_t{18},
+                                           int16_t{19}, int16_t{20}, int16_t{22}, int16_t{29}, int16_t{30},
+                                           int16_t{50}, int16_t{58}, int16_t{64}, int16_t{66}, int16_t{67},
+                                           int16_t{68}, int16_t{78}, int16_t{79}, int16_t{80}, int16_t{81},
+                                           int16_t{82}, int16_t{88}),
                          [](const auto& row) { return "Id" + std::to_string(row.param); });
 
 TEST(IndicatorEngine, RoutinesWithoutTheWorkBufferTakeLongerCharts)

@@ -8,8 +8,10 @@
 // met a fault (a bar, line, slot or work row out of range, a period or type
 // outside the 16-bit range, a division by zero, a value beyond single
 // precision) or a failure its indicator defines. A routine that fails
-// stops at once: what it wrote before stays, nothing later is written, and
-// it never shows a message.
+// stops at once: what it wrote before stays and nothing later is written. A
+// fault shows no message; the few routines that tell the user why they
+// cannot draw (a regression over too few bars, a fit that fails) do so with
+// a beep and a message box through platform::MsgBox, and say so below.
 //
 // The routines share one work buffer and its mode flags, so they run on one
 // thread and never interleave.
@@ -57,4 +59,94 @@ bool CalculateATR(const BarView& bars, IndicatorValues& values, std::span<Indica
 bool CalculateAverageRange(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index);
 bool CalculateATRStop(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index);
 
+// Bollinger bands (id 10) and trading bands (id 13): the centre average in
+// line 1, the upper band in line 2, the lower band in line 3.
+bool CalculateBB(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index);
+bool CalculateTB(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index);
+// The multiple moving average (id 25): a moving average on each of its 12
+// slots, each with its own period (Value1) and type (Value2); false at the
+// first that fails.
+bool CalculateMMA(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index);
+
+// Directional movement: the plus (id 16, Value2 0) or minus (id 17) line,
+// the directional index (18), its average (19) and the average's rating
+// (20). A flat index or rating has no range to draw: false.
+bool CalculateDM(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index);
+bool CalculateDX(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index);
+bool CalculateADX(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index);
+bool CalculateADXR(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index);
+
+// The swing index (id 33; Value2 non-zero accumulates it, id 34) and the
+// parabolic stop and reverse (id 21), which fails when no trend starts.
+bool CalculateSwingIndex(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index);
+bool CalculatePSAR(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index);
+
+// The linear regression indicator (id 41): the least-squares polynomial of
+// degree Value2 through the last Value1 closes, taken at the newest bar.
+// Fewer than Value1 + 5 bars show "LRI Error"; a fit that fails shows "No
+// regression indicator can be calculated for this data."; both give false.
+bool CalculateLRI(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index);
+// Two regression lines, each from its own slot's settings (ids 70 and 91).
+bool CalculateLRX(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index);
+bool CalculateWealthAccumulatorShort(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots,
+                                     int index);
+// The range indicators, rising (id 42) and falling (id 45): the regression
+// line, an outer band and a stop.
+bool CalculateRIR(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index);
+bool CalculateRIF(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index);
+// The straight least-squares line through points[0..count-1] (point 1 is
+// element 0): its value at the first and at the last point. False, with
+// first and last untouched, for fewer than 2 points, more than the work
+// buffer holds, or a fit that fails.
+bool CalculateRegressionLine(std::span<const float> points, float& first, float& last, int count);
+
+// Transactions (id 48) and their average histogram (49) from each bar's
+// OpenInterest, the commodity channel index (50), biorhythms from the start
+// date Value1 (51, four lines, reading each bar's Date), accumulation /
+// distribution (55), and the World Wide Oscillator with its trigger (56) and
+// as a histogram (58). The oscillators write their default settings back
+// into the head slot and show the regression's messages.
+bool CalculateVOT(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index);
+bool CalculateVOTH(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index);
+bool CalculateCCI(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index);
+bool CalculateBiorhythms(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index);
+bool CalculateAD(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index);
+bool CalculateWWO(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index);
+bool CalculateWWOHistogram(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index);
+
+// TRIX and its trigger (id 64), the force index (66) and the Elder rays,
+// bullish (67) and bearish (68).
+bool CalculateTRIX(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index);
+bool CalculateForceIndex(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index);
+bool CalculateElderRayBull(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index);
+bool CalculateElderRayBear(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index);
+
+// The Coppock oscillator as a line (id 78) or histogram (79, IsHistogram),
+// the Hull moving average (80; a Value1 of 0 becomes 20 in the slot), the
+// profit taker (81) and the volatility trailing stop (82).
+bool CalculateCoppock(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index);
+bool CalculateHullMA(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index);
+bool CalculateProfitTaker(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index);
+bool CalculateVolatilityTrailingStop(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots,
+                                     int index);
+
 } // namespace indicators::CalculateInds
+
+namespace indicators {
+
+// The scanner and the optimiser run the routines over whole markets, where
+// a message box per instrument would stop the run: while a QuietCalculations
+// lives no routine beeps or shows a message, and every result stays the
+// same. Guards nest; each puts back what it found.
+class QuietCalculations {
+public:
+    QuietCalculations();
+    ~QuietCalculations();
+    QuietCalculations(const QuietCalculations&) = delete;
+    QuietCalculations& operator=(const QuietCalculations&) = delete;
+
+private:
+    bool m_previous;
+};
+
+} // namespace indicators

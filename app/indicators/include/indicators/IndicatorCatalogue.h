@@ -46,6 +46,12 @@ struct IndicatorParameter {
 // firstValidBar(), which also copes with settings that cannot be used.
 using FirstBarRule = float (*)(const IndicatorSlot& head, int line);
 
+// Fills the settings of the further lines of a group that carry settings of
+// their own (the multiple moving average's twelve periods, the second line
+// of a regression crossover) from the head slot's, as the indicator's
+// set-up does. `group` starts at the head slot and holds the group's lines.
+using LineSettingsRule = void (*)(std::span<IndicatorSlot> group);
+
 struct CatalogueEntry {
     int16_t id;
     std::string_view name;
@@ -56,6 +62,10 @@ struct CatalogueEntry {
     std::span<const IndicatorParameter> parameters;
     CalculateInds::Routine calculate;
     FirstBarRule firstBar;
+    LineSettingsRule lineSettings = nullptr;  // null: only the head carries settings
+    // The bars decide where the first value lands (the parabolic SAR starts
+    // where the first trend breaks out); firstBar gives the earliest it can.
+    bool firstBarFollowsBars = false;
 
     int lineCount() const { return static_cast<int>(lineIds.size()); }
 };
@@ -66,5 +76,9 @@ const CatalogueEntry* findIndicator(int id);
 // The first valid bar of each line by the row's rule; empty when the
 // settings cannot be used.
 std::optional<float> firstValidBar(const CatalogueEntry& entry, const IndicatorSlot& head, int line);
+// Runs the row's line-settings rule on the group whose head is slot `index`
+// (1-based) of `slots`; nothing for a row without one. Precondition: the
+// group's lines lie within `slots`.
+void deriveLineSettings(const CatalogueEntry& entry, std::span<IndicatorSlot> slots, int index);
 
 } // namespace indicators

@@ -1,0 +1,241 @@
+// The directional movement family. The lines build on one another through
+// the work buffer: while DirectionalToBuffer is raised the directional
+// movement writes the directional index into column 1 instead of its line,
+// and the average directional index leaves its ratings in column 2 for the
+// rating's line.
+
+#include "CalcEngine.h"
+
+#include <indicators/CalculateInds.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace indicators {
+namespace {
+
+using namespace Internal;
+
+// The directional movement from bar k to bar k + 1 and its true range.
+struct Movement {
+    float up;
+    float down;
+    float trueRange;
+};
+
+Movement movement(const BarView& bars, int k)
+{
+    const float high0 = highAt(bars, k);
+    const float low0 = lowAt(bars, k);
+    const double close0 = closeAt(bars, k);
+    const float high1 = highAt(bars, k + 1);
+    const float low1 = lowAt(bars, k + 1);
+    Movement m{};
+    m.up = high1 > high0 ? single(double(high1) - high0) : 0.0f;
+    m.down = low1 < low0 ? single(double(low0) - low1) : 0.0f;
+    if (m.up > 0 && m.down > 0) {
+        if (m.up == m.down)
+            m.up = m.down = 0;
+        else if (m.up < m.down)
+            m.up = 0;
+        else
+            m.down = 0;
+    }
+    m.trueRange = single(std::max({std::fabs(double(high1) - low1), std::fabs(high1 - close0),
+                                   std::fabs(low1 - close0)}));
+    return m;
+}
+
+bool directionalMovement(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index)
+{
+    IndicatorSlot& head = slotAt(slots, index);
+    CalcState& state = calcState();
+    if (head.IndicatorId == 16 || head.IndicatorId == 17)
+        state.Mode.DirectionalToBuffer = false;
+    const bool toBuffer = state.Mode.DirectionalToBuffer;
+    const int n = wholeSetting(head.Value1);
+    const bool negative = wholeSetting(head.Value2) != 0;
+    const int last = head.LastBar;
+    if (toBuffer) {
+        requireWorkRows(long(last) - n);
+        state.DxMaximum = -99999;
+        state.DxMinimum = 999999;
+    }
+    Extremes range{-99999.0f, 999999.0f};
+
+    float plus = 0, minus = 0, ranges = 0;
+    for (int k = 1; k <= n - 1; ++k) {
+        const Movement m = movement(bars, k);
+        plus = single(double(plus) + m.up);
+        minus = single(double(minus) + m.down);
+        ranges = single(double(ranges) + m.trueRange);
+    }
+    for (int k = n; k <= last - 1; ++k) {
+        const int j = k - n + 1;
+        const Movement m = movement(bars, k);
+        plus = single(plus - divide(plus, n) + m.up);
+        minus = single(minus - divide(minus, n) + m.down);
+        ranges = single(ranges - divide(ranges, n) + m.trueRange);
+        if (ranges == 0)
+            ranges = 1;
+        const float diPlus = single(double(plus) / ranges);
+        const float diMinus = single(double(minus) / ranges);
+        if (toBuffer) {
+            float both = single(double(diPlus) + diMinus);
+            if (both == 0)
+                both = 1;
+            const float dx = single(100.0 * std::fabs(double(diPlus) - diMinus) / both);
+            setWork(j, 1, dx);
+            state.DxMaximum = std::max(state.DxMaximum, dx);
+            state.DxMinimum = std::min(state.DxMinimum, dx);
+        } else {
+            range.take(diPlus);
+            range.take(diMinus);
+            put(values, index, n + j, negative ? diMinus : diPlus);
+        }
+    }
+    if (!toBuffer && !head.CalcOnly) {
+        setLineScale(head, n + 1, range);
+        head.ValueOffset = 0;
+    }
+    return true;
+}
+
+// The index and the rating are drawn between their own extremes; with
+// equal extremes (a flat line) there is nothing to draw and the routine
+// fails.
+float ratedUnit(float smallest, float largest)
+{
+    return single((double(largest) - smallest) * 100.0 / 20000.0);
+}
+
+void setRatedScale(IndicatorSlot& slot, float firstBar, float smallest, float largest, float unit)
+{
+    if (slot.CalcOnly)
+        return;
+    slot.FirstValidBar = firstBar;
+    slot.ScaleMin = single(double(smallest) * 100.0);
+    slot.ScaleMax = single(double(largest) * 100.0);
+    slot.ScaleUnit = unit;
+    slot.ValueOffset = 0;
+}
+
+// The directional movement of the same slot, with the index of bar n + j
+// written into work row j instead of a line.
+bool indexIntoWork(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index)
+{
+    ModeFlag toBuffer(calcState().Mode.DirectionalToBuffer);
+    return CalculateInds::CalculateDM(bars, values, slots, index);
+}
+
+bool directionalIndex(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index)
+{
+    if (!indexIntoWork(bars, values, slots, index))
+        return false;
+    const CalcState& state = calcState();
+    IndicatorSlot& head = slotAt(slots, index);
+    const int n = wholeSetting(head.Value1);
+    const float unit = ratedUnit(state.DxMinimum, state.DxMaximum);
+    if (unit == 0)
+        return false;
+    for (int i = 1; i <= head.LastBar - n; ++i)
+        put(values, index, n + i, work(i, 1));
+    setRatedScale(head, static_cast<float>(n + 1), state.DxMinimum, state.DxMaximum, unit);
+    return true;
+}
+
+bool averageDirectionalIndex(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots,
+                             int index)
+{
+    if (!indexIntoWork(bars, values, slots, index))
+        return false;
+    IndicatorSlot& head = slotAt(slots, index);
+    const int n = wholeSetting(head.Value1);
+    const int last = head.LastBar;
+    // The first average needs the index of bars n + 1 .. 2n.
+    if (2 * n > last)
+        return false;
+    Extremes range{-9999.0f, 9999.0f};
+
+    float sum = 0;
+    for (int row = 1; row <= n; ++row)
+        sum = single(double(sum) + work(row, 1));
+    float average = single(divide(sum, n));
+    put(values, index, 2 * n, average);
+    range.take(average);
+    for (int i = n + 1; i <= last - n; ++i) {
+        const int b = n + i;
+        average = single(divide((n - 1.0) * average + work(i, 1), n));
+        put(values, index, b, average);
+        if (b >= 3 * n - 1)
+            setWork(b - (3 * n - 2), 2, (double(average) + get(values, index, b - n + 1)) / 2.0);
+        range.take(average);
+    }
+    if (!calcState().Mode.AdxrInProgress && !head.CalcOnly) {
+        setLineScale(head, 2 * n, range);
+        head.ValueOffset = 0;
+    }
+    return true;
+}
+
+bool averageDirectionalRating(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots,
+                              int index)
+{
+    ModeFlag rating(calcState().Mode.AdxrInProgress);
+    if (!CalculateInds::CalculateADX(bars, values, slots, index))
+        return false;
+    IndicatorSlot& head = slotAt(slots, index);
+    const int n = wholeSetting(head.Value1);
+    Extremes range{-9999.0f, 9999.0f};
+    for (int d = 1; d <= head.LastBar - 3 * n + 2; ++d) {
+        const float value = work(d, 2);
+        put(values, index, 3 * n + d - 2, value);
+        range.take(value);
+    }
+    const float unit = ratedUnit(range.smallest, range.largest);
+    if (unit == 0)
+        return false;
+    setRatedScale(head, static_cast<float>(3 * n - 1), range.smallest, range.largest, unit);
+    return true;
+}
+
+} // namespace
+
+float Internal::directionalFirstBar(const IndicatorSlot& head, int)
+{
+    return static_cast<float>(wholeSetting(head.Value1) + 1);
+}
+
+float Internal::adxFirstBar(const IndicatorSlot& head, int)
+{
+    return static_cast<float>(2 * wholeSetting(head.Value1));
+}
+
+float Internal::adxrFirstBar(const IndicatorSlot& head, int)
+{
+    return static_cast<float>(3 * wholeSetting(head.Value1) - 1);
+}
+
+bool CalculateInds::CalculateDM(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index)
+{
+    return trapped(directionalMovement, bars, values, slots, index);
+}
+
+bool CalculateInds::CalculateDX(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index)
+{
+    return trapped(directionalIndex, bars, values, slots, index);
+}
+
+bool CalculateInds::CalculateADX(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots,
+                                 int index)
+{
+    return trapped(averageDirectionalIndex, bars, values, slots, index);
+}
+
+bool CalculateInds::CalculateADXR(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots,
+                                  int index)
+{
+    return trapped(averageDirectionalRating, bars, values, slots, index);
+}
+
+} // namespace indicators

@@ -1,0 +1,332 @@
+// Transactions and their average histogram, the commodity channel index,
+// biorhythms, accumulation / distribution and the World Wide Oscillator.
+
+#include "CalcEngine.h"
+
+#include <indicators/CalculateInds.h>
+
+#include <platform/numeric.h>
+
+#include <cmath>
+#include <cstdint>
+
+namespace indicators {
+namespace {
+
+using namespace Internal;
+
+// Transaction counts are whole numbers; their extremes are kept as such.
+struct CountExtremes {
+    int64_t largest = -99999;
+    int64_t smallest = 999999;
+};
+
+// The histogram scale of the transaction lines, in stored units; its size
+// is the largest value, so a largest of 0 becomes 1 (all zero: both).
+void setCountScale(IndicatorSlot& slot, CountExtremes range)
+{
+    if (range.largest == 0 && range.smallest == 0)
+        range.smallest = 1;
+    if (range.largest == 0)
+        range.largest = 1;
+    slot.FirstValidBar = 1;
+    slot.ScaleMin = static_cast<float>(range.smallest);
+    slot.ScaleMax = static_cast<float>(range.largest);
+    slot.ScaleUnit = static_cast<float>(range.largest);
+    slot.ValueOffset = 0;
+}
+
+bool transactions(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index)
+{
+    IndicatorSlot& head = slotAt(slots, index);
+    CountExtremes range;
+    for (int b = 1; b <= head.LastBar; ++b) {
+        const int32_t count = openInterestAt(bars, b);
+        put(values, index, b, count);
+        range.largest = std::max<int64_t>(range.largest, count);
+        range.smallest = std::min<int64_t>(range.smallest, count);
+    }
+    if (!head.CalcOnly)
+        setCountScale(head, range);
+    return true;
+}
+
+bool transactionsHistogram(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index)
+{
+    IndicatorSlot& head = slotAt(slots, index);
+    const int last = head.LastBar;
+    // The average counts every bar from the first one with transactions on.
+    double sum = 0;
+    int counted = 0;
+    for (int b = 1; b <= last; ++b) {
+        const int32_t count = openInterestAt(bars, b);
+        sum += count;
+        if (counted > 0 || count > 0)
+            ++counted;
+    }
+    const double average = counted == 0 ? 1.0 : sum / counted;
+    CountExtremes range;
+    for (int b = 1; b <= last; ++b) {
+        const int32_t count = openInterestAt(bars, b);
+        const float value = count > 0 ? single(count - average) : 0.0f;
+        put(values, index, b, value);
+        if (value > range.largest)
+            range.largest = platform::roundHalfEven(value);
+        if (value < range.smallest)
+            range.smallest = platform::roundHalfEven(value);
+    }
+    if (!head.CalcOnly)
+        setCountScale(head, range);
+    return true;
+}
+
+int cciPeriod(const IndicatorSlot& head)
+{
+    const int n = wholeSetting(head.Value1);
+    return n < 1 ? 5 : n;
+}
+
+bool commodityChannel(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index)
+{
+    IndicatorSlot& head = slotAt(slots, index);
+    const int n = cciPeriod(head);
+    const int last = head.LastBar;
+    const double level1 = std::fabs(head.Level1);
+    const double level2 = std::fabs(head.Level2);
+    requireWorkRows(last);
+
+    for (int b = 1; b <= last; ++b)
+        setWork(b, 1, typicalPrice(bars, b));
+    // Row r of the average and of the mean deviation belongs to the window
+    // of bars r .. r + n - 1.
+    const int windows = SmoothWorkColumn(1, 2, last, n, SimpleAverage);
+    for (int r = 1; r <= windows; ++r) {
+        const double average = work(r, 2);
+        float deviation = 0;
+        for (int j = r; j <= r + n - 1; ++j)
+            deviation = single(deviation + std::fabs(average - work(j, 1)));
+        setWork(r, 3, divide(deviation, n));
+    }
+    Extremes range{-999999.0f, 99999.0f};
+    for (int r = 1; r <= windows; ++r) {
+        double deviation = work(r, 3);
+        if (deviation == 0)
+            deviation = 0.00001f;
+        const float cci = single((double(work(r + n - 1, 1)) - work(r, 2)) / (deviation * 0.015));
+        put(values, index, r + n - 1, cci);
+        range.take(cci);
+    }
+    // The pane runs between whole fifties beyond the extremes.
+    const double top = (std::floor(range.largest / 50.0) + 1.0) * 50.0;
+    const double bottom = std::floor(range.smallest / 50.0) * 50.0;
+    if (head.CalcOnly)
+        return true;
+
+    const double offset = std::fabs(bottom);
+    addLineOffset(values, index, n, last, static_cast<float>(bottom));
+    const double span = offset + top;
+    head.FirstValidBar = static_cast<float>(n);
+    head.ScaleMin = 0;
+    head.ScaleMax = single(100.0 * span);
+    head.ScaleUnit = single(100.0 * span / 20000.0);
+    head.ValueOffset = single(100.0 * offset);
+    // The level lines stand at the index values +level2 and -level1.
+    head.Level1 = single((offset + level2) * 100.0);
+    head.Level2 = single((offset - level1) * 100.0);
+    return true;
+}
+
+// A whole day of a date serial.
+double wholeDay(double serial)
+{
+    if (!(std::fabs(serial) < 1e9))
+        fault();
+    return double(platform::roundHalfEven(serial));
+}
+
+constexpr int CycleCount = 4;
+constexpr int CycleDays[CycleCount] = {23, 28, 33, 38};
+
+bool biorhythms(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index)
+{
+    IndicatorSlot& head = slotAt(slots, index);
+    const double start = wholeDay(head.Value1);
+    for (int b = 1; b <= head.LastBar; ++b) {
+        const double days = wholeDay(dateAt(bars, b)) - start;
+        for (int k = 0; k < CycleCount; ++k)
+            put(values, index + k, b, 100.0 + 100.0 * std::sin(days / CycleDays[k] * 6.2831853));
+    }
+    // Written for numbers-only callers as well.
+    for (int k = 0; k < CycleCount; ++k) {
+        IndicatorSlot& slot = slotAt(slots, index + k);
+        slot.FirstValidBar = 1;
+        slot.ScaleMin = 0;
+        slot.ScaleMax = 20000;
+        slot.ScaleUnit = 1;
+        slot.ValueOffset = 10000;
+    }
+    return true;
+}
+
+bool accumulationDistribution(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots,
+                              int index)
+{
+    IndicatorSlot& head = slotAt(slots, index);
+    double total = 0;
+    Extremes range{-999999.0f, 999999.0f};
+    for (int b = 1; b <= head.LastBar; ++b) {
+        const double high = highAt(bars, b);
+        const double low = lowAt(bars, b);
+        const double close = closeAt(bars, b);
+        float barRange = single(high - low);
+        if (barRange == 0)
+            barRange = 1;
+        const float place = single(((close - low) - (high - close)) / barRange);
+        total += double(volumeAt(bars, b)) * place;
+        range.take(single(total));
+        put(values, index, b, total / 100.0);
+    }
+    if (!head.CalcOnly)
+        setTotalScale(head, range);
+    return true;
+}
+
+// The World Wide Oscillator's settings; a setting not above 0 takes its
+// default, which is written back into the slot.
+struct WwoSettings {
+    int period;
+    int delay;
+};
+
+float positiveOr(float setting, float whenNotPositive)
+{
+    return setting > 0 ? setting : whenNotPositive;
+}
+
+WwoSettings readWwo(const IndicatorSlot& head)
+{
+    return {wholeSetting(positiveOr(head.Value1, 13)), wholeSetting(positiveOr(head.Value3, 3))};
+}
+
+WwoSettings settleWwo(IndicatorSlot& head)
+{
+    head.Value1 = positiveOr(head.Value1, 13);
+    head.Value2 = positiveOr(head.Value2, 1);
+    head.Value3 = positiveOr(head.Value3, 3);
+    return readWwo(head);
+}
+
+bool worldWide(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index)
+{
+    IndicatorSlot& head = slotAt(slots, index);
+    const WwoSettings s = settleWwo(head);
+    if (!CalculateInds::CalculateLRI(bars, values, slots, index))
+        return false;
+    head.FirstValidBar = static_cast<float>(s.period);
+    head.HShift = 0;
+    slotAt(slots, index + 1).FirstValidBar = static_cast<float>(s.period + s.delay);
+    for (int b = head.LastBar; b >= s.period; --b)
+        if (b - s.delay > 0)
+            put(values, index + 1, b, get(values, index, b - s.delay));
+    return true;
+}
+
+bool worldWideHistogram(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index)
+{
+    IndicatorSlot& head = slotAt(slots, index);
+    const WwoSettings s = settleWwo(head);
+    const int last = head.LastBar;
+    // The regression goes into a private line as long as the work buffer.
+    constexpr int PrivateLineBars = WorkRows;
+    if (last > PrivateLineBars)
+        fault();
+    IndicatorValues line(1, PrivateLineBars);
+    if (!regressionLine(bars, line, 1, regressionPeriod(head.Value1), regressionDegree(head.Value2), last))
+        return false;
+    Extremes range{-999999.0f, 99999.0f};
+    bool any = false;
+    for (int b = s.period + s.delay; b <= last; ++b) {
+        const float change = single(double(get(line, 1, b)) - get(line, 1, b - s.delay));
+        put(values, index, b, change);
+        range.take(change);
+        any = true;
+    }
+    // An empty histogram is drawn like a flat one.
+    if (!any)
+        range = {0, 0};
+    const float width = std::max(range.largest, std::fabs(range.smallest));
+    if (std::fabs(range.smallest) < width)
+        range.smallest = -width;
+    // Written for numbers-only callers as well.
+    head.FirstValidBar = static_cast<float>(s.period + s.delay);
+    head.ScaleMin = range.smallest;
+    head.ScaleMax = width == 0 ? 1.0f : width;
+    head.ScaleUnit = head.ScaleMax;
+    head.ValueOffset = 0;
+    head.HShift = 0;
+    return true;
+}
+
+} // namespace
+
+float Internal::everyBarFirstBar(const IndicatorSlot&, int)
+{
+    return 1;
+}
+
+float Internal::cciFirstBar(const IndicatorSlot& head, int)
+{
+    return static_cast<float>(cciPeriod(head));
+}
+
+float Internal::wwoFirstBar(const IndicatorSlot& head, int line)
+{
+    const WwoSettings s = readWwo(head);
+    return static_cast<float>(line == 1 ? s.period : s.period + s.delay);
+}
+
+float Internal::wwoHistogramFirstBar(const IndicatorSlot& head, int)
+{
+    const WwoSettings s = readWwo(head);
+    return static_cast<float>(s.period + s.delay);
+}
+
+bool CalculateInds::CalculateVOT(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index)
+{
+    return trapped(transactions, bars, values, slots, index);
+}
+
+bool CalculateInds::CalculateVOTH(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots,
+                                  int index)
+{
+    return trapped(transactionsHistogram, bars, values, slots, index);
+}
+
+bool CalculateInds::CalculateCCI(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index)
+{
+    return trapped(commodityChannel, bars, values, slots, index);
+}
+
+bool CalculateInds::CalculateBiorhythms(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots,
+                                        int index)
+{
+    return trapped(biorhythms, bars, values, slots, index);
+}
+
+bool CalculateInds::CalculateAD(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index)
+{
+    return trapped(accumulationDistribution, bars, values, slots, index);
+}
+
+bool CalculateInds::CalculateWWO(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index)
+{
+    return trapped(worldWide, bars, values, slots, index);
+}
+
+bool CalculateInds::CalculateWWOHistogram(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots,
+                                          int index)
+{
+    return trapped(worldWideHistogram, bars, values, slots, index);
+}
+
+} // namespace indicators

@@ -1,0 +1,343 @@
+// The linear regression family: the regression indicator (a least-squares
+// polynomial of the last closes, taken at the newest bar), the two-line
+// crossovers built on it, the range indicators, and the straight-line fit
+// of the chart's regression tool. The fits read their points from the work
+// buffer: x in column 1, y in column 2.
+
+#include "CalcEngine.h"
+
+#include <indicators/CalculateInds.h>
+
+#include <platform/msgbox.h>
+
+#include <array>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace indicators {
+namespace {
+
+using namespace Internal;
+
+constexpr int MaxDegree = 6;
+
+// The normal equations of a fit of degree `rows` - 1: rows 0..degree,
+// columns 0..degree + 1, the last column the right-hand side.
+struct NormalMatrix {
+    int rows = 0;
+    std::array<std::array<float, MaxDegree + 2>, MaxDegree + 1> cells{};
+
+    float& at(int row, int column) { return cells[std::size_t(row)][std::size_t(column)]; }
+};
+
+struct Polynomial {
+    int degree = 0;
+    std::array<float, MaxDegree + 1> coefficients{};
+};
+
+// Reduces the matrix in place until its last column holds the solution.
+// Rows are never exchanged: a zero pivot is a fault.
+void SolveGaussJordan(NormalMatrix& m)
+{
+    const int columns = m.rows + 1;
+    for (int i = 0; i < m.rows; ++i) {
+        const float pivot = m.at(i, i);
+        for (int c = 0; c < columns; ++c)
+            m.at(i, c) = single(divide(m.at(i, c), pivot));
+        for (int j = 0; j < m.rows; ++j) {
+            if (j == i)
+                continue;
+            const float factor = m.at(j, i);
+            for (int c = 0; c < columns; ++c)
+                m.at(j, c) = single(m.at(j, c) - double(factor) * m.at(i, c));
+        }
+    }
+}
+
+float EvaluatePolynomial(const Polynomial& p, float x)
+{
+    float sum = 0;
+    float power = 1;
+    for (int i = 0; i <= p.degree; ++i) {
+        sum = single(sum + double(power) * p.coefficients[std::size_t(i)]);
+        power = single(double(power) * x);
+    }
+    return sum;
+}
+
+// The least-squares polynomial through the points of work rows 1..count,
+// by the normal equations; every power in double, every sum in a single
+// (a sum beyond single precision is a fault). The left-hand side depends
+// on the x values only, so a regression whose windows share them builds it
+// once and solves once per window.
+class FitPolynomial {
+public:
+    FitPolynomial(int degree, int count)
+        : m_degree(degree)
+        , m_count(count)
+        , m_powers(std::size_t(std::max(count, 0)) * std::size_t(degree + 1))
+    {
+        m_left.rows = degree + 1;
+        std::array<double, 2 * MaxDegree + 1> power{};
+        for (int k = 1; k <= count; ++k) {
+            const double x = work(k, 1);
+            for (int e = 0; e <= 2 * degree; ++e)
+                power[std::size_t(e)] = std::pow(x, e);
+            for (int i = 0; i <= degree; ++i) {
+                for (int j = 0; j <= degree; ++j)
+                    m_left.at(i, j) = single(m_left.at(i, j) + power[std::size_t(i + j)]);
+                m_powers[std::size_t(k - 1) * std::size_t(degree + 1) + std::size_t(i)] = power[std::size_t(i)];
+            }
+        }
+    }
+
+    // The coefficients for the y values now in the work rows.
+    Polynomial solve() const
+    {
+        NormalMatrix m = m_left;
+        const int rhs = m_degree + 1;
+        for (int k = 1; k <= m_count; ++k) {
+            const double y = work(k, 2);
+            for (int i = 0; i <= m_degree; ++i)
+                m.at(i, rhs) = single(m.at(i, rhs) + m_powers[std::size_t(k - 1) * std::size_t(rhs) + std::size_t(i)] * y);
+        }
+        SolveGaussJordan(m);
+        Polynomial p;
+        p.degree = m_degree;
+        for (int i = 0; i <= m_degree; ++i)
+            p.coefficients[std::size_t(i)] = m.at(i, rhs);
+        return p;
+    }
+
+private:
+    int m_degree;
+    int m_count;
+    std::vector<double> m_powers; // x_k^i at (k - 1) * (degree + 1) + i
+    NormalMatrix m_left;
+};
+
+// The straight line through the points of work rows 1..count.
+void FitLeastSquaresLine(float& slope, float& intercept, int count)
+{
+    float sx = 0, sxx = 0, sxy = 0, sy = 0;
+    for (int row = 1; row <= count; ++row) {
+        const double x = work(row, 1);
+        const double y = work(row, 2);
+        sx = single(sx + x);
+        sxx = single(sxx + x * x);
+        sxy = single(sxy + x * y);
+        sy = single(sy + y);
+    }
+    const double denominator = double(sx) * sx - double(count) * sxx;
+    slope = single(divide(double(sx) * sy - double(count) * sxy, denominator));
+    intercept = single(divide(double(sx) * sxy - double(sxx) * sy, denominator));
+}
+
+struct RegressionSettings {
+    int period;
+    int degree;
+    int shift;
+};
+
+// The shift is not read while another routine runs the regression into its
+// own matrix.
+RegressionSettings readRegression(const IndicatorSlot& head, bool withShift)
+{
+    return {regressionPeriod(head.Value1), regressionDegree(head.Value2), withShift ? wholeSetting(head.Value6) : 0};
+}
+
+bool regression(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index)
+{
+    IndicatorSlot& head = slotAt(slots, index);
+    const bool intoLineOne = calcState().Mode.RegressionInProgress;
+    const RegressionSettings s = readRegression(head, !intoLineOne);
+    if (!regressionLine(bars, values, intoLineOne ? 1 : index, s.period, s.degree, head.LastBar))
+        return false;
+    if (intoLineOne)
+        return true;
+    // Written for numbers-only callers as well.
+    head.FirstValidBar = static_cast<float>(s.period);
+    head.HShift = 0;
+    if (s.shift != 0) {
+        head.HShift = static_cast<int16_t>(s.shift);
+        ShiftIndicatorColumns(values, slots, index);
+    }
+    return true;
+}
+
+// Two regression lines, each from its own slot's settings.
+bool regressionPair(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index)
+{
+    return CalculateInds::CalculateLRI(bars, values, slots, index)
+           && CalculateInds::CalculateLRI(bars, values, slots, index + 1);
+}
+
+// The range indicators: the regression line, an outer band three average
+// true ranges beyond it and a stop that follows the inner band (2.5 ranges
+// the other side) while the line moves away from it, and falls back onto
+// the line when the line crosses it. `side` is +1 rising, -1 falling.
+bool rangeIndicator(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index,
+                    int side)
+{
+    IndicatorSlot& head = slotAt(slots, index);
+    const int last = head.LastBar;
+    // Line 1 the regression line, line 2 the average true range, line 3 the
+    // inner band.
+    IndicatorValues a(3, last);
+    ModeFlag intoLineOne(calcState().Mode.RegressionInProgress);
+    if (!CalculateInds::CalculateLRI(bars, a, slots, index) || !CalculateInds::CalculateATR(bars, a, slots, index))
+        return false;
+    for (int i = wholeSetting(head.Value1); i <= last; ++i)
+        put(a, 3, i, get(a, 1, i) - side * 2.5 * get(a, 2, i));
+    float stop = 0;
+    for (int i = wholeSetting(double(head.Value1) + 1.0); i <= last; ++i) {
+        const float line = get(a, 1, i);
+        const float inner = get(a, 3, i);
+        put(values, index, i, line);
+        put(values, index + 1, i, line + side * 3.0 * get(a, 2, i));
+        if (side * (double(line) - stop) > 0) {
+            if (side * (double(inner) - stop) > 0)
+                stop = inner;
+        } else {
+            stop = line;
+        }
+        put(values, index + 2, i, stop);
+    }
+    const float firstBar = rangeIndicatorFirstBar(head, 1);
+    for (int k = 0; k < 3; ++k)
+        slotAt(slots, index + k).FirstValidBar = firstBar;
+    return true;
+}
+
+bool rising(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index)
+{
+    return rangeIndicator(bars, values, slots, index, +1);
+}
+
+bool falling(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index)
+{
+    return rangeIndicator(bars, values, slots, index, -1);
+}
+
+} // namespace
+
+int Internal::regressionPeriod(float setting)
+{
+    const int period = wholeSetting(setting);
+    return period < 2 ? 14 : period;
+}
+
+int Internal::regressionDegree(float setting)
+{
+    return setting > MaxDegree || setting < 1 ? 1 : wholeSetting(setting);
+}
+
+bool Internal::regressionLine(const BarView& bars, IndicatorValues& target, int line, int period, int degree,
+                              int lastBar)
+{
+    const int n = period;
+    if (n > lastBar - 5) {
+        tellUser("A minimum of " + std::to_string(n + 6) + " periods must be loaded to display an LRI of "
+                     + std::to_string(n) + " periods.",
+                 platform::MB_Critical, "LRI Error");
+        return false;
+    }
+    for (int j = 1; j <= n; ++j)
+        setWork(j, 1, j);
+    std::optional<FitPolynomial> fit;
+    for (int i = 1; i <= lastBar - n + 1; ++i) {
+        for (int j = 1; j <= n; ++j)
+            setWork(j, 2, closeAt(bars, i + j - 1));
+        Polynomial p;
+        const bool fitted = trap([&] {
+            if (!fit)
+                fit.emplace(degree, n);
+            p = fit->solve();
+            return true;
+        });
+        if (!fitted) {
+            tellUser("No regression indicator can be calculated for this data.", platform::MB_OKOnly, "");
+            return false;
+        }
+        put(target, line, i + n - 1, EvaluatePolynomial(p, static_cast<float>(n)));
+    }
+    return true;
+}
+
+float Internal::regressionFirstBar(const IndicatorSlot& head, int)
+{
+    const RegressionSettings s = readRegression(head, true);
+    return shiftedFirstBar(static_cast<float>(s.period), s.shift);
+}
+
+float Internal::regressionCrossoverFirstBar(const IndicatorSlot& head, int line)
+{
+    if (line == 1)
+        return regressionFirstBar(head, 1);
+    return static_cast<float>(regressionPeriod(head.Value3));
+}
+
+void Internal::regressionCrossoverLines(std::span<IndicatorSlot> group)
+{
+    IndicatorSlot& second = group[1];
+    second.Value1 = group[0].Value3;
+    second.Value2 = group[0].Value2;
+}
+
+float Internal::rangeIndicatorFirstBar(const IndicatorSlot& head, int)
+{
+    return single(double(head.Value1) + 1.0);
+}
+
+bool CalculateInds::CalculateLRI(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots,
+                                 int index)
+{
+    return trapped(regression, bars, values, slots, index);
+}
+
+bool CalculateInds::CalculateLRX(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots,
+                                 int index)
+{
+    return trapped(regressionPair, bars, values, slots, index);
+}
+
+bool CalculateInds::CalculateWealthAccumulatorShort(const BarView& bars, IndicatorValues& values,
+                                                    std::span<IndicatorSlot> slots, int index)
+{
+    return trapped(regressionPair, bars, values, slots, index);
+}
+
+bool CalculateInds::CalculateRIR(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots,
+                                 int index)
+{
+    return trapped(rising, bars, values, slots, index);
+}
+
+bool CalculateInds::CalculateRIF(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots,
+                                 int index)
+{
+    return trapped(falling, bars, values, slots, index);
+}
+
+bool CalculateInds::CalculateRegressionLine(std::span<const float> points, float& first, float& last, int count)
+{
+    return trap([&] {
+        if (count > static_cast<int>(points.size()))
+            fault();
+        for (int i = 1; i <= count; ++i) {
+            setWork(i, 1, i);
+            setWork(i, 2, points[std::size_t(i - 1)]);
+        }
+        float slope = 0, intercept = 0;
+        FitLeastSquaresLine(slope, intercept, count);
+        const float atFirst = single(double(slope) + intercept);
+        const float atLast = single(double(slope) * count + intercept);
+        first = atFirst;
+        last = atLast;
+        return true;
+    });
+}
+
+} // namespace indicators

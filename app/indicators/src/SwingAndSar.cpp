@@ -1,0 +1,211 @@
+// The swing index (plain and accumulated) and the parabolic stop and
+// reverse. Both work bar by bar in single precision.
+
+#include "CalcEngine.h"
+
+#include <indicators/CalculateInds.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace indicators {
+namespace {
+
+using namespace Internal;
+
+float limitMove(const IndicatorSlot& head)
+{
+    return head.Value1 == 0 ? 3.0f : head.Value1;
+}
+
+float distance(double a, double b)
+{
+    return single(std::fabs(a - b));
+}
+
+bool swingIndex(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index)
+{
+    IndicatorSlot& head = slotAt(slots, index);
+    const float limit = limitMove(head);
+    const bool accumulate = head.Value2 != 0;
+    const int last = head.LastBar;
+    Extremes range{-999999.0f, 999999.0f};
+    float total = 0;
+    float previousOpen = openAt(bars, 1);
+    float previousClose = closeAt(bars, 1);
+    for (int b = 2; b <= last; ++b) {
+        const float open = openAt(bars, b);
+        const float high = highAt(bars, b);
+        const float low = lowAt(bars, b);
+        const float close = closeAt(bars, b);
+        const float highMove = distance(high, previousClose);
+        const float lowMove = distance(low, previousClose);
+        const float barRange = distance(high, low);
+        const float previousBody = distance(previousClose, previousOpen);
+        const float k = std::max(highMove, lowMove);
+        const float f = std::max({highMove, lowMove, barRange});
+        // A later test overrides an earlier one, so ties take the later case.
+        float r = 0;
+        if (f == highMove)
+            r = single(highMove - 0.5 * lowMove + 0.25 * previousBody);
+        if (f == lowMove)
+            r = single(lowMove - 0.5 * highMove + 0.25 * previousBody);
+        if (f == barRange)
+            r = single(barRange + 0.25 * previousBody);
+        r = std::fabs(r);
+        const float net = single((double(close) - previousClose) + 0.5 * (double(close) - open)
+                                 + 0.25 * (double(previousClose) - previousOpen));
+        const float swing = r != 0 ? single(double(net) / r * divide(k, limit) * 50.0) : 0.0f;
+        total = single(double(total) + swing);
+        const float value = accumulate ? total : swing;
+        put(values, index, b, value);
+        range.take(value);
+        previousOpen = open;
+        previousClose = close;
+    }
+
+    // A margin around the extremes; from here on the smallest is the size of
+    // the offset that lifts the line above 0.
+    const float offset = single(std::fabs(double(range.smallest)) * 1.05);
+    float largest = single(range.largest + 0.05 * offset);
+    if (offset == 0 && largest == 0)
+        largest = 1;
+    if (head.CalcOnly)
+        return true;
+
+    addLineOffset(values, index, 2, last, offset);
+    const double span = double(offset) + largest;
+    head.FirstValidBar = single(double(limit) + 1.0);
+    head.ScaleMin = 0;
+    head.ScaleMax = single(span * 100.0);
+    head.ScaleUnit = single(span / 20000.0 * 100.0);
+    head.ValueOffset = single(double(offset) * 100.0);
+    return true;
+}
+
+struct SarSettings {
+    float step;
+    float limit;
+};
+
+SarSettings readSar(const IndicatorSlot& head)
+{
+    return {head.Value1 == 0 ? 0.02f : head.Value1, head.Value2 == 0 ? 0.2f : head.Value2};
+}
+
+float raised(float factor, const SarSettings& s)
+{
+    const float next = single(double(factor) + s.step);
+    return next > s.limit ? s.limit : next;
+}
+
+bool parabolicSar(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index)
+{
+    IndicatorSlot& head = slotAt(slots, index);
+    const SarSettings s = readSar(head);
+    const int last = head.LastBar;
+
+    // The first trend starts at the first bar that leaves the previous bar's
+    // range widened by one step; a falling break is looked for first.
+    bool rising = false;
+    float extreme = 0;
+    float start = 0;
+    float move = 0;
+    int t = 2;
+    for (;; ++t) {
+        if (t >= last)
+            return false;
+        const float previousHigh = highAt(bars, t - 1);
+        const float previousLow = lowAt(bars, t - 1);
+        const double widening = double(s.step) * single(double(previousHigh) - previousLow);
+        const float below = single(previousLow + widening);
+        const float above = single(previousHigh + widening);
+        if (lowAt(bars, t) < below) {
+            extreme = previousHigh;
+            start = above;
+            move = single(double(extreme) - start);
+            break;
+        }
+        if (highAt(bars, t) > above) {
+            rising = true;
+            extreme = previousLow;
+            start = below;
+            move = single(double(start) - extreme);
+            break;
+        }
+    }
+    const int firstBar = t;
+    // The factor starts from the bar number of the break, so a trend found
+    // late starts at the limit.
+    float factor = single(double(firstBar) * s.step);
+    if (factor > s.limit)
+        factor = s.limit;
+    put(values, index, firstBar, start);
+    float stop = single(start + double(factor) * move);
+    put(values, index, firstBar + 1, stop);
+
+    int reversal = 0;
+    for (t = firstBar + 1; t < last; ++t) {
+        if (rising) {
+            const float high = highAt(bars, t);
+            if (high > extreme) {
+                if (t != reversal)
+                    factor = raised(factor, s);
+                extreme = high;
+            }
+            stop = single(stop + double(factor) * (double(extreme) - stop));
+            stop = std::min({stop, lowAt(bars, t - 1), lowAt(bars, t)});
+            if (lowAt(bars, t + 1) < stop) {
+                rising = false;
+                reversal = t + 1;
+                factor = s.step;
+                stop = extreme;
+            }
+        } else {
+            const float low = lowAt(bars, t);
+            if (low < extreme) {
+                if (t != reversal)
+                    factor = raised(factor, s);
+                extreme = low;
+            }
+            stop = single(stop - double(factor) * (double(stop) - extreme));
+            stop = std::max({stop, highAt(bars, t - 1), highAt(bars, t)});
+            if (highAt(bars, t + 1) > stop) {
+                rising = true;
+                reversal = t + 1;
+                factor = s.step;
+                stop = extreme;
+            }
+        }
+        put(values, index, t + 1, stop);
+    }
+    if (!head.CalcOnly)
+        head.FirstValidBar = static_cast<float>(firstBar);
+    return true;
+}
+
+} // namespace
+
+float Internal::swingIndexFirstBar(const IndicatorSlot& head, int)
+{
+    return single(double(limitMove(head)) + 1.0);
+}
+
+float Internal::sarFirstBar(const IndicatorSlot&, int)
+{
+    return 2;
+}
+
+bool CalculateInds::CalculateSwingIndex(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots,
+                                        int index)
+{
+    return trapped(swingIndex, bars, values, slots, index);
+}
+
+bool CalculateInds::CalculatePSAR(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots,
+                                  int index)
+{
+    return trapped(parabolicSar, bars, values, slots, index);
+}
+
+} // namespace indicators
