@@ -1,0 +1,71 @@
+#pragma once
+// Services of the main program's data-file routines that the main window and
+// many other windows call: opening the charts of a workspace file, taking a
+// style sheet's chart type as the default, starting the data manager and
+// splitting a delimited text into the shared field array.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace DataFileRoutines {
+
+inline constexpr int kMaxWorkspaceCharts = 12;
+
+// What a workspace file asks for: the active-chart files in order and, in
+// the versioned form ("VER" in the first line), one layout line before each
+// chart line ("state,left,top,width,height", twips).
+struct WorkspaceContents {
+    bool versioned = false;
+    std::vector<std::string> charts;
+    std::vector<std::string> layouts;
+};
+
+// Reads a workspace file. A chart line of the versioned form names its file
+// inside workspaceFolder (only the part after the last separator counts); a
+// line of the older form is the chart's full path. Nothing when the file
+// cannot be read or asks for a 13th chart or layout line.
+std::optional<WorkspaceContents> ReadWorkspaceFile(const std::string& path, const std::string& workspaceFolder);
+
+// Opens every chart of the workspace that exists in a new chart window and
+// puts the windows where the layout lines say, up to the first line whose
+// state is 1. True when every chart was found; a missing chart is reported
+// once. A file that cannot be read gives false without a message.
+bool OpenWorkspaceFile(const std::string& path);
+
+// Makes the chart type stored in the style sheet at position index of
+// programState().StyleSheetNames (from 0) the default of the next chart,
+// when it is 1 to 6.
+void GetStyleSheetChartType(int index);
+
+// Starts the data manager with parameter as its one argument ("OK2Run" when
+// it is empty or blank; the caller's text becomes that too). Refuses while
+// the data manager is running; on a Monday with a crowded data folder first
+// offers the non-trading finder (mode "9").
+void RunDataManager(std::string& parameter);
+
+// Splits text at delimiter into programState().TextFields, entries 0 to
+// maxFields - 1; an empty field between two delimiters holds the delimiter's
+// first character, a delimiter at the very end adds no field, and the text
+// after the maxFields-th field is ignored. Returns the index of the last
+// field filled (0 for an empty text). An empty delimiter leaves the whole
+// text in field 0.
+int16_t SplitTextToFields(const std::string& text, int16_t maxFields, const std::string& delimiter);
+
+namespace Internal {
+
+// RunDataManager with the data manager's program file given.
+void runDataManager(std::string& parameter, const std::string& program);
+
+// The fields SplitTextToFields stores, and the index of the last one filled.
+std::vector<std::string> splitFields(const std::string& text, int maxFields, const std::string& delimiter,
+                                     int& lastIndex);
+
+// The option folder that goes with a data folder: every separator followed
+// by "ASX" (any case) becomes the separator followed by "OPT".
+std::string optionFolderOf(const std::string& dataFolder);
+
+} // namespace Internal
+
+} // namespace DataFileRoutines

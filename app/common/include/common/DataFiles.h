@@ -1,0 +1,74 @@
+#pragma once
+// The operations every window uses on an instrument's end-of-day file: its
+// file name, its header, its last close or the close on a date, the alarm
+// flag and comments kept in its header, a backup copy, and the request for
+// the next chart made from the header just read.
+//
+// Readers leave the header of the file read last in
+// programState().EodHeaderBuffer and a single record read in
+// EodRecordBuffer. Paths may be stored ("%\Data\ASX\BHP.EOD", "C:\...") or
+// native; names are found without regard to case.
+//
+// Prices: the close readers here divide the close by the header's
+// DisplayMultiplier (1 when it is exactly 0); the bar loaders multiply.
+
+#include <cstdint>
+#include <string>
+
+namespace DataFileRoutines {
+
+// False for the reserved device names PRN, AUX, CON, NUL, LPT1-LPT9 and
+// COM1-COM9 (trimmed, any case).
+bool IsSafeFileStem(const std::string& text);
+
+// The file name of an instrument: the trimmed symbol cut before its first
+// ".", "!" appended to a reserved device name, then "." and the trimmed
+// extension ("COM1", "EOD" gives "COM1!.EOD"). The caller's symbol keeps the
+// stem (with any "!") and its extension the trimmed text.
+std::string MakeDataFileName(std::string& symbol, std::string& extension);
+std::string MakeDataFileName(const std::string& symbol, const std::string& extension);
+
+// Reads the header into EodHeaderBuffer. True when its FileVersion is 1;
+// false silently for a missing or unreadable file; for another version false
+// after "Error reading file <path>" ("File Error") unless quiet.
+bool ReadDataFileHeader(const std::string& path, bool quiet);
+
+// The last record's close divided by the display multiplier; 0 when the file
+// is missing or cannot be read. EodHeaderBuffer's LastDate becomes the last
+// record's date.
+float ReadLastClose(const std::string& path);
+
+// Sets the header's AlarmFlag (and LastDate to the last record's date) with
+// one in-place write of the header, and answers the last close as
+// ReadLastClose does. 0, writing nothing, when the file is missing or
+// cannot be read.
+float SetDataFileAlarmFlag(const std::string& path, int16_t flag);
+
+// The close (divided by the display multiplier) of the record of date, a
+// whole day number; a Saturday or Sunday is first moved back to the Friday.
+// date becomes the day of the record that answered (the last record when
+// date lies after it). 0 for a missing file or a date before FirstDate.
+// keepOpen leaves the file open for the next call on the same file; a call
+// on another file closes it first and reads the file it was given.
+float ReadCloseOnDate(const std::string& path, int32_t& date, bool keepOpen);
+
+// Stores the trimmed text as the header's comments (1024 characters,
+// blank-padded) with one in-place write of the header. Failures are ignored.
+void SaveSymbolComments(const std::string& path, const std::string& text);
+
+// Copies the file beside itself with its extension replaced by "BAK"
+// (X.TWP gives X.BAK; a name without a point gets "BAK" appended), replacing
+// an older backup. Failures are ignored; a missing file leaves any backup.
+void MakeBackupCopy(const std::string& path);
+
+// Resets programState().ChartRequest and fills it for the chart to open next
+// from EodHeaderBuffer, the path and the chart settings.
+void SetChartRequestFromHeader(const std::string& path);
+
+// Gives EodHeaderBuffer the company name and classification of the share in
+// the fundamentals database (its first three characters; a longer symbol is a
+// derivative: the share's name with " - Derivative" and no classification).
+// Only the buffer changes, never the file. Failures leave the buffer alone.
+void FillCompanyNameFromFundamentals(const std::string& symbol);
+
+} // namespace DataFileRoutines

@@ -1,0 +1,35 @@
+#pragma once
+// The parts of the main window that the shared services work on. The main
+// window fills the link when it loads and clears it when it unloads; a test
+// fills it with widgets of its own. Every member may be null: a service then
+// leaves that part alone.
+
+#include <array>
+#include <functional>
+#include <string>
+
+class QAction;
+class QLabel;
+class QWidget;
+
+struct MainWindowLink {
+    QWidget* mdiMainStartup = nullptr; // the main window
+    QWidget* pictoolbar1 = nullptr;    // the main tool bar (its height is read)
+    QWidget* picToolBar2 = nullptr;    // the indicator tool bar (its width is read)
+    // The image buttons of the main tool bar; 28 and 31 do not exist. 9, 10
+    // and 11 are the daily, weekly and monthly buttons.
+    std::array<QLabel*, 40> imgTBButton{};
+    QLabel* imgHistory = nullptr;
+    // The cover window over the chart area; made on first use when null.
+    QWidget* frmBlankScreen = nullptr;
+    // The File menu's recent-file items; item k - 1 belongs to slot k.
+    std::array<QAction*, 8> mnuRecentFiles{};
+
+    // Opens an active-chart file in a new chart window and answers the
+    // number of the chart window that shows it (CurrentScreen afterwards).
+    std::function<int(const std::string& activeChartFile)> SetupActiveChart;
+    // The chart window of that number, or null.
+    std::function<QWidget*(int screen)> DisplayScreen;
+};
+
+MainWindowLink& mainWindowLink();

@@ -1,0 +1,80 @@
+#pragma once
+// Small helpers every window uses: the numeric key filter and select-all of
+// text boxes, the checks of codes and file names typed by the user, the code
+// of a list entry, the stop question of long operations, and the number
+// texts, rounding and Fibonacci levels of the reports and chart tools.
+
+#include <tqmain/tqmain.h>
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+class QWidget;
+
+namespace MiscFunctions {
+
+// What the key filter does with a key.
+enum class KeyAction {
+    Keep,
+    Drop,         // silently (Esc)
+    DropWithBeep, // any key a number field does not take
+    DropAndTab,   // Enter: the focus moves on to the next field
+};
+KeyAction NumericKeyAction(int16_t keyCode, int16_t decimalsAllowed);
+
+// The key-press filter of number fields: true keeps the key. Backspace, "-"
+// and the digits pass, "." only when decimals are allowed; Enter moves the
+// focus to the next field and is dropped, Esc is dropped, any other key
+// beeps and is dropped. The caller drops the key when the answer is false.
+bool NumericKeyFilter(int16_t keyCode, int16_t decimalsAllowed);
+
+// Selects the whole text of a text box (or an editable combo box); a control
+// without a text selection is left alone.
+void SelectAllText(QWidget* control);
+
+// Replaces code by its trimmed capitals; true when it has 1 to 20
+// characters, each one of "&!@_-", the digits and A to Z.
+bool IsValidSymbol(std::string& code);
+
+// True when every character of the trimmed capitals of name is one a file
+// name may hold (letters, digits, the blank and !#$%&'()-@_~.^); else shows
+// which character it cannot contain and answers false. An empty name passes.
+bool IsValidFileName(const std::string& name);
+
+// The trimmed text before the first " - " of a list entry (the whole entry
+// when it has none).
+std::string ItemTextBeforeDash(const std::string& entry);
+// The same in capitals: the code of a "code - name" entry.
+std::string GetCodeFromListItem(const std::string& entry);
+
+// Clears the stop request and asks whether to stop the long operation; true
+// for Yes.
+bool ConfirmStopOperation();
+
+// The value's text before its decimal point, once rounded to six decimals.
+std::string IntegerPartText(double value);
+// A whole value as "0", any other with two to six decimals.
+std::string NumberText(double value);
+// Rounded to 1, 2 or 3 decimals; any other count rounds to four.
+double RoundToDecimals(double value, int16_t decimals);
+// The multiple of step above value (the next one when value is a multiple)
+// and the multiple at or below it, as the axis of a series chart widens its
+// range. step must not be 0 (0 gives 0).
+int32_t RoundUpToStep(double value, int32_t step);
+int32_t RoundDownToStep(double value, int32_t step);
+// The display pattern of a price by its size.
+std::string GetPriceFormat(double price);
+// The next level of the Fibonacci time sequence above ratio.
+float SnapFibonacciRatio(float ratio);
+
+// The Fibonacci target of a swing that is still extending. bars holds bar b
+// at bars[b], bars[0] being the unused element of the 1-based bar array; the
+// last bar is the array's last element. The level comes from the earlier
+// retracement; the target is measured from the new extreme after barIndex.
+// Unless barIndex was 0, swing and barIndex become the new extreme and its
+// bar. 0 when the move is under 0.005 or no new extreme was made.
+float GetFibonacciSwingTarget(std::span<const PriceBar> bars, float start, float& swing, float retracement,
+                              int16_t& barIndex);
+
+} // namespace MiscFunctions

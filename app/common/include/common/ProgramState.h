@@ -1,0 +1,141 @@
+#pragma once
+// The program-wide values of TQ-Tarnwick that the original kept in public
+// module variables: set at start-up, changed by the settings windows, read by
+// every window. One instance for the whole run, reached through
+// programState(); a test resets it with programState() = ProgramState{}.
+
+#include <common/DataRecords.h>
+
+#include <platform/longop.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One slot of the File menu's recent-file list.
+struct RecentFileEntry {
+    std::string Path;     // full path of the chart's source file
+    std::string Symbol;   // the chart's symbol, blank-padded to 20 characters
+    std::string Market;   // the chart's market, blank-padded to 20 characters
+    std::string FileName; // the file-name part of Path
+    float Period = 0;     // 1 daily, 5 weekly, otherwise monthly
+    int16_t ChartType = 0;
+    int32_t BarsLoaded = 0;
+
+    bool operator==(const RecentFileEntry&) const = default;
+};
+
+// One row of the industry-group or sector table.
+struct IndustryCodeEntry {
+    int32_t Code = 0;
+    std::string Name; // 60 characters, blank-padded
+};
+
+// The industry-group or sector table: at most kIndustryTableSize rows from
+// position 0, Count of them valid.
+struct IndustryCodeTable {
+    std::vector<IndustryCodeEntry> Entries;
+    int16_t Count = 0;
+};
+
+inline constexpr int kRecentSlots = 8;
+inline constexpr int kMessageTagCount = 1000;
+inline constexpr int kIndustryTableSize = 100;
+inline constexpr int kIndustryNameLength = 60;
+
+struct ProgramState {
+    // Set once at start-up.
+    std::string ProgramFolder; // the install folder, without a trailing separator
+    std::string ProductName = "TQ-Tarnwick";
+    int32_t TodaySerial = 0; // day serial of the day the program started
+
+    // The main INI file and the section its helpers use.
+    std::string MainIniPath;
+    std::string IniSection = "General";
+
+    // Folders in use.
+    std::string CurrentDataPath;  // without a trailing separator
+    std::string WorkspaceFolder;  // folder of the workspace files
+    std::string OpeningWorkspacePath; // set while a workspace opens its charts
+
+    // Settings read at start-up from section "General".
+    float DefaultChartType = 1;
+    bool MultiScreen = false;    // "MultiScreen"
+    bool RightScale = false;     // "Right Scale"
+    int32_t FloatAutoPlayLeft = 0; // "FloatAutoPlayLeft", pixels
+    int32_t FloatAutoPlayTop = 0;  // "FloatAutoPlayTop", pixels
+    std::string LongDateFormat = "DD-MMM-YYYY";
+    std::string ShortDateFormat = "DD-MMM-YY";
+
+    // The market in use and the chart defaults, from sections "General" and
+    // "Path".
+    std::string CurrentMarketCode = "ASX"; // "Default Market"
+    std::string CurrentMarketDescription = "Australia";
+    std::string CurrentActivePath;  // "Path Active", without a trailing separator
+    float DefaultPeriod = 1;        // "Default Compression": 1, 5 or 21.25
+    int16_t DefaultBarCount = 254;  // "Load Period", 1 to 1500
+    int16_t FreeSpacePercent = 10;  // "Free Space", 1 to 100
+    uint8_t DefaultLoadMode = 1;    // "Load Type"
+    float DefaultPFBoxSize = 3;     // "PF Box Size"
+    float DefaultPFReversal = 4;    // "PF Reversals"
+    int16_t DefaultSwingPeriod = 1; // "Swing Period"
+    int16_t DefaultSwingType = 1;   // "Swing Type"
+    bool ScanIndicatorSwitch = false; // show a scan's indicators on charts opened from its results
+
+    // The chart to open next. ChartOpenSource is set by each window just
+    // before it opens a chart (3: from a scan result list); the market
+    // scanner keeps its current scan's indicator text in ScanIndicatorString;
+    // ActiveChartLoading is raised while an active chart loads.
+    ChartRequestRecord ChartRequest;
+    uint8_t ChartOpenSource = 0;
+    std::string ScanIndicatorString;
+    bool ActiveChartLoading = false;
+
+    // The end-of-day header of the data file read last, and the record read
+    // last.
+    EodHeader EodHeaderBuffer{};
+    PriceBar EodRecordBuffer{};
+
+    // The data folders of "datadir.au" with the row of the market in use, and
+    // the active-chart folders of "ActiveDir.au".
+    DataFolderTable DataFolders;
+    int16_t CurrentFolderIndex = 0;
+    DataFolderTable ActiveFolders;
+    // The market whose folder GetLastClosePrice found last, and that folder.
+    std::string LastCloseMarket;
+    std::string LastCloseFolder;
+
+    // Names of the files of the StyleSheets folder, sorted at start-up.
+    std::vector<std::string> StyleSheetNames;
+
+    // Run-time flags.
+    bool MonitorModeOn = false;
+    // Set when the data manager was started: windows that list data folders
+    // reload the data-folder table.
+    bool DataManagerStarted = false;
+    // Set by Stop buttons, read by long loops between items.
+    platform::StopFlag StopRequested;
+
+    // The fields of the last SplitTextToFields, from index 0.
+    std::vector<std::string> TextFields;
+
+    // The calendar picker's hand-over: the date it opens on (0 = today) and
+    // the date picked (0 = cancelled).
+    int32_t CalendarStartDate = 0;
+    int32_t CalendarResultDate = 0;
+
+    // Recent files: slots 1 to kRecentSlots (element 0 unused), the slot
+    // written last (0 before any) and the number of slots in use.
+    std::array<RecentFileEntry, kRecentSlots + 1> RecentFileSlots{};
+    int16_t CurrentRecentSlot = 0;
+    int16_t RecentSlotCount = kRecentSlots;
+
+    // Flag n - 1 is 1 when warning n of the warning box is not to be shown again.
+    std::array<uint8_t, kMessageTagCount> MessageTags{};
+
+    IndustryCodeTable IndustryGroupTable;
+    IndustryCodeTable SectorTable;
+};
+
+ProgramState& programState();

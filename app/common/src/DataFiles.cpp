@@ -1,0 +1,287 @@
+#include <common/DataFiles.h>
+
+#include "EodAccess.h"
+
+#include <common/ChartRequest.h>
+#include <common/DataBaseDef.h>
+#include <common/DateFunctions.h>
+#include <common/ProgramState.h>
+
+#include <tqmain/eod.h>
+#include <tqmain/tqmain.h>
+
+#include <platform/files.h>
+#include <platform/msgbox.h>
+#include <platform/numeric.h>
+#include <platform/paths.h>
+#include <platform/text.h>
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+namespace DataFileRoutines {
+
+namespace Internal {
+
+namespace {
+
+constexpr std::size_t kSymbolWidth = 20;
+constexpr std::size_t kMarketWidth = 20;
+constexpr std::size_t kIndicatorStringWidth = 60;
+constexpr uint8_t kOpenedFromScan = 3;
+
+// The one data file ReadCloseOnDate may keep open between calls; every
+// other routine here closes it.
+EodReader& sharedDataFile()
+{
+    static EodReader file;
+    return file;
+}
+
+// Reads the header and the last record of an existing file into the shared
+// buffers, with the header's LastDate set to the last record's day.
+bool readHeaderAndLastRecord(const std::string& native, EodHeader& header, PriceBar& last)
+{
+    sharedDataFile().close();
+    EodReader file;
+    if (!platform::fileExists(native) || !file.open(native) || !file.readHeader(header))
+        return false;
+    auto& state = programState();
+    state.EodHeaderBuffer = header;
+    if (!file.readRecordFromEnd(1, last))
+        return false;
+    header.LastDate = wholeDay(last.Date);
+    state.EodHeaderBuffer = header;
+    state.EodRecordBuffer = last;
+    return true;
+}
+
+bool writeHeader(const std::string& native, const EodHeader& header)
+{
+    return WriteEODHeaderRecord(native.c_str(), &header) != 0;
+}
+
+std::string trimmedField(std::string_view text, std::size_t width)
+{
+    return platform::text::leftChars(platform::text::trim(text), width);
+}
+
+} // namespace
+
+} // namespace Internal
+
+bool IsSafeFileStem(const std::string& text)
+{
+    const std::string name = platform::text::upper(platform::text::trim(text));
+    if (name == "PRN" || name == "AUX" || name == "CON" || name == "NUL")
+        return false;
+    const bool numberedDevice = name.size() == 4 && (name.starts_with("LPT") || name.starts_with("COM"))
+                                && name[3] >= '1' && name[3] <= '9';
+    return !numberedDevice;
+}
+
+std::string MakeDataFileName(std::string& symbol, std::string& extension)
+{
+    symbol = platform::text::trim(symbol);
+    extension = platform::text::trim(extension);
+    if (auto dot = symbol.find('.'); dot != std::string::npos)
+        symbol.resize(dot);
+    if (!IsSafeFileStem(symbol))
+        symbol += "!";
+    return symbol + "." + extension;
+}
+
+std::string MakeDataFileName(const std::string& symbol, const std::string& extension)
+{
+    std::string stem = symbol;
+    std::string ext = extension;
+    return MakeDataFileName(stem, ext);
+}
+
+bool ReadDataFileHeader(const std::string& path, bool quiet)
+{
+    Internal::sharedDataFile().close();
+    const std::string native = Internal::nativePath(path);
+    Internal::EodReader file;
+    EodHeader header{};
+    if (!platform::fileExists(native) || !file.open(native) || !file.readHeader(header))
+        return false;
+    programState().EodHeaderBuffer = header;
+    if (header.FileVersion == 1)
+        return true;
+    if (!quiet)
+        platform::MsgBox("Error reading file " + platform::text::trim(path), platform::MB_Critical, "File Error");
+    return false;
+}
+
+float ReadLastClose(const std::string& path)
+{
+    EodHeader header{};
+    PriceBar last{};
+    if (!Internal::readHeaderAndLastRecord(Internal::nativePath(path), header, last))
+        return 0;
+    return last.Close / Internal::closeDivisor(header);
+}
+
+float SetDataFileAlarmFlag(const std::string& path, int16_t flag)
+{
+    const std::string native = Internal::nativePath(path);
+    EodHeader header{};
+    PriceBar last{};
+    if (!Internal::readHeaderAndLastRecord(native, header, last))
+        return 0;
+    header.AlarmFlag = flag;
+    programState().EodHeaderBuffer = header;
+    if (!Internal::writeHeader(native, header))
+        return 0;
+    return last.Close / Internal::closeDivisor(header);
+}
+
+float ReadCloseOnDate(const std::string& path, int32_t& date, bool keepOpen)
+{
+    using Internal::wholeDay;
+    auto& file = Internal::sharedDataFile();
+    auto& state = programState();
+
+    if (DateFunctions::Weekday(date) == 7)
+        date -= 1;
+    if (DateFunctions::Weekday(date) == 1)
+        date -= 2;
+
+    const std::string native = Internal::nativePath(path);
+    if (!platform::fileExists(native)) {
+        file.close();
+        return 0;
+    }
+    // A file kept open for another path is closed first, so the answer
+    // always comes from the file asked for.
+    if (file.path() != native && !file.open(native)) {
+        file.close();
+        return 0;
+    }
+    EodHeader header{};
+    if (!file.readHeader(header)) {
+        file.close();
+        return 0;
+    }
+    state.EodHeaderBuffer = header;
+    if (date < header.FirstDate) {
+        if (!keepOpen)
+            file.close();
+        return 0;
+    }
+    PriceBar record{};
+    if (!file.readRecordFromEnd(1, record)) {
+        file.close();
+        return 0;
+    }
+    if (const int32_t lastDay = wholeDay(record.Date); date < lastDay) {
+        if (!file.readRecordFromEnd(GetDaysBetween(date, lastDay), record)) {
+            file.close();
+            return 0;
+        }
+    }
+    state.EodRecordBuffer = record;
+    date = wholeDay(record.Date);
+    if (!keepOpen)
+        file.close();
+    return record.Close / Internal::closeDivisor(header);
+}
+
+void SaveSymbolComments(const std::string& path, const std::string& text)
+{
+    Internal::sharedDataFile().close();
+    const std::string native = Internal::nativePath(path);
+    Internal::EodReader file;
+    EodHeader header{};
+    if (!platform::fileExists(native) || !file.open(native) || !file.readHeader(header))
+        return;
+    file.close();
+    tqmain::setFieldText(header.Comments, platform::text::trim(text));
+    programState().EodHeaderBuffer = header;
+    Internal::writeHeader(native, header);
+}
+
+void MakeBackupCopy(const std::string& path)
+{
+    const std::string native = Internal::nativePath(path);
+    if (!platform::fileExists(native))
+        return;
+    const std::string name = platform::paths::fileName(native);
+    const auto dot = name.rfind('.');
+    const std::string backupName = dot == std::string::npos ? name + "BAK" : name.substr(0, dot + 1) + "BAK";
+    const std::string backup =
+        platform::paths::resolve(platform::paths::join(platform::paths::parent(native), backupName));
+    if (backup == native)
+        return;
+    platform::copyFile(native, backup, true);
+}
+
+void SetChartRequestFromHeader(const std::string& path)
+{
+    ResetChartRequest();
+    auto& state = programState();
+    const EodHeader& header = state.EodHeaderBuffer;
+    auto& request = state.ChartRequest;
+
+    request.Market = platform::text::trim(tqmain::fieldText(header.Market));
+    if (request.Market.empty())
+        request.Market = Internal::trimmedField(state.CurrentMarketCode, Internal::kMarketWidth);
+    if (request.Market.empty())
+        request.Market = "ASX";
+    request.Symbol = platform::text::trim(tqmain::fieldText(header.Symbol));
+    request.Name = platform::text::trim(tqmain::fieldText(header.CompanyName));
+    request.FileListIndex = 0;
+    request.DataPath = platform::text::trim(path);
+
+    request.Period = state.DefaultPeriod;
+    const double bars = platform::roundHalfEven(header.RecordCount / static_cast<double>(state.DefaultPeriod));
+    request.BarsToLoad = static_cast<float>(std::min<double>(bars, state.DefaultBarCount));
+
+    request.RecordCount = header.RecordCount;
+    request.ExpiryDate = header.ExpiryDate;
+    request.StrikePrice = header.StrikePrice;
+    request.SecurityType = header.SecurityType;
+    request.SecuritySubType = header.SecuritySubType;
+    request.GICSIndustry = header.GICSIndustry;
+    request.GICSSector = header.GICSSector;
+    request.Comments = tqmain::fieldText(header.Comments);
+    request.AlarmsSet = header.AlarmFlag;
+
+    request.RightMarginBars = static_cast<float>(state.FreeSpacePercent) / 100.0f * request.BarsToLoad;
+    request.LoadMode = state.DefaultLoadMode;
+    if (state.ChartOpenSource == Internal::kOpenedFromScan && state.ScanIndicatorSwitch
+        && !state.ScanIndicatorString.empty())
+        request.IndicatorString = platform::text::leftChars(state.ScanIndicatorString, Internal::kIndicatorStringWidth);
+}
+
+void FillCompanyNameFromFundamentals(const std::string& symbol)
+{
+    auto& databases = DataBaseDef::sharedDatabases();
+    if (!databases.FundamentalRecordsReady && DataBaseDef::OpenFundamentalDatabase(0) == 0)
+        return;
+    const std::string code = platform::text::trim(symbol);
+    auto rows = databases.FundamentalDatabase.openRecordset(
+        "Select CompanyName, GICSIndustry, GICSSector from tblFundamental where Symbol = ? and Market = ?",
+        {platform::text::leftChars(code, 3), platform::text::trim(programState().CurrentMarketCode)});
+    if (!rows || rows->eof())
+        return;
+
+    EodHeader& header = programState().EodHeaderBuffer;
+    const std::string name = platform::text::trim(rows->field("CompanyName").toText());
+    // A code longer than the share's three characters is one of its
+    // derivatives: it takes the share's name but not its classification.
+    if (platform::text::charCount(code) < 4) {
+        tqmain::setFieldText(header.CompanyName, name);
+        header.GICSIndustry = platform::toInt16(rows->field("GICSIndustry").toDouble());
+        header.GICSSector = platform::toInt16(rows->field("GICSSector").toDouble());
+    } else {
+        tqmain::setFieldText(header.CompanyName, name + " - Derivative");
+        header.GICSIndustry = 0;
+        header.GICSSector = 0;
+    }
+    rows->close();
+}
+
+} // namespace DataFileRoutines

@@ -1,0 +1,116 @@
+#include "EodAccess.h"
+
+#include <common/DateFunctions.h>
+
+#include <tqmain/eod.h>
+
+#include <platform/numeric.h>
+#include <platform/paths.h>
+#include <platform/text.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace DataFileRoutines::Internal {
+
+std::string nativePath(const std::string& path)
+{
+    return platform::paths::fromStored(platform::text::trim(path));
+}
+
+int32_t wholeDay(double serial)
+{
+    // A damaged file's dates are held to the platform's date range, so the
+    // calendar arithmetic on them stays defined.
+    return std::clamp(platform::toInt32(serial), DateFunctions::kFirstDateSerial, DateFunctions::kLastDateSerial);
+}
+
+float barMultiplier(const EodHeader& header)
+{
+    return header.DisplayMultiplier > 0 ? header.DisplayMultiplier : 1.0f;
+}
+
+float closeDivisor(const EodHeader& header)
+{
+    return header.DisplayMultiplier == 0 ? 1.0f : header.DisplayMultiplier;
+}
+
+EodReader::~EodReader()
+{
+    close();
+}
+
+bool EodReader::open(const std::string& native)
+{
+    close();
+    int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    m_fd = fd;
+    m_size = static_cast<int64_t>(info.st_size);
+    m_path = native;
+    return true;
+}
+
+void EodReader::close()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    m_size = 0;
+    m_path.clear();
+}
+
+bool EodReader::read(int64_t offset, std::span<uint8_t> out) const
+{
+    if (m_fd < 0 || offset < 0)
+        return false;
+    std::size_t done = 0;
+    while (done < out.size()) {
+        ssize_t got = ::pread(m_fd, out.data() + done, out.size() - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        done += static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+bool EodReader::readHeader(EodHeader& header) const
+{
+    std::array<uint8_t, tqmain::kEodHeaderSize> bytes;
+    if (!read(0, bytes))
+        return false;
+    header = tqmain::decodeEodHeader(bytes);
+    return true;
+}
+
+bool EodReader::readRecordAt(int64_t offset, PriceBar& bar) const
+{
+    if (offset < static_cast<int64_t>(tqmain::kEodHeaderSize)
+        || offset + static_cast<int64_t>(tqmain::kEodRecordSize) > m_size)
+        return false;
+    std::array<uint8_t, tqmain::kEodRecordSize> bytes;
+    if (!read(offset, bytes))
+        return false;
+    bar = tqmain::decodeEodRecord(bytes);
+    return true;
+}
+
+bool EodReader::readRecordFromEnd(int64_t n, PriceBar& bar) const
+{
+    return readRecordAt(m_size - n * static_cast<int64_t>(tqmain::kEodRecordSize), bar);
+}
+
+} // namespace DataFileRoutines::Internal

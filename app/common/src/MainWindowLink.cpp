@@ -1,0 +1,7 @@
+#include <common/MainWindowLink.h>
+
+MainWindowLink& mainWindowLink()
+{
+    static MainWindowLink link;
+    return link;
+}

@@ -1,0 +1,231 @@
+#include <common/MiscFunctions.h>
+
+#include <common/ProgramState.h>
+
+#include "TextHelpers.h"
+
+#include <platform/msgbox.h>
+#include <platform/numeric.h>
+#include <platform/text.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace MiscFunctions {
+
+namespace Internal {
+
+namespace {
+
+constexpr std::string_view kSymbolCharacters = "&!@_-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+constexpr std::string_view kFileNameCharacters = "!#$%&'()-0123456789@ABCDEFGHIJKLMNOPQRSTUVWXYZ_~. ^";
+constexpr std::size_t kMaxSymbolLength = 20;
+
+void moveFocusToNextField()
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus)
+        return;
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QCoreApplication::sendEvent(focus, &tab);
+}
+
+int32_t toStep(double value, int32_t step, bool up)
+{
+    if (step == 0)
+        return 0;
+    const int64_t whole = Truncate(static_cast<float>(value / step));
+    const int64_t multiple = value >= 0 ? (up ? whole + 1 : whole) : (up ? whole + 2 : whole - 1);
+    return static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(step) * multiple,
+                                                    std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
+}
+
+} // namespace
+
+} // namespace Internal
+
+KeyAction NumericKeyAction(int16_t keyCode, int16_t decimalsAllowed)
+{
+    switch (keyCode) {
+    case 8:
+    case 45:
+        return KeyAction::Keep;
+    case 13:
+        return KeyAction::DropAndTab;
+    case 27:
+        return KeyAction::Drop;
+    case 46:
+        return decimalsAllowed != 0 ? KeyAction::Keep : KeyAction::DropWithBeep;
+    default:
+        return keyCode >= 48 && keyCode <= 57 ? KeyAction::Keep : KeyAction::DropWithBeep;
+    }
+}
+
+bool NumericKeyFilter(int16_t keyCode, int16_t decimalsAllowed)
+{
+    switch (NumericKeyAction(keyCode, decimalsAllowed)) {
+    case KeyAction::Keep:
+        return true;
+    case KeyAction::Drop:
+        return false;
+    case KeyAction::DropWithBeep:
+        platform::Beep();
+        return false;
+    case KeyAction::DropAndTab:
+        Internal::moveFocusToNextField();
+        return false;
+    }
+    return false;
+}
+
+void SelectAllText(QWidget* control)
+{
+    if (auto* combo = qobject_cast<QComboBox*>(control))
+        control = combo->lineEdit();
+    if (auto* edit = qobject_cast<QLineEdit*>(control))
+        edit->setSelection(0, static_cast<int>(edit->text().size()));
+    else if (auto* plain = qobject_cast<QPlainTextEdit*>(control))
+        plain->selectAll();
+    else if (auto* rich = qobject_cast<QTextEdit*>(control))
+        rich->selectAll();
+}
+
+bool IsValidSymbol(std::string& code)
+{
+    code = platform::text::upper(platform::text::trim(code));
+    const std::size_t length = platform::text::charCount(code);
+    if (length == 0 || length > Internal::kMaxSymbolLength)
+        return false;
+    return !CommonInternal::FirstCharacterOutside(code, Internal::kSymbolCharacters);
+}
+
+bool IsValidFileName(const std::string& name)
+{
+    const std::string capitals = platform::text::upper(platform::text::trim(name));
+    const auto bad = CommonInternal::FirstCharacterOutside(capitals, Internal::kFileNameCharacters);
+    if (!bad)
+        return true;
+    platform::Beep();
+    platform::MsgBox("A file name can not contain the character " + *bad, platform::MB_Critical, "File Name Error");
+    return false;
+}
+
+std::string ItemTextBeforeDash(const std::string& entry)
+{
+    return platform::text::trim(std::string_view(entry).substr(0, entry.find(" - ")));
+}
+
+std::string GetCodeFromListItem(const std::string& entry)
+{
+    return platform::text::upper(ItemTextBeforeDash(entry));
+}
+
+bool ConfirmStopOperation()
+{
+    programState().StopRequested.clear();
+    platform::Beep();
+    return platform::MsgBox("Are you sure want to stop this operation?", platform::MB_YesNo + platform::MB_Question,
+                            "Stop Operation") == platform::IDYES;
+}
+
+std::string IntegerPartText(double value)
+{
+    const std::string text = platform::formatNumber(value, "0.######");
+    return text.substr(0, text.find('.'));
+}
+
+std::string NumberText(double value)
+{
+    return platform::formatNumber(value, value == std::floor(value) ? "0" : "0.00####");
+}
+
+double RoundToDecimals(double value, int16_t decimals)
+{
+    const char* pattern = decimals == 1 ? "0.0" : decimals == 2 ? "0.00" : decimals == 3 ? "0.000" : "0.0000";
+    return platform::text::leadingNumber(platform::formatNumber(value, pattern));
+}
+
+int32_t RoundUpToStep(double value, int32_t step)
+{
+    return Internal::toStep(value, step, true);
+}
+
+int32_t RoundDownToStep(double value, int32_t step)
+{
+    return Internal::toStep(value, step, false);
+}
+
+std::string GetPriceFormat(double price)
+{
+    if (price <= 10)
+        return "0.00##";
+    if (price <= 1000)
+        return "0.00#";
+    if (price <= 10000)
+        return "0.0#";
+    if (price <= 100000)
+        return "0.0";
+    return "0";
+}
+
+float SnapFibonacciRatio(float ratio)
+{
+    for (float level : {0.236f, 0.318f, 0.5f, 0.618f, 1.0f})
+        if (ratio < level)
+            return level;
+    return static_cast<float>(
+        platform::text::leadingNumber(platform::formatNumber(static_cast<double>(ratio) * 1.618, "0.000")));
+}
+
+float GetFibonacciSwingTarget(std::span<const PriceBar> bars, float start, float& swing, float retracement,
+                              int16_t& barIndex)
+{
+    const float move = std::fabs(start - swing);
+    if (move < 0.005f)
+        return 0;
+    const int last = static_cast<int>(bars.size()) - 1;
+    if (barIndex < 0 || barIndex > last)
+        return 0;
+
+    const float ratio = std::fabs(swing - retracement) / move;
+    const float level = ratio < 0.3f ? 0.237f : ratio < 0.4f ? 0.382f : ratio < 0.57f ? 0.5f : ratio < 0.68f ? 0.618f : 1.0f;
+
+    float extreme = 0;
+    int16_t extremeBar = 0;
+    float target = 0;
+    if (swing > start || swing > 0) {
+        const bool upward = swing > start;
+        const PriceBar& from = bars[static_cast<std::size_t>(barIndex)];
+        float best = upward ? from.High : from.Low;
+        bool found = false;
+        for (int b = barIndex + 1; b <= last; ++b) {
+            const PriceBar& bar = bars[static_cast<std::size_t>(b)];
+            if (upward ? bar.High > best : bar.Low < best) {
+                best = upward ? bar.High : bar.Low;
+                extremeBar = static_cast<int16_t>(b);
+                found = true;
+            }
+        }
+        if (!found)
+            return 0;
+        extreme = best;
+        target = upward ? extreme - level * std::fabs(extreme - start) : extreme + level * std::fabs(extreme - start);
+    }
+    if (barIndex != 0) {
+        barIndex = extremeBar;
+        swing = extreme;
+    }
+    return target;
+}
+
+} // namespace MiscFunctions

@@ -1,0 +1,214 @@
+#include "DataBaseDefInternal.h"
+
+#include <platform/paths.h>
+#include <platform/text.h>
+
+namespace DataBaseDef {
+
+using platform::db::Database;
+using platform::db::Recordset;
+using platform::db::Result;
+using platform::db::Status;
+using platform::db::TableState;
+using platform::db::Transaction;
+using namespace Internal;
+
+namespace {
+
+const char* const kDefaultOrder = "ASXCode Desc";
+
+void ShowPortfolioError() { ShowDatabaseError("Error opening this portfolio.", "Portfolio Error"); }
+
+// The backup sits beside the file: its name up to the first point of the
+// file name, then "BAK" (points in folder names do not count).
+std::string BackupPath(const std::string& path)
+{
+    std::string name = platform::paths::fileName(path);
+    auto point = name.find('.');
+    std::string stem = point == std::string::npos ? name + "." : name.substr(0, point + 1);
+    return platform::paths::join(platform::paths::parent(path), stem + "BAK");
+}
+
+// Sale rows take the GST of their parcel's previous event.
+Status FillOriginalGst(Database& database)
+{
+    auto filled = database.execute(
+        "UPDATE tblTransactions SET OriginalGST = COALESCE("
+        "(SELECT p.GST FROM tblTransactions AS p WHERE p.ASXCode = tblTransactions.ASXCode "
+        "AND p.Market = tblTransactions.Market AND p.PSerial = tblTransactions.PSerial "
+        "AND p.TSerial = tblTransactions.TSerial - 1 ORDER BY p.rowid LIMIT 1), 0) "
+        "WHERE TradeType = ?",
+        {9});
+    return filled ? Status::success() : filled.status();
+}
+
+// A template table that is missing or fails to upgrade makes the file
+// unusable; one of a shape no version had is left alone.
+Status UpgradeTemplateTable(Database& database, const char* name,
+                            const std::function<Status(int version)>& afterVersion = {})
+{
+    auto state = platform::db::upgradeTable(database, *PortfolioSchema().table(name), afterVersion);
+    if (!state)
+        return state.status();
+    if (*state == TableState::Missing)
+        return Status::failure(std::string("The portfolio has no table ") + name + ".");
+    return Status::success();
+}
+
+// The template tables, all or nothing.
+Status UpgradeTemplateTables(Database& database)
+{
+    Transaction transaction(database);
+    if (Status status = UpgradeTemplateTable(database, "tblSummary"); !status)
+        return status;
+    auto averaged = database.execute("UPDATE tblSummary SET AvgCosts = CASE WHEN NumOfUnits * SharesPerContract > 0 "
+                                     "THEN TotalCost * 1.0 / (NumOfUnits * SharesPerContract) ELSE 0 END");
+    if (!averaged)
+        return averaged.status();
+    Status transactions = UpgradeTemplateTable(database, "tblTransactions", [&database](int version) {
+        return version == kOriginalGstVersion ? FillOriginalGst(database) : Status::success();
+    });
+    if (!transactions)
+        return transactions;
+    if (Status status = UpgradeTemplateTable(database, "tblIncome"); !status)
+        return status;
+    return transaction.commit();
+}
+
+// Tables that came after the template: created when missing, brought up to
+// date otherwise, each on its own; a failure only skips that table.
+void AddLaterTables(Database& database)
+{
+    for (const auto& table : PortfolioSchema().tables) {
+        if (table.since == 1)
+            continue;
+        Transaction transaction(database);
+        auto state = platform::db::upgradeTable(database, table);
+        if (state && *state == TableState::Missing &&
+            !platform::db::createTable(database, table, table.latestVersion()))
+            continue;
+        if (state)
+            transaction.commit();
+    }
+}
+
+// The summary order chosen from tblSummary's columns; empty means the
+// default, also in the caller's variable.
+std::optional<std::string> SummaryOrder(std::string& order)
+{
+    if (order.empty())
+        order = kDefaultOrder;
+    return platform::db::orderByClause(*PortfolioSchema().table("tblSummary"), order);
+}
+
+} // namespace
+
+bool OpenPortfolioDatabase(const std::string& path, std::string& order)
+{
+    auto& shared = sharedDatabases();
+    ClosePortfolioDatabase();
+    auto clause = SummaryOrder(order);
+    auto opened = Database::open(path, ReadDatabasePasswords().Portfolio);
+    if (!clause || !opened) {
+        ShowPortfolioError();
+        return false;
+    }
+    Database& database = *opened;
+    auto summaryExists = database.tableExists("tblSummary");
+    // Only a file that opened cleanly may replace the last backup.
+    if (!database.check() || !summaryExists || !*summaryExists) {
+        ShowPortfolioError();
+        return false;
+    }
+    database.copyTo(BackupPath(path));
+    if (!UpgradeTemplateTables(database)) {
+        ShowPortfolioError();
+        return false;
+    }
+    AddLaterTables(database);
+    auto summary = database.openRecordset("Select * From tblSummary order by " + *clause);
+    if (!summary) {
+        ShowPortfolioError();
+        return false;
+    }
+    shared.PortfolioDatabase = std::move(database);
+    shared.SummaryRecords = std::move(*summary);
+    return true;
+}
+
+bool OpenPortfolioForReport(const std::string& path, std::string& order)
+{
+    auto& shared = sharedDatabases();
+    auto clause = SummaryOrder(order);
+    auto opened = Database::open(path, ReadDatabasePasswords().Portfolio);
+    Result<Recordset> summary = opened && clause ? opened->openRecordset("Select * From tblSummary order by " + *clause)
+                                                 : Result<Recordset>::failure("not opened");
+    if (!summary) {
+        ShowPortfolioError();
+        return false;
+    }
+    shared.ReportDatabase = std::move(*opened);
+    shared.ReportSummaryRecords = std::move(*summary);
+    return true;
+}
+
+void ClosePortfolioDatabase()
+{
+    auto& shared = sharedDatabases();
+    shared.PortfolioDatabase.close();
+    shared.SummaryRecords.close();
+    shared.TransactionRecords.close();
+    shared.IncomeRecords.close();
+}
+
+SqlCriteria BuildHoldingCriteria(const std::string& code, const std::string& position, std::string& market,
+                                 const std::string& symbolType)
+{
+    using platform::text::trim;
+    if (trim(market).empty())
+        market = "ASX";
+    SqlCriteria criteria{"ASXCode = ? and Market = ? and TradePosition = ?",
+                         {trim(code), trim(market), trim(position)}};
+    std::string type = trim(symbolType);
+    if (type == "CFD" || type == "ISF") {
+        criteria.sql += " and SymbolType = ?";
+        criteria.params.emplace_back(type);
+    } else {
+        criteria.sql += " and ((SymbolType <> ? and SymbolType <> ?) or SymbolType IS NULL)";
+        criteria.params.emplace_back("CFD");
+        criteria.params.emplace_back("ISF");
+    }
+    return criteria;
+}
+
+namespace {
+
+bool OpenPortfolioRecords(Recordset& records, std::string_view sql, const platform::db::Params& params)
+{
+    auto opened = sharedDatabases().PortfolioDatabase.openRecordset(sql, params);
+    if (!opened)
+        return false;
+    records = std::move(*opened);
+    return true;
+}
+
+} // namespace
+
+bool OpenIncomeRecords(const std::string& code, const std::string& holdingMarket)
+{
+    using platform::text::trim;
+    return OpenPortfolioRecords(sharedDatabases().IncomeRecords,
+                                "Select * From tblIncome where ASXCode = ? and Market = ? Order By DateOfIncome DESC",
+                                {trim(code), trim(holdingMarket)});
+}
+
+bool OpenCFDIncomeRecords(const std::string& symbol, const std::string& position, const std::string& holdingMarket)
+{
+    using platform::text::trim;
+    return OpenPortfolioRecords(sharedDatabases().CFDIncomeRecords,
+                                "Select * From tblCFDIncome where Symbol = ? and Market = ? and SymbolType = ? "
+                                "and TradePosition = ? Order By DateOfAdj DESC",
+                                {trim(symbol), trim(holdingMarket), "CFD", trim(position)});
+}
+
+} // namespace DataBaseDef

@@ -1,0 +1,349 @@
+#include <common/PriceBarLoaders.h>
+
+#include "EodAccess.h"
+
+#include <common/DataFiles.h>
+#include <common/DateFunctions.h>
+#include <common/ProgramState.h>
+
+#include <tqmain/eod.h>
+#include <tqmain/tqmain.h>
+
+#include <platform/files.h>
+#include <platform/numeric.h>
+#include <platform/text.h>
+
+#include <algorithm>
+#include <limits>
+
+namespace DataFileRoutines {
+
+namespace Internal {
+
+namespace {
+
+constexpr int kFriday = 6;
+constexpr int kSaturday = 7;
+constexpr int kSunday = 1;
+constexpr int kWeekly = 5;
+constexpr int32_t kLastRecordNumber = std::numeric_limits<int16_t>::max();
+
+enum class Grouping { Daily, Weekly, Monthly };
+
+struct GroupingRules {
+    Grouping grouping = Grouping::Daily;
+    // A weekly bar closes after this many records even without a Friday
+    // (0: no limit).
+    int maxWeekRecords = 0;
+    // A bar opens at its first non-zero open rather than its first record's.
+    bool firstNonZeroOpen = false;
+};
+
+// The extremes of the stored bars that the chart's scaling starts from.
+struct LoadExtremes {
+    explicit LoadExtremes(int32_t lowestOpenInterestStart) : lowestOpenInterest(lowestOpenInterestStart) {}
+
+    void add(const PriceBar& bar)
+    {
+        highestHigh = std::max(highestHigh, bar.High);
+        lowestLow = std::min(lowestLow, bar.Low);
+        highestVolume = std::max(highestVolume, static_cast<float>(bar.Volume));
+        lowestVolume = std::min(lowestVolume, static_cast<float>(bar.Volume));
+        highestOpenInterest = std::max(highestOpenInterest, bar.OpenInterest);
+        lowestOpenInterest = std::min(lowestOpenInterest, bar.OpenInterest);
+    }
+
+    void store(ChartHeader& header, int32_t count, const EodHeader& file) const
+    {
+        header.LoadedBars = static_cast<int16_t>(count);
+        header.ScaleTop = highestHigh;
+        header.ScaleBottom = lowestLow;
+        header.VolumeTop = highestVolume;
+        header.MaxVolume = highestVolume;
+        header.VolumeBottom = lowestVolume;
+        header.MaxOpenInterest = highestOpenInterest;
+        header.MinOpenInterest = lowestOpenInterest;
+        header.FirstVisibleBar = 1;
+        header.AlarmsSet = file.AlarmFlag;
+        header.HeaderReserved = file.Reserved146;
+    }
+
+    float highestHigh = 0;
+    float lowestLow = 9999999;
+    float highestVolume = 0;
+    float lowestVolume = 999999;
+    int32_t highestOpenInterest = 0;
+    int32_t lowestOpenInterest;
+};
+
+// Gathers the records of one bar, as stored, and makes the chart's bar.
+class BarBuilder {
+public:
+    BarBuilder(bool firstNonZeroOpen, float multiplier) : m_firstNonZeroOpen(firstNonZeroOpen), m_multiplier(multiplier) {}
+
+    bool empty() const { return m_records == 0; }
+    int records() const { return m_records; }
+
+    void add(const PriceBar& record)
+    {
+        if (m_records++ == 0) {
+            m_bar = record;
+            m_volume = 0;
+            m_openInterest = 0;
+        } else {
+            if (m_firstNonZeroOpen && m_bar.Open == 0)
+                m_bar.Open = record.Open;
+            m_bar.High = std::max(m_bar.High, record.High);
+            m_bar.Low = std::min(m_bar.Low, record.Low);
+            m_bar.Close = record.Close;
+            m_bar.Date = record.Date;
+        }
+        m_volume += record.Volume;
+        m_openInterest += record.OpenInterest;
+    }
+
+    PriceBar take()
+    {
+        PriceBar bar = m_bar;
+        bar.TradingFlag = 0;
+        bar.Open *= m_multiplier;
+        bar.High *= m_multiplier;
+        bar.Low *= m_multiplier;
+        bar.Close *= m_multiplier;
+        bar.Volume = platform::toInt32(static_cast<double>(m_volume) / 1000.0);
+        bar.OpenInterest = platform::toInt32(static_cast<double>(m_openInterest));
+        m_records = 0;
+        return bar;
+    }
+
+private:
+    bool m_firstNonZeroOpen;
+    float m_multiplier;
+    PriceBar m_bar{};
+    int64_t m_volume = 0;
+    int64_t m_openInterest = 0;
+    int m_records = 0;
+};
+
+enum class BuildOutcome { Done, ReadFailed, ArrayFull };
+
+// Builds bars from records first to last (1-based, ending early at the end
+// of the file) into bars[1 ..], counting them in count.
+BuildOutcome buildBars(const EodReader& file, int64_t first, int64_t last, const GroupingRules& rules,
+                       float multiplier, std::vector<PriceBar>& bars, int32_t& count, LoadExtremes& extremes)
+{
+    const int64_t end = std::min(last, tqmain::eodRecordsInSize(file.size()));
+    if (first > end)
+        return BuildOutcome::Done;
+    std::vector<uint8_t> bytes(static_cast<std::size_t>(end - first + 1) * tqmain::kEodRecordSize);
+    if (!file.read(tqmain::eodRecordPosition(first), bytes))
+        return BuildOutcome::ReadFailed;
+
+    const std::size_t records = bytes.size() / tqmain::kEodRecordSize;
+    const auto record = [&bytes](std::size_t i) {
+        return tqmain::decodeEodRecord(
+            std::span<const uint8_t>(bytes).subspan(i * tqmain::kEodRecordSize).first<tqmain::kEodRecordSize>());
+    };
+    BarBuilder bar(rules.firstNonZeroOpen, multiplier);
+    PriceBar current{};
+    std::size_t next = 0;
+    while (next < records) {
+        int32_t periodEnd = 0;
+        bool closes = false;
+        do {
+            current = record(next++);
+            const int32_t day = wholeDay(current.Date);
+            if (bar.empty() && rules.grouping == Grouping::Monthly)
+                periodEnd = DateFunctions::LastWeekdayOfMonth(day);
+            bar.add(current);
+            switch (rules.grouping) {
+            case Grouping::Daily: closes = true; break;
+            case Grouping::Weekly:
+                closes = DateFunctions::Weekday(day) == kFriday
+                         || (rules.maxWeekRecords > 0 && bar.records() == rules.maxWeekRecords);
+                break;
+            case Grouping::Monthly: closes = day >= periodEnd; break;
+            }
+        } while (!closes && next < records);
+
+        if (static_cast<std::size_t>(count) + 1 >= bars.size()) {
+            programState().EodRecordBuffer = current;
+            return BuildOutcome::ArrayFull;
+        }
+        bars[static_cast<std::size_t>(++count)] = bar.take();
+        extremes.add(bars[static_cast<std::size_t>(count)]);
+    }
+    programState().EodRecordBuffer = current;
+    return BuildOutcome::Done;
+}
+
+// Opens the chart's data file and reads its header into the shared buffer.
+// Nothing to load (a missing or empty file) is not a failure.
+enum class OpenOutcome { Opened, Nothing, Failed };
+
+OpenOutcome openDataFile(const ChartHeader& chart, EodReader& file)
+{
+    const std::string native = nativePath(chart.DataPath);
+    if (!platform::fileExists(native))
+        return OpenOutcome::Nothing;
+    if (!file.open(native))
+        return OpenOutcome::Failed;
+    if (file.size() == 0)
+        return OpenOutcome::Nothing;
+    EodHeader header{};
+    if (!file.readHeader(header))
+        return OpenOutcome::Failed;
+    programState().EodHeaderBuffer = header;
+    return OpenOutcome::Opened;
+}
+
+template <std::size_t N>
+void upperCaseField(char (&field)[N])
+{
+    tqmain::setFieldText(field, platform::text::upper(tqmain::fieldText(field)));
+}
+
+bool fitsRecordNumber(int64_t number)
+{
+    return number <= kLastRecordNumber;
+}
+
+} // namespace
+
+} // namespace Internal
+
+int32_t LoadBarsByRecordRange(std::vector<PriceBar>& bars, ChartHeader& header)
+{
+    using namespace Internal;
+    int32_t marker = -1000;
+    const int period = platform::toInt32(header.Period);
+    EodReader file;
+    switch (openDataFile(header, file)) {
+    case OpenOutcome::Nothing: return 0;
+    case OpenOutcome::Failed: return marker;
+    case OpenOutcome::Opened: break;
+    }
+
+    EodHeader& fileHeader = programState().EodHeaderBuffer;
+    upperCaseField(fileHeader.CompanyName);
+    upperCaseField(fileHeader.Symbol);
+    const std::string symbol = tqmain::fieldText(fileHeader.Symbol);
+    if (platform::text::trim(tqmain::fieldText(fileHeader.CompanyName)) == platform::text::trim(symbol))
+        FillCompanyNameFromFundamentals(symbol);
+
+    marker = -1010;
+    const float multiplier = barMultiplier(fileHeader);
+    const int64_t records = fileHeader.RecordCount;
+    const int32_t lastDay = wholeDay(fileHeader.LastDate);
+    int64_t first = 0;
+    int64_t last = 0;
+    if (header.RangeStart > 0 && header.RangeEnd > 0) {
+        const int32_t rangeStart = wholeDay(header.RangeStart);
+        first = records - GetDaysBetween(rangeStart, lastDay) + 1;
+        last = first + GetDaysBetween(rangeStart, wholeDay(header.RangeEnd)) - 1;
+    } else {
+        const int64_t span = static_cast<int64_t>(period) * header.LoadedBars;
+        if (span > std::numeric_limits<int16_t>::max() || span < std::numeric_limits<int16_t>::min())
+            return marker;
+        first = records - span + 1;
+        last = records;
+    }
+
+    marker = -1020;
+    last = std::min(last, records);
+    if (header.RangeStart >= 0) {
+        first = std::max<int64_t>(first, 1);
+    } else {
+        // Everything from the date -RangeStart on, at most the last 1500
+        // records; a date before the file's first record loads from the
+        // first.
+        first = std::max<int64_t>(records - GetDaysBetween(wholeDay(-header.RangeStart), lastDay) + 1, 1);
+        last = records;
+        int64_t wanted = std::max<int64_t>(last - first + 1, 0);
+        if (wanted > kMaxChartBars) {
+            wanted = kMaxChartBars;
+            first = last - (kMaxChartBars - 1);
+        }
+        bars.assign(static_cast<std::size_t>(wanted) + 1, PriceBar{});
+        header.RangeStart = 0;
+    }
+    if (!fitsRecordNumber(first) || !fitsRecordNumber(last))
+        return marker;
+
+    marker = -1040;
+    GroupingRules rules;
+    if (period == kWeekly) {
+        rules.grouping = Grouping::Weekly;
+        marker = -1050;
+    } else if (period >= 21) {
+        rules.grouping = Grouping::Monthly;
+        marker = -1060;
+    } else {
+        marker = -1070;
+    }
+    int32_t count = 0;
+    LoadExtremes extremes(99999999);
+    // A full array ends the load with the bars it holds.
+    if (buildBars(file, first, last, rules, multiplier, bars, count, extremes) == BuildOutcome::ReadFailed)
+        return marker;
+
+    extremes.store(header, count, fileHeader);
+    header.HeaderSpare2 = 0;
+    return count;
+}
+
+int32_t LoadBarsByCalendarPeriods(std::vector<PriceBar>& bars, ChartHeader& header)
+{
+    using namespace Internal;
+    int32_t marker = -2000;
+    EodReader file;
+    switch (openDataFile(header, file)) {
+    case OpenOutcome::Nothing: return 0;
+    case OpenOutcome::Failed: return marker;
+    case OpenOutcome::Opened: break;
+    }
+    const EodHeader& fileHeader = programState().EodHeaderBuffer;
+    const float multiplier = barMultiplier(fileHeader);
+
+    marker = -2010;
+    const int64_t records = fileHeader.RecordCount;
+    const int32_t lastDay = wholeDay(fileHeader.LastDate);
+    const int wanted = header.LoadedBars;
+    GroupingRules rules;
+    rules.firstNonZeroOpen = true;
+    rules.grouping = Grouping::Monthly;
+    int64_t first = 0;
+    if (header.Period > 20) {
+        const auto last = DateFunctions::SplitDate(lastDay);
+        int32_t start = DateFunctions::MakeDate(last.year, last.month - wanted + 1, 1);
+        if (DateFunctions::Weekday(start) == kSaturday)
+            start += 2;
+        else if (DateFunctions::Weekday(start) == kSunday)
+            start += 1;
+        first = records - GetDaysBetween(start, lastDay) + 1;
+        marker = -2020;
+    } else if (header.Period == kWeekly) {
+        first = records - GetDaysBetween(DateFunctions::NextMonday(lastDay - 7 * wanted), lastDay) + 1;
+        rules.grouping = Grouping::Weekly;
+        rules.maxWeekRecords = 6;
+        marker = -2030;
+    } else {
+        first = records - platform::roundHalfEven(static_cast<double>(header.Period) * wanted) + 1;
+    }
+    first = std::max<int64_t>(first, 1);
+    if (!fitsRecordNumber(first) || !fitsRecordNumber(records))
+        return marker;
+
+    marker = -2040;
+    int32_t count = 0;
+    LoadExtremes extremes(999999);
+    switch (buildBars(file, first, records, rules, multiplier, bars, count, extremes)) {
+    case BuildOutcome::ReadFailed: return rules.grouping == Grouping::Weekly ? -2050 : -2060;
+    case BuildOutcome::ArrayFull: return -2070;
+    case BuildOutcome::Done: break;
+    }
+    extremes.store(header, count, fileHeader);
+    return count;
+}
+
+} // namespace DataFileRoutines

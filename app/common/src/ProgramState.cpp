@@ -1,0 +1,7 @@
+#include <common/ProgramState.h>
+
+ProgramState& programState()
+{
+    static ProgramState state;
+    return state;
+}

@@ -1,0 +1,159 @@
+#include "CommonFixture.h"
+
+#include <common/DateFunctions.h>
+
+#include <platform/text.h>
+
+using namespace DateFunctions;
+
+namespace {
+
+int32_t day(int year, int month, int dayOfMonth)
+{
+    return MakeDate(year, month, dayOfMonth);
+}
+
+std::string text(int32_t date)
+{
+    const auto d = SplitDate(date);
+    return std::to_string(d.year) + "-" + std::to_string(d.month) + "-" + std::to_string(d.day);
+}
+
+TEST(DateFunctions, MakeDateFollowsThePlatformCalendar)
+{
+    EXPECT_EQ(day(2000, 1, 1), 36526);
+    EXPECT_EQ(Weekday(36526), 7);
+    EXPECT_EQ(Weekday(36527), 1);
+    EXPECT_EQ(day(1900, 3, 1), 61); // no 29 February 1900
+    EXPECT_EQ(day(2012, 2, 31), day(2012, 3, 2));
+    EXPECT_EQ(day(2012, 0, 15), day(2011, 12, 15));
+    EXPECT_EQ(day(2012, 14, 1), day(2013, 2, 1));
+    EXPECT_EQ(text(day(2100, 2, 28) + 1), "2100-3-1");
+    for (int32_t date = day(1902, 1, 1); date <= day(2100, 12, 31); date += 97) {
+        const auto d = SplitDate(date);
+        ASSERT_EQ(MakeDate(d.year, d.month, d.day), date) << date;
+    }
+}
+
+TEST(DateFunctions, MonthEndsAndExpiries)
+{
+    struct Row {
+        const char* name;
+        int32_t (*rule)(int32_t);
+        int32_t date;
+        int32_t expected;
+    } rows[] = {
+        {"June 2012 ends on Saturday", LastWeekdayOfMonth, day(2012, 6, 5), day(2012, 6, 29)},
+        {"September 2012 ends on Sunday", LastWeekdayOfMonth, day(2012, 9, 30), day(2012, 9, 28)},
+        {"previous month of March 2012", LastWeekdayOfPreviousMonth, day(2012, 3, 31), day(2012, 2, 29)},
+        {"previous month of January", LastWeekdayOfPreviousMonth, day(2012, 1, 10), day(2011, 12, 30)},
+        {"quarter to 31 March 2012", LastWeekdayOfQuarter, day(2012, 2, 10), day(2012, 3, 30)},
+        {"quarter to 30 September 2012", LastWeekdayOfQuarter, day(2012, 7, 1), day(2012, 9, 28)},
+        {"expiry before Friday 30 March", OptionExpiryDate, day(2012, 3, 2), day(2012, 3, 29)},
+        {"expiry before Thursday 31 May", OptionExpiryDate, day(2012, 5, 2), day(2012, 5, 24)},
+        {"expiry before Monday 30 April", OptionExpiryDate, day(2012, 4, 2), day(2012, 4, 26)},
+        {"next weekday after Friday", NextWeekday, day(2012, 3, 2), day(2012, 3, 5)},
+        {"next weekday after Saturday", NextWeekday, day(2012, 3, 3), day(2012, 3, 5)},
+        {"next weekday after Monday", NextWeekday, day(2012, 3, 5), day(2012, 3, 6)},
+        {"previous weekday of Monday", PreviousWeekday, day(2012, 3, 5), day(2012, 3, 2)},
+        {"previous weekday of Sunday", PreviousWeekday, day(2012, 3, 4), day(2012, 3, 2)},
+        {"next Monday of a Monday", NextMonday, day(2012, 3, 5), day(2012, 3, 12)},
+        {"next Monday of a Sunday", NextMonday, day(2012, 3, 4), day(2012, 3, 5)},
+        {"next Monday of a Wednesday", NextMonday, day(2011, 12, 28), day(2012, 1, 2)},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(text(row.rule(row.date)), text(row.expected)) << row.name;
+}
+
+TEST(DateFunctions, MonthLengthsAndYearBounds)
+{
+    EXPECT_EQ(MonthLength(day(2000, 2, 10)), 29);
+    EXPECT_EQ(MonthLength(day(2012, 2, 1)), 29);
+    EXPECT_EQ(MonthLength(day(1900, 2, 1)), 28);
+    EXPECT_EQ(MonthLength(day(2100, 2, 1)), 28);
+    EXPECT_EQ(MonthLength(day(2011, 4, 30)), 30);
+
+    int32_t start = 0;
+    int32_t end = 0;
+    FinancialYearBounds(day(2012, 6, 30), start, end);
+    EXPECT_EQ(text(start) + " " + text(end), "2011-7-1 2012-6-30");
+    FinancialYearBounds(day(2012, 7, 1), start, end);
+    EXPECT_EQ(text(start) + " " + text(end), "2012-7-1 2013-6-30");
+    CalendarYearBounds(day(2012, 7, 1), start, end);
+    EXPECT_EQ(text(start) + " " + text(end), "2012-1-1 2012-12-31");
+}
+
+TEST(DateFunctions, MonthNumberFromName)
+{
+    EXPECT_EQ(MonthNumberFromName("Jan"), 1);
+    EXPECT_EQ(MonthNumberFromName("mar"), 3);
+    EXPECT_EQ(MonthNumberFromName("DEC"), 12);
+    EXPECT_EQ(MonthNumberFromName("Xyz"), 1);
+    EXPECT_EQ(MonthNumberFromName(""), 1);
+}
+
+TEST(DateFunctions, ParseDateText)
+{
+    struct Row {
+        const char* mask;
+        const char* text;
+        int32_t expected;
+    } rows[] = {
+        {"", "15-Mar-2012", day(2012, 3, 15)},
+        {"", "15Mar2012", day(2012, 3, 15)},
+        {"", "5-Mar-12", day(2012, 3, 5)},
+        {"", "15 mar 2012", day(2012, 3, 15)},
+        {"", "32-Mar-2012", 0},
+        {"", "15-Xyz-2012", day(2012, 1, 15)},
+        {"", "", 0},
+        {"DDMMYYYY", "15/03/49", day(2049, 3, 15)},
+        {"DDMMYYYY", "15/03/50", day(1950, 3, 15)},
+        {"DDMMYYYY", "31/02/2012", day(2012, 3, 2)},
+        {"DDMMYYYY", "15/13/2012", 0},
+        {"ddmmyyyy", "15/07/1996", day(1996, 7, 15)},
+        {"DDMMYYYY", "5/07/1996", day(1996, 7, 5)},
+        {"YYYYMMDD", "2012-03-15", day(2012, 3, 15)},
+        {"YYYYMMDD", "20120315", day(2012, 3, 15)},
+        {"MMDDYYYY", "03/15/2012", day(2012, 3, 15)},
+    };
+    for (const auto& row : rows) {
+        std::string text = std::string("  ") + row.text + " ";
+        std::string mask = row.mask;
+        int16_t separator = 0;
+        EXPECT_EQ(ParseDateText(text, mask, separator), row.expected) << row.mask << " " << row.text;
+        EXPECT_EQ(text, row.text);
+        EXPECT_EQ(mask, *row.mask ? platform::text::upper(row.mask) : "DDMMMYYYY");
+    }
+
+    std::string text = "15/03/2012";
+    std::string mask = "DDMMYYYY";
+    int16_t separator = 0;
+    ParseDateText(text, mask, separator);
+    EXPECT_EQ(separator, -1);
+    text = "15032012";
+    separator = 5;
+    ParseDateText(text, mask, separator);
+    EXPECT_EQ(separator, 5) << "without a separator the flag keeps the caller's value";
+}
+
+class DateFormatsTest : public CommonFixture {};
+
+TEST_F(DateFormatsTest, SetDateFormatsTakesTheTableAndMendsTheIndex)
+{
+    int16_t index = 2;
+    SetDateFormats(index);
+    EXPECT_EQ(programState().ShortDateFormat, "MM/DD/YY");
+    EXPECT_EQ(programState().LongDateFormat, "MM/DD/YYYY");
+    index = 3;
+    SetDateFormats(index);
+    EXPECT_EQ(programState().LongDateFormat, "MMM.DD, YYYY");
+    for (int16_t wrong : {7, -1}) {
+        index = wrong;
+        SetDateFormats(index);
+        EXPECT_EQ(index, 0);
+        EXPECT_EQ(programState().ShortDateFormat, "DD-MMM-YY");
+        EXPECT_EQ(programState().LongDateFormat, "DD-MMM-YYYY");
+    }
+}
+
+} // namespace

@@ -1,0 +1,254 @@
+#include "CommonFixture.h"
+
+#include <common/MiscFunctions.h>
+
+#include <platform/msgbox.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <vector>
+
+using namespace MiscFunctions;
+
+namespace {
+
+class MiscFunctionsTest : public CommonFixture {};
+
+TEST_F(MiscFunctionsTest, NumericKeyFilterKeys)
+{
+    struct Row {
+        int16_t key;
+        int16_t decimals;
+        KeyAction action;
+    } rows[] = {
+        {8, 0, KeyAction::Keep},          {45, 0, KeyAction::Keep},         {48, 0, KeyAction::Keep},
+        {57, 0, KeyAction::Keep},         {46, -1, KeyAction::Keep},        {46, 0, KeyAction::DropWithBeep},
+        {13, 0, KeyAction::DropAndTab},   {27, 0, KeyAction::Drop},         {65, -1, KeyAction::DropWithBeep},
+        {47, 0, KeyAction::DropWithBeep}, {58, 0, KeyAction::DropWithBeep}, {44, 1, KeyAction::DropWithBeep},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(NumericKeyAction(row.key, row.decimals), row.action) << "key " << row.key;
+
+    tqtest::ScriptedMessageBox box;
+    EXPECT_FALSE(NumericKeyFilter(46, 0));
+    EXPECT_EQ(box.beeps(), 1);
+    EXPECT_FALSE(NumericKeyFilter(27, 0));
+    EXPECT_TRUE(NumericKeyFilter(53, 0));
+    EXPECT_EQ(box.beeps(), 1) << "Esc and digits do not beep";
+}
+
+TEST_F(MiscFunctionsTest, EnterMovesTheFocusToTheNextField)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* first = new QLineEdit;
+    auto* second = new QLineEdit;
+    layout->addWidget(first);
+    layout->addWidget(second);
+    window.show();
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    first->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), first);
+
+    tqtest::ScriptedMessageBox box;
+    EXPECT_FALSE(NumericKeyFilter(13, 0));
+    EXPECT_EQ(QApplication::focusWidget(), second);
+    EXPECT_EQ(box.beeps(), 0);
+}
+
+TEST_F(MiscFunctionsTest, SelectAllTextSelectsTheWholeTextAndIgnoresOtherControls)
+{
+    QLineEdit edit("12.50");
+    SelectAllText(&edit);
+    EXPECT_EQ(edit.selectedText(), "12.50");
+    QLabel label("x");
+    SelectAllText(&label);
+    SelectAllText(nullptr);
+}
+
+TEST_F(MiscFunctionsTest, SymbolCheck)
+{
+    struct Row {
+        const char* code;
+        bool valid;
+        const char* after;
+    } rows[] = {
+        {"bhp ", true, "BHP"},
+        {" a&b!@_-9", true, "A&B!@_-9"},
+        {"ABCDEFGHIJKLMNOPQRST", true, "ABCDEFGHIJKLMNOPQRST"},
+        {"ABCDEFGHIJKLMNOPQRSTU", false, "ABCDEFGHIJKLMNOPQRSTU"},
+        {"BHP.X", false, "BHP.X"},
+        {"   ", false, ""},
+        {"B H", false, "B H"},
+    };
+    for (const auto& row : rows) {
+        std::string code = row.code;
+        EXPECT_EQ(IsValidSymbol(code), row.valid) << row.code;
+        EXPECT_EQ(code, row.after) << row.code;
+    }
+}
+
+TEST_F(MiscFunctionsTest, FileNameCheckNamesTheCharacterItCannotHold)
+{
+    tqtest::ScriptedMessageBox box;
+    EXPECT_TRUE(IsValidFileName("my chart v1.2 (old)"));
+    EXPECT_TRUE(IsValidFileName(""));
+    box.answer(platform::IDOK).answer(platform::IDOK);
+    EXPECT_FALSE(IsValidFileName("week/ly"));
+    EXPECT_FALSE(IsValidFileName("caf\xC3\xA9"));
+    ASSERT_EQ(box.messages().size(), 2u);
+    EXPECT_EQ(box.messages()[0].text, "A file name can not contain the character /");
+    EXPECT_EQ(box.messages()[0].title, "File Name Error");
+    EXPECT_EQ(box.messages()[0].style, platform::MB_Critical);
+    EXPECT_EQ(box.messages()[1].text, "A file name can not contain the character \xC3\x89");
+    EXPECT_EQ(box.beeps(), 2);
+}
+
+TEST_F(MiscFunctionsTest, CodeOfAListEntry)
+{
+    EXPECT_EQ(GetCodeFromListItem("bhp - BHP Billiton Ltd"), "BHP");
+    EXPECT_EQ(GetCodeFromListItem("  anz  "), "ANZ");
+    EXPECT_EQ(GetCodeFromListItem("xjo-f - Futures - Index"), "XJO-F");
+    EXPECT_EQ(ItemTextBeforeDash(" Mixed Case - name"), "Mixed Case");
+}
+
+TEST_F(MiscFunctionsTest, StopQuestionClearsTheStopRequest)
+{
+    programState().StopRequested.request();
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDYES).answer(platform::IDNO);
+    EXPECT_TRUE(ConfirmStopOperation());
+    EXPECT_FALSE(programState().StopRequested.requested());
+    EXPECT_FALSE(ConfirmStopOperation());
+    EXPECT_EQ(box.messages()[0].text, "Are you sure want to stop this operation?");
+    EXPECT_EQ(box.messages()[0].title, "Stop Operation");
+    EXPECT_EQ(box.messages()[0].style, platform::MB_YesNo + platform::MB_Question);
+}
+
+TEST_F(MiscFunctionsTest, NumberTexts)
+{
+    EXPECT_EQ(NumberText(5), "5");
+    EXPECT_EQ(NumberText(5.5), "5.50");
+    EXPECT_EQ(NumberText(1.2345678), "1.234568");
+    EXPECT_EQ(NumberText(-2.25), "-2.25");
+    EXPECT_EQ(IntegerPartText(2.9999999), "3");
+    EXPECT_EQ(IntegerPartText(12.75), "12");
+    EXPECT_EQ(IntegerPartText(40), "40");
+}
+
+TEST_F(MiscFunctionsTest, Rounding)
+{
+    EXPECT_DOUBLE_EQ(RoundToDecimals(1.23456, 1), 1.2);
+    EXPECT_DOUBLE_EQ(RoundToDecimals(1.23456, 2), 1.23);
+    EXPECT_DOUBLE_EQ(RoundToDecimals(1.23456, 3), 1.235);
+    EXPECT_DOUBLE_EQ(RoundToDecimals(1.23456789, 7), 1.2346);
+    EXPECT_DOUBLE_EQ(RoundToDecimals(-1.005, 2), -1.01);
+
+    struct Row {
+        double value;
+        int32_t step;
+        int32_t up;
+        int32_t down;
+    } rows[] = {{25, 10, 30, 20}, {30, 10, 40, 30}, {0, 10, 10, 0}, {-25, 10, 0, -30}, {-20, 10, 0, -30},
+                {-5, 10, 20, -10}, {7.5, 2, 8, 6}, {5, 0, 0, 0}};
+    for (const auto& row : rows) {
+        EXPECT_EQ(RoundUpToStep(row.value, row.step), row.up) << row.value << " step " << row.step;
+        EXPECT_EQ(RoundDownToStep(row.value, row.step), row.down) << row.value << " step " << row.step;
+    }
+}
+
+TEST_F(MiscFunctionsTest, PriceFormatBySize)
+{
+    struct Row {
+        double price;
+        const char* pattern;
+    } rows[] = {{0.5, "0.00##"},   {10, "0.00##"},  {10.01, "0.00#"}, {1000, "0.00#"}, {1000.5, "0.0#"},
+                {10000, "0.0#"},   {10001, "0.0"},  {100000, "0.0"},  {100001, "0"},   {-3, "0.00##"}};
+    for (const auto& row : rows)
+        EXPECT_EQ(GetPriceFormat(row.price), row.pattern) << row.price;
+}
+
+TEST_F(MiscFunctionsTest, FibonacciRatioSnapsToTheNextLevel)
+{
+    struct Row {
+        float ratio;
+        float level;
+    } rows[] = {{0, 0.236f}, {0.236f, 0.318f}, {0.3f, 0.318f}, {0.318f, 0.5f}, {0.5f, 0.618f},
+                {0.618f, 1}, {0.99f, 1}, {1, 1.618f}, {2, 3.236f}};
+    for (const auto& row : rows)
+        EXPECT_FLOAT_EQ(SnapFibonacciRatio(row.ratio), row.level) << row.ratio;
+
+    // Fed its own results it climbs the time sequence, each step larger.
+    std::vector<float> sequence;
+    float ratio = 0;
+    for (int i = 0; i < 9; ++i)
+        sequence.push_back(ratio = SnapFibonacciRatio(ratio));
+    const std::vector<float> expected = {0.236f, 0.318f, 0.5f, 0.618f, 1, 1.618f, 2.618f, 4.236f, 6.854f};
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_FLOAT_EQ(sequence[i], expected[i]) << i;
+}
+
+std::vector<PriceBar> barsWith(std::initializer_list<std::pair<float, float>> highLow)
+{
+    std::vector<PriceBar> bars(1); // element 0 is not a bar
+    for (auto [high, low] : highLow) {
+        PriceBar bar{};
+        bar.High = high;
+        bar.Low = low;
+        bars.push_back(bar);
+    }
+    return bars;
+}
+
+TEST_F(MiscFunctionsTest, FibonacciSwingTargetFollowsTheNewExtreme)
+{
+    const auto bars = barsWith({{10, 9}, {12, 11}, {11, 10}, {14, 12}, {13.5f, 12}});
+    // Up from 10 to 12, retraced to 11.5 (ratio 0.25: level 0.237); a new high
+    // of 14 on bar 4.
+    float swing = 12;
+    int16_t index = 2;
+    EXPECT_NEAR(GetFibonacciSwingTarget(bars, 10, swing, 11.5f, index), 14 - 0.237 * 4, 1e-5);
+    EXPECT_EQ(index, 4);
+    EXPECT_FLOAT_EQ(swing, 14);
+
+    // Down from 14 to 10 (bar 3's low), retraced to 12 (0.5); a new low of 9
+    // on bar ... none after bar 3 is lower than 10, so no target.
+    const auto down = barsWith({{15, 14}, {13, 11}, {12, 10}, {12, 10.5f}});
+    swing = 10;
+    index = 3;
+    EXPECT_EQ(GetFibonacciSwingTarget(down, 14, swing, 12, index), 0);
+    EXPECT_EQ(index, 3);
+    EXPECT_FLOAT_EQ(swing, 10);
+
+    const auto lower = barsWith({{15, 14}, {13, 11}, {12, 10}, {11, 9}});
+    EXPECT_NEAR(GetFibonacciSwingTarget(lower, 14, swing, 12, index), 9 + 0.5 * 5, 1e-5);
+    EXPECT_EQ(index, 4);
+    EXPECT_FLOAT_EQ(swing, 9);
+}
+
+TEST_F(MiscFunctionsTest, FibonacciSwingTargetLeavesTheSwingAloneWhenItCannotMeasure)
+{
+    const auto bars = barsWith({{10, 9}, {12, 11}, {14, 12}});
+    float swing = 10.004f;
+    int16_t index = 1;
+    EXPECT_EQ(GetFibonacciSwingTarget(bars, 10, swing, 10, index), 0);
+    EXPECT_EQ(index, 1);
+    EXPECT_FLOAT_EQ(swing, 10.004f);
+
+    swing = 12;
+    index = 0; // a target without moving the caller's swing
+    EXPECT_GT(GetFibonacciSwingTarget(bars, 10, swing, 11, index), 0);
+    EXPECT_EQ(index, 0);
+    EXPECT_FLOAT_EQ(swing, 12);
+
+    index = 9; // beyond the bars
+    EXPECT_EQ(GetFibonacciSwingTarget(bars, 10, swing, 11, index), 0);
+    EXPECT_EQ(index, 9);
+}
+
+} // namespace

@@ -1,0 +1,192 @@
+#include "CommonFixture.h"
+
+#include <common/RecentFiles.h>
+
+#include <platform/files.h>
+#include <platform/paths.h>
+
+#include <QAction>
+
+#include <memory>
+#include <vector>
+
+using namespace RecentFiles;
+
+namespace {
+
+class RecentFilesTest : public CommonFixture {
+protected:
+    RecentFilesTest()
+    {
+        for (std::size_t i = 0; i < m_items.size(); ++i) {
+            m_items[i] = std::make_unique<QAction>();
+            m_items[i]->setVisible(false);
+            mainWindowLink().mnuRecentFiles[i] = m_items[i].get();
+        }
+        platform::paths::createFolders(m_dir.file("Common"));
+    }
+
+    static std::string bytesOf(const std::vector<uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+
+    void addChart(const std::string& path, float period = 1)
+    {
+        AddRecentFile("BHP", "ASX", period, 1, 254, path);
+    }
+
+    std::array<std::unique_ptr<QAction>, 8> m_items;
+};
+
+TEST_F(RecentFilesTest, FilePinsEveryFieldOfAnEntry)
+{
+    std::array<RecentFileEntry, kRecentSlots + 1> entries{};
+    entries[1] = {"/d/BHP.EOD", "BHP", "ASX", "BHP.EOD", 5.0f, 3, 254};
+    const auto bytes = EncodeRecentFiles(1, entries, 1);
+
+    std::vector<uint8_t> expected = {1, 0};
+    for (std::string text : {"/d/BHP.EOD", "BHP", "ASX", "BHP.EOD"}) {
+        expected.push_back(static_cast<uint8_t>(text.size()));
+        expected.push_back(0);
+        expected.insert(expected.end(), text.begin(), text.end());
+    }
+    for (uint8_t b : {0x00, 0x00, 0xA0, 0x40, /* 5.0f */ 3, 0, /* chart type */ 0xFE, 0, 0, 0 /* 254 */})
+        expected.push_back(b);
+    EXPECT_EQ(bytes, expected);
+}
+
+TEST_F(RecentFilesTest, LoadAndSaveRoundTripByteForByte)
+{
+    std::array<RecentFileEntry, kRecentSlots + 1> entries{};
+    entries[1] = {"/data/caf\xC3\xA9/bhp.eod", "BHP                 ", "ASX                 ", "bhp.eod", 1, 1, 300};
+    entries[3] = {"/data/x/NAB.EOD", "NAB                 ", "ASX                 ", "NAB.EOD", 21.25f, 3, 60};
+    auto bytes = EncodeRecentFiles(3, entries, 8);
+    // A Windows-1252 byte the file stores as it is: e-acute.
+    const std::string path = m_dir.write("Common/RecentFiles.Dat", bytesOf(bytes));
+    ASSERT_NE(bytesOf(bytes).find('\xE9'), std::string::npos);
+
+    ASSERT_TRUE(LoadRecentFiles());
+    EXPECT_EQ(programState().CurrentRecentSlot, 3);
+    EXPECT_EQ(programState().RecentFileSlots[1], entries[1]);
+    EXPECT_EQ(programState().RecentFileSlots[3], entries[3]);
+
+    platform::removeFile(path);
+    ASSERT_TRUE(SaveRecentFiles());
+    EXPECT_EQ(m_dir.read("Common/RecentFiles.Dat"), bytesOf(bytes));
+}
+
+TEST_F(RecentFilesTest, NinthChartReplacesTheFirstSlot)
+{
+    for (int i = 1; i <= 9; ++i)
+        addChart("/data/C" + std::to_string(i) + ".EOD");
+    EXPECT_EQ(programState().CurrentRecentSlot, 1);
+    EXPECT_EQ(programState().RecentFileSlots[1].FileName, "C9.EOD");
+    EXPECT_EQ(programState().RecentFileSlots[2].FileName, "C2.EOD");
+    EXPECT_EQ(m_items[0]->text().toStdString(), "1: C9.EOD (D)");
+}
+
+TEST_F(RecentFilesTest, SmallScreenUsesFourSlotsAndRestartsTheRing)
+{
+    std::array<RecentFileEntry, kRecentSlots + 1> entries{};
+    for (int i = 1; i <= 8; ++i)
+        entries[static_cast<std::size_t>(i)] = {"/d/F" + std::to_string(i) + ".EOD", "", "", "F" + std::to_string(i) + ".EOD", 1, 1, 10};
+    m_dir.write("Common/RecentFiles.Dat", bytesOf(EncodeRecentFiles(7, entries, 8)));
+    ASSERT_TRUE(LoadRecentFiles());
+
+    programState().RecentSlotCount = 4;
+    ShowRecentFilesMenu();
+    EXPECT_TRUE(m_items[3]->isVisible());
+    EXPECT_FALSE(m_items[4]->isVisible());
+
+    addChart("/d/NEW.EOD", 5);
+    EXPECT_EQ(programState().CurrentRecentSlot, 1);
+    EXPECT_EQ(m_items[0]->text().toStdString(), "1: NEW.EOD (W)");
+
+    // The next start-up reads the four saved slots with eight in use.
+    ASSERT_TRUE(SaveRecentFiles());
+    programState().RecentSlotCount = 8;
+    ASSERT_TRUE(LoadRecentFiles());
+    EXPECT_EQ(programState().RecentFileSlots[4].FileName, "F4.EOD");
+    EXPECT_TRUE(programState().RecentFileSlots[5].FileName.empty()) << "only four entries were saved";
+}
+
+TEST_F(RecentFilesTest, EntryKeepsHeaderFieldsAndTheFileNameOfThePath)
+{
+    AddRecentFile("ANZ", "ASX", 21.25f, 3, 120, "/home/me/Data/ASX/anz.eod");
+    const auto& entry = programState().RecentFileSlots[1];
+    EXPECT_EQ(entry.Symbol, "ANZ                 ");
+    EXPECT_EQ(entry.Market, "ASX                 ");
+    EXPECT_EQ(entry.Path, "/home/me/Data/ASX/anz.eod");
+    EXPECT_EQ(entry.FileName, "anz.eod");
+    EXPECT_EQ(entry.ChartType, 3);
+    EXPECT_EQ(entry.BarsLoaded, 120);
+    EXPECT_EQ(m_items[0]->text().toStdString(), "1: ANZ.EOD (M)");
+    EXPECT_TRUE(m_items[0]->isVisible());
+}
+
+TEST_F(RecentFilesTest, CaptionMarksThePeriod)
+{
+    struct Row {
+        float period;
+        const char* caption;
+    } rows[] = {{1, "3: BHP.EOD (D)"}, {5, "3: BHP.EOD (W)"}, {21.25f, "3: BHP.EOD (M)"}, {0, "3: BHP.EOD (M)"}};
+    for (const auto& row : rows) {
+        RecentFileEntry entry;
+        entry.FileName = " bhp.eod ";
+        entry.Period = row.period;
+        EXPECT_EQ(RecentFileCaption(3, entry), row.caption) << "period " << row.period;
+    }
+}
+
+TEST_F(RecentFilesTest, ShortFileKeepsTheSlotsReadBeforeIt)
+{
+    std::array<RecentFileEntry, kRecentSlots + 1> entries{};
+    for (int i = 1; i <= 8; ++i)
+        entries[static_cast<std::size_t>(i)] = {"/d/F.EOD", "", "", "F" + std::to_string(i) + ".EOD", 1, 1, 10};
+    auto bytes = bytesOf(EncodeRecentFiles(2, entries, 8));
+    const std::size_t twoSlots = bytes.size() - 6 * (bytes.size() - 2) / 8;
+    m_dir.write("Common/RecentFiles.Dat", bytes.substr(0, twoSlots + 5));
+
+    EXPECT_FALSE(LoadRecentFiles());
+    EXPECT_EQ(programState().RecentFileSlots[2].FileName, "F2.EOD");
+    EXPECT_TRUE(programState().RecentFileSlots[3].FileName.empty());
+}
+
+TEST_F(RecentFilesTest, MissingFileOrStoredSlotOutsideTheRingReadsNoSlots)
+{
+    programState().RecentFileSlots[2].FileName = "OLD.EOD";
+    EXPECT_TRUE(LoadRecentFiles());
+    EXPECT_TRUE(programState().RecentFileSlots[2].FileName.empty());
+
+    std::array<RecentFileEntry, kRecentSlots + 1> entries{};
+    entries[1].FileName = "A.EOD";
+    for (int16_t stored : {0, 9, -3}) {
+        m_dir.write("Common/RecentFiles.Dat", bytesOf(EncodeRecentFiles(stored, entries, 8)));
+        EXPECT_TRUE(LoadRecentFiles());
+        EXPECT_TRUE(programState().RecentFileSlots[1].FileName.empty()) << stored;
+        addChart("/d/NEXT.EOD");
+        EXPECT_EQ(programState().CurrentRecentSlot, 1) << "a stray stored slot restarts the ring: " << stored;
+    }
+}
+
+TEST_F(RecentFilesTest, MessageTagsRoundTripAndFallBackToCleared)
+{
+    programState().MessageTags[0] = 1;
+    programState().MessageTags[999] = 1;
+    ASSERT_TRUE(SaveMessageTags());
+    EXPECT_EQ(m_dir.read("Common/MessageTags.Dat").size(), 1000u);
+
+    programState().MessageTags.fill(0);
+    LoadMessageTags();
+    EXPECT_EQ(programState().MessageTags[0], 1);
+    EXPECT_EQ(programState().MessageTags[999], 1);
+
+    m_dir.write("Common/MessageTags.Dat", std::string(10, '\1'));
+    LoadMessageTags();
+    EXPECT_EQ(programState().MessageTags[0], 0) << "a short file clears every flag";
+
+    platform::removeFile(MessageTagsPath());
+    programState().MessageTags[5] = 1;
+    LoadMessageTags();
+    EXPECT_EQ(programState().MessageTags[5], 0) << "a missing file shows every warning again";
+}
+
+} // namespace

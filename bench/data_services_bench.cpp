@@ -1,0 +1,81 @@
+// The main program's bar loaders opening a chart: 1500 bars asked for from a
+// twenty-year end-of-day file, daily, weekly and monthly, by record range
+// (daily charts, fixed-period charts, the scanner) and by calendar periods
+// (weekly and monthly floating-period charts).
+
+#include "eod_fixture.h"
+
+#include <common/DataRecords.h>
+#include <common/PriceBarLoaders.h>
+#include <common/ProgramState.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace tqmain::fixture;
+
+constexpr int16_t kChartBars = 1500;
+
+// A program folder with one twenty-year file for the whole run, removed at
+// exit.
+class DataFolder {
+public:
+    DataFolder()
+    {
+        std::string pattern = (fs::temp_directory_path() / "data-services-bench-XXXXXX").string();
+        m_folder = mkdtemp(pattern.data());
+        programState().ProgramFolder = m_folder;
+        // Twenty years of weekdays from 2 January 2004.
+        const auto records = weekdayRecords(37988, 20 * 261);
+        m_file = (fs::path(m_folder) / "BHP.EOD").string();
+        std::ofstream(m_file, std::ios::binary) << fileBytes(headerFor(records), records);
+    }
+    ~DataFolder() { fs::remove_all(m_folder); }
+
+    const std::string& file() const { return m_file; }
+
+private:
+    std::string m_folder;
+    std::string m_file;
+};
+
+const DataFolder& dataFolder()
+{
+    static DataFolder instance;
+    return instance;
+}
+
+template <int32_t (*Load)(std::vector<PriceBar>&, ChartHeader&)>
+void LoadBars(benchmark::State& state)
+{
+    const float period = static_cast<float>(state.range(0)) / 100.0f;
+    std::vector<PriceBar> bars(kChartBars + 2);
+    int32_t loaded = 0;
+    for (auto _ : state) {
+        ChartHeader chart;
+        chart.DataPath = dataFolder().file();
+        chart.Period = period;
+        chart.LoadedBars = kChartBars;
+        loaded = Load(bars, chart);
+        benchmark::DoNotOptimize(bars.data());
+    }
+    if (loaded <= 0)
+        state.SkipWithError("no bars loaded");
+    state.counters["bars"] = loaded;
+}
+
+} // namespace
+
+// Period x 100: daily 1, weekly 5, monthly 21.25.
+BENCHMARK(LoadBars<DataFileRoutines::LoadBarsByRecordRange>)->Arg(100)->Arg(500)->Arg(2125)->Unit(benchmark::kMicrosecond);
+BENCHMARK(LoadBars<DataFileRoutines::LoadBarsByCalendarPeriods>)->Arg(500)->Arg(2125)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();
