@@ -112,11 +112,19 @@ void requireWorkRows(long rows)
         fault();
 }
 
+// The buffer is never cleared, so a row the column was not given holds
+// whatever an earlier calculation left there. A column shorter than the
+// period has no window and gives no row; a type the engine does not know
+// would leave the target column as it was, so it is refused.
 int SmoothWorkColumn(int source, int target, int lastRow, int period, int type)
 {
+    if (type != SimpleAverage && type != ExponentialAverage && type != WeightedAverage)
+        fault();
     const int n = period;
     const double a = divide(2.0, n + 1.0);
     if (type == SimpleAverage || type == ExponentialAverage) {
+        if (lastRow < std::max(n, 1))
+            return 0;
         float s = 0;
         float e = 0;
         if (type == SimpleAverage) {
@@ -142,33 +150,34 @@ int SmoothWorkColumn(int source, int target, int lastRow, int period, int type)
         }
         return k;
     }
-    if (type == WeightedAverage) {
-        const double weights = double(n) * (n + 1.0) / 2.0;
-        int rows = 0;
-        for (int w = 1; w <= lastRow - n + 1; ++w) {
-            double sum = 0;
-            for (int j = 1; j <= n; ++j)
-                sum += double(j) * work(w + j - 1, source);
-            setWork(w, target, divide(sum, weights));
-            rows = w;
-        }
-        return rows;
+    const double weights = double(n) * (n + 1.0) / 2.0;
+    int rows = 0;
+    for (int w = 1; w <= lastRow - n + 1; ++w) {
+        double sum = 0;
+        for (int j = 1; j <= n; ++j)
+            sum += double(j) * work(w + j - 1, source);
+        setWork(w, target, divide(sum, weights));
+        rows = w;
     }
-    return 1;
+    return rows;
 }
 
 int smoothedRowCount(int lastRow, int period, int type)
 {
     if (type == SimpleAverage || type == ExponentialAverage)
-        return 1 + std::max(0, lastRow - period);
+        return lastRow < std::max(period, 1) ? 0 : lastRow - period + 1;
     if (type == WeightedAverage)
         return std::max(0, lastRow - period + 1);
-    return 1;
+    fault();
 }
 
 void SmoothValueColumn(IndicatorValues& values, int sourceSlot, int firstBar, int lastBar, int period, int type)
 {
     const int n = period;
+    // A matrix longer than the chart holds, past its last bar, whatever an
+    // earlier calculation left there: the first window must end by then.
+    if (firstBar + n - 1 > lastBar)
+        fault();
     const double a = divide(2.0, n + 1.0);
     const int target = sourceSlot + 1;
     float s = 0;

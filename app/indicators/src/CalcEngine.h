@@ -207,13 +207,16 @@ constexpr int WeightedAverage = 2;
 
 // Moving average of work column `source` rows 1..lastRow into column
 // `target`, compacted: output row k belongs to the window ending at input
-// row period + k - 1. Returns the rows written (see the types' rules).
+// row period + k - 1. Returns the rows written, one per window that ends
+// by lastRow: none for a column shorter than the period, which reads no
+// row at all. A type other than the three is a fault.
 int SmoothWorkColumn(int source, int target, int lastRow, int period, int type);
 // The rows SmoothWorkColumn returns for these arguments, without running it.
 int smoothedRowCount(int lastRow, int period, int type);
 // Moving average of line `sourceSlot` from bar firstBar into the next line,
-// not compacted: the first value lies at firstBar + period - 1. Type 0 is
-// simple; any other type is exponential.
+// not compacted: the first value lies at firstBar + period - 1, and a first
+// value beyond lastBar is a fault, whatever the length of the matrix. Type
+// 0 is simple; any other type is exponential.
 void SmoothValueColumn(IndicatorValues& values, int sourceSlot, int firstBar, int lastBar, int period, int type);
 // Moves an indicator's lines (at most three) by the head slot's HShift and
 // updates FirstValidBar and LastPlotBar of its slots.

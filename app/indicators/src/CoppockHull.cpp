@@ -113,12 +113,17 @@ float bergMultiple(float setting)
 
 // The average true range over `period` bars into the work column that the
 // head slot's id chooses (by bar), through a copy of the slot, so that a 0
-// setting means the same period for the range as for the line.
+// setting means the same period for the range as for the line. On a chart
+// shorter than the period the line reads none of the range's rows; on any
+// other a range that fails leaves them as an earlier calculation left them,
+// so the line fails with it.
 void rangeIntoWork(const BarView& bars, const IndicatorSlot& head, int period)
 {
     IndicatorSlot atr = head;
     atr.Value1 = static_cast<float>(period);
-    CalculateInds::CalculateATR(bars, calcState().CalcWorkBuffer, std::span<IndicatorSlot>(&atr, 1), 1);
+    if (!CalculateInds::CalculateATR(bars, calcState().CalcWorkBuffer, std::span<IndicatorSlot>(&atr, 1), 1)
+        && period <= head.LastBar)
+        fault();
 }
 
 struct ProfitTakerSettings {

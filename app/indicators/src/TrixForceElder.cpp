@@ -15,8 +15,8 @@ struct SmoothingSettings {
     int type;
 };
 
-// The average engine knows three types; any other would leave the work
-// column as an earlier calculation left it, so it is refused.
+// The average engine knows three types and refuses any other; so do the
+// first-bar rules.
 SmoothingSettings readSmoothing(const IndicatorSlot& head)
 {
     const int type = wholeSetting(head.Value2);

@@ -2,11 +2,15 @@
 // where the catalogue's first-bar rule says; nothing is written outside the
 // indicator's lines and bars; a shorter chart gives the same values as a
 // longer one; awkward bars and silly settings give failure or finite
-// values, never a crash, a NaN or a scale without a range.
+// values, never a crash, a NaN or a scale without a range; a chart shorter
+// than an indicator's periods neither reads what earlier calculations left
+// nor writes beyond its last bar.
 
 #include "CalcEngine.h"
 #include "IndicatorFixtures.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <set>
@@ -177,6 +181,87 @@ TEST_P(CatalogueHarness, ShorterChartsGiveTheSameValues)
                     1e-4 * std::max({1.0, std::fabs(expected), double(full.chart.slot(Index).ValueOffset) / 100});
                 ASSERT_NEAR(expected, readout(part, line, bar), tolerance)
                     << "last bar " << lastBar << ", line " << k << ", bar " << bar;
+            }
+        }
+    }
+}
+
+// The scanner and the optimiser calculate into matrices as long as the work
+// buffer, whatever the chart, after other calculations have filled the
+// buffer. A chart shorter than an indicator's periods must give what it
+// gives after a clean buffer, and leave every cell beyond its last bar.
+constexpr float Leftover = 9876.5f;
+constexpr float BeyondTheChart = 4321.25f;
+
+IndicatorValues leftoversOfALongerCalculation(const CatalogueEntry& entry)
+{
+    Internal::calcState().CalcWorkBuffer.fill(Leftover);
+    runEntry(entry, randomWalk(300, 99), 300, false);
+    return Internal::calcState().CalcWorkBuffer;
+}
+
+// The chart, its slots placed, in a matrix as long as the work buffer;
+// `beyond` fills every cell past the last bar.
+CalcRun runInLongMatrix(const CatalogueEntry& entry, const Bars& bars, bool calcOnly, float beyond)
+{
+    const int lastBar = static_cast<int>(bars.size());
+    CalcRun run{Chart(bars, Internal::WorkRows), {}, false};
+    for (int line = 1; line <= run.chart.values.lines(); ++line)
+        for (int bar = lastBar + 1; bar <= run.chart.values.bars(); ++bar)
+            run.chart.values(line, bar) = beyond;
+    run.chart.place(entry, Index, lastBar, calcOnly);
+    run.headBefore = run.chart.slot(Index);
+    run.result = run.chart.run(entry.calculate, Index);
+    return run;
+}
+
+bool sameCell(float a, float b)
+{
+    return a == b || (std::isnan(a) && std::isnan(b));
+}
+
+// What a calculation writes into a slot.
+std::array<float, 17> slotFields(const IndicatorSlot& s)
+{
+    return {s.FirstValidBar, float(s.LastPlotBar), s.ScaleMin, s.ScaleMax, s.ScaleUnit, s.ValueOffset,
+            float(s.HShift), s.Level1, s.Level2, s.Value1, s.Value2, s.Value3, s.Value4, s.Value5, s.Value6,
+            float(s.IndicatorId), float(s.IsHistogram)};
+}
+
+TEST_P(CatalogueHarness, ShortChartsIgnoreWhatEarlierCalculationsLeft)
+{
+    const IndicatorValues leftovers = leftoversOfALongerCalculation(entry());
+    // Every length up to a few bars past the latest first value, so that the
+    // regression family's minimum is passed as well.
+    const CalcRun factory = runEntry(entry(), randomWalk(300, 5), 300, false);
+    float latestFirstBar = 1;
+    for (int k = 1; k <= entry().lineCount(); ++k)
+        latestFirstBar = std::max(latestFirstBar, firstValidBar(entry(), factory.headBefore, k).value_or(1));
+    const Bars bars = randomWalk(static_cast<int>(latestFirstBar) + 8, 31);
+
+    for (int lastBar = 1; lastBar <= static_cast<int>(bars.size()); ++lastBar) {
+        const Bars chart(bars.begin(), bars.begin() + lastBar);
+        for (bool calcOnly : {false, true}) {
+            SCOPED_TRACE(std::to_string(lastBar) + " bars" + (calcOnly ? ", numbers only" : ""));
+            Internal::calcState().CalcWorkBuffer.fill(0);
+            CalcRun clean = runInLongMatrix(entry(), chart, calcOnly, Untouched);
+            Internal::calcState().CalcWorkBuffer = leftovers;
+            CalcRun after = runInLongMatrix(entry(), chart, calcOnly, BeyondTheChart);
+
+            ASSERT_EQ(clean.result, after.result);
+            for (int line = 1; line <= IndicatorValues::ChartLines; ++line) {
+                for (int bar = 1; bar <= lastBar; ++bar)
+                    ASSERT_TRUE(sameCell(clean.chart.values(line, bar), after.chart.values(line, bar)))
+                        << "line " << line << " bar " << bar << ": " << clean.chart.values(line, bar)
+                        << " after a clean buffer, " << after.chart.values(line, bar) << " after leftovers";
+                for (int bar = lastBar + 1; bar <= Internal::WorkRows; ++bar)
+                    ASSERT_EQ(BeyondTheChart, after.chart.values(line, bar)) << "line " << line << " bar " << bar;
+            }
+            for (int k = 0; k < entry().lineCount(); ++k) {
+                const auto expected = slotFields(clean.chart.slot(Index + k));
+                const auto actual = slotFields(after.chart.slot(Index + k));
+                for (std::size_t f = 0; f < expected.size(); ++f)
+                    EXPECT_TRUE(sameCell(expected[f], actual[f])) << "slot " << Index + k << " field " << f;
             }
         }
     }

@@ -66,6 +66,9 @@ INSTANTIATE_TEST_SUITE_P(Indicators, CoppockHullExamples,
         Example{.name = "ProfitTakerFromTheAtrPeriod", .bars = steadyRange(20), .routine = CalculateProfitTaker,
                 .id = 81, .settings = {10, 5, 0, 2}, .cells = {{1, 10, 11 + 2 * 1.8}}, .head = {.firstValidBar = 10},
                 .untouched = {{1, 9, 0}}},
+        // A range that cannot be calculated leaves its work rows unwritten.
+        Example{.name = "ProfitTakerFailsWithItsRange", .bars = steadyRange(20), .routine = CalculateProfitTaker,
+                .id = 81, .settings = {-3, 13, 0, 2}, .result = false, .untouched = {{1, 13, 0}, {1, 20, 0}}},
         Example{.name = "ProfitTakerNumbersOnly", .bars = steadyRange(20), .routine = CalculateProfitTaker,
                 .id = 81, .settings = {10, 13, 0, 2}, .calcOnly = true, .head = Untouched4},
         // The stop falls as the range grows, so each window's highest is

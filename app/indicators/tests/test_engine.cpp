@@ -69,16 +69,62 @@ TEST(IndicatorEngine, SmoothWorkColumnExponentialSeedsFromTheFirstRow)
     EXPECT_FLOAT_EQ(3.125f, work(2, 2));
 }
 
-TEST(IndicatorEngine, SmoothWorkColumnRowCountsOfShortColumnsAndOtherTypes)
+// A column shorter than the period has no window: no row is written and
+// none read, since the rows past the column hold what an earlier
+// calculation left. The count without running agrees.
+TEST(IndicatorEngine, SmoothWorkColumnRowCountsOfShortColumns)
+{
+    struct Case {
+        int lastRow;
+        int period;
+        int rows;
+    };
+    fillWorkRows();
+    for (int type : {SimpleAverage, ExponentialAverage, WeightedAverage}) {
+        for (const Case& c : {Case{2, 4, 0}, Case{0, 1, 0}, Case{3, 4, 0}, Case{4, 4, 1}, Case{6, 3, 4}}) {
+            SCOPED_TRACE("type " + std::to_string(type) + ", " + std::to_string(c.lastRow) + " rows, period "
+                         + std::to_string(c.period));
+            setWork(1, 2, -1);
+            EXPECT_EQ(c.rows, smooth(c.lastRow, c.period, type));
+            EXPECT_EQ(c.rows, smoothedRowCount(c.lastRow, c.period, type));
+            if (c.rows == 0) {
+                EXPECT_EQ(-1, work(1, 2));
+            }
+        }
+    }
+    smooth(6, 3, WeightedAverage);
+    EXPECT_FLOAT_EQ(14.0f / 6, work(1, 2));
+}
+
+TEST(IndicatorEngine, SmoothWorkColumnRefusesTypesItDoesNotKnow)
 {
     fillWorkRows();
-    EXPECT_EQ(1, smooth(2, 4, SimpleAverage));
-    EXPECT_EQ(0, smooth(2, 4, WeightedAverage));
-    EXPECT_EQ(4, smooth(6, 3, WeightedAverage));
-    EXPECT_FLOAT_EQ(14.0f / 6, work(1, 2));
     setWork(1, 2, -1);
-    EXPECT_EQ(1, smooth(10, 3, 7));
+    EXPECT_FALSE(trap([] { return SmoothWorkColumn(1, 2, 10, 3, 7) >= 0; }));
     EXPECT_EQ(-1, work(1, 2));
+}
+
+// However long the matrix, the first value must land by the last bar.
+TEST(IndicatorEngine, SmoothValueColumnFailsWhenTheFirstValueFallsPastTheLastBar)
+{
+    IndicatorValues values(2, 20);
+    values.fill(Untouched);
+    for (int bar = 1; bar <= 10; ++bar)
+        values(1, bar) = static_cast<float>(bar);
+    for (int type : {SimpleAverage, ExponentialAverage}) {
+        EXPECT_FALSE(trap([&] {
+            SmoothValueColumn(values, 1, 8, 10, 4, type);
+            return true;
+        })) << "type " << type;
+        for (int bar = 1; bar <= 20; ++bar)
+            ASSERT_EQ(Untouched, values(2, bar)) << "type " << type << " bar " << bar;
+    }
+    EXPECT_TRUE(trap([&] {
+        SmoothValueColumn(values, 1, 7, 10, 4, SimpleAverage);
+        return true;
+    }));
+    EXPECT_FLOAT_EQ(8.5f, values(2, 10));
+    EXPECT_EQ(Untouched, values(2, 11));
 }
 
 struct HistogramScaleCase {
