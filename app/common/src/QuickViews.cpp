@@ -1,6 +1,7 @@
 #include <common/QuickViews.h>
 
 #include "EodAccess.h"
+#include "TextHelpers.h"
 
 #include <common/DataFolders.h>
 #include <common/DateFunctions.h>
@@ -31,13 +32,6 @@ constexpr int kLookBackMonths[] = {1, 3, 6, 12, 36};
 std::string cutAtNul(const std::string& text)
 {
     return text.substr(0, text.find('\0'));
-}
-
-std::string padded(const std::string& text, std::size_t width)
-{
-    std::string result = platform::text::leftChars(text, width);
-    result.append(width - platform::text::charCount(result), ' ');
-    return result;
 }
 
 // The date the look-back of months starts from: the same day of the month
@@ -129,7 +123,7 @@ void FillQuickViewRow(std::vector<QuickViewRow>& rows, int index, int16_t& advan
     const auto markError = [&row] {
         row.LastClose = 0;
         row.PreviousClose = 0;
-        row.Name = Internal::padded(row.Code, Internal::kCodeWidth) + " Error";
+        row.Name = CommonInternal::FixedWidth(row.Code, Internal::kCodeWidth) + " Error";
     };
     if (closes[1] == 0 && closes[2] == 0) {
         markError();

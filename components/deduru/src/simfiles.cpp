@@ -81,17 +81,6 @@ EodHeader FillTutorialHeader(const EodRecord& first, const EodRecord& last, int3
     return header;
 }
 
-std::vector<uint8_t> eodFileBytes(const EodHeader& header, std::span<const EodRecord> records)
-{
-    std::vector<uint8_t> bytes(tqmain::kEodHeaderSize + records.size() * tqmain::kEodRecordSize);
-    tqmain::encodeEodHeader(header, std::span<uint8_t, tqmain::kEodHeaderSize>(bytes.data(), tqmain::kEodHeaderSize));
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        auto* at = bytes.data() + tqmain::eodRecordPosition(static_cast<int64_t>(i) + 1);
-        tqmain::encodeEodRecord(records[i], std::span<uint8_t, tqmain::kEodRecordSize>(at, tqmain::kEodRecordSize));
-    }
-    return bytes;
-}
-
 int32_t MonthEndWeekday(double date)
 {
     const auto calendar = tqdates::SplitSerial(Internal::dayOf(date));

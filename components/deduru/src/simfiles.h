@@ -30,7 +30,7 @@ SimTicRecord decodeSimTicRecord(std::span<const uint8_t, kSimTicRecordSize> byte
 // The header of a simulated end-of-day file over its first to last bar.
 EodHeader FillTutorialHeader(const EodRecord& first, const EodRecord& last, int32_t count);
 // A whole end-of-day file: the header, then the records in order.
-std::vector<uint8_t> eodFileBytes(const EodHeader& header, std::span<const EodRecord> records);
+using tqmain::eodFileBytes;
 
 // The last Monday-to-Friday date of the date's month (February has 29 days
 // in every year divisible by 4).

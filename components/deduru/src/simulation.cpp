@@ -1,6 +1,7 @@
 #include "simulation.h"
 
 #include <tqdates/dates.h>
+#include <tqmain/bars.h>
 
 #include <algorithm>
 #include <bit>
@@ -212,31 +213,12 @@ double NextTickTime(double seconds, double from)
 
 int32_t NextBarDay(int32_t day)
 {
-    int32_t next = day + 1;
-    const int weekday = tqdates::WeekDay(next);
-    if (weekday == 7)
-        return next + 2;
-    if (weekday == 1)
-        return next + 1;
-    return next;
+    return tqdates::INCDATE(day);
 }
 
 void ValidateBar(EodRecord& bar, std::optional<float> previousClose, double floorPrice)
 {
-    if (bar.Open > bar.High)
-        bar.High = bar.Open;
-    else if (bar.Close > bar.High)
-        bar.High = bar.Close;
-    else if (bar.Low > bar.High)
-        bar.High = bar.Low;
-
-    if (bar.Open < bar.Low)
-        bar.Low = bar.Open;
-    else if (bar.Close < bar.Low)
-        bar.Low = bar.Close;
-    else if (bar.High < bar.Low)
-        bar.Low = bar.High;
-
+    tqmain::repairHighLow(bar);
     if (bar.Close <= 0)
         bar.Close = previousClose ? *previousClose : static_cast<float>(floorPrice);
     if (bar.Low <= 0)

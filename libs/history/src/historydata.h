@@ -2,6 +2,7 @@
 // The history loader: an end-of-day file read from its first record to its
 // last into bars, daily or compressed into weeks, months or quarters.
 
+#include <tqmain/bars.h>
 #include <tqmain/tqmain.h>
 
 #include <cstdint>
@@ -12,14 +13,14 @@ namespace tqhistory {
 
 inline constexpr double kNoLowestClose = 9999999999.0;
 
-enum class Period { Daily, Weekly, Monthly, Quarterly };
+using Period = tqmain::BarPeriod;
 
 // A date serial's nearest whole day, as the loader and the window read
 // dates.
 int32_t wholeDay(double serial);
 
 // 1 weekly, 2 monthly, 3 quarterly; anything else is daily.
-Period periodFromCode(int16_t code);
+using tqmain::periodFromCode;
 
 struct HistoryData {
     std::vector<EodRecord> bars; // bars[0] is bar 1

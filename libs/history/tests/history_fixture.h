@@ -1,6 +1,8 @@
 #pragma once
 // End-of-day files for the history tests.
 
+#include <eod_fixture.h>
+
 #include <tqdates/dates.h>
 #include <tqmain/eod.h>
 #include <tqmain/tqmain.h>
@@ -9,7 +11,6 @@
 
 #include <functional>
 #include <optional>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -37,27 +38,10 @@ inline std::vector<EodRecord> weekdayBars(int32_t first, int count, const std::f
 inline std::string eodBytes(const std::vector<EodRecord>& bars, std::optional<int32_t> headerCount = std::nullopt,
                             float displayMultiplier = 1)
 {
-    EodHeader header{};
-    header.FileVersion = 1;
-    tqmain::setFieldText(header.Market, "ASX");
-    tqmain::setFieldText(header.Symbol, "TST");
-    tqmain::setFieldText(header.CompanyName, "Test Ltd");
-    tqmain::setFieldText(header.Reserved152, "");
-    tqmain::setFieldText(header.Comments, "");
-    header.FirstDate = bars.empty() ? 0 : bars.front().Date;
-    header.LastDate = bars.empty() ? 0 : bars.back().Date;
-    header.RecordCount = headerCount.value_or(static_cast<int32_t>(bars.size()));
+    EodHeader header = tqmain::fixture::headerFor(bars, "TST", "Test Ltd");
+    header.RecordCount = headerCount.value_or(header.RecordCount);
     header.DisplayMultiplier = displayMultiplier;
-    header.ProviderCode = 123;
-
-    std::string bytes(tqmain::kEodHeaderSize + bars.size() * tqmain::kEodRecordSize, '\0');
-    auto* data = reinterpret_cast<uint8_t*>(bytes.data());
-    tqmain::encodeEodHeader(header, std::span<uint8_t, tqmain::kEodHeaderSize>(data, tqmain::kEodHeaderSize));
-    for (std::size_t i = 0; i < bars.size(); ++i)
-        tqmain::encodeEodRecord(bars[i], std::span<uint8_t, tqmain::kEodRecordSize>(
-                                             data + tqmain::eodRecordPosition(static_cast<int64_t>(i) + 1),
-                                             tqmain::kEodRecordSize));
-    return bytes;
+    return tqmain::fixture::fileBytes(header, bars);
 }
 
 } // namespace historytest

@@ -140,30 +140,10 @@ std::optional<EodRecord> readEodRecordAt(OpenFile& file, int64_t position)
     return tqmain::decodeEodRecord(bytes);
 }
 
-namespace {
-
-void encodeRecords(std::span<const EodRecord> records, uint8_t* at)
-{
-    for (const auto& record : records) {
-        tqmain::encodeEodRecord(record, std::span<uint8_t, tqmain::kEodRecordSize>(at, tqmain::kEodRecordSize));
-        at += tqmain::kEodRecordSize;
-    }
-}
-
-} // namespace
-
 std::vector<uint8_t> eodRecordBytes(std::span<const EodRecord> records)
 {
     std::vector<uint8_t> bytes(records.size() * tqmain::kEodRecordSize);
-    encodeRecords(records, bytes.data());
-    return bytes;
-}
-
-std::vector<uint8_t> eodFileBytes(const EodHeader& header, std::span<const EodRecord> records)
-{
-    std::vector<uint8_t> bytes(tqmain::kEodHeaderSize + records.size() * tqmain::kEodRecordSize);
-    tqmain::encodeEodHeader(header, std::span<uint8_t, tqmain::kEodHeaderSize>(bytes.data(), tqmain::kEodHeaderSize));
-    encodeRecords(records, bytes.data() + tqmain::kEodHeaderSize);
+    tqmain::encodeEodRecords(records, bytes);
     return bytes;
 }
 

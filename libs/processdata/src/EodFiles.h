@@ -55,7 +55,7 @@ std::optional<EodHeader> readEodHeader(OpenFile& file);
 std::optional<EodRecord> readEodRecordAt(OpenFile& file, int64_t position);
 
 std::vector<uint8_t> eodRecordBytes(std::span<const EodRecord> records);
-std::vector<uint8_t> eodFileBytes(const EodHeader& header, std::span<const EodRecord> records);
+using tqmain::eodFileBytes;
 std::vector<EodRecord> decodeEodRecords(std::span<const uint8_t> bytes, std::size_t count);
 // Writes header and records as the whole new content of file, through a
 // temporary file renamed into place.

@@ -4,6 +4,7 @@
 #include "LibraryState.h"
 
 #include <tqdates/dates.h>
+#include <tqmain/bars.h>
 #include <tqmain/eod.h>
 
 #include <platform/msgbox.h>
@@ -103,20 +104,7 @@ bool CheckRecordPrices(EodRecord& r)
         else
             return false;
     }
-    if (r.High < r.Open)
-        r.High = r.Open;
-    else if (r.High < r.Close)
-        r.High = r.Close;
-    else if (r.High < r.Low)
-        r.High = r.Low;
-
-    if (r.Low > r.Open)
-        r.Low = r.Open;
-    else if (r.Low > r.Close)
-        r.Low = r.Close;
-    else if (r.Low > r.High)
-        r.Low = r.High;
-
+    tqmain::repairHighLow(r);
     if (r.Low == 0)
         r.Low = r.Close;
     if (r.High == 0)

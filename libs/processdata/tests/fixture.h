@@ -5,6 +5,8 @@
 #include "EodFiles.h"
 #include "LibraryState.h"
 
+#include <eod_fixture.h>
+
 #include <tqdates/dates.h>
 #include <tqmain/eod.h>
 #include <tqprocessdata/tqprocessdata.h>
@@ -42,22 +44,11 @@ inline std::vector<EodRecord> weekdays(int32_t firstDate, int count)
     return records;
 }
 
+// The shared header, under the company name these tests expect to survive
+// an import.
 inline EodHeader headerFor(const std::vector<EodRecord>& records, std::string_view symbol = "BHP")
 {
-    EodHeader header{};
-    header.FileVersion = 1;
-    tqmain::setFieldText(header.Market, "ASX");
-    tqmain::setFieldText(header.Symbol, symbol);
-    tqmain::setFieldText(header.CompanyName, "BHP Group Limited");
-    tqmain::setFieldText(header.Reserved152, "");
-    tqmain::setFieldText(header.Comments, "");
-    header.SecurityType = 1;
-    header.FirstDate = records.empty() ? 0 : records.front().Date;
-    header.LastDate = records.empty() ? 0 : records.back().Date;
-    header.RecordCount = static_cast<int32_t>(records.size());
-    header.DisplayMultiplier = 1;
-    header.ProviderCode = 123;
-    return header;
+    return tqmain::fixture::headerFor(records, symbol, "BHP Group Limited");
 }
 
 inline void writeEod(const std::string& path, const EodHeader& header, const std::vector<EodRecord>& records)

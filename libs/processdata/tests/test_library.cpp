@@ -3,6 +3,8 @@
 
 #include "fixture.h"
 
+#include <loaded_library.h>
+
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -10,29 +12,11 @@
 namespace {
 
 using namespace pdtest;
-
-class Library {
-public:
-    Library()
-        : m_handle(dlopen("libtqprocessdata.so", RTLD_NOW | RTLD_LOCAL))
-    {
-    }
-    ~Library()
-    {
-        if (m_handle)
-            dlclose(m_handle);
-    }
-    Library(const Library&) = delete;
-    Library& operator=(const Library&) = delete;
-    void* get() const { return m_handle; }
-
-private:
-    void* m_handle;
-};
+using tqmain::fixture::LoadedLibrary;
 
 TEST(ProcessDataLibrary, LoadsByNameAndExportsEveryFunction)
 {
-    Library library;
+    LoadedLibrary library("libtqprocessdata.so");
     ASSERT_NE(library.get(), nullptr) << dlerror();
     const char* exports[] = {
         "TQDataVersion", "TQHaltOperation", "FileCount", "TQProcessDataFile", "TQReadLatestPrice", "TQFinishImport",
@@ -52,14 +36,13 @@ TEST(ProcessDataLibrary, LoadsByNameAndExportsEveryFunction)
 
     tqtest::TempDir dir;
     writeStandardInstall(dir);
-    auto version = reinterpret_cast<float (*)(const char*, TQProgressCallback, void*)>(
-        dlsym(library.get(), "TQDataVersion"));
+    auto version = library.bind<float (*)(const char*, TQProgressCallback, void*)>("TQDataVersion");
     EXPECT_EQ(version(dir.path().c_str(), nullptr, nullptr), 4.0f);
-    auto import = reinterpret_cast<int32_t (*)(const char*)>(dlsym(library.get(), "TQProcessDataFile"));
+    auto import = library.bind<int32_t (*)(const char*)>("TQProcessDataFile");
     auto prices = dir.write("prices.txt", priceLine("BHP", "20240315", 1020));
     EXPECT_EQ(import(prices.c_str()), 1);
     EXPECT_EQ(readEod(dir.file("data/asx/BHP.EOD")).size, 1338);
-    auto daysBetween = reinterpret_cast<int32_t (*)(int32_t, int32_t)>(dlsym(library.get(), "GetDaysBetween"));
+    auto daysBetween = library.bind<int32_t (*)(int32_t, int32_t)>("GetDaysBetween");
     EXPECT_EQ(daysBetween(45352, 45355), 2);
 }
 

@@ -5,6 +5,7 @@
 #include "fileio.h"
 
 #include <tqdates/dates.h>
+#include <tqmain/bars.h>
 #include <tqmain/eod.h>
 #include <tqmain/tqmain.h>
 
@@ -16,7 +17,6 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <vector>
 
 namespace tqmain::Internal {
@@ -42,85 +42,27 @@ std::optional<PriceBar> readRecordAt(const ReadOnlyFile& file, int64_t position)
     return decodeEodRecord(bytes);
 }
 
-int32_t wholeDay(double serial) { return static_cast<int32_t>(std::trunc(serial)); }
-
-int32_t saturatingAdd(int32_t a, int32_t b)
+// A damaged file can hold any bytes in its dates; out-of-range values and
+// NaN become day 0 rather than an undefined conversion.
+int32_t wholeDay(double serial)
 {
-    int64_t sum = static_cast<int64_t>(a) + b;
-    return static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
+    if (!(serial > -2147483648.0 && serial < 2147483648.0))
+        return 0;
+    return static_cast<int32_t>(std::trunc(serial));
 }
 
 void showFileError(const std::string& text) { platform::MsgBox(text, platform::MB_Exclamation, "File Error"); }
 
-// Gathers records into one bar of a weekly, monthly or quarterly block.
-class BarGatherer {
-public:
-    void add(const PriceBar& record)
-    {
-        if (m_count == 0)
-            m_bar = PriceBar{0, 0, 0, 0, 99999999.0f, 0, 0, 0};
-        ++m_count;
-        m_bar.Date = record.Date;
-        m_bar.Close = record.Close;
-        if (m_bar.Open == 0)
-            m_bar.Open = record.Open;
-        m_bar.High = std::max(m_bar.High, record.High);
-        m_bar.Low = std::min(m_bar.Low, record.Low);
-        m_bar.Volume = saturatingAdd(m_bar.Volume, record.Volume);
-        m_bar.OpenInterest = saturatingAdd(m_bar.OpenInterest, record.OpenInterest);
-    }
-    int count() const { return m_count; }
-    PriceBar take()
-    {
-        m_count = 0;
-        return m_bar;
-    }
-
-private:
-    PriceBar m_bar{};
-    int m_count = 0;
-};
-
-enum class BlockMode { Daily, Weekly, Monthly, Quarterly };
-
-BlockMode blockMode(int16_t mode)
-{
-    switch (mode) {
-    case 1: return BlockMode::Weekly;
-    case 2: return BlockMode::Monthly;
-    case 3: return BlockMode::Quarterly;
-    default: return BlockMode::Daily;
-    }
-}
-
-int32_t periodEnd(BlockMode mode, double date)
-{
-    return mode == BlockMode::Monthly ? tqdates::GetLastWeekDateOfMonth(wholeDay(date))
-                                      : tqdates::GetLastWeekDateOfQtr(wholeDay(date));
-}
-
 // Compresses records into bars; returns the number of bars written.
-int32_t compressRecords(std::span<const uint8_t> bytes, BlockMode mode, int32_t count, PriceBar* bars)
+int32_t compressRecords(std::span<const uint8_t> bytes, BarPeriod period, int32_t count, PriceBar* bars)
 {
     std::size_t records = bytes.size() / kEodRecordSize;
     auto record = [&](std::size_t i) { return decodeEodRecord(bytes.subspan(i * kEodRecordSize).first<kEodRecordSize>()); };
     int32_t written = 0;
-    if (mode == BlockMode::Daily) {
-        for (std::size_t i = 0; i < records && written < count; ++i)
-            bars[written++] = record(i);
-        return written;
-    }
-    BarGatherer bar;
-    int32_t end = 0;
+    BarGatherer bar(period);
     for (std::size_t i = 0; i < records && written < count; ++i) {
         auto r = record(i);
-        if (bar.count() == 0 && mode != BlockMode::Weekly)
-            end = periodEnd(mode, r.Date);
-        bar.add(r);
-        bool closes = mode == BlockMode::Weekly ? tqdates::WeekDay(wholeDay(r.Date)) == 6 || bar.count() == 6
-                                                : r.Date >= end;
-        if (closes || i + 1 == records)
+        if (bar.add(r, wholeDay(r.Date)) || i + 1 == records)
             bars[written++] = bar.take();
     }
     return written;
@@ -188,7 +130,7 @@ int32_t readRecordBlock(std::string_view name, int32_t start, int32_t count, int
     std::vector<uint8_t> bytes(static_cast<std::size_t>(last - first + 1) * kEodRecordSize);
     if (!file.readAt(eodRecordPosition(first), bytes))
         return 0;
-    return compressRecords(bytes, blockMode(mode), count, bars);
+    return compressRecords(bytes, periodFromCode(mode), count, bars);
 }
 
 bool writeHeaderRecord(std::string_view name, const EodHeader& header)

@@ -1,10 +1,12 @@
 #pragma once
-// End-of-day files built by the tests.
+// End-of-day files built by the tests of every module that reads or writes
+// them: a header that describes the records, and the file's bytes.
 
 #include <tqmain/eod.h>
 #include <tqmain/tqmain.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tqmain::fixture {
@@ -26,13 +28,14 @@ inline std::vector<PriceBar> weekdayRecords(int32_t firstDate, int count)
     return records;
 }
 
-inline EodHeader headerFor(const std::vector<PriceBar>& records)
+inline EodHeader headerFor(const std::vector<PriceBar>& records, std::string_view symbol = "BHP",
+                           std::string_view companyName = "BHP Billiton Ltd")
 {
     EodHeader header{};
     header.FileVersion = 1;
     tqmain::setFieldText(header.Market, "ASX");
-    tqmain::setFieldText(header.Symbol, "BHP");
-    tqmain::setFieldText(header.CompanyName, "BHP Billiton Ltd");
+    tqmain::setFieldText(header.Symbol, symbol);
+    tqmain::setFieldText(header.CompanyName, companyName);
     tqmain::setFieldText(header.Reserved152, "");
     tqmain::setFieldText(header.Comments, "");
     header.SecurityType = 1;
@@ -46,14 +49,8 @@ inline EodHeader headerFor(const std::vector<PriceBar>& records)
 
 inline std::string fileBytes(const EodHeader& header, const std::vector<PriceBar>& records)
 {
-    std::string bytes(tqmain::kEodHeaderSize + records.size() * tqmain::kEodRecordSize, '\0');
-    auto* data = reinterpret_cast<uint8_t*>(bytes.data());
-    tqmain::encodeEodHeader(header, std::span<uint8_t, tqmain::kEodHeaderSize>(data, tqmain::kEodHeaderSize));
-    for (std::size_t i = 0; i < records.size(); ++i)
-        tqmain::encodeEodRecord(records[i], std::span<uint8_t, tqmain::kEodRecordSize>(
-                                                data + tqmain::eodRecordPosition(static_cast<int64_t>(i) + 1),
-                                                tqmain::kEodRecordSize));
-    return bytes;
+    const auto bytes = tqmain::eodFileBytes(header, records);
+    return std::string(bytes.begin(), bytes.end());
 }
 
 } // namespace tqmain::fixture

@@ -2,6 +2,7 @@
 // name, and immune to other libraries exporting the same date functions.
 
 #include "eod_fixture.h"
+#include "loaded_library.h"
 
 #include <tqmain/tqmain.h>
 
@@ -18,34 +19,9 @@ namespace {
 using tqtest::TempDir;
 using namespace tqmain::fixture;
 
-template <class F>
-F bind(void* library, const char* name)
-{
-    return reinterpret_cast<F>(dlsym(library, name));
-}
-
-class Library {
-public:
-    explicit Library(void* handle)
-        : m_handle(handle)
-    {
-    }
-    ~Library()
-    {
-        if (m_handle)
-            dlclose(m_handle);
-    }
-    Library(const Library&) = delete;
-    Library& operator=(const Library&) = delete;
-    void* get() const { return m_handle; }
-
-private:
-    void* m_handle;
-};
-
 TEST(TQMainLibrary, LoadsByNameAndExportsEveryFunction)
 {
-    Library library(dlopen("libtqmain.so", RTLD_NOW | RTLD_LOCAL));
+    LoadedLibrary library("libtqmain.so");
     ASSERT_NE(library.get(), nullptr) << dlerror();
 
     const char* exports[] = {
@@ -66,12 +42,12 @@ TEST(TQMainLibrary, LoadsByNameAndExportsEveryFunction)
     // The module's own functions stay inside the library.
     EXPECT_EQ(dlsym(library.get(), "_ZN7tqdates14GetDaysBetweenEii"), nullptr);
 
-    auto version = bind<float (*)()>(library.get(), "TQMainVersion");
+    auto version = library.bind<float (*)()>("TQMainVersion");
     EXPECT_EQ(version(), 1.4f);
-    auto daysBetween = bind<int32_t (*)(int32_t, int32_t)>(library.get(), "GetDaysBetween");
+    auto daysBetween = library.bind<int32_t (*)(int32_t, int32_t)>("GetDaysBetween");
     EXPECT_EQ(daysBetween(45352, 45355), 2);
-    auto formatDate = bind<char* (*)(double)>(library.get(), "FormatDate");
-    auto freeText = bind<void (*)(char*)>(library.get(), "TQFreeText");
+    auto formatDate = library.bind<char* (*)(double)>("FormatDate");
+    auto freeText = library.bind<void (*)(char*)>("TQFreeText");
     char* text = formatDate(36526.5);
     EXPECT_STREQ(text, "01-01-2000 12:00:00");
     freeText(text);
@@ -79,7 +55,7 @@ TEST(TQMainLibrary, LoadsByNameAndExportsEveryFunction)
     TempDir dir;
     auto records = weekdayRecords(36528, 10);
     auto path = dir.write("BHP.EOD", fileBytes(headerFor(records), records));
-    auto readHeader = bind<int32_t (*)(const char*, EodHeader*)>(library.get(), "ReadEODHeaderRecord");
+    auto readHeader = library.bind<int32_t (*)(const char*, EodHeader*)>("ReadEODHeaderRecord");
     EodHeader header{};
     EXPECT_EQ(readHeader(path.c_str(), &header), 10);
 }
@@ -89,23 +65,23 @@ TEST(TQMainLibrary, LoadsByNameAndExportsEveryFunction)
 // date name would reach the interposer's wrong answers.
 TEST(TQMainLibrary, OwnCodeCallsItsOwnDateModule)
 {
-    Library interposer(dlmopen(LM_ID_NEWLM, TQMAIN_INTERPOSER, RTLD_NOW | RTLD_LOCAL));
+    LoadedLibrary interposer(dlmopen(LM_ID_NEWLM, TQMAIN_INTERPOSER, RTLD_NOW | RTLD_LOCAL));
     ASSERT_NE(interposer.get(), nullptr) << dlerror();
-    auto interposed = bind<int32_t (*)(int32_t, int32_t)>(interposer.get(), "GetDaysBetween");
+    auto interposed = interposer.bind<int32_t (*)(int32_t, int32_t)>("GetDaysBetween");
     ASSERT_EQ(interposed(45352, 45355), 1000000) << "the interposer does not come first";
 
     TempDir dir;
     auto records = weekdayRecords(36528, 140);
     auto path = dir.write("BHP.EOD", fileBytes(headerFor(records), records));
 
-    auto byDate = bind<float (*)(const char*, int32_t, PriceBar*)>(interposer.get(), "ReadEODDataRecordByDate");
+    auto byDate = interposer.bind<float (*)(const char*, int32_t, PriceBar*)>("ReadEODDataRecordByDate");
     ASSERT_NE(byDate, nullptr);
     PriceBar bar{};
     EXPECT_EQ(byDate(path.c_str(), 36530, &bar), records.back().Close);
     EXPECT_EQ(bar.Date, 36530);
 
-    auto byBlock = bind<int32_t (*)(const char*, int32_t, int32_t, int16_t, PriceBar*)>(interposer.get(),
-                                                                                      "ReadEODDataRecordByBlock");
+    auto byBlock =
+        interposer.bind<int32_t (*)(const char*, int32_t, int32_t, int16_t, PriceBar*)>("ReadEODDataRecordByBlock");
     std::vector<PriceBar> bars(140);
     EXPECT_EQ(byBlock(path.c_str(), 1, 140, 1, bars.data()), 28); // whole weeks
     EXPECT_EQ(byBlock(path.c_str(), 1, 140, 2, bars.data()), 7);

@@ -16,6 +16,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tqmain {
 
@@ -158,6 +159,24 @@ inline PriceBar decodeEodRecord(std::span<const uint8_t, kEodRecordSize> in)
     Internal::FieldReader reader{in.data()};
     Internal::eodRecordFields(bar, reader);
     return bar;
+}
+
+// Records one after another, as they follow the header in a file; out holds
+// at least records.size() * kEodRecordSize bytes.
+inline void encodeEodRecords(std::span<const PriceBar> records, std::span<uint8_t> out)
+{
+    for (std::size_t i = 0; i < records.size(); ++i)
+        encodeEodRecord(records[i], out.subspan(i * kEodRecordSize).first<kEodRecordSize>());
+}
+
+// A whole end-of-day file: the header, then the records.
+inline std::vector<uint8_t> eodFileBytes(const EodHeader& header, std::span<const PriceBar> records)
+{
+    std::vector<uint8_t> bytes(kEodHeaderSize + records.size() * kEodRecordSize);
+    const std::span<uint8_t> out(bytes);
+    encodeEodHeader(header, out.first<kEodHeaderSize>());
+    encodeEodRecords(records, out.subspan(kEodHeaderSize));
+    return bytes;
 }
 
 // A header text field as UTF-8: up to its first NUL, trailing blanks removed.
