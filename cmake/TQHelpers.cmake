@@ -1,12 +1,15 @@
 # Helpers shared by every module's CMakeLists.txt.
 
 # Precompiled Qt headers: each Qt target compiles them once, which saves most
-# of the time the Qt headers would otherwise cost in every source file.
+# of the time the Qt headers would otherwise cost in every source file. The
+# list holds what most of our windows include; the umbrella headers would
+# make a header far larger to build and load than they save.
+set(TQ_QT_PCH_HEADERS
+  <QtCore/QObject> <QtCore/QString> <QtCore/QTimer>
+  <QtGui/QPainter>
+  <QtWidgets/QApplication> <QtWidgets/QLabel> <QtWidgets/QWidget>)
 function(tq_qt_pch target)
-  target_precompile_headers(${target} PRIVATE
-    <QtCore/QtCore>
-    <QtGui/QtGui>
-    <QtWidgets/QtWidgets>)
+  target_precompile_headers(${target} PRIVATE ${TQ_QT_PCH_HEADERS} <string> <vector>)
 endfunction()
 
 # tq_add_test(<name> SOURCES ... LIBS ... [QT])
@@ -17,12 +20,14 @@ function(tq_add_test name)
   cmake_parse_arguments(ARG "QT" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} tqplatformtesting GTest::gtest GTest::gmock)
+  # GoogleTest's header costs every test file a few seconds; precompile it.
   if(ARG_QT)
     # A main that makes the QApplication windows need.
     target_link_libraries(${name} PRIVATE tqqttestmain)
-    tq_qt_pch(${name})
+    target_precompile_headers(${name} PRIVATE <gtest/gtest.h> ${TQ_QT_PCH_HEADERS} <string> <vector>)
   else()
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
+    target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <string> <vector>)
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
