@@ -3,6 +3,8 @@
 
 #include "DemoMarket.h"
 
+#include <common/DataBaseDef.h>
+
 #include <tqprocessdata/tqprocessdata.h>
 
 #include <ctime>
@@ -32,5 +34,13 @@ int main(int argc, char** argv)
     size.lastDay = demodata::previousWeekday(todaySerial());
     auto report = demodata::buildDemoInstall(argv[1], size);
     (report.ok ? std::cout : std::cerr) << report.message << "\n";
-    return report.ok ? 0 : 1;
+    if (!report.ok)
+        return 1;
+    // A fresh install also holds every database the programs open.
+    auto databases = DataBaseDef::CreateMissingDatabases(argv[1]);
+    if (!databases.ok()) {
+        std::cerr << databases.error() << "\n";
+        return 1;
+    }
+    return 0;
 }
