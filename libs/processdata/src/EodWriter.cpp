@@ -276,7 +276,11 @@ bool ExpandEODFileStart(const std::string& file, int32_t newFirstDate)
     }
     if (!isCalendarDay(newFirstDate))
         return false;
-    int32_t gap = tqdates::GetDaysBetween(newFirstDate, wholeDay(header.FirstDate)) - 1;
+    // The padding starts on the new first date, or the Monday after it at a
+    // weekend. Counted from a Sunday the weekday count would take the Sunday
+    // as a weekday and pad one day too many.
+    int32_t start = isWeekend(newFirstDate) ? tqdates::INCDATE(newFirstDate) : newFirstDate;
+    int32_t gap = tqdates::GetDaysBetween(start, wholeDay(header.FirstDate)) - 1;
     auto records = decodeEodRecords(std::span<const uint8_t>(bytes).subspan(tqmain::kEodHeaderSize),
                                     static_cast<std::size_t>(header.RecordCount));
     // Without a record there is no price to carry back.
@@ -287,8 +291,7 @@ bool ExpandEODFileStart(const std::string& file, int32_t newFirstDate)
     // no chart or scan takes it for trading.
     std::vector<EodRecord> expanded;
     expanded.reserve(static_cast<std::size_t>(gap) + records.size());
-    int32_t date = isWeekend(newFirstDate) ? tqdates::INCDATE(newFirstDate) : newFirstDate;
-    for (int32_t k = 0; k < gap; ++k, date = tqdates::INCDATE(date))
+    for (int32_t k = 0, date = start; k < gap; ++k, date = tqdates::INCDATE(date))
         expanded.push_back(flatRecord(kFlagPadded, date, records.front().Close));
     header.FirstDate = expanded.front().Date;
     expanded.insert(expanded.end(), records.begin(), records.end());

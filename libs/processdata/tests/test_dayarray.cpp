@@ -210,6 +210,16 @@ TEST_F(DayArrayFiles, ExpandPadsBackToTheNewFirstDate)
     }
     EXPECT_EQ(expanded.records[5].TradingFlag, 1);
     EXPECT_EQ(TQExpandEODFile(file("missing.EOD").c_str(), kMon4Mar2024), 0);
+
+    // A Sunday counts as a weekday of its own week in the weekday count; the
+    // padding still starts on the Monday after it and meets the first record.
+    EXPECT_EQ(TQExpandEODFile(file().c_str(), kMon4Mar2024 - 15), -1);
+    expanded = readEod(file());
+    EXPECT_EQ(expanded.header.RecordCount, 20);
+    EXPECT_EQ(expanded.header.FirstDate, kMon4Mar2024 - 14);
+    EXPECT_EQ(eodShape(expanded.size, expanded.header), EodShape::Sound);
+    for (std::size_t i = 1; i < expanded.records.size(); ++i)
+        EXPECT_EQ(expanded.records[i].Date, tqdates::INCDATE(wholeDay(expanded.records[i - 1].Date))) << i;
 }
 
 TEST_F(DayArrayFiles, ExpandReportsADamagedFile)
