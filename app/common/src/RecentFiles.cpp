@@ -91,8 +91,7 @@ std::string RecentFileCaption(int slot, const RecentFileEntry& entry)
     return std::to_string(slot) + ": " + platform::text::upper(platform::text::trim(entry.FileName)) + mark;
 }
 
-void AddRecentFile(const std::string& symbol, const std::string& market, float period, int16_t chartType,
-                   int32_t loadedBars, const std::string& sourcePath)
+void AddRecentFile(const ChartHeader& header, const std::string& sourcePath)
 {
     auto& state = programState();
     const int inUse = Internal::slotsInUse();
@@ -106,11 +105,11 @@ void AddRecentFile(const std::string& symbol, const std::string& market, float p
     state.CurrentRecentSlot = static_cast<int16_t>(slot);
 
     RecentFileEntry& entry = state.RecentFileSlots[static_cast<std::size_t>(slot)];
-    entry.ChartType = chartType;
-    entry.Period = period;
-    entry.Market = CommonInternal::FixedWidth(market, Internal::kFieldWidth);
-    entry.BarsLoaded = loadedBars;
-    entry.Symbol = CommonInternal::FixedWidth(symbol, Internal::kFieldWidth);
+    entry.ChartType = header.ChartType;
+    entry.Period = header.Period;
+    entry.Market = CommonInternal::FixedWidth(header.Market, Internal::kFieldWidth);
+    entry.BarsLoaded = header.LoadedBars;
+    entry.Symbol = CommonInternal::FixedWidth(header.Symbol, Internal::kFieldWidth);
     entry.Path = sourcePath;
     entry.FileName = platform::paths::fileName(sourcePath);
     Internal::showMenuItem(slot);

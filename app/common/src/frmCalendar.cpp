@@ -277,6 +277,9 @@ void frmCalendar::buildControls()
     btnDecYear->setGeometry(px(5040), kFrameTop - 4, 22, 16);
     BtnIncYear = new QPushButton("+", this);
     BtnIncYear->setGeometry(px(5040) + 24, kFrameTop - 4, 22, 16);
+    // Enter belongs to OK, not to the first button of the dialog.
+    btnDecYear->setAutoDefault(false);
+    BtnIncYear->setAutoDefault(false);
     connect(btnDecYear, &QPushButton::pressed, this, [this] { spin_MouseDown(1); });
     connect(BtnIncYear, &QPushButton::pressed, this, [this] { spin_MouseDown(2); });
     connect(btnDecYear, &QPushButton::released, this, [this] { spin_MouseUp(); });
@@ -396,8 +399,13 @@ void frmCalendar::btnReturn_Click()
 
 void frmCalendar::btnCancel_Click()
 {
-    programState().CalendarResultDate = 0;
     reject();
+}
+
+void frmCalendar::reject()
+{
+    programState().CalendarResultDate = 0;
+    QDialog::reject();
 }
 
 void frmCalendar::picCalendar_MouseDown(double x, double y)

@@ -249,6 +249,14 @@ TEST_F(MiscFunctionsTest, FibonacciSwingTargetLeavesTheSwingAloneWhenItCannotMea
     index = 9; // beyond the bars
     EXPECT_EQ(GetFibonacciSwingTarget(bars, 10, swing, 11, index), 0);
     EXPECT_EQ(index, 9);
+
+    // A downward swing that has reached 0 looks for no extreme: the target,
+    // the caller's swing and its bar all become 0.
+    swing = 0;
+    index = 2;
+    EXPECT_EQ(GetFibonacciSwingTarget(bars, 10, swing, 5, index), 0);
+    EXPECT_EQ(index, 0);
+    EXPECT_FLOAT_EQ(swing, 0);
 }
 
 } // namespace

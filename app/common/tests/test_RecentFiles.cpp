@@ -28,9 +28,21 @@ protected:
 
     static std::string bytesOf(const std::vector<uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
 
+    static ChartHeader header(const std::string& symbol, const std::string& market, float period, int16_t chartType,
+                              int16_t loadedBars)
+    {
+        ChartHeader h;
+        h.Symbol = symbol;
+        h.Market = market;
+        h.Period = period;
+        h.ChartType = chartType;
+        h.LoadedBars = loadedBars;
+        return h;
+    }
+
     void addChart(const std::string& path, float period = 1)
     {
-        AddRecentFile("BHP", "ASX", period, 1, 254, path);
+        AddRecentFile(header("BHP", "ASX", period, 1, 254), path);
     }
 
     std::array<std::unique_ptr<QAction>, 8> m_items;
@@ -110,7 +122,7 @@ TEST_F(RecentFilesTest, SmallScreenUsesFourSlotsAndRestartsTheRing)
 
 TEST_F(RecentFilesTest, EntryKeepsHeaderFieldsAndTheFileNameOfThePath)
 {
-    AddRecentFile("ANZ", "ASX", 21.25f, 3, 120, "/home/me/Data/ASX/anz.eod");
+    AddRecentFile(header("ANZ", "ASX", 21.25f, 3, 120), "/home/me/Data/ASX/anz.eod");
     const auto& entry = programState().RecentFileSlots[1];
     EXPECT_EQ(entry.Symbol, "ANZ                 ");
     EXPECT_EQ(entry.Market, "ASX                 ");

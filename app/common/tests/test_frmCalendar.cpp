@@ -3,6 +3,7 @@
 #include <common/DateFunctions.h>
 #include <common/frmCalendar.h>
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -150,6 +151,32 @@ TEST_F(CalendarTest, ReturnGivesThePickedDateAndCancelGivesZero)
         EXPECT_EQ(window.exec(), QDialog::Rejected);
     }
     EXPECT_EQ(programState().CalendarResultDate, 0);
+
+    // Esc closes the window like Cancel: the date an earlier showing left
+    // behind must not reach the caller.
+    programState().CalendarResultDate = MakeDate(2012, 4, 15);
+    {
+        frmCalendar window;
+        QTimer::singleShot(0, &window, [&window] {
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(&window, &escape);
+        });
+        EXPECT_EQ(window.exec(), QDialog::Rejected);
+    }
+    EXPECT_EQ(programState().CalendarResultDate, 0);
+
+    // Enter takes the picked date; it never steps the year list.
+    programState().CalendarStartDate = MakeDate(2012, 3, 15);
+    {
+        frmCalendar window;
+        QTimer::singleShot(0, &window, [&window] {
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QCoreApplication::sendEvent(&window, &enter);
+        });
+        EXPECT_EQ(window.exec(), QDialog::Accepted);
+        EXPECT_EQ(window.firstYear(), 2005);
+    }
+    EXPECT_EQ(programState().CalendarResultDate, MakeDate(2012, 3, 15));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 // "MessageTags.Dat". Start-up loads both, the main window saves both when it
 // closes, the chart window adds an entry after each successful load.
 
+#include <common/DataRecords.h>
 #include <common/ProgramState.h>
 
 #include <cstdint>
@@ -20,10 +21,10 @@ namespace RecentFiles {
 std::string RecentFileCaption(int slot, const RecentFileEntry& entry);
 
 // Puts the chart into the slot after the current one (slot 1 after the last
-// slot in use) and shows that slot's menu item. The symbol and market are
-// kept blank-padded to 20 characters like the chart header's fields.
-void AddRecentFile(const std::string& symbol, const std::string& market, float period, int16_t chartType,
-                   int32_t loadedBars, const std::string& sourcePath);
+// slot in use) and shows that slot's menu item: its chart type, period,
+// market, loaded bars and symbol (both kept blank-padded to 20 characters),
+// the source path and the path's file name.
+void AddRecentFile(const ChartHeader& header, const std::string& sourcePath);
 
 // Captions and shows the menu item of every slot in use that holds a file;
 // the other items are left as they are.

@@ -113,6 +113,11 @@ public:
     QPixmap Picture2;
     QPixmap Picture3;
 
+    // Every way of closing the window without btnReturn (Esc, the window
+    // manager) answers 0, as Cancel does, so the caller never reads the date
+    // an earlier showing left behind.
+    void reject() override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
