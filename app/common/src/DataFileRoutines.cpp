@@ -58,7 +58,9 @@ bool dataManagerRunning()
 
 bool startDataManager(const std::string& program, const std::string& argument)
 {
-    if (platform::startProgram(program, {argument}))
+    // The data manager finds its own files relative to the program folder.
+    const std::string& folder = programState().ProgramFolder;
+    if (platform::startProgram(program, {argument}, folder.empty() ? folder : platform::paths::resolve(folder)))
         return true;
     platform::Beep();
     platform::MsgBox("The Data Manager program can not be found or is not responding.", platform::MB_Critical,

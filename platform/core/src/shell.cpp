@@ -101,7 +101,8 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
     return result;
 }
 
-std::optional<int64_t> startProgram(const std::string& program, const std::vector<std::string>& args)
+std::optional<int64_t> startProgram(const std::string& program, const std::vector<std::string>& args,
+                                    const std::string& workingFolder)
 {
     std::vector<std::string> storage;
     auto argv = argvOf(program, args, storage);
@@ -127,7 +128,8 @@ std::optional<int64_t> startProgram(const std::string& program, const std::vecto
             pid_t child = ::fork();
             if (child == 0) {
                 ::close(execStatus[0]);
-                ::execvp(argv[0], argv.data());
+                if (workingFolder.empty() || ::chdir(workingFolder.c_str()) == 0)
+                    ::execvp(argv[0], argv.data());
                 int err = errno;
                 ssize_t ignored = ::write(execStatus[1], &err, sizeof err);
                 (void)ignored;

@@ -33,6 +33,7 @@ TEST(Shell, StartedProcessIsAliveAndOurs)
     EXPECT_FALSE(isProcessAlive(*pid, "TQ-RizuVorovod"));
     ::kill(static_cast<pid_t>(*pid), SIGKILL);
     EXPECT_FALSE(startProgram("/nonexistent/program", {}).has_value());
+    EXPECT_FALSE(startProgram("true", {}, "/nonexistent/folder").has_value());
     EXPECT_FALSE(isProcessAlive(0));
     EXPECT_FALSE(isProcessAlive(1 << 30));
     EXPECT_TRUE(isProcessAlive(currentProcessId()));

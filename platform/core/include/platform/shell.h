@@ -20,9 +20,11 @@ struct RunResult {
 // left running and reported as not finished.
 RunResult runProgram(const std::string& program, const std::vector<std::string>& args, int timeoutMs);
 
-// Starts program with args without waiting; the process id, or nullopt when
-// it could not be started.
-std::optional<int64_t> startProgram(const std::string& program, const std::vector<std::string>& args);
+// Starts program with args without waiting, in workingFolder when it is not
+// empty; the process id, or nullopt when it could not be started (the folder
+// missing included).
+std::optional<int64_t> startProgram(const std::string& program, const std::vector<std::string>& args,
+                                    const std::string& workingFolder = {});
 
 // "Is that process alive and ours": the process exists, belongs to this user
 // and, when programName is not empty, runs a program of that file name.
