@@ -127,8 +127,6 @@ bool atrStop(const BarView& bars, IndicatorValues& values, std::span<IndicatorSl
     const int n = s.period, w = s.window;
     const int last = head.LastBar;
     calcState().Mode.RegressionInProgress = false;
-    if (last < 1)
-        fault();
 
     // Line 1 the volatility, line 2 the long band, line 3 the short band.
     IndicatorValues bands(3, last);

@@ -303,6 +303,5 @@ float trailingStopFirstBar(const IndicatorSlot& head, int line);
 // ---- Settings of further lines (catalogue rows) -------------------------------
 
 void multipleAverageLines(std::span<IndicatorSlot> group);
-void regressionCrossoverLines(std::span<IndicatorSlot> group);
 
 } // namespace indicators::Internal

@@ -42,6 +42,7 @@ bool coppock(const BarView& bars, IndicatorValues& values, std::span<IndicatorSl
     if (last < CoppockFirstBar)
         range = {0, 0};
     head.FirstValidBar = CoppockFirstBar;
+    head.HShift = 0;
     if (head.IsHistogram) {
         setHistogramScale(head, range);
         return true;

@@ -92,9 +92,14 @@ constexpr std::array<int16_t, 1> trailingStopLines{82};
 constexpr std::array<int16_t, 2> wealthShortLines{91, 92};
 
 constexpr std::array rsiParameters{period(1, 14)};
-constexpr std::array stochasticParameters{
-    period(1, 10), IndicatorParameter{2, "smoothing period", 1, MaxPeriod, 5, 1},
-    IndicatorParameter{3, "trigger period", 1, MaxPeriod, 3, 1}, averageType(5, 0)};
+// The fast and slow forms differ only in the form their set-up fixes: the
+// slow stochastic's Value4 is -1.
+constexpr IndicatorParameter smoothingPeriod{2, "smoothing period", 1, MaxPeriod, 5, 1};
+constexpr IndicatorParameter stochasticTrigger{3, "trigger period", 1, MaxPeriod, 3, 1};
+constexpr std::array fastStochasticParameters{period(1, 10), smoothingPeriod, stochasticTrigger,
+                                              IndicatorParameter{4, "slow form", 0, 0, 0, 1}, averageType(5, 0)};
+constexpr std::array slowStochasticParameters{period(1, 10), smoothingPeriod, stochasticTrigger,
+                                              IndicatorParameter{4, "slow form", -1, -1, -1, 1}, averageType(5, 0)};
 constexpr std::array ma1Parameters{period(1, 21), averageType(2, 1, 3), shift(6)};
 constexpr std::array ma2Parameters{period(1, 10), averageType(2, 1, 3), shift(6)};
 constexpr std::array ma3Parameters{period(1, 15), averageType(2, 1, 3),
@@ -171,6 +176,15 @@ constexpr std::array trailingStopParameters{IndicatorParameter{1, "ATR period", 
                                             IndicatorParameter{2, "multiple", 0.5f, 5, 2, 0.1f},
                                             IndicatorParameter{3, "look-back", 1, MaxPeriod, 15, 1}};
 
+// The crossovers' second line: the head's longer period (Value3) and the
+// head's average type or degree (Value2).
+void longerLineSettings(std::span<IndicatorSlot> group)
+{
+    IndicatorSlot& second = group[1];
+    second.Value1 = group[0].Value3;
+    second.Value2 = group[0].Value2;
+}
+
 using Area = DisplayArea;
 
 // Ordered by id. The defaults are the factory settings.
@@ -178,9 +192,9 @@ const std::array catalogue{
     CatalogueEntry{1, "Relative Strength Index", Area::IndicatorPane, false, Close, rsiLines, rsiParameters,
                    CalculateRSI, rsiFirstBar},
     CatalogueEntry{2, "Stochastic - Fast", Area::IndicatorPane, false, HighLowClose, fastStochasticLines,
-                   stochasticParameters, CalculateSTO, stochasticFirstBar},
+                   fastStochasticParameters, CalculateSTO, stochasticFirstBar},
     CatalogueEntry{4, "Stochastic - Slow", Area::IndicatorPane, false, HighLowClose, slowStochasticLines,
-                   stochasticParameters, CalculateSTO, stochasticFirstBar},
+                   slowStochasticParameters, CalculateSTO, stochasticFirstBar},
     CatalogueEntry{6, "Moving Average 1", Area::PricePane, false, CloseVolume, ma1Lines, ma1Parameters,
                    CalculateMA, maFirstBar},
     CatalogueEntry{7, "MACD", Area::IndicatorPane, false, Close, macdLines, macdParameters, CalculateMACD,
@@ -258,7 +272,7 @@ const std::array catalogue{
     CatalogueEntry{58, "World Wide Oscillator Histogram", Area::HistogramPane, true, Close, wwoHistogramLines,
                    wwoParameters, CalculateWWOHistogram, wwoHistogramFirstBar},
     CatalogueEntry{62, "Moving Average Cross Over", Area::PricePane, false, CloseVolume, crossoverLines,
-                   crossoverParameters, CalculateMACrossover, crossoverFirstBar},
+                   crossoverParameters, CalculateMACrossover, crossoverFirstBar, longerLineSettings},
     CatalogueEntry{64, "TRIX Oscillator", Area::IndicatorPane, false, Close, trixLines, trixParameters,
                    CalculateTRIX, trixFirstBar},
     CatalogueEntry{66, "Force Index", Area::IndicatorPane, false, CloseVolume, forceLines, forceParameters,
@@ -269,7 +283,7 @@ const std::array catalogue{
                    CalculateElderRayBear, elderRayFirstBar},
     CatalogueEntry{70, "Linear Regression Crossover", Area::PricePane, false, Close, lrxLines,
                    regressionCrossoverParameters, CalculateLRX, regressionCrossoverFirstBar,
-                   Internal::regressionCrossoverLines},
+                   longerLineSettings},
     CatalogueEntry{72, "Smoothed On Balance Volume", Area::IndicatorPane, false, CloseVolume, sobvLines,
                    sobvParameters, CalculateSOBV, sobvFirstBar},
     CatalogueEntry{74, "Average True Range Stop - Long", Area::PricePane, false, HighLowClose, atrStopLongLines,
@@ -290,7 +304,7 @@ const std::array catalogue{
                    CalculateSROC, srocFirstBar},
     CatalogueEntry{91, "Dunmore Wealth Accumulator - Short", Area::PricePane, false, Close, wealthShortLines,
                    wealthShortParameters, CalculateWealthAccumulatorShort, regressionCrossoverFirstBar,
-                   Internal::regressionCrossoverLines},
+                   longerLineSettings},
 };
 
 } // namespace

@@ -279,13 +279,6 @@ float Internal::regressionCrossoverFirstBar(const IndicatorSlot& head, int line)
     return static_cast<float>(regressionPeriod(head.Value3));
 }
 
-void Internal::regressionCrossoverLines(std::span<IndicatorSlot> group)
-{
-    IndicatorSlot& second = group[1];
-    second.Value1 = group[0].Value3;
-    second.Value2 = group[0].Value2;
-}
-
 float Internal::rangeIndicatorFirstBar(const IndicatorSlot& head, int)
 {
     return single(double(head.Value1) + 1.0);

@@ -48,6 +48,8 @@ INSTANTIATE_TEST_SUITE_P(Indicators, AverageTrueRangeExamples,
         Example{.name = "StopWindowLongerThanTheBarsStoresNothing", .bars = FourBars, .routine = CalculateATRStop,
                 .id = 74, .settings = {3, 2.5f, -1, 5}, .head = {.firstValidBar = 7},
                 .untouched = {{1, 3, 0}, {1, 4, 0}}},
+        Example{.name = "StopOnAChartWithoutBarsStoresNothing", .bars = {}, .routine = CalculateATRStop, .id = 74,
+                .settings = {3, 2.5f, -1, 5}, .head = {.firstValidBar = 7}},
         Example{.name = "StopWritesItsFirstBarEvenWhenCalcOnly", .bars = FourBars, .routine = CalculateATRStop,
                 .id = 74, .settings = {3, 2.5f, -1, 1}, .calcOnly = true, .head = {.firstValidBar = 3}}),
     exampleName);

@@ -364,6 +364,39 @@ TEST(IndicatorCatalogue, RowsAreConsistent)
     EXPECT_EQ(nullptr, findIndicator(0));
 }
 
+// A row places what the indicator's set-up places: the slow stochastic's
+// form, and the crossover's longer line with the head's average type.
+TEST(IndicatorCatalogue, RowsPlaceFormsAndFurtherLinesAsTheSetUpsDo)
+{
+    const Bars bars = randomWalk(60, 8);
+    for (const auto& [id, first, trigger] : {std::array{2, 7, 9}, std::array{4, 9, 11}}) {
+        Chart chart(bars);
+        chart.place(*findIndicator(id), 1, 60, false);
+        chart.slot(1).Value1 = 5;
+        chart.slot(1).Value2 = 3;
+        chart.slot(1).Value3 = 3;
+        ASSERT_TRUE(chart.run(CalculateInds::CalculateSTO, 1)) << "id " << id;
+        EXPECT_EQ(first, chart.slot(1).FirstValidBar) << "id " << id;
+        EXPECT_EQ(trigger, chart.slot(2).FirstValidBar) << "id " << id;
+        EXPECT_EQ(std::optional<float>(first), firstValidBar(*findIndicator(id), chart.slot(1), 1)) << "id " << id;
+    }
+
+    const CatalogueEntry& crossover = *findIndicator(62);
+    Chart chart(bars);
+    chart.place(crossover, 1, 60, false);
+    chart.slot(1).Value2 = 1;
+    deriveLineSettings(crossover, chart.slots, 1);
+    Chart longer(bars);
+    longer.place(*findIndicator(6), 1, 60, false);
+    longer.slot(1).Value1 = chart.slot(1).Value3;
+    longer.slot(1).Value2 = 1;
+    ASSERT_TRUE(chart.run(crossover.calculate, 1));
+    ASSERT_TRUE(longer.run(CalculateInds::CalculateMA, 1));
+    EXPECT_EQ(30, chart.slot(2).FirstValidBar);
+    for (int bar = 30; bar <= 60; ++bar)
+        ASSERT_EQ(longer.values(1, bar), chart.values(2, bar)) << "bar " << bar;
+}
+
 } // namespace
 } // namespace testing
 } // namespace indicators

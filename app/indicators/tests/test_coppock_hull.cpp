@@ -80,6 +80,21 @@ INSTANTIATE_TEST_SUITE_P(Indicators, CoppockHullExamples,
                 .id = 82, .settings = {10, 2, 15}, .calcOnly = true, .head = Untouched4}),
     exampleName);
 
+// None of the four shifts its line: a shift an earlier indicator left in
+// the slot is cleared, unless the caller wants the numbers only.
+TEST(IndicatorCoppockHull, NoneKeepsAShift)
+{
+    for (int id : {78, 79, 80, 81, 82}) {
+        for (bool calcOnly : {false, true}) {
+            Chart chart(steadyRange(40));
+            chart.place(*findIndicator(id), 1, 40, calcOnly);
+            chart.slot(1).HShift = 3;
+            ASSERT_TRUE(chart.run(findIndicator(id)->calculate, 1)) << "id " << id;
+            EXPECT_EQ(calcOnly ? 3 : 0, chart.slot(1).HShift) << "id " << id << (calcOnly ? ", numbers only" : "");
+        }
+    }
+}
+
 TEST(IndicatorHull, PeriodZeroBecomesTwentyInTheSlot)
 {
     Chart chart(risingByOne(40));
