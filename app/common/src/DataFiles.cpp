@@ -203,16 +203,20 @@ void SaveSymbolComments(const std::string& path, const std::string& text)
     Internal::writeHeader(native, header);
 }
 
+std::string BackupFileName(const std::string& path)
+{
+    const std::string name = platform::paths::fileName(path);
+    const auto dot = name.rfind('.');
+    const std::string backupName = dot == std::string::npos ? name + "BAK" : name.substr(0, dot + 1) + "BAK";
+    return platform::paths::resolve(platform::paths::join(platform::paths::parent(path), backupName));
+}
+
 void MakeBackupCopy(const std::string& path)
 {
     const std::string native = Internal::nativePath(path);
     if (!platform::fileExists(native))
         return;
-    const std::string name = platform::paths::fileName(native);
-    const auto dot = name.rfind('.');
-    const std::string backupName = dot == std::string::npos ? name + "BAK" : name.substr(0, dot + 1) + "BAK";
-    const std::string backup =
-        platform::paths::resolve(platform::paths::join(platform::paths::parent(native), backupName));
+    const std::string backup = BackupFileName(native);
     if (backup == native)
         return;
     platform::copyFile(native, backup, true);

@@ -1,6 +1,7 @@
 #include "DataBaseDefInternal.h"
 
-#include <platform/paths.h>
+#include <common/DataFiles.h>
+
 #include <platform/text.h>
 
 namespace DataBaseDef {
@@ -18,16 +19,6 @@ namespace {
 const char* const kDefaultOrder = "ASXCode Desc";
 
 void ShowPortfolioError() { ShowDatabaseError("Error opening this portfolio.", "Portfolio Error"); }
-
-// The backup sits beside the file: its name up to the first point of the
-// file name, then "BAK" (points in folder names do not count).
-std::string BackupPath(const std::string& path)
-{
-    std::string name = platform::paths::fileName(path);
-    auto point = name.find('.');
-    std::string stem = point == std::string::npos ? name + "." : name.substr(0, point + 1);
-    return platform::paths::join(platform::paths::parent(path), stem + "BAK");
-}
 
 // Sale rows take the GST of their parcel's previous event.
 Status FillOriginalGst(Database& database)
@@ -120,7 +111,7 @@ bool OpenPortfolioDatabase(const std::string& path, std::string& order)
         ShowPortfolioError();
         return false;
     }
-    database.copyTo(BackupPath(path));
+    database.copyTo(DataFileRoutines::BackupFileName(path));
     if (!UpgradeTemplateTables(database)) {
         ShowPortfolioError();
         return false;

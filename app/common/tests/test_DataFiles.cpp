@@ -187,6 +187,8 @@ TEST_F(DataFilesTest, BackupCopyReplacesTheExtensionInADottedFolder)
     MakeBackupCopy(m_dir.write("Data.Old/NOEXT", "plain"));
     EXPECT_EQ(m_dir.read("Data.Old/NOEXTBAK"), "plain");
 
+    EXPECT_EQ(BackupFileName(m_dir.file("Data.Old/Super.Fund.TWP")), m_dir.file("Data.Old/Super.Fund.BAK"));
+
     m_dir.write("Data.Old/GONE.BAK", "last good");
     MakeBackupCopy(m_dir.file("Data.Old/GONE.TWP"));
     EXPECT_EQ(m_dir.read("Data.Old/GONE.BAK"), "last good");

@@ -206,6 +206,33 @@ TEST_F(PortfolioDbTest, ADamagedFileNeverReplacesTheLastGoodBackup)
     }
 }
 
+TEST_F(PortfolioDbTest, TheBackupOfADottedNameReplacesOnlyTheExtension)
+{
+    const std::string path = portfolios("Super.Fund.TWP");
+    makeOldPortfolio(path).close();
+    std::string order;
+    ASSERT_TRUE(OpenPortfolioDatabase(path, order));
+    EXPECT_TRUE(platform::fileExists(portfolios("Super.Fund.BAK")));
+    EXPECT_FALSE(platform::fileExists(portfolios("Super.BAK")));
+}
+
+TEST_F(PortfolioDbTest, AnAccountDetailsTableOfFiveColumnsGainsTheBalanceColumns)
+{
+    makeOldPortfolio(m_path, 2).close();
+    {
+        auto before = open(m_path, "marlobon");
+        ASSERT_EQ(columnNames(before, "tblAccountDetails").size(), 5u);
+    }
+    std::string order;
+    ASSERT_TRUE(OpenPortfolioDatabase(m_path, order));
+    auto columns = columnNames(sharedDatabases().PortfolioDatabase, "tblAccountDetails");
+    ASSERT_EQ(columns.size(), 7u);
+    EXPECT_EQ(columns[5], "BalanceAdj");
+    EXPECT_EQ(columns[6], "BalanceAdjNotes");
+    EXPECT_EQ(rowCount(sharedDatabases().PortfolioDatabase, "Select * From tblPersonalDetails"), 1)
+        << "the table of the older file keeps its one row";
+}
+
 TEST_F(PortfolioDbTest, AnOrderThatNamesNoSummaryColumnIsRefused)
 {
     makeOldPortfolio(m_path).close();

@@ -17,6 +17,9 @@ namespace {
 constexpr int kIterations = 4096;
 constexpr std::size_t kSaltBytes = 16;
 constexpr std::size_t kHashBytes = 32;
+// The most work a stored hash may ask for: a damaged or hostile file must not
+// hold the program up for minutes before it is refused.
+constexpr int kMostIterations = 64 * kIterations;
 
 constexpr std::array<uint32_t, 64> kRoundConstants = {
     0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4, 0xab1c5ed5,
@@ -251,7 +254,7 @@ Result<bool> passwordAccepted(sqlite3* handle, std::string_view password)
     auto salt = blobColumn(query.get(), 0);
     auto stored = blobColumn(query.get(), 1);
     int iterations = sqlite3_column_int(query.get(), 2);
-    if (iterations < 1 || stored.empty())
+    if (iterations < 1 || iterations > kMostIterations || stored.size() != kHashBytes)
         return false;
     return constantTimeEqual(pbkdf2Sha256(password, salt, iterations, stored.size()), stored);
 }

@@ -58,6 +58,29 @@ TEST(DbPassword, OpensOnlyWithThePasswordItWasCreatedWith)
     EXPECT_EQ(dir.read("guarded.db").find("marlobon"), std::string::npos);
 }
 
+TEST(DbPassword, AStoredHashAskingForEndlessWorkIsRefused)
+{
+    tqtest::TempDir dir;
+    struct Case {
+        const char* name;
+        const char* change;
+    } cases[] = {
+        {"huge work factor", "UPDATE tqdb_password SET iterations = 2147483647"},
+        {"huge hash", "UPDATE tqdb_password SET hash = zeroblob(1000000)"},
+    };
+    for (const auto& c : cases) {
+        std::string path = dir.file(std::string(c.name) + ".db");
+        {
+            auto created = db::Database::create(path, "quendrax");
+            ASSERT_TRUE(created) << c.name;
+            ASSERT_TRUE(created->execute(c.change)) << c.name;
+        }
+        auto opened = db::Database::open(path, "quendrax");
+        ASSERT_FALSE(opened) << c.name;
+        EXPECT_EQ(opened.error(), "Not a valid password.") << c.name;
+    }
+}
+
 TEST(DbPassword, DatabaseWithoutPasswordAcceptsAny)
 {
     tqtest::TempDir dir;

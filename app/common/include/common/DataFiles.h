@@ -56,9 +56,13 @@ float ReadCloseOnDate(const std::string& path, int32_t& date, bool keepOpen);
 // blank-padded) with one in-place write of the header. Failures are ignored.
 void SaveSymbolComments(const std::string& path, const std::string& text);
 
-// Copies the file beside itself with its extension replaced by "BAK"
-// (X.TWP gives X.BAK; a name without a point gets "BAK" appended), replacing
-// an older backup. Failures are ignored; a missing file leaves any backup.
+// The backup beside a file: its name up to and including the last point
+// (points in folder names do not count), then "BAK"; a name without a point
+// gets "BAK" appended ("X.TWP" gives "X.BAK", "NOTES" gives "NOTESBAK").
+std::string BackupFileName(const std::string& path);
+
+// Copies the file to its BackupFileName, replacing an older backup.
+// Failures are ignored; a missing file leaves any backup.
 void MakeBackupCopy(const std::string& path);
 
 // Resets programState().ChartRequest and fills it for the chart to open next
