@@ -52,14 +52,15 @@ int DaysInMonth(int month, int year)
 
 int32_t DateSerial(int year, int month, int day)
 {
-    int32_t years = year - 1900;
-    int32_t serial = years * 365 + 1;
-    serial += static_cast<int32_t>(std::floor(years / 4.0));
+    // 64-bit so that far-off years wrap instead of overflowing.
+    int64_t years = static_cast<int64_t>(year) - 1900;
+    int64_t serial = years * 365 + 1;
+    serial += static_cast<int64_t>(std::floor(static_cast<double>(years) / 4.0));
     if (year % 4 == 0 && (month == 1 || month == 2))
         serial -= 1;
     if (month >= 1 && month <= 12)
         serial += Internal::kDaysBefore[month - 1];
-    return serial + day;
+    return static_cast<int32_t>(serial + day);
 }
 
 double TimeSerial(int hour, int minute, int second)
@@ -96,9 +97,18 @@ CalendarDate SplitSerial(int32_t serial)
     return date;
 }
 
+int32_t wholeDay(double serial)
+{
+    if (!(serial > -2147483648.0 && serial < 2147483648.0))
+        return 0;
+    return static_cast<int32_t>(std::trunc(serial));
+}
+
 TimeOfDay SplitTimeOfDay(double serial)
 {
     double fraction = Internal::roundTo10Decimals(serial - std::trunc(serial));
+    if (!std::isfinite(fraction))
+        return {}; // NaN and infinities have no time of day
     double hours = fraction * 24;
     double minutes = (hours - std::trunc(hours)) * 60;
     double seconds = (minutes - std::trunc(minutes)) * 60;
@@ -124,36 +134,41 @@ int WeekDay(int32_t serial)
     return day == 0 ? 7 : day;
 }
 
+// The step and count arithmetic runs in 64 bits: serials from damaged files
+// can lie anywhere in the 32-bit range, and their results then wrap instead
+// of overflowing.
 int32_t INCDATE(int32_t serial)
 {
-    switch (WeekDay(serial + 1)) {
-    case 1: return serial + 2;
-    case 7: return serial + 3;
-    default: return serial + 1;
+    int64_t next = static_cast<int64_t>(serial) + 1;
+    switch (WeekDay(static_cast<int32_t>(next))) {
+    case 1: return static_cast<int32_t>(next + 1);
+    case 7: return static_cast<int32_t>(next + 2);
+    default: return static_cast<int32_t>(next);
     }
 }
 
 int32_t DECDATE(int32_t serial)
 {
-    switch (WeekDay(serial - 1)) {
-    case 1: return serial - 3;
-    case 7: return serial - 2;
-    default: return serial - 1;
+    int64_t previous = static_cast<int64_t>(serial) - 1;
+    switch (WeekDay(static_cast<int32_t>(previous))) {
+    case 1: return static_cast<int32_t>(previous - 2);
+    case 7: return static_cast<int32_t>(previous - 1);
+    default: return static_cast<int32_t>(previous);
     }
 }
 
 int32_t GetDaysBetween(int32_t from, int32_t to)
 {
-    int32_t n = to - from + 1;
+    int64_t n = static_cast<int64_t>(to) - from + 1;
     int weekdayFrom = WeekDay(from);
     int weekdayTo = WeekDay(to);
     if (n < 7) {
         if (7 - weekdayFrom >= n)
-            return n;
-        return weekdayTo == 7 ? n - 1 : n - 2;
+            return static_cast<int32_t>(n);
+        return static_cast<int32_t>(weekdayTo == 7 ? n - 1 : n - 2);
     }
-    int32_t x = weekdayTo < weekdayFrom ? n + weekdayFrom - weekdayTo : n;
-    return n - 2 * (x / 7) - (weekdayTo == 7 ? 1 : 0);
+    int64_t x = weekdayTo < weekdayFrom ? n + weekdayFrom - weekdayTo : n;
+    return static_cast<int32_t>(n - 2 * (x / 7) - (weekdayTo == 7 ? 1 : 0));
 }
 
 int32_t GetLastWeekDateOfMonth(int32_t serial)
@@ -195,8 +210,8 @@ int16_t MINUTEINDAY(double serial)
 
 int32_t GETMINUTEINDEX(double serial)
 {
-    auto day = static_cast<int32_t>(std::trunc(serial));
-    return MINUTEINDAY(serial) + kMinutesPerDay * GetDaysBetween(kMinuteIndexOrigin, day);
+    int64_t days = GetDaysBetween(kMinuteIndexOrigin, wholeDay(serial));
+    return static_cast<int32_t>(MINUTEINDAY(serial) + kMinutesPerDay * days);
 }
 
 double DateAddSerial(std::string_view unit, double amount, double serial)

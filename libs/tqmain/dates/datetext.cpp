@@ -1,6 +1,5 @@
 #include <tqdates/dates.h>
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -51,7 +50,7 @@ double serialFromPlaces(std::string_view text, const DateTimePlaces& at)
 
 std::string FormatDate(double serial)
 {
-    auto date = SplitSerial(static_cast<int32_t>(std::trunc(serial)));
+    auto date = SplitSerial(wholeDay(serial));
     auto time = SplitTimeOfDay(serial);
     char text[64];
     std::snprintf(text, sizeof text, "%02d-%02d-%04d %02d:%02d:%02d", date.day, date.month, date.year, time.hour,
@@ -61,7 +60,7 @@ std::string FormatDate(double serial)
 
 std::string FormatJustDate(double serial)
 {
-    auto date = SplitSerial(static_cast<int32_t>(std::trunc(serial)));
+    auto date = SplitSerial(wholeDay(serial));
     char text[32];
     std::snprintf(text, sizeof text, "%04d%02d%02d", date.year, date.month, date.day);
     return text;

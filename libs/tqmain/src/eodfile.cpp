@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -42,15 +41,6 @@ std::optional<PriceBar> readRecordAt(const ReadOnlyFile& file, int64_t position)
     return decodeEodRecord(bytes);
 }
 
-// A damaged file can hold any bytes in its dates; out-of-range values and
-// NaN become day 0 rather than an undefined conversion.
-int32_t wholeDay(double serial)
-{
-    if (!(serial > -2147483648.0 && serial < 2147483648.0))
-        return 0;
-    return static_cast<int32_t>(std::trunc(serial));
-}
-
 void showFileError(const std::string& text) { platform::MsgBox(text, platform::MB_Exclamation, "File Error"); }
 
 // Compresses records into bars; returns the number of bars written.
@@ -62,7 +52,7 @@ int32_t compressRecords(std::span<const uint8_t> bytes, BarPeriod period, int32_
     BarGatherer bar(period);
     for (std::size_t i = 0; i < records && written < count; ++i) {
         auto r = record(i);
-        if (bar.add(r, wholeDay(r.Date)) || i + 1 == records)
+        if (bar.add(r, tqdates::wholeDay(r.Date)) || i + 1 == records)
             bars[written++] = bar.take();
     }
     return written;
@@ -102,9 +92,9 @@ float readRecordByDate(std::string_view name, int32_t date, PriceBar& bar)
 {
     ReadOnlyFile file(name);
     auto header = readHeader(file);
-    if (!header || date < wholeDay(header->FirstDate) || date > wholeDay(header->LastDate))
+    if (!header || date < tqdates::wholeDay(header->FirstDate) || date > tqdates::wholeDay(header->LastDate))
         return 0;
-    int32_t fromEnd = tqdates::GetDaysBetween(date, wholeDay(header->LastDate));
+    int32_t fromEnd = tqdates::GetDaysBetween(date, tqdates::wholeDay(header->LastDate));
     auto record = readRecordAt(file, file.size() - static_cast<int64_t>(fromEnd) * static_cast<int64_t>(kEodRecordSize));
     auto last = readRecordAt(file, file.size() - static_cast<int64_t>(kEodRecordSize));
     if (fromEnd < 1 || !record || !last)

@@ -138,7 +138,7 @@ double quarterSum(const Angles& a)
 
 double julianDay(double serial)
 {
-    auto date = tqdates::SplitSerial(static_cast<int32_t>(std::trunc(serial)));
+    auto date = tqdates::SplitSerial(tqdates::wholeDay(serial));
     auto time = tqdates::SplitTimeOfDay(serial);
     double year = date.year;
     double month = date.month;
@@ -195,7 +195,9 @@ double deltaTSeconds(int year)
 
 std::array<double, 4> moonDates(double serial)
 {
-    int year = tqdates::SplitSerial(static_cast<int32_t>(std::trunc(serial))).year;
+    if (!(std::abs(serial) < 2147483648.0))
+        serial = 0; // NaN or beyond any day serial, as the date module takes it
+    int year = tqdates::SplitSerial(tqdates::wholeDay(serial)).year;
     double firstOfYear = tqdates::DateSerial(year, 1, 1);
     double k = std::floor(12.3685 * (year - 2000 + (serial - firstOfYear) / 365.25));
     double t0 = k / 1236.85;

@@ -138,6 +138,26 @@ TEST(TQMainDates, WeekdayCountEdges)
         EXPECT_EQ(GetDaysBetween(r.from, r.to), r.count) << r.name;
 }
 
+// Serials that no calendar holds (NaN, infinities, far-off days from damaged
+// files) give defined answers: beyond the 32-bit day range is day 0, and the
+// weekday arithmetic wraps instead of overflowing.
+TEST(TQMainDates, SerialsBeyondTheCalendarStayDefined)
+{
+    auto day0 = takeText(FormatDate(0));
+    EXPECT_EQ(takeText(FormatDate(std::nan(""))), day0);
+    EXPECT_EQ(takeText(FormatDate(-1e300)), day0);
+    EXPECT_EQ(takeText(FormatJustDate(HUGE_VAL)), takeText(FormatJustDate(0)));
+    EXPECT_EQ(Hour(HUGE_VAL), 0);
+    EXPECT_EQ(GETMINUTEINDEX(std::nan("")), GETMINUTEINDEX(0));
+    EXPECT_EQ(GetDaysBetween(-2147483647, 2147483647), -1227133513);
+    EXPECT_EQ(INCDATE(2147483647), -2147483648);
+    double moon[4], moonOfDay0[4];
+    GetMoonDates(std::nan(""), &moon[0], &moon[1], &moon[2], &moon[3]);
+    GetMoonDates(0, &moonOfDay0[0], &moonOfDay0[1], &moonOfDay0[2], &moonOfDay0[3]);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(moon[i], moonOfDay0[i]) << i;
+}
+
 TEST(TQMainDates, MinuteIndex)
 {
     EXPECT_EQ(GETMINUTEINDEX(36528.0), 1440);

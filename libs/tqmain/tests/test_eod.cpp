@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -277,6 +278,39 @@ TEST_F(TQMainEodFile, WeeklyBarsCloseOnFriday)
     EXPECT_EQ(bars[1].Volume, records[3].Volume + records[4].Volume);
 }
 
+// Files whose dates break the one-record-per-weekday rule: a week without its
+// Friday closes after six records, and a month whose last weekday is missing
+// closes on the first record after it.
+TEST_F(TQMainEodFile, BlocksCloseByTheirRulesWhenDatesHaveGaps)
+{
+    struct Row {
+        const char* name;
+        std::vector<int32_t> dates;
+        int16_t mode;
+        std::vector<int32_t> barDates;
+    };
+    const Row rows[] = {
+        // Mon 3 .. Thu 6, Mon 10 .. Wed 12 January 2000, no Friday.
+        {"week without its Friday", {36528, 36529, 36530, 36531, 36535, 36536, 36537}, 1, {36536, 36537}},
+        // Fri 28 January, then Tue 1 and Wed 2 February: Mon 31 January is missing.
+        {"month without its last weekday", {36553, 36557, 36558}, 2, {36557, 36558}},
+    };
+    for (const auto& r : rows) {
+        std::vector<PriceBar> records;
+        for (int32_t date : r.dates)
+            records.push_back(makeBar(date, 1, 2, 0.5f, 1.5f, 10, 0));
+        auto path = write("GAPS.EOD", records);
+        std::vector<PriceBar> bars(records.size());
+        int32_t count = static_cast<int32_t>(records.size());
+        ASSERT_EQ(ReadEODDataRecordByBlock(path.c_str(), 1, count, r.mode, bars.data()),
+                  static_cast<int32_t>(r.barDates.size()))
+            << r.name;
+        for (std::size_t i = 0; i < r.barDates.size(); ++i)
+            EXPECT_EQ(bars[i].Date, r.barDates[i]) << r.name << " bar " << i;
+        EXPECT_EQ(bars[0].Volume, 10 * (r.mode == 1 ? 6 : 2)) << r.name;
+    }
+}
+
 TEST_F(TQMainEodFile, MonthlyAndQuarterlyBarsCloseOnTheLastWeekday)
 {
     auto records = weekdayRecords(36528, 140); // 3 January to 14 July 2000
@@ -391,6 +425,12 @@ TEST_F(TQMainEodFile, DamagedFilesFailCleanly)
     EodHeader inverted = headerFor(records);
     inverted.FirstDate = 36539;
     inverted.LastDate = 36528;
+    EodHeader farApart = headerFor(records);
+    farApart.FirstDate = -2147483000.0;
+    farApart.LastDate = 2147483000.0;
+    EodHeader notANumber = headerFor(records);
+    notANumber.FirstDate = std::nan("");
+    notANumber.LastDate = 1e300;
     struct Row {
         const char* name;
         std::string bytes;
@@ -403,6 +443,8 @@ TEST_F(TQMainEodFile, DamagedFilesFailCleanly)
         {"count beyond the file", fileBytes(lying, records)},
         {"negative count", fileBytes(negative, records)},
         {"dates the wrong way round", fileBytes(inverted, records)},
+        {"dates at the ends of the day range", fileBytes(farApart, records)},
+        {"dates that are no numbers", fileBytes(notANumber, records)},
     };
     for (const auto& r : rows) {
         auto path = m_dir.write("BAD.EOD", r.bytes);
@@ -413,6 +455,7 @@ TEST_F(TQMainEodFile, DamagedFilesFailCleanly)
         ReadEODDataRecordByNumber(path.c_str(), 1000, bars.data(), 1);
         ReadEODDataRecordByNumber(path.c_str(), -1000, bars.data(), 1);
         ReadEODDataRecordByDate(path.c_str(), 36530, bars.data());
+        ReadEODDataRecordByDate(path.c_str(), -2147482000, bars.data());
         int32_t got = ReadEODDataRecordByBlock(path.c_str(), 0, 2000, 1, bars.data());
         EXPECT_LE(got, 10) << r.name;
         got = ReadEODDataRecordByBlock(path.c_str(), 1, 2000, 0, bars.data());

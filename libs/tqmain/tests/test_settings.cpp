@@ -26,8 +26,8 @@ std::string readIni(const std::string& file, const char* key, const char* defaul
 TEST(TQMainIniFile, ReadGivesTheDefaultForMissingEmptyOrOutOfRangeValues)
 {
     TempDir dir;
-    auto file = dir.write("TQ-Tarnwick.INI", "[General]\r\nTwelve=12\r\nWord=abc\r\nFive=5\r\nEmpty=\r\nLong="
-                                                 + std::string(300, 'x') + "\r\n");
+    auto file = dir.write("TQ-Tarnwick.INI", "[General]\r\nTwelve=12\r\nWord=abc\r\nFive=5\r\nEmpty=\r\nOne=1\r\n"
+                                                 "Ten=10abc\r\nTenth=0.1\r\nLong=" + std::string(300, 'x') + "\r\n");
     struct Row {
         const char* key;
         int16_t check;
@@ -37,9 +37,14 @@ TEST(TQMainIniFile, ReadGivesTheDefaultForMissingEmptyOrOutOfRangeValues)
         {"Missing", -1, "99"}, // the default itself is not range-tested
         {"Empty", -1, "99"},   {"Twelve", -1, "99"}, {"Word", -1, "99"}, {"Five", -1, "5"},
         {"Twelve", 0, "12"},   {"Word", 0, "abc"},   {"Five", 1, "5"},
+        {"Twelve", 1, "99"},   // any non-zero flag checks
+        {"One", -1, "1"},      {"Ten", -1, "10abc"}, // the bounds are inside, the text comes back as stored
     };
     for (const auto& r : rows)
         EXPECT_EQ(readIni(file, r.key, "99", r.check, 1, 10), r.result) << r.key << " check " << r.check;
+    // The number meets the bounds as a single: 0.1 is not below a minimum of 0.1f.
+    EXPECT_EQ(readIni(file, "Tenth", "d", -1, 0.1f, 1), "0.1");
+    EXPECT_EQ(readIni(file, "Tenth", "d", -1, 0.2f, 1), "d");
     EXPECT_EQ(readIni(file, "Long", ""), std::string(255, 'x'));
     EXPECT_EQ(readIni(dir.file("none.ini"), "Twelve", "d"), "d");
 }

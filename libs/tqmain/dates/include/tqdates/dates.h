@@ -44,6 +44,10 @@ int32_t DateSerial(int year, int month, int day);
 double TimeSerial(int hour, int minute, int second);
 // The inverse of DateSerial on the whole part of serial.
 CalendarDate SplitSerial(int32_t serial);
+// The whole day of a date-time serial, cut towards zero. NaN and values
+// beyond the 32-bit range (a damaged file can hold any bytes in a date) give
+// day 0 instead of an undefined conversion.
+int32_t wholeDay(double serial);
 // Hour, minute and second of the fraction; a second that rounds to 60 carries
 // into the minute and the hour, never into the day.
 TimeOfDay SplitTimeOfDay(double serial);
