@@ -165,13 +165,6 @@ bool writeEodFile(const std::string& file, const EodHeader& header, std::span<co
     return platform::writeFileAtomic(file, std::span<const uint8_t>(bytes));
 }
 
-int32_t wholeDay(double serial)
-{
-    if (!(serial > -2147483648.0 && serial < 2147483648.0))
-        return 0;
-    return static_cast<int32_t>(std::trunc(serial));
-}
-
 bool isCalendarDay(int32_t day)
 {
     static const int32_t first = tqdates::DateSerial(1902, 1, 1);

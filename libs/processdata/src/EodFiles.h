@@ -3,6 +3,7 @@
 // read and written at positions, the check of a file's size against its
 // header, and whole-file rewrites through a temporary file.
 
+#include <tqdates/dates.h>
 #include <tqmain/eod.h>
 #include <tqmain/tqmain.h>
 
@@ -62,7 +63,7 @@ std::vector<EodRecord> decodeEodRecords(std::span<const uint8_t> bytes, std::siz
 bool writeEodFile(const std::string& file, const EodHeader& header, std::span<const EodRecord> records);
 
 // The whole day of a date serial; 0 for a value that is no day at all.
-int32_t wholeDay(double serial);
+using tqdates::wholeDay;
 bool isWeekend(int32_t day);
 // A day within the span the date module's calendar is exact for (1902 to
 // 2100). Dates outside it come from damaged files; laying them out in
