@@ -9,6 +9,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <string_view>
 
 namespace tqmain::Internal {
 
@@ -26,8 +27,7 @@ double stepFor(double tenth)
 }
 
 // A single as the decimal number it reads as (2.1f is 2.1, not
-// 2.0999999), so that a price times 100 cut to its whole part keeps the
-// cents it was given with.
+// 2.0999999).
 double asDecimal(float value)
 {
     char text[32];
@@ -35,6 +35,26 @@ double asDecimal(float value)
     double decimal = value;
     std::from_chars(text, written.ptr, decimal);
     return decimal;
+}
+
+// A price in hundredths, taken from the decimal the single reads as and
+// scaled in decimal: 1.15 gives 115 exactly, where 100 * 1.15 in binary is
+// 114.99999999999999 and would lose a cent when cut to its whole part.
+double inHundredths(float price)
+{
+    double hundredths = 100.0 * static_cast<double>(price);
+    if (!std::isfinite(price))
+        return hundredths;
+    char text[48];
+    auto written = std::to_chars(text, text + 32, price, std::chars_format::scientific);
+    std::string_view digits(text, static_cast<std::size_t>(written.ptr - text));
+    auto e = digits.find('e');
+    int exponent = 0;
+    auto sign = digits.data() + e + 1;
+    std::from_chars(sign + (*sign == '+'), digits.data() + digits.size(), exponent);
+    auto end = std::to_chars(text + e + 1, text + sizeof text, exponent + 2).ptr;
+    std::from_chars(text, end, hundredths);
+    return hundredths;
 }
 
 } // namespace
@@ -69,13 +89,11 @@ void scaleVerticalAxis(const PriceBar* bars, const float* input, double* result)
     result[4] = volumeSum;
 
     float fixedTop = input[3];
-    double topPrice = fixedTop > 0 ? asDecimal(input[3]) : highestHigh;
-    double bottomPrice = fixedTop > 0 ? asDecimal(input[4]) : lowestLow;
     double volumeTop = fixedTop > 0 ? input[5] : highestVolume;
     double volumeBottom = lowestVolume;
 
-    double top = 100 * topPrice;
-    double bottom = 100 * bottomPrice;
+    double top = inHundredths(fixedTop > 0 ? input[3] : highHigh);
+    double bottom = inHundredths(fixedTop > 0 ? input[4] : lowLow);
     if (bottom == top) {
         bottom = 0;
         top *= 2;

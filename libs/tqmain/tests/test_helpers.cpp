@@ -249,6 +249,12 @@ TEST(TQMainAxis, StepsFromTheFixedList)
         {"low near zero", {bar(10, 5, 1), bar(6, 0.3f, 1)}, 0, 0, -100, 100, 1200, 1100, -100},
         {"flat", {bar(5, 5, 7), bar(5, 5, 7)}, 0, 0, -100, 100, 1200, 1100, -100},
         {"fixed", {bar(2, 1, 7)}, 12, 8, 800, 50, 400, 1200, 800},
+        // Prices whose hundredfold is just below a whole number in binary
+        // keep their cent when the bottom is cut.
+        {"low 1.15", {bar(1.40f, 1.15f, 1)}, 0, 0, 110, 5, 35, 145, 110},
+        {"low 4.35", {bar(4.60f, 4.35f, 1)}, 0, 0, 430, 5, 35, 465, 430},
+        {"low 8.20", {bar(8.50f, 8.20f, 1)}, 0, 0, 815, 5, 40, 855, 815},
+        {"fixed 8.72/1.16", {bar(2, 1, 7)}, 8.72f, 1.16f, 100, 100, 756, 872, 116},
     };
     for (const auto& c : cases) {
         std::vector<PriceBar> bars = c.bars;
