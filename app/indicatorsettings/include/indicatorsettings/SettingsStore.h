@@ -25,23 +25,8 @@ using SystemColourTable = NumberedTable<int32_t, kSystemColourCount>;
 // Monday to Saturday: a copy of SystemColourTable entries 8 to 14.
 using DayBarColourTable = NumberedTable<int32_t, kDayBarColourCount>;
 
-// The chart colour entries the code names.
-enum SystemColour : int {
-    kColourAxis = 1,
-    kColourTrendLines = 2,
-    kColourSupportResistance = 4,
-    kColourVerticalLines = 5,
-    kColourCandleUp = 6,
-    kColourCandleDown = 7,
-    kColourBarDefault = 8,
-    kColourMondayBar = 9,
-    kColourSaturdayBar = 14,
-    kColourText = 15,
-    kColourLineChart = 19,
-    kColourOverlayChart = 29,
-    kColourWatermark = 30,
-    kColourAndrewsPitchfork = 47,
-};
+// Entry 8 is the bar chart's default colour; 9 to 14 Monday to Saturday.
+inline constexpr int kColourBarDefault = 8;
 
 // Tables of the drawing tools and the bar-colour systems. The level and time
 // tables hold their entries 1, 2, ... from element 0; their size is their
