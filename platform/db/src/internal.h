@@ -72,8 +72,8 @@ std::string quoteIdentifier(std::string_view name);
 inline constexpr std::string_view kPasswordTable = "tqdb_password";
 inline constexpr std::string_view kOwnPrefix = "tqdb_";
 
-// Salted password hashing (PBKDF2 over HMAC-SHA-256).
-std::array<uint8_t, 32> sha256(std::string_view data);
+// Salted password hashing (PBKDF2 over HMAC-SHA-256); an empty result when
+// the library fails.
 std::vector<uint8_t> pbkdf2Sha256(std::string_view password, const std::vector<uint8_t>& salt, int iterations,
                                   std::size_t length);
 std::vector<uint8_t> randomBytes(std::size_t count);

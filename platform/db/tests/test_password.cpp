@@ -25,21 +25,35 @@ std::string hex(const uint8_t* data, std::size_t size)
 
 } // namespace
 
-TEST(DbPasswordHash, MatchesPublishedVectors)
+TEST(DbPasswordHash, MatchesPublishedVector)
 {
-    // FIPS 180-2 examples and RFC 7914 section 11 (PBKDF2-HMAC-SHA256).
-    auto abc = db::Internal::sha256("abc");
-    EXPECT_EQ(hex(abc.data(), abc.size()), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
-    auto empty = db::Internal::sha256("");
-    EXPECT_EQ(hex(empty.data(), empty.size()), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
-    auto twoBlocks = db::Internal::sha256("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq");
-    EXPECT_EQ(hex(twoBlocks.data(), twoBlocks.size()),
-              "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
+    // RFC 7914 section 11 (PBKDF2-HMAC-SHA256).
     std::vector<uint8_t> salt{'s', 'a', 'l', 't'};
     auto derived = db::Internal::pbkdf2Sha256("passwd", salt, 1, 64);
     EXPECT_EQ(hex(derived.data(), derived.size()),
               "55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc"
               "49ca9cccf179b645991664b39d77ef317c71b845b1e30bd509112041d3a19783");
+}
+
+TEST(DbPassword, HashesOfEarlierVersionsStillOpen)
+{
+    tqtest::TempDir dir;
+    std::string path = dir.file("earlier.db");
+    {
+        auto created = db::Database::create(path, "marlobon");
+        ASSERT_TRUE(created);
+        {
+            auto rows = created->openRecordset("SELECT iterations FROM tqdb_password");
+            ASSERT_TRUE(rows);
+            EXPECT_EQ(rows->field("iterations").toInt(), 600000); // today's work factor
+        }
+        // The row an earlier version wrote: 4096 rounds over this salt.
+        ASSERT_TRUE(created->execute(
+            "UPDATE tqdb_password SET salt = CAST('0123456789abcdef' AS BLOB), iterations = 4096, "
+            "hash = X'981e94083865ec4c7c40f6e9782956fe56fd7dd8eebb9da0881499705364c0b2'"));
+    }
+    EXPECT_TRUE(db::Database::open(path, "marlobon"));
+    EXPECT_FALSE(db::Database::open(path, "marlobox"));
 }
 
 TEST(DbPassword, OpensOnlyWithThePasswordItWasCreatedWith)
