@@ -173,6 +173,8 @@ struct IndicatorSlot {
     float BarSpacing = 0;
     bool IsHistogram = false;
     float ValueOffset = 0;        // displayed units carried by the stored values
+    float PriceScaleStart = 0;    // the price pane's ScaleStart and ScaleStep, copied by
+    float PriceScaleStep = 0;     // the Gann swing set-up for its value axis
     float Level1 = 0;
     float Level2 = 0;
     float Level3 = 0;

@@ -1,0 +1,399 @@
+#include <chart/Layers.h>
+
+#include <platform/qt/qtplatform.h>
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <QPen>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace chart {
+
+std::span<const QPoint> Layer::points(const Command& command) const
+{
+    return std::span<const QPoint>(m_points).subspan(command.firstPoint, command.pointCount);
+}
+
+QString Layer::text(const Command& command) const
+{
+    if (command.textIndex < 0 || static_cast<std::size_t>(command.textIndex) >= m_texts.size())
+        return {};
+    return m_texts[static_cast<std::size_t>(command.textIndex)];
+}
+
+void Layer::clear()
+{
+    m_commands.clear();
+    m_points.clear();
+    m_texts.clear();
+}
+
+void Layer::append(Command command, std::span<const QPoint> points, const QString& text)
+{
+    command.firstPoint = static_cast<uint32_t>(m_points.size());
+    command.pointCount = static_cast<uint32_t>(points.size());
+    m_points.insert(m_points.end(), points.begin(), points.end());
+    if (command.shape == Shape::Text) {
+        command.textIndex = static_cast<int32_t>(m_texts.size());
+        m_texts.push_back(text);
+    }
+    m_commands.push_back(command);
+}
+
+int DisplaySurfaces::minimiseButtonLeft(int area) const
+{
+    // The button is 16 pixels wide and stands 2 pixels from the right edge.
+    return clientSize(area).width() - 18;
+}
+
+FixedSurfaces::FixedSurfaces() : FixedSurfaces(QSize()) {}
+
+FixedSurfaces::FixedSurfaces(QSize allAreas) : m_windowFont(defaultChartFont())
+{
+    m_sizes.fill(allAreas);
+    m_fonts.fill(defaultChartFont());
+}
+
+QSize FixedSurfaces::clientSize(int area) const
+{
+    return area >= 0 && area < kDisplayAreas ? m_sizes[static_cast<std::size_t>(area)] : QSize();
+}
+
+QFont FixedSurfaces::areaFont(int area) const
+{
+    return area >= 0 && area < kDisplayAreas ? m_fonts[static_cast<std::size_t>(area)] : defaultChartFont();
+}
+
+void FixedSurfaces::setAreaFont(int area, const QFont& font)
+{
+    if (area >= 0 && area < kDisplayAreas)
+        m_fonts[static_cast<std::size_t>(area)] = font;
+}
+
+void FixedSurfaces::setClientSize(int area, QSize size)
+{
+    if (area >= 0 && area < kDisplayAreas)
+        m_sizes[static_cast<std::size_t>(area)] = size;
+}
+
+QFont chartFont(std::string_view name, int points)
+{
+    QString family = platform::qt::toQString(name);
+    if (family.compare(QStringLiteral("MS Sans Serif"), Qt::CaseInsensitive) == 0)
+        family = QStringLiteral("Liberation Sans");
+    else if (family.compare(QStringLiteral("MS Serif"), Qt::CaseInsensitive) == 0)
+        family = QStringLiteral("Liberation Serif");
+    QFont font(family);
+    font.setPointSize(points);
+    return font;
+}
+
+QFont defaultChartFont()
+{
+    return chartFont("MS Sans Serif", 8);
+}
+
+int textWidthPixels(const QFont& font, const QString& text)
+{
+    // Measured on an image, as the picture boxes draw, so the width does not
+    // depend on the screen.
+    static const QImage device(1, 1, QImage::Format_RGB32);
+    return QFontMetrics(font, &device).horizontalAdvance(text);
+}
+
+const ChartSettings& LayerDC::settings() const
+{
+    static const ChartSettings defaults;
+    return m_env.Settings ? *m_env.Settings : defaults;
+}
+
+LayerDC LayerDC::withSettings(const ChartSettings& settings) const
+{
+    LayerDC other = *this;
+    other.m_env.Settings = &settings;
+    return other;
+}
+
+void LayerDC::record(Layer::Shape shape, std::span<const QPoint> points, const Pen& pen, const Brush& brush)
+{
+    if (!m_layer)
+        return;
+    Layer::Command command;
+    command.shape = shape;
+    command.pen = pen;
+    command.brush = brush;
+    m_layer->append(command, points);
+}
+
+void LayerDC::line(QPoint from, QPoint to, const Pen& pen)
+{
+    const QPoint points[] = {from, to};
+    record(Layer::Shape::Line, points, pen);
+}
+
+void LayerDC::polyline(std::span<const QPoint> points, const Pen& pen)
+{
+    record(Layer::Shape::Polyline, points, pen);
+}
+
+void LayerDC::polygon(std::span<const QPoint> points, const Pen& pen, const Brush& brush)
+{
+    record(Layer::Shape::Polygon, points, pen, brush);
+}
+
+void LayerDC::rectangle(QPoint topLeft, QPoint bottomRight, const Pen& pen, const Brush& brush)
+{
+    const QPoint points[] = {topLeft, bottomRight};
+    record(Layer::Shape::Rectangle, points, pen, brush);
+}
+
+void LayerDC::roundRectangle(QPoint topLeft, QPoint bottomRight, QSize corner, const Pen& pen, const Brush& brush)
+{
+    const QPoint points[] = {topLeft, bottomRight, QPoint(corner.width(), corner.height())};
+    record(Layer::Shape::RoundRectangle, points, pen, brush);
+}
+
+void LayerDC::ellipse(QPoint topLeft, QPoint bottomRight, const Pen& pen, const Brush& brush)
+{
+    const QPoint points[] = {topLeft, bottomRight};
+    record(Layer::Shape::Ellipse, points, pen, brush);
+}
+
+void LayerDC::arc(QPoint topLeft, QPoint bottomRight, QPoint start, QPoint end, const Pen& pen)
+{
+    const QPoint points[] = {topLeft, bottomRight, start, end};
+    record(Layer::Shape::Arc, points, pen);
+}
+
+void LayerDC::pixel(QPoint at, uint32_t colour)
+{
+    record(Layer::Shape::Pixel, std::span<const QPoint>(&at, 1), Pen{PenStyle::Solid, 0, colour});
+}
+
+void LayerDC::textOut(QPoint at, const QString& text)
+{
+    if (!m_layer)
+        return;
+    Layer::Command command;
+    command.shape = Layer::Shape::Text;
+    command.textColour = m_textColour;
+    m_layer->append(command, std::span<const QPoint>(&at, 1), text);
+}
+
+namespace {
+
+// Maps logical points onto the viewport the way the platform's stretched
+// mapping did: scaled, then rounded to whole pixels.
+class Mapper {
+public:
+    explicit Mapper(const PlayMapping& mapping)
+        : m_origin(mapping.Viewport.topLeft()),
+          m_sx(mapping.Window.width() != 0 ? mapping.Viewport.width() / mapping.Window.width() : 0),
+          m_sy(mapping.Window.height() != 0 ? mapping.Viewport.height() / mapping.Window.height() : 0)
+    {
+    }
+
+    QPoint map(QPoint p) const
+    {
+        return {m_origin.x() + static_cast<int>(std::lround(p.x() * m_sx)),
+                m_origin.y() + static_cast<int>(std::lround(p.y() * m_sy))};
+    }
+    double scaleX() const { return m_sx; }
+    double scaleY() const { return m_sy; }
+
+private:
+    QPoint m_origin;
+    double m_sx;
+    double m_sy;
+};
+
+QPen qtPen(const Pen& pen, const Mapper& mapper)
+{
+    if (pen.Style == PenStyle::Null)
+        return QPen(Qt::NoPen);
+    const double stretched = pen.Width * mapper.scaleX();
+    const int width = std::max(1, static_cast<int>(std::lround(stretched)));
+    QPen result(platform::qt::colourFromRgb(pen.Colour));
+    result.setWidth(width);
+    result.setCapStyle(width > 1 ? Qt::RoundCap : Qt::FlatCap);
+    result.setJoinStyle(Qt::RoundJoin);
+    // Styled pens are one pixel wide; a wider pen draws solid.
+    if (width == 1) {
+        switch (pen.Style) {
+        case PenStyle::Dash: result.setDashPattern({18, 6}); break;
+        case PenStyle::Dot: result.setDashPattern({3, 3}); break;
+        case PenStyle::DashDot: result.setDashPattern({9, 6, 3, 6}); break;
+        case PenStyle::DashDotDot: result.setDashPattern({9, 3, 3, 3, 3, 3}); break;
+        default: break;
+        }
+    }
+    return result;
+}
+
+QBrush qtBrush(const Brush& brush)
+{
+    const QColor colour = platform::qt::colourFromRgb(brush.Colour);
+    switch (brush.Kind) {
+    case BrushKind::Solid: return QBrush(colour, Qt::SolidPattern);
+    case BrushKind::Cross: return QBrush(colour, Qt::CrossPattern);
+    case BrushKind::DiagonalCross: return QBrush(colour, Qt::DiagCrossPattern);
+    case BrushKind::Hollow: break;
+    }
+    return QBrush(Qt::NoBrush);
+}
+
+// The box of two corner points in device pixels; the platform's boxes leave
+// out their right and bottom edges.
+QRect deviceBox(QPoint a, QPoint b)
+{
+    const QRect box = QRect(a, b).normalized();
+    return QRect(box.left(), box.top(), std::max(box.width() - 1, 1), std::max(box.height() - 1, 1));
+}
+
+// The angle of a point seen from the centre of a box, in Qt's sixteenths of
+// a degree, counter-clockwise from three o'clock on the screen.
+int arcAngle(const QRectF& box, QPointF p)
+{
+    const double rx = box.width() / 2;
+    const double ry = box.height() / 2;
+    const QPointF c = box.center();
+    const double dx = rx != 0 ? (p.x() - c.x()) / rx : 0;
+    const double dy = ry != 0 ? (c.y() - p.y()) / ry : 0;
+    const double degrees = std::atan2(dy, dx) * 180 / std::numbers::pi;
+    return static_cast<int>(std::lround(degrees * 16));
+}
+
+void playArc(QPainter& painter, std::span<const QPoint> points, const Mapper& mapper)
+{
+    const QPoint a = mapper.map(points[0]);
+    const QPoint b = mapper.map(points[1]);
+    const QRect box = deviceBox(a, b);
+    if (points[2] == points[3]) {
+        painter.drawArc(box, 0, 360 * 16);
+        return;
+    }
+    const QRectF logicalBox = QRectF(QPointF(points[0]), QPointF(points[1])).normalized();
+    const int start = arcAngle(logicalBox, points[2]);
+    int span = arcAngle(logicalBox, points[3]) - start;
+    if (span <= 0)
+        span += 360 * 16;
+    painter.drawArc(box, start, span);
+}
+
+} // namespace
+
+void PlayLayer(QPainter& painter, const Layer& layer, const PlayMapping& mapping)
+{
+    if (layer.empty())
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setBackgroundMode(Qt::TransparentMode);
+    const Mapper mapper(mapping);
+    std::vector<QPoint> device;
+    bool penSet = false;
+    Pen currentPen;
+    bool brushSet = false;
+    Brush currentBrush;
+    bool fontSet = false;
+
+    for (const Layer::Command& command : layer.commands()) {
+        const auto points = layer.points(command);
+        if (command.shape == Layer::Shape::Text) {
+            if (!fontSet) {
+                painter.setFont(mapping.Font);
+                fontSet = true;
+            }
+            const QColor colour = command.textColour ? platform::qt::colourFromRgb(*command.textColour)
+                                                     : mapping.ForeColour;
+            painter.setPen(colour);
+            penSet = false;
+            const QPoint at = mapper.map(points[0]);
+            painter.drawText(QPoint(at.x(), at.y() + painter.fontMetrics().ascent()), layer.text(command));
+            continue;
+        }
+        if (!penSet || !(currentPen == command.pen)) {
+            painter.setPen(qtPen(command.pen, mapper));
+            currentPen = command.pen;
+            penSet = true;
+        }
+        if (!brushSet || !(currentBrush == command.brush)) {
+            painter.setBrush(qtBrush(command.brush));
+            currentBrush = command.brush;
+            brushSet = true;
+        }
+        device.clear();
+        for (const QPoint& p : points)
+            device.push_back(mapper.map(p));
+
+        switch (command.shape) {
+        case Layer::Shape::Line:
+            painter.drawLine(device[0], device[1]);
+            break;
+        case Layer::Shape::Polyline:
+            if (device.size() >= 2)
+                painter.drawPolyline(device.data(), static_cast<int>(device.size()));
+            break;
+        case Layer::Shape::Polygon:
+            if (device.size() >= 2)
+                painter.drawPolygon(device.data(), static_cast<int>(device.size()), Qt::OddEvenFill);
+            break;
+        case Layer::Shape::Rectangle:
+            painter.drawRect(deviceBox(device[0], device[1]));
+            break;
+        case Layer::Shape::RoundRectangle: {
+            const double rx = points[2].x() * mapper.scaleX() / 2;
+            const double ry = points[2].y() * mapper.scaleY() / 2;
+            painter.drawRoundedRect(deviceBox(device[0], device[1]), rx, ry);
+            break;
+        }
+        case Layer::Shape::Ellipse:
+            painter.drawEllipse(deviceBox(device[0], device[1]));
+            break;
+        case Layer::Shape::Arc:
+            playArc(painter, points, mapper);
+            break;
+        case Layer::Shape::Pixel:
+            painter.drawPoint(device[0]);
+            break;
+        case Layer::Shape::Text:
+            break;
+        }
+    }
+    painter.restore();
+}
+
+bool ChartLayers::contains(int area, int layer)
+{
+    return area >= 0 && area < kDisplayAreas && layer >= 0 && layer < kLayersPerArea;
+}
+
+Layer& ChartLayers::at(int area, int layer)
+{
+    return m_layers[static_cast<std::size_t>(area)][static_cast<std::size_t>(layer)];
+}
+
+const Layer& ChartLayers::at(int area, int layer) const
+{
+    return m_layers[static_cast<std::size_t>(area)][static_cast<std::size_t>(layer)];
+}
+
+LayerDC ChartLayers::CreateNewMetaFile(int area, int layer, const DrawEnv& env)
+{
+    if (!contains(area, layer))
+        return {};
+    return LayerDC(at(area, layer), env);
+}
+
+void ChartLayers::DeleteAllMetaFiles(int startArea, int endArea)
+{
+    for (int area = std::max(startArea, 0); area <= std::min(endArea, kDisplayAreas - 1); ++area)
+        for (Layer& layer : m_layers[static_cast<std::size_t>(area)])
+            layer.clear();
+}
+
+} // namespace chart

@@ -1,0 +1,259 @@
+#include <chart/PictureBox.h>
+
+#include <platform/qt/qtplatform.h>
+#include <platform/twips.h>
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QResizeEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace chart {
+
+PictureBox::PictureBox(QWidget* parent) : QWidget(parent)
+{
+    setFont(defaultChartFont());
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+QImage& PictureBox::picture()
+{
+    // A box resized while hidden hears of it only when shown; its picture
+    // follows its size at once.
+    const QSize wanted = size().expandedTo(QSize(1, 1));
+    if (m_image.size() != wanted) {
+        m_image = QImage(wanted, QImage::Format_RGB32);
+        m_image.fill(platform::qt::colourFromRgb(m_backColour));
+    }
+    return m_image;
+}
+
+void PictureBox::setBackColor(uint32_t rgb)
+{
+    m_backColour = rgb;
+}
+
+void PictureBox::Cls()
+{
+    picture().fill(platform::qt::colourFromRgb(m_backColour));
+    m_currentX = 0;
+    m_currentY = 0;
+    update();
+}
+
+void PictureBox::Refresh()
+{
+    repaint();
+}
+
+void PictureBox::playLayer(const Layer& layer, QSizeF window)
+{
+    if (layer.empty())
+        return;
+    QPainter painter(&picture());
+    PlayMapping mapping;
+    mapping.Viewport = QRect(QPoint(0, 0), size());
+    mapping.Window = window;
+    mapping.ForeColour = platform::qt::colourFromRgb(m_foreColour);
+    mapping.Font = font();
+    PlayLayer(painter, layer, mapping);
+    update();
+}
+
+namespace {
+
+void xorDraw(QImage& image, uint32_t colour, const std::function<void(QPainter&)>& draw)
+{
+    QPainter painter(&image);
+    painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    painter.setPen(QPen(platform::qt::colourFromRgb(colour), 0));
+    painter.setBrush(Qt::NoBrush);
+    draw(painter);
+}
+
+} // namespace
+
+void PictureBox::xorLine(QPoint from, QPoint to, uint32_t colour)
+{
+    xorDraw(picture(), colour, [&](QPainter& painter) { painter.drawLine(from, to); });
+    update();
+}
+
+void PictureBox::xorRectangle(const QRect& box, uint32_t colour)
+{
+    xorDraw(picture(), colour, [&](QPainter& painter) { painter.drawRect(box.normalized()); });
+    update();
+}
+
+double PictureBox::ScaleWidth() const
+{
+    return platform::twipsFromPixels(width());
+}
+
+double PictureBox::ScaleHeight() const
+{
+    return platform::twipsFromPixels(height());
+}
+
+QPoint PictureBox::toPixels(double x, double y) const
+{
+    return {static_cast<int>(std::lround(platform::pixelsFromTwips(x))),
+            static_cast<int>(std::lround(platform::pixelsFromTwips(y)))};
+}
+
+void PictureBox::Line(double x1, double y1, double x2, double y2, uint32_t colour)
+{
+    {
+        QPainter painter(&picture());
+        painter.setPen(QPen(platform::qt::colourFromRgb(colour), 0));
+        painter.drawLine(toPixels(x1, y1), toPixels(x2, y2));
+    }
+    m_currentX = x2;
+    m_currentY = y2;
+    update();
+}
+
+void PictureBox::setCurrentPosition(double x, double y)
+{
+    m_currentX = x;
+    m_currentY = y;
+}
+
+void PictureBox::Print(const QString& text)
+{
+    {
+        QPainter painter(&picture());
+        painter.setFont(font());
+        painter.setPen(platform::qt::colourFromRgb(m_foreColour));
+        const QPoint at = toPixels(m_currentX, m_currentY);
+        painter.drawText(QPoint(at.x(), at.y() + painter.fontMetrics().ascent()), text);
+        m_currentY += platform::twipsFromPixels(painter.fontMetrics().height());
+    }
+    m_currentX = 0;
+    update();
+}
+
+void PictureBox::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    painter.drawImage(event->rect(), picture(), event->rect());
+}
+
+void PictureBox::resizeEvent(QResizeEvent* /*event*/)
+{
+    picture();
+    emit Resize();
+}
+
+PictureBox* DisplayAreas::box(int area) const
+{
+    return area >= 0 && area < kDisplayAreas ? DisplayArea[static_cast<std::size_t>(area)] : nullptr;
+}
+
+void DisplayAreas::PlayLayerToDisplayArea(const Layer& layer, int area, bool clear)
+{
+    PictureBox* target = box(area);
+    if (!target)
+        return;
+    if (clear)
+        target->Cls();
+    target->playLayer(layer);
+}
+
+void DisplayAreas::PlayTwipsMetaFile(const Layer& layer, int area)
+{
+    if (PictureBox* target = box(area))
+        target->playLayer(layer, QSizeF(platform::twipsFromPixels(target->width()),
+                                        platform::twipsFromPixels(target->height())));
+}
+
+void DisplayAreas::UpdateLayer(const ChartLayers& layers, int area, int layer)
+{
+    if (ChartLayers::contains(area, layer))
+        PlayLayerToDisplayArea(layers.at(area, layer), area, false);
+}
+
+void DisplayAreas::UpdateDisplayAreas(const ChartLayers& layers, int startArea, int endArea, int startLayer,
+                                      int endLayer, const RedrawState& state)
+{
+    if (state.SuspendRedraw || state.StyleSheetLoading)
+        return;
+    if (state.InfoPanelClosed && endArea == DisplayAreaId::InfoPanel)
+        endArea = DisplayAreaId::TimeAxis;
+    if (startLayer < 1 || startLayer >= kLayersPerArea)
+        startLayer = 0;
+    if (endLayer < 1 || endLayer >= kLayersPerArea)
+        endLayer = kLayersPerArea - 1;
+    for (int area = std::max(startArea, 0); area <= std::min(endArea, kDisplayAreas - 1); ++area)
+        playArea(layers, area, startLayer, endLayer, state.BackgroundColour);
+    if (PictureBox* strip = box(DisplayAreaId::TimeAxis))
+        strip->raise();
+    if (!state.InfoPanelClosed && VertDisplayArea)
+        VertDisplayArea->raise();
+}
+
+void DisplayAreas::playArea(const ChartLayers& layers, int area, int startLayer, int endLayer,
+                            uint32_t background) const
+{
+    PictureBox* target = box(area);
+    if (!target)
+        return;
+    // Texts drawn in the default colour must show on a dark background.
+    const bool dark = background == Rgb::Black || background == Rgb::Navy;
+    const uint32_t savedFore = target->ForeColor();
+    target->setForeColor(dark ? Rgb::White : Rgb::Black);
+    if (startLayer == 0)
+        target->Cls();
+    for (int layer = startLayer; layer <= endLayer; ++layer)
+        target->playLayer(layers.at(area, layer));
+    target->update();
+    target->setForeColor(savedFore);
+}
+
+void DisplayAreas::ClearDisplayAreas()
+{
+    for (int area = 0; area <= DisplayAreaId::TimeAxis; ++area)
+        if (PictureBox* target = box(area))
+            target->Cls();
+}
+
+void DisplayAreas::replayOnResize(const ChartLayers& layers, std::function<RedrawState()> state)
+{
+    for (int area = 0; area < kDisplayAreas; ++area) {
+        PictureBox* target = box(area);
+        if (!target)
+            continue;
+        QObject::connect(target, &PictureBox::Resize, target, [this, &layers, state, area] {
+            const RedrawState now = state();
+            if (!now.SuspendRedraw && !now.StyleSheetLoading)
+                playArea(layers, area, 0, kLayersPerArea - 1, now.BackgroundColour);
+        });
+    }
+}
+
+QSize DisplayAreas::clientSize(int area) const
+{
+    PictureBox* target = box(area);
+    return target ? target->size() : QSize();
+}
+
+QFont DisplayAreas::areaFont(int area) const
+{
+    PictureBox* target = box(area);
+    return target ? target->font() : defaultChartFont();
+}
+
+void DisplayAreas::setAreaFont(int area, const QFont& font)
+{
+    if (PictureBox* target = box(area))
+        target->setFont(font);
+}
+
+QFont DisplayAreas::windowFont() const
+{
+    return Window ? Window->font() : defaultChartFont();
+}
+
+} // namespace chart

@@ -1,0 +1,271 @@
+// Layers: recording appends, playing stretches the logical space over the
+// picture box, the picture boxes and the display areas of a chart window.
+
+#include "ChartTestSupport.h"
+
+#include <chart/DrawingFunctions.h>
+#include <chart/Layers.h>
+#include <chart/PictureBox.h>
+
+#include <QApplication>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace chart;
+
+namespace {
+
+const ChartSettings kSettings;
+const DrawEnv kEnv{&kSettings, 0, nullptr};
+
+QImage played(const Layer& layer, QSize size, QColor fore = Qt::black)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    PlayMapping mapping;
+    mapping.Viewport = QRect(QPoint(0, 0), size);
+    mapping.ForeColour = fore;
+    mapping.Font = defaultChartFont();
+    PlayLayer(painter, layer, mapping);
+    return image;
+}
+
+bool isInk(const QImage& image, int x, int y)
+{
+    return image.pixelColor(x, y) != QColor(Qt::white);
+}
+
+int inkInRow(const QImage& image, int y)
+{
+    int count = 0;
+    for (int x = 0; x < image.width(); ++x)
+        count += isInk(image, x, y) ? 1 : 0;
+    return count;
+}
+
+Layer diagonal()
+{
+    Layer layer;
+    LayerDC dc(layer, kEnv);
+    dc.line(QPoint(0, 0), QPoint(20000, 20000), Pen{});
+    return layer;
+}
+
+} // namespace
+
+TEST(Layer, AddingToALayerKeepsWhatItHeld)
+{
+    ChartLayers layers;
+    LayerDC first = layers.CreateNewMetaFile(0, LayerId::DrawnLines, kEnv);
+    first.line(QPoint(1, 2), QPoint(3, 4), Pen{});
+    const Layer& layer = layers.at(0, LayerId::DrawnLines);
+
+    LayerDC second = layers.CreateNewMetaFile(0, LayerId::DrawnLines, kEnv);
+    second.line(QPoint(5, 6), QPoint(7, 8), Pen{});
+    const auto lines = charttest::linesOf(layer);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].from, QPoint(1, 2));
+    EXPECT_EQ(lines[1].to, QPoint(7, 8));
+
+    int32_t width = 0;
+    DrawLineToMetaFile(layers.at(0, LayerId::DrawnLines), kEnv, 10, 10, 20, 20, PenStyle::Solid, width, 0);
+    EXPECT_EQ(layer.commandCount(), 3u);
+
+    // A layer outside the table gives a context that records nothing.
+    LayerDC none = layers.CreateNewMetaFile(0, -1, kEnv);
+    EXPECT_TRUE(none.isNull());
+    none.line(QPoint(0, 0), QPoint(1, 1), Pen{});
+    EXPECT_TRUE(layers.CreateNewMetaFile(6, 0, kEnv).isNull());
+
+    layers.DeleteAllMetaFiles(0, 0);
+    EXPECT_TRUE(layer.empty());
+}
+
+TEST(Layer, ALineAcrossTheLogicalSpaceRunsCornerToCornerAtAnySize)
+{
+    const Layer layer = diagonal();
+    for (QSize size : {QSize(100, 100), QSize(640, 200), QSize(37, 511)}) {
+        const QImage image = played(layer, size);
+        EXPECT_TRUE(isInk(image, 0, 0)) << size.width() << "x" << size.height();
+        EXPECT_TRUE(isInk(image, size.width() - 1, size.height() - 1)) << size.width() << "x" << size.height();
+        EXPECT_TRUE(isInk(image, size.width() / 2, size.height() / 2)) << size.width() << "x" << size.height();
+    }
+}
+
+TEST(Layer, ThinPensStayOnePixelAndWidePensStretch)
+{
+    Layer layer;
+    LayerDC dc(layer, kEnv);
+    dc.line(QPoint(0, 5000), QPoint(20000, 5000), Pen{PenStyle::Solid, 0, 0});
+    dc.line(QPoint(0, 15000), QPoint(20000, 15000), Pen{PenStyle::Solid, 500, 0});
+    const QImage small = played(layer, QSize(200, 200));
+    const QImage large = played(layer, QSize(800, 800));
+    auto thickness = [](const QImage& image, int x, int aroundY) {
+        int count = 0;
+        for (int y = aroundY - 40; y <= aroundY + 40; ++y)
+            count += image.pixelColor(x, y) != QColor(Qt::white) ? 1 : 0;
+        return count;
+    };
+    EXPECT_EQ(thickness(small, 100, 50), 1);
+    EXPECT_EQ(thickness(large, 400, 200), 1);
+    EXPECT_EQ(thickness(small, 100, 150), 5);  // 500 of 20000 units of 200 pixels
+    EXPECT_EQ(thickness(large, 400, 600), 20);
+}
+
+TEST(Layer, TextsKeepTheFontSizeAtAnyPaneSize)
+{
+    Layer layer;
+    LayerDC dc(layer, kEnv);
+    dc.textOut(QPoint(1000, 1000), QStringLiteral("MMMM"));
+    auto inkRows = [](const QImage& image) {
+        int rows = 0;
+        for (int y = 0; y < image.height(); ++y)
+            rows += inkInRow(image, y) > 0 ? 1 : 0;
+        return rows;
+    };
+    const int small = inkRows(played(layer, QSize(300, 150)));
+    EXPECT_GT(small, 4);
+    EXPECT_EQ(inkRows(played(layer, QSize(900, 900))), small);
+    // A text recorded without a colour takes the picture box's fore colour.
+    const QImage white = played(layer, QSize(300, 150), Qt::red);
+    bool red = false;
+    for (int y = 0; y < white.height() && !red; ++y)
+        for (int x = 0; x < white.width() && !red; ++x)
+            red = white.pixelColor(x, y) == QColor(Qt::red);
+    EXPECT_TRUE(red);
+}
+
+TEST(PictureBox, XorShapesComeOffAgain)
+{
+    PictureBox box;
+    box.resize(120, 80);
+    box.Cls();
+    box.playLayer(diagonal());
+    const QImage before = box.image();
+    box.xorLine(QPoint(5, 70), QPoint(110, 3), 0x0000FF);
+    box.xorRectangle(QRect(10, 10, 50, 30), 0x00FF00);
+    EXPECT_NE(box.image(), before);
+    box.xorRectangle(QRect(10, 10, 50, 30), 0x00FF00);
+    box.xorLine(QPoint(5, 70), QPoint(110, 3), 0x0000FF);
+    EXPECT_EQ(box.image(), before);
+}
+
+TEST(PictureBox, LinesAndPrintUseTheBoxScale)
+{
+    PictureBox box;
+    box.resize(100, 100);
+    box.Cls();
+    EXPECT_DOUBLE_EQ(box.ScaleWidth(), 1500);
+    box.Line(0, 750, 1500, 750, 0);
+    EXPECT_EQ(inkInRow(box.image(), 50), 100);
+    MarkPointCross(box, 750, 300, 150, 0x0000FF, QStringLiteral("A"));
+    EXPECT_EQ(box.image().pixelColor(50, 20), QColor(Qt::red));
+}
+
+namespace {
+
+// A chart window's six picture boxes in a plain widget.
+struct SixPanes {
+    SixPanes()
+    {
+        window.resize(400, 400);
+        for (int area = 0; area < kDisplayAreas; ++area) {
+            areas.DisplayArea[static_cast<std::size_t>(area)] = new PictureBox(&window);
+            areas.DisplayArea[static_cast<std::size_t>(area)]->setGeometry(0, area * 60, 300, 60);
+        }
+        areas.Window = &window;
+    }
+    PictureBox& box(int area) { return *areas.DisplayArea[static_cast<std::size_t>(area)]; }
+
+    QWidget window;
+    DisplayAreas areas;
+    ChartLayers layers;
+};
+
+void fillLayer(ChartLayers& layers, int area, int layer, int y)
+{
+    layers.CreateNewMetaFile(area, layer, kEnv).line(QPoint(0, y), QPoint(20000, y), Pen{});
+}
+
+} // namespace
+
+TEST(DisplayAreas, UpdateDisplayAreasPlaysTheChosenLayers)
+{
+    SixPanes panes;
+    for (int area = 0; area < kDisplayAreas; ++area) {
+        fillLayer(panes.layers, area, 0, 2000);
+        fillLayer(panes.layers, area, 5, 10000);
+    }
+    RedrawState state;
+    state.InfoPanelClosed = true;
+
+    // Areas 0 to 5 with all layers: the closed information panel is skipped.
+    panes.areas.UpdateDisplayAreas(panes.layers, 0, 5, 0, 0, state);
+    for (int area = 0; area <= 4; ++area) {
+        EXPECT_EQ(inkInRow(panes.box(area).image(), 6), 300) << area;
+        EXPECT_EQ(inkInRow(panes.box(area).image(), 30), 300) << area;
+    }
+    EXPECT_EQ(inkInRow(panes.box(5).image(), 6), 0);
+
+    // From layer 5 on, over what area 0 shows: layer 0's line stays.
+    panes.box(0).Cls();
+    fillLayer(panes.layers, 0, 0, 18000);
+    panes.areas.UpdateDisplayAreas(panes.layers, 0, 0, 5, 0, state);
+    EXPECT_EQ(inkInRow(panes.box(0).image(), 30), 300);
+    EXPECT_EQ(inkInRow(panes.box(0).image(), 6), 0);
+    EXPECT_EQ(inkInRow(panes.box(0).image(), 54), 0);
+
+    // Suspended redraws paint nothing.
+    panes.areas.ClearDisplayAreas();
+    state.SuspendRedraw = true;
+    panes.areas.UpdateDisplayAreas(panes.layers, 0, 4, 0, 0, state);
+    EXPECT_EQ(inkInRow(panes.box(1).image(), 6), 0);
+}
+
+TEST(DisplayAreas, DefaultTextsShowWhiteOnADarkBackground)
+{
+    SixPanes panes;
+    panes.box(0).setBackColor(Rgb::Black);
+    panes.box(0).setForeColor(0x123456);
+    panes.layers.CreateNewMetaFile(0, 0, kEnv).textOut(QPoint(2000, 2000), QStringLiteral("MMMM"));
+    RedrawState state;
+    state.BackgroundColour = Rgb::Black;
+    panes.areas.UpdateDisplayAreas(panes.layers, 0, 0, 0, 0, state);
+    const QImage& image = panes.box(0).image();
+    bool white = false;
+    for (int y = 0; y < image.height() && !white; ++y)
+        for (int x = 0; x < image.width() && !white; ++x)
+            white = image.pixelColor(x, y) == QColor(Qt::white);
+    EXPECT_TRUE(white);
+    EXPECT_EQ(panes.box(0).ForeColor(), 0x123456u);
+}
+
+TEST(DisplayAreas, AResizedBoxPlaysItsLayersAgain)
+{
+    SixPanes panes;
+    panes.layers.at(0, LayerId::DrawnLines) = diagonal();
+    RedrawState state;
+    panes.areas.replayOnResize(panes.layers, [&] { return state; });
+    panes.window.show();
+    for (QSize size : {QSize(250, 90), QSize(77, 301)}) {
+        panes.box(0).resize(size);
+        const QImage& image = panes.box(0).image();
+        ASSERT_EQ(image.size(), size);
+        EXPECT_TRUE(isInk(image, 0, 0));
+        EXPECT_TRUE(isInk(image, size.width() - 1, size.height() - 1));
+    }
+}
+
+TEST(DisplayAreas, TwipsPicturesStretchByTheBoxScale)
+{
+    SixPanes panes;
+    Layer rubberBand;
+    LayerDC dc(rubberBand, kEnv);
+    dc.line(QPoint(0, 450), QPoint(4500, 450), Pen{}); // 300 by 30 pixels of a 300 x 60 box
+    panes.areas.PlayTwipsMetaFile(rubberBand, 0);
+    EXPECT_EQ(inkInRow(panes.box(0).image(), 30), 300);
+}
