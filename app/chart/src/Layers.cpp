@@ -386,7 +386,7 @@ LayerDC ChartLayers::CreateNewMetaFile(int area, int layer, const DrawEnv& env)
 {
     if (!contains(area, layer))
         return {};
-    return LayerDC(at(area, layer), env);
+    return ReopenMetaFile(at(area, layer), env);
 }
 
 void ChartLayers::DeleteAllMetaFiles(int startArea, int endArea)

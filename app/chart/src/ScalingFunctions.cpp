@@ -154,13 +154,23 @@ float PaneGeometry::dateToX(double dateTime, bool byTimeOfDay) const
     return x > kDateLimitX ? 0 : static_cast<float>(x);
 }
 
+namespace {
+
+// The bar within half a spacing of x; at least 1.
+float barAt(double x, double spacing, int firstVisibleBar)
+{
+    const double bar = std::floor((spacing / 2 + x - (spacing + kPlotLeft)) / spacing) + firstVisibleBar;
+    return bar <= 0 ? 1.0f : static_cast<float>(bar);
+}
+
+} // namespace
+
 float PaneGeometry::ConvertXToBar(float x) const
 {
     const double s = spacing();
     if (!(s > 0))
         return static_cast<float>(std::max<int>(m_header->FirstVisibleBar, 1));
-    const double bar = std::floor((s / 2 + x - (s + kPlotLeft)) / s) + m_header->FirstVisibleBar;
-    return bar <= 0 ? 1.0f : static_cast<float>(bar);
+    return barAt(x, s, m_header->FirstVisibleBar);
 }
 
 double PaneGeometry::ConvertXToDate(float mouseX, float paneWidth, int16_t& bar) const
@@ -169,20 +179,16 @@ double PaneGeometry::ConvertXToDate(float mouseX, float paneWidth, int16_t& bar)
     const float x = MouseXToLogical(mouseX, paneWidth);
     // A chart without spacing or period reads as one unit of each rather
     // than failing on the division.
-    ChartHeader repaired = h;
-    if (!(repaired.BarSpacing > 0))
-        repaired.BarSpacing = 1;
-    if (!(repaired.Period > 0))
-        repaired.Period = 1;
-    if (repaired.LastVisibleBar <= 0)
+    const double spacing = h.BarSpacing > 0 ? h.BarSpacing : 1.0;
+    const float period = h.Period > 0 ? h.Period : 1.0f;
+    const int last = h.LastVisibleBar;
+    if (last <= 0)
         return 0;
-    const PaneGeometry geometry(repaired, m_bars, m_client);
-    const int32_t found = x >= kPlotLeft ? platform::toInt32(geometry.ConvertXToBar(x)) : repaired.FirstVisibleBar;
+    const int32_t found = x >= kPlotLeft ? platform::toInt32(barAt(x, spacing, h.FirstVisibleBar)) : h.FirstVisibleBar;
     if (found <= 0)
         return 0;
     bar = static_cast<int16_t>(std::min<int32_t>(found, INT16_MAX));
 
-    const int last = repaired.LastVisibleBar;
     if (found <= last)
         return hasBar(found) ? m_bars[static_cast<std::size_t>(found)].Date : 0;
     if (!hasBar(last))
@@ -191,7 +197,7 @@ double PaneGeometry::ConvertXToDate(float mouseX, float paneWidth, int16_t& bar)
     const double lastDate = m_bars[static_cast<std::size_t>(last)].Date;
     const int32_t n = found - last;
     double days = 0;
-    if (repaired.Period == 1) {
+    if (period == 1) {
         // Steps n weekdays on from the weekday of the last bar.
         int k = -1;
         int c = 2;
@@ -203,7 +209,7 @@ double PaneGeometry::ConvertXToDate(float mouseX, float paneWidth, int16_t& bar)
         default: break;
         }
         days = n + c + 2 * std::floor((n + k) / 5.0);
-    } else if (repaired.Period == 5) {
+    } else if (period == 5) {
         days = 7.0 * n;
     } else {
         days = static_cast<double>(platform::roundHalfEven(30.45 * n));

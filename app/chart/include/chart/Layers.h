@@ -201,6 +201,13 @@ private:
     std::optional<uint32_t> m_textColour;
 };
 
+// A recording context that adds to the layer: what it holds stays
+// underneath whatever is drawn next.
+inline LayerDC ReopenMetaFile(Layer& layer, const DrawEnv& env)
+{
+    return LayerDC(layer, env);
+}
+
 // How a layer is played: its logical window stretched over the device
 // viewport.
 struct PlayMapping {
