@@ -3,6 +3,7 @@
 #include <platform/qt/qtplatform.h>
 #include <platform/twips.h>
 
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
@@ -16,6 +17,7 @@ PictureBox::PictureBox(QWidget* parent) : QWidget(parent)
 {
     setFont(defaultChartFont());
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
 }
 
 QImage& PictureBox::picture()
@@ -145,6 +147,50 @@ void PictureBox::resizeEvent(QResizeEvent* /*event*/)
 {
     picture();
     emit Resize();
+}
+
+namespace {
+
+int buttonCode(Qt::MouseButtons buttons)
+{
+    return (buttons & Qt::LeftButton ? 1 : 0) + (buttons & Qt::RightButton ? 2 : 0) +
+           (buttons & Qt::MiddleButton ? 4 : 0);
+}
+
+int shiftCode(Qt::KeyboardModifiers modifiers)
+{
+    return (modifiers & Qt::ShiftModifier ? 1 : 0) + (modifiers & Qt::ControlModifier ? 2 : 0) +
+           (modifiers & Qt::AltModifier ? 4 : 0);
+}
+
+double twips(double pixels)
+{
+    return platform::twipsFromPixels(pixels);
+}
+
+} // namespace
+
+void PictureBox::mousePressEvent(QMouseEvent* event)
+{
+    emit MouseDown(buttonCode(event->button()), shiftCode(event->modifiers()), twips(event->position().x()),
+                   twips(event->position().y()));
+}
+
+void PictureBox::mouseMoveEvent(QMouseEvent* event)
+{
+    emit MouseMove(buttonCode(event->buttons()), shiftCode(event->modifiers()), twips(event->position().x()),
+                   twips(event->position().y()));
+}
+
+void PictureBox::mouseReleaseEvent(QMouseEvent* event)
+{
+    emit MouseUp(buttonCode(event->button()), shiftCode(event->modifiers()), twips(event->position().x()),
+                 twips(event->position().y()));
+}
+
+void PictureBox::mouseDoubleClickEvent(QMouseEvent* /*event*/)
+{
+    emit DblClick();
 }
 
 PictureBox* DisplayAreas::box(int area) const

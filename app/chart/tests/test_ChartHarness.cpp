@@ -140,6 +140,25 @@ TEST_F(ChartHarnessTest, DrawsEveryChartStyleWithItsAxes)
     }
 }
 
+TEST_F(ChartHarnessTest, CandleStylesShowHollowAndFilledBodies)
+{
+    open(60);
+    for (int16_t style : {0, 1, 2}) {
+        plot(3, style);
+        snapshot("candlestick-60-style" + std::to_string(style));
+        int hollow = 0;
+        int filled = 0;
+        for (const auto* body :
+             charttest::commandsOf(m_window.layers().at(DisplayAreaId::Price, LayerId::Data), Layer::Shape::Polygon))
+            (body->brush.Colour == Rgb::White ? hollow : filled) += 1;
+        EXPECT_GT(filled, 10) << style;
+        if (style == 0)
+            EXPECT_EQ(hollow, 0);
+        else
+            EXPECT_GT(hollow, 10) << style;
+    }
+}
+
 TEST_F(ChartHarnessTest, LongChartsLabelMonthsWithShortYears)
 {
     open(1500);
@@ -151,6 +170,20 @@ TEST_F(ChartHarnessTest, LongChartsLabelMonthsWithShortYears)
     });
     EXPECT_GE(shortLabels, 10);
     EXPECT_EQ(timeTexts.back(), QStringLiteral("Time Scale - Daily"));
+}
+
+TEST_F(ChartHarnessTest, FreeSpaceLeavesItsShareOfThePlotEmpty)
+{
+    open(200); // "Free Space" 10: 20 empty bar places
+    plot(2);
+    EXPECT_FLOAT_EQ(m_window.header().BarSpacing, 75);
+    const auto polylines = charttest::commandsOf(m_window.layers().at(DisplayAreaId::Price, LayerId::Data),
+                                                 Layer::Shape::Polyline);
+    ASSERT_EQ(polylines.size(), 1u);
+    const auto closes = m_window.layers().at(DisplayAreaId::Price, LayerId::Data).points(*polylines[0]);
+    ASSERT_EQ(closes.size(), 200u);
+    EXPECT_EQ(closes.front().x(), 1575);
+    EXPECT_EQ(closes.back().x(), 16500);
 }
 
 TEST_F(ChartHarnessTest, GridLinesShowWhenTheSettingIsOn)

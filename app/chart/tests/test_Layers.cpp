@@ -8,6 +8,7 @@
 #include <chart/PictureBox.h>
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -164,6 +165,29 @@ TEST(PictureBox, LinesAndPrintUseTheBoxScale)
     EXPECT_EQ(inkInRow(box.image(), 50), 100);
     MarkPointCross(box, 750, 300, 150, 0x0000FF, QStringLiteral("A"));
     EXPECT_EQ(box.image().pixelColor(50, 20), QColor(Qt::red));
+}
+
+TEST(PictureBox, ReportsTheMouseInTwips)
+{
+    PictureBox box;
+    box.resize(200, 100);
+    std::vector<std::tuple<char, int, int, double, double>> heard;
+    QObject::connect(&box, &PictureBox::MouseDown,
+                     [&](int b, int s, double x, double y) { heard.emplace_back('D', b, s, x, y); });
+    QObject::connect(&box, &PictureBox::MouseMove,
+                     [&](int b, int s, double x, double y) { heard.emplace_back('M', b, s, x, y); });
+    QObject::connect(&box, &PictureBox::MouseUp,
+                     [&](int b, int s, double x, double y) { heard.emplace_back('U', b, s, x, y); });
+    auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held,
+                    Qt::KeyboardModifiers modifiers) {
+        QMouseEvent event(type, at, box.mapToGlobal(at), button, held, modifiers);
+        QApplication::sendEvent(&box, &event);
+    };
+    send(QEvent::MouseButtonPress, QPointF(10, 20), Qt::RightButton, Qt::RightButton, Qt::ControlModifier);
+    send(QEvent::MouseMove, QPointF(12, 20), Qt::NoButton, Qt::RightButton, Qt::ShiftModifier | Qt::AltModifier);
+    send(QEvent::MouseButtonRelease, QPointF(12, 21), Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+    EXPECT_EQ(heard, (std::vector<std::tuple<char, int, int, double, double>>{
+                         {'D', 2, 2, 150, 300}, {'M', 2, 5, 180, 300}, {'U', 2, 0, 180, 315}}));
 }
 
 namespace {

@@ -63,10 +63,21 @@ public:
 signals:
     // The box's size changed; its picture is blank at the new size.
     void Resize();
+    // The mouse over the box, at x and y of the box's scale (twips): button
+    // 1 left, 2 right, 4 middle (for MouseMove the buttons held, summed);
+    // shift 1 Shift, 2 Ctrl, 4 Alt, summed.
+    void MouseDown(int button, int shift, double x, double y);
+    void MouseMove(int button, int shift, double x, double y);
+    void MouseUp(int button, int shift, double x, double y);
+    void DblClick();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     QImage& picture();
