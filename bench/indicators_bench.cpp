@@ -3,17 +3,29 @@
 // indicator), the moving-average family over growing charts, which must
 // cost time in proportion to the bars, and the regression indicator, whose
 // every window fits its points afresh: time in proportion to the bars times
-// the period.
+// the period. The indicators that read the instrument's own end-of-day file
+// run on files of growing history: the big money index and the rate of
+// return seek to the records they need, so their cost stays flat; the Gann
+// swing chart grows out of the whole history by design.
 
 #include <indicators/CalculateInds.h>
 #include <indicators/IndicatorCatalogue.h>
+#include <indicators/IndicatorFiles.h>
 
 #include "SampleCharts.h"
+#include "eod_fixture.h"
+
+#include <platform/files.h>
+#include <platform/records.h>
 
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -29,10 +41,106 @@ constexpr uint64_t Seed = 20240611;
 
 using Slots = std::array<IndicatorSlot, IndicatorValues::ChartLines>;
 
+// A data folder and a subscription folder under the system's temporary
+// folder, removed at exit.
+class ScratchFolders {
+public:
+    ScratchFolders()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tq-indicators-bench-XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            throw std::runtime_error("no temporary folder");
+        m_path = pattern;
+        std::filesystem::create_directories(data());
+        std::filesystem::create_directories(kestrel());
+    }
+    ~ScratchFolders()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    std::string data() const { return m_path + "/Data"; }
+    std::string kestrel() const { return m_path + "/Kestrel"; }
+
+private:
+    std::string m_path;
+};
+
+void writeEod(const std::string& file, const std::vector<PriceBar>& records)
+{
+    const std::string bytes = tqmain::fixture::fileBytes(tqmain::fixture::headerFor(records), records);
+    if (!platform::writeFileAtomic(file, bytes))
+        throw std::runtime_error("cannot write " + file);
+}
+
+std::vector<PriceBar> recordsOf(const std::vector<Bar>& bars)
+{
+    std::vector<PriceBar> records;
+    for (const Bar& bar : bars)
+        records.push_back(PriceBar{1, bar.Date, bar.Open, bar.High, bar.Low, bar.Close, bar.Volume, bar.OpenInterest});
+    return records;
+}
+
+// `years` of weekday history ending with `chart`.
+std::vector<PriceBar> historyEndingWith(const std::vector<Bar>& chart, int years)
+{
+    const int before = std::max(0, years * 260 - static_cast<int>(chart.size()));
+    std::vector<PriceBar> records = recordsOf(randomWalk(before, Seed + 1));
+    int32_t date = static_cast<int32_t>(chart.front().Date);
+    for (auto record = records.rbegin(); record != records.rend(); ++record)
+        record->Date = date = DECDATE(date);
+    const std::vector<PriceBar> tail = recordsOf(chart);
+    records.insert(records.end(), tail.begin(), tail.end());
+    return records;
+}
+
+// What the chart offers the rows that read more than its bars: the
+// instrument's file with `years` of history, the two index files, a
+// subscription record on every bar, and itself as the overlay.
+class ChartFiles {
+public:
+    ChartFiles(const std::vector<Bar>& chart, int years)
+        : m_overlay(BarView::of<Bar>(chart))
+    {
+        const std::vector<PriceBar> records = historyEndingWith(chart, years);
+        writeEod(m_folders.data() + "/BENCH.EOD", records);
+        writeEod(m_folders.data() + "/XJO.EOD", records);
+        std::vector<PriceBar> other = records;
+        for (std::size_t i = 0; i < other.size(); ++i)
+            other[i].Close *= 1.5f + 0.01f * float(i % 17);
+        writeEod(m_folders.data() + "/OS-S&P.EOD", other);
+        std::vector<uint8_t> kestrel(chart.size() * 32);
+        platform::ByteWriter writer(kestrel);
+        for (const Bar& bar : chart)
+            writer.f64(bar.Date).f64(bar.Close / 10.0).f64(0).f64(bar.High - bar.Low);
+        platform::writeFileAtomic(m_folders.kestrel() + "/BENCH.WRT", kestrel);
+        m_files = tqMainIndicatorFiles(m_folders.data(), m_folders.kestrel());
+        m_sources = ChartSources{m_files.get(), "BENCH", 1, &m_overlay};
+    }
+    const ChartSources& sources() const { return m_sources; }
+
+private:
+    ScratchFolders m_folders;
+    std::unique_ptr<IndicatorFiles> m_files;
+    BarView m_overlay;
+    ChartSources m_sources;
+};
+
+struct BenchChart {
+    std::vector<Bar> bars = randomWalk(ChartBars, Seed);
+    ChartFiles files{bars, 6};
+};
+
+BenchChart& benchChart()
+{
+    static BenchChart chart;
+    return chart;
+}
+
 void runOne(benchmark::State& state, const CatalogueEntry& entry, CalculateInds::Routine routine, float value5)
 {
-    const std::vector<Bar> bars = randomWalk(ChartBars, Seed);
-    const BarView view = BarView::of<Bar>(bars);
+    const BenchChart& chart = benchChart();
+    const BarView view = BarView::of<Bar>(chart.bars);
     IndicatorValues values(IndicatorValues::ChartLines, ChartBars);
     Slots slots{};
     for (auto _ : state) {
@@ -40,7 +148,9 @@ void runOne(benchmark::State& state, const CatalogueEntry& entry, CalculateInds:
         // routines rewrite their slot (the channel index its level lines).
         placeIndicator(slots, entry, 1, ChartBars);
         slots[0].Value5 = value5 < 0 ? slots[0].Value5 : value5;
-        if (!routine(view, values, slots, 1))
+        const bool done = routine ? routine(view, values, slots, 1)
+                                  : calculateIndicator(entry, chart.files.sources(), view, values, slots, 1);
+        if (!done)
             state.SkipWithError("the calculation failed");
         benchmark::DoNotOptimize(values(1, ChartBars));
     }
@@ -48,14 +158,14 @@ void runOne(benchmark::State& state, const CatalogueEntry& entry, CalculateInds:
 
 void BM_WholeCatalogue(benchmark::State& state)
 {
-    const std::vector<Bar> bars = randomWalk(ChartBars, Seed);
-    const BarView view = BarView::of<Bar>(bars);
+    const BenchChart& chart = benchChart();
+    const BarView view = BarView::of<Bar>(chart.bars);
     IndicatorValues values(IndicatorValues::ChartLines, ChartBars);
     Slots slots{};
     for (auto _ : state) {
         for (const CatalogueEntry& entry : indicatorCatalogue()) {
             placeIndicator(slots, entry, 1, ChartBars);
-            if (!entry.calculate(view, values, slots, 1))
+            if (!calculateIndicator(entry, chart.files.sources(), view, values, slots, 1))
                 state.SkipWithError("a calculation failed");
         }
         benchmark::DoNotOptimize(values(1, ChartBars));
@@ -103,13 +213,39 @@ void BM_RegressionPeriod(benchmark::State& state)
 BENCHMARK(BM_RegressionPeriod)->RangeMultiplier(2)->Range(7, 224)->Complexity(benchmark::oN)->Unit(
     benchmark::kMicrosecond);
 
+// An indicator that reads the instrument's file, on a 1500-bar chart whose
+// file holds state.range(0) years of daily history.
+void runOnHistory(benchmark::State& state, int id)
+{
+    const std::vector<Bar> bars = randomWalk(ChartBars, Seed);
+    const ChartFiles files(bars, static_cast<int>(state.range(0)));
+    const BarView view = BarView::of<Bar>(bars);
+    IndicatorValues values(IndicatorValues::ChartLines, ChartBars);
+    Slots slots{};
+    const CatalogueEntry& entry = *findIndicator(id);
+    for (auto _ : state) {
+        placeIndicator(slots, entry, 1, ChartBars);
+        if (!calculateIndicator(entry, files.sources(), view, values, slots, 1))
+            state.SkipWithError("the calculation failed");
+        benchmark::DoNotOptimize(values(1, ChartBars));
+    }
+}
+
 void registerAll()
 {
     for (const CatalogueEntry& entry : indicatorCatalogue()) {
         const std::string name = "Indicator/" + std::to_string(entry.id) + " " + std::string(entry.name);
         benchmark::RegisterBenchmark(name.c_str(), [&entry](benchmark::State& state) {
-            runOne(state, entry, entry.calculate, -1);
+            runOne(state, entry, nullptr, -1);
         })->Unit(benchmark::kMicrosecond);
+    }
+    for (const auto& [id, name] : {std::pair{83, "History/83 big money index"}, std::pair{61, "History/61 rate of return"},
+                                   std::pair{35, "History/35 Gann swing chart"}}) {
+        benchmark::RegisterBenchmark(name, [id = id](benchmark::State& state) { runOnHistory(state, id); })
+            ->Arg(6)
+            ->Arg(20)
+            ->Arg(40)
+            ->Unit(benchmark::kMicrosecond);
     }
     // The average range has no id of its own; the ATR stops use it when
     // their volatility kind is 1.

@@ -1,6 +1,9 @@
 #include "CalcEngine.h"
 
 #include <indicators/CalculateInds.h>
+#include <indicators/IndicatorFiles.h>
+
+#include <tqmain/tqmain.h>
 
 #include <platform/msgbox.h>
 #include <platform/numeric.h>
@@ -71,6 +74,30 @@ int byteSetting(double value)
     return whole;
 }
 
+int32_t roundedDay(double serial)
+{
+    if (!(std::fabs(serial) < 2147483647.0))
+        fault();
+    return static_cast<int32_t>(platform::roundHalfEven(serial));
+}
+
+int32_t weekdaysBetween(int32_t from, int32_t to)
+{
+    return ::GetDaysBetween(from, to);
+}
+
+int16_t periodMode(float chartPeriod)
+{
+    if (chartPeriod == 5)
+        return WeeklyBars;
+    return chartPeriod > 20 ? MonthlyBars : DailyBars;
+}
+
+float firstBarOne(const IndicatorSlot&, int)
+{
+    return 1;
+}
+
 IndicatorSlot& slotAt(std::span<IndicatorSlot> slots, int index)
 {
     if (index < 1 || static_cast<std::size_t>(index) > slots.size())
@@ -98,11 +125,12 @@ HighLow windowHighLow(const BarView& bars, int first, int count, bool firstWindo
     return extremes;
 }
 
-void tellUser(std::string_view text, int style, std::string_view title)
+void tellUser(std::string_view text, int style, std::string_view title, bool beep)
 {
     if (calcState().Quiet)
         return;
-    platform::Beep();
+    if (beep)
+        platform::Beep();
     platform::MsgBox(text, style, title);
 }
 

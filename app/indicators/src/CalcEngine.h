@@ -112,6 +112,15 @@ inline float typicalPrice(const BarView& bars, int bar)
     return single((double(highAt(bars, bar)) + lowAt(bars, bar) + closeAt(bars, bar)) / 3.0);
 }
 
+// A date serial rounded to a whole day; NaN or beyond the 32-bit range is
+// a fault.
+int32_t roundedDay(double serial);
+// Monday-to-Friday days from `from` to `to`, both counted (TQ-Main's count).
+int32_t weekdaysBetween(int32_t from, int32_t to);
+// The block reader's period mode of a chart period: exactly 5 weekly, above
+// 20 monthly, anything else daily.
+int16_t periodMode(float chartPeriod);
+
 // A setting that is a period with a default: 0 stands for `whenZero`.
 inline int periodOr(float setting, int whenZero)
 {
@@ -193,10 +202,10 @@ private:
     bool& m_flag;
 };
 
-// Tells the user something from inside a calculation: a beep, then a
-// message box through the platform handler. Nothing at all while the caller
-// holds a QuietCalculations guard.
-void tellUser(std::string_view text, int style, std::string_view title);
+// Tells the user something from inside a calculation: a beep (unless
+// `beep` is false), then a message box through the platform handler.
+// Nothing at all while the caller holds a QuietCalculations guard.
+void tellUser(std::string_view text, int style, std::string_view title, bool beep = true);
 
 // ---- Shared engines ------------------------------------------------------------
 
@@ -299,6 +308,8 @@ float coppockFirstBar(const IndicatorSlot& head, int line);
 float hullFirstBar(const IndicatorSlot& head, int line);
 float profitTakerFirstBar(const IndicatorSlot& head, int line);
 float trailingStopFirstBar(const IndicatorSlot& head, int line);
+float firstBarOne(const IndicatorSlot& head, int line);
+float tramLinesFirstBar(const IndicatorSlot& head, int line);
 
 // ---- Settings of further lines (catalogue rows) -------------------------------
 

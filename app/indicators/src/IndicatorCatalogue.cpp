@@ -90,6 +90,16 @@ constexpr std::array<int16_t, 1> hullLines{80};
 constexpr std::array<int16_t, 1> profitTakerLines{81};
 constexpr std::array<int16_t, 1> trailingStopLines{82};
 constexpr std::array<int16_t, 2> wealthShortLines{91, 92};
+constexpr std::array<int16_t, 1> gannLines{35};
+constexpr std::array<int16_t, 1> rorLines{61};
+constexpr std::array<int16_t, 2> kestrelLines{76, 77};
+constexpr std::array<int16_t, 1> bigMoneyLines{83};
+constexpr std::array<int16_t, 1> barometerLines{84};
+constexpr std::array<int16_t, 1> rscLines{85};
+constexpr std::array<int16_t, 1> confidenceLines{86};
+constexpr std::array<int16_t, 1> wealthLines{87};
+constexpr std::array<int16_t, 1> parityLines{89};
+constexpr std::array<int16_t, 2> tramLines{93, 94};
 
 constexpr std::array rsiParameters{period(1, 14)};
 // The fast and slow forms differ only in the form their set-up fixes: the
@@ -176,6 +186,74 @@ constexpr std::array trailingStopParameters{IndicatorParameter{1, "ATR period", 
                                             IndicatorParameter{2, "multiple", 0.5f, 5, 2, 0.1f},
                                             IndicatorParameter{3, "look-back", 1, MaxPeriod, 15, 1}};
 
+constexpr std::array gannParameters{IndicatorParameter{1, "block size", 1, 50, 3, 1},
+                                    IndicatorParameter{2, "price mode", 0, 2, 0, 1}};
+constexpr std::array rorParameters{degree};
+constexpr std::array bigMoneyParameters{IndicatorParameter{1, "volume period", 10, 30, 20, 1}, averageType(2, 0, 1),
+                                        IndicatorParameter{3, "transaction period", 50, 150, 150, 1}};
+constexpr std::array wealthParameters{period(1, 28), averageType(2, 1, 3)};
+constexpr std::array tramParameters{degree, shift(6)};
+
+// The rows that read more than the bars take the chart's last date from
+// its last bar, as the chart passes it.
+int32_t lastBarDay(const BarView& bars, std::span<IndicatorSlot> slots, int index)
+{
+    int32_t day = 0;
+    trap([&] {
+        day = roundedDay(dateAt(bars, slotAt(slots, index).LastBar));
+        return true;
+    });
+    return day;
+}
+
+bool gannFromSources(const ChartSources& sources, const BarView& bars, IndicatorValues& values,
+                     std::span<IndicatorSlot> slots, int index)
+{
+    return sources.files
+           && CalculateGannSwingChart(*sources.files, sources.symbol, values, slots, index, sources.chartPeriod,
+                                      lastBarDay(bars, slots, index))
+                  > 0;
+}
+
+bool rorFromSources(const ChartSources& sources, const BarView& bars, IndicatorValues& values,
+                    std::span<IndicatorSlot> slots, int index)
+{
+    return sources.files && CalculateROR(*sources.files, sources.symbol, bars, values, slots, index);
+}
+
+bool kestrelFromSources(const ChartSources& sources, const BarView& bars, IndicatorValues& values,
+                        std::span<IndicatorSlot> slots, int index)
+{
+    return sources.files && CalculateKestrelIndicator(*sources.files, sources.symbol, bars, values, slots, index);
+}
+
+bool bigMoneyFromSources(const ChartSources& sources, const BarView& bars, IndicatorValues& values,
+                         std::span<IndicatorSlot> slots, int index)
+{
+    return sources.files
+           && CalculateBigMoneyIndex(*sources.files, sources.symbol, values, slots, index, sources.chartPeriod,
+                                     lastBarDay(bars, slots, index));
+}
+
+bool rscFromSources(const ChartSources& sources, const BarView& bars, IndicatorValues& values,
+                    std::span<IndicatorSlot> slots, int index)
+{
+    return CalculateRSC(bars, sources.overlay, values, slots, index);
+}
+
+bool parityFromSources(const ChartSources& sources, const BarView&, IndicatorValues& values,
+                       std::span<IndicatorSlot> slots, int index)
+{
+    return sources.files && CalculateParity(*sources.files, ParityFirstCode, ParitySecondCode, values, slots, index);
+}
+
+// The common shape of a row that needs more: run with nothing more.
+template <SourcedRoutine Sourced>
+bool withoutSources(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index)
+{
+    return Sourced(ChartSources{}, bars, values, slots, index);
+}
+
 // The crossovers' second line: the head's longer period (Value3) and the
 // head's average type or degree (Value2).
 void longerLineSettings(std::span<IndicatorSlot> group)
@@ -241,6 +319,8 @@ const std::array catalogue{
                    swingParameters, CalculateSwingIndex, swingIndexFirstBar},
     CatalogueEntry{34, "Accumulation Swing Index", Area::IndicatorPane, false, InputOpen | HighLowClose,
                    accumulatedSwingLines, accumulatedSwingParameters, CalculateSwingIndex, swingIndexFirstBar},
+    CatalogueEntry{35, "Gann Swing Chart", Area::PricePane, false, HighLow | InputDate | InputOtherFiles, gannLines,
+                   gannParameters, withoutSources<gannFromSources>, firstBarOne, nullptr, true, gannFromSources},
     CatalogueEntry{36, "Williams %R", Area::IndicatorPane, false, HighLowClose, williamsLines,
                    williamsParameters, CalculateWilliamsR, williamsFirstBar},
     CatalogueEntry{37, "Average True Range", Area::IndicatorPane, false, HighLowClose, atrLines, atrParameters,
@@ -271,6 +351,8 @@ const std::array catalogue{
                    CalculateWWO, wwoFirstBar},
     CatalogueEntry{58, "World Wide Oscillator Histogram", Area::HistogramPane, true, Close, wwoHistogramLines,
                    wwoParameters, CalculateWWOHistogram, wwoHistogramFirstBar},
+    CatalogueEntry{61, "Rate of Return", Area::IndicatorPane, false, Close | InputDate | InputOtherFiles, rorLines,
+                   rorParameters, withoutSources<rorFromSources>, firstBarOne, nullptr, true, rorFromSources},
     CatalogueEntry{62, "Moving Average Cross Over", Area::PricePane, false, CloseVolume, crossoverLines,
                    crossoverParameters, CalculateMACrossover, crossoverFirstBar, longerLineSettings},
     CatalogueEntry{64, "TRIX Oscillator", Area::IndicatorPane, false, Close, trixLines, trixParameters,
@@ -290,6 +372,8 @@ const std::array catalogue{
                    atrStopLongParameters, CalculateATRStop, atrStopFirstBar},
     CatalogueEntry{75, "Average True Range Stop - Short", Area::PricePane, false, HighLowClose,
                    atrStopShortLines, atrStopShortParameters, CalculateATRStop, atrStopFirstBar},
+    CatalogueEntry{76, "Kestrel Indicator", Area::IndicatorPane, false, InputDate | InputOtherFiles, kestrelLines, {},
+                   withoutSources<kestrelFromSources>, firstBarOne, nullptr, true, kestrelFromSources},
     CatalogueEntry{78, "Coppock Oscillator", Area::IndicatorPane, false, Close, coppockLines, {}, CalculateCoppock,
                    coppockFirstBar},
     CatalogueEntry{79, "Coppock Oscillator Historgam", Area::HistogramPane, true, Close, coppockHistogramLines, {},
@@ -300,11 +384,26 @@ const std::array catalogue{
                    profitTakerParameters, CalculateProfitTaker, profitTakerFirstBar},
     CatalogueEntry{82, "Jim Berg Trailing Stop", Area::PricePane, false, HighLowClose, trailingStopLines,
                    trailingStopParameters, CalculateVolatilityTrailingStop, trailingStopFirstBar},
+    CatalogueEntry{83, "Dunmore Big Money Index", Area::HistogramPane, true, InputDate | InputOtherFiles,
+                   bigMoneyLines, bigMoneyParameters, withoutSources<bigMoneyFromSources>, firstBarOne, nullptr, false,
+                   bigMoneyFromSources},
+    CatalogueEntry{84, "Dunmore Big Money Barometer", Area::HistogramPane, true, InputVolume | InputOpenInterest,
+                   barometerLines, {}, CalculateBigMoneyBarometer, firstBarOne},
+    CatalogueEntry{85, "Relative Strength Comparison", Area::IndicatorPane, false, Close | InputOverlay, rscLines, {},
+                   withoutSources<rscFromSources>, firstBarOne, nullptr, false, rscFromSources},
+    CatalogueEntry{86, "Dunmore Tarnwick Confidence", Area::IndicatorPane, false, CloseVolume | InputOpenInterest,
+                   confidenceLines, {}, CalculateConfidenceIndicator, firstBarOne, nullptr, true},
+    CatalogueEntry{87, "Dunmore Wealth Accumulator", Area::PricePane, false, CloseVolume, wealthLines,
+                   wealthParameters, CalculateWealthAccumulator, maFirstBar},
     CatalogueEntry{88, "Elder S-ROC", Area::IndicatorPane, false, Close, srocLines, srocParameters,
                    CalculateSROC, srocFirstBar},
+    CatalogueEntry{89, "Dunmore Parity", Area::HistogramPane, true, InputOtherFiles, parityLines, {},
+                   withoutSources<parityFromSources>, firstBarOne, nullptr, false, parityFromSources},
     CatalogueEntry{91, "Dunmore Wealth Accumulator - Short", Area::PricePane, false, Close, wealthShortLines,
                    wealthShortParameters, CalculateWealthAccumulatorShort, regressionCrossoverFirstBar,
                    longerLineSettings},
+    CatalogueEntry{93, "Dunmore Tram Lines", Area::PricePane, false, HighLowClose, tramLines, tramParameters,
+                   CalculateTramLines, tramLinesFirstBar},
 };
 
 } // namespace
@@ -325,6 +424,13 @@ void deriveLineSettings(const CatalogueEntry& entry, std::span<IndicatorSlot> sl
 {
     if (entry.lineSettings)
         entry.lineSettings(slots.subspan(std::size_t(index - 1), std::size_t(entry.lineCount())));
+}
+
+bool calculateIndicator(const CatalogueEntry& entry, const ChartSources& sources, const BarView& bars,
+                        IndicatorValues& values, std::span<IndicatorSlot> slots, int index)
+{
+    return entry.calculateWithSources ? entry.calculateWithSources(sources, bars, values, slots, index)
+                                      : entry.calculate(bars, values, slots, index);
 }
 
 std::optional<float> firstValidBar(const CatalogueEntry& entry, const IndicatorSlot& head, int line)

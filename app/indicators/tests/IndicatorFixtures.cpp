@@ -1,5 +1,7 @@
 #include "IndicatorFixtures.h"
 
+#include "FixtureFiles.h"
+
 #include <cmath>
 
 namespace indicators::testing {
@@ -63,6 +65,14 @@ bool Chart::run(CalculateInds::Routine routine, int index)
     return routine(view(), values, slots, index);
 }
 
+bool Chart::run(const CatalogueEntry& entry, int index)
+{
+    if (!entry.calculateWithSources)
+        return run(entry.calculate, index);
+    const ChartFiles files(bars, slot(index).LastBar);
+    return calculateIndicator(entry, files.sources(), view(), values, slots, index);
+}
+
 std::ostream& operator<<(std::ostream& out, const Example& example)
 {
     out << example.name << " (id " << example.id << ", settings";
@@ -102,6 +112,16 @@ void checkFields(const Fields& expected, const IndicatorSlot& slot, const std::s
 }
 
 } // namespace
+
+void expectOneMessage(const tqtest::ScriptedMessageBox& messages, const std::string& text, const std::string& title,
+                      int style, int beeps)
+{
+    ASSERT_EQ(1u, messages.messages().size());
+    EXPECT_EQ(text, messages.messages()[0].text);
+    EXPECT_EQ(title, messages.messages()[0].title);
+    EXPECT_EQ(style, messages.messages()[0].style);
+    EXPECT_EQ(beeps, messages.beeps());
+}
 
 void checkExample(const Example& example)
 {

@@ -6,6 +6,8 @@
 #include <indicators/CalculateInds.h>
 #include <indicators/IndicatorCatalogue.h>
 
+#include <platform/testing/testing.h>
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -37,6 +39,9 @@ struct Chart {
     // of its lines, LastBar, the factory settings on the head slot.
     void place(const CatalogueEntry& entry, int index, int lastBar, bool calcOnly);
     bool run(CalculateInds::Routine routine, int index);
+    // The row's calculation; a row that reads more than the bars gets the
+    // sources of ChartFiles.
+    bool run(const CatalogueEntry& entry, int index);
 
     Bars bars;
     IndicatorValues values;
@@ -84,5 +89,9 @@ std::string exampleName(const ::testing::TestParamInfo<Example>& info);
 void checkExample(const Example& example);
 
 constexpr int ExampleSlot = 3;
+
+// Exactly one message with this text, title and style, after `beeps` beeps.
+void expectOneMessage(const tqtest::ScriptedMessageBox& messages, const std::string& text, const std::string& title,
+                      int style, int beeps = 1);
 
 } // namespace indicators::testing

@@ -27,7 +27,8 @@ struct TestBar {
 using Bars = std::vector<TestBar>;
 
 // Daily moves of up to 3% around a start of 20, with volumes and
-// transactions; the same seed gives the same bars.
+// transactions, one bar per weekday from Monday 7 January 2008; the same
+// seed gives the same bars.
 inline Bars randomWalk(int count, uint64_t seed)
 {
     platform::Random random(seed);
@@ -38,7 +39,8 @@ inline Bars randomWalk(int count, uint64_t seed)
         close = std::max(1.0, close * (1.0 + (random.next() - 0.5) * 0.06));
         const double high = std::max(open, close) * (1.0 + random.next() * 0.02);
         const double low = std::min(open, close) * (1.0 - random.next() * 0.02);
-        bars.push_back(TestBar{36526.0 + i, float(open), float(high), float(low), float(close),
+        const double date = 39454.0 + (i / 5) * 7 + i % 5;
+        bars.push_back(TestBar{date, float(open), float(high), float(low), float(close),
                                random.nextInt(0, 90000), random.nextInt(0, 900)});
     }
     return bars;

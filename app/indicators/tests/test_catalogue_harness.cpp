@@ -46,7 +46,7 @@ CalcRun runEntry(const CatalogueEntry& entry, Bars bars, int lastBar, bool calcO
         deriveLineSettings(entry, run.chart.slots, Index);
     }
     run.headBefore = run.chart.slot(Index);
-    run.result = run.chart.run(entry.calculate, Index);
+    run.result = run.chart.run(entry, Index);
     return run;
 }
 
@@ -101,11 +101,24 @@ bool writesBelowFirstBar(int id, int line)
     return false;
 }
 
-// The transactions histogram measures each bar against the average of the
-// whole chart, so a shorter chart gives other values.
+// Indicators whose values on a bar depend on bars after it: the
+// transactions histogram and the big money index measure against the whole
+// chart, a Gann swing point waits for the turn after it, and the rate of
+// return and the parity end on their files' last records whatever the
+// chart's last bar.
 bool dependsOnTheWholeChart(int id)
 {
-    return id == 49;
+    for (int whole : {35, 49, 61, 83, 89})
+        if (id == whole)
+            return true;
+    return false;
+}
+
+// The confidence indicator scales its running total by the chart's
+// extremes; its numbers-only values are that total.
+bool comparesNumbersOnly(int id)
+{
+    return id == 86;
 }
 
 // The regression family tells the user when it cannot draw; the harness
@@ -162,7 +175,8 @@ TEST_P(CatalogueHarness, ShorterChartsGiveTheSameValues)
     if (dependsOnTheWholeChart(entry().id))
         GTEST_SKIP() << "values depend on every bar of the chart";
     const Bars bars = randomWalk(300, 13);
-    CalcRun full = runEntry(entry(), bars, 300, false);
+    const bool numbersOnly = comparesNumbersOnly(entry().id);
+    CalcRun full = runEntry(entry(), bars, 300, numbersOnly);
     ASSERT_TRUE(full.result);
     for (int lastBar : {60, 171, 299}) {
         bool tooShort = false;
@@ -170,11 +184,13 @@ TEST_P(CatalogueHarness, ShorterChartsGiveTheSameValues)
             tooShort = tooShort || firstValidBar(entry(), full.headBefore, k).value_or(0) > lastBar;
         if (tooShort)
             continue;
-        CalcRun part = runEntry(entry(), bars, lastBar, false);
+        CalcRun part = runEntry(entry(), bars, lastBar, numbersOnly);
         ASSERT_TRUE(part.result) << "last bar " << lastBar;
         for (int k = 1; k <= entry().lineCount(); ++k) {
             const int line = Index + k - 1;
-            const int first = static_cast<int>(std::lround(part.chart.slot(line).FirstValidBar));
+            const float firstBar = numbersOnly ? firstValidBar(entry(), part.headBefore, k).value_or(1)
+                                               : part.chart.slot(line).FirstValidBar;
+            const int first = static_cast<int>(std::lround(firstBar));
             for (int bar = first; bar <= lastBar; ++bar) {
                 const double expected = readout(full, line, bar);
                 const double tolerance =
@@ -211,7 +227,7 @@ CalcRun runInLongMatrix(const CatalogueEntry& entry, const Bars& bars, bool calc
             run.chart.values(line, bar) = beyond;
     run.chart.place(entry, Index, lastBar, calcOnly);
     run.headBefore = run.chart.slot(Index);
-    run.result = run.chart.run(entry.calculate, Index);
+    run.result = run.chart.run(entry, Index);
     return run;
 }
 
@@ -272,9 +288,9 @@ struct BarsCase {
     Bars bars;
 };
 
-TEST_P(CatalogueHarness, AwkwardBarsGiveFailureOrFiniteValues)
+std::vector<BarsCase> awkwardBars()
 {
-    const std::vector<BarsCase> cases{
+    return {
         {"no bars", {}},
         {"one bar", randomWalk(1, 1)},
         {"two bars", randomWalk(2, 1)},
@@ -286,7 +302,11 @@ TEST_P(CatalogueHarness, AwkwardBarsGiveFailureOrFiniteValues)
         {"a full chart", randomWalk(1500, 3)},
         {"more bars than the work buffer", randomWalk(1600, 3)},
     };
-    for (const BarsCase& c : cases) {
+}
+
+TEST_P(CatalogueHarness, AwkwardBarsGiveFailureOrFiniteValues)
+{
+    for (const BarsCase& c : awkwardBars()) {
         for (bool calcOnly : {false, true}) {
             const std::string context = c.name + (calcOnly ? ", numbers only" : "");
             CalcRun run = runEntry(entry(), c.bars, static_cast<int>(c.bars.size()), calcOnly);
@@ -339,6 +359,62 @@ INSTANTIATE_TEST_SUITE_P(Indicators, CatalogueHarness, ::testing::ValuesIn(every
                          [](const ::testing::TestParamInfo<const CatalogueEntry*>& row) {
                              return "Id" + std::to_string(row.param->id);
                          });
+
+bool finite(std::span<const float> values)
+{
+    return std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); });
+}
+
+// The chart-tool routines beside the catalogue (swing levels, Darvas boxes,
+// zig-zags, bar colours) over the same bars: a count or a failure and
+// finite output, never a crash or a write past their tables.
+TEST(ChartToolRoutines, AwkwardBarsGiveFailureOrFiniteOutput)
+{
+    using namespace CalculateInds;
+    QuietCalculations quiet;
+    for (const BarsCase& c : awkwardBars()) {
+        SCOPED_TRACE(c.name);
+        const int count = static_cast<int>(c.bars.size());
+        const BarView bars = BarView::of<TestBar>(c.bars);
+
+        IndicatorValues values(1, count);
+        std::array<IndicatorSlot, 1> slot{};
+        slot[0].LastBar = static_cast<int16_t>(count);
+        slot[0].Value1 = 3;
+        if (FindSwingLevels(bars, values, slot, 1) > 0) {
+            EXPECT_TRUE(finite(values.line(1)));
+        }
+        IndicatorValues levels(1, count);
+        const int points = FindSwingLevels(bars, levels, {}, -5, count, true);
+        EXPECT_LE(points, count);
+
+        std::vector<DarvasBox> boxes;
+        CalculateDarvasBoxes(bars, boxes, count);
+        for (const DarvasBox& box : boxes) {
+            EXPECT_TRUE(std::isfinite(box.Top) && std::isfinite(box.Bottom));
+            EXPECT_TRUE(box.EndBar > box.FirstBar && box.EndBar <= count + 1);
+        }
+
+        for (int mode : {WavePointsPadded, WavePointsOnly, WavePointsPerBar}) {
+            std::vector<WavePoint> table(static_cast<std::size_t>(count));
+            const WaveRange range{1, 0, count};
+            for (int found : {FindSwingPointsByPercent(bars, table, range, mode),
+                              FindSwingPointsByPoints(bars, table, range, mode)}) {
+                EXPECT_LE(static_cast<std::size_t>(found), table.size()) << "mode " << mode;
+                for (const WavePoint& p : table)
+                    ASSERT_TRUE(std::isfinite(p.Bar) && std::isfinite(p.Price)) << "mode " << mode;
+            }
+        }
+
+        std::vector<uint8_t> colours(static_cast<std::size_t>(count));
+        const float barCount = static_cast<float>(count);
+        ComputeElderImpulseColours(bars, colours, std::array<float, 6>{barCount, 13, 1, 12, 26, 9});
+        ComputeBlueBarColours(bars, colours, std::array<float, 4>{barCount, 10, 2, 20});
+        ComputePowerWaveColours(bars, colours, count, 3);
+        for (uint8_t code : colours)
+            EXPECT_LE(code, 3);
+    }
+}
 
 TEST(IndicatorCatalogue, RowsAreConsistent)
 {

@@ -90,16 +90,6 @@ TEST(IndicatorRegression, SettingsOutsideTheirRangeTakeTheDefaults)
     }
 }
 
-void expectOneMessage(const tqtest::ScriptedMessageBox& messages, const std::string& text, const std::string& title,
-                      int style)
-{
-    ASSERT_EQ(1u, messages.messages().size());
-    EXPECT_EQ(text, messages.messages()[0].text);
-    EXPECT_EQ(title, messages.messages()[0].title);
-    EXPECT_EQ(style, messages.messages()[0].style);
-    EXPECT_EQ(1, messages.beeps());
-}
-
 TEST(IndicatorRegression, TooFewBarsTellTheUser)
 {
     tqtest::ScriptedMessageBox messages;

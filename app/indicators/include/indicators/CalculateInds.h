@@ -16,9 +16,13 @@
 // The routines share one work buffer and its mode flags, so they run on one
 // thread and never interleave.
 
+#include <indicators/IndicatorFiles.h>
 #include <indicators/IndicatorTypes.h>
 
+#include <cstdint>
 #include <span>
+#include <string_view>
+#include <vector>
 
 namespace indicators::CalculateInds {
 
@@ -129,6 +133,168 @@ bool CalculateHullMA(const BarView& bars, IndicatorValues& values, std::span<Ind
 bool CalculateProfitTaker(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index);
 bool CalculateVolatilityTrailingStop(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots,
                                      int index);
+
+// ---- Swing levels (chart type 8, support and resistance, id 35) -------------
+
+// The swing line: bars grouped into blocks of n, each block given its high
+// while the market swings up and its low while it swings down; the turns of
+// that sequence are the swing points. The result is the number of swing
+// points, 0 on failure. With `index` above 0 the settings come from that
+// slot (Value1 block size, Value2 2 exchanges a bar's high and low when the
+// low is the higher, LastBar, LogPrices) and every bar up to LastBar gets
+// the level of the next swing point at or after it, in line `index`; the
+// slot's FirstValidBar becomes 1. With `index` 0 or below the block size is
+// -index (1 for 0), high and low are exchanged where needed, the bars run to
+// `listLastBar`, and line 1 of `values` receives the points' levels, one
+// per bar position 1, 2, ...; no slot is read. The blocks and points use the
+// work buffer.
+int FindSwingLevels(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index,
+                    int listLastBar = 0, bool listLogPrices = false);
+// The Gann swing chart (id 35): the swing line of the instrument's whole
+// end-of-day history up to the chart's last date, in the chart's period
+// (`chartPeriod` 5 weekly, above 20 monthly, else daily), laid onto the
+// chart's bars so that its last bar gets the history's bar of that date.
+// The number of swing points; 0 on failure, with nothing written.
+int CalculateGannSwingChart(const IndicatorFiles& files, std::string_view symbol, IndicatorValues& values,
+                            std::span<IndicatorSlot> slots, int index, float chartPeriod, int32_t lastBarDate);
+
+// ---- Darvas boxes and zig-zag points (drawing tools, scanner) ---------------
+
+struct DarvasBox {
+    float Top = 0;
+    float FirstBar = 0;
+    float Bottom = 0;
+    float EndBar = 0; // the bar that left the box; count + 1 when none did
+    float State = 0;  // 0 still open, 1 left downwards, 2 left upwards
+};
+// The Darvas boxes of bars 1..count into `boxes` (replacing what it held);
+// the number of boxes, 0 when count reaches past the bars.
+int CalculateDarvasBoxes(const BarView& bars, std::vector<DarvasBox>& boxes, int count);
+
+// One entry of a wave-point table: a bar number and a price.
+struct WavePoint {
+    float Bar = 0;
+    float Price = 0;
+};
+// The chart header fields the zig-zags read.
+struct WaveRange {
+    double WaveStart = 1; // first bar examined (rounded)
+    float WaveSize = 0;   // reversal threshold; not above 0: the default
+    int LoadedBars = 0;   // last bar examined
+};
+// Output modes of the zig-zags: the swing points followed by zeros up to
+// the last bar examined, the points only, or (any other mode) one entry per
+// chart bar from WaveStart on.
+constexpr int WavePointsPadded = 1;
+constexpr int WavePointsOnly = 4;
+constexpr int WavePointsPerBar = 0;
+// The zig-zag over bars WaveStart..LoadedBars, turning where price moves
+// back from the last extreme by WaveSize percent (default 2) or price
+// points (default 7). Entry k of the table is wavePoints[k - 1]; the table
+// grows to what the output needs, so it never overruns. The number of swing
+// points, 0 on failure.
+int FindSwingPointsByPercent(const BarView& bars, std::vector<WavePoint>& wavePoints, const WaveRange& header,
+                             int outputMode);
+int FindSwingPointsByPoints(const BarView& bars, std::vector<WavePoint>& wavePoints, const WaveRange& header,
+                            int outputMode);
+
+// ---- Big money (ids 83, 84) -----------------------------------------------
+
+// The big money index of an end-of-day chart, from the instrument's own
+// file since 1 July 2003 (at most 1500 records) in the chart's period,
+// laid onto the chart from its last bar backwards; records after
+// `lastBarDate` (0: no limit) only count towards the scale. Too few records
+// tell the user (unless CalcOnly) and give false; a missing file gives
+// false silently.
+bool CalculateBigMoneyIndex(const IndicatorFiles& files, std::string_view symbol, IndicatorValues& values,
+                            std::span<IndicatorSlot> slots, int index, float chartPeriod, int32_t lastBarDate);
+// The same from an intraday chart's own bars.
+bool CalculateBigMoneyIndexIntraday(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots,
+                                    int index);
+// The average trade size of each bar; false when no bar has one.
+bool CalculateBigMoneyBarometer(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots,
+                                int index);
+
+// ---- Comparisons and accumulations (ids 61, 85, 86, 87, 89) -----------------
+
+// The chart's close as a percentage of the stored overlay chart's (id 85);
+// no overlay, or an overlay of another length, tells the user and gives
+// false.
+bool CalculateRSC(const BarView& bars, const BarView* overlay, IndicatorValues& values,
+                  std::span<IndicatorSlot> slots, int index);
+// Cumulative average trade size (id 86), scaled 0 to 100 unless CalcOnly;
+// false when no bar before the last has transactions.
+bool CalculateConfidenceIndicator(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots,
+                                  int index);
+// The annualised rate of return (id 61) from the regression line of the
+// instrument's own end-of-day file; the file's last record lands on the
+// chart's last bar. Writes the periods per year into Value1.
+bool CalculateROR(const IndicatorFiles& files, std::string_view symbol, const BarView& bars, IndicatorValues& values,
+                  std::span<IndicatorSlot> slots, int index);
+// A moving average over the price pane (id 87).
+bool CalculateWealthAccumulator(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots,
+                                int index);
+// The second index's close as a percentage of the first's over the last
+// LastBar records of both files, aligned by date and lowered so that the
+// lowest value is 0 (id 89). Writes its display fields whatever CalcOnly.
+bool CalculateParity(const IndicatorFiles& files, std::string_view firstCode, std::string_view secondCode,
+                     IndicatorValues& values, std::span<IndicatorSlot> slots, int index);
+// The index files the chart's parity compares.
+constexpr std::string_view ParityFirstCode = "XJO";
+constexpr std::string_view ParitySecondCode = "OS-S&P";
+
+// ---- Bar colours --------------------------------------------------------------
+
+// Codes per bar: colours[b - 1] is bar b. `params[k - 1]` is entry k of the
+// system's parameter array. Elder impulse (6 entries: bar count, average
+// period, average type, MACD fast, slow and signal periods): 1 rising, 2
+// falling, 3 neither, from bar signal + slow - 1 on. Blue bar (4 entries:
+// bar count, ATR period, multiple, look-back): 1 above the long stop, 2
+// below the short stop, 0 neither. Power wave (mode 3, bars 1..count): 1
+// inside bar, 2 midpoint below the previous low, 3 above the previous
+// high, 0 none. False on failure; codes written before stay.
+bool ComputeElderImpulseColours(const BarView& bars, std::span<uint8_t> colours, std::span<const float> params);
+bool ComputeBlueBarColours(const BarView& bars, std::span<uint8_t> colours, std::span<const float> params);
+bool ComputePowerWaveColours(const BarView& bars, std::span<uint8_t> colours, int count, int mode);
+
+// The highest `highField` and lowest `lowField` price (1 open, 2 high, 3
+// low, else close) of each window of `period` bars, at the window's last
+// bar (element b - 1); 0 before the first window. A period below 1 becomes
+// 20, in the caller's variable too.
+struct HighLowBands {
+    std::vector<float> highest;
+    std::vector<float> lowest;
+};
+HighLowBands CalculateHighLowBands(const BarView& bars, int count, int& period, int highField, int lowField);
+
+// Bar colour systems of the chart's BarColourSystem setting.
+constexpr int ElderImpulseSystem = 4;
+constexpr int BlueBarSystem = 5;
+constexpr int PowerWaveSystem = 6;
+// The colour (red + green x 256 + blue x 65536) a bar of `code` is drawn in
+// under `system`. `chosen` holds the user's colours for codes 1, 2 and 3 (0:
+// the system's own); `barColour` is the chart's default bar colour.
+int32_t BarColourOf(int system, int code, std::span<const int32_t, 3> chosen, int32_t barColour);
+
+// ---- Tram lines, Kestrel, exchange rates --------------------------------------
+
+// The 21-bar regression line raised (line 1) and lowered (line 2) by the
+// average bar range (ids 93, 94); Value1, Value3 and Value4 become 21.
+// Writes its display fields whatever CalcOnly.
+bool CalculateTramLines(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index);
+// The two lines of the instrument's subscription indicator file (ids 76,
+// 77), each record on the chart bar of its date within bars 1..LastBar.
+// A missing file gives false silently; no record in the chart's dates
+// tells the user and gives false. Writes its display fields whatever
+// CalcOnly.
+bool CalculateKestrelIndicator(const IndicatorFiles& files, std::string_view symbol, const BarView& bars,
+                               IndicatorValues& values, std::span<IndicatorSlot> slots, int index);
+// Multiplies the open, high, low and close of bars 1..count by the exchange
+// rate of each bar's day from the code's end-of-day file; a bar with no
+// rate that day keeps its prices. False (nothing changed) when count
+// reaches past the bars.
+bool ConvertPricesByExchangeRate(const IndicatorFiles& rates, std::span<PriceBar> bars, int count);
+constexpr std::string_view ExchangeRateCode = "AUD-USD";
 
 } // namespace indicators::CalculateInds
 

@@ -26,6 +26,8 @@ enum BarInput : unsigned {
     InputVolume = 1u << 4,
     InputOpenInterest = 1u << 5,
     InputDate = 1u << 6,
+    InputOtherFiles = 1u << 7, // end-of-day or subscription files beyond the chart
+    InputOverlay = 1u << 8,    // the stored overlay chart
 };
 
 // One setting of the head slot. Within minimum..maximum (in steps of step)
@@ -52,6 +54,11 @@ using FirstBarRule = float (*)(const IndicatorSlot& head, int line);
 // set-up does. `group` starts at the head slot and holds the group's lines.
 using LineSettingsRule = void (*)(std::span<IndicatorSlot> group);
 
+// A calculation that reads more than the bars: the chart's own files, its
+// symbol and period, its overlay. Otherwise it has the common shape.
+using SourcedRoutine = bool (*)(const ChartSources& sources, const BarView& bars, IndicatorValues& values,
+                                std::span<IndicatorSlot> slots, int index);
+
 struct CatalogueEntry {
     int16_t id;
     std::string_view name;
@@ -66,6 +73,9 @@ struct CatalogueEntry {
     // The bars decide where the first value lands (the parabolic SAR starts
     // where the first trend breaks out); firstBar gives the earliest it can.
     bool firstBarFollowsBars = false;
+    // Set for the rows that read more than the bars; their `calculate` then
+    // runs it with no sources, which fails (or, without an overlay, says so).
+    SourcedRoutine calculateWithSources = nullptr;
 
     int lineCount() const { return static_cast<int>(lineIds.size()); }
 };
@@ -80,5 +90,8 @@ std::optional<float> firstValidBar(const CatalogueEntry& entry, const IndicatorS
 // (1-based) of `slots`; nothing for a row without one. Precondition: the
 // group's lines lie within `slots`.
 void deriveLineSettings(const CatalogueEntry& entry, std::span<IndicatorSlot> slots, int index);
+// Runs the row's calculation with what the chart offers.
+bool calculateIndicator(const CatalogueEntry& entry, const ChartSources& sources, const BarView& bars,
+                        IndicatorValues& values, std::span<IndicatorSlot> slots, int index);
 
 } // namespace indicators
