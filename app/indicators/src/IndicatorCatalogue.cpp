@@ -192,7 +192,9 @@ constexpr std::array rorParameters{degree};
 constexpr std::array bigMoneyParameters{IndicatorParameter{1, "volume period", 10, 30, 20, 1}, averageType(2, 0, 1),
                                         IndicatorParameter{3, "transaction period", 50, 150, 150, 1}};
 constexpr std::array wealthParameters{period(1, 28), averageType(2, 1, 3)};
-constexpr std::array tramParameters{degree, shift(6)};
+// The factory leaves the tram lines' degree at 0, which fits a straight line
+// like 1.
+constexpr std::array tramParameters{IndicatorParameter{2, "degree", 0, 6, 0, 1}, shift(6)};
 
 // The rows that read more than the bars take the chart's last date from
 // its last bar, as the chart passes it.
