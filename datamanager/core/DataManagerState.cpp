@@ -1,0 +1,7 @@
+#include <datamanager/DataManagerState.h>
+
+DataManagerState& dataManagerState()
+{
+    static DataManagerState state;
+    return state;
+}

@@ -1,0 +1,71 @@
+#include <datamanager/Helpers.h>
+
+#include <datamanager/DataManagerState.h>
+
+#include <common/FolderFunctions.h>
+#include <common/ProgramState.h>
+
+#include <platform/files.h>
+#include <platform/msgbox.h>
+#include <platform/paths.h>
+#include <platform/qt/qtplatform.h>
+#include <platform/text.h>
+
+#include <cerrno>
+
+namespace DataManagerHelpers {
+
+bool CreateFolderPath(std::string& path)
+{
+    path = platform::text::trim(path);
+    int error = 0;
+    std::string checked = path;
+    if (FolderFunctions::ValidatePath(checked)) {
+        const std::string native = platform::paths::fromStored(checked);
+        errno = 0;
+        if (platform::paths::createFolders(native)) {
+            path = platform::paths::withTrailingSeparator(native);
+            return true;
+        }
+        error = errno;
+    }
+    platform::Beep();
+    platform::MsgBox("Error " + std::to_string(error) + " creating folder.", platform::MB_Critical, "Folder Error");
+    return false;
+}
+
+std::vector<std::string> FillDataFileTypes()
+{
+    return {"EOD - End Of Day Files"};
+}
+
+std::string FileTypeCode(const std::string& entry)
+{
+    return platform::text::upper(platform::text::trim(platform::text::leftChars(entry, 4)));
+}
+
+bool DeleteDataFile(const std::string& path)
+{
+    const std::string file = platform::paths::resolve(platform::text::trim(path));
+    const bool found = platform::fileExists(file);
+    if (found && platform::qt::moveToTrash(file))
+        return true;
+    // The descriptions the platform gave these two failures.
+    const std::string reason = found ? "Permission denied" : "File not found";
+    platform::MsgBox(reason + ". Close TQT and try this opertation again.", platform::MB_Critical, "File Error");
+    return false;
+}
+
+bool SaveDataFolderList()
+{
+    const auto& table = programState().DataFolders;
+    std::string text;
+    for (int i = 1; i <= table.Count; ++i) {
+        const auto& row = table.Rows[static_cast<std::size_t>(i)];
+        text += platform::paths::toStored(platform::text::trim(row.Path)) + "," + platform::text::trim(row.Code) +
+            "," + platform::text::trim(row.Description) + "\r\n";
+    }
+    return platform::writeFileAtomic(dataManagerState().DataFolderListPath, platform::text::toCp1252(text));
+}
+
+} // namespace DataManagerHelpers

@@ -1,0 +1,114 @@
+#pragma once
+// The text import: delimited price files (one instrument-day a line) into
+// the end-of-day files of one data folder. Each line goes into the file of
+// its own code: a missing file is created, missing weekdays are padded, new
+// days appended and days the file holds overwritten after a question. The
+// text files are read as a stream and each end-of-day file is open only
+// while one line is written, so a run over a twenty-year history keeps
+// nothing but one line in memory. No window: the import window supplies
+// the settings and shows the progress the observer reports.
+
+#include <platform/longop.h>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace TextImport {
+
+// What a field of a line holds: the entries of the field-type lists.
+enum FieldType : int {
+    Date = 0,
+    FullCode = 1,
+    ParentCode = 2,
+    DerivativeCode = 3,
+    CompanyName = 4,
+    OpenPrice = 5,
+    HighPrice = 6,
+    LowPrice = 7,
+    ClosePrice = 8,
+    Volume = 9,
+    OpenInterest = 10,
+    NotUsed = 11,
+};
+inline constexpr int kFieldTypeCount = 12;
+inline constexpr int kFieldPositions = 10;
+using FieldLayout = std::array<int, kFieldPositions>;
+
+// "Date", "Full Code", ... "Not Used".
+const std::array<const char*, kFieldTypeCount>& FieldTypeNames();
+
+// The entries of the number-of-fields list and the layout each sets.
+inline constexpr std::array<int, 6> kFieldCounts = {4, 6, 7, 8, 9, 10};
+FieldLayout DefaultLayout(int fieldCount);
+
+// The entries of the date-format list, each the mask of its dates.
+inline constexpr std::array<const char*, 6> kDateFormats = {"YYyymmdd", "YYyymmmdd", "ddmmyyYY",
+                                                            "ddmmmyyYY", "mmddyyYY", "mmmddyyYY"};
+
+struct ImportSettings {
+    int FieldCount = 7;
+    FieldLayout FieldTypes = DefaultLayout(7);
+    float PriceDivisor = 1;           // 1 dollars, 100 cents
+    std::string DateMask = "YYyymmdd";
+    bool DateSeparators = false;      // a date delimiter other than "None"
+    bool SkipHeaderLine = false;
+    bool TradedOnly = true;           // unchanged untraded days are not added
+    bool HideAfterImport = true;
+    std::string SourceFolder;         // folder of the text files
+    std::string FileTypeExtension = "TXT"; // "TXT", "CSV", "HIS", "MTS" or "*"
+    std::string OutputFolder;         // folder of the end-of-day files
+    std::string MarketCode;           // market of new files
+    std::string FolderDescription;
+    std::string Extension = "EOD";
+};
+
+struct CheckFailure {
+    std::string text;
+    std::string title;
+};
+
+// The checks before a run, in order; the first that fails. fileCount is the
+// number of files chosen (list mode: any).
+std::optional<CheckFailure> CheckSettings(const ImportSettings& settings, bool listMode, std::size_t fileCount);
+
+// Beeps and asks "Update Data Files" for the output folder; true for Yes.
+bool ConfirmImport(const ImportSettings& settings);
+
+// The name an imported file is hidden under (its extension becomes the
+// first two letters of the type's extension and "#": 20010923.txt gives
+// 20010923.TX#) and the name it is restored to.
+std::string HiddenName(const std::string& name, const std::string& fileTypeExtension);
+std::string VisibleName(const std::string& name, const std::string& fileTypeExtension);
+
+// Renames a text file of folder (path is a full path or a name in folder)
+// to its hidden (hide) or visible name; an older file of that name goes to
+// the trash first. False, silently, when it could not be done.
+bool HideImportFile(const std::string& path, bool hide, const std::string& folder,
+                    const std::string& fileTypeExtension);
+
+// What the import window shows of a run.
+class ImportObserver {
+public:
+    virtual ~ImportObserver() = default;
+    virtual void currentFile(const std::string& name) { (void)name; }
+    virtual void updating(const std::string& text) { (void)text; }
+};
+
+struct RunResult {
+    bool completed = false;     // every file was gone through
+    int64_t recordsWritten = 0; // fillers, new and overwritten records
+    int filesRead = 0;
+};
+
+// One run over the files (names in settings.SourceFolder, in order), after
+// ConfirmImport and CheckSettings. The questions of a run (short files,
+// lines with too few fields or a bad code, existing days, stopping) and a
+// failure's "Import data Error" message go through the message box. stop is
+// read after every line.
+RunResult RunImport(const ImportSettings& settings, const std::vector<std::string>& files, ImportObserver& observer,
+                    platform::StopFlag& stop);
+
+} // namespace TextImport

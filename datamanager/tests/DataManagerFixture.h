@@ -1,0 +1,84 @@
+#pragma once
+// The fixture of the data manager's tests: fresh program states, an install
+// folder of the test's own (also the user's home, so the trash and the DDE
+// sockets stay inside it), and helpers for end-of-day and text files.
+
+#include <datamanager/DataManagerState.h>
+#include <datamanager/Startup.h>
+
+#include <common/DateFunctions.h>
+#include <common/MainIni.h>
+#include <common/ProgramState.h>
+
+#include <eod_fixture.h>
+
+#include <platform/files.h>
+#include <platform/paths.h>
+#include <platform/shell.h>
+#include <platform/testing/testing.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+class DataManagerFixture : public ::testing::Test {
+protected:
+    DataManagerFixture()
+        : m_install(m_dir.path()), m_home("HOME", m_dir.path()), m_dataHome("XDG_DATA_HOME", m_dir.file(".local/share")),
+          m_config("TQT_CONFIG_HOME", m_dir.file("config"))
+    {
+        programState() = ProgramState{};
+        dataManagerState() = DataManagerState{};
+        dataManagerState().ExitProgram = [this] { ++m_exits; };
+        programState().ProgramFolder = m_dir.path();
+        programState().MainIniPath = m_dir.file("TQ-Tarnwick.INI");
+        programState().TodaySerial = day(2012, 3, 9);
+        platform::paths::createFolders(m_dir.file(".local/share"));
+    }
+    ~DataManagerFixture() override
+    {
+        programState() = ProgramState{};
+        dataManagerState() = DataManagerState{};
+    }
+
+    static int32_t day(int year, int month, int dayOfMonth) { return DateFunctions::MakeDate(year, month, dayOfMonth); }
+
+    std::string writeEod(const std::string& relative, const std::vector<PriceBar>& records,
+                         const std::string& symbol = "BHP")
+    {
+        return m_dir.write(relative, tqmain::fixture::fileBytes(tqmain::fixture::headerFor(records, symbol), records));
+    }
+
+    std::string iniValue(const std::string& section, const std::string& key, const std::string& defaultValue = "")
+    {
+        MainIni::ScopedIniSection scoped(section);
+        return MainIni::ReadINI(key, defaultValue);
+    }
+
+    void writeIni(const std::string& section, const std::string& key, const std::string& value)
+    {
+        MainIni::ScopedIniSection scoped(section);
+        MainIni::WriteINI(key, value);
+    }
+
+    // The data-folder table of datadir.au written as given, then loaded.
+    void loadWithFolderList(const std::string& text)
+    {
+        m_dir.write("datadir.au", text);
+        DataManagerStartup::LoadDataManagerState();
+    }
+
+    // Files moved to the trash, by name.
+    std::vector<std::string> trashedNames() const
+    {
+        return platform::paths::list(m_dir.file(".local/share/Trash/files"), "*");
+    }
+
+    tqtest::TempDir m_dir;
+    tqtest::ScopedInstallFolder m_install;
+    tqtest::ScopedEnv m_home;
+    tqtest::ScopedEnv m_dataHome;
+    tqtest::ScopedEnv m_config;
+    int m_exits = 0;
+};

@@ -1,0 +1,502 @@
+#include "DataManagerFixture.h"
+
+#include <datamanager/EodFileRoutines.h>
+#include <datamanager/TextImport.h>
+
+#include <common/PriceBarLoaders.h>
+
+#include <cstdio>
+
+using namespace TextImport;
+using tqmain::fixture::makeBar;
+
+namespace {
+
+class Progress : public ImportObserver {
+public:
+    void currentFile(const std::string& name) override { files.push_back(name); }
+    void updating(const std::string& text) override
+    {
+        updates.push_back(text);
+        if (onUpdate)
+            onUpdate(text);
+    }
+    std::vector<std::string> files;
+    std::vector<std::string> updates;
+    std::function<void(const std::string&)> onUpdate;
+};
+
+struct FileContents {
+    EodHeader header{};
+    std::vector<EodRecord> records; // from index 1
+    int count = 0;
+};
+
+class TextImportTest : public DataManagerFixture {
+protected:
+    TextImportTest()
+    {
+        platform::paths::createFolders(m_dir.file("Data/ASX"));
+        m_settings.SourceFolder = m_dir.file("ASCII");
+        m_settings.OutputFolder = m_dir.file("Data/ASX");
+        m_settings.MarketCode = "ASX";
+        m_settings.FolderDescription = "Australian Stocks";
+        m_settings.HideAfterImport = false;
+        m_settings.TradedOnly = false;
+    }
+
+    std::string text(const std::string& name, const std::string& content) { return m_dir.write("ASCII/" + name, content); }
+
+    RunResult run(const std::vector<std::string>& files) { return RunImport(m_settings, files, m_progress, m_stop); }
+
+    FileContents contents(const std::string& name)
+    {
+        FileContents result;
+        result.count = DataManagerFiles::GetEODFileRecords(m_dir.file("Data/ASX/" + name), result.records);
+        result.header = dataManagerState().FileHeader;
+        return result;
+    }
+
+    // A file of count weekday records from first, closes 10, 11, ...
+    void existing(const std::string& name, int32_t first, int count)
+    {
+        std::vector<PriceBar> bars;
+        for (int32_t i = 0, date = first; i < count; ++i, date = INCDATE(date))
+            bars.push_back(makeBar(date, 10.0f + i, 11.0f + i, 9.0f + i, 10.0f + i, 1000, 0));
+        writeEod("Data/ASX/" + name, bars, platform::paths::stem(name));
+    }
+
+    static std::string line(const std::string& code, int32_t date, const std::string& prices)
+    {
+        const auto d = DateFunctions::SplitDate(date);
+        char text[16];
+        std::snprintf(text, sizeof text, "%04d%02d%02d", d.year, d.month, d.day);
+        return code + "," + text + "," + prices + "\r\n";
+    }
+
+    ImportSettings m_settings;
+    Progress m_progress;
+    platform::StopFlag m_stop;
+};
+
+TEST_F(TextImportTest, ALineOfANewCodeMakesItsFileWithOneTradedRecord)
+{
+    struct Row {
+        const char* name;
+        const char* line;
+        float divisor;
+        const char* file;
+    } rows[] = {
+        {"dollars", "BHP,20010924,10.50,10.80,10.40,10.70,123400", 1, "BHP.EOD"},
+        {"cents", "BHP,20010924,1050,1080,1040,1070,123400", 100, "BHP.EOD"},
+        {"a code with an exchange", "BHP.AX,20010924,10.50,10.80,10.40,10.70,123400", 1, "BHP.EOD"},
+        {"quoted fields", "\"BHP\",\"20010924\",\"10.50\",\"10.80\",\"10.40\",\"10.70\",\"123400\"", 1, "BHP.EOD"},
+    };
+    for (const auto& row : rows) {
+        platform::removeFile(m_dir.file("Data/ASX/BHP.EOD"));
+        m_progress.updates.clear();
+        text("20010923.txt", std::string(row.line) + "\r\n");
+        m_settings.PriceDivisor = row.divisor;
+        const auto result = run({"20010923.txt"});
+        EXPECT_TRUE(result.completed) << row.name;
+
+        const auto file = contents(row.file);
+        ASSERT_EQ(file.count, 1) << row.name;
+        const EodRecord& record = file.records[1];
+        EXPECT_EQ(record.TradingFlag, 1) << row.name;
+        EXPECT_EQ(record.Date, day(2001, 9, 24)) << row.name;
+        EXPECT_FLOAT_EQ(record.Open, 10.5f) << row.name;
+        EXPECT_FLOAT_EQ(record.High, 10.8f) << row.name;
+        EXPECT_FLOAT_EQ(record.Low, 10.4f) << row.name;
+        EXPECT_FLOAT_EQ(record.Close, 10.7f) << row.name;
+        EXPECT_EQ(record.Volume, 123400) << row.name;
+        EXPECT_EQ(file.header.FirstDate, day(2001, 9, 24)) << row.name;
+        EXPECT_EQ(file.header.LastDate, day(2001, 9, 24)) << row.name;
+        EXPECT_EQ(tqmain::fieldText(file.header.Symbol), "BHP") << row.name;
+        EXPECT_EQ(tqmain::fieldText(file.header.Market), "ASX") << row.name;
+        EXPECT_EQ(m_progress.updates.front(), " BHP.EOD (1)") << row.name;
+        EXPECT_EQ(m_progress.updates.back(), " Update Completed") << row.name;
+    }
+}
+
+TEST_F(TextImportTest, AFridayAfterATuesdayPadsTheDaysBetween)
+{
+    existing("BHP.EOD", day(2012, 2, 28), 6); // Tuesday 28 Feb to Tuesday 6 March, last close 15
+    text("prices.txt", line("BHP", day(2012, 3, 9), "16,17,15.5,16.5,5000"));
+    ASSERT_TRUE(run({"prices.txt"}).completed);
+
+    const auto file = contents("BHP.EOD");
+    ASSERT_EQ(file.count, 9);
+    for (int i : {7, 8}) {
+        const EodRecord& filler = file.records[static_cast<std::size_t>(i)];
+        EXPECT_EQ(filler.TradingFlag, 3);
+        EXPECT_EQ(filler.Date, day(2012, 3, i == 7 ? 7 : 8));
+        for (float price : {filler.Open, filler.High, filler.Low, filler.Close})
+            EXPECT_EQ(price, 15.0f);
+        EXPECT_EQ(filler.Volume, 0);
+    }
+    EXPECT_EQ(file.records[9].Date, day(2012, 3, 9));
+    EXPECT_EQ(file.records[9].Close, 16.5f);
+    EXPECT_EQ(file.header.LastDate, day(2012, 3, 9));
+    EXPECT_EQ(platform::fileSize(m_dir.file("Data/ASX/BHP.EOD")),
+              static_cast<int64_t>(tqmain::kEodHeaderSize + 9 * tqmain::kEodRecordSize));
+}
+
+TEST_F(TextImportTest, FillersStopAtTodayAndNeverPassTheLinesDate)
+{
+    // Today is Friday 9 March 2012; the file ends on Friday 10 February.
+    existing("BHP.EOD", day(2012, 2, 6), 5);
+    text("prices.txt", line("BHP", day(2012, 3, 30), "16,17,15.5,16.5,5000") +
+                           line("BHP", day(2012, 4, 2), "16,17,15.5,16.6,5000"));
+    ASSERT_TRUE(run({"prices.txt"}).completed);
+
+    const auto file = contents("BHP.EOD");
+    ASSERT_EQ(file.count, 5 + 20 + 2);
+    EXPECT_EQ(file.records[25].Date, day(2012, 3, 9));
+    EXPECT_EQ(file.records[25].TradingFlag, 3);
+    EXPECT_EQ(file.records[26].Date, day(2012, 3, 30));
+    // The next line follows straight on: no filler beyond the line's date.
+    EXPECT_EQ(file.records[27].Date, day(2012, 4, 2));
+    EXPECT_EQ(file.records[27].TradingFlag, 1);
+}
+
+TEST_F(TextImportTest, WeekendsUnreadableDatesAndShortLinesWriteNothing)
+{
+    text("prices.txt", "NEW,20120310,1,1,1,1,100\r\n"   // a Saturday
+                       "NEW,20121305,1,1,1,1,100\r\n"   // no such month
+                       "N,201,1,1\r\n"                  // nine characters: passed over
+                       "\r\n");
+    ASSERT_TRUE(run({"prices.txt"}).completed);
+    const auto file = contents("NEW.EOD");
+    EXPECT_EQ(file.count, 0);
+    EXPECT_EQ(file.header.RecordCount, 0); // the new code still gets its empty file
+}
+
+TEST_F(TextImportTest, ExistingDaysAreOverwrittenAsTheAnswersSay)
+{
+    struct Row {
+        const char* name;
+        std::vector<int> answers;
+        std::vector<float> closes; // of records 3 to 5 afterwards
+        bool completed;
+    } rows[] = {
+        {"yes, keep asking", {platform::IDYES, platform::IDYES, platform::IDYES, platform::IDYES}, {33, 34, 14}, true},
+        {"yes, stop asking", {platform::IDYES, platform::IDNO}, {33, 34, 14}, true},
+        {"no, stop asking", {platform::IDNO, platform::IDNO}, {12, 13, 14}, true},
+        {"cancel", {platform::IDCANCEL}, {12, 13, 14}, false},
+    };
+    for (const auto& row : rows) {
+        existing("BHP.EOD", day(2012, 3, 5), 5); // Monday to Friday, closes 10 to 14
+        const std::string before = m_dir.read("Data/ASX/BHP.EOD").substr(0, tqmain::kEodHeaderSize);
+        text("prices.txt", line("BHP", day(2012, 3, 7), "33,33,33,33,1") + line("BHP", day(2012, 3, 8), "34,34,34,34,1"));
+        tqtest::ScriptedMessageBox box;
+        for (int answer : row.answers)
+            box.answer(answer);
+        EXPECT_EQ(run({"prices.txt"}).completed, row.completed) << row.name;
+
+        ASSERT_GE(box.messages().size(), 1u);
+        EXPECT_EQ(box.messages()[0].text,
+                  "Data exists for 07-Mar-2012. Do you wish to overwrite the existing data with this data?");
+        EXPECT_EQ(box.messages()[0].title, "Existing Data");
+        if (box.messages().size() > 1) {
+            EXPECT_EQ(box.messages()[1].text, "Continue to prompt for overwrite?");
+            EXPECT_EQ(box.messages()[1].title, "Overwrite Data");
+        }
+        const auto file = contents("BHP.EOD");
+        ASSERT_EQ(file.count, 5) << row.name;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(file.records[static_cast<std::size_t>(3 + i)].Close, row.closes[static_cast<std::size_t>(i)])
+                << row.name << " record " << 3 + i;
+        EXPECT_EQ(m_dir.read("Data/ASX/BHP.EOD").substr(0, tqmain::kEodHeaderSize), before) << row.name;
+    }
+}
+
+TEST_F(TextImportTest, ADayBeforeTheFirstRecordIsNotWritten)
+{
+    existing("BHP.EOD", day(2012, 3, 5), 5);
+    const std::string before = m_dir.read("Data/ASX/BHP.EOD");
+    text("prices.txt", line("BHP", day(2012, 3, 2), "33,33,33,33,1"));
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDYES).answer(platform::IDYES);
+    ASSERT_TRUE(run({"prices.txt"}).completed);
+    EXPECT_EQ(m_dir.read("Data/ASX/BHP.EOD"), before);
+    EXPECT_EQ(m_progress.updates.front(), "Overwriting data for BHP.EOD");
+}
+
+TEST_F(TextImportTest, UntradedDays)
+{
+    existing("BHP.EOD", day(2012, 3, 5), 1); // close 10
+    // Unchanged and untraded: left out while only traded days are wanted.
+    text("prices.txt", line("BHP", day(2012, 3, 6), "10,10,10,10,0"));
+    m_settings.TradedOnly = true;
+    ASSERT_TRUE(run({"prices.txt"}).completed);
+    EXPECT_EQ(contents("BHP.EOD").count, 1);
+    EXPECT_EQ(m_progress.updates.front(), "BHP.EOD (Adding 0 Records)");
+
+    m_settings.TradedOnly = false;
+    ASSERT_TRUE(run({"prices.txt"}).completed);
+    auto file = contents("BHP.EOD");
+    ASSERT_EQ(file.count, 2);
+    EXPECT_EQ(file.records[2].TradingFlag, 3);
+
+    // Zero prices take the last close; a file without one passes them over.
+    text("zero.txt", line("BHP", day(2012, 3, 7), "0,0,0,0,0") + line("NEW", day(2012, 3, 7), "0,0,0,0,0"));
+    ASSERT_TRUE(run({"zero.txt"}).completed);
+    file = contents("BHP.EOD");
+    ASSERT_EQ(file.count, 3);
+    for (float price : {file.records[3].Open, file.records[3].High, file.records[3].Low, file.records[3].Close})
+        EXPECT_EQ(price, 10.0f);
+    EXPECT_EQ(file.records[3].TradingFlag, 3);
+    EXPECT_EQ(contents("NEW.EOD").header.RecordCount, 0);
+}
+
+TEST_F(TextImportTest, ImportedFilesAreHiddenUnlessALineWasRefused)
+{
+    m_settings.HideAfterImport = true;
+    text("good.txt", line("BHP", day(2012, 3, 5), "1,1,1,1,1"));
+    text("bad.txt", "BHP,20120306,1,1,1\r\n" + line("BHP", day(2012, 3, 7), "1,1,1,1,1"));
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDNO);
+    ASSERT_TRUE(run({"good.txt", "bad.txt"}).completed);
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].text,
+              "Incorrect number of fields on line\r\nBHP,20120306,1,1,1\r\n Do you wish to ignore this line and continue?");
+    EXPECT_EQ(box.messages()[0].title, "File Error");
+    EXPECT_TRUE(platform::fileExists(m_dir.file("ASCII/good.TX#")));
+    EXPECT_TRUE(platform::fileExists(m_dir.file("ASCII/bad.txt"))); // abandoned: stays visible
+    EXPECT_EQ(contents("BHP.EOD").count, 1);
+}
+
+TEST_F(TextImportTest, ACodeNeverNamesAFileOutsideTheDataFolder)
+{
+    text("prices.txt", line("../../escape", day(2012, 3, 5), "1,1,1,1,1") + line("a/b", day(2012, 3, 5), "1,1,1,1,1") +
+                           line("", day(2012, 3, 5), "1,1,1,1,1") + line("BHP", day(2012, 3, 5), "1,1,1,1,1"));
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDYES).answer(platform::IDYES).answer(platform::IDYES);
+    ASSERT_TRUE(run({"prices.txt"}).completed);
+    ASSERT_EQ(box.messages().size(), 3u);
+    EXPECT_EQ(box.messages()[1].text,
+              "Invalid instrument code on line\r\na/b,20120305,1,1,1,1,1\r\n Do you wish to ignore this line and continue?");
+    EXPECT_EQ(platform::paths::list(m_dir.path(), "*.EOD"), std::vector<std::string>{});
+    EXPECT_EQ(platform::paths::list(m_dir.file("Data/ASX"), "*"), std::vector<std::string>{"BHP.EOD"});
+}
+
+TEST_F(TextImportTest, EachDateIsReadByItsOwnSeparators)
+{
+    text("first.txt", "BHP,2001/09/24,1,1,1,1,100\r\n");
+    text("second.txt", "BHP,20010925,2,2,2,2,100\r\n");
+    ASSERT_TRUE(run({"first.txt", "second.txt"}).completed);
+    const auto file = contents("BHP.EOD");
+    ASSERT_EQ(file.count, 2);
+    EXPECT_EQ(file.records[2].Date, day(2001, 9, 25));
+}
+
+TEST_F(TextImportTest, ParentAndDerivativeCodesWithACompanyName)
+{
+    m_settings.FieldCount = 10;
+    m_settings.FieldTypes = DefaultLayout(10);
+    text("options.txt", "BHP,DA,20120305,\"BHP Billiton, Ltd\",1,2,0.5,1.5,100,7\r\n");
+    ASSERT_TRUE(run({"options.txt"}).completed);
+    const auto file = contents("BHPDA.EOD");
+    ASSERT_EQ(file.count, 1);
+    EXPECT_EQ(tqmain::fieldText(file.header.CompanyName), "BHP Billiton, Ltd");
+    EXPECT_EQ(file.records[1].OpenInterest, 7);
+}
+
+TEST_F(TextImportTest, LineEndsOfEveryKindAndAHeaderLine)
+{
+    m_settings.SkipHeaderLine = true;
+    text("mixed.txt", "<TICKER>,<DATE>,<OPEN>,<HIGH>,<LOW>,<CLOSE>,<VOL>\n"
+                      "BHP,20120305,1,1,1,1,100\r"
+                      "BHP,20120306,2,2,2,2,100\n"
+                      "BHP,20120307,3,3,3,3,100\r\n"
+                      "BHP,20120308,4,4,4,4,100");
+    ASSERT_TRUE(run({"mixed.txt"}).completed);
+    const auto file = contents("BHP.EOD");
+    ASSERT_EQ(file.count, 4);
+    EXPECT_EQ(file.records[4].Close, 4.0f);
+}
+
+TEST_F(TextImportTest, ShortFilesAreSkippedOrEndTheRun)
+{
+    m_settings.HideAfterImport = true;
+    text("empty.txt", "x\r\n");
+    text("later.txt", line("BHP", day(2012, 3, 5), "1,1,1,1,1"));
+    {
+        tqtest::ScriptedMessageBox box;
+        box.answer(platform::IDOK);
+        ASSERT_TRUE(run({"empty.txt", "later.txt"}).completed);
+        ASSERT_EQ(box.messages().size(), 1u);
+        EXPECT_EQ(box.messages()[0].text, "File " + m_dir.file("ASCII/empty.txt") +
+                                              " does not\r\ncontain valid data. Click 'OK' to skip and\r\n"
+                                              "process any remaining files. Click 'Cancel'\r\nto stop the update process.");
+        EXPECT_EQ(box.messages()[0].title, "Data Error");
+        EXPECT_TRUE(platform::fileExists(m_dir.file("ASCII/empty.TX#")));
+        EXPECT_EQ(contents("BHP.EOD").count, 1);
+    }
+    text("empty.txt", "x\r\n");
+    text("later.txt", line("BHP", day(2012, 3, 6), "1,1,1,1,1"));
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDCANCEL);
+    EXPECT_FALSE(run({"empty.txt", "later.txt"}).completed);
+    EXPECT_EQ(contents("BHP.EOD").count, 1);
+}
+
+TEST_F(TextImportTest, StoppingKeepsWhatWasWritten)
+{
+    text("prices.txt", line("BHP", day(2012, 3, 5), "1,1,1,1,1") + line("BHP", day(2012, 3, 6), "2,2,2,2,1") +
+                           line("BHP", day(2012, 3, 7), "3,3,3,3,1"));
+    m_progress.onUpdate = [this](const std::string& update) {
+        if (update == " BHP.EOD (2)")
+            m_stop.request();
+    };
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDYES);
+    EXPECT_FALSE(run({"prices.txt"}).completed);
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].text, "Are you sure you want to STOP this operation now?");
+    EXPECT_EQ(box.messages()[0].title, "Stop Import Function");
+    EXPECT_FALSE(m_stop.requested());
+    EXPECT_EQ(contents("BHP.EOD").count, 2);
+}
+
+TEST_F(TextImportTest, AFailureEndsTheRunWithItsStage)
+{
+    m_settings.OutputFolder = m_dir.file("Data/Missing");
+    text("prices.txt", line("BHP", day(2012, 3, 5), "1,1,1,1,1"));
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDOK);
+    EXPECT_FALSE(run({"prices.txt"}).completed);
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].text, "Error No such file or directory(2) at line zQ006 has occurred while writing "
+                                      "header for file " + m_dir.file("Data/Missing/BHP.EOD") + ".");
+    EXPECT_EQ(box.messages()[0].title, "Import data Error");
+    EXPECT_EQ(m_progress.updates.back(), " Update Completed");
+
+    // A file shorter than its header's count.
+    m_settings.OutputFolder = m_dir.file("Data/ASX");
+    auto bars = tqmain::fixture::weekdayRecords(day(2012, 3, 5), 2);
+    auto header = tqmain::fixture::headerFor(bars);
+    header.RecordCount = 4;
+    m_dir.write("Data/ASX/BHP.EOD", tqmain::fixture::fileBytes(header, bars));
+    text("prices.txt", line("BHP", day(2012, 3, 9), "1,1,1,1,1"));
+    box.clear();
+    box.answer(platform::IDOK);
+    EXPECT_FALSE(run({"prices.txt"}).completed);
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].text, "Error Input past end of file(62) at line zQ007 has occurred while reading file " +
+                                          m_dir.file("Data/ASX/BHP.EOD") + ".");
+
+    existing("BHP.EOD", day(2012, 3, 5), 2);
+    text("huge.txt", line("BHP", day(2012, 3, 9), "1,1,1,1,99999999999"));
+    box.clear();
+    box.answer(platform::IDOK);
+    EXPECT_FALSE(run({"huge.txt"}).completed);
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].text.substr(0, 30), "Error Overflow(6) at line zQ00");
+}
+
+TEST_F(TextImportTest, TheChecksBeforeARun)
+{
+    struct Row {
+        const char* name;
+        int fieldCount;
+        FieldLayout layout;
+        std::size_t files;
+        const char* text;
+        const char* title;
+    } rows[] = {
+        {"two unused fields among the first four", 4,
+         {FullCode, Date, NotUsed, NotUsed, NotUsed, NotUsed, NotUsed, NotUsed, NotUsed, NotUsed}, 1,
+         "Two data fields can not have the same value.", "Field Error"},
+        {"a parent without its derivative", 7,
+         {ParentCode, Date, DerivativeCode, HighPrice, LowPrice, ClosePrice, Volume, NotUsed, NotUsed, NotUsed}, 1,
+         "The Parent Code must be paired with the\r\nDerivative Code. eg: BHP,DA,x,x,x,x,x", "Format Error"},
+        {"no close", 7, {FullCode, Date, OpenPrice, HighPrice, LowPrice, Volume, OpenInterest, NotUsed, NotUsed, NotUsed},
+         1, "A closing price field must be specified.", "Field Error"},
+        {"no date", 7, {FullCode, CompanyName, OpenPrice, HighPrice, LowPrice, ClosePrice, Volume, NotUsed, NotUsed, NotUsed},
+         1, "A date field must be specified.", "Field Error"},
+        {"no code", 7, {CompanyName, Date, OpenPrice, HighPrice, LowPrice, ClosePrice, Volume, NotUsed, NotUsed, NotUsed},
+         1, "A code field or fields must be specified.", "Field Error"},
+        {"no file", 7, DefaultLayout(7), 0, "No files have been selected to import.", "Selection Error"},
+    };
+    for (const auto& row : rows) {
+        m_settings.FieldCount = row.fieldCount;
+        m_settings.FieldTypes = row.layout;
+        const auto failure = CheckSettings(m_settings, false, row.files);
+        ASSERT_TRUE(failure.has_value()) << row.name;
+        EXPECT_EQ(failure->text, row.text) << row.name;
+        EXPECT_EQ(failure->title, row.title) << row.name;
+    }
+    m_settings.FieldCount = 10;
+    m_settings.FieldTypes = DefaultLayout(10);
+    EXPECT_FALSE(CheckSettings(m_settings, true, 0).has_value());
+}
+
+TEST_F(TextImportTest, HiddenFilesKeepTheirWholeName)
+{
+    EXPECT_EQ(HiddenName("20010923.txt", "TXT"), "20010923.TX#");
+    EXPECT_EQ(VisibleName("20010923.TX#", "TXT"), "20010923.TXT");
+    text("a.1.csv", "x");
+    text("a.2.csv", "y");
+    const std::string folder = m_dir.file("ASCII");
+    ASSERT_TRUE(HideImportFile(m_dir.file("ASCII/a.1.csv"), true, folder, "CSV"));
+    ASSERT_TRUE(HideImportFile("a.2.csv", true, folder, "CSV"));
+    EXPECT_EQ(platform::paths::list(folder, "*"), (std::vector<std::string>{"a.1.CS#", "a.2.CS#"}));
+    EXPECT_FALSE(HideImportFile("a.1.CS#", true, folder, "CSV"));
+    ASSERT_TRUE(HideImportFile("a.1.CS#", false, folder, "CSV"));
+    EXPECT_EQ(m_dir.read("ASCII/a.1.CSV"), "x");
+}
+
+TEST_F(TextImportTest, ACsvHistoryOfRealShapeLoadsAsChartBars)
+{
+    // Twenty years of one share as a data vendor exports it: a header line,
+    // CR LF line ends, the exchange in the code, no line on public holidays.
+    m_settings.SkipHeaderLine = true;
+    std::string csv = "<TICKER>,<DTYYYYMMDD>,<OPEN>,<HIGH>,<LOW>,<CLOSE>,<VOL>\r\n";
+    int lines = 0;
+    float close = 20;
+    int32_t lastDate = 0;
+    for (int32_t date = day(1992, 1, 2); date <= day(2011, 12, 30); date = INCDATE(date)) {
+        const auto d = DateFunctions::SplitDate(date);
+        if ((d.month == 12 && d.day == 25) || (d.month == 1 && d.day == 1))
+            continue;
+        close += (lines % 7 < 3) ? 0.05f : -0.03f;
+        char row[128];
+        std::snprintf(row, sizeof row, "BHP.AX,%04d%02d%02d,%.2f,%.2f,%.2f,%.2f,%d\r\n", d.year, d.month, d.day,
+                      close - 0.1, close + 0.2, close - 0.2, close, 100000 + lines);
+        csv += row;
+        ++lines;
+        lastDate = date;
+    }
+    text("BHP.csv", csv);
+    ASSERT_GT(lines, 5000);
+    ASSERT_TRUE(run({"BHP.csv"}).completed);
+
+    const auto file = contents("BHP.EOD");
+    EXPECT_EQ(file.count, GetDaysBetween(day(1992, 1, 2), day(2011, 12, 30)));
+    EXPECT_EQ(file.header.LastDate, lastDate);
+
+    ChartHeader chart;
+    chart.DataPath = m_dir.file("Data/ASX/BHP.EOD");
+    chart.Period = 1;
+    chart.LoadedBars = 1500;
+    std::vector<PriceBar> bars(1502);
+    {
+        // A new file's name is its code, so the chart looks for the
+        // company's name in the fundamentals database, which this install
+        // folder does not have.
+        platform::SilentMessageHandler quiet;
+        platform::ScopedMessageHandler scoped(&quiet);
+        ASSERT_EQ(DataFileRoutines::LoadBarsByRecordRange(bars, chart), 1500);
+    }
+    EXPECT_EQ(bars[1500].Date, lastDate);
+    EXPECT_NEAR(bars[1500].Close, close, 0.005);
+    // Christmas 2009, a Friday, is a padded day at the close before.
+    const auto christmas = static_cast<std::size_t>(GetDaysBetween(day(1992, 1, 2), day(2009, 12, 25)));
+    EXPECT_EQ(file.records[christmas].Date, day(2009, 12, 25));
+    EXPECT_EQ(file.records[christmas].TradingFlag, 3);
+    EXPECT_EQ(file.records[christmas].Close, file.records[christmas - 1].Close);
+}
+
+} // namespace

@@ -1,0 +1,317 @@
+#include "DataManagerFixture.h"
+
+#include <datamanager/EodFileRoutines.h>
+#include <datamanager/FileListBox.h>
+#include <datamanager/frmImportData.h>
+
+#include <platform/qt/ddeitem.h>
+#include <platform/qt/qtplatform.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEventLoop>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+
+#include <functional>
+
+using platform::qt::fromQString;
+using namespace TextImport;
+
+namespace {
+
+class ImportWindowTest : public DataManagerFixture {
+protected:
+    ImportWindowTest()
+    {
+        platform::paths::createFolders(m_dir.file("Data/ASX"));
+        platform::paths::createFolders(m_dir.file("ASCII"));
+        loadWithFolderList("%\\Data\\ASX,ASX,Australian Stocks\r\n%\\Data\\US,US,American\r\n");
+        dataManagerState().StartMode = StartModes::MainWindow;
+    }
+
+    static std::vector<int> layout(const frmImportData& window)
+    {
+        std::vector<int> types;
+        for (auto* box : window.cmbFieldType)
+            types.push_back(box->currentIndex());
+        return types;
+    }
+    static std::vector<bool> enabled(const frmImportData& window)
+    {
+        std::vector<bool> states;
+        for (auto* box : window.cmbFieldType)
+            states.push_back(box->isEnabled());
+        return states;
+    }
+    static std::vector<int> asVector(const FieldLayout& fields) { return {fields.begin(), fields.end()}; }
+
+    // Runs the event loop until done() holds, at most five seconds.
+    static void waitUntil(const std::function<bool()>& done)
+    {
+        QEventLoop loop;
+        QTimer check;
+        QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+            if (done())
+                loop.quit();
+        });
+        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+        check.start(5);
+        loop.exec();
+    }
+
+    void pointImportFolderAtAscii() { writeIni("RizuVorovod", "Import Folder", m_dir.file("ASCII")); }
+
+    int records(const std::string& name)
+    {
+        std::vector<EodRecord> read;
+        return DataManagerFiles::GetEODFileRecords(m_dir.file("Data/ASX/" + name), read);
+    }
+};
+
+TEST_F(ImportWindowTest, AFreshIniGivesTheDefaults)
+{
+    frmImportData window;
+    EXPECT_EQ(window.windowTitle(), "TQ-Data Manager - Import Text File");
+    EXPECT_EQ(window.cmbNumFields->currentText(), "7");
+    EXPECT_EQ(layout(window), asVector(DefaultLayout(7)));
+    EXPECT_EQ(enabled(window), (std::vector<bool>{true, true, true, true, true, true, true, false, false, false}));
+    EXPECT_EQ(window.cmbCentsDollars->currentText(), "Cents");
+    EXPECT_EQ(window.cmbDateFormat->currentText(), "YYyymmdd");
+    EXPECT_EQ(window.cmbDateDelimiter->currentText(), "None");
+    EXPECT_TRUE(window.chkUpdateTradedOnly->isChecked());
+    EXPECT_TRUE(window.chkAutoHide->isChecked());
+    EXPECT_FALSE(window.chkIgnorHeaderLine->isChecked());
+    EXPECT_EQ(fromQString(window.txtImportFolder->text()), m_dir.path());
+    EXPECT_EQ(window.cmbInstrumentType->currentText(), "Text Files *.TXT");
+    EXPECT_EQ(window.labFolderDesc->text(), "Output Folder for Australian Stocks (ASX)");
+    EXPECT_EQ(window.cmbMarket->currentText(), "EOD - End Of Day Files");
+    EXPECT_EQ(iniValue("RizuVorovod", "Data Mngr Running"), std::to_string(platform::currentProcessId()));
+}
+
+TEST_F(ImportWindowTest, TenFieldsLayOutADerivativeFile)
+{
+    frmImportData window;
+    window.cmbNumFields->setCurrentIndex(5);
+    window.cmbNumFields_Click();
+    EXPECT_EQ(layout(window), asVector(DefaultLayout(10)));
+    EXPECT_EQ(enabled(window), std::vector<bool>(10, true));
+    const auto& names = FieldTypeNames();
+    EXPECT_EQ(std::string(names[static_cast<std::size_t>(DefaultLayout(10)[3])]), "Company Name");
+}
+
+TEST_F(ImportWindowTest, SettingsComeBackAtTheNextOpening)
+{
+    {
+        frmImportData window;
+        window.cmbFieldType[7]->setCurrentIndex(OpenInterest);
+        window.cmbDateDelimiter->setCurrentIndex(2);
+        window.cmbDateFormat->setCurrentIndex(4);
+        window.cmbCentsDollars->setCurrentIndex(0);
+        window.chkIgnorHeaderLine->setChecked(true);
+        window.chkAutoHide->setChecked(false);
+        window.cmbInstrumentType->setCurrentIndex(4); // all files: not remembered
+        window.cmbInstrumentType_Click();
+        window.CmbDataFolders->setCurrentIndex(1);
+        window.close();
+    }
+    EXPECT_EQ(iniValue("RizuVorovod", "Import Field8"), "10");
+    EXPECT_EQ(iniValue("RizuVorovod", "Import Date Seperator"), "2");
+    EXPECT_EQ(iniValue("RizuVorovod", "Import IgnorHeader"), "-1");
+    EXPECT_EQ(iniValue("RizuVorovod", "Import AutoHide"), "0");
+    EXPECT_EQ(iniValue("General", "Default Market"), "US");
+    EXPECT_EQ(iniValue("General", "Default Data Extn"), "EOD");
+    EXPECT_EQ(programState().CurrentFolderIndex, 2);
+
+    frmImportData again;
+    auto expected = asVector(DefaultLayout(7));
+    expected[7] = OpenInterest;
+    EXPECT_EQ(layout(again), expected);
+    EXPECT_TRUE(again.cmbFieldType[7]->isEnabled());
+    EXPECT_EQ(again.cmbDateDelimiter->currentText(), "-");
+    EXPECT_EQ(again.cmbDateFormat->currentText(), "mmddyyYY");
+    EXPECT_EQ(again.cmbCentsDollars->currentText(), "Dollars");
+    EXPECT_TRUE(again.chkIgnorHeaderLine->isChecked());
+    EXPECT_FALSE(again.chkAutoHide->isChecked());
+    EXPECT_EQ(again.cmbInstrumentType->currentText(), "Text Files *.TXT");
+    again.chkIgnorHeaderLine->setChecked(false);
+    again.close();
+
+    frmImportData third;
+    EXPECT_FALSE(third.chkIgnorHeaderLine->isChecked());
+}
+
+TEST_F(ImportWindowTest, FilesAreHiddenAndRestored)
+{
+    pointImportFolderAtAscii();
+    m_dir.write("ASCII/20010923.txt", "prices");
+    frmImportData window;
+    ASSERT_EQ(window.File1->names(), std::vector<std::string>{"20010923.txt"});
+    window.File1->item(0)->setSelected(true);
+    window.btnHide_Click();
+    EXPECT_TRUE(platform::fileExists(m_dir.file("ASCII/20010923.TX#")));
+    EXPECT_TRUE(window.File1->names().empty());
+
+    window.btnShowBackup_Click();
+    ASSERT_EQ(window.File1->names(), std::vector<std::string>{"20010923.TX#"});
+    EXPECT_FALSE(window.btnImport->isEnabled());
+    EXPECT_TRUE(window.btnRestore->isEnabled());
+    window.File1->item(0)->setSelected(true);
+    window.btnRestore_Click();
+    window.btnShowMain_Click();
+    EXPECT_EQ(window.File1->names(), std::vector<std::string>{"20010923.TXT"});
+    EXPECT_TRUE(window.btnImport->isEnabled());
+}
+
+TEST_F(ImportWindowTest, TheImportButtonRunsOverTheChosenFiles)
+{
+    pointImportFolderAtAscii();
+    m_dir.write("ASCII/20010923.txt", "BHP,20010924,10.50,10.80,10.40,10.70,123400\r\n");
+    frmImportData window;
+    window.cmbCentsDollars->setCurrentIndex(0);
+    {
+        tqtest::ScriptedMessageBox messages;
+        messages.answer(platform::IDYES).answer(platform::IDOK);
+        window.btnImport_Click();
+        ASSERT_EQ(messages.messages().size(), 2u);
+        EXPECT_EQ(messages.messages()[0].text, "The Data Manager is about to update data files for;\r\n\r\n"
+                                               "Australian Stocks (ASX)\r\n\r\nDo you wish to CONTINUE?");
+        EXPECT_EQ(messages.messages()[0].title, "Update Data Files");
+        EXPECT_EQ(messages.messages()[1].text, "No files have been selected to import.");
+        EXPECT_EQ(messages.messages()[1].title, "Selection Error");
+    }
+    window.File1->item(0)->setSelected(true);
+    window.File1->setCurrentRow(0);
+    tqtest::ScriptedMessageBox messages;
+    messages.answer(platform::IDYES);
+    window.btnImport_Click();
+    EXPECT_EQ(records("BHP.EOD"), 1);
+    EXPECT_EQ(window.labUpdating->text(), " Update Completed");
+    EXPECT_EQ(window.lastImportedFile(), "20010923.txt");
+    EXPECT_TRUE(platform::fileExists(m_dir.file("ASCII/20010923.TX#")));
+    EXPECT_FALSE(window.btnImport->isHidden());
+    EXPECT_TRUE(window.btnAbort->isHidden());
+    EXPECT_FALSE(window.importRunning());
+    EXPECT_FALSE(window.cmbFieldType[9]->isEnabled());
+    window.close();
+    EXPECT_EQ(iniValue("RizuVorovod", "Import Last File"), "20010923.txt");
+}
+
+TEST_F(ImportWindowTest, AListFileImportsItsFilesOnItsOwn)
+{
+    pointImportFolderAtAscii();
+    m_dir.write("ASCII/day1.txt", "BHP,20120305,1,1,1,1,100\r\n");
+    m_dir.write("ASCII/day2.txt", "BHP,20120306,2,2,2,2,100\r\nANZ,20120306,3,3,3,3,100\r\n");
+    const std::string list = m_dir.write("list.txt", "\"day1.txt\",day2.txt\r\n");
+    tqtest::ScriptedMessageBox messages;
+    messages.answer(platform::IDYES);
+
+    auto window = DataManagerStartup::Main("5," + list);
+    auto* import = dynamic_cast<frmImportData*>(window.get());
+    ASSERT_NE(import, nullptr);
+    EXPECT_EQ(dataManagerState().StartMode, StartModes::TextImportList);
+    EXPECT_TRUE(import->List1->isVisible());
+    EXPECT_FALSE(import->File1->isVisible());
+    ASSERT_EQ(import->List1->count(), 2);
+    waitUntil([&] { return records("BHP.EOD") == 2 && !import->importRunning(); });
+    EXPECT_EQ(records("BHP.EOD"), 2);
+    EXPECT_EQ(records("ANZ.EOD"), 1);
+    ASSERT_EQ(messages.messages().size(), 1u);
+    EXPECT_EQ(messages.messages()[0].title, "Update Data Files");
+    import->close();
+    EXPECT_EQ(m_exits, 1);
+}
+
+TEST_F(ImportWindowTest, AMissingListFileLeavesTheFileListButStaysInListMode)
+{
+    pointImportFolderAtAscii();
+    auto window = DataManagerStartup::Main("5," + m_dir.file("nolist.txt"));
+    auto* import = dynamic_cast<frmImportData*>(window.get());
+    ASSERT_NE(import, nullptr);
+    EXPECT_TRUE(dataManagerState().ImportListMode);
+    EXPECT_FALSE(import->List1->isVisible());
+    tqtest::ScriptedMessageBox messages;
+    messages.answer(platform::IDYES);
+    import->btnImport_Click();
+    EXPECT_EQ(messages.messages().size(), 1u);
+    EXPECT_EQ(import->labUpdating->text(), " Update Completed");
+}
+
+TEST_F(ImportWindowTest, TheDdeItemTakesNamesAndRunsThem)
+{
+    pointImportFolderAtAscii();
+    m_dir.write("ASCII/20010923.txt", "BHP,20010924,10.50,10.80,10.40,10.70,123400\r\n");
+    frmImportData window;
+    window.show();
+    window.cmbCentsDollars->setCurrentIndex(0);
+    tqtest::ScriptedMessageBox messages;
+    messages.answer(platform::IDYES);
+    for (const char* text : {"startc", " 20010923.txt ", "update"}) {
+        ASSERT_TRUE(platform::qt::pokeDdeItem("TQ-RizuVorovod", "DDEImportItem", text)) << text;
+        const std::string poked = text;
+        waitUntil([&] { return fromQString(window.DDEImportItem->text()) == poked; });
+    }
+    EXPECT_EQ(records("BHP.EOD"), 1);
+    EXPECT_EQ(messages.messages().size(), 1u);
+    EXPECT_FALSE(dataManagerState().ImportListMode);
+    EXPECT_TRUE(window.File1->isVisible());
+    EXPECT_FALSE(window.List1->isVisible());
+}
+
+TEST_F(ImportWindowTest, DdeCommandsOutsideAndInsideAList)
+{
+    frmImportData window;
+    window.show();
+    {
+        tqtest::ScriptedMessageBox noMessage;
+        window.HandleImportCommand("UPDATE"); // no list: nothing is imported
+    }
+    window.HandleImportCommand("STARTC");
+    window.HandleImportCommand("FIN"); // a name while the list is being made
+    EXPECT_TRUE(window.isVisible());
+    ASSERT_EQ(window.List1->count(), 1);
+    EXPECT_EQ(window.List1->item(0)->text(), "FIN");
+    EXPECT_TRUE(window.List1->isVisible());
+
+    frmImportData other;
+    other.show();
+    other.HandleImportCommand("FINISHED");
+    EXPECT_FALSE(other.isVisible());
+}
+
+TEST_F(ImportWindowTest, TheWindowStaysOpenWhileARunLasts)
+{
+    pointImportFolderAtAscii();
+    m_dir.write("ASCII/a.txt", "BHP,20120305,1,1,1,1,100\r\nBHP,20120306,1,1,1,1,100\r\n");
+    frmImportData window;
+    window.show();
+    window.File1->item(0)->setSelected(true);
+    bool closedDuringRun = true;
+    bool stopShown = false;
+    platform::setEventPump([&] {
+        if (window.importRunning()) {
+            stopShown = window.btnAbort->isVisible() && window.btnAbort->isEnabled() && !window.btnImport->isVisible();
+            window.close();
+            closedDuringRun = !window.isVisible();
+        }
+    });
+    tqtest::ScriptedMessageBox messages;
+    messages.answer(platform::IDYES);
+    window.btnImport_Click();
+    platform::setEventPump(nullptr);
+    EXPECT_FALSE(closedDuringRun);
+    EXPECT_TRUE(stopShown);
+    EXPECT_TRUE(window.isVisible());
+}
+
+TEST_F(ImportWindowTest, ImportListFiles)
+{
+    const std::string list = m_dir.write("list.txt", "\"a.txt\", b.txt\r\n\r\nc.txt,");
+    EXPECT_EQ(ImportWindowFunctions::ReadImportList(list), (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
+    EXPECT_TRUE(ImportWindowFunctions::ReadImportList(m_dir.file("none.txt")).empty());
+}
+
+} // namespace

@@ -1,0 +1,541 @@
+#include <datamanager/TextImport.h>
+
+#include <datamanager/EodFileRoutines.h>
+#include <datamanager/Helpers.h>
+
+#include "../core/EodFile.h"
+#include "TextLineReader.h"
+
+#include <common/DataFiles.h>
+#include <common/DateFunctions.h>
+#include <common/ProgramState.h>
+#include <common/frmCalendar.h>
+
+#include <tqmain/eod.h>
+#include <tqmain/tqmain.h>
+
+#include <platform/files.h>
+#include <platform/msgbox.h>
+#include <platform/numeric.h>
+#include <platform/paths.h>
+#include <platform/text.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string_view>
+
+namespace TextImport {
+
+using DataManagerInternal::EodFile;
+using DataManagerInternal::TextLineReader;
+
+const std::array<const char*, kFieldTypeCount>& FieldTypeNames()
+{
+    static const std::array<const char*, kFieldTypeCount> names = {
+        "Date",        "Full Code",  "Parent Code", "Derivative Code", "Company Name", "Open Price",
+        "High Price",  "Low Price",  "Close Price", "Volume",          "Open Interest", "Not Used"};
+    return names;
+}
+
+FieldLayout DefaultLayout(int fieldCount)
+{
+    switch (fieldCount) {
+    case 4: return {FullCode, Date, ClosePrice, Volume, NotUsed, NotUsed, NotUsed, NotUsed, NotUsed, NotUsed};
+    case 6: return {FullCode, Date, HighPrice, LowPrice, ClosePrice, Volume, NotUsed, NotUsed, NotUsed, NotUsed};
+    case 8:
+        return {FullCode, Date, OpenPrice, HighPrice, LowPrice, ClosePrice, Volume, OpenInterest, NotUsed, NotUsed};
+    case 9:
+        return {FullCode, Date, CompanyName, OpenPrice, HighPrice, LowPrice, ClosePrice, Volume, OpenInterest,
+                NotUsed};
+    case 10:
+        return {ParentCode, DerivativeCode, Date, CompanyName, OpenPrice, HighPrice, LowPrice, ClosePrice, Volume,
+                OpenInterest};
+    default:
+        return {FullCode, Date, OpenPrice, HighPrice, LowPrice, ClosePrice, Volume, NotUsed, NotUsed, NotUsed};
+    }
+}
+
+namespace {
+
+constexpr int kNotMapped = -1;
+// The platform's description and number of reading past the end of a file.
+constexpr int kPastEndOfFile = 62;
+constexpr int kOverflow = 6;
+// Dates up to here (20 December 1962) in a file's last record are taken as
+// no date at all.
+constexpr int32_t kEarliestExpectedDate = 23000;
+
+// The position (0 to 9) of each field type; later positions win.
+std::array<int, kFieldTypeCount> mapFields(const FieldLayout& layout)
+{
+    std::array<int, kFieldTypeCount> positions;
+    positions.fill(kNotMapped);
+    for (int i = 0; i < kFieldPositions; ++i) {
+        const int type = layout[static_cast<std::size_t>(i)];
+        if (type >= 0 && type < kFieldTypeCount)
+            positions[static_cast<std::size_t>(type)] = i;
+    }
+    return positions;
+}
+
+// A failure that ends the run, with the stage it happened in.
+struct Failure {
+    int number = 0;
+    std::string description;
+};
+
+Failure systemFailure(int error)
+{
+    if (error == 0)
+        error = EIO;
+    return {error, std::strerror(error)};
+}
+
+std::string stageText(int stage, const std::string& path)
+{
+    switch (stage) {
+    case 4: return ") at line zQ004 has occurred whilst opening last price data base.";
+    case 5: return ") at line zQ005 has occurred in file " + path + ".";
+    case 6: return ") at line zQ006 has occurred while writing header for file " + path + ".";
+    case 7: return ") at line zQ007 has occurred while reading file " + path + ".";
+    case 9: return ") at line zQ009 has occurred while updating the Last Price data base.";
+    default: return ") at line zQ001 has occurred.";
+    }
+}
+
+// Splits a line at commas into at most maxFields fields; a field in double
+// quotes loses them and may hold commas ("" stands for one quote). The
+// number of fields found.
+int splitLine(std::string_view line, int maxFields, std::vector<std::string>& fields)
+{
+    fields.assign(static_cast<std::size_t>(maxFields), std::string());
+    int count = 0;
+    std::size_t at = 0;
+    while (count < maxFields) {
+        std::string& field = fields[static_cast<std::size_t>(count)];
+        std::size_t start = at;
+        while (start < line.size() && (line[start] == ' ' || line[start] == '\t'))
+            ++start;
+        if (start < line.size() && line[start] == '"') {
+            at = start + 1;
+            while (at < line.size()) {
+                if (line[at] == '"') {
+                    if (at + 1 < line.size() && line[at + 1] == '"') {
+                        field += '"';
+                        at += 2;
+                        continue;
+                    }
+                    ++at;
+                    break;
+                }
+                field += line[at++];
+            }
+            const auto comma = line.find(',', at);
+            ++count;
+            if (comma == std::string_view::npos)
+                break;
+            at = comma + 1;
+        } else {
+            const auto comma = line.find(',', at);
+            field.assign(line.substr(at, comma == std::string_view::npos ? std::string_view::npos : comma - at));
+            ++count;
+            if (comma == std::string_view::npos)
+                break;
+            at = comma + 1;
+        }
+        if (at >= line.size())
+            break; // a comma at the very end adds no field
+    }
+    return count;
+}
+
+// A code names a file inside the output folder, nothing else.
+bool isUsableCode(const std::string& stem)
+{
+    if (stem.empty() || stem.size() > 255)
+        return false;
+    for (unsigned char c : stem)
+        if (c < 0x20 || c == '/' || c == '\\' || c == 0x7f)
+            return false;
+    return true;
+}
+
+class ImportRun {
+public:
+    ImportRun(const ImportSettings& settings, ImportObserver& observer, platform::StopFlag& stop)
+        : m_settings(settings), m_observer(observer), m_stop(stop), m_positions(mapFields(settings.FieldTypes)),
+          m_extension(platform::text::trim(settings.Extension)), m_today(programState().TodaySerial)
+    {
+        if (m_today == 0)
+            m_today = CalendarFunctions::TodaySerial();
+    }
+
+    RunResult run(const std::vector<std::string>& files)
+    {
+        m_stage = 4;
+        for (const auto& name : files) {
+            if (!importFile(name))
+                return finish(false);
+            ++m_result.filesRead;
+        }
+        return finish(true);
+    }
+
+private:
+    enum class LineResult { Next, AbandonFile, EndRun };
+
+    RunResult finish(bool completed)
+    {
+        if (m_failure) {
+            platform::Beep();
+            platform::MsgBox("Error " + m_failure->description + "(" + std::to_string(m_failure->number) +
+                                 stageText(m_stage, m_failurePath),
+                             platform::MB_Critical, "Import data Error");
+            completed = false;
+        }
+        platform::Beep();
+        m_observer.currentFile("");
+        m_observer.updating(" Update Completed");
+        m_result.completed = completed;
+        return m_result;
+    }
+
+    bool fail(Failure failure, std::string path)
+    {
+        m_failure = std::move(failure);
+        m_failurePath = std::move(path);
+        return false;
+    }
+
+    LineResult failLine(Failure failure, std::string path)
+    {
+        fail(std::move(failure), std::move(path));
+        return LineResult::EndRun;
+    }
+
+    // False when the run ends.
+    bool importFile(const std::string& name)
+    {
+        const std::string path = platform::paths::join(m_settings.SourceFolder, name);
+        m_observer.currentFile(name);
+        m_stage = 5;
+        bool keepVisible = false;
+        {
+            TextLineReader reader(path);
+            if (!reader.ok())
+                return fail(systemFailure(reader.error()), path);
+            if (reader.size() < 10) {
+                platform::Beep();
+                const int answer = platform::MsgBox(
+                    "File " + path + " does not\r\ncontain valid data. Click 'OK' to skip and\r\n"
+                    "process any remaining files. Click 'Cancel'\r\nto stop the update process.",
+                    platform::MB_OKCancel + platform::MB_Question, "Data Error");
+                if (answer == platform::IDCANCEL)
+                    return false;
+            } else {
+                std::string line;
+                if (m_settings.SkipHeaderLine)
+                    reader.next(line);
+                while (reader.next(line)) {
+                    const LineResult result = importLine(line);
+                    if (m_failure || result == LineResult::EndRun)
+                        return false;
+                    if (result == LineResult::AbandonFile) {
+                        keepVisible = true;
+                        break;
+                    }
+                    m_stage = 5;
+                }
+                if (reader.error() != 0)
+                    return fail(systemFailure(reader.error()), path);
+                m_stage = 9;
+            }
+        }
+        if (m_settings.HideAfterImport && !keepVisible)
+            HideImportFile(path, true, m_settings.SourceFolder, m_settings.FileTypeExtension);
+        return true;
+    }
+
+    std::string field(int type) const
+    {
+        // A field mapped beyond the line's number of fields is empty.
+        const int at = m_positions[static_cast<std::size_t>(type)];
+        return at == kNotMapped || static_cast<std::size_t>(at) >= m_fields.size() ? std::string()
+                                                                                  : m_fields[static_cast<std::size_t>(at)];
+    }
+
+    double number(int type) const { return platform::text::leadingNumber(field(type)); }
+
+    bool askToIgnore(const std::string& problem, const std::string& line)
+    {
+        return platform::MsgBox(problem + "\r\n" + platform::text::fromCp1252(line) +
+                                    "\r\n Do you wish to ignore this line and continue?",
+                                platform::MB_YesNo + platform::MB_Question, "File Error") == platform::IDYES;
+    }
+
+    // After every line: let the window run and take a stop request.
+    LineResult afterLine()
+    {
+        platform::processEventsAndCheck(nullptr);
+        if (!m_stop.requested())
+            return LineResult::Next;
+        m_stop.clear();
+        platform::Beep();
+        return platform::MsgBox("Are you sure you want to STOP this operation now?",
+                                platform::MB_YesNo + platform::MB_Question, "Stop Import Function") == platform::IDYES
+            ? LineResult::EndRun
+            : LineResult::Next;
+    }
+
+    std::string code() const
+    {
+        if (m_positions[FullCode] != kNotMapped)
+            return platform::text::trim(platform::text::fromCp1252(field(FullCode)));
+        return platform::text::trim(platform::text::fromCp1252(field(ParentCode))) +
+            platform::text::trim(platform::text::fromCp1252(field(DerivativeCode)));
+    }
+
+    LineResult importLine(const std::string& line)
+    {
+        if (platform::text::trim(line).size() < 10)
+            return LineResult::Next;
+        if (splitLine(line, m_settings.FieldCount, m_fields) < m_settings.FieldCount)
+            return askToIgnore("Incorrect number of fields on line", line) ? afterLine() : LineResult::AbandonFile;
+
+        std::string stem = code();
+        std::string extension = m_extension;
+        const std::string fileName = DataFileRoutines::MakeDataFileName(stem, extension);
+        if (!isUsableCode(stem))
+            return askToIgnore("Invalid instrument code on line", line) ? afterLine() : LineResult::AbandonFile;
+        const std::string label = stem + "." + extension;
+        const std::string path = platform::paths::resolve(platform::paths::join(m_settings.OutputFolder, fileName));
+
+        m_stage = 6;
+        // Every date is read by itself: a separator in one date says
+        // nothing about the next.
+        std::string dateText = field(Date);
+        std::string mask = m_settings.DateMask;
+        int16_t separators = m_settings.DateSeparators ? -1 : 0;
+        const int32_t date = DateFunctions::ParseDateText(dateText, mask, separators);
+        if (!platform::fileExists(path) && !DataManagerFiles::WriteNewEODHeader(path, stem, m_settings.MarketCode))
+            return failLine(systemFailure(errno), path);
+
+        m_stage = 7;
+        const auto result = writeLine(path, label, date);
+        if (m_failure || result != LineResult::Next)
+            return result;
+        return afterLine();
+    }
+
+    LineResult writeLine(const std::string& path, const std::string& label, int32_t date)
+    {
+        EodFile file(path, EodFile::Mode::ReadWrite);
+        EodHeader header{};
+        if (!file.ok() || !file.readHeader(header))
+            return failRead(file, path);
+
+        int32_t expected = date;
+        float previousClose = 0;
+        const int32_t count = header.RecordCount;
+        if (count > 0) {
+            EodRecord last{};
+            if (!file.readRecord(count, last))
+                return failRead(file, path);
+            expected = INCDATE(DataManagerInternal::wholeDay(last.Date));
+            if (expected <= kEarliestExpectedDate)
+                expected = date;
+            previousClose = last.Close >= 0.001f ? last.Close : 0.0f;
+        } else {
+            header.FirstDate = date;
+        }
+
+        EodRecord record{};
+        record.TradingFlag = 1;
+        record.Date = date;
+        record.Open = static_cast<float>(number(OpenPrice) / m_settings.PriceDivisor);
+        record.High = static_cast<float>(number(HighPrice) / m_settings.PriceDivisor);
+        record.Low = static_cast<float>(number(LowPrice) / m_settings.PriceDivisor);
+        record.Close = static_cast<float>(number(ClosePrice) / m_settings.PriceDivisor);
+        for (auto [type, target] : {std::pair{int(Volume), &record.Volume}, {int(OpenInterest), &record.OpenInterest}}) {
+            const int64_t value = platform::roundHalfEven(number(type));
+            if (value > std::numeric_limits<int32_t>::max() || value < std::numeric_limits<int32_t>::min())
+                return failLine({kOverflow, "Overflow"}, path);
+            *target = static_cast<int32_t>(value);
+        }
+        if (record.Volume == 0)
+            record.TradingFlag = 3;
+        if (!DataManagerFiles::FixBarPrices(previousClose, record))
+            return LineResult::Next;
+
+        if (m_settings.TradedOnly && record.Close == previousClose && record.Volume == 0 && record.High == record.Low) {
+            m_observer.updating(label + " (Adding 0 Records)");
+            return LineResult::Next;
+        }
+        const int weekday = DateFunctions::Weekday(date);
+        if (weekday == 1 || weekday == 7)
+            return LineResult::Next;
+
+        if (date >= expected)
+            return append(file, header, path, label, record, expected, previousClose);
+        return overwrite(file, header, path, label, record, expected);
+    }
+
+    LineResult append(EodFile& file, EodHeader& header, const std::string& path, const std::string& label,
+                      const EodRecord& record, int32_t expected, float previousClose)
+    {
+        const int32_t date = DataManagerInternal::wholeDay(record.Date);
+        std::vector<EodRecord> records;
+        while (expected < date && expected <= m_today) {
+            records.push_back(EodRecord{3, static_cast<double>(expected), previousClose, previousClose, previousClose,
+                                        previousClose, 0, 0});
+            expected = INCDATE(expected);
+        }
+        records.push_back(record);
+
+        const int64_t first = static_cast<int64_t>(header.RecordCount) + 1;
+        header.RecordCount += static_cast<int32_t>(records.size());
+        header.LastDate = record.Date;
+        if (m_positions[CompanyName] != kNotMapped) {
+            const std::string name = platform::text::trim(platform::text::fromCp1252(field(CompanyName)));
+            if (!name.empty())
+                tqmain::setFieldText(header.CompanyName, name);
+        }
+        // The records first, then the header that counts them, and no older
+        // tail behind them.
+        if (!file.writeRecords(first, records) || !file.writeHeader(header))
+            return failRead(file, path);
+        if (file.size() > tqmain::eodRecordPosition(header.RecordCount + 1) && !file.truncateAfter(header.RecordCount))
+            return failRead(file, path);
+        m_result.recordsWritten += static_cast<int64_t>(records.size());
+        m_observer.updating(" " + label + " (" + std::to_string(header.RecordCount) + ")");
+        return LineResult::Next;
+    }
+
+    LineResult overwrite(EodFile& file, const EodHeader& header, const std::string& path, const std::string& label,
+                         const EodRecord& record, int32_t expected)
+    {
+        const int32_t date = DataManagerInternal::wholeDay(record.Date);
+        if (m_prompting) {
+            platform::Beep();
+            const int answer = platform::MsgBox(
+                "Data exists for " + CalendarFunctions::FormatDateWithPattern(date, "DD-MMM-YYYY") +
+                    ". Do you wish to overwrite the existing data with this data?",
+                platform::MB_YesNoCancel + platform::MB_Question, "Existing Data");
+            if (answer == platform::IDCANCEL)
+                return LineResult::EndRun;
+            m_lastAnswer = answer;
+            if (platform::MsgBox("Continue to prompt for overwrite?", platform::MB_YesNo + platform::MB_Question,
+                                 "Overwrite Data") == platform::IDNO)
+                m_prompting = false;
+        }
+        if (m_lastAnswer != platform::IDNO) {
+            // One record a weekday: the day's record lies k - 1 records
+            // before the expected one.
+            const int64_t number = static_cast<int64_t>(header.RecordCount) + 2 - GetDaysBetween(date, expected);
+            if (number >= 1) {
+                if (!file.writeRecords(number, {&record, 1}))
+                    return failRead(file, path);
+                ++m_result.recordsWritten;
+            }
+            m_observer.updating("Overwriting data for " + label);
+        }
+        return LineResult::Next;
+    }
+
+    LineResult failRead(const EodFile& file, const std::string& path)
+    {
+        if (file.ok() && file.error() == 0)
+            return failLine({kPastEndOfFile, "Input past end of file"}, path);
+        return failLine(systemFailure(file.error()), path);
+    }
+
+    const ImportSettings& m_settings;
+    ImportObserver& m_observer;
+    platform::StopFlag& m_stop;
+    const std::array<int, kFieldTypeCount> m_positions;
+    const std::string m_extension;
+    int32_t m_today = 0;
+    std::vector<std::string> m_fields;
+    bool m_prompting = true;
+    int m_lastAnswer = platform::IDYES;
+    int m_stage = 1;
+    std::optional<Failure> m_failure;
+    std::string m_failurePath;
+    RunResult m_result;
+};
+
+} // namespace
+
+std::optional<CheckFailure> CheckSettings(const ImportSettings& settings, bool listMode, std::size_t fileCount)
+{
+    const int count = std::clamp(settings.FieldCount, 0, kFieldPositions);
+    for (int i = 0; i < count; ++i)
+        for (int j = i + 1; j < count; ++j)
+            if (settings.FieldTypes[static_cast<std::size_t>(i)] == settings.FieldTypes[static_cast<std::size_t>(j)])
+                return CheckFailure{"Two data fields can not have the same value.", "Field Error"};
+
+    const auto positions = mapFields(settings.FieldTypes);
+    const int parent = positions[ParentCode];
+    if (parent != kNotMapped && positions[DerivativeCode] != parent + 1)
+        return CheckFailure{"The Parent Code must be paired with the\r\nDerivative Code. eg: BHP,DA,x,x,x,x,x",
+                            "Format Error"};
+    if (positions[ClosePrice] == kNotMapped)
+        return CheckFailure{"A closing price field must be specified.", "Field Error"};
+    if (positions[Date] == kNotMapped)
+        return CheckFailure{"A date field must be specified.", "Field Error"};
+    if (positions[FullCode] == kNotMapped && positions[ParentCode] == kNotMapped &&
+        positions[DerivativeCode] == kNotMapped)
+        return CheckFailure{"A code field or fields must be specified.", "Field Error"};
+    if (!listMode && fileCount == 0)
+        return CheckFailure{"No files have been selected to import.", "Selection Error"};
+    return std::nullopt;
+}
+
+bool ConfirmImport(const ImportSettings& settings)
+{
+    platform::Beep();
+    return platform::MsgBox("The Data Manager is about to update data files for;\r\n\r\n" +
+                                platform::text::trim(settings.FolderDescription) + " (" +
+                                platform::text::trim(settings.MarketCode) + ")\r\n\r\nDo you wish to CONTINUE?",
+                            platform::MB_YesNo + platform::MB_Question, "Update Data Files") == platform::IDYES;
+}
+
+std::string HiddenName(const std::string& name, const std::string& fileTypeExtension)
+{
+    return platform::paths::changeExtension(name, platform::text::leftChars(fileTypeExtension, 2) + "#");
+}
+
+std::string VisibleName(const std::string& name, const std::string& fileTypeExtension)
+{
+    return platform::paths::changeExtension(name, fileTypeExtension);
+}
+
+bool HideImportFile(const std::string& path, bool hide, const std::string& folder,
+                    const std::string& fileTypeExtension)
+{
+    const std::string trimmed = platform::text::trim(path);
+    const std::string prefix = platform::paths::withTrailingSeparator(folder);
+    const std::string name =
+        platform::text::istartsWith(trimmed, prefix) ? trimmed.substr(prefix.size()) : platform::paths::fileName(trimmed);
+    if (hide && !name.empty() && name.back() == '#')
+        return false;
+    const std::string source = platform::paths::join(folder, name);
+    const std::string target =
+        platform::paths::join(folder, hide ? HiddenName(name, fileTypeExtension) : VisibleName(name, fileTypeExtension));
+    if (target == source || !platform::fileExists(source))
+        return false;
+    if (platform::paths::exists(target) && !DataManagerHelpers::DeleteDataFile(target))
+        return false;
+    return platform::renameFile(source, target);
+}
+
+RunResult RunImport(const ImportSettings& settings, const std::vector<std::string>& files, ImportObserver& observer,
+                    platform::StopFlag& stop)
+{
+    return ImportRun(settings, observer, stop).run(files);
+}
+
+} // namespace TextImport

@@ -1,0 +1,97 @@
+#include "TextLineReader.h"
+
+#include "../core/EodFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace DataManagerInternal {
+
+namespace {
+
+constexpr std::size_t kBlock = 64 * 1024;
+
+} // namespace
+
+TextLineReader::TextLineReader(const std::string& path) : m_buffer(kBlock)
+{
+    m_fd = openRegularFile(path, O_RDONLY, m_error, m_size);
+}
+
+TextLineReader::~TextLineReader()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+bool TextLineReader::fill()
+{
+    if (m_eof || m_fd < 0)
+        return false;
+    if (m_start > 0) {
+        std::memmove(m_buffer.data(), m_buffer.data() + m_start, m_end - m_start);
+        m_end -= m_start;
+        m_start = 0;
+    }
+    if (m_end == m_buffer.size())
+        m_buffer.resize(m_buffer.size() * 2); // a line longer than the buffer
+    while (true) {
+        const ssize_t n = ::read(m_fd, m_buffer.data() + m_end, m_buffer.size() - m_end);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            m_error = errno;
+            m_eof = true;
+            return false;
+        }
+        if (n == 0) {
+            m_eof = true;
+            return false;
+        }
+        m_end += static_cast<std::size_t>(n);
+        return true;
+    }
+}
+
+bool TextLineReader::next(std::string& line)
+{
+    std::size_t scanned = m_start;
+    while (true) {
+        const char* begin = m_buffer.data() + scanned;
+        const char* end = m_buffer.data() + m_end;
+        const char* at = std::find_if(begin, end, [](char c) { return c == '\r' || c == '\n'; });
+        if (at != end) {
+            const std::size_t stop = static_cast<std::size_t>(at - m_buffer.data());
+            // A carriage return at the end of the buffer may have its line
+            // feed in the next block.
+            if (*at == '\r' && stop + 1 == m_end && !m_eof) {
+                const std::size_t offset = stop - m_start;
+                fill();
+                scanned = m_start + offset;
+                continue;
+            }
+            line.assign(m_buffer.data() + m_start, stop - m_start);
+            std::size_t after = stop + 1;
+            if (m_buffer[stop] == '\r' && after < m_end && m_buffer[after] == '\n')
+                ++after;
+            m_start = after;
+            return true;
+        }
+        const std::size_t offset = m_end - m_start;
+        if (!fill()) {
+            if (m_end > m_start && m_error == 0) {
+                line.assign(m_buffer.data() + m_start, m_end - m_start);
+                m_start = m_end;
+                return true;
+            }
+            return false;
+        }
+        scanned = m_start + offset;
+    }
+}
+
+} // namespace DataManagerInternal
