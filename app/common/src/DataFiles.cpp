@@ -101,18 +101,25 @@ std::string MakeDataFileName(const std::string& symbol, const std::string& exten
 
 bool ReadDataFileHeader(const std::string& path, bool quiet)
 {
+    return ReadDataFileHeaderStatus(path, quiet) == HeaderStatus::Read;
+}
+
+HeaderStatus ReadDataFileHeaderStatus(const std::string& path, bool quiet)
+{
     Internal::sharedDataFile().close();
     const std::string native = Internal::nativePath(path);
+    if (!platform::fileExists(native))
+        return HeaderStatus::Missing;
     Internal::EodReader file;
     EodHeader header{};
-    if (!platform::fileExists(native) || !file.open(native) || !file.readHeader(header))
-        return false;
+    if (!file.open(native) || !file.readHeader(header))
+        return HeaderStatus::Unreadable;
     programState().EodHeaderBuffer = header;
     if (header.FileVersion == 1)
-        return true;
+        return HeaderStatus::Read;
     if (!quiet)
         platform::MsgBox("Error reading file " + platform::text::trim(path), platform::MB_Critical, "File Error");
-    return false;
+    return HeaderStatus::WrongVersion;
 }
 
 float ReadLastClose(const std::string& path)

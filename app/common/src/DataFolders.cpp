@@ -67,10 +67,22 @@ void loadFolderTable(DataFolderTable& table, const char* fileName, const DataFol
     if (table.Count == 0)
         table.Rows[static_cast<std::size_t>(++table.Count)] = emptyFile;
 
-    std::stable_sort(table.Rows.begin() + 1, table.Rows.begin() + 1 + table.Count,
-                     [](const DataFolderEntry& a, const DataFolderEntry& b) {
-                         return platform::text::icompare(a.Code, b.Code) < 0;
-                     });
+    SortFolderTable(table);
+}
+
+// The folder-list form of a path: inside root, "%" and the rest with "\"
+// separators. Only a whole folder level counts as inside: a sibling whose
+// name merely begins with root's last name is written in full, since "%"
+// reads back as a folder of its own.
+std::string storedFolderPath(const std::string& path, const std::string& root)
+{
+    const bool inside = !root.empty() && path.starts_with(root) &&
+                        (path.size() == root.size() || path[root.size()] == '/' || path[root.size()] == '\\');
+    if (!inside)
+        return path;
+    std::string stored = "%" + path.substr(root.size());
+    std::replace(stored.begin(), stored.end(), '/', '\\');
+    return stored;
 }
 
 } // namespace
@@ -120,6 +132,44 @@ std::vector<DataFolderEntry> ParseFolderList(std::string_view text)
 }
 
 } // namespace Internal
+
+void SortFolderTable(DataFolderTable& table)
+{
+    const auto count = std::clamp<int>(table.Count, 0, kMaxFolderEntries);
+    std::stable_sort(table.Rows.begin() + 1, table.Rows.begin() + 1 + count,
+                     [](const DataFolderEntry& a, const DataFolderEntry& b) {
+                         return platform::text::icompare(platform::text::trim(a.Code), platform::text::trim(b.Code)) < 0;
+                     });
+}
+
+std::string FolderListText(const DataFolderTable& table, const std::string& root)
+{
+    std::string text;
+    const auto count = std::clamp<int>(table.Count, 0, kMaxFolderEntries);
+    for (int i = 1; i <= count; ++i) {
+        const auto& row = table.Rows[static_cast<std::size_t>(i)];
+        text += Internal::storedFolderPath(platform::text::trim(row.Path), root) + "," + platform::text::trim(row.Code) +
+                "," + platform::text::trim(row.Description) + "\r\n";
+    }
+    return platform::text::toCp1252(text);
+}
+
+bool WriteFolderListFile(const DataFolderTable& table, const std::string& fileName)
+{
+    const std::string& folder = programState().ProgramFolder;
+    const std::string target = platform::paths::resolve(platform::paths::join(folder, fileName));
+    return platform::writeFileAtomic(target, FolderListText(table, folder));
+}
+
+bool SaveDataFolders()
+{
+    return WriteFolderListFile(programState().DataFolders, "datadir.au");
+}
+
+bool SaveActiveFolders()
+{
+    return WriteFolderListFile(programState().ActiveFolders, "ActiveDir.au");
+}
 
 void LoadDataFolders()
 {

@@ -174,6 +174,15 @@ TEST_F(DataFilesTest, ReadDataFileHeaderRefusesOtherVersions)
         EXPECT_EQ(box.messages()[0].title, "File Error");
         EXPECT_EQ(box.messages()[0].style, platform::MB_Critical);
     }
+
+    // A file too short to hold a header is told apart from another version
+    // and leaves the buffer alone.
+    const std::string shortFile = m_dir.write("Data/ASX/CUT.EOD", "short");
+    EXPECT_EQ(ReadDataFileHeaderStatus(shortFile, false), HeaderStatus::Unreadable);
+    EXPECT_EQ(programState().EodHeaderBuffer.FileVersion, 2);
+    EXPECT_EQ(ReadDataFileHeaderStatus(newer, true), HeaderStatus::WrongVersion);
+    EXPECT_EQ(ReadDataFileHeaderStatus(m_dir.file("Data/ASX/NONE.EOD"), true), HeaderStatus::Missing);
+    EXPECT_EQ(ReadDataFileHeaderStatus(good, true), HeaderStatus::Read);
 }
 
 TEST_F(DataFilesTest, BackupCopyReplacesTheExtensionInADottedFolder)

@@ -2,6 +2,10 @@
 
 #include <common/DataFolders.h>
 
+#include <platform/text.h>
+
+#include <algorithm>
+
 using namespace DataFileRoutines;
 
 namespace {
@@ -103,6 +107,36 @@ TEST_F(DataFoldersTest, ActiveFoldersHaveTheirOwnDefaults)
     EXPECT_EQ(LoadActiveFolders(), 2);
     EXPECT_EQ(codes(state.ActiveFolders), (std::vector<std::string>{"ACT", "MINE"}));
     EXPECT_EQ(state.DataFolders.Count, 0) << "the data-folder table is not touched";
+}
+
+TEST_F(DataFoldersTest, FolderListsRewriteAsTheyWereRead)
+{
+    const std::string list = "%\\data\\asx,ASX,Australian Stocks\r\n";
+    m_dir.write("datadir.au", list);
+    LoadDataFolders();
+    ASSERT_TRUE(SaveDataFolders());
+    EXPECT_EQ(bytesOf(m_dir.file("datadir.au")), list);
+
+    auto& table = programState().ActiveFolders;
+    table.Count = 4;
+    table.Rows[1] = {m_dir.path(), "ROOT", "The install folder"};
+    table.Rows[2] = {m_dir.path() + "2/Charts", "SIB", "Beside it"};
+    table.Rows[3] = {"/srv/charts", " OUT ", " Elsewhere "};
+    table.Rows[4] = {m_dir.file("Active/Caf\xc3\xa9"), "CAFE", "Caf\xc3\xa9 Charts"};
+    ASSERT_TRUE(SaveActiveFolders());
+    EXPECT_EQ(bytesOf(m_dir.file("ActiveDir.au")),
+              "%,ROOT,The install folder\r\n" + m_dir.path() + "2/Charts,SIB,Beside it\r\n/srv/charts,OUT,Elsewhere\r\n"
+              "%\\Active\\Caf\xe9,CAFE,Caf\xe9 Charts\r\n");
+    const DataFolderTable written = table;
+    LoadActiveFolders();
+    ASSERT_EQ(table.Count, 4);
+    for (int i = 1; i <= 4; ++i) {
+        const auto& row = table.Rows[static_cast<std::size_t>(i)];
+        const auto it = std::find_if(written.Rows.begin() + 1, written.Rows.begin() + 5,
+                                     [&](const DataFolderEntry& w) { return platform::text::trim(w.Code) == row.Code; });
+        ASSERT_NE(it, written.Rows.begin() + 5) << row.Code;
+        EXPECT_EQ(row.Path, it->Path) << "reads back as the same folder";
+    }
 }
 
 TEST_F(DataFoldersTest, LastClosePriceLooksTheFolderUpOncePerMarket)

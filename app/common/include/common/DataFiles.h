@@ -33,6 +33,13 @@ std::string MakeDataFileName(const std::string& symbol, const std::string& exten
 // after "Error reading file <path>" ("File Error") unless quiet.
 bool ReadDataFileHeader(const std::string& path, bool quiet);
 
+// What ReadDataFileHeader found, for the callers that must tell a file they
+// could not read (short, or not readable by this user) from one whose header
+// was read and names another file version. Only WrongVersion and Read
+// change EodHeaderBuffer; the message is ReadDataFileHeader's.
+enum class HeaderStatus { Missing, Unreadable, WrongVersion, Read };
+HeaderStatus ReadDataFileHeaderStatus(const std::string& path, bool quiet);
+
 // The last record's close divided by the display multiplier; 0 when the file
 // is missing or cannot be read. EodHeaderBuffer's LastDate becomes the last
 // record's date.

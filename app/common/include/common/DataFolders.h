@@ -21,6 +21,24 @@ namespace DataFileRoutines {
 // when it has none) and clears DataManagerStarted.
 void LoadDataFolders();
 
+// Sorts rows 1 to Count by code, letters compared without regard to case;
+// rows of equal codes keep their order.
+void SortFolderTable(DataFolderTable& table);
+
+// The text of a folder-list file: one line a row, "path,code,description",
+// each field trimmed, ended by CR LF, in Windows-1252. A path inside root is
+// written as "%" followed by the rest of it with "\" separators; any other
+// path is written as it is.
+std::string FolderListText(const DataFolderTable& table, const std::string& root);
+
+// Replaces the folder-list file fileName ("datadir.au", "ActiveDir.au") of
+// the program folder with the table's rows, through a temporary file, so a
+// reader never meets half a list. False when it could not be written; the
+// old file then stays.
+bool WriteFolderListFile(const DataFolderTable& table, const std::string& fileName);
+bool SaveDataFolders();
+bool SaveActiveFolders();
+
 // Loads the active-folder table the same way; without a file, one row of the
 // current active folder as "ACT", "Active Charts"; with an empty file, the
 // program's "Active" folder as "ACT", "General Active". Answers the number of

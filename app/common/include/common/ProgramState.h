@@ -83,6 +83,53 @@ struct ProgramState {
     int16_t DefaultSwingType = 1;   // "Swing Type"
     bool ScanIndicatorSwitch = false; // show a scan's indicators on charts opened from its results
 
+    // The open-file window's settings: "Show All Codes", "Default Data Extn",
+    // "Lock Load to Date" (a day serial, 0 for none) and "Open Without
+    // Volume"; beta mode is on when "BetaCopy" reads "YES".
+    bool ShowAllCodes = true;
+    std::string DefaultDataExtension = "EOD";
+    int32_t LockLoadToDate = 0;
+    bool OpenWithoutVolume = false;
+    bool BetaMode = false;
+
+    // The settings of the program options window, by their keys in
+    // "General": "Display Time" (milliseconds), "Background Colour" (an RGB
+    // long), "Bar Colour", "Count Back Settings", "Time Period Setting",
+    // "Plot Trading Arrows", "Continuous Play", "Overlay Type", "Display
+    // Alarms on Chart", "Auto Stats Display", "Display Arc Trends", "Snap
+    // Trend at Start", "Disable Splash Screen", "Tick Level", "Data Window
+    // Large", "Candle Chart Style", "Grid Lines", "Auto Save Chart", "Display
+    // Div Chart" and "Show Avg Volume". MultiScreen, RightScale,
+    // DefaultBarCount and OpenWithoutVolume above are edited there too.
+    int32_t DisplayTime = 3000;
+    int32_t BackgroundColour = 16777215;
+    int16_t BarColour = 0;
+    std::string CountBackSettings = "3,4,6,9";
+    float TimePeriodSetting = 1;
+    bool PlotTradingArrows = false;
+    bool ContinuousPlay = false;
+    int16_t OverlayType = 1;
+    bool DisplayAlarmsOnChart = true;
+    bool AutoStatsDisplay = false;
+    bool DisplayArcTrends = true;
+    bool SnapTrendAtStart = false;
+    bool DisableSplashScreen = false;
+    float TickLevel = 0;
+    bool DataWindowLarge = false;
+    int16_t CandleChartStyle = 0;
+    bool GridLines = false;
+    bool AutoSaveChart = false;
+    int16_t DisplayDivChart = 1;
+    bool ShowAvgVolume = true;
+
+    // Kept for the run only: the records last entered in the open-file
+    // window (254, or "Load Period" when that is above 24, at start-up), the
+    // open-file window's file pattern, and the style-sheet position the
+    // windows with a style-sheet list share (0 for none).
+    int16_t RecordsOfRun = 254;
+    std::string FileFilterPattern = "*.EOD";
+    int16_t StyleSheetPosition = 0;
+
     // The chart to open next. ChartOpenSource is set by each window just
     // before it opens a chart (3: from a scan result list); the market
     // scanner keeps its current scan's indicator text in ScanIndicatorString;
