@@ -18,6 +18,30 @@ std::string withoutTrailingSeparator(std::string path)
 
 } // namespace
 
+namespace FolderLists {
+
+std::vector<std::string> MatchingFiles(const std::string& folder, const std::string& patterns)
+{
+    std::vector<std::string> wanted;
+    std::size_t start = 0;
+    while (start <= patterns.size()) {
+        const std::size_t end = std::min(patterns.find(';', start), patterns.size());
+        if (std::string one = platform::text::trim(std::string_view(patterns).substr(start, end - start)); !one.empty())
+            wanted.push_back(std::move(one));
+        start = end + 1;
+    }
+    std::vector<std::string> names;
+    if (wanted.empty())
+        return names;
+    for (auto& name : platform::paths::list(folder, "*", platform::paths::ListKind::Files))
+        if (std::any_of(wanted.begin(), wanted.end(),
+                        [&](const std::string& pattern) { return platform::paths::wildcardMatch(pattern, name); }))
+            names.push_back(std::move(name));
+    return names;
+}
+
+} // namespace FolderLists
+
 DriveListBox::DriveListBox(QWidget* parent) : QComboBox(parent)
 {
     addItem(QStringLiteral("/ Fixed"));
@@ -123,22 +147,7 @@ void FileListBox::refresh()
     clear();
     if (m_path.empty())
         return;
-    std::vector<std::string> names;
-    std::size_t start = 0;
-    while (start <= m_pattern.size()) {
-        const std::size_t end = std::min(m_pattern.find(';', start), m_pattern.size());
-        const std::string one = platform::text::trim(std::string_view(m_pattern).substr(start, end - start));
-        if (!one.empty())
-            for (auto& name : platform::paths::list(m_path, one, platform::paths::ListKind::Files))
-                names.push_back(std::move(name));
-        start = end + 1;
-    }
-    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        const int order = platform::text::icompare(a, b);
-        return order != 0 ? order < 0 : a < b;
-    });
-    names.erase(std::unique(names.begin(), names.end()), names.end());
-    for (const auto& name : names)
+    for (const auto& name : FolderLists::MatchingFiles(m_path, m_pattern))
         addItem(QString::fromStdString(name));
 }
 

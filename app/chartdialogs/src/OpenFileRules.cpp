@@ -1,5 +1,7 @@
 #include <chartdialogs/OpenFileRules.h>
 
+#include "TextNumbers.h"
+
 #include <common/DataFiles.h>
 #include <common/DateFunctions.h>
 
@@ -18,27 +20,6 @@ namespace {
 bool isSeparator(char c)
 {
     return c == '/' || c == '\\';
-}
-
-std::optional<double> strictNumber(const std::string& text)
-{
-    const std::string trimmed = platform::text::trim(text);
-    if (trimmed.empty())
-        return std::nullopt;
-    std::size_t at = trimmed[0] == '-' || trimmed[0] == '+' ? 1 : 0;
-    bool digits = false;
-    bool point = false;
-    for (; at < trimmed.size(); ++at) {
-        if (trimmed[at] >= '0' && trimmed[at] <= '9')
-            digits = true;
-        else if (trimmed[at] == '.' && !point)
-            point = true;
-        else
-            return std::nullopt;
-    }
-    if (!digits)
-        return std::nullopt;
-    return platform::text::leadingNumber(trimmed);
 }
 
 Message recordError(std::string text)
@@ -188,7 +169,7 @@ RecordsEntry LeaveRecordsText(const std::string& text, int sliderMaximum)
 {
     RecordsEntry entry;
     entry.text = text;
-    const auto number = strictNumber(text);
+    const auto number = ChartDialogs::Internal::StrictNumber(text);
     if (!number) {
         entry.message = recordError("You are trying to load an incorrect number of records.");
         entry.text = std::to_string(sliderMaximum);

@@ -7,6 +7,7 @@
 class DirListBox;
 class DriveListBox;
 class QDialog;
+class QKeyEvent;
 class QLabel;
 class QWidget;
 
@@ -21,6 +22,10 @@ void SetUpDialog(QDialog* dialog, const QString& caption, Qt::WindowFlags flags)
 
 // A bold label for the title of a window or panel, grown by points.
 QLabel* TitleLabel(const QString& text, QWidget* parent, int growPoints = 0);
+
+// The numeric key filter of a text box on a key press: true when the key
+// is consumed (dropped, or Enter moving the focus on from owner's focus).
+bool FilterNumericKey(QWidget* owner, const QKeyEvent* key, bool decimals);
 
 // Opens the drive's root in the folder list; when that fails, "Drive not
 // Ready" and the root of the file system.

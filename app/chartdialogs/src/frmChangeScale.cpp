@@ -138,26 +138,9 @@ bool frmChangeScale::eventFilter(QObject* watched, QEvent* event)
     auto* box = qobject_cast<QLineEdit*>(watched);
     if (box && event->type() == QEvent::FocusIn)
         MiscFunctions::SelectAllText(box);
-    if (box && event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        const int16_t code = enter ? 13 : key->key() == Qt::Key_Escape ? 27 : key->key() == Qt::Key_Backspace ? 8
-                             : key->text().isEmpty() ? 0 : static_cast<int16_t>(key->text().at(0).unicode());
-        if (code != 0) {
-            const bool decimals = box != TxtMaxVolume && box != TxtMinVolume;
-            switch (MiscFunctions::NumericKeyAction(code, decimals ? 1 : 0)) {
-            case MiscFunctions::KeyAction::Keep:
-                break;
-            case MiscFunctions::KeyAction::DropWithBeep:
-                platform::Beep();
-                return true;
-            case MiscFunctions::KeyAction::DropAndTab:
-                focusNextChild();
-                return true;
-            case MiscFunctions::KeyAction::Drop:
-                return true;
-            }
-        }
-    }
+    if (box && event->type() == QEvent::KeyPress &&
+        ChartDialogs::Internal::FilterNumericKey(this, static_cast<QKeyEvent*>(event),
+                                                 box != TxtMaxVolume && box != TxtMinVolume))
+        return true;
     return QDialog::eventFilter(watched, event);
 }

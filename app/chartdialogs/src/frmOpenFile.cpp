@@ -1069,13 +1069,9 @@ bool frmOpenFile::eventFilter(QObject* watched, QEvent* event)
             btnOK_Click();
             return true;
         }
-        if ((watched == txtRecordsToLoad || watched == txtFreeSpace) && !key->text().isEmpty()) {
-            const auto action = MiscFunctions::NumericKeyAction(static_cast<int16_t>(key->text().at(0).unicode()), 0);
-            if (action == MiscFunctions::KeyAction::DropWithBeep)
-                platform::Beep();
-            if (action != MiscFunctions::KeyAction::Keep)
-                return true;
-        }
+        if ((watched == txtRecordsToLoad || watched == txtFreeSpace) &&
+            ChartDialogs::Internal::FilterNumericKey(this, key, false))
+            return true;
     } else if (event->type() == QEvent::KeyRelease && watched == File1) {
         File1_KeyUp();
     } else if (event->type() == QEvent::FocusIn && (watched == txtRecordsToLoad || watched == txtFreeSpace ||

@@ -13,6 +13,15 @@
 #include <string>
 #include <vector>
 
+namespace FolderLists {
+
+// The names of the plain files of folder that match any of the patterns
+// (separated by ";", letters in any case), in name order. The folder is read
+// once, however many patterns there are.
+std::vector<std::string> MatchingFiles(const std::string& folder, const std::string& patterns);
+
+} // namespace FolderLists
+
 class DriveListBox : public QComboBox {
 public:
     explicit DriveListBox(QWidget* parent = nullptr);
