@@ -6,6 +6,7 @@
 #include <common/DataFolders.h>
 #include <common/MainIni.h>
 #include <common/PriceBarLoaders.h>
+#include <common/frmCalendar.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QTimer>
 
 using DateFunctions::MakeDate;
 
@@ -331,6 +333,34 @@ TEST_F(OpenFileTest, DateRangeAndSeasonalChoices)
     EXPECT_EQ(box.messages()[0].text, "Insufficient data to plot a year to date seasonal chart.");
     EXPECT_EQ(box.messages()[0].title, "Data Error");
     EXPECT_FALSE(window.optSeasonal->isChecked());
+}
+
+TEST_F(OpenFileTest, PickingTheEndDateSendsAnExplicitRangeEvenWhenCancelled)
+{
+    writeFile("Data/ASX/CBA.EOD", 400, "CBA", "Commonwealth");
+    auto& request = programState().ChartRequest;
+    {
+        frmOpenFile window;
+        window.txtSelectedInstrument->setText("CBA");
+        window.optCompression[3]->click();
+        window.btnOK_Click();
+        EXPECT_EQ(request.LoadMode, 1);
+        EXPECT_EQ(request.RangeStart, 0) << "End of File sends no range";
+        EXPECT_EQ(request.RangeEnd, 0);
+    }
+    frmOpenFile window;
+    window.txtSelectedInstrument->setText("CBA");
+    window.optCompression[3]->click();
+    QTimer::singleShot(0, [] {
+        if (auto* calendar = dynamic_cast<frmCalendar*>(QApplication::activeModalWidget()))
+            calendar->btnCancel_Click();
+    });
+    window.BtnEndDate_Click();
+    EXPECT_EQ(text(window.labEndDate), "31-May-2024");
+    window.btnOK_Click();
+    EXPECT_EQ(request.RangeEnd, MakeDate(2024, 5, 31));
+    EXPECT_EQ(request.RangeStart, frmOpenFile::StoredDate(window.labStartDate));
+    EXPECT_EQ(request.BarsToLoad, GetDaysBetween(static_cast<int32_t>(request.RangeStart), MakeDate(2024, 5, 31)));
 }
 
 TEST_F(OpenFileTest, CancelOpensNothingAndRemembersOnlyTheStyleSheet)
