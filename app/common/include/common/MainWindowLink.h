@@ -5,6 +5,7 @@
 // leaves that part alone.
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -30,6 +31,9 @@ struct MainWindowLink {
     std::function<int(const std::string& activeChartFile)> SetupActiveChart;
     // The chart window of that number, or null.
     std::function<QWidget*(int screen)> DisplayScreen;
+    // Runs the indicator command of an indicator id on the current chart,
+    // as choosing it in the Indicators menu does.
+    std::function<void(int16_t id)> CallIndicatorMenu;
 };
 
 MainWindowLink& mainWindowLink();
