@@ -35,23 +35,34 @@ float IndicatorSetting::value(int field) const
 
 void IndicatorSetting::setName(std::string_view name)
 {
-    Name = platform::text::leftChars(name, kIndicatorNameWidth);
-    Name.append(kIndicatorNameWidth - platform::text::charCount(Name), ' ');
+    Name = IndicatorSettings::PaddedField(name, kIndicatorNameWidth);
 }
 
 std::string IndicatorSetting::trimmedName() const
 {
-    const auto padding = [](char c) { return c == ' ' || c == '\0'; };
-    std::size_t first = 0;
-    std::size_t last = Name.size();
-    while (first < last && padding(Name[first]))
-        ++first;
-    while (last > first && padding(Name[last - 1]))
-        --last;
-    return Name.substr(first, last - first);
+    return IndicatorSettings::TrimmedField(Name);
 }
 
 namespace IndicatorSettings {
+
+std::string PaddedField(std::string_view text, std::size_t width)
+{
+    std::string field = platform::text::leftChars(text, width);
+    field.append(width - platform::text::charCount(field), ' ');
+    return field;
+}
+
+std::string TrimmedField(std::string_view field)
+{
+    const auto padding = [](char c) { return c == ' ' || c == '\0'; };
+    std::size_t first = 0;
+    std::size_t last = field.size();
+    while (first < last && padding(field[first]))
+        ++first;
+    while (last > first && padding(field[last - 1]))
+        --last;
+    return std::string(field.substr(first, last - first));
+}
 
 void EncodeIndicatorSetting(const IndicatorSetting& record, std::span<uint8_t> bytes)
 {

@@ -1,6 +1,8 @@
 // "I_Set.Dat" and "C_Set.Dat": the record layout, loading with its repairs
 // and fall-backs, and saving.
 
+#include "FactoryArray.h"
+
 #include <indicatorsettings/FactorySettings.h>
 #include <indicatorsettings/SettingsFiles.h>
 
@@ -16,13 +18,6 @@
 namespace {
 
 using namespace IndicatorSettings;
-
-IndicatorSettingsArray factoryArray()
-{
-    IndicatorSettingsArray settings;
-    FactorySettings::DefaultIndicatorSettings(0, settings);
-    return settings;
-}
 
 std::string bytesOf(const std::vector<uint8_t>& bytes)
 {

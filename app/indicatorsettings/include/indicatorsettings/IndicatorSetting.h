@@ -62,6 +62,12 @@ using IndicatorSettingsArray = NumberedTable<IndicatorSetting, kIndicatorRecordC
 
 namespace IndicatorSettings {
 
+// A fixed-width text field of the records: the text cut to width characters
+// and blank-padded; and a field without its padding (blanks and zero
+// characters).
+std::string PaddedField(std::string_view text, std::size_t width);
+std::string TrimmedField(std::string_view field);
+
 // One record as its 104 bytes in the file (little-endian, no gaps), and back.
 // Preconditions: the buffers hold kIndicatorRecordSize bytes.
 void EncodeIndicatorSetting(const IndicatorSetting& record, std::span<uint8_t> bytes);

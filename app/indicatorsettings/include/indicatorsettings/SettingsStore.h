@@ -6,6 +6,7 @@
 // price format. One instance, reached through settingsStore(); a test uses a
 // store of its own or resets it with settingsStore() = SettingsStore{}.
 
+#include <indicatorsettings/IndicatorPresets.h>
 #include <indicatorsettings/IndicatorSetting.h>
 #include <indicatorsettings/NumberedTable.h>
 
@@ -57,6 +58,8 @@ struct ReportFontSetting {
 
 struct SettingsStore {
     IndicatorSettingsArray Indicators;
+    // The My Indicators presets, loaded afresh whenever their window opens.
+    MyIndicatorPresetTable MyIndicatorPresets;
     SystemColourTable Colours;
     DayBarColourTable DayBarColours;
     ToolTables Tools;
