@@ -12,6 +12,7 @@
 #include <indicators/IndicatorCatalogue.h>
 #include <indicators/IndicatorFiles.h>
 
+#include "IndicatorBaselines.h"
 #include "SampleCharts.h"
 #include "eod_fixture.h"
 
@@ -21,6 +22,8 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -126,15 +129,100 @@ private:
     ChartSources m_sources;
 };
 
+baselines::Series seriesOf(const std::vector<Bar>& bars)
+{
+    baselines::Series series;
+    series.count = static_cast<int>(bars.size());
+    for (const Bar& bar : bars) {
+        series.open.push_back(bar.Open);
+        series.high.push_back(bar.High);
+        series.low.push_back(bar.Low);
+        series.close.push_back(bar.Close);
+        series.volume.push_back(bar.Volume);
+        series.transactions.push_back(bar.OpenInterest);
+        series.date.push_back(bar.Date);
+    }
+    return series;
+}
+
 struct BenchChart {
     std::vector<Bar> bars = randomWalk(ChartBars, Seed);
     ChartFiles files{bars, 6};
+    baselines::Series series = seriesOf(bars);
+    // The chart is its own overlay.
+    baselines::Sources plainSources{files.sources().files, &series};
 };
 
 BenchChart& benchChart()
 {
     static BenchChart chart;
     return chart;
+}
+
+constexpr float NotWritten = -12345.5f;
+
+// Where the routine and its baseline first disagree; empty when they agree
+// on every cell of every line.
+std::string disagreement(const IndicatorValues& routine, const IndicatorValues& plain, int lines)
+{
+    for (int line = 1; line <= lines; ++line) {
+        for (int bar = 1; bar <= ChartBars; ++bar) {
+            const float a = routine(line, bar), b = plain(line, bar);
+            if (std::memcmp(&a, &b, sizeof(float)) != 0)
+                return "line " + std::to_string(line) + " bar " + std::to_string(bar) + ": routine "
+                       + std::to_string(a) + ", baseline " + std::to_string(b);
+        }
+    }
+    return {};
+}
+
+// A row against the plain single pass of its formula, run in turn so that
+// both see the same machine. Time is the routine's; the counters give the
+// routine's and the baseline's nanoseconds per bar and their ratio. The
+// baseline must first agree with the routine on every value.
+void runAgainstBaseline(benchmark::State& state, const CatalogueEntry& entry, baselines::Baseline baseline)
+{
+    using Clock = std::chrono::steady_clock;
+    const BenchChart& chart = benchChart();
+    const BarView view = BarView::of<Bar>(chart.bars);
+    IndicatorValues values(IndicatorValues::ChartLines, ChartBars);
+    IndicatorValues plain(entry.lineCount(), ChartBars);
+    Slots slots{};
+
+    values.fill(NotWritten);
+    plain.fill(NotWritten);
+    placeIndicator(slots, entry, 1, ChartBars);
+    if (!calculateIndicator(entry, chart.files.sources(), view, values, slots, 1)) {
+        state.SkipWithError("the calculation failed");
+        return;
+    }
+    baseline(chart.series, chart.plainSources, plain);
+    if (const std::string where = disagreement(values, plain, entry.lineCount()); !where.empty()) {
+        state.SkipWithError(("the baseline disagrees at " + where).c_str());
+        return;
+    }
+
+    double routineSeconds = 0, baselineSeconds = 0;
+    for (auto _ : state) {
+        placeIndicator(slots, entry, 1, ChartBars);
+        const auto start = Clock::now();
+        const bool done = calculateIndicator(entry, chart.files.sources(), view, values, slots, 1);
+        const auto routineEnd = Clock::now();
+        baseline(chart.series, chart.plainSources, plain);
+        const auto baselineEnd = Clock::now();
+        benchmark::DoNotOptimize(values(1, ChartBars));
+        benchmark::DoNotOptimize(plain(1, ChartBars));
+        if (!done)
+            state.SkipWithError("the calculation failed");
+        const double routineTime = std::chrono::duration<double>(routineEnd - start).count();
+        routineSeconds += routineTime;
+        baselineSeconds += std::chrono::duration<double>(baselineEnd - routineEnd).count();
+        state.SetIterationTime(routineTime);
+    }
+    const double bars = double(state.iterations()) * ChartBars;
+    state.counters["ns/bar"] = routineSeconds / bars * 1e9;
+    state.counters["baseline ns/bar"] = baselineSeconds / bars * 1e9;
+    state.counters["ratio"] = baselineSeconds > 0 ? routineSeconds / baselineSeconds : 0;
 }
 
 void runOne(benchmark::State& state, const CatalogueEntry& entry, CalculateInds::Routine routine, float value5)
@@ -148,9 +236,7 @@ void runOne(benchmark::State& state, const CatalogueEntry& entry, CalculateInds:
         // routines rewrite their slot (the channel index its level lines).
         placeIndicator(slots, entry, 1, ChartBars);
         slots[0].Value5 = value5 < 0 ? slots[0].Value5 : value5;
-        const bool done = routine ? routine(view, values, slots, 1)
-                                  : calculateIndicator(entry, chart.files.sources(), view, values, slots, 1);
-        if (!done)
+        if (!routine(view, values, slots, 1))
             state.SkipWithError("the calculation failed");
         benchmark::DoNotOptimize(values(1, ChartBars));
     }
@@ -235,9 +321,15 @@ void registerAll()
 {
     for (const CatalogueEntry& entry : indicatorCatalogue()) {
         const std::string name = "Indicator/" + std::to_string(entry.id) + " " + std::string(entry.name);
-        benchmark::RegisterBenchmark(name.c_str(), [&entry](benchmark::State& state) {
-            runOne(state, entry, nullptr, -1);
-        })->Unit(benchmark::kMicrosecond);
+        const baselines::Baseline baseline = baselines::baselineFor(entry.id);
+        benchmark::RegisterBenchmark(name.c_str(), [&entry, baseline](benchmark::State& state) {
+            if (!baseline)
+                state.SkipWithError("no baseline");
+            else
+                runAgainstBaseline(state, entry, baseline);
+        })
+            ->UseManualTime()
+            ->Unit(benchmark::kMicrosecond);
     }
     for (const auto& [id, name] : {std::pair{83, "History/83 big money index"}, std::pair{61, "History/61 rate of return"},
                                    std::pair{35, "History/35 Gann swing chart"}}) {
