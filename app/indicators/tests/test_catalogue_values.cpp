@@ -1,8 +1,9 @@
 // The values the catalogue writes, kept as they are: every row runs on one
-// fixed 1500-bar chart, with its factory settings and a few variants (each
-// average type, price field and shift, numbers only, and the ways a
-// calculation stops early: a matrix shorter than the chart, bars that run
-// out, more bars than the work buffer, a short chart), and a digest of
+// fixed 1500-bar chart, with its factory settings and variants (each
+// average type, price field, degree and shift, every setting at the ends of
+// its range and at 0, numbers only, and the ways a calculation stops early:
+// a matrix shorter than the chart, bars that run out, more bars than the
+// work buffer, a short chart), and a digest of
 // everything it leaves (the result, every cell of its lines, its slots'
 // display fields and settings) must match the digest in
 // data/catalogue_values.txt, to the last bit of every single. A deliberate
@@ -69,23 +70,38 @@ std::vector<Variant> variantsOf(const CatalogueEntry& entry)
     };
     for (const IndicatorParameter& parameter : entry.parameters) {
         const std::string name(parameter.name);
-        std::vector<float> settings;
-        if (name == "average type" || name == "price")
+        // Every average type, price field and degree with and without the
+        // display step; every setting at the ends of its range and at 0.
+        std::vector<float> both;
+        if (name == "average type" || name == "price" || name == "degree")
             for (float v = parameter.minimum; v <= parameter.maximum; v += 1)
-                settings.push_back(v);
+                both.push_back(v);
         if (name == "shift" || name == "long line shift")
-            settings = {-3, 3};
-        for (float v : settings) {
-            if (v == parameter.defaultValue)
-                continue;
+            both = {-3, 3};
+        std::vector<float> once{parameter.minimum, parameter.maximum, 0};
+        auto add = [&](float v, bool calcOnly) {
             const int field = parameter.field;
-            variants.push_back({name + "=" + std::to_string(int(v)), [field, v](IndicatorSlot& head) {
+            std::ostringstream label;
+            label << name << "=" << v << (calcOnly ? ",numbers-only" : "");
+            for (const Variant& known : variants)
+                if (known.name == label.str())
+                    return;
+            variants.push_back({label.str(), [field, v](IndicatorSlot& head) {
                                     float* fields[] = {&head.Value1, &head.Value2, &head.Value3,
                                                        &head.Value4, &head.Value5, &head.Value6};
                                     *fields[field - 1] = v;
-                                }});
-            variants.push_back({name + "=" + std::to_string(int(v)) + ",numbers-only", variants.back().settings, true});
+                                },
+                                calcOnly});
+        };
+        for (float v : both) {
+            if (v == parameter.defaultValue)
+                continue;
+            add(v, false);
+            add(v, true);
         }
+        for (float v : once)
+            if (v != parameter.defaultValue)
+                add(v, false);
     }
     return variants;
 }
