@@ -178,8 +178,10 @@ std::string disagreement(const IndicatorValues& routine, const IndicatorValues& 
 
 // A row against the plain single pass of its formula, run in turn so that
 // both see the same machine. Time is the routine's; the counters give the
-// routine's and the baseline's nanoseconds per bar and their ratio. The
-// baseline must first agree with the routine on every value.
+// routine's and the baseline's nanoseconds per bar, each from its fastest
+// turn (the cost when nothing else interrupts it, on a shared machine), and
+// their ratio. The baseline must first agree with the routine on every
+// value.
 void runAgainstBaseline(benchmark::State& state, const CatalogueEntry& entry, baselines::Baseline baseline)
 {
     using Clock = std::chrono::steady_clock;
@@ -202,7 +204,7 @@ void runAgainstBaseline(benchmark::State& state, const CatalogueEntry& entry, ba
         return;
     }
 
-    double routineSeconds = 0, baselineSeconds = 0;
+    double routineSeconds = 1e9, baselineSeconds = 1e9;
     for (auto _ : state) {
         placeIndicator(slots, entry, 1, ChartBars);
         const auto start = Clock::now();
@@ -215,13 +217,12 @@ void runAgainstBaseline(benchmark::State& state, const CatalogueEntry& entry, ba
         if (!done)
             state.SkipWithError("the calculation failed");
         const double routineTime = std::chrono::duration<double>(routineEnd - start).count();
-        routineSeconds += routineTime;
-        baselineSeconds += std::chrono::duration<double>(baselineEnd - routineEnd).count();
+        routineSeconds = std::min(routineSeconds, routineTime);
+        baselineSeconds = std::min(baselineSeconds, std::chrono::duration<double>(baselineEnd - routineEnd).count());
         state.SetIterationTime(routineTime);
     }
-    const double bars = double(state.iterations()) * ChartBars;
-    state.counters["ns/bar"] = routineSeconds / bars * 1e9;
-    state.counters["baseline ns/bar"] = baselineSeconds / bars * 1e9;
+    state.counters["ns/bar"] = routineSeconds / ChartBars * 1e9;
+    state.counters["baseline ns/bar"] = baselineSeconds / ChartBars * 1e9;
     state.counters["ratio"] = baselineSeconds > 0 ? routineSeconds / baselineSeconds : 0;
 }
 
