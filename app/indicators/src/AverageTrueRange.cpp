@@ -50,11 +50,12 @@ Target rangeTarget(int id, int index)
     return {index, true};
 }
 
-float trueRange(const BarView& bars, int bar)
+template <class A>
+[[gnu::always_inline]] inline float trueRange(const BarView& bars, int bar)
 {
-    const double high = highAt(bars, bar);
-    const double low = lowAt(bars, bar);
-    const double previous = closeAt(bars, bar - 1);
+    const double high = A::high(bars, bar);
+    const double low = A::low(bars, bar);
+    const double previous = A::close(bars, bar - 1);
     return single(std::max({std::fabs(high - low), std::fabs(high - previous), std::fabs(low - previous)}));
 }
 
@@ -65,17 +66,24 @@ bool averageTrueRange(const BarView& bars, IndicatorValues& values, std::span<In
     const Target target = atrTarget(head.IndicatorId, index);
     const int last = head.LastBar;
     Extremes range{-999999.0f, 999999.0f};
-    float total = 0;
-    for (int b = 2; b <= n; ++b)
-        total = single(double(total) + trueRange(bars, b));
-    float atr = single(divide(total, n));
-    put(values, target.line, n, atr);
-    range.take(atr);
-    for (int b = n + 1; b <= last; ++b) {
-        atr = single(divide((n - 1.0) * atr + trueRange(bars, b), n));
-        put(values, target.line, b, atr);
+    // The first value lands on bar n however short the chart.
+    const int end = std::max(n, last);
+    const bool fits = n >= 1 && barsFit(bars, 1, end, HighField | LowField | CloseField)
+                      && linesFit(values, target.line, 1, n, end);
+    withAccess(fits, [&]<class A>() {
+        float total = 0;
+        for (int b = 2; b <= n; ++b)
+            total = single(double(total) + trueRange<A>(bars, b));
+        float atr = single(divide(total, n));
+        A::put(values, target.line, n, atr);
         range.take(atr);
-    }
+        for (int b = n + 1; b <= last; ++b) {
+            atr = single(divide((n - 1.0) * atr + trueRange<A>(bars, b), n));
+            A::put(values, target.line, b, atr);
+            range.take(atr);
+        }
+        return true;
+    });
     if (target.own && !head.CalcOnly)
         setLineScale(head, n, range);
     return true;
@@ -88,14 +96,18 @@ bool averageRange(const BarView& bars, IndicatorValues& values, std::span<Indica
     const Target target = rangeTarget(head.IndicatorId, index);
     const int last = head.LastBar;
     Extremes range{-999999.0f, 999999.0f};
-    for (int first = 1; first <= last - n + 1; ++first) {
-        double sum = 0;
-        for (int b = first; b <= first + n - 1; ++b)
-            sum += std::fabs(double(highAt(bars, b)) - lowAt(bars, b));
-        const float average = single(divide(sum, n));
-        put(values, target.line, first + n - 1, average);
-        range.take(average);
-    }
+    const bool fits = n >= 1 && barsFit(bars, 1, last, HighField | LowField) && linesFit(values, target.line, 1, n, last);
+    withAccess(fits, [&]<class A>() {
+        for (int first = 1; first <= last - n + 1; ++first) {
+            double sum = 0;
+            for (int b = first; b <= first + n - 1; ++b)
+                sum += std::fabs(double(A::high(bars, b)) - A::low(bars, b));
+            const float average = single(divide(sum, n));
+            A::put(values, target.line, first + n - 1, average);
+            range.take(average);
+        }
+        return true;
+    });
     if (target.own && !head.CalcOnly)
         setLineScale(head, n, range);
     return true;
@@ -134,21 +146,27 @@ bool atrStop(const BarView& bars, IndicatorValues& values, std::span<IndicatorSl
         CalculateInds::CalculateAverageRange(bars, bands, slots, index);
     else
         CalculateInds::CalculateATR(bars, bands, slots, index);
-    for (int i = n; i <= last; ++i) {
-        const double volatility = get(bands, 1, i);
-        put(bands, 2, i, highAt(bars, i) - s.multiple * volatility);
-        put(bands, 3, i, lowAt(bars, i) + s.multiple * volatility);
-    }
-    for (int t = n; t <= last - w + 1; ++t) {
-        const bool first = t == n;
-        float stop = s.longSide ? (first ? -99999.0f : -999999.0f) : (first ? 99999.0f : 999999.0f);
-        for (int j = t; j <= t + w - 1; ++j) {
-            const float band = get(bands, s.longSide ? 2 : 3, j);
-            if (s.longSide ? band > stop : band < stop)
-                stop = band;
+    const bool fits = n >= 1 && w >= 1 && barsFit(bars, 1, last, HighField | LowField)
+                      && linesFit(bands, 1, 3, n, last) && linesFit(values, index, 1, n + w - 1, last);
+    withAccess(fits, [&]<class A>() {
+        for (int i = n; i <= last; ++i) {
+            const double volatility = A::get(bands, 1, i);
+            A::put(bands, 2, i, A::high(bars, i) - s.multiple * volatility);
+            A::put(bands, 3, i, A::low(bars, i) + s.multiple * volatility);
         }
-        put(values, index, t + w - 1, stop);
-    }
+        const int side = s.longSide ? 2 : 3;
+        for (int t = n; t <= last - w + 1; ++t) {
+            const bool first = t == n;
+            float stop = s.longSide ? (first ? -99999.0f : -999999.0f) : (first ? 99999.0f : 999999.0f);
+            for (int j = t; j <= t + w - 1; ++j) {
+                const float band = A::get(bands, side, j);
+                if (s.longSide ? band > stop : band < stop)
+                    stop = band;
+            }
+            A::put(values, index, t + w - 1, stop);
+        }
+        return true;
+    });
     head.FirstValidBar = static_cast<float>(n + w - 1);
     return true;
 }

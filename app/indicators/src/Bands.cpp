@@ -5,6 +5,7 @@
 
 #include <indicators/CalculateInds.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -52,29 +53,33 @@ bool bollinger(const BarView& bars, IndicatorValues& values, std::span<Indicator
 
     // The window sums slide in single precision, as the band has always
     // been drawn.
-    float sum = 0;
-    float squares = 0;
-    for (int b = 1; b <= n; ++b) {
-        const double close = closeAt(bars, b);
-        sum = single(sum + close);
-        squares = single(squares + close * close);
-    }
-    for (int b = n; b <= last; ++b) {
-        if (b > n) {
-            const double leaving = closeAt(bars, b - n);
-            const double entering = closeAt(bars, b);
-            sum = single(sum - leaving);
-            squares = single(squares - leaving * leaving);
-            sum = single(sum + entering);
-            squares = single(squares + entering * entering);
+    const bool fits = n >= 1 && barsFit(bars, 1, std::max(n, last), CloseField) && linesFit(values, index, 3, n, last);
+    withAccess(fits, [&]<class A>() {
+        float sum = 0;
+        float squares = 0;
+        for (int b = 1; b <= n; ++b) {
+            const double close = A::close(bars, b);
+            sum = single(sum + close);
+            squares = single(squares + close * close);
         }
-        const double variance =
-            std::fabs(divide(double(n) * squares - double(sum) * sum, double(n) * (n - 1.0)));
-        const double deviation = std::sqrt(variance);
-        const double centre = get(values, index, b);
-        put(values, index + 1, b, centre + upper * deviation);
-        put(values, index + 2, b, centre - lower * deviation);
-    }
+        for (int b = n; b <= last; ++b) {
+            if (b > n) {
+                const double leaving = A::close(bars, b - n);
+                const double entering = A::close(bars, b);
+                sum = single(sum - leaving);
+                squares = single(squares - leaving * leaving);
+                sum = single(sum + entering);
+                squares = single(squares + entering * entering);
+            }
+            const double variance =
+                std::fabs(divide(double(n) * squares - double(sum) * sum, double(n) * (n - 1.0)));
+            const double deviation = std::sqrt(variance);
+            const double centre = A::get(values, index, b);
+            A::put(values, index + 1, b, centre + upper * deviation);
+            A::put(values, index + 2, b, centre - lower * deviation);
+        }
+        return true;
+    });
     if (!head.CalcOnly)
         placeBands(values, slots, index, s);
     return true;
@@ -87,11 +92,14 @@ bool tradingBands(const BarView& bars, IndicatorValues& values, std::span<Indica
     const BandSettings s = readBands(head);
     const double upper = 1.0 + head.Value3 / 100.0;
     const double lower = 1.0 - head.Value4 / 100.0;
-    for (int b = s.period; b <= head.LastBar; ++b) {
-        const double centre = get(values, index, b);
-        put(values, index + 1, b, upper * centre);
-        put(values, index + 2, b, lower * centre);
-    }
+    withAccess(s.period >= 1 && linesFit(values, index, 3, s.period, head.LastBar), [&]<class A>() {
+        for (int b = s.period; b <= head.LastBar; ++b) {
+            const double centre = A::get(values, index, b);
+            A::put(values, index + 1, b, upper * centre);
+            A::put(values, index + 2, b, lower * centre);
+        }
+        return true;
+    });
     // Written for numbers-only callers as well.
     placeBands(values, slots, index, s);
     return true;

@@ -105,24 +105,32 @@ IndicatorSlot& slotAt(std::span<IndicatorSlot> slots, int index)
     return slots[static_cast<std::size_t>(index - 1)];
 }
 
-HighLow windowHighLow(const BarView& bars, int first, int count, bool firstWindow)
+void closesToWork(const BarView& bars, int last)
 {
-    HighLow extremes{-99999.0f, firstWindow ? 999999.0f : 99999.0f};
-    if (count < 1)
-        return extremes;
-    // The scan writes nothing, so checking its two ends first faults exactly
-    // when a checked read inside it would.
-    highAt(bars, first);
-    lowAt(bars, first + count - 1);
-    for (int b = first; b <= first + count - 1; ++b) {
-        const float high = bars.high(b);
-        const float low = bars.low(b);
-        if (high > extremes.high)
-            extremes.high = high;
-        if (low < extremes.low)
-            extremes.low = low;
-    }
-    return extremes;
+    withAccess(barsFit(bars, 1, last, CloseField) && workFits(1, last), [&]<class A>() {
+        for (int b = 1; b <= last; ++b)
+            A::setWork(b, 1, A::close(bars, b));
+        return true;
+    });
+}
+
+bool barsFit(const BarView& bars, long from, long to, unsigned fields)
+{
+    if (to < from)
+        return true;
+    const bool present = (!(fields & OpenField) || bars.hasOpen()) && (!(fields & HighField) || bars.hasHigh())
+                         && (!(fields & LowField) || bars.hasLow()) && (!(fields & CloseField) || bars.hasClose())
+                         && (!(fields & VolumeField) || bars.hasVolume())
+                         && (!(fields & OpenInterestField) || bars.hasOpenInterest())
+                         && (!(fields & DateField) || bars.hasDate());
+    return present && from >= 1 && to <= bars.count();
+}
+
+bool linesFit(const IndicatorValues& values, long first, long count, long from, long to)
+{
+    if (first < 1 || first + count - 1 > values.lines())
+        return false;
+    return to < from || (from >= 1 && to <= values.bars());
 }
 
 void tellUser(std::string_view text, int style, std::string_view title, bool beep)
@@ -144,7 +152,8 @@ void requireWorkRows(long rows)
 // whatever an earlier calculation left there. A column shorter than the
 // period has no window and gives no row; a type the engine does not know
 // would leave the target column as it was, so it is refused.
-int SmoothWorkColumn(int source, int target, int lastRow, int period, int type)
+template <class A>
+int smoothWork(int source, int target, int lastRow, int period, int type)
 {
     if (type != SimpleAverage && type != ExponentialAverage && type != WeightedAverage)
         fault();
@@ -157,23 +166,24 @@ int SmoothWorkColumn(int source, int target, int lastRow, int period, int type)
         float e = 0;
         if (type == SimpleAverage) {
             for (int r = 1; r <= n; ++r)
-                s = single(double(s) + work(r, source));
-            setWork(1, target, divide(s, n));
+                s = single(double(s) + A::work(r, source));
+            A::setWork(1, target, divide(s, n));
         } else {
-            e = work(1, source);
+            e = A::work(1, source);
             for (int r = 2; r <= n; ++r)
-                e = single((1.0 - a) * e + a * work(r, source));
-            setWork(1, target, e);
+                e = single((1.0 - a) * e + a * A::work(r, source));
+            A::setWork(1, target, e);
         }
         int k = 1;
-        for (int r = n + 1; r <= lastRow; ++r) {
-            ++k;
-            if (type == SimpleAverage) {
-                s = single(double(s) + work(r, source) - work(r - n, source));
-                setWork(k, target, divide(s, n));
-            } else {
-                e = single(a * work(r, source) + (1.0 - a) * e);
-                setWork(k, target, e);
+        if (type == SimpleAverage) {
+            for (int r = n + 1; r <= lastRow; ++r) {
+                s = single(double(s) + A::work(r, source) - A::work(r - n, source));
+                A::setWork(++k, target, divide(s, n));
+            }
+        } else {
+            for (int r = n + 1; r <= lastRow; ++r) {
+                e = single(a * A::work(r, source) + (1.0 - a) * e);
+                A::setWork(++k, target, e);
             }
         }
         return k;
@@ -183,11 +193,18 @@ int SmoothWorkColumn(int source, int target, int lastRow, int period, int type)
     for (int w = 1; w <= lastRow - n + 1; ++w) {
         double sum = 0;
         for (int j = 1; j <= n; ++j)
-            sum += double(j) * work(w + j - 1, source);
-        setWork(w, target, divide(sum, weights));
+            sum += double(j) * A::work(w + j - 1, source);
+        A::setWork(w, target, divide(sum, weights));
         rows = w;
     }
     return rows;
+}
+
+int SmoothWorkColumn(int source, int target, int lastRow, int period, int type)
+{
+    const bool columns = source >= 1 && source <= WorkColumns && target >= 1 && target <= WorkColumns;
+    return withAccess(columns && period >= 1 && lastRow <= WorkRows,
+                      [&]<class A>() { return smoothWork<A>(source, target, lastRow, period, type); });
 }
 
 int smoothedRowCount(int lastRow, int period, int type)
@@ -199,42 +216,73 @@ int smoothedRowCount(int lastRow, int period, int type)
     fault();
 }
 
-void SmoothValueColumn(IndicatorValues& values, int sourceSlot, int firstBar, int lastBar, int period, int type)
+template <class A>
+void smoothValues(IndicatorValues& values, int sourceSlot, int firstBar, int lastBar, int period, int type)
 {
     const int n = period;
-    // A matrix longer than the chart holds, past its last bar, whatever an
-    // earlier calculation left there: the first window must end by then.
-    if (firstBar + n - 1 > lastBar)
-        fault();
     const double a = divide(2.0, n + 1.0);
     const int target = sourceSlot + 1;
     float s = 0;
     float e = 0;
     if (type == SimpleAverage) {
         for (int b = firstBar; b <= firstBar + n - 1; ++b)
-            s = single(double(s) + get(values, sourceSlot, b));
+            s = single(double(s) + A::get(values, sourceSlot, b));
         e = single(divide(s, n));
     } else {
-        e = get(values, sourceSlot, firstBar);
+        e = A::get(values, sourceSlot, firstBar);
         for (int b = firstBar + 1; b <= firstBar + n - 1; ++b)
-            e = single((1.0 - a) * e + a * get(values, sourceSlot, b));
+            e = single((1.0 - a) * e + a * A::get(values, sourceSlot, b));
     }
-    put(values, target, firstBar + n - 1, e);
-    for (int b = firstBar + n; b <= lastBar; ++b) {
-        if (type == SimpleAverage) {
-            s = single(double(s) + get(values, sourceSlot, b) - get(values, sourceSlot, b - n));
-            put(values, target, b, divide(s, n));
-        } else {
-            e = single(a * get(values, sourceSlot, b) + (1.0 - a) * e);
-            put(values, target, b, e);
+    A::put(values, target, firstBar + n - 1, e);
+    if (type == SimpleAverage) {
+        for (int b = firstBar + n; b <= lastBar; ++b) {
+            s = single(double(s) + A::get(values, sourceSlot, b) - A::get(values, sourceSlot, b - n));
+            A::put(values, target, b, divide(s, n));
+        }
+    } else {
+        for (int b = firstBar + n; b <= lastBar; ++b) {
+            e = single(a * A::get(values, sourceSlot, b) + (1.0 - a) * e);
+            A::put(values, target, b, e);
         }
     }
+}
+
+void SmoothValueColumn(IndicatorValues& values, int sourceSlot, int firstBar, int lastBar, int period, int type)
+{
+    // A matrix longer than the chart holds, past its last bar, whatever an
+    // earlier calculation left there: the first window must end by then.
+    if (firstBar + period - 1 > lastBar)
+        fault();
+    withAccess(period >= 1 && linesFit(values, sourceSlot, 2, firstBar, lastBar), [&]<class A>() {
+        smoothValues<A>(values, sourceSlot, firstBar, lastBar, period, type);
+        return true;
+    });
 }
 
 float shiftedFirstBar(float firstBar, int shift)
 {
     const float moved = firstBar + static_cast<float>(shift);
     return shift < 0 ? std::max(moved, 1.0f) : moved;
+}
+
+template <class A>
+void shiftLines(IndicatorValues& values, int index, int shift, int first, int last, int moved)
+{
+    if (shift < 0) {
+        for (int b = first; b <= last; ++b) {
+            if (b + shift <= 0)
+                continue;
+            for (int k = 0; k < moved; ++k)
+                A::put(values, index + k, b + shift, A::get(values, index + k, b));
+        }
+    } else {
+        for (int b = last; b >= first; --b) {
+            if (b - shift <= 0)
+                continue;
+            for (int k = 0; k < moved; ++k)
+                A::put(values, index + k, b, A::get(values, index + k, b - shift));
+        }
+    }
 }
 
 void ShiftIndicatorColumns(IndicatorValues& values, std::span<IndicatorSlot> slots, int index)
@@ -247,21 +295,11 @@ void ShiftIndicatorColumns(IndicatorValues& values, std::span<IndicatorSlot> slo
     const int lines = head.LineCount == 0 ? 1 : head.LineCount;
     const int moved = std::min(lines, 3);
     const int last = head.LastBar;
-    if (s < 0) {
-        for (int b = f; b <= last; ++b) {
-            if (b + s <= 0)
-                continue;
-            for (int k = 0; k < moved; ++k)
-                put(values, index + k, b + s, get(values, index + k, b));
-        }
-    } else {
-        for (int b = last; b >= f; --b) {
-            if (b - s <= 0)
-                continue;
-            for (int k = 0; k < moved; ++k)
-                put(values, index + k, b, get(values, index + k, b - s));
-        }
-    }
+    // Every bar read or written lies in 1..last once the first bar does.
+    withAccess(f >= 1 && linesFit(values, index, moved, 1, last), [&]<class A>() {
+        shiftLines<A>(values, index, s, f, last, moved);
+        return true;
+    });
     const float first = shiftedFirstBar(static_cast<float>(f), s);
     for (int k = 0; k < lines; ++k) {
         IndicatorSlot& slot = slotAt(slots, index + k);
@@ -290,8 +328,11 @@ void setDataScale(IndicatorSlot& slot, const Extremes& range, float factor)
 void addLineOffset(IndicatorValues& values, int line, int from, int to, float smallest)
 {
     const double offset = std::fabs(smallest);
-    for (int b = from; b <= to; ++b)
-        put(values, line, b, get(values, line, b) + offset);
+    withAccess(linesFit(values, line, 1, from, to), [&]<class A>() {
+        for (int b = from; b <= to; ++b)
+            A::put(values, line, b, A::get(values, line, b) + offset);
+        return true;
+    });
 }
 
 void widenFlatRange(Extremes& range)

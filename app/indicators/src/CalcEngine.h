@@ -9,10 +9,12 @@
 
 #include <indicators/IndicatorTypes.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace indicators::Internal {
 
@@ -141,15 +143,10 @@ struct Extremes {
     }
 };
 
-// The highest high and lowest low of bars first..first + count - 1, as the
-// stochastic and Williams %R scan them: the low starts from 999999 for the
-// first window of a run and from 99999 for every later one, and a bar
-// replaces an extreme only when strictly beyond it.
 struct HighLow {
     float high;
     float low;
 };
-HighLow windowHighLow(const BarView& bars, int first, int count, bool firstWindow);
 
 // ---- The work buffer -------------------------------------------------------
 
@@ -175,14 +172,152 @@ struct CalcState {
     bool Quiet = false; // a QuietCalculations guard lives
 };
 
+namespace Detail {
+// A variable rather than a function's static, so that the loops that reach
+// it do not test its initialisation on every row.
+inline CalcState theCalcState;
+} // namespace Detail
+
 inline CalcState& calcState()
 {
-    static CalcState state;
-    return state;
+    return Detail::theCalcState;
 }
 
 inline float work(int row, int column) { return get(calcState().CalcWorkBuffer, column, row); }
 inline void setWork(int row, int column, double value) { put(calcState().CalcWorkBuffer, column, row, value); }
+
+// ---- Access to bars, lines and work rows ------------------------------------------
+
+// A routine's body reaches bars, value lines and work rows through one of
+// two policies. CheckedAccess checks every index, so a fault ends the
+// calculation exactly where it occurs. PlainAccess checks none: a routine
+// runs its body with it only after checking, once, that every index the body
+// will use lies in range, and then both give the same values. Stores still
+// round into a Single and fault when the value does not fit.
+struct CheckedAccess {
+    static float open(const BarView& bars, int bar) { return openAt(bars, bar); }
+    static float high(const BarView& bars, int bar) { return highAt(bars, bar); }
+    static float low(const BarView& bars, int bar) { return lowAt(bars, bar); }
+    static float close(const BarView& bars, int bar) { return closeAt(bars, bar); }
+    static int32_t volume(const BarView& bars, int bar) { return volumeAt(bars, bar); }
+    static int32_t openInterest(const BarView& bars, int bar) { return openInterestAt(bars, bar); }
+    static double date(const BarView& bars, int bar) { return dateAt(bars, bar); }
+    static float get(const IndicatorValues& values, int line, int bar) { return Internal::get(values, line, bar); }
+    static void put(IndicatorValues& values, int line, int bar, double value)
+    {
+        Internal::put(values, line, bar, value);
+    }
+    static float work(int row, int column) { return Internal::get(calcState().CalcWorkBuffer, column, row); }
+    static void setWork(int row, int column, double value)
+    {
+        Internal::put(calcState().CalcWorkBuffer, column, row, value);
+    }
+};
+
+struct PlainAccess {
+    static float open(const BarView& bars, int bar) { return bars.open(bar); }
+    static float high(const BarView& bars, int bar) { return bars.high(bar); }
+    static float low(const BarView& bars, int bar) { return bars.low(bar); }
+    static float close(const BarView& bars, int bar) { return bars.close(bar); }
+    static int32_t volume(const BarView& bars, int bar) { return bars.volume(bar); }
+    static int32_t openInterest(const BarView& bars, int bar) { return bars.openInterest(bar); }
+    static double date(const BarView& bars, int bar) { return bars.date(bar); }
+    static float get(const IndicatorValues& values, int line, int bar) { return values(line, bar); }
+    static void put(IndicatorValues& values, int line, int bar, double value) { values(line, bar) = single(value); }
+    static float work(int row, int column) { return calcState().CalcWorkBuffer(column, row); }
+    static void setWork(int row, int column, double value) { calcState().CalcWorkBuffer(column, row) = single(value); }
+};
+
+// The bar fields a body reads, as flags.
+enum BarField : unsigned {
+    OpenField = 1u << 0,
+    HighField = 1u << 1,
+    LowField = 1u << 2,
+    CloseField = 1u << 3,
+    VolumeField = 1u << 4,
+    OpenInterestField = 1u << 5,
+    DateField = 1u << 6,
+};
+
+// Whether bars from..to all exist with `fields`; an empty range fits.
+bool barsFit(const BarView& bars, long from, long to, unsigned fields);
+// Whether lines first..first + count - 1 hold bars from..to; an empty range
+// of bars fits any lines that exist.
+bool linesFit(const IndicatorValues& values, long first, long count, long from, long to);
+// Whether work rows from..to exist; an empty range fits.
+inline bool workFits(long from, long to)
+{
+    return to < from || (from >= 1 && to <= WorkRows);
+}
+
+// Runs `body` with PlainAccess when `fits`, else with CheckedAccess: body is
+// a generic lambda taking the policy as its template parameter.
+template <class Body>
+decltype(auto) withAccess(bool fits, Body&& body)
+{
+    if (fits)
+        return body.template operator()<PlainAccess>();
+    return body.template operator()<CheckedAccess>();
+}
+
+// The highest high and lowest low of each window of `count` bars, window w
+// being bars w..w + count - 1, for w = 1..windows, handed in order to
+// each(w, extremes), as the stochastic and Williams %R take them: the high
+// starts from -99999, the low from 999999 in the first window and from 99999
+// in every later one, and a bar replaces an extreme only when strictly
+// beyond it. Every bar is read once, as it enters its first window, and a
+// queue of the bars that can still become an extreme gives each window's in
+// constant time. A bar outside the view faults before the first window that
+// holds it is handed on, as a scan of that window would.
+template <class A, class Each>
+void rollingHighLow(const BarView& bars, int windows, int count, Each&& each)
+{
+    if (count < 1) {
+        for (int w = 1; w <= windows; ++w)
+            each(w, HighLow{-99999.0f, w == 1 ? 999999.0f : 99999.0f});
+        return;
+    }
+    struct Entry {
+        int bar;
+        float value;
+    };
+    const std::size_t room = static_cast<std::size_t>(std::max(windows, 0)) + static_cast<std::size_t>(count);
+    std::vector<Entry> highs(room), lows(room);
+    std::size_t highFront = 0, highBack = 0, lowFront = 0, lowBack = 0;
+    auto enter = [&](int b) {
+        const float high = A::high(bars, b);
+        const float low = A::low(bars, b);
+        // A value that compares with nothing (NaN) never becomes an extreme.
+        if (high == high) {
+            while (highBack > highFront && highs[highBack - 1].value < high)
+                --highBack;
+            highs[highBack++] = {b, high};
+        }
+        if (low == low) {
+            while (lowBack > lowFront && lows[lowBack - 1].value > low)
+                --lowBack;
+            lows[lowBack++] = {b, low};
+        }
+    };
+    for (int b = 1; b < count && windows >= 1; ++b)
+        enter(b);
+    for (int w = 1; w <= windows; ++w) {
+        enter(w + count - 1);
+        while (highBack > highFront && highs[highFront].bar < w)
+            ++highFront;
+        while (lowBack > lowFront && lows[lowFront].bar < w)
+            ++lowFront;
+        HighLow extremes{-99999.0f, w == 1 ? 999999.0f : 99999.0f};
+        if (highBack > highFront && highs[highFront].value > extremes.high)
+            extremes.high = highs[highFront].value;
+        if (lowBack > lowFront && lows[lowFront].value < extremes.low)
+            extremes.low = lows[lowFront].value;
+        each(w, extremes);
+    }
+}
+
+// The closes of bars 1..last into work column 1, row b for bar b.
+void closesToWork(const BarView& bars, int last);
 
 // A routine whose work rows follow the bars asks for its rows before it
 // writes anything: more rows than the buffer holds is refused at once, so a

@@ -21,20 +21,22 @@ bool coppock(const BarView& bars, IndicatorValues& values, std::span<IndicatorSl
     IndicatorSlot& head = slotAt(slots, index);
     const int last = head.LastBar;
     requireWorkRows(last);
-    for (int b = 1; b <= last; ++b)
-        setWork(b, 1, closeAt(bars, b));
+    closesToWork(bars, last);
 
     // The 12-bar change of each of the last 10 closes, weighted 1 (oldest)
     // to 10 (newest) and summed.
     Extremes range{-99999.0f, 99999.0f};
-    for (int t = CoppockFirstBar; t <= last; ++t) {
-        double sum = 0;
-        for (int j = 1; j <= 10; ++j)
-            sum += j * (double(work(t - 10 + j, 1)) - work(t - 22 + j, 1));
-        const float value = single(sum);
-        put(values, index, t, value);
-        range.take(value);
-    }
+    withAccess(linesFit(values, index, 1, CoppockFirstBar, last), [&]<class A>() {
+        for (int t = CoppockFirstBar; t <= last; ++t) {
+            double sum = 0;
+            for (int j = 1; j <= 10; ++j)
+                sum += j * (double(A::work(t - 10 + j, 1)) - A::work(t - 22 + j, 1));
+            const float value = single(sum);
+            A::put(values, index, t, value);
+            range.take(value);
+        }
+        return true;
+    });
     if (head.CalcOnly)
         return true;
 
@@ -93,16 +95,21 @@ bool hull(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot>
     const int last = head.LastBar;
     requireWorkRows(last);
 
-    for (int b = 1; b <= last; ++b)
-        setWork(b, 1, closeAt(bars, b));
+    closesToWork(bars, last);
     SmoothWorkColumn(1, 2, last, p.half, WeightedAverage);
     const int rows = SmoothWorkColumn(1, 3, last, n, WeightedAverage);
     // Both averages' rows aligned on the bar r + n - 1.
-    for (int r = 1; r <= rows; ++r)
-        setWork(r, 4, 2.0 * work(r + n - p.half, 2) - work(r, 3));
+    withAccess(n >= p.half && workFits(1, last), [&]<class A>() {
+        for (int r = 1; r <= rows; ++r)
+            A::setWork(r, 4, 2.0 * A::work(r + n - p.half, 2) - A::work(r, 3));
+        return true;
+    });
     const int smoothed = SmoothWorkColumn(4, 1, rows, p.root, WeightedAverage);
-    for (int i = 1; i <= smoothed; ++i)
-        put(values, index, n + p.root + i - 2, work(i, 1));
+    withAccess(n >= 1 && linesFit(values, index, 1, n + p.root - 1, last), [&]<class A>() {
+        for (int i = 1; i <= smoothed; ++i)
+            A::put(values, index, n + p.root + i - 2, A::work(i, 1));
+        return true;
+    });
     placeOverlay(head, n + p.root - 1);
     return true;
 }
@@ -148,13 +155,20 @@ bool profitTaker(const BarView& bars, IndicatorValues& values, std::span<Indicat
     requireWorkRows(last);
     head.IndicatorId = 81; // the range's line is chosen by the id
 
-    for (int b = 1; b <= last; ++b)
-        setWork(b, 1, highAt(bars, b));
+    withAccess(barsFit(bars, 1, last, HighField) && workFits(1, last), [&]<class A>() {
+        for (int b = 1; b <= last; ++b)
+            A::setWork(b, 1, A::high(bars, b));
+        return true;
+    });
     SmoothWorkColumn(1, 2, last, s.averagePeriod, s.type);
     rangeIntoWork(bars, head, s.atrPeriod); // column 3
     const int first = std::max(s.averagePeriod, s.atrPeriod);
-    for (int t = first; t <= last; ++t)
-        put(values, index, t, work(t - s.averagePeriod + 1, 2) + double(s.multiple) * work(t, 3));
+    const bool fits = s.averagePeriod >= 1 && workFits(1, last) && linesFit(values, index, 1, first, last);
+    withAccess(fits, [&]<class A>() {
+        for (int t = first; t <= last; ++t)
+            A::put(values, index, t, A::work(t - s.averagePeriod + 1, 2) + double(s.multiple) * A::work(t, 3));
+        return true;
+    });
     placeOverlay(head, first);
     return true;
 }
@@ -180,15 +194,20 @@ bool trailingStop(const BarView& bars, IndicatorValues& values, std::span<Indica
     requireWorkRows(last);
 
     rangeIntoWork(bars, head, a); // column 1
-    for (int t = a; t <= last; ++t)
-        setWork(t - a + 1, 2, closeAt(bars, t) - double(s.multiple) * work(t, 1));
-    for (int j = 1; j <= last - w - a + 2; ++j) {
-        float highest = j == 1 ? -99999.0f : -999999.0f;
-        for (int row = j; row <= j + w - 1; ++row)
-            if (work(row, 2) > highest)
-                highest = work(row, 2);
-        put(values, index, j + a + w - 2, highest);
-    }
+    const bool fits = a >= 1 && w >= 1 && barsFit(bars, 1, last, CloseField) && workFits(1, last)
+                      && linesFit(values, index, 1, a + w - 1, last);
+    withAccess(fits, [&]<class A>() {
+        for (int t = a; t <= last; ++t)
+            A::setWork(t - a + 1, 2, A::close(bars, t) - double(s.multiple) * A::work(t, 1));
+        for (int j = 1; j <= last - w - a + 2; ++j) {
+            float highest = j == 1 ? -99999.0f : -999999.0f;
+            for (int row = j; row <= j + w - 1; ++row)
+                if (A::work(row, 2) > highest)
+                    highest = A::work(row, 2);
+            A::put(values, index, j + a + w - 2, highest);
+        }
+        return true;
+    });
     placeOverlay(head, a + w - 1);
     return true;
 }

@@ -23,13 +23,14 @@ struct Movement {
     float trueRange;
 };
 
-Movement movement(const BarView& bars, int k)
+template <class A>
+[[gnu::always_inline]] inline Movement movement(const BarView& bars, int k)
 {
-    const float high0 = highAt(bars, k);
-    const float low0 = lowAt(bars, k);
-    const double close0 = closeAt(bars, k);
-    const float high1 = highAt(bars, k + 1);
-    const float low1 = lowAt(bars, k + 1);
+    const float high0 = A::high(bars, k);
+    const float low0 = A::low(bars, k);
+    const double close0 = A::close(bars, k);
+    const float high1 = A::high(bars, k + 1);
+    const float low1 = A::low(bars, k + 1);
     Movement m{};
     m.up = high1 > high0 ? single(double(high1) - high0) : 0.0f;
     m.down = low1 < low0 ? single(double(low0) - low1) : 0.0f;
@@ -44,6 +45,44 @@ Movement movement(const BarView& bars, int k)
     m.trueRange = single(std::max({std::fabs(double(high1) - low1), std::fabs(high1 - close0),
                                    std::fabs(low1 - close0)}));
     return m;
+}
+
+template <class A>
+void directionalLines(const BarView& bars, IndicatorValues& values, int index, int n, bool negative, int last,
+                      bool toBuffer, Extremes& range)
+{
+    CalcState& state = calcState();
+    float plus = 0, minus = 0, ranges = 0;
+    for (int k = 1; k <= n - 1; ++k) {
+        const Movement m = movement<A>(bars, k);
+        plus = single(double(plus) + m.up);
+        minus = single(double(minus) + m.down);
+        ranges = single(double(ranges) + m.trueRange);
+    }
+    for (int k = n; k <= last - 1; ++k) {
+        const int j = k - n + 1;
+        const Movement m = movement<A>(bars, k);
+        plus = single(plus - divide(plus, n) + m.up);
+        minus = single(minus - divide(minus, n) + m.down);
+        ranges = single(ranges - divide(ranges, n) + m.trueRange);
+        if (ranges == 0)
+            ranges = 1;
+        const float diPlus = single(double(plus) / ranges);
+        const float diMinus = single(double(minus) / ranges);
+        if (toBuffer) {
+            float both = single(double(diPlus) + diMinus);
+            if (both == 0)
+                both = 1;
+            const float dx = single(100.0 * std::fabs(double(diPlus) - diMinus) / both);
+            A::setWork(j, 1, dx);
+            state.DxMaximum = std::max(state.DxMaximum, dx);
+            state.DxMinimum = std::min(state.DxMinimum, dx);
+        } else {
+            range.take(diPlus);
+            range.take(diMinus);
+            A::put(values, index, n + j, negative ? diMinus : diPlus);
+        }
+    }
 }
 
 bool directionalMovement(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index)
@@ -62,38 +101,12 @@ bool directionalMovement(const BarView& bars, IndicatorValues& values, std::span
         state.DxMinimum = 999999;
     }
     Extremes range{-99999.0f, 999999.0f};
-
-    float plus = 0, minus = 0, ranges = 0;
-    for (int k = 1; k <= n - 1; ++k) {
-        const Movement m = movement(bars, k);
-        plus = single(double(plus) + m.up);
-        minus = single(double(minus) + m.down);
-        ranges = single(double(ranges) + m.trueRange);
-    }
-    for (int k = n; k <= last - 1; ++k) {
-        const int j = k - n + 1;
-        const Movement m = movement(bars, k);
-        plus = single(plus - divide(plus, n) + m.up);
-        minus = single(minus - divide(minus, n) + m.down);
-        ranges = single(ranges - divide(ranges, n) + m.trueRange);
-        if (ranges == 0)
-            ranges = 1;
-        const float diPlus = single(double(plus) / ranges);
-        const float diMinus = single(double(minus) / ranges);
-        if (toBuffer) {
-            float both = single(double(diPlus) + diMinus);
-            if (both == 0)
-                both = 1;
-            const float dx = single(100.0 * std::fabs(double(diPlus) - diMinus) / both);
-            setWork(j, 1, dx);
-            state.DxMaximum = std::max(state.DxMaximum, dx);
-            state.DxMinimum = std::min(state.DxMinimum, dx);
-        } else {
-            range.take(diPlus);
-            range.take(diMinus);
-            put(values, index, n + j, negative ? diMinus : diPlus);
-        }
-    }
+    const bool fits = n >= 1 && barsFit(bars, 1, std::max(n, last), HighField | LowField | CloseField)
+                      && (toBuffer ? workFits(1, last - n) : linesFit(values, index, 1, n + 1, last));
+    withAccess(fits, [&]<class A>() {
+        directionalLines<A>(bars, values, index, n, negative, last, toBuffer, range);
+        return true;
+    });
     if (!toBuffer && !head.CalcOnly) {
         setLineScale(head, n + 1, range);
         head.ValueOffset = 0;
@@ -138,8 +151,11 @@ bool directionalIndex(const BarView& bars, IndicatorValues& values, std::span<In
     const float unit = ratedUnit(state.DxMinimum, state.DxMaximum);
     if (unit == 0)
         return false;
-    for (int i = 1; i <= head.LastBar - n; ++i)
-        put(values, index, n + i, work(i, 1));
+    withAccess(n >= 1 && linesFit(values, index, 1, n + 1, head.LastBar), [&]<class A>() {
+        for (int i = 1; i <= head.LastBar - n; ++i)
+            A::put(values, index, n + i, A::work(i, 1));
+        return true;
+    });
     setRatedScale(head, static_cast<float>(n + 1), state.DxMinimum, state.DxMaximum, unit);
     return true;
 }
@@ -157,20 +173,25 @@ bool averageDirectionalIndex(const BarView& bars, IndicatorValues& values, std::
         return false;
     Extremes range{-9999.0f, 9999.0f};
 
-    float sum = 0;
-    for (int row = 1; row <= n; ++row)
-        sum = single(double(sum) + work(row, 1));
-    float average = single(divide(sum, n));
-    put(values, index, 2 * n, average);
-    range.take(average);
-    for (int i = n + 1; i <= last - n; ++i) {
-        const int b = n + i;
-        average = single(divide((n - 1.0) * average + work(i, 1), n));
-        put(values, index, b, average);
-        if (b >= 3 * n - 1)
-            setWork(b - (3 * n - 2), 2, (double(average) + get(values, index, b - n + 1)) / 2.0);
+    // The directional movement checked the rows of the index; the average
+    // runs from bar 2n to the last.
+    withAccess(n >= 1 && linesFit(values, index, 1, 2 * n, last), [&]<class A>() {
+        float sum = 0;
+        for (int row = 1; row <= n; ++row)
+            sum = single(double(sum) + A::work(row, 1));
+        float average = single(divide(sum, n));
+        A::put(values, index, 2 * n, average);
         range.take(average);
-    }
+        for (int i = n + 1; i <= last - n; ++i) {
+            const int b = n + i;
+            average = single(divide((n - 1.0) * average + A::work(i, 1), n));
+            A::put(values, index, b, average);
+            if (b >= 3 * n - 1)
+                A::setWork(b - (3 * n - 2), 2, (double(average) + A::get(values, index, b - n + 1)) / 2.0);
+            range.take(average);
+        }
+        return true;
+    });
     if (!calcState().Mode.AdxrInProgress && !head.CalcOnly) {
         setLineScale(head, 2 * n, range);
         head.ValueOffset = 0;
@@ -187,11 +208,16 @@ bool averageDirectionalRating(const BarView& bars, IndicatorValues& values, std:
     IndicatorSlot& head = slotAt(slots, index);
     const int n = wholeSetting(head.Value1);
     Extremes range{-9999.0f, 9999.0f};
-    for (int d = 1; d <= head.LastBar - 3 * n + 2; ++d) {
-        const float value = work(d, 2);
-        put(values, index, 3 * n + d - 2, value);
-        range.take(value);
-    }
+    const int ratings = head.LastBar - 3 * n + 2;
+    withAccess(n >= 1 && workFits(1, ratings) && linesFit(values, index, 1, 3 * n - 1, head.LastBar),
+               [&]<class A>() {
+                   for (int d = 1; d <= ratings; ++d) {
+                       const float value = A::work(d, 2);
+                       A::put(values, index, 3 * n + d - 2, value);
+                       range.take(value);
+                   }
+                   return true;
+               });
     const float unit = ratedUnit(range.smallest, range.largest);
     if (unit == 0)
         return false;

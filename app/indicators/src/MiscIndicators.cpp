@@ -40,12 +40,16 @@ bool transactions(const BarView& bars, IndicatorValues& values, std::span<Indica
 {
     IndicatorSlot& head = slotAt(slots, index);
     CountExtremes range;
-    for (int b = 1; b <= head.LastBar; ++b) {
-        const int32_t count = openInterestAt(bars, b);
-        put(values, index, b, count);
-        range.largest = std::max<int64_t>(range.largest, count);
-        range.smallest = std::min<int64_t>(range.smallest, count);
-    }
+    const int last = head.LastBar;
+    withAccess(barsFit(bars, 1, last, OpenInterestField) && linesFit(values, index, 1, 1, last), [&]<class A>() {
+        for (int b = 1; b <= last; ++b) {
+            const int32_t count = A::openInterest(bars, b);
+            A::put(values, index, b, count);
+            range.largest = std::max<int64_t>(range.largest, count);
+            range.smallest = std::min<int64_t>(range.smallest, count);
+        }
+        return true;
+    });
     if (!head.CalcOnly)
         setCountScale(head, range);
     return true;
@@ -55,26 +59,29 @@ bool transactionsHistogram(const BarView& bars, IndicatorValues& values, std::sp
 {
     IndicatorSlot& head = slotAt(slots, index);
     const int last = head.LastBar;
-    // The average counts every bar from the first one with transactions on.
-    double sum = 0;
-    int counted = 0;
-    for (int b = 1; b <= last; ++b) {
-        const int32_t count = openInterestAt(bars, b);
-        sum += count;
-        if (counted > 0 || count > 0)
-            ++counted;
-    }
-    const double average = counted == 0 ? 1.0 : sum / counted;
     CountExtremes range;
-    for (int b = 1; b <= last; ++b) {
-        const int32_t count = openInterestAt(bars, b);
-        const float value = count > 0 ? single(count - average) : 0.0f;
-        put(values, index, b, value);
-        if (value > range.largest)
-            range.largest = platform::roundHalfEven(value);
-        if (value < range.smallest)
-            range.smallest = platform::roundHalfEven(value);
-    }
+    withAccess(barsFit(bars, 1, last, OpenInterestField) && linesFit(values, index, 1, 1, last), [&]<class A>() {
+        // The average counts every bar from the first one with transactions on.
+        double sum = 0;
+        int counted = 0;
+        for (int b = 1; b <= last; ++b) {
+            const int32_t count = A::openInterest(bars, b);
+            sum += count;
+            if (counted > 0 || count > 0)
+                ++counted;
+        }
+        const double average = counted == 0 ? 1.0 : sum / counted;
+        for (int b = 1; b <= last; ++b) {
+            const int32_t count = A::openInterest(bars, b);
+            const float value = count > 0 ? single(count - average) : 0.0f;
+            A::put(values, index, b, value);
+            if (value > range.largest)
+                range.largest = platform::roundHalfEven(value);
+            if (value < range.smallest)
+                range.smallest = platform::roundHalfEven(value);
+        }
+        return true;
+    });
     if (!head.CalcOnly)
         setCountScale(head, range);
     return true;
@@ -95,27 +102,35 @@ bool commodityChannel(const BarView& bars, IndicatorValues& values, std::span<In
     const double level2 = std::fabs(head.Level2);
     requireWorkRows(last);
 
-    for (int b = 1; b <= last; ++b)
-        setWork(b, 1, typicalPrice(bars, b));
+    const bool fits = barsFit(bars, 1, last, HighField | LowField | CloseField) && workFits(1, last)
+                      && linesFit(values, index, 1, n, last);
+    withAccess(fits, [&]<class A>() {
+        for (int b = 1; b <= last; ++b)
+            A::setWork(b, 1, single((double(A::high(bars, b)) + A::low(bars, b) + A::close(bars, b)) / 3.0));
+        return true;
+    });
     // Row r of the average and of the mean deviation belongs to the window
     // of bars r .. r + n - 1.
     const int windows = SmoothWorkColumn(1, 2, last, n, SimpleAverage);
-    for (int r = 1; r <= windows; ++r) {
-        const double average = work(r, 2);
-        float deviation = 0;
-        for (int j = r; j <= r + n - 1; ++j)
-            deviation = single(deviation + std::fabs(average - work(j, 1)));
-        setWork(r, 3, divide(deviation, n));
-    }
     Extremes range{-999999.0f, 99999.0f};
-    for (int r = 1; r <= windows; ++r) {
-        double deviation = work(r, 3);
-        if (deviation == 0)
-            deviation = 0.00001f;
-        const float cci = single((double(work(r + n - 1, 1)) - work(r, 2)) / (deviation * 0.015));
-        put(values, index, r + n - 1, cci);
-        range.take(cci);
-    }
+    withAccess(fits, [&]<class A>() {
+        for (int r = 1; r <= windows; ++r) {
+            const double average = A::work(r, 2);
+            float deviation = 0;
+            for (int j = r; j <= r + n - 1; ++j)
+                deviation = single(deviation + std::fabs(average - A::work(j, 1)));
+            A::setWork(r, 3, divide(deviation, n));
+        }
+        for (int r = 1; r <= windows; ++r) {
+            double deviation = A::work(r, 3);
+            if (deviation == 0)
+                deviation = 0.00001f;
+            const float cci = single((double(A::work(r + n - 1, 1)) - A::work(r, 2)) / (deviation * 0.015));
+            A::put(values, index, r + n - 1, cci);
+            range.take(cci);
+        }
+        return true;
+    });
     // The pane runs between whole fifties beyond the extremes.
     const double top = (std::floor(range.largest / 50.0) + 1.0) * 50.0;
     const double bottom = std::floor(range.smallest / 50.0) * 50.0;
@@ -151,11 +166,15 @@ bool biorhythms(const BarView& bars, IndicatorValues& values, std::span<Indicato
 {
     IndicatorSlot& head = slotAt(slots, index);
     const double start = wholeDay(head.Value1);
-    for (int b = 1; b <= head.LastBar; ++b) {
-        const double days = wholeDay(dateAt(bars, b)) - start;
-        for (int k = 0; k < CycleCount; ++k)
-            put(values, index + k, b, 100.0 + 100.0 * std::sin(days / CycleDays[k] * 6.2831853));
-    }
+    const int last = head.LastBar;
+    withAccess(barsFit(bars, 1, last, DateField) && linesFit(values, index, CycleCount, 1, last), [&]<class A>() {
+        for (int b = 1; b <= last; ++b) {
+            const double days = wholeDay(A::date(bars, b)) - start;
+            for (int k = 0; k < CycleCount; ++k)
+                A::put(values, index + k, b, 100.0 + 100.0 * std::sin(days / CycleDays[k] * 6.2831853));
+        }
+        return true;
+    });
     // Written for numbers-only callers as well.
     for (int k = 0; k < CycleCount; ++k) {
         IndicatorSlot& slot = slotAt(slots, index + k);
@@ -172,20 +191,26 @@ bool accumulationDistribution(const BarView& bars, IndicatorValues& values, std:
                               int index)
 {
     IndicatorSlot& head = slotAt(slots, index);
-    double total = 0;
     Extremes range{-999999.0f, 999999.0f};
-    for (int b = 1; b <= head.LastBar; ++b) {
-        const double high = highAt(bars, b);
-        const double low = lowAt(bars, b);
-        const double close = closeAt(bars, b);
-        float barRange = single(high - low);
-        if (barRange == 0)
-            barRange = 1;
-        const float place = single(((close - low) - (high - close)) / barRange);
-        total += double(volumeAt(bars, b)) * place;
-        range.take(single(total));
-        put(values, index, b, total / 100.0);
-    }
+    const int last = head.LastBar;
+    const bool fits =
+        barsFit(bars, 1, last, HighField | LowField | CloseField | VolumeField) && linesFit(values, index, 1, 1, last);
+    withAccess(fits, [&]<class A>() {
+        double total = 0;
+        for (int b = 1; b <= last; ++b) {
+            const double high = A::high(bars, b);
+            const double low = A::low(bars, b);
+            const double close = A::close(bars, b);
+            float barRange = single(high - low);
+            if (barRange == 0)
+                barRange = 1;
+            const float place = single(((close - low) - (high - close)) / barRange);
+            total += double(A::volume(bars, b)) * place;
+            range.take(single(total));
+            A::put(values, index, b, total / 100.0);
+        }
+        return true;
+    });
     if (!head.CalcOnly)
         setTotalScale(head, range);
     return true;
@@ -225,9 +250,12 @@ bool worldWide(const BarView& bars, IndicatorValues& values, std::span<Indicator
     head.FirstValidBar = static_cast<float>(s.period);
     head.HShift = 0;
     slotAt(slots, index + 1).FirstValidBar = static_cast<float>(s.period + s.delay);
-    for (int b = head.LastBar; b >= s.period; --b)
-        if (b - s.delay > 0)
-            put(values, index + 1, b, get(values, index, b - s.delay));
+    withAccess(s.period >= 1 && linesFit(values, index, 2, 1, head.LastBar), [&]<class A>() {
+        for (int b = head.LastBar; b >= s.period; --b)
+            if (b - s.delay > 0)
+                A::put(values, index + 1, b, A::get(values, index, b - s.delay));
+        return true;
+    });
     return true;
 }
 
@@ -245,12 +273,16 @@ bool worldWideHistogram(const BarView& bars, IndicatorValues& values, std::span<
         return false;
     Extremes range{-999999.0f, 99999.0f};
     bool any = false;
-    for (int b = s.period + s.delay; b <= last; ++b) {
-        const float change = single(double(get(line, 1, b)) - get(line, 1, b - s.delay));
-        put(values, index, b, change);
-        range.take(change);
-        any = true;
-    }
+    const bool fits = s.period >= 1 && s.delay >= 1 && linesFit(values, index, 1, s.period + s.delay, last);
+    withAccess(fits, [&]<class A>() {
+        for (int b = s.period + s.delay; b <= last; ++b) {
+            const float change = single(double(A::get(line, 1, b)) - A::get(line, 1, b - s.delay));
+            A::put(values, index, b, change);
+            range.take(change);
+            any = true;
+        }
+        return true;
+    });
     // An empty histogram is drawn like a flat one.
     if (!any)
         range = {0, 0};

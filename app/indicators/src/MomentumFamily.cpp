@@ -5,6 +5,7 @@
 
 #include <indicators/CalculateInds.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 
@@ -23,12 +24,16 @@ bool momentum(const BarView& bars, IndicatorValues& values, std::span<IndicatorS
     IndicatorSlot& head = slotAt(slots, index);
     const int n = momentumPeriod(head);
     const int last = head.LastBar;
-    Extremes range{-99999.0f, 999999.0f};
-    for (int i = 1; i <= last - n; ++i) {
-        const float value = single(divide(closeAt(bars, i + n), closeAt(bars, i)) * 100.0);
-        put(values, index, i + n, value);
-        range.take(value);
-    }
+    const Extremes range = withAccess(
+        n >= 1 && barsFit(bars, 1, last, CloseField) && linesFit(values, index, 1, n + 1, last), [&]<class A>() {
+            Extremes extremes{-99999.0f, 999999.0f};
+            for (int i = 1; i <= last - n; ++i) {
+                const float value = single(divide(A::close(bars, i + n), A::close(bars, i)) * 100.0);
+                A::put(values, index, i + n, value);
+                extremes.take(value);
+            }
+            return extremes;
+        });
     // A flat series has no range to draw.
     if (range.largest == range.smallest)
         return false;
@@ -57,18 +62,20 @@ bool priceOscillator(const BarView& bars, IndicatorValues& values, std::span<Ind
     const int p1 = s.shorter, p2 = s.longer;
     const int last = head.LastBar;
     requireWorkRows(last);
-    for (int b = 1; b <= last; ++b)
-        setWork(b, 1, closeAt(bars, b));
+    closesToWork(bars, last);
     SmoothWorkColumn(1, 2, last, p1, s.type);
     SmoothWorkColumn(1, 3, last, p2, s.type);
 
     Extremes range{-99999.0f, 999999.0f};
     const int d = p2 - p1;
-    for (int i = 1; i <= last - p2 + 1; ++i) {
-        const float x = single((double(work(d + i, 2)) - work(i, 3)) * 10.0);
-        put(values, index, i + p2 - 1, x);
-        range.take(x);
-    }
+    withAccess(p1 >= 1 && d >= 0 && workFits(1, last) && linesFit(values, index, 1, p2, last), [&]<class A>() {
+        for (int i = 1; i <= last - p2 + 1; ++i) {
+            const float x = single((double(A::work(d + i, 2)) - A::work(i, 3)) * 10.0);
+            A::put(values, index, i + p2 - 1, x);
+            range.take(x);
+        }
+        return true;
+    });
     if (head.CalcOnly)
         return true;
 
@@ -104,45 +111,53 @@ double weightedVolume(int weight, int32_t volume)
     return double(product);
 }
 
-bool volumeAverage(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index)
+template <class A>
+void volumeAverageLine(const BarView& bars, IndicatorValues& values, int index, const MavSettings& s, int last)
 {
-    IndicatorSlot& head = slotAt(slots, index);
-    const MavSettings s = readMav(head);
     const int n = s.period;
-    const int last = head.LastBar;
     const double a = divide(2.0, n + 1.0);
-
-    if (s.type < WeightedAverage) {
-        float e = 0;
+    if (s.type == SimpleAverage) {
         float sum = 0;
-        if (s.type == ExponentialAverage) {
-            e = single(volumeAt(bars, 1));
-            for (int i = 2; i <= n; ++i)
-                e = single((1.0 - a) * e + a * volumeAt(bars, i));
-            put(values, index, n, e);
-        } else {
-            for (int i = 1; i <= n; ++i)
-                sum = single(double(sum) + volumeAt(bars, i));
-            put(values, index, n, divide(sum, n));
-        }
+        for (int i = 1; i <= n; ++i)
+            sum = single(double(sum) + A::volume(bars, i));
+        A::put(values, index, n, divide(sum, n));
         for (int b = n + 1; b <= last; ++b) {
-            if (s.type == SimpleAverage) {
-                sum = single(double(sum) + volumeAt(bars, b) - volumeAt(bars, b - n));
-                put(values, index, b, divide(sum, n));
-            } else {
-                e = single(a * volumeAt(bars, b) + (1.0 - a) * e);
-                put(values, index, b, e);
-            }
+            sum = single(double(sum) + A::volume(bars, b) - A::volume(bars, b - n));
+            A::put(values, index, b, divide(sum, n));
+        }
+    } else if (s.type == ExponentialAverage) {
+        float e = single(A::volume(bars, 1));
+        for (int i = 2; i <= n; ++i)
+            e = single((1.0 - a) * e + a * A::volume(bars, i));
+        A::put(values, index, n, e);
+        for (int b = n + 1; b <= last; ++b) {
+            e = single(a * A::volume(bars, b) + (1.0 - a) * e);
+            A::put(values, index, b, e);
         }
     } else if (s.type == WeightedAverage) {
         const double weights = double(n) * (n + 1.0) / 2.0;
         for (int b = n; b <= last; ++b) {
             double sum = 0;
             for (int j = 1; j <= n; ++j)
-                sum += weightedVolume(j, volumeAt(bars, b - n + j));
-            put(values, index, b, divide(sum, weights));
+                sum += weightedVolume(j, A::volume(bars, b - n + j));
+            A::put(values, index, b, divide(sum, weights));
         }
     }
+}
+
+bool volumeAverage(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index)
+{
+    IndicatorSlot& head = slotAt(slots, index);
+    const MavSettings s = readMav(head);
+    const int n = s.period;
+    const int last = head.LastBar;
+    // The simple and exponential types write the first window's value
+    // whatever the last bar.
+    const int end = std::max(n, last);
+    withAccess(n >= 1 && barsFit(bars, 1, end, VolumeField) && linesFit(values, index, 1, n, end), [&]<class A>() {
+        volumeAverageLine<A>(bars, values, index, s, last);
+        return true;
+    });
 
     if (head.CalcOnly)
         return true;

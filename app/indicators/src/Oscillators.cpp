@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -35,16 +36,46 @@ MacdSettings readMacd(const IndicatorSlot& head)
 
 // The exponential average of the close for one period into a work column,
 // compacted: row r belongs to bar period + r - 1.
+template <class A>
 void closeAverageToWork(const BarView& bars, int last, int period, int column)
 {
     const double a = divide(2.0, period + 1.0);
-    float e = closeAt(bars, 1);
+    float e = A::close(bars, 1);
     for (int b = 1; b <= period; ++b)
-        e = single((1.0 - a) * e + a * closeAt(bars, b));
-    setWork(1, column, e);
+        e = single((1.0 - a) * e + a * A::close(bars, b));
+    A::setWork(1, column, e);
     for (int b = period + 1; b <= last; ++b) {
-        e = single(a * closeAt(bars, b) + (1.0 - a) * e);
-        setWork(b - period + 1, column, e);
+        e = single(a * A::close(bars, b) + (1.0 - a) * e);
+        A::setWork(b - period + 1, column, e);
+    }
+}
+
+template <class A>
+void macdLine(const BarView& bars, IndicatorValues& values, int index, const MacdSettings& s, int last,
+              bool asHistogram, Extremes& range)
+{
+    const int p1 = s.shorter, p2 = s.longer;
+    closeAverageToWork<A>(bars, last, p1, 1);
+    closeAverageToWork<A>(bars, last, p2, 2);
+    const int d = p2 - p1;
+    for (int r = 1; r <= last - p2 + 1; ++r) {
+        const float m = single(10.0 * (double(A::work(r + d, 1)) - A::work(r, 2)));
+        range.take(m);
+        if (asHistogram)
+            A::setWork(r, 3, m);
+        else
+            A::put(values, index, p2 + r - 1, m);
+    }
+}
+
+template <class A>
+void macdHistogram(IndicatorValues& values, int index, const MacdSettings& s, int rows, Extremes& histogram)
+{
+    const int p2 = s.longer, p3 = s.trigger;
+    for (int r = 1; r <= rows; ++r) {
+        const float h = single(double(A::work(r + p3 - 1, 3)) - A::work(r, 4));
+        A::put(values, index, p2 + p3 + r - 2, h);
+        histogram.take(h);
     }
 }
 
@@ -57,19 +88,15 @@ bool macd(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot>
     const bool asHistogram = head.IsHistogram;
     requireWorkRows(long(last) - p1 + 1);
 
-    closeAverageToWork(bars, last, p1, 1);
-    closeAverageToWork(bars, last, p2, 2);
-
-    const int d = p2 - p1;
+    // Both averages read the closes up to the longer period however short
+    // the chart; the lines run from the longer period to the last bar.
+    const bool fits = p1 >= 1 && p3 >= 1 && barsFit(bars, 1, std::max(p2, last), CloseField)
+                      && workFits(1, std::max(1, last - p1 + 1)) && linesFit(values, index, 1, p2, last);
     Extremes range{-99990.0f, 999999.0f};
-    for (int r = 1; r <= last - p2 + 1; ++r) {
-        const float m = single(10.0 * (double(work(r + d, 1)) - work(r, 2)));
-        range.take(m);
-        if (asHistogram)
-            setWork(r, 3, m);
-        else
-            put(values, index, p2 + r - 1, m);
-    }
+    withAccess(fits, [&]<class A>() {
+        macdLine<A>(bars, values, index, s, last, asHistogram, range);
+        return true;
+    });
 
     int rows = 0;
     if (asHistogram) {
@@ -86,11 +113,10 @@ bool macd(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot>
 
     if (asHistogram) {
         Extremes histogram{-999999.0f, 9999999.0f};
-        for (int r = 1; r <= rows; ++r) {
-            const float h = single(double(work(r + p3 - 1, 3)) - work(r, 4));
-            put(values, index, p2 + p3 + r - 2, h);
-            histogram.take(h);
-        }
+        withAccess(fits, [&]<class A>() {
+            macdHistogram<A>(values, index, s, rows, histogram);
+            return true;
+        });
         setHistogramScale(head, histogram);
         head.FirstValidBar = static_cast<float>(p2 + p3 - 1);
         return true;
@@ -125,25 +151,19 @@ double strength(float gain, float loss)
     return (100.0 - 100.0 / (1.0 + divide(gain, loss))) / 100.0;
 }
 
-bool rsi(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index)
+template <class A>
+void strengthLine(const BarView& bars, IndicatorValues& values, int index, int n, int last, bool toBuffer)
 {
-    IndicatorSlot& head = slotAt(slots, index);
-    const int n = wholeSetting(head.Value1);
-    const int last = head.LastBar;
-    const bool toBuffer = calcState().Mode.OscillatorToBuffer;
-    if (toBuffer)
-        requireWorkRows(long(last) - n);
-
     auto store = [&](int bar, double value) {
         if (toBuffer)
-            setWork(bar - n, 2, value);
+            A::setWork(bar - n, 2, value);
         else
-            put(values, index, bar, value);
+            A::put(values, index, bar, value);
     };
 
     float gains = 0, losses = 0;
     for (int b = 2; b <= n + 1; ++b) {
-        const double change = double(closeAt(bars, b)) - closeAt(bars, b - 1);
+        const double change = double(A::close(bars, b)) - A::close(bars, b - 1);
         if (change >= 0)
             gains = single(gains + change);
         else
@@ -154,8 +174,11 @@ bool rsi(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> 
     guardAverages(gain, loss);
     store(n + 1, strength(gain, loss));
 
+    float previous = n + 1 <= last ? A::close(bars, n + 1) : 0.0f;
     for (int b = n + 2; b <= last; ++b) {
-        const double change = double(closeAt(bars, b)) - closeAt(bars, b - 1);
+        const float close = A::close(bars, b);
+        const double change = double(close) - previous;
+        previous = close;
         const double rise = change >= 0 ? change : 0.0;
         const double fall = change >= 0 ? 0.0 : -change;
         gain = single(divide(double(gain) * (n - 1) + rise, n));
@@ -163,6 +186,25 @@ bool rsi(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> 
         guardAverages(gain, loss);
         store(b, strength(gain, loss));
     }
+}
+
+bool rsi(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index)
+{
+    IndicatorSlot& head = slotAt(slots, index);
+    const int n = wholeSetting(head.Value1);
+    const int last = head.LastBar;
+    const bool toBuffer = calcState().Mode.OscillatorToBuffer;
+    if (toBuffer)
+        requireWorkRows(long(last) - n);
+
+    // The first value lands on bar n + 1 however short the chart.
+    const int end = std::max(n + 1, last);
+    const bool fits = n >= 1 && barsFit(bars, 1, end, CloseField)
+                      && (toBuffer ? workFits(1, end - n) : linesFit(values, index, 1, n + 1, end));
+    withAccess(fits, [&]<class A>() {
+        strengthLine<A>(bars, values, index, n, last, toBuffer);
+        return true;
+    });
 
     if (!toBuffer && !head.CalcOnly) {
         head.FirstValidBar = static_cast<float>(n + 1);
@@ -199,6 +241,26 @@ int smoothedOffset(const StochasticSettings& s)
     return s.slow ? s.period + 2 * s.smoothing - 1 : s.period + s.smoothing;
 }
 
+template <class A>
+void stochasticToWork(const BarView& bars, int n, int windows)
+{
+    rollingHighLow<A>(bars, windows, n, [&](int w, HighLow window) {
+        const double close = A::close(bars, w + n - 1);
+        const double range = double(window.high) - window.low;
+        A::setWork(w, 1, range > 0 ? (close - window.low) / range : close - window.low);
+    });
+}
+
+template <class A>
+void stochasticLines(IndicatorValues& values, int index, int rows, int q, int trigger, int last)
+{
+    for (int k = 1; k <= rows; ++k) {
+        A::put(values, index, k + q - 2, A::work(k, 2));
+        if (k + q - 2 + trigger - 1 <= last)
+            A::put(values, index + 1, k + q - 2 + trigger - 1, A::work(k, 3));
+    }
+}
+
 bool stochastic(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index)
 {
     IndicatorSlot& head = slotAt(slots, index);
@@ -207,30 +269,33 @@ bool stochastic(const BarView& bars, IndicatorValues& values, std::span<Indicato
     const int windows = last - n + 1;
     requireWorkRows(windows);
 
-    for (int w = 1; w <= windows; ++w) {
-        const HighLow window = windowHighLow(bars, w, n, w == 1);
-        const double close = closeAt(bars, w + n - 1);
-        const double range = double(window.high) - window.low;
-        setWork(w, 1, range > 0 ? (close - window.low) / range : close - window.low);
-    }
+    withAccess(n >= 1 && barsFit(bars, 1, last, HighField | LowField | CloseField), [&]<class A>() {
+        stochasticToWork<A>(bars, n, windows);
+        return true;
+    });
     if (calcState().Mode.OscillatorToBuffer)
         return true;
 
     const StochasticSettings s = readStochastic(head);
     int rows = SmoothWorkColumn(1, 2, windows, s.smoothing, s.type);
     if (s.slow) {
-        for (int k = 1; k <= rows; ++k)
-            setWork(k, 1, work(k, 2));
+        withAccess(workFits(1, rows), [&]<class A>() {
+            for (int k = 1; k <= rows; ++k)
+                A::setWork(k, 1, A::work(k, 2));
+            return true;
+        });
         rows = SmoothWorkColumn(1, 2, rows, s.smoothing, s.type);
     }
     const int q = smoothedOffset(s);
     SmoothWorkColumn(2, 3, rows, s.trigger, s.type);
 
-    for (int k = 1; k <= rows; ++k) {
-        put(values, index, k + q - 2, work(k, 2));
-        if (k + q - 2 + s.trigger - 1 <= last)
-            put(values, index + 1, k + q - 2 + s.trigger - 1, work(k, 3));
-    }
+    // The lines run from bar q - 1 (the trigger from later) to the last bar.
+    const bool fits = n >= 1 && s.smoothing >= 1 && s.trigger >= 1 && workFits(1, rows)
+                      && linesFit(values, index, 2, q - 1, last);
+    withAccess(fits, [&]<class A>() {
+        stochasticLines<A>(values, index, rows, q, s.trigger, last);
+        return true;
+    });
 
     if (!head.CalcOnly) {
         IndicatorSlot& trigger = slotAt(slots, index + 1);
@@ -267,11 +332,14 @@ bool divergingMomentum(const BarView& bars, IndicatorValues& values, std::span<I
     if (!CalculateInds::CalculateRSI(bars, values, slots, index))
         return false;
 
-    for (int i = 1; i <= last - n; ++i) {
-        const double s = work(i, 1);
-        const double r = work(i, 2);
-        put(values, index, n + i, r >= 0.5 ? r * s : r * (1.0 - s));
-    }
+    withAccess(n >= 1 && linesFit(values, index, 1, n + 1, last), [&]<class A>() {
+        for (int i = 1; i <= last - n; ++i) {
+            const double s = A::work(i, 1);
+            const double r = A::work(i, 2);
+            A::put(values, index, n + i, r >= 0.5 ? r * s : r * (1.0 - s));
+        }
+        return true;
+    });
     if (!head.CalcOnly) {
         head.FirstValidBar = static_cast<float>(n + 1);
         setPercentScale(head);
@@ -288,29 +356,26 @@ float mfiPeriod(const IndicatorSlot& head)
     return head.Value1 == 0 ? 14.0f : head.Value1;
 }
 
-bool moneyFlow(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index)
+template <class A>
+void moneyFlowLine(const BarView& bars, IndicatorValues& values, int index, float n, int last,
+                   const std::vector<float>& known)
 {
-    IndicatorSlot& head = slotAt(slots, index);
-    const float n = mfiPeriod(head);
-    const int last = head.LastBar;
-    // Every window sums its bars afresh, so each bar's typical price is
-    // taken once; a bar beyond the view still faults where it is first read.
-    std::vector<float> known(static_cast<std::size_t>(std::max(0, std::min(last, bars.count())) + 1));
-    for (std::size_t b = 1; b < known.size(); ++b)
-        known[b] = typicalPrice(bars, static_cast<int>(b));
     auto typical = [&](int bar) {
+        if constexpr (std::is_same_v<A, PlainAccess>)
+            return known[static_cast<std::size_t>(bar)];
         return bar >= 1 && static_cast<std::size_t>(bar) < known.size() ? known[static_cast<std::size_t>(bar)]
                                                                          : typicalPrice(bars, bar);
     };
     float previous = typical(1);
     const int lastStart = wholeSetting(double(last) - n + 1.0);
     for (int g = 2; g <= lastStart; ++g) {
-        const int end = wholeSetting(double(g) + n - 1.0);
+        // A plain run has a whole period.
+        const int end = std::is_same_v<A, PlainAccess> ? g + static_cast<int>(n) - 1 : wholeSetting(double(g) + n - 1.0);
         double positive = 0;
         double negative = 0;
         for (int b = g; b <= end; ++b) {
             const float t = typical(b);
-            const double flow = double(t) * volumeAt(bars, b);
+            const double flow = double(t) * A::volume(bars, b);
             if (t >= previous)
                 positive += flow;
             else
@@ -323,8 +388,28 @@ bool moneyFlow(const BarView& bars, IndicatorValues& values, std::span<Indicator
         if (negative == 0)
             negative = 1;
         const double ratio = positive / negative;
-        put(values, index, end, (100.0 - divide(100.0, ratio + 1.0)) / 100.0);
+        A::put(values, index, end, (100.0 - divide(100.0, ratio + 1.0)) / 100.0);
     }
+}
+
+bool moneyFlow(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index)
+{
+    IndicatorSlot& head = slotAt(slots, index);
+    const float n = mfiPeriod(head);
+    const int last = head.LastBar;
+    // Every window sums its bars afresh, so each bar's typical price is
+    // taken once; a bar beyond the view still faults where it is first read.
+    std::vector<float> known(static_cast<std::size_t>(std::max(0, std::min(last, bars.count())) + 1));
+    for (std::size_t b = 1; b < known.size(); ++b)
+        known[b] = typicalPrice(bars, static_cast<int>(b));
+    // A whole period keeps every window within the chart's bars.
+    const bool whole = n >= 1 && n == std::floor(n) && n < 32768;
+    const bool fits = whole && last <= bars.count() && barsFit(bars, 1, last, VolumeField)
+                      && linesFit(values, index, 1, static_cast<int>(n) + 1, last);
+    withAccess(fits, [&]<class A>() {
+        moneyFlowLine<A>(bars, values, index, n, last, known);
+        return true;
+    });
     if (!head.CalcOnly) {
         head.FirstValidBar = single(double(n) + 1.0);
         setPercentScale(head);

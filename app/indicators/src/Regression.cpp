@@ -14,6 +14,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace indicators {
@@ -23,35 +24,37 @@ using namespace Internal;
 
 constexpr int MaxDegree = 6;
 
-// The normal equations of a fit of degree `rows` - 1: rows 0..degree,
-// columns 0..degree + 1, the last column the right-hand side.
-struct NormalMatrix {
-    int rows = 0;
-    std::array<std::array<float, MaxDegree + 2>, MaxDegree + 1> cells{};
-
-    float& at(int row, int column) { return cells[std::size_t(row)][std::size_t(column)]; }
-};
-
 struct Polynomial {
     int degree = 0;
     std::array<float, MaxDegree + 1> coefficients{};
 };
 
+// The normal equations of a fit of degree Degree: rows 0..Degree, columns
+// 0..Degree + 1, the last column the right-hand side. The degree is fixed at
+// compile time so that every loop over the rows unrolls and the sums stay in
+// registers.
+template <int Degree>
+struct NormalMatrix {
+    static constexpr int Rows = Degree + 1;
+    float cells[Rows][Rows + 1] = {};
+};
+
 // Reduces the matrix in place until its last column holds the solution.
 // Rows are never exchanged: a zero pivot is a fault.
-void SolveGaussJordan(NormalMatrix& m)
+template <int Degree>
+void SolveGaussJordan(NormalMatrix<Degree>& m)
 {
-    const int columns = m.rows + 1;
-    for (int i = 0; i < m.rows; ++i) {
-        const float pivot = m.at(i, i);
-        for (int c = 0; c < columns; ++c)
-            m.at(i, c) = single(divide(m.at(i, c), pivot));
-        for (int j = 0; j < m.rows; ++j) {
+    constexpr int rows = NormalMatrix<Degree>::Rows;
+    for (int i = 0; i < rows; ++i) {
+        const float pivot = m.cells[i][i];
+        for (int c = 0; c < rows + 1; ++c)
+            m.cells[i][c] = single(divide(m.cells[i][c], pivot));
+        for (int j = 0; j < rows; ++j) {
             if (j == i)
                 continue;
-            const float factor = m.at(j, i);
-            for (int c = 0; c < columns; ++c)
-                m.at(j, c) = single(m.at(j, c) - double(factor) * m.at(i, c));
+            const float factor = m.cells[j][i];
+            for (int c = 0; c < rows + 1; ++c)
+                m.cells[j][c] = single(m.cells[j][c] - double(factor) * m.cells[i][c]);
         }
     }
 }
@@ -67,55 +70,60 @@ float EvaluatePolynomial(const Polynomial& p, float x)
     return sum;
 }
 
-// The least-squares polynomial through the points of work rows 1..count,
-// by the normal equations; every power in double, every sum in a single
-// (a sum beyond single precision is a fault). The left-hand side depends
-// on the x values only, so a regression whose windows share them builds it
-// once and solves once per window.
+// The least-squares polynomial of degree Degree through the points (x_k,
+// y_k), k = 1..count, by the normal equations; every power in double, every
+// sum in a single (a sum beyond single precision is a fault). The x values
+// come from work rows 1..count, and the left-hand side depends on them only,
+// so a regression whose windows share them builds it once and solves once
+// per window.
+template <class A, int Degree>
 class FitPolynomial {
 public:
-    FitPolynomial(int degree, int count)
-        : m_degree(degree)
-        , m_count(count)
-        , m_powers(std::size_t(std::max(count, 0)) * std::size_t(degree + 1))
+    static constexpr int Rows = Degree + 1;
+
+    explicit FitPolynomial(int count)
+        : m_count(count)
+        , m_powers(std::size_t(std::max(count, 0)) * std::size_t(Rows))
     {
-        m_left.rows = degree + 1;
-        std::array<double, 2 * MaxDegree + 1> power{};
+        double power[2 * Degree + 1];
         for (int k = 1; k <= count; ++k) {
-            const double x = work(k, 1);
-            for (int e = 0; e <= 2 * degree; ++e)
-                power[std::size_t(e)] = std::pow(x, e);
-            for (int i = 0; i <= degree; ++i) {
-                for (int j = 0; j <= degree; ++j)
-                    m_left.at(i, j) = single(m_left.at(i, j) + power[std::size_t(i + j)]);
-                m_powers[std::size_t(k - 1) * std::size_t(degree + 1) + std::size_t(i)] = power[std::size_t(i)];
+            const double x = A::work(k, 1);
+            for (int e = 0; e <= 2 * Degree; ++e)
+                power[e] = std::pow(x, e);
+            for (int i = 0; i < Rows; ++i) {
+                for (int j = 0; j < Rows; ++j)
+                    m_left.cells[i][j] = single(m_left.cells[i][j] + power[i + j]);
+                m_powers[std::size_t(k - 1) * std::size_t(Rows) + std::size_t(i)] = power[i];
             }
         }
     }
 
-    // The coefficients for the y values now in the work rows.
-    Polynomial solve() const
+    // The coefficients for the y values y(1)..y(count).
+    template <class Y>
+    Polynomial solve(Y&& y) const
     {
-        NormalMatrix m = m_left;
-        const int rhs = m_degree + 1;
-        for (int k = 1; k <= m_count; ++k) {
-            const double y = work(k, 2);
-            for (int i = 0; i <= m_degree; ++i)
-                m.at(i, rhs) = single(m.at(i, rhs) + m_powers[std::size_t(k - 1) * std::size_t(rhs) + std::size_t(i)] * y);
+        NormalMatrix<Degree> m = m_left;
+        float right[Rows] = {};
+        const double* powers = m_powers.data();
+        for (int k = 1; k <= m_count; ++k, powers += Rows) {
+            const double yk = y(k);
+            for (int i = 0; i < Rows; ++i)
+                right[i] = single(right[i] + powers[i] * yk);
         }
+        for (int i = 0; i < Rows; ++i)
+            m.cells[i][Rows] = right[i];
         SolveGaussJordan(m);
         Polynomial p;
-        p.degree = m_degree;
-        for (int i = 0; i <= m_degree; ++i)
-            p.coefficients[std::size_t(i)] = m.at(i, rhs);
+        p.degree = Degree;
+        for (int i = 0; i < Rows; ++i)
+            p.coefficients[std::size_t(i)] = m.cells[i][Rows];
         return p;
     }
 
 private:
-    int m_degree;
     int m_count;
-    std::vector<double> m_powers; // x_k^i at (k - 1) * (degree + 1) + i
-    NormalMatrix m_left;
+    std::vector<double> m_powers; // x_k^i at (k - 1) * Rows + i
+    NormalMatrix<Degree> m_left;
 };
 
 // The straight line through the points of work rows 1..count.
@@ -189,22 +197,28 @@ bool rangeIndicator(const BarView& bars, IndicatorValues& values, std::span<Indi
     ModeFlag intoLineOne(calcState().Mode.RegressionInProgress);
     if (!CalculateInds::CalculateLRI(bars, a, slots, index) || !CalculateInds::CalculateATR(bars, a, slots, index))
         return false;
-    for (int i = wholeSetting(head.Value1); i <= last; ++i)
-        put(a, 3, i, get(a, 1, i) - side * 2.5 * get(a, 2, i));
-    float stop = 0;
-    for (int i = wholeSetting(double(head.Value1) + 1.0); i <= last; ++i) {
-        const float line = get(a, 1, i);
-        const float inner = get(a, 3, i);
-        put(values, index, i, line);
-        put(values, index + 1, i, line + side * 3.0 * get(a, 2, i));
-        if (side * (double(line) - stop) > 0) {
-            if (side * (double(inner) - stop) > 0)
-                stop = inner;
-        } else {
-            stop = line;
+    const int n = wholeSetting(head.Value1);
+    const int first = wholeSetting(double(head.Value1) + 1.0);
+    const bool fits = n >= 1 && linesFit(a, 1, 3, n, last) && linesFit(values, index, 3, first, last);
+    withAccess(fits, [&]<class A>() {
+        for (int i = n; i <= last; ++i)
+            A::put(a, 3, i, A::get(a, 1, i) - side * 2.5 * A::get(a, 2, i));
+        float stop = 0;
+        for (int i = first; i <= last; ++i) {
+            const float line = A::get(a, 1, i);
+            const float inner = A::get(a, 3, i);
+            A::put(values, index, i, line);
+            A::put(values, index + 1, i, line + side * 3.0 * A::get(a, 2, i));
+            if (side * (double(line) - stop) > 0) {
+                if (side * (double(inner) - stop) > 0)
+                    stop = inner;
+            } else {
+                stop = line;
+            }
+            A::put(values, index + 2, i, stop);
         }
-        put(values, index + 2, i, stop);
-    }
+        return true;
+    });
     const float firstBar = rangeIndicatorFirstBar(head, 1);
     for (int k = 0; k < 3; ++k)
         slotAt(slots, index + k).FirstValidBar = firstBar;
@@ -234,6 +248,60 @@ int Internal::regressionDegree(float setting)
     return setting > MaxDegree || setting < 1 ? 1 : wholeSetting(setting);
 }
 
+namespace {
+
+// Each window's fit is solved and taken at its newest bar. A checked run
+// puts the window's closes into work column 2 and fits them from there; a
+// plain run, which cannot fault reading them, fits the closes directly.
+template <class A, int Degree>
+bool regressionWindows(const BarView& bars, IndicatorValues& target, int line, int n, int lastBar)
+{
+    constexpr bool plain = std::is_same_v<A, PlainAccess>;
+    for (int j = 1; j <= n; ++j)
+        A::setWork(j, 1, j);
+    std::optional<FitPolynomial<A, Degree>> fit;
+    for (int i = 1; i <= lastBar - n + 1; ++i) {
+        if constexpr (!plain) {
+            for (int j = 1; j <= n; ++j)
+                A::setWork(j, 2, A::close(bars, i + j - 1));
+        }
+        auto y = [&](int k) -> double {
+            if constexpr (plain)
+                return A::close(bars, i + k - 1);
+            return A::work(k, 2);
+        };
+        Polynomial p;
+        const bool fitted = trap([&] {
+            if (!fit)
+                fit.emplace(n);
+            p = fit->solve(y);
+            return true;
+        });
+        if (!fitted) {
+            tellUser("No regression indicator can be calculated for this data.", platform::MB_OKOnly, "");
+            return false;
+        }
+        A::put(target, line, i + n - 1, EvaluatePolynomial(p, static_cast<float>(n)));
+    }
+    return true;
+}
+
+template <class A>
+bool regressionOfDegree(const BarView& bars, IndicatorValues& target, int line, int n, int degree, int lastBar)
+{
+    switch (degree) {
+    case 1: return regressionWindows<A, 1>(bars, target, line, n, lastBar);
+    case 2: return regressionWindows<A, 2>(bars, target, line, n, lastBar);
+    case 3: return regressionWindows<A, 3>(bars, target, line, n, lastBar);
+    case 4: return regressionWindows<A, 4>(bars, target, line, n, lastBar);
+    case 5: return regressionWindows<A, 5>(bars, target, line, n, lastBar);
+    case 6: return regressionWindows<A, 6>(bars, target, line, n, lastBar);
+    default: fault();
+    }
+}
+
+} // namespace
+
 bool Internal::regressionLine(const BarView& bars, IndicatorValues& target, int line, int period, int degree,
                               int lastBar)
 {
@@ -244,26 +312,10 @@ bool Internal::regressionLine(const BarView& bars, IndicatorValues& target, int 
                  platform::MB_Critical, "LRI Error");
         return false;
     }
-    for (int j = 1; j <= n; ++j)
-        setWork(j, 1, j);
-    std::optional<FitPolynomial> fit;
-    for (int i = 1; i <= lastBar - n + 1; ++i) {
-        for (int j = 1; j <= n; ++j)
-            setWork(j, 2, closeAt(bars, i + j - 1));
-        Polynomial p;
-        const bool fitted = trap([&] {
-            if (!fit)
-                fit.emplace(degree, n);
-            p = fit->solve();
-            return true;
-        });
-        if (!fitted) {
-            tellUser("No regression indicator can be calculated for this data.", platform::MB_OKOnly, "");
-            return false;
-        }
-        put(target, line, i + n - 1, EvaluatePolynomial(p, static_cast<float>(n)));
-    }
-    return true;
+    const bool fits = n >= 1 && workFits(1, n) && barsFit(bars, 1, lastBar, CloseField)
+                      && linesFit(target, line, 1, n, lastBar);
+    return withAccess(fits,
+                      [&]<class A>() { return regressionOfDegree<A>(bars, target, line, n, degree, lastBar); });
 }
 
 float Internal::regressionFirstBar(const IndicatorSlot& head, int)

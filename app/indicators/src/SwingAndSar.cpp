@@ -23,21 +23,18 @@ float distance(double a, double b)
     return single(std::fabs(a - b));
 }
 
-bool swingIndex(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index)
+template <class A>
+void swingLine(const BarView& bars, IndicatorValues& values, int index, float limit, bool accumulate, int last,
+               Extremes& range)
 {
-    IndicatorSlot& head = slotAt(slots, index);
-    const float limit = limitMove(head);
-    const bool accumulate = head.Value2 != 0;
-    const int last = head.LastBar;
-    Extremes range{-999999.0f, 999999.0f};
     float total = 0;
-    float previousOpen = openAt(bars, 1);
-    float previousClose = closeAt(bars, 1);
+    float previousOpen = A::open(bars, 1);
+    float previousClose = A::close(bars, 1);
     for (int b = 2; b <= last; ++b) {
-        const float open = openAt(bars, b);
-        const float high = highAt(bars, b);
-        const float low = lowAt(bars, b);
-        const float close = closeAt(bars, b);
+        const float open = A::open(bars, b);
+        const float high = A::high(bars, b);
+        const float low = A::low(bars, b);
+        const float close = A::close(bars, b);
         const float highMove = distance(high, previousClose);
         const float lowMove = distance(low, previousClose);
         const float barRange = distance(high, low);
@@ -58,11 +55,26 @@ bool swingIndex(const BarView& bars, IndicatorValues& values, std::span<Indicato
         const float swing = r != 0 ? single(double(net) / r * divide(k, limit) * 50.0) : 0.0f;
         total = single(double(total) + swing);
         const float value = accumulate ? total : swing;
-        put(values, index, b, value);
+        A::put(values, index, b, value);
         range.take(value);
         previousOpen = open;
         previousClose = close;
     }
+}
+
+bool swingIndex(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index)
+{
+    IndicatorSlot& head = slotAt(slots, index);
+    const float limit = limitMove(head);
+    const bool accumulate = head.Value2 != 0;
+    const int last = head.LastBar;
+    Extremes range{-999999.0f, 999999.0f};
+    const bool fits = barsFit(bars, 1, std::max(last, 1), OpenField | HighField | LowField | CloseField)
+                      && linesFit(values, index, 1, 2, last);
+    withAccess(fits, [&]<class A>() {
+        swingLine<A>(bars, values, index, limit, accumulate, last, range);
+        return true;
+    });
 
     // A margin around the extremes; from here on the smallest is the size of
     // the offset that lifts the line above 0.
@@ -99,14 +111,12 @@ float raised(float factor, const SarSettings& s)
     return next > s.limit ? s.limit : next;
 }
 
-bool parabolicSar(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index)
+// The first trend starts at the first bar that leaves the previous bar's
+// range widened by one step; a falling break is looked for first. Its bar, or
+// 0 when no trend starts before the last bar.
+template <class A>
+int sarLine(const BarView& bars, IndicatorValues& values, int index, const SarSettings& s, int last)
 {
-    IndicatorSlot& head = slotAt(slots, index);
-    const SarSettings s = readSar(head);
-    const int last = head.LastBar;
-
-    // The first trend starts at the first bar that leaves the previous bar's
-    // range widened by one step; a falling break is looked for first.
     bool rising = false;
     float extreme = 0;
     float start = 0;
@@ -114,19 +124,19 @@ bool parabolicSar(const BarView& bars, IndicatorValues& values, std::span<Indica
     int t = 2;
     for (;; ++t) {
         if (t >= last)
-            return false;
-        const float previousHigh = highAt(bars, t - 1);
-        const float previousLow = lowAt(bars, t - 1);
+            return 0;
+        const float previousHigh = A::high(bars, t - 1);
+        const float previousLow = A::low(bars, t - 1);
         const double widening = double(s.step) * single(double(previousHigh) - previousLow);
         const float below = single(previousLow + widening);
         const float above = single(previousHigh + widening);
-        if (lowAt(bars, t) < below) {
+        if (A::low(bars, t) < below) {
             extreme = previousHigh;
             start = above;
             move = single(double(extreme) - start);
             break;
         }
-        if (highAt(bars, t) > above) {
+        if (A::high(bars, t) > above) {
             rising = true;
             extreme = previousLow;
             start = below;
@@ -140,45 +150,57 @@ bool parabolicSar(const BarView& bars, IndicatorValues& values, std::span<Indica
     float factor = single(double(firstBar) * s.step);
     if (factor > s.limit)
         factor = s.limit;
-    put(values, index, firstBar, start);
+    A::put(values, index, firstBar, start);
     float stop = single(start + double(factor) * move);
-    put(values, index, firstBar + 1, stop);
+    A::put(values, index, firstBar + 1, stop);
 
     int reversal = 0;
     for (t = firstBar + 1; t < last; ++t) {
         if (rising) {
-            const float high = highAt(bars, t);
+            const float high = A::high(bars, t);
             if (high > extreme) {
                 if (t != reversal)
                     factor = raised(factor, s);
                 extreme = high;
             }
             stop = single(stop + double(factor) * (double(extreme) - stop));
-            stop = std::min({stop, lowAt(bars, t - 1), lowAt(bars, t)});
-            if (lowAt(bars, t + 1) < stop) {
+            stop = std::min({stop, A::low(bars, t - 1), A::low(bars, t)});
+            if (A::low(bars, t + 1) < stop) {
                 rising = false;
                 reversal = t + 1;
                 factor = s.step;
                 stop = extreme;
             }
         } else {
-            const float low = lowAt(bars, t);
+            const float low = A::low(bars, t);
             if (low < extreme) {
                 if (t != reversal)
                     factor = raised(factor, s);
                 extreme = low;
             }
             stop = single(stop - double(factor) * (double(stop) - extreme));
-            stop = std::max({stop, highAt(bars, t - 1), highAt(bars, t)});
-            if (highAt(bars, t + 1) > stop) {
+            stop = std::max({stop, A::high(bars, t - 1), A::high(bars, t)});
+            if (A::high(bars, t + 1) > stop) {
                 rising = true;
                 reversal = t + 1;
                 factor = s.step;
                 stop = extreme;
             }
         }
-        put(values, index, t + 1, stop);
+        A::put(values, index, t + 1, stop);
     }
+    return firstBar;
+}
+
+bool parabolicSar(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index)
+{
+    IndicatorSlot& head = slotAt(slots, index);
+    const SarSettings s = readSar(head);
+    const int last = head.LastBar;
+    const bool fits = barsFit(bars, 1, last, HighField | LowField) && linesFit(values, index, 1, 2, last);
+    const int firstBar = withAccess(fits, [&]<class A>() { return sarLine<A>(bars, values, index, s, last); });
+    if (firstBar == 0)
+        return false;
     if (!head.CalcOnly)
         head.FirstValidBar = static_cast<float>(firstBar);
     return true;

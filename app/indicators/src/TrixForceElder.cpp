@@ -49,20 +49,22 @@ bool trix(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot>
     const int last = head.LastBar;
     requireWorkRows(last);
 
-    for (int b = 1; b <= last; ++b)
-        setWork(b, 1, closeAt(bars, b));
+    closesToWork(bars, last);
     int rows = last;
     for (int column = 1; column <= 3; ++column)
         rows = SmoothWorkColumn(column, column + 1, rows, s.period, s.type);
     const int t = last - rows;
 
     Extremes range{-99999.0f, 999999.0f};
-    for (int j = 2; j <= rows; ++j) {
-        const double previous = work(j - 1, 4);
-        const float change = previous == 0 ? 0.0f : single((work(j, 4) - previous) / previous * 100.0);
-        put(values, index, j + t, change);
-        range.take(change);
-    }
+    withAccess(workFits(1, rows) && linesFit(values, index, 1, t + 2, last), [&]<class A>() {
+        for (int j = 2; j <= rows; ++j) {
+            const double previous = A::work(j - 1, 4);
+            const float change = previous == 0 ? 0.0f : single((A::work(j, 4) - previous) / previous * 100.0);
+            A::put(values, index, j + t, change);
+            range.take(change);
+        }
+        return true;
+    });
     SmoothValueColumn(values, index, t + 2, last, p, s.type);
     if (head.CalcOnly)
         return true;
@@ -109,15 +111,21 @@ bool forceIndex(const BarView& bars, IndicatorValues& values, std::span<Indicato
     requireWorkRows(long(last) - 1);
 
     // Row r holds the force of bar r + 1.
-    for (int b = 2; b <= last; ++b)
-        setWork(b - 1, 1, (double(closeAt(bars, b)) - closeAt(bars, b - 1)) * volumeAt(bars, b));
+    withAccess(barsFit(bars, 1, last, CloseField | VolumeField) && workFits(1, last - 1), [&]<class A>() {
+        for (int b = 2; b <= last; ++b)
+            A::setWork(b - 1, 1, (double(A::close(bars, b)) - A::close(bars, b - 1)) * A::volume(bars, b));
+        return true;
+    });
     const int rows = SmoothWorkColumn(1, 2, last - 1, n, s.type);
     Extremes range{-99999.0f, 999999.0f};
-    for (int j = 1; j <= rows; ++j) {
-        const float value = work(j, 2);
-        put(values, index, j + n, value);
-        range.take(value);
-    }
+    withAccess(n >= 1 && workFits(1, rows) && linesFit(values, index, 1, n + 1, last), [&]<class A>() {
+        for (int j = 1; j <= rows; ++j) {
+            const float value = A::work(j, 2);
+            A::put(values, index, j + n, value);
+            range.take(value);
+        }
+        return true;
+    });
     if (!head.CalcOnly)
         showSmoothed(values, slots, index, n + 1, range, false);
     return true;
@@ -133,17 +141,21 @@ bool elderRay(const BarView& bars, IndicatorValues& values, std::span<IndicatorS
     const int last = head.LastBar;
     requireWorkRows(last);
 
-    for (int b = 1; b <= last; ++b)
-        setWork(b, 1, closeAt(bars, b));
+    closesToWork(bars, last);
     const int rows = SmoothWorkColumn(1, 2, last, n, s.type);
     Extremes range{-99999.0f, 999999.0f};
-    for (int j = 1; j <= rows; ++j) {
-        const int b = j + n - 1;
-        const double price = bull ? highAt(bars, b) : lowAt(bars, b);
-        const float value = single(price - work(j, 2));
-        put(values, index, b, value);
-        range.take(value);
-    }
+    const bool fits = n >= 1 && barsFit(bars, 1, last, bull ? HighField : LowField) && workFits(1, rows)
+                      && linesFit(values, index, 1, n, last);
+    withAccess(fits, [&]<class A>() {
+        for (int j = 1; j <= rows; ++j) {
+            const int b = j + n - 1;
+            const double price = bull ? A::high(bars, b) : A::low(bars, b);
+            const float value = single(price - A::work(j, 2));
+            A::put(values, index, b, value);
+            range.take(value);
+        }
+        return true;
+    });
     if (!head.CalcOnly)
         showSmoothed(values, slots, index, n, range, head.IsHistogram);
     return true;

@@ -5,28 +5,44 @@
 
 #include <indicators/CalculateInds.h>
 
+#include <algorithm>
+#include <cmath>
+#include <type_traits>
+
 namespace indicators {
 namespace {
 
 using namespace Internal;
 
+template <class A>
+void onBalanceLine(const BarView& bars, IndicatorValues& values, int index, int last, Extremes& range)
+{
+    double total = A::volume(bars, 1);
+    A::put(values, index, 1, total / 100.0);
+    float previous = last >= 2 ? A::close(bars, 1) : 0.0f;
+    for (int b = 2; b <= last; ++b) {
+        const float close = A::close(bars, b);
+        if (close > previous)
+            total += A::volume(bars, b);
+        else if (close < previous)
+            total -= A::volume(bars, b);
+        previous = close;
+        A::put(values, index, b, total / 100.0);
+        range.take(single(total));
+    }
+}
+
 bool onBalanceVolume(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index)
 {
     IndicatorSlot& head = slotAt(slots, index);
     const int last = head.LastBar;
-    double total = volumeAt(bars, 1);
-    put(values, index, 1, total / 100.0);
     Extremes range{-999999.0f, 999999.0f};
-    for (int b = 2; b <= last; ++b) {
-        const float close = closeAt(bars, b);
-        const float previous = closeAt(bars, b - 1);
-        if (close > previous)
-            total += volumeAt(bars, b);
-        else if (close < previous)
-            total -= volumeAt(bars, b);
-        put(values, index, b, total / 100.0);
-        range.take(single(total));
-    }
+    const int end = std::max(last, 1);
+    withAccess(barsFit(bars, 1, end, CloseField | VolumeField) && linesFit(values, index, 1, 1, end),
+               [&]<class A>() {
+                   onBalanceLine<A>(bars, values, index, last, range);
+                   return true;
+               });
     if (!head.CalcOnly)
         setTotalScale(head, range);
     return true;
@@ -53,19 +69,30 @@ bool smoothedOnBalanceVolume(const BarView& bars, IndicatorValues& values, std::
     return true;
 }
 
+template <class A>
+void percentPriceLine(const BarView& bars, IndicatorValues& values, int index, int last, Extremes& range)
+{
+    float total = single(A::volume(bars, 1));
+    A::put(values, index, 1, total / 100.0);
+    for (int b = 2; b <= last; ++b) {
+        const double previous = A::close(bars, b - 1);
+        total = single(total + divide(A::close(bars, b) - previous, previous) * A::volume(bars, b));
+        A::put(values, index, b, total / 100.0);
+        range.take(total);
+    }
+}
+
 bool percentPriceVolume(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index)
 {
     IndicatorSlot& head = slotAt(slots, index);
     const int last = head.LastBar;
-    float total = single(volumeAt(bars, 1));
-    put(values, index, 1, total / 100.0);
     Extremes range{-1000000000.0f, 1000000000.0f};
-    for (int b = 2; b <= last; ++b) {
-        const double previous = closeAt(bars, b - 1);
-        total = single(total + divide(closeAt(bars, b) - previous, previous) * volumeAt(bars, b));
-        put(values, index, b, total / 100.0);
-        range.take(total);
-    }
+    const int end = std::max(last, 1);
+    withAccess(barsFit(bars, 1, end, CloseField | VolumeField) && linesFit(values, index, 1, 1, end),
+               [&]<class A>() {
+                   percentPriceLine<A>(bars, values, index, last, range);
+                   return true;
+               });
     if (!head.CalcOnly)
         setTotalScale(head, range);
     return true;
@@ -76,20 +103,30 @@ int williamsPeriod(const IndicatorSlot& head)
     return periodOr(head.Value1, 14);
 }
 
+template <class A>
+void williamsLine(const BarView& bars, IndicatorValues& values, int index, int n, int last)
+{
+    rollingHighLow<A>(bars, last - n + 1, n, [&](int w, HighLow window) {
+        const double fromHigh = double(window.high) - A::close(bars, w + n - 1);
+        const double range = double(window.high) - window.low;
+        double value = 1.0 - (range > 0 ? fromHigh / range : fromHigh);
+        if (value <= 0)
+            value = 0.0001;
+        A::put(values, index, w + n - 1, value);
+    });
+}
+
 bool williamsR(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index)
 {
     IndicatorSlot& head = slotAt(slots, index);
     const int n = williamsPeriod(head);
     const int last = head.LastBar;
-    for (int w = 1; w <= last - n + 1; ++w) {
-        const HighLow window = windowHighLow(bars, w, n, w == 1);
-        const double fromHigh = double(window.high) - closeAt(bars, w + n - 1);
-        const double range = double(window.high) - window.low;
-        double value = 1.0 - (range > 0 ? fromHigh / range : fromHigh);
-        if (value <= 0)
-            value = 0.0001;
-        put(values, index, w + n - 1, value);
-    }
+    const bool fits =
+        n >= 1 && barsFit(bars, 1, last, HighField | LowField | CloseField) && linesFit(values, index, 1, n, last);
+    withAccess(fits, [&]<class A>() {
+        williamsLine<A>(bars, values, index, n, last);
+        return true;
+    });
     if (!head.CalcOnly) {
         head.FirstValidBar = static_cast<float>(n);
         setPercentScale(head);
@@ -118,13 +155,20 @@ bool rateOfChange(const BarView& bars, IndicatorValues& values, std::span<Indica
     const int last = head.LastBar;
     Extremes range{-99999.0f, 999999.0f};
     const int count = wholeSetting(double(last) - n);
-    for (int i = 1; i <= count; ++i) {
-        const int later = wholeSetting(double(i) + n);
-        const double earlier = closeAt(bars, i);
-        const float rate = single(divide(closeAt(bars, later) - earlier, earlier));
-        put(values, index, later, rate);
-        range.take(rate);
-    }
+    // A whole lag keeps every bar within the chart.
+    const bool fits = n >= 1 && n == std::floor(n) && barsFit(bars, 1, last, CloseField)
+                      && linesFit(values, index, 1, static_cast<int>(n) + 1, last);
+    const int lag = fits ? static_cast<int>(n) : 0;
+    withAccess(fits, [&]<class A>() {
+        for (int i = 1; i <= count; ++i) {
+            const int later = std::is_same_v<A, PlainAccess> ? i + lag : wholeSetting(double(i) + n);
+            const double earlier = A::close(bars, i);
+            const float rate = single(divide(A::close(bars, later) - earlier, earlier));
+            A::put(values, index, later, rate);
+            range.take(rate);
+        }
+        return true;
+    });
     if (head.CalcOnly)
         return true;
     offsetRates(values, head, index, wholeSetting(double(n) + 1.0), range);
@@ -149,16 +193,18 @@ bool smoothedRateOfChange(const BarView& bars, IndicatorValues& values, std::spa
     const int n = s.lag, m = s.average;
     const int last = head.LastBar;
     requireWorkRows(last);
-    for (int b = 1; b <= last; ++b)
-        setWork(b, 1, closeAt(bars, b));
+    closesToWork(bars, last);
     const int rows = SmoothWorkColumn(1, 2, last, m, ExponentialAverage);
     Extremes range{-99999.0f, 999999.0f};
-    for (int j = 1; j <= rows - n; ++j) {
-        const double earlier = work(j, 2);
-        const float rate = single(divide(work(j + n, 2) - earlier, earlier));
-        put(values, index, j + n + m - 1, rate);
-        range.take(rate);
-    }
+    withAccess(n >= 1 && m >= 1 && workFits(1, last) && linesFit(values, index, 1, n + m, last), [&]<class A>() {
+        for (int j = 1; j <= rows - n; ++j) {
+            const double earlier = A::work(j, 2);
+            const float rate = single(divide(A::work(j + n, 2) - earlier, earlier));
+            A::put(values, index, j + n + m - 1, rate);
+            range.take(rate);
+        }
+        return true;
+    });
     if (head.CalcOnly)
         return true;
     offsetRates(values, head, index, n + m, range);
