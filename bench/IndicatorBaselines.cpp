@@ -17,6 +17,14 @@ inline float f(double x)
     return static_cast<float>(x);
 }
 
+// Where a baseline leaves a figure its routine also finds (the extremes
+// behind a scale), so that finding it is not left out as unused.
+volatile float keptFigure = 0;
+void keep(float figure)
+{
+    keptFigure = figure;
+}
+
 struct Range {
     float largest;
     float smallest;
@@ -346,8 +354,12 @@ void macd(const Series& s, const Sources&, IndicatorValues& out)
     }
     Column trigger;
     const int rows = smoothRows(lines, last - p2 + 1, p3, 1, trigger);
-    for (int r = 1; r <= rows; ++r)
+    Range histogram{-999999.0f, 9999999.0f};
+    for (int r = 1; r <= rows; ++r) {
         out(1, p2 + p3 + r - 2) = f(double(lines[std::size_t(r + p3 - 1)]) - trigger[std::size_t(r)]);
+        histogram.take(out(1, p2 + p3 + r - 2));
+    }
+    keep(histogram.largest - histogram.smallest + range.smallest);
 }
 
 void bollinger(const Series& s, const Sources&, IndicatorValues& out)
@@ -393,6 +405,7 @@ void tradingBands(const Series& s, const Sources&, IndicatorValues& out)
 // dx[1..] (row j at bar n + j).
 void directional(const Series& s, int n, int line, IndicatorValues* out, Column* dx)
 {
+    Range range{-99999.0f, 999999.0f};
     float plus = 0, minus = 0, ranges = 0;
     auto movement = [&](int k, float& up, float& down, float& tr) {
         const float high0 = s.H(k), low0 = s.L(k), high1 = s.H(k + 1), low1 = s.L(k + 1);
@@ -430,11 +443,16 @@ void directional(const Series& s, int n, int line, IndicatorValues* out, Column*
             float both = f(double(diPlus) + diMinus);
             if (both == 0)
                 both = 1;
-            (*dx)[std::size_t(j)] = f(100.0 * std::fabs(double(diPlus) - diMinus) / both);
+            const float value = f(100.0 * std::fabs(double(diPlus) - diMinus) / both);
+            (*dx)[std::size_t(j)] = value;
+            range.take(value);
         } else {
+            range.take(diPlus);
+            range.take(diMinus);
             (*out)(1, n + j) = line == 2 ? diMinus : diPlus;
         }
     }
+    keep(range.largest - range.smallest);
 }
 
 template <int Line>
@@ -464,13 +482,17 @@ void adx(const Series& s, IndicatorValues& out, Column& ratings)
         sum = f(double(sum) + dx[std::size_t(r)]);
     float average = f(double(sum) / n);
     out(1, 2 * n) = average;
+    Range range{-9999.0f, 9999.0f};
+    range.take(average);
     for (int i = n + 1; i <= last - n; ++i) {
         const int b = n + i;
         average = f(((n - 1.0) * average + dx[std::size_t(i)]) / n);
         out(1, b) = average;
         if (b >= 3 * n - 1)
             ratings[std::size_t(b - (3 * n - 2))] = f((double(average) + out(1, b - n + 1)) / 2.0);
+        range.take(average);
     }
+    keep(range.largest - range.smallest);
 }
 
 void averageDirectional(const Series& s, const Sources&, IndicatorValues& out)
@@ -484,8 +506,12 @@ void averageDirectionalRating(const Series& s, const Sources&, IndicatorValues& 
     const int n = 14;
     Column ratings;
     adx(s, out, ratings);
-    for (int d = 1; d <= s.count - 3 * n + 2; ++d)
+    Range range{-9999.0f, 9999.0f};
+    for (int d = 1; d <= s.count - 3 * n + 2; ++d) {
         out(1, 3 * n + d - 2) = ratings[std::size_t(d)];
+        range.take(ratings[std::size_t(d)]);
+    }
+    keep(range.largest - range.smallest);
 }
 
 void parabolic(const Series& s, const Sources&, IndicatorValues& out)
@@ -626,12 +652,17 @@ void multipleAverage(const Series& s, const Sources&, IndicatorValues& out)
 void momentum(const Series& s, const Sources&, IndicatorValues& out)
 {
     const int n = 14;
-    for (int i = 1; i <= s.count - n; ++i)
+    Range range{-99999.0f, 999999.0f};
+    for (int i = 1; i <= s.count - n; ++i) {
         out(1, i + n) = f(double(s.C(i + n)) / s.C(i) * 100.0);
+        range.take(out(1, i + n));
+    }
+    keep(range.largest - range.smallest);
 }
 
 void onBalance(const Series& s, IndicatorValues& out)
 {
+    Range range{-999999.0f, 999999.0f};
     double total = s.V(1);
     out(1, 1) = f(total / 100.0);
     for (int b = 2; b <= s.count; ++b) {
@@ -640,7 +671,9 @@ void onBalance(const Series& s, IndicatorValues& out)
         else if (s.C(b) < s.C(b - 1))
             total -= s.V(b);
         out(1, b) = f(total / 100.0);
+        range.take(f(total));
     }
+    keep(range.largest - range.smallest);
 }
 
 void onBalanceVolume(const Series& s, const Sources&, IndicatorValues& out)
@@ -670,17 +703,21 @@ void priceOscillator(const Series& s, const Sources&, IndicatorValues& out)
     }
     if (!Histogram)
         raiseBy(out, 1, p2, last, range.smallest);
+    keep(range.largest - range.smallest);
 }
 
 void percentPriceVolume(const Series& s, const Sources&, IndicatorValues& out)
 {
+    Range range{-1000000000.0f, 1000000000.0f};
     float total = f(s.V(1));
     out(1, 1) = f(total / 100.0);
     for (int b = 2; b <= s.count; ++b) {
         const double previous = s.C(b - 1);
         total = f(total + (s.C(b) - previous) / previous * s.V(b));
         out(1, b) = f(total / 100.0);
+        range.take(total);
     }
+    keep(range.largest - range.smallest);
 }
 
 void rateOfChange(const Series& s, const Sources&, IndicatorValues& out)
@@ -748,6 +785,10 @@ void williams(const Series& s, const Sources&, IndicatorValues& out)
 void atr(const Series& s, const Sources&, IndicatorValues& out)
 {
     averageTrueRange(s, 14, out, 1);
+    Range range{-999999.0f, 999999.0f};
+    for (int b = 14; b <= s.count; ++b)
+        range.take(out(1, b));
+    keep(range.largest - range.smallest);
 }
 
 template <int Period>
@@ -782,8 +823,13 @@ void rangeIndicator(const Series& s, const Sources&, IndicatorValues& out)
 
 void transactions(const Series& s, const Sources&, IndicatorValues& out)
 {
-    for (int b = 1; b <= s.count; ++b)
+    int64_t largest = -99999, smallest = 999999;
+    for (int b = 1; b <= s.count; ++b) {
         out(1, b) = f(s.T(b));
+        largest = std::max<int64_t>(largest, s.T(b));
+        smallest = std::min<int64_t>(smallest, s.T(b));
+    }
+    keep(float(largest - smallest));
 }
 
 void transactionsHistogram(const Series& s, const Sources&, IndicatorValues& out)
@@ -796,8 +842,16 @@ void transactionsHistogram(const Series& s, const Sources&, IndicatorValues& out
             ++counted;
     }
     const double average = counted == 0 ? 1.0 : sum / counted;
-    for (int b = 1; b <= s.count; ++b)
-        out(1, b) = s.T(b) > 0 ? f(s.T(b) - average) : 0.0f;
+    int64_t largest = -99999, smallest = 999999;
+    for (int b = 1; b <= s.count; ++b) {
+        const float value = s.T(b) > 0 ? f(s.T(b) - average) : 0.0f;
+        out(1, b) = value;
+        if (value > largest)
+            largest = std::llrint(value);
+        if (value < smallest)
+            smallest = std::llrint(value);
+    }
+    keep(float(largest - smallest));
 }
 
 void commodityChannel(const Series& s, const Sources&, IndicatorValues& out)
@@ -841,14 +895,17 @@ void biorhythms(const Series& s, const Sources&, IndicatorValues& out)
 void accumulation(const Series& s, const Sources&, IndicatorValues& out)
 {
     double total = 0;
+    Range extremes{-999999.0f, 999999.0f};
     for (int b = 1; b <= s.count; ++b) {
         const double high = s.H(b), low = s.L(b), close = s.C(b);
         float range = f(high - low);
         if (range == 0)
             range = 1;
         total += double(s.V(b)) * f(((close - low) - (high - close)) / range);
+        extremes.take(f(total));
         out(1, b) = f(total / 100.0);
     }
+    keep(extremes.largest - extremes.smallest);
 }
 
 void worldWide(const Series& s, const Sources&, IndicatorValues& out)
@@ -864,8 +921,12 @@ void worldWideHistogram(const Series& s, const Sources&, IndicatorValues& out)
     const int n = 13, delay = 3;
     IndicatorValues line(1, s.count);
     regression(s, n, line, 1);
-    for (int b = n + delay; b <= s.count; ++b)
+    Range range{-999999.0f, 99999.0f};
+    for (int b = n + delay; b <= s.count; ++b) {
         out(1, b) = f(double(line(1, b)) - line(1, b - delay));
+        range.take(out(1, b));
+    }
+    keep(range.largest - range.smallest);
 }
 
 void crossover(const Series& s, const Sources&, IndicatorValues& out)
@@ -916,10 +977,13 @@ void elderRay(const Series& s, const Sources&, IndicatorValues& out)
     const int n = 13;
     Column average;
     const int rows = smoothRows(closes(s), s.count, n, 1, average);
+    Range range{-99999.0f, 999999.0f};
     for (int j = 1; j <= rows; ++j) {
         const int b = j + n - 1;
         out(1, b) = f(double(Bull ? s.H(b) : s.L(b)) - average[std::size_t(j)]);
+        range.take(out(1, b));
     }
+    keep(range.largest - range.smallest);
 }
 
 template <int Shorter, int Longer>
@@ -966,6 +1030,7 @@ void coppock(const Series& s, const Sources&, IndicatorValues& out)
     }
     if (!Histogram)
         raiseBy(out, 1, 22, s.count, range.smallest);
+    keep(range.largest - range.smallest);
 }
 
 void hull(const Series& s, const Sources&, IndicatorValues& out)
@@ -1124,10 +1189,10 @@ void rateOfReturn(const Series& s, const Sources& sources, IndicatorValues& out)
     const int32_t wanted = std::min(1500, count);
     const std::vector<PriceBar> records = sources.files->block("BENCH", count - wanted + 1, wanted, 0);
     const int r = static_cast<int>(records.size());
-    Series history;
-    history.count = r;
-    for (const PriceBar& record : records)
-        history.close.push_back(record.Close);
+    std::vector<indicators::testing::TestBar> closes(records.size());
+    for (std::size_t i = 0; i < records.size(); ++i)
+        closes[i].Close = records[i].Close;
+    const Series history(closes);
     IndicatorValues line(1, r);
     regression(history, p, line, 1);
     const int first = r - k + 1 < last ? last - r + k : 1;
@@ -1150,6 +1215,7 @@ void kestrel(const Series& s, const Sources& sources, IndicatorValues& out)
 {
     const auto records = sources.files->kestrelRecords("BENCH");
     const int32_t firstDay = day(s.D(1)), lastDay = day(s.D(s.count));
+    Range lines[2] = {{-99999.0f, 99999.0f}, {-99999.0f, 99999.0f}};
     for (const indicators::KestrelRecord& record : *records) {
         const int32_t d = day(record.Date);
         if (d < firstDay || d > lastDay)
@@ -1164,7 +1230,10 @@ void kestrel(const Series& s, const Sources& sources, IndicatorValues& out)
         }
         out(1, low) = f(record.First);
         out(2, low) = f(record.Second);
+        lines[0].take(out(1, low));
+        lines[1].take(out(2, low));
     }
+    keep(std::max(lines[0].largest, lines[1].largest) - std::min(lines[0].smallest, lines[1].smallest));
 }
 
 void bigMoneyIndex(const Series& s, const Sources& sources, IndicatorValues& out)
@@ -1229,14 +1298,26 @@ void bigMoneyIndex(const Series& s, const Sources& sources, IndicatorValues& out
 
 void bigMoneyBarometer(const Series& s, const Sources&, IndicatorValues& out)
 {
-    for (int b = 1; b <= s.count; ++b)
-        out(1, b) = s.T(b) >= 1 ? f(double(s.V(b)) / s.T(b)) : 0.0f;
+    int64_t largest = -99999, smallest = 999999;
+    for (int b = 1; b <= s.count; ++b) {
+        const float ratio = s.T(b) >= 1 ? f(double(s.V(b)) / s.T(b)) : 0.0f;
+        out(1, b) = ratio;
+        if (ratio > largest)
+            largest = std::llrint(ratio);
+        if (ratio > 0 && ratio < smallest)
+            smallest = std::llrint(ratio);
+    }
+    keep(float(largest - smallest));
 }
 
 void relativeStrength(const Series& s, const Sources& sources, IndicatorValues& out)
 {
-    for (int b = 1; b <= s.count; ++b)
+    Range range{0.0f, 999999.0f};
+    for (int b = 1; b <= s.count; ++b) {
         out(1, b) = f(double(s.C(b)) / sources.overlay->C(b) * 100.0);
+        range.take(out(1, b));
+    }
+    keep(range.largest - range.smallest);
 }
 
 void confidence(const Series& s, const Sources&, IndicatorValues& out)

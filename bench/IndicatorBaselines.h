@@ -1,33 +1,41 @@
 #pragma once
 // Plain single passes of the catalogue's formulas, for the benchmark to
 // measure each routine against: the same arithmetic in the same precision
-// and order, over plain arrays, with the factory settings written in, and
-// without a check of any kind. A baseline writes what its routine writes
-// into lines 1, 2, ... of `out` (bar b at column b), so the benchmark can
-// confirm that both compute the same values before it times them.
+// and order, over the same bar records, with the factory settings written
+// in, and without a check of any kind. A baseline writes what its routine
+// writes into lines 1, 2, ... of `out` (bar b at column b), so the
+// benchmark can confirm that both compute the same values before it times
+// them, and where the routine's display fields come from the extremes of
+// its values it finds those too.
+
+#include "SampleCharts.h"
 
 #include <indicators/IndicatorFiles.h>
 #include <indicators/IndicatorTypes.h>
 
 #include <cstdint>
-#include <vector>
+#include <span>
 
 namespace baselines {
 
-// A chart as plain arrays; element b - 1 is bar b.
+// A chart's bar records, read as they lie; bar b is element b - 1.
 struct Series {
     int count = 0;
-    std::vector<float> open, high, low, close;
-    std::vector<int32_t> volume, transactions;
-    std::vector<double> date;
+    std::span<const indicators::testing::TestBar> bars;
 
-    float O(int b) const { return open[std::size_t(b - 1)]; }
-    float H(int b) const { return high[std::size_t(b - 1)]; }
-    float L(int b) const { return low[std::size_t(b - 1)]; }
-    float C(int b) const { return close[std::size_t(b - 1)]; }
-    int32_t V(int b) const { return volume[std::size_t(b - 1)]; }
-    int32_t T(int b) const { return transactions[std::size_t(b - 1)]; }
-    double D(int b) const { return date[std::size_t(b - 1)]; }
+    explicit Series(std::span<const indicators::testing::TestBar> records = {})
+        : count(static_cast<int>(records.size()))
+        , bars(records)
+    {
+    }
+    const indicators::testing::TestBar& bar(int b) const { return bars[std::size_t(b - 1)]; }
+    float O(int b) const { return bar(b).Open; }
+    float H(int b) const { return bar(b).High; }
+    float L(int b) const { return bar(b).Low; }
+    float C(int b) const { return bar(b).Close; }
+    int32_t V(int b) const { return bar(b).Volume; }
+    int32_t T(int b) const { return bar(b).OpenInterest; }
+    double D(int b) const { return bar(b).Date; }
 };
 
 // What a baseline may read beyond the bars: the chart's files (the

@@ -129,26 +129,10 @@ private:
     ChartSources m_sources;
 };
 
-baselines::Series seriesOf(const std::vector<Bar>& bars)
-{
-    baselines::Series series;
-    series.count = static_cast<int>(bars.size());
-    for (const Bar& bar : bars) {
-        series.open.push_back(bar.Open);
-        series.high.push_back(bar.High);
-        series.low.push_back(bar.Low);
-        series.close.push_back(bar.Close);
-        series.volume.push_back(bar.Volume);
-        series.transactions.push_back(bar.OpenInterest);
-        series.date.push_back(bar.Date);
-    }
-    return series;
-}
-
 struct BenchChart {
     std::vector<Bar> bars = randomWalk(ChartBars, Seed);
     ChartFiles files{bars, 6};
-    baselines::Series series = seriesOf(bars);
+    baselines::Series series{bars};
     // The chart is its own overlay.
     baselines::Sources plainSources{files.sources().files, &series};
 };

@@ -71,17 +71,19 @@ bool averageTrueRange(const BarView& bars, IndicatorValues& values, std::span<In
     const bool fits = n >= 1 && barsFit(bars, 1, end, HighField | LowField | CloseField)
                       && linesFit(values, target.line, 1, n, end);
     withAccess(fits, [&]<class A>() {
+        Extremes local = range; // not aliased by the stores into the lines
         float total = 0;
         for (int b = 2; b <= n; ++b)
             total = single(double(total) + trueRange<A>(bars, b));
         float atr = single(divide(total, n));
         A::put(values, target.line, n, atr);
-        range.take(atr);
+        local.take(atr);
         for (int b = n + 1; b <= last; ++b) {
             atr = single(divide((n - 1.0) * atr + trueRange<A>(bars, b), n));
             A::put(values, target.line, b, atr);
-            range.take(atr);
+            local.take(atr);
         }
+        range = local;
         return true;
     });
     if (target.own && !head.CalcOnly)
@@ -98,14 +100,16 @@ bool averageRange(const BarView& bars, IndicatorValues& values, std::span<Indica
     Extremes range{-999999.0f, 999999.0f};
     const bool fits = n >= 1 && barsFit(bars, 1, last, HighField | LowField) && linesFit(values, target.line, 1, n, last);
     withAccess(fits, [&]<class A>() {
+        Extremes local = range; // not aliased by the stores into the lines
         for (int first = 1; first <= last - n + 1; ++first) {
             double sum = 0;
             for (int b = first; b <= first + n - 1; ++b)
                 sum += std::fabs(double(A::high(bars, b)) - A::low(bars, b));
             const float average = single(divide(sum, n));
             A::put(values, target.line, first + n - 1, average);
-            range.take(average);
+            local.take(average);
         }
+        range = local;
         return true;
     });
     if (target.own && !head.CalcOnly)
@@ -149,21 +153,22 @@ bool atrStop(const BarView& bars, IndicatorValues& values, std::span<IndicatorSl
     const bool fits = n >= 1 && w >= 1 && barsFit(bars, 1, last, HighField | LowField)
                       && linesFit(bands, 1, 3, n, last) && linesFit(values, index, 1, n + w - 1, last);
     withAccess(fits, [&]<class A>() {
+        typename A::Line volatilities(bands, 1), longBand(bands, 2), shortBand(bands, 3), stops(values, index);
         for (int i = n; i <= last; ++i) {
-            const double volatility = A::get(bands, 1, i);
-            A::put(bands, 2, i, A::high(bars, i) - s.multiple * volatility);
-            A::put(bands, 3, i, A::low(bars, i) + s.multiple * volatility);
+            const double volatility = volatilities[i];
+            longBand.put(i, A::high(bars, i) - s.multiple * volatility);
+            shortBand.put(i, A::low(bars, i) + s.multiple * volatility);
         }
-        const int side = s.longSide ? 2 : 3;
+        const typename A::Line& band = s.longSide ? longBand : shortBand;
         for (int t = n; t <= last - w + 1; ++t) {
             const bool first = t == n;
             float stop = s.longSide ? (first ? -99999.0f : -999999.0f) : (first ? 99999.0f : 999999.0f);
             for (int j = t; j <= t + w - 1; ++j) {
-                const float band = A::get(bands, side, j);
-                if (s.longSide ? band > stop : band < stop)
-                    stop = band;
+                const float value = band[j];
+                if (s.longSide ? value > stop : value < stop)
+                    stop = value;
             }
-            A::put(values, index, t + w - 1, stop);
+            stops.put(t + w - 1, stop);
         }
         return true;
     });

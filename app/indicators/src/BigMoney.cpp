@@ -62,23 +62,29 @@ IndexSettings readIndexSettings(const IndicatorSlot& head)
 // The average of a series over n into a work column, rows n..count: the
 // simple average from a running sum, or the exponential one seeded from the
 // first value. Rows before n stay as they were.
-template <class Series>
+template <class A, class Series>
 void averageToWork(Series value, int count, int n, bool simple, double factor, int column)
 {
     if (count < n)
         return;
-    double sum = 0;
-    double e = value(1);
-    for (int k = 1; k <= n; ++k) {
-        sum += value(k);
-        if (k > 1)
-            e = (1.0 - factor) * e + factor * value(k);
+    if (simple) {
+        double sum = 0;
+        for (int k = 1; k <= n; ++k)
+            sum += value(k);
+        A::setWork(n, column, divide(sum, n));
+        for (int k = n + 1; k <= count; ++k) {
+            sum += double(value(k)) - value(k - n);
+            A::setWork(k, column, divide(sum, n));
+        }
+        return;
     }
-    setWork(n, column, simple ? divide(sum, n) : e);
+    double e = value(1);
+    for (int k = 2; k <= n; ++k)
+        e = (1.0 - factor) * e + factor * value(k);
+    A::setWork(n, column, e);
     for (int k = n + 1; k <= count; ++k) {
         e = factor * value(k) + (1.0 - factor) * e;
-        sum += double(value(k)) - value(k - n);
-        setWork(k, column, simple ? divide(sum, n) : e);
+        A::setWork(k, column, e);
     }
 }
 
@@ -90,13 +96,16 @@ void scaleToHundred(IndicatorValues& values, int index, int last, WholeExtremes 
         range.largest = 1;
     if (range.smallest == 0)
         range.smallest = 1;
-    for (int b = 1; b <= last; ++b) {
-        const double v = get(values, index, b);
-        if (v > 0)
-            put(values, index, b, v / double(range.largest) * 100.0);
-        else if (v < 0)
-            put(values, index, b, std::fabs(v) / std::fabs(double(range.smallest)) * -100.0);
-    }
+    withAccess(linesFit(values, index, 1, 1, last), [&]<class A>() {
+        for (int b = 1; b <= last; ++b) {
+            const double v = A::get(values, index, b);
+            if (v > 0)
+                A::put(values, index, b, v / double(range.largest) * 100.0);
+            else if (v < 0)
+                A::put(values, index, b, std::fabs(v) / std::fabs(double(range.smallest)) * -100.0);
+        }
+        return true;
+    });
 }
 
 void setIndexScale(IndicatorSlot& head)
@@ -150,36 +159,40 @@ bool bigMoneyIndex(const IndicatorFiles& files, std::string_view symbol, Indicat
 
     auto record = [&](int k) -> const PriceBar& { return records[static_cast<std::size_t>(k - 1)]; };
     const double a = divide(2.0, n + 1.0);
-    for (int k = 1; k <= r; ++k) {
-        setWork(k, 1, record(k).Volume);
-        setWork(k, 4, record(k).Date);
-    }
-    averageToWork([&](int k) { return double(record(k).Volume); }, r, n, s.simple, a, 2);
-    averageToWork([&](int k) { return double(record(k).OpenInterest); }, r, m, s.simple, a, 3);
-
-    // From the newest record back: the chart's last bar takes the newest
-    // record on or before its date. Records before either average exists
-    // have nothing to stand out from.
-    WholeExtremes range{-99999, 999999};
-    int j = -1;
-    int lowestWritten = last + 1;
-    for (int k = r; k >= 1; --k) {
-        const int32_t t = record(k).OpenInterest;
-        const float x = k >= m && t > 0 ? single(double(t) - work(k, 3)) : 0.0f;
-        range.take(x);
-        if (lastBarDate == 0 || roundedDay(record(k).Date) <= lastBarDate) {
-            ++j;
-            const int b = last - j;
-            if (b < 1)
-                break;
-            const bool aboveAverage = k >= n && work(k, 1) > work(k, 2);
-            put(values, index, b, aboveAverage ? x : 0.0f);
-            lowestWritten = b;
+    // At most 1500 records: the work rows always fit.
+    const WholeExtremes range = withAccess(linesFit(values, index, 1, 1, last), [&]<class A>() {
+        for (int k = 1; k <= r; ++k) {
+            A::setWork(k, 1, record(k).Volume);
+            A::setWork(k, 4, record(k).Date);
         }
-    }
-    // Chart bars older than every record show no big money.
-    for (int b = 1; b < lowestWritten; ++b)
-        put(values, index, b, 0);
+        averageToWork<A>([&](int k) { return double(record(k).Volume); }, r, n, s.simple, a, 2);
+        averageToWork<A>([&](int k) { return double(record(k).OpenInterest); }, r, m, s.simple, a, 3);
+
+        // From the newest record back: the chart's last bar takes the newest
+        // record on or before its date. Records before either average exists
+        // have nothing to stand out from.
+        WholeExtremes extremes{-99999, 999999};
+        int j = -1;
+        int lowestWritten = last + 1;
+        for (int k = r; k >= 1; --k) {
+            const int32_t t = record(k).OpenInterest;
+            const float x = k >= m && t > 0 ? single(double(t) - A::work(k, 3)) : 0.0f;
+            extremes.take(x);
+            if (lastBarDate == 0 || roundedDay(record(k).Date) <= lastBarDate) {
+                ++j;
+                const int b = last - j;
+                if (b < 1)
+                    break;
+                const bool aboveAverage = k >= n && A::work(k, 1) > A::work(k, 2);
+                A::put(values, index, b, aboveAverage ? x : 0.0f);
+                lowestWritten = b;
+            }
+        }
+        // Chart bars older than every record show no big money.
+        for (int b = 1; b < lowestWritten; ++b)
+            A::put(values, index, b, 0);
+        return extremes;
+    });
     scaleToHundred(values, index, last, range);
     setIndexScale(head);
     return true;
@@ -194,57 +207,71 @@ bool bigMoneyIndexIntraday(const BarView& bars, IndicatorValues& values, std::sp
     requireWorkRows(last);
 
     const double a = divide(2.0, n + 1.0);
-    for (int b = 1; b <= last; ++b)
-        setWork(b, 1, volumeAt(bars, b));
-    averageToWork([&](int b) { return double(volumeAt(bars, b)); }, last, n, simple, a, 2);
+    const bool fits = n >= 1 && barsFit(bars, 1, last, VolumeField | OpenInterestField) && workFits(1, last)
+                      && linesFit(values, index, 1, 1, last);
+    const WholeExtremes range = withAccess(fits, [&]<class A>() {
+        for (int b = 1; b <= last; ++b)
+            A::setWork(b, 1, A::volume(bars, b));
+        averageToWork<A>([&](int b) { return double(A::volume(bars, b)); }, last, n, simple, a, 2);
 
-    // One transactions average for the whole chart, over the bars from the
-    // first that has transactions.
-    double total = 0;
-    int firstWithTransactions = 0;
-    for (int b = 1; b <= last; ++b) {
-        const int32_t t = openInterestAt(bars, b);
-        total += t;
-        if (t > 0 && firstWithTransactions == 0)
-            firstWithTransactions = b;
-    }
-    const int q = firstWithTransactions == 0 ? 0 : last - firstWithTransactions + 1;
-    const double average = q >= 1 ? total / q : 1.0;
+        // One transactions average for the whole chart, over the bars from
+        // the first that has transactions.
+        double total = 0;
+        int firstWithTransactions = 0;
+        for (int b = 1; b <= last; ++b) {
+            const int32_t t = A::openInterest(bars, b);
+            total += t;
+            if (t > 0 && firstWithTransactions == 0)
+                firstWithTransactions = b;
+        }
+        const int q = firstWithTransactions == 0 ? 0 : last - firstWithTransactions + 1;
+        const double average = q >= 1 ? total / q : 1.0;
 
-    WholeExtremes range{-99999, 999999};
-    for (int b = 1; b <= last; ++b) {
-        const int32_t t = openInterestAt(bars, b);
-        const float x = t > 0 ? single(t - average) : 0.0f;
-        range.take(x);
-        const bool aboveAverage = b >= n && work(b, 1) > work(b, 2);
-        put(values, index, b, aboveAverage ? x : 0.0f);
-    }
+        WholeExtremes extremes{-99999, 999999};
+        for (int b = 1; b <= last; ++b) {
+            const int32_t t = A::openInterest(bars, b);
+            const float x = t > 0 ? single(t - average) : 0.0f;
+            extremes.take(x);
+            const bool aboveAverage = b >= n && A::work(b, 1) > A::work(b, 2);
+            A::put(values, index, b, aboveAverage ? x : 0.0f);
+        }
+        return extremes;
+    });
     scaleToHundred(values, index, last, range);
     setIndexScale(head);
     return true;
 }
 
+struct Barometer {
+    WholeExtremes range;
+    bool anyRatio;
+};
+
 bool bigMoneyBarometer(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index)
 {
     IndicatorSlot& head = slotAt(slots, index);
     const int last = head.LastBar;
-    WholeExtremes range{-99999, 999999};
-    bool anyRatio = false;
-    for (int b = 1; b <= last; ++b) {
-        const int32_t t = openInterestAt(bars, b);
-        const float ratio = t >= 1 ? single(double(volumeAt(bars, b)) / t) : 0.0f;
-        put(values, index, b, ratio);
-        if (ratio > range.largest)
-            range.largest = platform::roundHalfEven(ratio);
-        if (ratio > 0) {
-            anyRatio = true;
-            if (ratio < range.smallest)
-                range.smallest = platform::roundHalfEven(ratio);
+    const bool fits = barsFit(bars, 1, last, VolumeField | OpenInterestField) && linesFit(values, index, 1, 1, last);
+    Barometer barometer = withAccess(fits, [&]<class A>() {
+        Barometer found{{-99999, 999999}, false};
+        for (int b = 1; b <= last; ++b) {
+            const int32_t t = A::openInterest(bars, b);
+            const float ratio = t >= 1 ? single(double(A::volume(bars, b)) / t) : 0.0f;
+            A::put(values, index, b, ratio);
+            if (ratio > found.range.largest)
+                found.range.largest = platform::roundHalfEven(ratio);
+            if (ratio > 0) {
+                found.anyRatio = true;
+                if (ratio < found.range.smallest)
+                    found.range.smallest = platform::roundHalfEven(ratio);
+            }
         }
-    }
-    if (!anyRatio)
+        return found;
+    });
+    if (!barometer.anyRatio)
         return false;
     if (!head.CalcOnly) {
+        WholeExtremes& range = barometer.range;
         if (range.largest == 0)
             range.largest = 1;
         head.FirstValidBar = 1;

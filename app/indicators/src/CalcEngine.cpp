@@ -329,8 +329,9 @@ void addLineOffset(IndicatorValues& values, int line, int from, int to, float sm
 {
     const double offset = std::fabs(smallest);
     withAccess(linesFit(values, line, 1, from, to), [&]<class A>() {
+        typename A::Line cells(values, line);
         for (int b = from; b <= to; ++b)
-            A::put(values, line, b, A::get(values, line, b) + offset);
+            cells.put(b, cells[b] + offset);
         return true;
     });
 }

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <concepts>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -60,6 +61,27 @@ inline float single(double value)
         fault();
     return static_cast<float>(value);
 }
+
+// Rounds the values of one step of a loop into Singles and notes whether
+// each fitted, for a step that stores nothing until its end: checked once
+// there, before the store, it faults exactly when a single() at the first
+// value that did not fit would have, for nothing is stored in between.
+class SingleSteps {
+public:
+    float operator()(double value)
+    {
+        m_fits &= std::fabs(value) <= static_cast<double>(FLT_MAX);
+        return static_cast<float>(value);
+    }
+    void check()
+    {
+        if (!m_fits)
+            fault();
+    }
+
+private:
+    bool m_fits = true;
+};
 
 // numerator / denominator; a zero denominator is a fault.
 inline double divide(double numerator, double denominator)
@@ -194,7 +216,39 @@ inline void setWork(int row, int column, double value) { put(calcState().CalcWor
 // runs its body with it only after checking, once, that every index the body
 // will use lies in range, and then both give the same values. Stores still
 // round into a Single and fault when the value does not fit.
+// A line of a value matrix, held by a loop that reads and writes it bar by
+// bar: out[b] reads bar b, out.put(b, value) stores it.
+class CheckedLine {
+public:
+    CheckedLine(IndicatorValues& values, int line) : m_values(values), m_line(line) {}
+    float operator[](int bar) const { return get(m_values, m_line, bar); }
+    void put(int bar, double value) { Internal::put(m_values, m_line, bar, value); }
+
+private:
+    IndicatorValues& m_values;
+    int m_line;
+};
+
+// The plain form keeps the line's cells in a register, so that a store does
+// not make the loop look its matrix up again.
+class PlainLine {
+public:
+    PlainLine(IndicatorValues& values, int line) : m_cells(values.cells(line)) {}
+    float operator[](int bar) const { return m_cells[bar - 1]; }
+    void put(int bar, double value) { m_cells[bar - 1] = single(value); }
+    void put(int bar, std::same_as<float> auto value)
+    {
+        if (!(std::fabs(value) <= FLT_MAX))
+            fault();
+        m_cells[bar - 1] = value;
+    }
+
+private:
+    float* m_cells;
+};
+
 struct CheckedAccess {
+    using Line = CheckedLine;
     static float open(const BarView& bars, int bar) { return openAt(bars, bar); }
     static float high(const BarView& bars, int bar) { return highAt(bars, bar); }
     static float low(const BarView& bars, int bar) { return lowAt(bars, bar); }
@@ -215,6 +269,7 @@ struct CheckedAccess {
 };
 
 struct PlainAccess {
+    using Line = PlainLine;
     static float open(const BarView& bars, int bar) { return bars.open(bar); }
     static float high(const BarView& bars, int bar) { return bars.high(bar); }
     static float low(const BarView& bars, int bar) { return bars.low(bar); }
@@ -224,8 +279,25 @@ struct PlainAccess {
     static double date(const BarView& bars, int bar) { return bars.date(bar); }
     static float get(const IndicatorValues& values, int line, int bar) { return values(line, bar); }
     static void put(IndicatorValues& values, int line, int bar, double value) { values(line, bar) = single(value); }
+    // A Single already: only its size is checked, as single() would.
+    static void put(IndicatorValues& values, int line, int bar, std::same_as<float> auto value)
+    {
+        values(line, bar) = checked(value);
+    }
     static float work(int row, int column) { return calcState().CalcWorkBuffer(column, row); }
     static void setWork(int row, int column, double value) { calcState().CalcWorkBuffer(column, row) = single(value); }
+    static void setWork(int row, int column, std::same_as<float> auto value)
+    {
+        calcState().CalcWorkBuffer(column, row) = checked(value);
+    }
+
+private:
+    static float checked(float value)
+    {
+        if (!(std::fabs(value) <= FLT_MAX))
+            fault();
+        return value;
+    }
 };
 
 // The bar fields a body reads, as flags.

@@ -42,12 +42,17 @@ bool relativeStrength(const BarView& bars, const BarView* overlay, IndicatorValu
                  platform::MB_Critical, "Overlay Missing");
         return false;
     }
-    Extremes range{0.0f, 999999.0f};
-    for (int b = 1; b <= last; ++b) {
-        const float v = single(divide(closeAt(bars, b), closeAt(*overlay, b)) * 100.0);
-        put(values, index, b, v);
-        range.take(v);
-    }
+    const bool fits = barsFit(bars, 1, last, CloseField) && barsFit(*overlay, 1, last, CloseField)
+                      && linesFit(values, index, 1, 1, last);
+    Extremes range = withAccess(fits, [&]<class A>() {
+        Extremes extremes{0.0f, 999999.0f};
+        for (int b = 1; b <= last; ++b) {
+            const float v = single(divide(A::close(bars, b), A::close(*overlay, b)) * 100.0);
+            A::put(values, index, b, v);
+            extremes.take(v);
+        }
+        return extremes;
+    });
     if (!head.CalcOnly) {
         if (range.largest == range.smallest) {
             range.largest = single(2.0 * range.largest);
@@ -65,49 +70,72 @@ bool relativeStrength(const BarView& bars, const BarView* overlay, IndicatorValu
 // ---- Confidence ----------------------------------------------------------------
 
 // The average trade size of a bar in thousands; 0 without transactions.
-double tradeSize(const BarView& bars, int bar)
+template <class A>
+[[gnu::always_inline]] inline double tradeSize(const BarView& bars, int bar)
 {
-    const int32_t t = openInterestAt(bars, bar);
-    return t > 0 ? divide(volumeAt(bars, bar), t * 0.001) : 0.0;
+    const int32_t t = A::openInterest(bars, bar);
+    return t > 0 ? divide(A::volume(bars, bar), t * 0.001) : 0.0;
+}
+
+struct Confidence {
+    int start = 0;
+    double largest = -999999;
+    double smallest = 999999;
+};
+
+// The running total from the first bar before the last with a positive
+// trade size: up bars add theirs, others take it off.
+template <class A>
+Confidence confidenceLine(const BarView& bars, IndicatorValues& values, int index, int last)
+{
+    Confidence c;
+    double total = 0;
+    for (int i = 1; i < last && c.start == 0; ++i) {
+        total = tradeSize<A>(bars, i);
+        if (total > 0)
+            c.start = i;
+    }
+    if (c.start == 0)
+        return c;
+    A::put(values, index, c.start, total);
+    float previous = A::close(bars, c.start);
+    for (int b = c.start + 1; b <= last; ++b) {
+        const float close = A::close(bars, b);
+        if (A::openInterest(bars, b) > 0) {
+            const double amount = tradeSize<A>(bars, b);
+            total += close > previous ? amount : -amount;
+        }
+        previous = close;
+        A::put(values, index, b, total);
+        c.largest = std::max(c.largest, total);
+        c.smallest = std::min(c.smallest, total);
+    }
+    return c;
 }
 
 bool confidence(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index)
 {
     IndicatorSlot& head = slotAt(slots, index);
     const int last = head.LastBar;
-    // The first bar before the last with a positive trade size starts the
-    // total.
-    int start = 0;
-    double total = 0;
-    for (int i = 1; i < last && start == 0; ++i) {
-        total = tradeSize(bars, i);
-        if (total > 0)
-            start = i;
-    }
-    if (start == 0)
+    const bool fits = barsFit(bars, 1, last, CloseField | VolumeField | OpenInterestField)
+                      && linesFit(values, index, 1, 1, last);
+    Confidence c = withAccess(fits, [&]<class A>() { return confidenceLine<A>(bars, values, index, last); });
+    if (c.start == 0)
         return false;
-    put(values, index, start, total);
-    double largest = -999999, smallest = 999999;
-    for (int b = start + 1; b <= last; ++b) {
-        if (openInterestAt(bars, b) > 0) {
-            const double amount = tradeSize(bars, b);
-            total += closeAt(bars, b) > closeAt(bars, b - 1) ? amount : -amount;
-        }
-        put(values, index, b, total);
-        largest = std::max(largest, total);
-        smallest = std::min(smallest, total);
-    }
-    if (largest == smallest)
-        smallest = 0;
-    if (largest == 0 && smallest == 0)
-        largest = 1;
+    if (c.largest == c.smallest)
+        c.smallest = 0;
+    if (c.largest == 0 && c.smallest == 0)
+        c.largest = 1;
     if (head.CalcOnly)
         return true;
     // Only the bars the total reached are rescaled: those before it belong
     // to nobody.
-    for (int b = start; b <= last; ++b)
-        put(values, index, b, (get(values, index, b) - smallest) / (largest - smallest) * 100.0);
-    head.FirstValidBar = static_cast<float>(start);
+    withAccess(fits, [&]<class A>() {
+        for (int b = c.start; b <= last; ++b)
+            A::put(values, index, b, (A::get(values, index, b) - c.smallest) / (c.largest - c.smallest) * 100.0);
+        return true;
+    });
+    head.FirstValidBar = static_cast<float>(c.start);
     head.ScaleMin = 0;
     head.ScaleMax = 10000;
     head.ScaleUnit = 0.5f;
@@ -182,20 +210,26 @@ bool rateOfReturn(const IndicatorFiles& files, std::string_view symbol, const Ba
 
     // The file's last record lands on the chart's last bar.
     const int first = r - k + 1 < last ? last - r + k : 1;
-    int w = first - 1;
     float largest = 0, smallest = 0;
-    for (int t = k; t <= r; ++t) {
-        const float v = single(divide((double(get(line, 1, t)) - get(line, 1, t - half)) * 200.0,
-                                      closeAt(history, t)));
-        if (t >= r - last + 1 && w < last) {
-            ++w;
-            put(values, index, w, v);
-            if (v >= largest)
-                largest = v;
-            if (v <= smallest)
-                smallest = v;
+    withAccess(linesFit(values, index, 1, first, last), [&]<class A>() {
+        int w = first - 1;
+        float high = 0, low = 0;
+        for (int t = k; t <= r; ++t) {
+            const float v = single(divide((double(A::get(line, 1, t)) - A::get(line, 1, t - half)) * 200.0,
+                                          A::close(history, t)));
+            if (t >= r - last + 1 && w < last) {
+                ++w;
+                A::put(values, index, w, v);
+                if (v >= high)
+                    high = v;
+                if (v <= low)
+                    low = v;
+            }
         }
-    }
+        largest = high;
+        smallest = low;
+        return true;
+    });
     if (head.CalcOnly)
         return true;
     const float offset = std::fabs(smallest);
@@ -256,31 +290,37 @@ bool parity(const IndicatorFiles& files, std::string_view firstCode, std::string
                                : std::vector<PriceBar>{};
     const int n = static_cast<int>(std::min(blocks[0].size(), blocks[1].size()));
 
-    float v = 0;
-    Extremes ratio{0.0f, 999999.0f};
-    for (int i = 1; i <= n; ++i) {
-        const float first = blocks[0][static_cast<std::size_t>(i - 1)].Close;
-        if (first > 0) {
-            v = single(double(blocks[1][static_cast<std::size_t>(i - 1)].Close) / first * 100.0);
-            put(values, index, i, v);
-        } else {
-            put(values, index, i, 0);
-        }
-        ratio.take(v);
-    }
-    // Bars beyond the records show no parity.
-    for (int i = n + 1; i <= last; ++i)
-        put(values, index, i, 0);
-    const float base = ratio.smallest;
     float smallest = 999999, largest = 0;
-    for (int i = 1; i <= n; ++i) {
-        const float lowered = std::max(single(double(get(values, index, i)) - base), 0.0f);
-        put(values, index, i, lowered);
-        if (lowered > 0) {
-            smallest = std::min(smallest, lowered);
-            largest = std::max(largest, lowered);
+    withAccess(linesFit(values, index, 1, 1, std::max(n, last)), [&]<class A>() {
+        float v = 0;
+        Extremes ratio{0.0f, 999999.0f};
+        for (int i = 1; i <= n; ++i) {
+            const float first = blocks[0][static_cast<std::size_t>(i - 1)].Close;
+            if (first > 0) {
+                v = single(double(blocks[1][static_cast<std::size_t>(i - 1)].Close) / first * 100.0);
+                A::put(values, index, i, v);
+            } else {
+                A::put(values, index, i, 0);
+            }
+            ratio.take(v);
         }
-    }
+        // Bars beyond the records show no parity.
+        for (int i = n + 1; i <= last; ++i)
+            A::put(values, index, i, 0);
+        const float base = ratio.smallest;
+        float low = 999999, high = 0;
+        for (int i = 1; i <= n; ++i) {
+            const float lowered = std::max(single(double(A::get(values, index, i)) - base), 0.0f);
+            A::put(values, index, i, lowered);
+            if (lowered > 0) {
+                low = std::min(low, lowered);
+                high = std::max(high, lowered);
+            }
+        }
+        smallest = low;
+        largest = high;
+        return true;
+    });
     // A parity that never rises above its lowest still needs a scale with a
     // range.
     if (largest == 0) {

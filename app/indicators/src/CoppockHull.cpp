@@ -27,14 +27,16 @@ bool coppock(const BarView& bars, IndicatorValues& values, std::span<IndicatorSl
     // to 10 (newest) and summed.
     Extremes range{-99999.0f, 99999.0f};
     withAccess(linesFit(values, index, 1, CoppockFirstBar, last), [&]<class A>() {
+        Extremes local = range; // not aliased by the stores into the lines
         for (int t = CoppockFirstBar; t <= last; ++t) {
             double sum = 0;
             for (int j = 1; j <= 10; ++j)
                 sum += j * (double(A::work(t - 10 + j, 1)) - A::work(t - 22 + j, 1));
             const float value = single(sum);
             A::put(values, index, t, value);
-            range.take(value);
+            local.take(value);
         }
+        range = local;
         return true;
     });
     if (head.CalcOnly)

@@ -49,8 +49,10 @@ template <class A>
 
 template <class A>
 void directionalLines(const BarView& bars, IndicatorValues& values, int index, int n, bool negative, int last,
-                      bool toBuffer, Extremes& range)
+                      bool toBuffer, Extremes& rangeOut)
 {
+    // Kept in a local, which the stores into the lines cannot alias.
+    Extremes range = rangeOut;
     CalcState& state = calcState();
     float plus = 0, minus = 0, ranges = 0;
     for (int k = 1; k <= n - 1; ++k) {
@@ -83,6 +85,7 @@ void directionalLines(const BarView& bars, IndicatorValues& values, int index, i
             A::put(values, index, n + j, negative ? diMinus : diPlus);
         }
     }
+    rangeOut = range;
 }
 
 bool directionalMovement(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index)
@@ -176,20 +179,22 @@ bool averageDirectionalIndex(const BarView& bars, IndicatorValues& values, std::
     // The directional movement checked the rows of the index; the average
     // runs from bar 2n to the last.
     withAccess(n >= 1 && linesFit(values, index, 1, 2 * n, last), [&]<class A>() {
+        Extremes local = range; // not aliased by the stores into the lines
         float sum = 0;
         for (int row = 1; row <= n; ++row)
             sum = single(double(sum) + A::work(row, 1));
         float average = single(divide(sum, n));
         A::put(values, index, 2 * n, average);
-        range.take(average);
+        local.take(average);
         for (int i = n + 1; i <= last - n; ++i) {
             const int b = n + i;
             average = single(divide((n - 1.0) * average + A::work(i, 1), n));
             A::put(values, index, b, average);
             if (b >= 3 * n - 1)
                 A::setWork(b - (3 * n - 2), 2, (double(average) + A::get(values, index, b - n + 1)) / 2.0);
-            range.take(average);
+            local.take(average);
         }
+        range = local;
         return true;
     });
     if (!calcState().Mode.AdxrInProgress && !head.CalcOnly) {
@@ -211,11 +216,13 @@ bool averageDirectionalRating(const BarView& bars, IndicatorValues& values, std:
     const int ratings = head.LastBar - 3 * n + 2;
     withAccess(n >= 1 && workFits(1, ratings) && linesFit(values, index, 1, 3 * n - 1, head.LastBar),
                [&]<class A>() {
+                   Extremes local = range; // not aliased by the stores into the lines
                    for (int d = 1; d <= ratings; ++d) {
                        const float value = A::work(d, 2);
                        A::put(values, index, 3 * n + d - 2, value);
-                       range.take(value);
+                       local.take(value);
                    }
+                   range = local;
                    return true;
                });
     const float unit = ratedUnit(range.smallest, range.largest);

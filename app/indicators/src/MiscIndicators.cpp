@@ -114,6 +114,7 @@ bool commodityChannel(const BarView& bars, IndicatorValues& values, std::span<In
     const int windows = SmoothWorkColumn(1, 2, last, n, SimpleAverage);
     Extremes range{-999999.0f, 99999.0f};
     withAccess(fits, [&]<class A>() {
+        Extremes local = range; // not aliased by the stores into the lines
         for (int r = 1; r <= windows; ++r) {
             const double average = A::work(r, 2);
             float deviation = 0;
@@ -127,8 +128,9 @@ bool commodityChannel(const BarView& bars, IndicatorValues& values, std::span<In
                 deviation = 0.00001f;
             const float cci = single((double(A::work(r + n - 1, 1)) - A::work(r, 2)) / (deviation * 0.015));
             A::put(values, index, r + n - 1, cci);
-            range.take(cci);
+            local.take(cci);
         }
+        range = local;
         return true;
     });
     // The pane runs between whole fifties beyond the extremes.
@@ -196,6 +198,8 @@ bool accumulationDistribution(const BarView& bars, IndicatorValues& values, std:
     const bool fits =
         barsFit(bars, 1, last, HighField | LowField | CloseField | VolumeField) && linesFit(values, index, 1, 1, last);
     withAccess(fits, [&]<class A>() {
+        Extremes local = range; // not aliased by the stores into the lines
+        typename A::Line out(values, index);
         double total = 0;
         for (int b = 1; b <= last; ++b) {
             const double high = A::high(bars, b);
@@ -206,9 +210,10 @@ bool accumulationDistribution(const BarView& bars, IndicatorValues& values, std:
                 barRange = 1;
             const float place = single(((close - low) - (high - close)) / barRange);
             total += double(A::volume(bars, b)) * place;
-            range.take(single(total));
-            A::put(values, index, b, total / 100.0);
+            local.take(single(total));
+            out.put(b, total / 100.0);
         }
+        range = local;
         return true;
     });
     if (!head.CalcOnly)
@@ -275,12 +280,14 @@ bool worldWideHistogram(const BarView& bars, IndicatorValues& values, std::span<
     bool any = false;
     const bool fits = s.period >= 1 && s.delay >= 1 && linesFit(values, index, 1, s.period + s.delay, last);
     withAccess(fits, [&]<class A>() {
+        Extremes local = range; // not aliased by the stores into the lines
         for (int b = s.period + s.delay; b <= last; ++b) {
             const float change = single(double(A::get(line, 1, b)) - A::get(line, 1, b - s.delay));
             A::put(values, index, b, change);
-            range.take(change);
+            local.take(change);
             any = true;
         }
+        range = local;
         return true;
     });
     // An empty histogram is drawn like a flat one.

@@ -27,9 +27,10 @@ bool momentum(const BarView& bars, IndicatorValues& values, std::span<IndicatorS
     const Extremes range = withAccess(
         n >= 1 && barsFit(bars, 1, last, CloseField) && linesFit(values, index, 1, n + 1, last), [&]<class A>() {
             Extremes extremes{-99999.0f, 999999.0f};
+            typename A::Line out(values, index);
             for (int i = 1; i <= last - n; ++i) {
                 const float value = single(divide(A::close(bars, i + n), A::close(bars, i)) * 100.0);
-                A::put(values, index, i + n, value);
+                out.put(i + n, value);
                 extremes.take(value);
             }
             return extremes;
@@ -69,11 +70,13 @@ bool priceOscillator(const BarView& bars, IndicatorValues& values, std::span<Ind
     Extremes range{-99999.0f, 999999.0f};
     const int d = p2 - p1;
     withAccess(p1 >= 1 && d >= 0 && workFits(1, last) && linesFit(values, index, 1, p2, last), [&]<class A>() {
+        Extremes local = range; // not aliased by the stores into the lines
         for (int i = 1; i <= last - p2 + 1; ++i) {
             const float x = single((double(A::work(d + i, 2)) - A::work(i, 3)) * 10.0);
             A::put(values, index, i + p2 - 1, x);
-            range.take(x);
+            local.take(x);
         }
+        range = local;
         return true;
     });
     if (head.CalcOnly)

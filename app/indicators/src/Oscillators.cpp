@@ -52,8 +52,10 @@ void closeAverageToWork(const BarView& bars, int last, int period, int column)
 
 template <class A>
 void macdLine(const BarView& bars, IndicatorValues& values, int index, const MacdSettings& s, int last,
-              bool asHistogram, Extremes& range)
+              bool asHistogram, Extremes& rangeOut)
 {
+    // Kept in a local, which the stores into the lines cannot alias.
+    Extremes range = rangeOut;
     const int p1 = s.shorter, p2 = s.longer;
     closeAverageToWork<A>(bars, last, p1, 1);
     closeAverageToWork<A>(bars, last, p2, 2);
@@ -66,17 +68,21 @@ void macdLine(const BarView& bars, IndicatorValues& values, int index, const Mac
         else
             A::put(values, index, p2 + r - 1, m);
     }
+    rangeOut = range;
 }
 
 template <class A>
-void macdHistogram(IndicatorValues& values, int index, const MacdSettings& s, int rows, Extremes& histogram)
+void macdHistogram(IndicatorValues& values, int index, const MacdSettings& s, int rows, Extremes& histogramOut)
 {
+    // Kept in a local, which the stores into the lines cannot alias.
+    Extremes histogram = histogramOut;
     const int p2 = s.longer, p3 = s.trigger;
     for (int r = 1; r <= rows; ++r) {
         const float h = single(double(A::work(r + p3 - 1, 3)) - A::work(r, 4));
         A::put(values, index, p2 + p3 + r - 2, h);
         histogram.take(h);
     }
+    histogramOut = histogram;
 }
 
 bool macd(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index)

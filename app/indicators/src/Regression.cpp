@@ -42,17 +42,22 @@ struct NormalMatrix {
 // Reduces the matrix in place until its last column holds the solution.
 // Rows are never exchanged: a zero pivot is a fault.
 template <int Degree>
-void SolveGaussJordan(NormalMatrix<Degree>& m)
+[[gnu::always_inline]] inline void SolveGaussJordan(NormalMatrix<Degree>& m)
 {
+    // Unrolled whole, so that the cells live in registers.
     constexpr int rows = NormalMatrix<Degree>::Rows;
+#pragma GCC unroll 8
     for (int i = 0; i < rows; ++i) {
         const float pivot = m.cells[i][i];
+#pragma GCC unroll 8
         for (int c = 0; c < rows + 1; ++c)
             m.cells[i][c] = single(divide(m.cells[i][c], pivot));
+#pragma GCC unroll 8
         for (int j = 0; j < rows; ++j) {
             if (j == i)
                 continue;
             const float factor = m.cells[j][i];
+#pragma GCC unroll 8
             for (int c = 0; c < rows + 1; ++c)
                 m.cells[j][c] = single(m.cells[j][c] - double(factor) * m.cells[i][c]);
         }
@@ -100,16 +105,18 @@ public:
 
     // The coefficients for the y values y(1)..y(count).
     template <class Y>
-    Polynomial solve(Y&& y) const
+    [[gnu::always_inline]] Polynomial solve(Y&& y) const
     {
         NormalMatrix<Degree> m = m_left;
         float right[Rows] = {};
         const double* powers = m_powers.data();
         for (int k = 1; k <= m_count; ++k, powers += Rows) {
             const double yk = y(k);
+#pragma GCC unroll 8
             for (int i = 0; i < Rows; ++i)
                 right[i] = single(right[i] + powers[i] * yk);
         }
+#pragma GCC unroll 8
         for (int i = 0; i < Rows; ++i)
             m.cells[i][Rows] = right[i];
         SolveGaussJordan(m);

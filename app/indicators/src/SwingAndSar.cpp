@@ -18,48 +18,54 @@ float limitMove(const IndicatorSlot& head)
     return head.Value1 == 0 ? 3.0f : head.Value1;
 }
 
-float distance(double a, double b)
-{
-    return single(std::fabs(a - b));
-}
 
 template <class A>
 void swingLine(const BarView& bars, IndicatorValues& values, int index, float limit, bool accumulate, int last,
-               Extremes& range)
+               Extremes& rangeOut)
 {
+    // Kept in a local, which the stores into the lines cannot alias.
+    Extremes range = rangeOut;
+    typename A::Line out(values, index);
     float total = 0;
     float previousOpen = A::open(bars, 1);
     float previousClose = A::close(bars, 1);
+    // The limit is never 0 (a setting of 0 stands for 3), so it divides
+    // without the check.
     for (int b = 2; b <= last; ++b) {
         const float open = A::open(bars, b);
         const float high = A::high(bars, b);
         const float low = A::low(bars, b);
         const float close = A::close(bars, b);
-        const float highMove = distance(high, previousClose);
-        const float lowMove = distance(low, previousClose);
-        const float barRange = distance(high, low);
-        const float previousBody = distance(previousClose, previousOpen);
+        // Nothing is stored before the step's end, so its roundings are
+        // checked together.
+        SingleSteps round;
+        const float highMove = round(std::fabs(double(high) - double(previousClose)));
+        const float lowMove = round(std::fabs(double(low) - double(previousClose)));
+        const float barRange = round(std::fabs(double(high) - double(low)));
+        const float previousBody = round(std::fabs(double(previousClose) - double(previousOpen)));
         const float k = std::max(highMove, lowMove);
         const float f = std::max({highMove, lowMove, barRange});
         // A later test overrides an earlier one, so ties take the later case.
         float r = 0;
         if (f == highMove)
-            r = single(highMove - 0.5 * lowMove + 0.25 * previousBody);
+            r = round(highMove - 0.5 * lowMove + 0.25 * previousBody);
         if (f == lowMove)
-            r = single(lowMove - 0.5 * highMove + 0.25 * previousBody);
+            r = round(lowMove - 0.5 * highMove + 0.25 * previousBody);
         if (f == barRange)
-            r = single(barRange + 0.25 * previousBody);
+            r = round(barRange + 0.25 * previousBody);
         r = std::fabs(r);
-        const float net = single((double(close) - previousClose) + 0.5 * (double(close) - open)
-                                 + 0.25 * (double(previousClose) - previousOpen));
-        const float swing = r != 0 ? single(double(net) / r * divide(k, limit) * 50.0) : 0.0f;
-        total = single(double(total) + swing);
+        const float net = round((double(close) - previousClose) + 0.5 * (double(close) - open)
+                                + 0.25 * (double(previousClose) - previousOpen));
+        const float swing = r != 0 ? round(double(net) / r * (double(k) / limit) * 50.0) : 0.0f;
+        total = round(double(total) + swing);
+        round.check();
         const float value = accumulate ? total : swing;
-        A::put(values, index, b, value);
+        out.put(b, value);
         range.take(value);
         previousOpen = open;
         previousClose = close;
     }
+    rangeOut = range;
 }
 
 bool swingIndex(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index)

@@ -32,15 +32,19 @@ bool tramLines(const BarView& bars, IndicatorValues& values, std::span<Indicator
     // unshifted. Without it the bands would stand on another line's values.
     if (!regressionLine(bars, values, index, TramPeriod, regressionDegree(head.Value2), last))
         return false;
-    for (int t = TramPeriod; t <= last; ++t) {
-        double range = 0;
-        for (int b = t - TramPeriod + 1; b <= t; ++b)
-            range += double(highAt(bars, b)) - lowAt(bars, b);
-        range /= TramPeriod;
-        const double line = get(values, index, t);
-        put(values, index, t, line + range);
-        put(values, index + 1, t, line - range);
-    }
+    withAccess(barsFit(bars, 1, last, HighField | LowField) && linesFit(values, index, 2, TramPeriod, last),
+               [&]<class A>() {
+                   for (int t = TramPeriod; t <= last; ++t) {
+                       double range = 0;
+                       for (int b = t - TramPeriod + 1; b <= t; ++b)
+                           range += double(A::high(bars, b)) - A::low(bars, b);
+                       range /= TramPeriod;
+                       const double line = A::get(values, index, t);
+                       A::put(values, index, t, line + range);
+                       A::put(values, index + 1, t, line - range);
+                   }
+                   return true;
+               });
     IndicatorSlot& lower = slotAt(slots, index + 1);
     for (IndicatorSlot* slot : {&head, &lower}) {
         slot->FirstValidBar = TramPeriod;
@@ -55,13 +59,14 @@ bool tramLines(const BarView& bars, IndicatorValues& values, std::span<Indicator
 }
 
 // The chart bar of a day: the first of bars 1..last dated on or after it
-// (on a weekly or monthly chart, the bar whose period holds the day).
-int barOfDay(const BarView& bars, int last, int32_t day)
+// (on a weekly or monthly chart, the bar whose period holds the day), from
+// the bars' whole days; the last bar when none is.
+int barOfDay(const std::vector<int32_t>& days, int32_t day)
 {
-    int low = 1, high = last;
+    int low = 1, high = static_cast<int>(days.size());
     while (low < high) {
         const int mid = low + (high - low) / 2;
-        if (roundedDay(dateAt(bars, mid)) >= day)
+        if (days[static_cast<std::size_t>(mid - 1)] >= day)
             high = mid;
         else
             low = mid + 1;
@@ -81,6 +86,10 @@ bool kestrel(const IndicatorFiles& files, std::string_view symbol, const BarView
     const bool anyBars = last >= 1;
     const int32_t firstDay = anyBars ? roundedDay(dateAt(bars, 1)) : 0;
     const int32_t lastDay = anyBars ? roundedDay(dateAt(bars, last)) : -1;
+    // Each bar's whole day, taken once for all the records.
+    std::vector<int32_t> days(static_cast<std::size_t>(std::max(last, 0)));
+    for (int b = 1; b <= last; ++b)
+        days[static_cast<std::size_t>(b - 1)] = roundedDay(dateAt(bars, b));
 
     int firstBar = 0, lastBar = 0, written = 0;
     Extremes lines[2] = {{-99999.0f, 99999.0f}, {-99999.0f, 99999.0f}};
@@ -88,7 +97,7 @@ bool kestrel(const IndicatorFiles& files, std::string_view symbol, const BarView
         const int32_t day = roundedDay(record.Date);
         if (day < firstDay || day > lastDay)
             continue;
-        const int b = barOfDay(bars, last, day);
+        const int b = barOfDay(days, day);
         const float first = single(record.First), secondValue = single(record.Second);
         put(values, index, b, first);
         put(values, index + 1, b, secondValue);

@@ -57,12 +57,14 @@ bool trix(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot>
 
     Extremes range{-99999.0f, 999999.0f};
     withAccess(workFits(1, rows) && linesFit(values, index, 1, t + 2, last), [&]<class A>() {
+        Extremes local = range; // not aliased by the stores into the lines
         for (int j = 2; j <= rows; ++j) {
             const double previous = A::work(j - 1, 4);
             const float change = previous == 0 ? 0.0f : single((A::work(j, 4) - previous) / previous * 100.0);
             A::put(values, index, j + t, change);
-            range.take(change);
+            local.take(change);
         }
+        range = local;
         return true;
     });
     SmoothValueColumn(values, index, t + 2, last, p, s.type);
@@ -119,11 +121,13 @@ bool forceIndex(const BarView& bars, IndicatorValues& values, std::span<Indicato
     const int rows = SmoothWorkColumn(1, 2, last - 1, n, s.type);
     Extremes range{-99999.0f, 999999.0f};
     withAccess(n >= 1 && workFits(1, rows) && linesFit(values, index, 1, n + 1, last), [&]<class A>() {
+        Extremes local = range; // not aliased by the stores into the lines
         for (int j = 1; j <= rows; ++j) {
             const float value = A::work(j, 2);
             A::put(values, index, j + n, value);
-            range.take(value);
+            local.take(value);
         }
+        range = local;
         return true;
     });
     if (!head.CalcOnly)
@@ -147,13 +151,15 @@ bool elderRay(const BarView& bars, IndicatorValues& values, std::span<IndicatorS
     const bool fits = n >= 1 && barsFit(bars, 1, last, bull ? HighField : LowField) && workFits(1, rows)
                       && linesFit(values, index, 1, n, last);
     withAccess(fits, [&]<class A>() {
+        Extremes local = range; // not aliased by the stores into the lines
         for (int j = 1; j <= rows; ++j) {
             const int b = j + n - 1;
             const double price = bull ? A::high(bars, b) : A::low(bars, b);
             const float value = single(price - A::work(j, 2));
             A::put(values, index, b, value);
-            range.take(value);
+            local.take(value);
         }
+        range = local;
         return true;
     });
     if (!head.CalcOnly)

@@ -15,8 +15,10 @@ namespace {
 using namespace Internal;
 
 template <class A>
-void onBalanceLine(const BarView& bars, IndicatorValues& values, int index, int last, Extremes& range)
+void onBalanceLine(const BarView& bars, IndicatorValues& values, int index, int last, Extremes& rangeOut)
 {
+    // Kept in a local, which the stores into the lines cannot alias.
+    Extremes range = rangeOut;
     double total = A::volume(bars, 1);
     A::put(values, index, 1, total / 100.0);
     float previous = last >= 2 ? A::close(bars, 1) : 0.0f;
@@ -30,6 +32,7 @@ void onBalanceLine(const BarView& bars, IndicatorValues& values, int index, int 
         A::put(values, index, b, total / 100.0);
         range.take(single(total));
     }
+    rangeOut = range;
 }
 
 bool onBalanceVolume(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index)
@@ -70,8 +73,10 @@ bool smoothedOnBalanceVolume(const BarView& bars, IndicatorValues& values, std::
 }
 
 template <class A>
-void percentPriceLine(const BarView& bars, IndicatorValues& values, int index, int last, Extremes& range)
+void percentPriceLine(const BarView& bars, IndicatorValues& values, int index, int last, Extremes& rangeOut)
 {
+    // Kept in a local, which the stores into the lines cannot alias.
+    Extremes range = rangeOut;
     float total = single(A::volume(bars, 1));
     A::put(values, index, 1, total / 100.0);
     for (int b = 2; b <= last; ++b) {
@@ -80,6 +85,7 @@ void percentPriceLine(const BarView& bars, IndicatorValues& values, int index, i
         A::put(values, index, b, total / 100.0);
         range.take(total);
     }
+    rangeOut = range;
 }
 
 bool percentPriceVolume(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index)
@@ -160,13 +166,16 @@ bool rateOfChange(const BarView& bars, IndicatorValues& values, std::span<Indica
                       && linesFit(values, index, 1, static_cast<int>(n) + 1, last);
     const int lag = fits ? static_cast<int>(n) : 0;
     withAccess(fits, [&]<class A>() {
+        Extremes local = range; // not aliased by the stores into the lines
+        typename A::Line out(values, index);
         for (int i = 1; i <= count; ++i) {
             const int later = std::is_same_v<A, PlainAccess> ? i + lag : wholeSetting(double(i) + n);
             const double earlier = A::close(bars, i);
             const float rate = single(divide(A::close(bars, later) - earlier, earlier));
-            A::put(values, index, later, rate);
-            range.take(rate);
+            out.put(later, rate);
+            local.take(rate);
         }
+        range = local;
         return true;
     });
     if (head.CalcOnly)
@@ -197,12 +206,14 @@ bool smoothedRateOfChange(const BarView& bars, IndicatorValues& values, std::spa
     const int rows = SmoothWorkColumn(1, 2, last, m, ExponentialAverage);
     Extremes range{-99999.0f, 999999.0f};
     withAccess(n >= 1 && m >= 1 && workFits(1, last) && linesFit(values, index, 1, n + m, last), [&]<class A>() {
+        Extremes local = range; // not aliased by the stores into the lines
         for (int j = 1; j <= rows - n; ++j) {
             const double earlier = A::work(j, 2);
             const float rate = single(divide(A::work(j + n, 2) - earlier, earlier));
             A::put(values, index, j + n + m - 1, rate);
-            range.take(rate);
+            local.take(rate);
         }
+        range = local;
         return true;
     });
     if (head.CalcOnly)

@@ -130,6 +130,8 @@ public:
     // Bars 1..bars() of a line as elements 0..bars()-1. Precondition:
     // 1 <= line <= lines().
     std::span<const float> line(int line) const;
+    // The same cells to write: bar b at element b - 1.
+    float* cells(int line) { return m_cells.data() + offset(line, 1); }
     void fill(float value);
 
 private:
