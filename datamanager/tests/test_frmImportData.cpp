@@ -307,6 +307,19 @@ TEST_F(ImportWindowTest, TheWindowStaysOpenWhileARunLasts)
     EXPECT_TRUE(window.isVisible());
 }
 
+TEST_F(ImportWindowTest, TheChosenImportFolderKeepsItsLetters)
+{
+    m_dir.write("Prices/Daily/a.txt", "x");
+    frmImportData window;
+    tqtest::ScriptedDialogs dialogs;
+    dialogs.answerFolder(m_dir.file("Prices/Daily")).answerFolder(std::nullopt);
+    window.btnBrowse_Click();
+    EXPECT_EQ(fromQString(window.txtImportFolder->text()), m_dir.file("Prices/Daily"));
+    EXPECT_EQ(window.File1->names(), std::vector<std::string>{"a.txt"});
+    window.btnBrowse_Click(); // cancelled: the folder stays
+    EXPECT_EQ(fromQString(window.txtImportFolder->text()), m_dir.file("Prices/Daily"));
+}
+
 TEST_F(ImportWindowTest, ImportListFiles)
 {
     const std::string list = m_dir.write("list.txt", "\"a.txt\", b.txt\r\n\r\nc.txt,");

@@ -515,7 +515,9 @@ void frmImportData::btnBrowse_Click()
 {
     const QString kept = txtImportFolder->text();
     const auto chosen = platform::dialogs().chooseFolder("Change Folder", File1->path());
-    txtImportFolder->setText(chosen ? toQString(platform::text::upper(platform::text::trim(*chosen))) : kept);
+    // The folder keeps its letter case: on this system other letters name
+    // another folder.
+    txtImportFolder->setText(chosen ? toQString(platform::text::trim(*chosen)) : kept);
     showImportFolder();
 }
 
