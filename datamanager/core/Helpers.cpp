@@ -1,9 +1,6 @@
 #include <datamanager/Helpers.h>
 
-#include <datamanager/DataManagerState.h>
-
 #include <common/FolderFunctions.h>
-#include <common/ProgramState.h>
 
 #include <platform/files.h>
 #include <platform/msgbox.h>
@@ -54,18 +51,6 @@ bool DeleteDataFile(const std::string& path)
     const std::string reason = found ? "Permission denied" : "File not found";
     platform::MsgBox(reason + ". Close TQT and try this opertation again.", platform::MB_Critical, "File Error");
     return false;
-}
-
-bool SaveDataFolderList()
-{
-    const auto& table = programState().DataFolders;
-    std::string text;
-    for (int i = 1; i <= table.Count; ++i) {
-        const auto& row = table.Rows[static_cast<std::size_t>(i)];
-        text += platform::paths::toStored(platform::text::trim(row.Path)) + "," + platform::text::trim(row.Code) +
-            "," + platform::text::trim(row.Description) + "\r\n";
-    }
-    return platform::writeFileAtomic(dataManagerState().DataFolderListPath, platform::text::toCp1252(text));
 }
 
 } // namespace DataManagerHelpers

@@ -4,10 +4,12 @@
 
 #include <datamanager/DataManagerState.h>
 #include <datamanager/EodFileRoutines.h>
-#include <datamanager/FileListBox.h>
+#include <datamanager/DataFileList.h>
 #include <datamanager/Helpers.h>
 #include <datamanager/Startup.h>
 #include <datamanager/frmImportData.h>
+
+#include <chartdialogs/frmDataPath.h>
 
 #include <common/DataFiles.h>
 #include <common/MainIni.h>
@@ -160,7 +162,7 @@ void frmMainStartup::buildControls()
     chkShowAllCodes->setGeometry(450, 178, 200, 20);
     connect(chkShowAllCodes, &QCheckBox::clicked, this, [this] { chkShowAllCodes_Click(); });
 
-    File1 = new FileListBox(this);
+    File1 = new DataFileList(this);
     File1->setGeometry(280, 206, 300, 196);
     File1->setSelectionMode(QAbstractItemView::SingleSelection);
     connect(File1, &QListWidget::currentRowChanged, this, [this] { File1_Click(); });
@@ -527,7 +529,7 @@ void frmMainStartup::txtSelectedInstrument_Change()
         return;
     m_inChange = true;
     const std::string text = fromQString(txtSelectedInstrument->text());
-    const int found = text.empty() ? 0 : FileListPatterns::FindFirstStartingWith(File1->names(), text);
+    const int found = text.empty() ? 0 : File1->findPrefix(text);
     if (found >= 0 && found < File1->count())
         selectFile(found);
     else
@@ -553,7 +555,11 @@ bool frmMainStartup::eventFilter(QObject* watched, QEvent* event)
 
 void frmMainStartup::imgBrowse_Click()
 {
-    DataManagerStartup::ShowNotAvailable("The data-folder manager");
+    auto& state = programState();
+    frmDataPath manager(DataFolderManager::kDataFolders, this);
+    manager.exec();
+    fillFolderList();
+    selectDataFolder(state.CurrentFolderIndex > state.DataFolders.Count ? 0 : state.CurrentFolderIndex - 1);
 }
 
 void frmMainStartup::ReloadFolderList()

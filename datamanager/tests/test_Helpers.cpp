@@ -42,17 +42,6 @@ TEST_F(HelpersTest, ADeletedFileGoesToTheTrash)
     EXPECT_EQ(box.messages()[0].title, "File Error");
 }
 
-TEST_F(HelpersTest, TheFolderListIsWrittenWithTheInstallFolderAsPercent)
-{
-    auto& table = programState().DataFolders;
-    table.Count = 2;
-    table.Rows[1] = {m_dir.file("data/asx"), "ASX", "Australian Stocks"};
-    table.Rows[2] = {"/srv/prices/us", "US", "American"};
-    dataManagerState().DataFolderListPath = m_dir.file("datadir.au");
-    ASSERT_TRUE(SaveDataFolderList());
-    EXPECT_EQ(m_dir.read("datadir.au"), "%\\data\\asx,ASX,Australian Stocks\r\n/srv/prices/us,US,American\r\n");
-}
-
 TEST_F(HelpersTest, FileTypesAndTheirCodes)
 {
     EXPECT_EQ(FillDataFileTypes(), std::vector<std::string>{"EOD - End Of Day Files"});

@@ -1,12 +1,15 @@
 #include "DataManagerFixture.h"
 
 #include <datamanager/EodFileRoutines.h>
-#include <datamanager/FileListBox.h>
+#include <datamanager/DataFileList.h>
+#include <chartdialogs/frmBrowse.h>
+#include <chartdialogs/frmDataPath.h>
 #include <datamanager/frmImportData.h>
 
 #include <platform/qt/ddeitem.h>
 #include <platform/qt/qtplatform.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEventLoop>
@@ -14,6 +17,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTimer>
 
 #include <functional>
@@ -311,13 +315,41 @@ TEST_F(ImportWindowTest, TheChosenImportFolderKeepsItsLetters)
 {
     m_dir.write("Prices/Daily/a.txt", "x");
     frmImportData window;
-    tqtest::ScriptedDialogs dialogs;
-    dialogs.answerFolder(m_dir.file("Prices/Daily")).answerFolder(std::nullopt);
+    QTimer::singleShot(0, [this] {
+        auto* picker = dynamic_cast<frmBrowse*>(QApplication::activeModalWidget());
+        ASSERT_NE(picker, nullptr);
+        ASSERT_TRUE(picker->Dir1->setPath(m_dir.file("Prices/Daily")));
+        picker->btnOK_Click();
+    });
     window.btnBrowse_Click();
     EXPECT_EQ(fromQString(window.txtImportFolder->text()), m_dir.file("Prices/Daily"));
     EXPECT_EQ(window.File1->names(), std::vector<std::string>{"a.txt"});
+
+    QTimer::singleShot(0, [] {
+        auto* picker = dynamic_cast<frmBrowse*>(QApplication::activeModalWidget());
+        ASSERT_NE(picker, nullptr);
+        picker->btnCancel_Click();
+    });
     window.btnBrowse_Click(); // cancelled: the folder stays
     EXPECT_EQ(fromQString(window.txtImportFolder->text()), m_dir.file("Prices/Daily"));
+}
+
+TEST_F(ImportWindowTest, AnEmptyFolderTableGetsARowBeforeTheManagerOpens)
+{
+    frmImportData window;
+    programState().DataFolders.Count = 0;
+    programState().CurrentDataPath = m_dir.file("Data/ASX");
+    QTimer::singleShot(0, [] {
+        auto* manager = dynamic_cast<frmDataPath*>(QApplication::activeModalWidget());
+        ASSERT_NE(manager, nullptr);
+        EXPECT_EQ(programState().DataFolders.Count, 1);
+        manager->btnOK_Click();
+    });
+    window.btnBrowse2_Click();
+    ASSERT_EQ(programState().DataFolders.Count, 1);
+    EXPECT_EQ(programState().DataFolders.Rows[1], (DataFolderEntry{m_dir.file("Data/ASX"), "ASX", "Australia"}));
+    EXPECT_EQ(window.CmbDataFolders->count(), 1);
+    EXPECT_EQ(window.labFolderDesc->text(), "Output Folder for Australia (ASX)");
 }
 
 TEST_F(ImportWindowTest, ImportListFiles)

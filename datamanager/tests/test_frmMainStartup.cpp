@@ -1,6 +1,7 @@
 #include "DataManagerFixture.h"
 
-#include <datamanager/FileListBox.h>
+#include <datamanager/DataFileList.h>
+#include <chartdialogs/frmDataPath.h>
 #include <datamanager/frmImportData.h>
 #include <datamanager/frmMainStartup.h>
 
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTimer>
 
 using namespace MainWindowFunctions;
@@ -290,17 +292,41 @@ TEST_F(MainWindowTest, AReloadedFolderThatIsMissingIsReported)
     EXPECT_EQ(window.File1->path(), m_dir.path());
 }
 
+TEST_F(MainWindowTest, AfterBrowseRemovesTheChosenFolderTheFirstIsChosen)
+{
+    frmMainStartup window;
+    window.selectDataFolder(1);
+    ASSERT_EQ(programState().CurrentFolderIndex, 2);
+    QTimer::singleShot(0, [] {
+        auto* manager = dynamic_cast<frmDataPath*>(QApplication::activeModalWidget());
+        ASSERT_NE(manager, nullptr);
+        manager->grdDataFolders->setCurrentCell(1, 0);
+        manager->btnRemove_Click();
+        manager->grdDataFolders->setCurrentCell(1, 0);
+        manager->btnRemove_Click();
+        manager->btnOK_Click();
+    });
+    window.imgBrowse_Click();
+    EXPECT_EQ(window.cmbDataFolders->count(), 1);
+    EXPECT_EQ(window.cmbDataFolders->currentIndex(), 0);
+    EXPECT_EQ(programState().CurrentFolderIndex, 1);
+    EXPECT_EQ(window.labMarketCode->text(), "ASX");
+    EXPECT_EQ(m_dir.read("datadir.au"), "%\\Data\\ASX,ASX,Australian Stocks\r\n");
+}
+
 TEST_F(MainWindowTest, ClassicPatterns)
 {
     struct Row {
-        const char* pattern;
-        const char* name;
-        bool matches;
-    } rows[] = {{"???.EOD", "ABC.EOD", true},   {"???.EOD", "AB.EOD", true},   {"???.EOD", "A.eod", true},
-                {"???.EOD", "ABCD.EOD", false}, {"???.EOD", ".EOD", true},     {"*.EOD", "A.B.EOD", true},
-                {"*.*", "README", true},        {"*.TX#", "20010923.TX#", true}, {"*.ACT", "X.ACTX", false}};
+        const char* classic;
+        const char* patterns;
+    } rows[] = {{"???.EOD", "?.EOD;??.EOD;???.EOD"},
+                {"*.EOD", "*.EOD"},
+                {"*.*", "*.*"},
+                {"*.TX#", "*.TX#"},
+                {"AB?", "AB;AB?"},
+                {"A?.?", "A.?;A?.?"}};
     for (const auto& row : rows)
-        EXPECT_EQ(FileListPatterns::Matches(row.pattern, row.name), row.matches) << row.pattern << " " << row.name;
+        EXPECT_EQ(FileListPatterns::Expand(row.classic), row.patterns) << row.classic;
 }
 
 } // namespace

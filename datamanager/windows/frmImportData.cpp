@@ -3,15 +3,17 @@
 #include "../mainwindow/HotSpot.h"
 
 #include <datamanager/DataManagerState.h>
-#include <datamanager/FileListBox.h>
+#include <datamanager/DataFileList.h>
 #include <datamanager/Helpers.h>
 #include <datamanager/Startup.h>
+
+#include <chartdialogs/frmBrowse.h>
+#include <chartdialogs/frmDataPath.h>
 
 #include <common/FolderFunctions.h>
 #include <common/MainIni.h>
 #include <common/ProgramState.h>
 
-#include <platform/dialogs.h>
 #include <platform/files.h>
 #include <platform/longop.h>
 #include <platform/msgbox.h>
@@ -179,7 +181,7 @@ void frmImportData::buildControls()
     connect(btnBrowse, &QPushButton::clicked, this, [this] { btnBrowse_Click(); });
 
     caption(this, "Import Files", 10, 36, 200);
-    File1 = new FileListBox(this);
+    File1 = new DataFileList(this);
     File1->setGeometry(10, 56, 320, 198);
     File1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     List1 = new QListWidget(this);
@@ -293,7 +295,6 @@ void frmImportData::buildControls()
 
 void frmImportData::Form_Load()
 {
-    auto& state = programState();
     auto& manager = dataManagerState();
     DataManagerStartup::AnnounceDataManager();
     Timer1->stop();
@@ -312,11 +313,7 @@ void frmImportData::Form_Load()
     }
     cmbMarket->setCurrentIndex(chosen);
 
-    CmbDataFolders->clear();
-    for (int i = 1; i <= state.DataFolders.Count; ++i)
-        CmbDataFolders->addItem(toQString(platform::text::trim(state.DataFolders.Rows[static_cast<std::size_t>(i)].Path)));
-    CmbDataFolders->setCurrentIndex(std::clamp<int>(state.CurrentFolderIndex - 1, 0, CmbDataFolders->count() - 1));
-    CmbDataFolders_Click();
+    fillFolderList();
 
     m_isLoading = true;
     readSettings();
@@ -514,16 +511,34 @@ void frmImportData::showImportList(bool show)
 void frmImportData::btnBrowse_Click()
 {
     const QString kept = txtImportFolder->text();
-    const auto chosen = platform::dialogs().chooseFolder("Change Folder", File1->path());
     // The folder keeps its letter case: on this system other letters name
     // another folder.
-    txtImportFolder->setText(chosen ? toQString(platform::text::trim(*chosen)) : kept);
+    const std::string chosen = FolderPicker::BrowseFolder(File1->path(), this);
+    txtImportFolder->setText(chosen.empty() ? kept : toQString(chosen));
     showImportFolder();
 }
 
 void frmImportData::btnBrowse2_Click()
 {
-    DataManagerStartup::ShowNotAvailable("The data-folder manager");
+    auto& state = programState();
+    if (state.DataFolders.Count == 0) {
+        state.DataFolders.Count = 1;
+        state.DataFolders.Rows[1] = {state.CurrentDataPath, "ASX", "Australia"};
+    }
+    frmDataPath manager(DataFolderManager::kDataFolders, this);
+    manager.exec();
+    fillFolderList();
+}
+
+void frmImportData::fillFolderList()
+{
+    const auto& state = programState();
+    CmbDataFolders->clear();
+    for (int i = 1; i <= state.DataFolders.Count; ++i)
+        CmbDataFolders->addItem(toQString(platform::text::trim(state.DataFolders.Rows[static_cast<std::size_t>(i)].Path)));
+    const int row = state.CurrentFolderIndex > state.DataFolders.Count ? 1 : state.CurrentFolderIndex;
+    CmbDataFolders->setCurrentIndex(std::clamp(row - 1, 0, std::max(CmbDataFolders->count() - 1, 0)));
+    CmbDataFolders_Click();
 }
 
 void frmImportData::btnShowBackup_Click()

@@ -1,8 +1,8 @@
 #pragma once
 // Small routines several data-manager windows share. Import dates are read
-// by app/common's DateFunctions::ParseDateText and weekdays counted by
-// TQ-Main's GetDaysBetween; these are the ones the data manager keeps for
-// itself.
+// by app/common's DateFunctions::ParseDateText, weekdays counted by TQ-Main's
+// GetDaysBetween and "datadir.au" written by app/common's SaveDataFolders;
+// these are the ones the data manager keeps for itself.
 
 #include <cstdint>
 #include <string>
@@ -26,9 +26,5 @@ std::string FileTypeCode(const std::string& entry);
 // "<reason>. Close TQT and try this opertation again." ("File Error") and
 // answers false.
 bool DeleteDataFile(const std::string& path);
-
-// Rewrites "datadir.au" from the data-folder table, one row a line (path,
-// code, description); paths inside the install folder start with "%".
-bool SaveDataFolderList();
 
 } // namespace DataManagerHelpers

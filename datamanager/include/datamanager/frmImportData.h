@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-class FileListBox;
+class DataFileList;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -85,7 +85,7 @@ public:
 
     QLineEdit* txtImportFolder = nullptr;
     QPushButton* btnBrowse = nullptr;
-    FileListBox* File1 = nullptr;
+    DataFileList* File1 = nullptr;
     QListWidget* List1 = nullptr;
     QComboBox* cmbInstrumentType = nullptr;
     QComboBox* cmbCentsDollars = nullptr;
@@ -126,6 +126,7 @@ private:
     void saveSettings();
     void setFieldLayout(const TextImport::FieldLayout& layout);
     void disableUnusedFields();
+    void fillFolderList();
     void showImportFolder();
     void showImportList(bool show);
     void renameSelected(bool hide);

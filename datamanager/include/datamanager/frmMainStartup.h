@@ -9,7 +9,7 @@
 #include <array>
 #include <string>
 
-class FileListBox;
+class DataFileList;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -91,7 +91,7 @@ public:
     QLabel* labMarketDesc = nullptr;
     QLineEdit* txtSelectedInstrument = nullptr;
     QCheckBox* chkShowAllCodes = nullptr;
-    FileListBox* File1 = nullptr;
+    DataFileList* File1 = nullptr;
     QPushButton* imgDelete = nullptr;
     QComboBox* cmbInstrumentType = nullptr;
     QGroupBox* fmeConvert = nullptr;
