@@ -1,34 +1,41 @@
 #include <chart/ChartSettings.h>
+#include <chart/ChartWindowSettings.h>
+
+#include <indicatorsettings/FactorySettings.h>
+#include <indicatorsettings/SettingsStore.h>
+
+#include <algorithm>
 
 namespace chart {
 
 namespace {
 
-constexpr uint32_t kBlack = 0;
-constexpr uint32_t kRed = 255;
-constexpr uint32_t kDarkGreen = 32768;
-constexpr uint32_t kBlue = 16711680;
-constexpr uint32_t kMagenta = 16711935;
-constexpr uint32_t kSilver = 12632256;
+ColourTable toColourTable(const SystemColourTable& colours)
+{
+    ColourTable table{};
+    std::transform(colours.begin(), colours.end(), table.begin(),
+                   [](int32_t colour) { return static_cast<uint32_t>(colour); });
+    return table;
+}
 
 } // namespace
 
 ColourTable FactoryColourTable()
 {
-    // Entries 1 to 47 in order; 47 (Andrews pitchfork) has no factory value
-    // and 48 to 50 colour nothing.
-    return ColourTable{
-        kBlack,     kBlue,      kBlue,      kDarkGreen, kMagenta,   // 1-5
-        kDarkGreen, kRed,       kBlack,     kRed,       kBlack,     // 6-10
-        kBlack,     kBlack,     kBlue,      kRed,       kBlack,     // 11-15
-        kBlack,     kRed,       kMagenta,   kBlue,      kRed,       // 16-20
-        kBlack,     kBlue,      kBlack,     kRed,       kDarkGreen, // 21-25
-        kRed,       kBlue,      kRed,       kSilver,    kSilver,    // 26-30
-        kDarkGreen, kDarkGreen, kDarkGreen, kDarkGreen, kMagenta,   // 31-35
-        kDarkGreen, kBlack,     kBlue,      kRed,       kBlack,     // 36-40
-        kBlack,     kBlack,     kBlack,     kBlack,     kBlack,     // 41-45
-        kBlue,      kBlack,     kBlack,     kBlack,     kBlack,     // 46-50
-    };
+    // The settings store's factory table is the one list of factory colours.
+    static const ColourTable factory = [] {
+        SettingsStore store;
+        FactorySettings::DefaultColourSettings(store);
+        return toColourTable(store.Colours);
+    }();
+    return factory;
+}
+
+ChartSettings CurrentChartSettings(const ChartWindowSettings& settings)
+{
+    ChartSettings current = settings.Drawing;
+    current.SystemColourTable = toColourTable(settingsStore().Colours);
+    return current;
 }
 
 uint32_t ChartSettings::colour(int entry) const

@@ -1,0 +1,150 @@
+#pragma once
+// What a chart window does to its chart without being a window: loading an
+// instrument from the chart request, plotting price and volume into the
+// layers, redrawing the scale layers after a resize, and the bar colours of
+// the bar-colour systems. ChartOperations works on a ChartState and asks
+// everything outside it (the picture boxes, the lights and images of the
+// window, the main window's menus, the data services) through
+// ChartWindowSide, which the chart window implements and a test fakes.
+
+#include <chart/ChartState.h>
+#include <chart/ChartWindowSettings.h>
+#include <chart/Layers.h>
+
+#include <common/DataRecords.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace chart {
+
+class ChartWindowSide {
+public:
+    virtual ~ChartWindowSide() = default;
+
+    // The picture boxes: their sizes and fonts for recording, replaying
+    // layers into them and clearing them.
+    virtual DisplaySurfaces& surfaces() = 0;
+    virtual void UpdateDisplayAreas(int startArea, int endArea, int startLayer, int endLayer) = 0;
+    virtual void ClearDisplayAreas() = 0;
+
+    // The window's own controls.
+    virtual void setCaption(const std::string& caption) = 0;
+    virtual void hideBlankCover() {}
+    virtual void showTickStepImages(bool /*show*/) {}
+    virtual void SwitchMemoLight(bool /*on*/) {}
+    virtual void SwitchAlarmLight(bool /*on*/) {}
+    virtual void SwitchDivLight(bool /*on*/) {}
+    // Opens the information panel at its smallest chart share and fills it.
+    virtual void showInformationPanel() {}
+    virtual void ClosePane(int /*pane*/, bool /*repaint*/) {}
+    virtual void RestoreVolume() {}
+    virtual void DisplayDataValues(int /*bar*/) {}
+
+    // The main window.
+    virtual void SetPeriodButtons(int16_t /*mode*/, float /*period*/) {}
+    virtual void EnableActiveChartMenus(bool /*enabled*/) {}
+    virtual void EnableChartTools(bool /*enabled*/, bool /*overlayAllowed*/, bool /*overlayShown*/) {}
+
+    // Data and tools beyond the chart window.
+    // The latest ex and pay dates of a code's dividends; false when none.
+    virtual bool GetLastDividendDates(const std::string& /*code*/, int32_t& /*exDate*/, int32_t& /*payDate*/)
+    {
+        return false;
+    }
+    // Reads an intraday chart's bars (at most 1500) for the header's code,
+    // tick period and range: the bars read, 0 for none, minus the failing
+    // stage.
+    virtual int32_t LoadTICChart(std::vector<PriceBar>& /*bars*/, ChartHeader& /*header*/) { return 0; }
+    virtual void DrawIntradayTimeAxis(LayerDC& /*dc*/) {}
+    // Prepares the simulated instrument's alarm: true when it has one.
+    virtual bool PrepareSimChartAlarm() { return false; }
+    virtual void LoadAlarmArrows(int /*mode*/) {}
+    virtual void PlotSeasonalChart() {}
+    // Multiplies the prices of bars 1 to count by the day's exchange rate.
+    virtual bool ConvertPricesByExchangeRate(std::vector<PriceBar>& /*bars*/, int /*count*/) { return false; }
+};
+
+// Texts of the load.
+inline constexpr const char* kZeroRecordsMessage = "Loading data error, zero records were loaded for file ";
+inline constexpr const char* kOpenFileErrorTitle = "Open File Error";
+inline constexpr const char* kMissingDataMessage = "No data is available for the selected time period.";
+inline constexpr const char* kMissingDataTitle = "Missing Data";
+inline constexpr const char* kLoadStockErrorTitle = "Load Stock Error";
+
+// The window caption of a chart: its number, a blank, the trimmed name (the
+// trimmed code when the name is blank) and, unless an active chart is
+// loading, " - " and the trimmed data path.
+std::string ChartCaption(int16_t screen, const ChartHeader& header, bool activeChartLoading);
+
+// The average-volume line across the volume pane at avgVolume, labelled
+// with its value and notes ("Avg" prints the value without decimals); a
+// plain line without label when it lies in the lowest part of the pane, and
+// nothing for an average not above 0. lineType 1 dotted, 2 dashed, else
+// solid.
+void DrawHorizLineAvgVolume(LayerDC& dc, const ChartHeader& header, int16_t lineType, int32_t avgVolume,
+                            uint32_t colour, const std::string& notes, bool labelAtLeft);
+
+class ChartOperations {
+public:
+    ChartOperations(ChartState& state, ChartWindowSide& side, const ChartWindowSettings& settings)
+        : m_state(state), m_side(side), m_settings(settings)
+    {
+    }
+
+    // Loads the chart the request describes (reload 1: the window reloads
+    // the chart it shows, keeping its chart type, swing type and unzoomed
+    // bar count) and plots it. The bars loaded; 0 when the load failed,
+    // after the user was told. A failed load leaves the chart the window
+    // showed as it was.
+    int32_t LoadTheStock(uint8_t reload, const ChartRequestRecord& request);
+
+    // Records scales, price and volume of the loaded bars into the layers
+    // and shows the panes.
+    void PlotTheStock();
+    // Records the price and volume data layers for the chart type into the
+    // recordings the caller opened.
+    void PlotChartByType(int16_t redrawTimeAxis, LayerDC& price, LayerDC& volume);
+    // Records the volume pane anew.
+    void ReplotVolume();
+    // Converts the bars as loaded by the day's exchange rate and replots the
+    // price chart; running it again converts the loaded prices again, not
+    // the converted ones.
+    void ReplotChartOnly();
+    // Records the scale layer of pane 0 to 3 anew, 9 all four; plays
+    // nothing.
+    void RescaleDisplayArea(int16_t pane);
+    // The dotted grid into the recordings given (null: not being recorded):
+    // which 0 both directions, 1 vertical lines only, 2 horizontal only.
+    void DrawPaneGridLines(LayerDC* price, LayerDC* indicator, LayerDC* histogram, LayerDC* volume,
+                           int16_t which) const;
+
+    // The colour of a bar under bar-colour system 0 Elder impulse, 1 blue
+    // bar, 2 power wave; 0 for any other system.
+    uint32_t GetBarColour(int16_t bar, int16_t system) const;
+    void CalculateElderBarColour();
+    void CalculateBergBarColour();
+
+    // The drawing settings and the recording environment of an area.
+    ChartSettings drawingSettings() const { return CurrentChartSettings(m_settings); }
+    DrawEnv env(const ChartSettings& settings, int area) const;
+
+private:
+    int32_t load(uint8_t reload, const ChartRequestRecord& request, std::string& marker);
+    void calculateBarColours();
+    bool paneShown(int pane) const;
+
+    ChartState& m_state;
+    ChartWindowSide& m_side;
+    const ChartWindowSettings& m_settings;
+};
+
+// The parameter lists of the bar-colour systems, from their settings: the
+// Elder impulse system (bar count, average period, 1, MACD fast, slow and
+// signal periods) and the blue bar system (bar count, ATR period, multiple,
+// look-back).
+std::vector<float> ElderBarParameters(int count, const std::array<int32_t, 16>& elder);
+std::vector<float> BergBarParameters(int count, const std::array<float, 8>& berg);
+
+} // namespace chart

@@ -1,0 +1,137 @@
+#pragma once
+// What one chart window holds, as a plain object: the chart header, the
+// price bars and the per-bar arrays, the indicator value matrix and plot
+// slots, the layers, the grid positions, the pane shares and the window's
+// public members and shared flags. The window owns one; loading, plotting,
+// layout and slot logic work on it and are tested without a window.
+//
+// Arrays numbered from 1 keep that numbering: bar k of PriceBars is
+// PriceBars[k] (element 0 unused), as the bar loaders and the drawing read
+// it.
+
+#include <chart/Layers.h>
+#include <chart/PaneLayout.h>
+#include <chart/ScaleDrawing.h>
+
+#include <common/DataRecords.h>
+
+#include <indicators/IndicatorTypes.h>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace chart {
+
+inline constexpr int kChartSlots = 32;
+inline constexpr int kSignalColumns = 32;
+inline constexpr const char* kSimulatedSymbol = "DEDURU!";
+
+// Trading-signal marks: columns 1 to 32 by rows 0 to n. Row 0 of a column
+// holds the indicator id that owns it (0 free); a bar's cell holds 0 none,
+// 1 buy or up, 2 sell or down.
+class SignalArrowTable {
+public:
+    // Rows 0 to lastRow, keeping the marks of the rows that stay.
+    void resize(int lastRow);
+    int lastRow() const { return m_lastRow; }
+    bool contains(int column, int row) const
+    {
+        return column >= 1 && column <= kSignalColumns && row >= 0 && row <= m_lastRow;
+    }
+    // Precondition: contains(column, row).
+    uint8_t& at(int column, int row) { return m_cells[index(column, row)]; }
+    uint8_t at(int column, int row) const { return m_cells[index(column, row)]; }
+
+private:
+    std::size_t index(int column, int row) const
+    {
+        return static_cast<std::size_t>(row) * kSignalColumns + static_cast<std::size_t>(column - 1);
+    }
+    int m_lastRow = -1;
+    std::vector<uint8_t> m_cells;
+};
+
+struct ChartState {
+    ChartHeader Header;
+    std::vector<PriceBar> PriceBars{1};
+    // The bars as loaded while PriceBars holds them converted by exchange
+    // rates; empty otherwise.
+    std::optional<std::vector<PriceBar>> BarsAsLoaded;
+    indicators::IndicatorValues IndicatorValues;      // slots 1 to 32 by bars 1 to LoadedBars
+    std::array<indicators::IndicatorSlot, kChartSlots> IndicatorSlots{}; // [0] is slot 1
+    SignalArrowTable SignalArrows;
+    std::vector<uint8_t> BarColours{0};               // colour code of bar k at [k]
+    indicators::IndicatorValues WavePoints;           // row 1 bar numbers, row 2 prices; sized by the wave tools
+    ChartLayers Layers;
+    GridPositions Grid;                               // PaneY: the volume pane's Y positions
+    GridList IndicatorY{16};
+    GridList HistogramY{16};
+
+    // Public members other windows and modules read and write.
+    int16_t IndColumn = 0;
+    int16_t LastIndicatorCol = 0;
+    int16_t LastHistogramCol = 0;
+    int16_t TextFoundAt = 0;
+    std::string LoadedSymbol;   // the trimmed Symbol; "DEDURU!" marks the simulated chart
+    std::string DedUruSymbol;   // the instrument code of a simulated chart
+    std::string LoadedFile;     // the trimmed DataPath
+    std::string SourceFile;     // the trimmed DataPath of a chart opened from a data file
+    int16_t LoadedRecs = 0;
+    std::string SymbolComments; // up to 1024 characters
+    int16_t ArrowNumber = 0;
+    int16_t TradingArrows = 0;
+    int16_t AlarmArrowSets = 0;
+    int16_t TradingColumn = 0;
+    int16_t IndicationArrow = 0;
+    float ChartPeriod = 0;
+    int16_t ZoomedDisplay = 0;
+    uint8_t ActiveFileType = 0;
+    int16_t ChartType = 0;
+    bool eMiniOverlayDisplayed = false;
+    bool XJOOverlayDisplayed = false;
+
+    // State the chart window's operations share.
+    float ChartWidthShare = 1.0f;       // 1.0 while the information panel is closed
+    bool VolumePaneHidden = false;
+    bool CloseVolumeOnLoad = false;
+    bool BlankCoverShown = true;        // from the window's load until the first plot
+    bool SuspendRedraw = false;
+    bool StyleSheetLoading = false;
+    int16_t SimAlarmChecked = 0;
+    bool ShowAlarmArrows = false;
+    double TickStartTime = 0;
+    double TickEndTime = 0;
+    int16_t ZoneAnalysisShown = 0;
+    bool DividendMarkersShown = false;
+    bool PriceBarsHidden = false;
+    bool TradeArrowsShown = true;
+    bool AddToRecentFiles = false;      // the open command asks for a recent-file entry
+    PaneShareArray PaneShares{};
+    uint8_t DraggedSplitter = 0;
+    bool PanelWidthDragging = false;
+
+    // Bars actually held: LoadedBars, limited to the array.
+    int barCount() const;
+};
+
+// The window's ChartType member and header type of a point-and-figure and
+// a swing chart.
+namespace ChartTypeId {
+inline constexpr int16_t Bar = 1;
+inline constexpr int16_t Line = 2;
+inline constexpr int16_t PointAndFigure = 5;
+inline constexpr int16_t Swing = 8;
+} // namespace ChartTypeId
+
+// Whether a code names the simulated instrument ("DEDURU!" in any case,
+// blanks around it ignored).
+bool IsSimulatedSymbol(const std::string& symbol);
+
+// Resizes a value matrix to lines x bars keeping the values of the cells
+// both sizes hold.
+void ResizeKeeping(indicators::IndicatorValues& values, int lines, int bars);
+
+} // namespace chart

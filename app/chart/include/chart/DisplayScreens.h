@@ -1,0 +1,151 @@
+#pragma once
+// The table of chart windows: one frmDisplayScreen per open chart, each in
+// a sub-window of the main window's MDI area, numbered from 1 in the order
+// the table hands the numbers out (entry 0 holds no window). The table
+// keeps which slots are free, which window is current, the settings the
+// chart windows read, what they ask of the main window and the data
+// services they use. One table for the whole run, reached through
+// displayScreens().
+//
+// The main window opens a chart with OpenChartFromRequest after filling
+// programState().ChartRequest, finds windows by number or iterates over
+// them, closes them, and hears of captions, activations and closings
+// through the table's signals.
+
+#include <chart/ChartWindowSettings.h>
+
+#include <common/DataRecords.h>
+
+#include <QMdiArea>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class frmDisplayScreen;
+
+namespace chart {
+
+struct ScreenSlot {
+    int16_t Free = 0;           // -1 free, 0 in use (a slot added by growth starts at 0)
+    int32_t PaneBackColour = 0; // the price pane's background colour, written when the window loads
+};
+
+// What the chart windows ask of the main window. Any member may be left
+// empty; the request is then ignored.
+struct ChartWindowHost {
+    std::function<void(bool checked)> ClearToolMode;
+    std::function<void(bool enabled)> EnableActiveChartMenus;
+    std::function<void(bool enabled, bool overlayAllowed, bool overlayShown)> EnableChartTools;
+    std::function<void(bool enabled)> EnableZoomTools;
+    std::function<void(bool visible)> ShowChartMenus;
+    std::function<void()> UpdateTabListFromFmInx;
+    std::function<void(int16_t)> UpdateStatusBar;
+    // The full-history window: whether it is open, and where it was when the
+    // last chart window closed it.
+    std::function<bool()> HistoryChartOpen;
+    std::function<void(int32_t left, int32_t top)> HistoryChartClosed;
+};
+
+// The data services a chart window uses beyond its own file; a test may
+// put stand-ins in their place. Empty members answer "nothing".
+struct ChartServices {
+    std::function<bool(const std::string& code, int32_t& exDate, int32_t& payDate)> GetLastDividendDates;
+    std::function<int32_t(std::vector<PriceBar>& bars, ChartHeader& header)> LoadTICChart;
+    std::function<bool()> PrepareSimChartAlarm;
+    // The real services: the dividend database, the alarm database; no
+    // intraday reader yet.
+    static ChartServices programServices();
+};
+
+class DisplayScreenTable : public QObject {
+    Q_OBJECT
+
+public:
+    DisplayScreenTable();
+
+    // Entries 0 to n of both tables; entry 0 holds no window.
+    std::vector<QPointer<frmDisplayScreen>> DisplayScreens{1};
+    std::vector<ScreenSlot> ScreenSlots{1};
+    int16_t CurrentScreen = 0;       // the active chart window; 0 when none is open
+    int16_t LastReusedScreen = 0;    // the window reused last when the table was full
+    // The window activated last. A resize makes a window current before
+    // the platform reports its activation, so a change of window is told
+    // by this number rather than by CurrentScreen.
+    int16_t LastActivatedScreen = 0;
+    bool ForcedUnload = false;       // the table is unloading a window in order to reuse it
+    // The smallest share of a window's width its panes keep while the
+    // information panel is open; set by every layout from the screen width.
+    float MinChartWidthShare = 0.63f;
+    // "Last Update Time" of the main INI as read by the last window that
+    // loaded (a date serial; 0 none).
+    double LastUpdateTime = 0;
+
+    ChartWindowSettings Settings;
+    ChartWindowHost Host;
+    ChartServices Services = ChartServices::programServices();
+
+    // The table as at start-up: no window, no slot, default settings, host
+    // and services. The windows themselves are left alone.
+    void reset();
+
+    // Where new chart windows open.
+    void setMdiArea(QMdiArea* area);
+    QMdiArea* mdiArea() const { return m_mdiArea; }
+
+    // The number for the next chart window: the first free slot, else a new
+    // one while fewer than "Max Screens" exist, else the next window in
+    // turn, once the user agreed to close the chart it shows. 0 when the
+    // user kept every chart.
+    int16_t AllocateDisplayScreen();
+    // The first slot in use; 0 when no window is current or none is in use.
+    int16_t FirstOpenDisplayScreen() const;
+
+    // Opens programState().ChartRequest in a new chart window (reload 0)
+    // and shows it maximised; with addToRecentFiles the chart joins the
+    // recent-file list. The window, or null when no number was free or the
+    // load failed (the user was told; the new window is closed again).
+    frmDisplayScreen* OpenChartFromRequest(bool addToRecentFiles = false);
+
+    // The window of a number, null for none.
+    frmDisplayScreen* DisplayScreen(int n) const;
+    frmDisplayScreen* currentScreen() const { return DisplayScreen(CurrentScreen); }
+    // The numbers of the windows in use, ascending.
+    std::vector<int16_t> openScreens() const;
+    int count() const { return static_cast<int>(openScreens().size()); }
+    // Closes window n as the user would; the window frees its slot.
+    void closeScreen(int n);
+    // Unloads window n so that its number can take a new chart.
+    void unloadForReuse(int n);
+
+    // Called by the windows.
+    void windowCaptionChanged(int screen, const QString& caption);
+    void windowActivated(int screen);
+    void windowClosed(int screen);
+
+signals:
+    void captionChanged(int screen, const QString& caption);
+    void screenActivated(int screen);
+    void screenClosed(int screen);
+
+private:
+    bool confirmReuse(int16_t n);
+    QPointer<QMdiArea> m_mdiArea;
+};
+
+DisplayScreenTable& displayScreens();
+
+// Texts of the table.
+inline constexpr const char* kAllocationFailedMessage =
+    "An error has occurred allocating a new display screen. Screen number 1 will be used.";
+inline constexpr const char* kScreenErrorTitle = "Screen Error";
+inline constexpr const char* kScreensFullTitle = "Chart Windows Full";
+
+// The question before a full table closes window n's chart.
+std::string ReuseQuestion(int maxScreens, int n, const std::string& caption);
+
+} // namespace chart

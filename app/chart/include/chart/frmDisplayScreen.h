@@ -1,0 +1,164 @@
+#pragma once
+// The chart window: one per open chart, inside the main window's MDI area,
+// numbered by the window table (DisplayScreens.h). It holds the chart's
+// state (ChartState) and shows it in six picture boxes: the price pane, the
+// indicator and histogram panes, the volume pane, the time strip and the
+// information panel, with splitter bars between the panes. What it does to
+// the chart lives in ChartOperations; the window lays out its controls,
+// plays the layers and handles its events.
+//
+// Geometry is in twips, as the system's layout rules are written; controls
+// hold whole pixels (15 twips each).
+
+#include <chart/ChartOperations.h>
+#include <chart/ChartState.h>
+#include <chart/PaneLayout.h>
+#include <chart/PictureBox.h>
+
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class QLabel;
+
+namespace chart {
+
+// A splitter bar between two panes, painted as a raised 60-twip bar. A
+// press starts a drag: an outline follows the mouse and the release drops
+// it where the mouse is.
+class SplitterBar : public QWidget {
+public:
+    explicit SplitterBar(QWidget* parent);
+
+    // Called when the mouse moves over the bar (arming a drag) and when a
+    // drag ends, with the release point in screen coordinates.
+    std::function<void()> MouseMove;
+    std::function<void(QPoint globalPosition)> Dropped;
+
+    bool dragging() const { return m_dragging; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    bool m_dragging = false;
+    QWidget* m_outline = nullptr;
+};
+
+} // namespace chart
+
+class frmDisplayScreen : public QWidget, public chart::ChartWindowSide {
+public:
+    // The window's load: its controls, colours and initial shares. The
+    // window table's CurrentScreen is its number.
+    explicit frmDisplayScreen(QWidget* parent = nullptr);
+    ~frmDisplayScreen() override;
+
+    chart::ChartState& state() { return m_state; }
+    const chart::ChartState& state() const { return m_state; }
+    chart::ChartOperations& operations() { return m_operations; }
+    int16_t screenNumber() const { return m_state.Header.ScreenNumber; }
+    const chart::PaneArrangement& arrangement() const { return m_arrangement; }
+
+    // Loading and plotting (ChartOperations), on programState().ChartRequest.
+    int32_t LoadTheStock(uint8_t reload);
+    void PlotTheStock() { m_operations.PlotTheStock(); }
+    void ReplotVolume() { m_operations.ReplotVolume(); }
+    void ReplotChartOnly() { m_operations.ReplotChartOnly(); }
+    uint32_t GetBarColour(int16_t bar, int16_t system) const { return m_operations.GetBarColour(bar, system); }
+    void CalculateElderBarColour() { m_operations.CalculateElderBarColour(); }
+    void CalculateBergBarColour() { m_operations.CalculateBergBarColour(); }
+
+    // Layers.
+    chart::LayerDC CreateNewMetaFile(int area, int layer);
+    void UpdateLayer(int area, int layer);
+    void UpdateDisplayAreas(int startArea, int endArea, int startLayer, int endLayer) override;
+    void DeleteAllMetaFiles(int startArea, int endArea);
+    void ClearDisplayAreas() override;
+
+    // Layout.
+    void ArrangeDisplayAreas();
+    void PlacePaneButtons();
+    void RescaleDisplayArea(int16_t pane);
+    // Opens the information panel with the panes taking `share` of the
+    // width, limited to the smallest share .. 0.98 (written back).
+    void SetDAWidth(float& share);
+
+    // Splitter and panel-width drags.
+    void DragBar_MouseMove(int index);
+    void DragBar_Drop(int index, QPoint globalPosition);
+    void HandleDisplayAreaDrop(int16_t index, double x, double y);
+    void MoveSplitter(int16_t pane, double y);
+
+    // Events.
+    void Form_Activate();
+    void Form_Resize();
+    void Form_Unload();
+
+    // ChartWindowSide.
+    chart::DisplaySurfaces& surfaces() override { return m_areas; }
+    void setCaption(const std::string& caption) override;
+    void hideBlankCover() override;
+    void showTickStepImages(bool show) override;
+    void SwitchMemoLight(bool on) override;
+    void SwitchAlarmLight(bool on) override;
+    void SwitchDivLight(bool on) override;
+    void showInformationPanel() override;
+    void SetPeriodButtons(int16_t mode, float period) override;
+    void EnableActiveChartMenus(bool enabled) override;
+    void EnableChartTools(bool enabled, bool overlayAllowed, bool overlayShown) override;
+    bool GetLastDividendDates(const std::string& code, int32_t& exDate, int32_t& payDate) override;
+    int32_t LoadTICChart(std::vector<PriceBar>& bars, ChartHeader& header) override;
+    bool PrepareSimChartAlarm() override;
+
+    // Controls, by their system names.
+    std::array<chart::PictureBox*, chart::kDisplayAreas> DisplayArea{};
+    std::array<chart::SplitterBar*, chart::kSplitterCount> DragBar{};
+    QWidget* VertDisplayArea = nullptr;
+    QWidget* PicBlankScreen = nullptr;
+    QWidget* picDisplayValues = nullptr;
+    QLabel* labXValue = nullptr;
+    QLabel* labYValue = nullptr;
+    QLabel* labRecordNumber = nullptr;
+    QLabel* labChartValues = nullptr;
+    QLabel* labTimeStamp = nullptr;
+    std::array<QLabel*, 4> btnCloseDisplay{};    // 1 to 3
+    std::array<QLabel*, 4> btnMinimizeDisplay{}; // 1 to 3
+    QLabel* btnVolumeZoom = nullptr;
+    QLabel* labOptimisation = nullptr;
+    QLabel* imgDiv = nullptr;
+    QLabel* labDiv = nullptr;
+    QLabel* imgAlarm = nullptr;
+    QLabel* labAlarm = nullptr;
+    QLabel* imgMemo = nullptr;
+    QLabel* LabMemo = nullptr;
+    std::array<QLabel*, 2> imgTICChartStep{};
+    QWidget* picFloatMsg = nullptr;
+
+    // Whether a lamp of the time strip is lit.
+    bool lampLit(const QLabel* lamp) const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildControls();
+    void applyArrangement();
+    void setLamp(QLabel* lamp, QLabel* label, bool on);
+    chart::RedrawState redrawState() const;
+
+    chart::ChartState m_state;
+    chart::ChartOperations m_operations;
+    chart::DisplayAreas m_areas;
+    chart::PaneArrangement m_arrangement;
+    chart::ChartSettings m_recordSettings;
+    bool m_resizeSuspended = false;
+    bool m_unloaded = false;
+};

@@ -1,0 +1,38 @@
+#include <chart/ChartState.h>
+
+#include <platform/text.h>
+
+#include <algorithm>
+
+namespace chart {
+
+void SignalArrowTable::resize(int lastRow)
+{
+    lastRow = std::max(lastRow, -1);
+    m_cells.resize(static_cast<std::size_t>(lastRow + 1) * kSignalColumns, 0);
+    m_lastRow = lastRow;
+}
+
+int ChartState::barCount() const
+{
+    const int held = static_cast<int>(PriceBars.size()) - 1;
+    return std::clamp<int>(Header.LoadedBars, 0, std::max(held, 0));
+}
+
+bool IsSimulatedSymbol(const std::string& symbol)
+{
+    return platform::text::upper(platform::text::trim(symbol)) == kSimulatedSymbol;
+}
+
+void ResizeKeeping(indicators::IndicatorValues& values, int lines, int bars)
+{
+    if (values.lines() == lines && values.bars() == bars)
+        return;
+    indicators::IndicatorValues resized(lines, bars);
+    for (int line = 1; line <= std::min(lines, values.lines()); ++line)
+        for (int bar = 1; bar <= std::min(bars, values.bars()); ++bar)
+            resized(line, bar) = values(line, bar);
+    values = std::move(resized);
+}
+
+} // namespace chart

@@ -1,0 +1,217 @@
+#include <chart/DisplayScreens.h>
+
+#include <chart/frmDisplayScreen.h>
+
+#include <common/DataBaseDef.h>
+#include <common/ProgramState.h>
+
+#include <fundamentals/DividendInfo.h>
+
+#include <platform/longop.h>
+#include <platform/msgbox.h>
+#include <platform/qt/qtplatform.h>
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include <exception>
+
+namespace chart {
+
+ChartServices ChartServices::programServices()
+{
+    ChartServices services;
+    services.GetLastDividendDates = &DividendInfo::GetLastDividendDates;
+    services.PrepareSimChartAlarm = &DataBaseDef::PrepareSimChartAlarm;
+    return services;
+}
+
+DisplayScreenTable::DisplayScreenTable() = default;
+
+void DisplayScreenTable::reset()
+{
+    setMdiArea(nullptr);
+    DisplayScreens.assign(1, nullptr);
+    ScreenSlots.assign(1, ScreenSlot{});
+    CurrentScreen = 0;
+    LastReusedScreen = 0;
+    LastActivatedScreen = 0;
+    ForcedUnload = false;
+    MinChartWidthShare = 0.63f;
+    LastUpdateTime = 0;
+    Settings = ChartWindowSettings{};
+    Host = ChartWindowHost{};
+    Services = ChartServices::programServices();
+}
+
+DisplayScreenTable& displayScreens()
+{
+    static DisplayScreenTable table;
+    return table;
+}
+
+std::string ReuseQuestion(int maxScreens, int n, const std::string& caption)
+{
+    return "All " + std::to_string(maxScreens) + " chart windows are in use. Chart window " + std::to_string(n) +
+           " (" + caption + ") will be closed to open the new chart. Do you wish to continue?";
+}
+
+void DisplayScreenTable::setMdiArea(QMdiArea* area)
+{
+    if (m_mdiArea)
+        disconnect(m_mdiArea, nullptr, this, nullptr);
+    m_mdiArea = area;
+    if (!area)
+        return;
+    connect(area, &QMdiArea::subWindowActivated, this, [](QMdiSubWindow* sub) {
+        if (auto* window = sub ? dynamic_cast<frmDisplayScreen*>(sub->widget()) : nullptr)
+            window->Form_Activate();
+    });
+}
+
+frmDisplayScreen* DisplayScreenTable::DisplayScreen(int n) const
+{
+    if (n < 1 || static_cast<std::size_t>(n) >= DisplayScreens.size())
+        return nullptr;
+    return DisplayScreens[static_cast<std::size_t>(n)].data();
+}
+
+std::vector<int16_t> DisplayScreenTable::openScreens() const
+{
+    std::vector<int16_t> numbers;
+    for (std::size_t n = 1; n < DisplayScreens.size() && n < ScreenSlots.size(); ++n)
+        if (ScreenSlots[n].Free == 0 && DisplayScreens[n])
+            numbers.push_back(static_cast<int16_t>(n));
+    return numbers;
+}
+
+int16_t DisplayScreenTable::FirstOpenDisplayScreen() const
+{
+    if (CurrentScreen == 0)
+        return 0;
+    for (std::size_t n = 1; n < ScreenSlots.size(); ++n)
+        if (ScreenSlots[n].Free == 0)
+            return static_cast<int16_t>(n);
+    return 0;
+}
+
+bool DisplayScreenTable::confirmReuse(int16_t n)
+{
+    const frmDisplayScreen* window = DisplayScreen(n);
+    if (!window)
+        return true;
+    const std::string caption = platform::qt::fromQString(window->windowTitle());
+    return platform::MsgBox(ReuseQuestion(Settings.MaxScreens, n, caption), platform::MB_YesNo + platform::MB_Question,
+                            kScreensFullTitle) == platform::IDYES;
+}
+
+int16_t DisplayScreenTable::AllocateDisplayScreen()
+{
+    const int16_t maxScreens = Settings.MaxScreens;
+    int16_t result = 0;
+    try {
+        int16_t n = 0;
+        if (CurrentScreen != 0) {
+            n = static_cast<int16_t>(ScreenSlots.size() - 1);
+            for (int16_t k = 1; k <= n; ++k)
+                if (ScreenSlots[static_cast<std::size_t>(k)].Free == -1) {
+                    platform::processEventsAndCheck(nullptr);
+                    return k;
+                }
+        }
+        if (n < maxScreens) {
+            DisplayScreens.resize(static_cast<std::size_t>(n) + 2);
+            platform::processEventsAndCheck(nullptr);
+            ScreenSlots.resize(static_cast<std::size_t>(n) + 2);
+            platform::processEventsAndCheck(nullptr);
+            result = static_cast<int16_t>(n + 1);
+        } else {
+            // The table is full: the windows are reused in turn, but never
+            // without the user's word.
+            int16_t next = static_cast<int16_t>(LastReusedScreen + 1);
+            if (next > maxScreens)
+                next = 1;
+            if (!confirmReuse(next))
+                return 0;
+            LastReusedScreen = next;
+            unloadForReuse(next);
+            result = next;
+        }
+    } catch (const std::exception&) {
+        result = -1;
+    }
+    if (result >= 1 && result <= maxScreens)
+        return result;
+
+    platform::Beep();
+    platform::MsgBox(kAllocationFailedMessage, platform::MB_Critical, kScreenErrorTitle);
+    if (DisplayScreens.size() < 2 || ScreenSlots.size() < 2) {
+        DisplayScreens.resize(2);
+        ScreenSlots.resize(2);
+    }
+    if (!confirmReuse(1))
+        return 0;
+    unloadForReuse(1);
+    return 1;
+}
+
+void DisplayScreenTable::unloadForReuse(int n)
+{
+    CurrentScreen = static_cast<int16_t>(n);
+    ForcedUnload = true;
+    closeScreen(n);
+    ForcedUnload = false;
+}
+
+void DisplayScreenTable::closeScreen(int n)
+{
+    frmDisplayScreen* window = DisplayScreen(n);
+    if (!window)
+        return;
+    CurrentScreen = static_cast<int16_t>(n);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+        sub->close();
+    else
+        window->close();
+}
+
+frmDisplayScreen* DisplayScreenTable::OpenChartFromRequest(bool addToRecentFiles)
+{
+    const int16_t n = AllocateDisplayScreen();
+    if (n == 0)
+        return nullptr;
+    CurrentScreen = n;
+    auto* window = new frmDisplayScreen();
+    DisplayScreens[static_cast<std::size_t>(n)] = window;
+    ScreenSlots[static_cast<std::size_t>(n)].Free = 0;
+    window->state().AddToRecentFiles = addToRecentFiles;
+    if (m_mdiArea) {
+        QMdiSubWindow* sub = m_mdiArea->addSubWindow(window);
+        sub->showMaximized();
+    } else {
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+    }
+    if (window->LoadTheStock(0) == 0) {
+        closeScreen(n);
+        return nullptr;
+    }
+    return window;
+}
+
+void DisplayScreenTable::windowCaptionChanged(int screen, const QString& caption)
+{
+    emit captionChanged(screen, caption);
+}
+
+void DisplayScreenTable::windowActivated(int screen)
+{
+    emit screenActivated(screen);
+}
+
+void DisplayScreenTable::windowClosed(int screen)
+{
+    emit screenClosed(screen);
+}
+
+} // namespace chart

@@ -1,0 +1,739 @@
+#include <chart/frmDisplayScreen.h>
+
+#include <chart/DisplayScreens.h>
+
+#include <common/MainIni.h>
+#include <common/MainWindowLink.h>
+#include <common/ProgramState.h>
+#include <common/ToolBarFunctions.h>
+
+#include <indicatorsettings/SettingsStore.h>
+
+#include <tqhistory/tqhistory.h>
+
+#include <platform/numeric.h>
+#include <platform/qt/qtplatform.h>
+#include <platform/text.h>
+#include <platform/twips.h>
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QScreen>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace chart;
+
+namespace {
+
+constexpr int kPaneButtonPixels = 16;
+constexpr int kLampPixels = 11;
+constexpr const char* kLitProperty = "lit";
+
+int px(double twips)
+{
+    return static_cast<int>(std::lround(twips / platform::kTwipsPerPixel));
+}
+
+double twips(int pixels)
+{
+    return platform::twipsFromPixels(pixels);
+}
+
+QRect pixelRect(const TwipsRect& r)
+{
+    return QRect(px(r.Left), px(r.Top), px(r.Width), px(r.Height));
+}
+
+void setBackground(QWidget* widget, uint32_t rgb)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, platform::qt::colourFromRgb(rgb));
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+void setTextColour(QLabel* label, uint32_t rgb)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, platform::qt::colourFromRgb(rgb));
+    label->setPalette(palette);
+}
+
+// A lamp of the time strip: a round light, lit in its colour or dark grey.
+QPixmap lampPicture(bool lit, QColor colour)
+{
+    QPixmap picture(kLampPixels, kLampPixels);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QColor(64, 64, 64));
+    painter.setBrush(lit ? colour : QColor(150, 150, 150));
+    painter.drawEllipse(QRectF(0.5, 0.5, kLampPixels - 1, kLampPixels - 1));
+    return picture;
+}
+
+// The small buttons at the top right of a pane: close (a cross), minimise
+// (a bar) and the volume zoom (a plus).
+enum class ButtonFace { Close, Minimise, Zoom, Step };
+
+QPixmap buttonPicture(ButtonFace face)
+{
+    QPixmap picture(kPaneButtonPixels, kPaneButtonPixels - 2);
+    picture.fill(QColor(212, 208, 200));
+    QPainter painter(&picture);
+    const int w = picture.width();
+    const int h = picture.height();
+    painter.setPen(Qt::white);
+    painter.drawLine(0, 0, w - 1, 0);
+    painter.drawLine(0, 0, 0, h - 1);
+    painter.setPen(QColor(64, 64, 64));
+    painter.drawLine(w - 1, 0, w - 1, h - 1);
+    painter.drawLine(0, h - 1, w - 1, h - 1);
+    painter.setPen(QPen(Qt::black, 2));
+    switch (face) {
+    case ButtonFace::Close:
+        painter.drawLine(4, 3, w - 5, h - 4);
+        painter.drawLine(4, h - 4, w - 5, 3);
+        break;
+    case ButtonFace::Minimise:
+        painter.drawLine(4, h - 4, w - 5, h - 4);
+        break;
+    case ButtonFace::Zoom:
+        painter.drawLine(w / 2, 3, w / 2, h - 4);
+        painter.drawLine(4, h / 2, w - 5, h / 2);
+        break;
+    case ButtonFace::Step:
+        painter.drawLine(5, 3, w - 6, h / 2);
+        painter.drawLine(w - 6, h / 2, 5, h - 4);
+        break;
+    }
+    return picture;
+}
+
+QLabel* pictureLabel(QWidget* parent, const QPixmap& picture)
+{
+    auto* label = new QLabel(parent);
+    label->setPixmap(picture);
+    label->resize(picture.size());
+    return label;
+}
+
+QLabel* textLabel(QWidget* parent, const QString& text)
+{
+    auto* label = new QLabel(text, parent);
+    label->setFont(defaultChartFont());
+    label->adjustSize();
+    return label;
+}
+
+// "HH:MM AMPM" of a date serial's time of day.
+std::string timeOfDayText(double serial)
+{
+    const int minutes = static_cast<int>(std::lround((serial - std::floor(serial)) * 24 * 60)) % (24 * 60);
+    int hour = minutes / 60;
+    const bool pm = hour >= 12;
+    hour %= 12;
+    if (hour == 0)
+        hour = 12;
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02d %s", hour, minutes % 60, pm ? "PM" : "AM");
+    return text;
+}
+
+} // namespace
+
+namespace chart {
+
+SplitterBar::SplitterBar(QWidget* parent) : QWidget(parent)
+{
+    setMouseTracking(true);
+    setCursor(Qt::SizeVerCursor);
+}
+
+void SplitterBar::paintEvent(QPaintEvent* /*event*/)
+{
+    // Four 15-twip bands: the active border colour, white, the active border
+    // colour again and black.
+    QPainter painter(this);
+    const QColor border = palette().color(QPalette::Active, QPalette::Window).darker(115);
+    const QColor bands[] = {border, Qt::white, border, Qt::black};
+    const int band = std::max(1, height() / 4);
+    for (int i = 0; i < 4; ++i)
+        painter.fillRect(QRect(0, i * band, width(), i == 3 ? height() - 3 * band : band), bands[i]);
+}
+
+void SplitterBar::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (MouseMove)
+        MouseMove();
+    m_dragging = true;
+    if (!m_outline) {
+        m_outline = new QWidget(parentWidget());
+        setBackground(m_outline, Rgb::Grey);
+    }
+    m_outline->setGeometry(geometry());
+    m_outline->show();
+    m_outline->raise();
+}
+
+void SplitterBar::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!m_dragging) {
+        if (MouseMove)
+            MouseMove();
+        return;
+    }
+    const QPoint at = mapToParent(event->position().toPoint());
+    m_outline->move(x(), at.y() - height() / 2);
+}
+
+void SplitterBar::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!m_dragging || event->button() != Qt::LeftButton)
+        return;
+    m_dragging = false;
+    if (m_outline)
+        m_outline->hide();
+    if (Dropped)
+        Dropped(mapToGlobal(event->position().toPoint()));
+}
+
+} // namespace chart
+
+frmDisplayScreen::frmDisplayScreen(QWidget* parent)
+    : QWidget(parent), m_operations(m_state, *this, displayScreens().Settings)
+{
+    auto& table = displayScreens();
+    const ChartWindowSettings& settings = table.Settings;
+    setWindowTitle(QStringLiteral("ChartScreen"));
+    setFont(defaultChartFont());
+    setMinimumSize(1, 1);
+    buildControls();
+
+    m_state.BlankCoverShown = true;
+    m_state.SymbolComments.clear();
+    m_state.ActiveFileType = 0;
+    m_state.ChartWidthShare = 1.0f;
+    m_state.IndicationArrow = -1;
+    m_state.TradeArrowsShown = true;
+    m_state.eMiniOverlayDisplayed = false;
+    m_state.XJOOverlayDisplayed = false;
+    m_state.ShowAlarmArrows = settings.DisplayAlarmsOnChart;
+    m_state.VolumePaneHidden = settings.OpenWithoutVolume;
+
+    LabMemo->setEnabled(false);
+    SwitchMemoLight(false);
+    SwitchAlarmLight(false);
+    SwitchDivLight(false);
+    picFloatMsg->hide();
+
+    const uint32_t background = settings.Drawing.BackgroundColour & 0xFFFFFF;
+    for (int area = 0; area <= DisplayAreaId::TimeAxis; ++area)
+        DisplayArea[static_cast<std::size_t>(area)]->setBackColor(background);
+    DisplayArea[DisplayAreaId::InfoPanel]->setBackColor(background);
+    setBackground(PicBlankScreen, background);
+    setBackground(picDisplayValues, background);
+    if (table.CurrentScreen >= 1 && static_cast<std::size_t>(table.CurrentScreen) < table.ScreenSlots.size())
+        table.ScreenSlots[static_cast<std::size_t>(table.CurrentScreen)].PaneBackColour =
+            ToolBarFunctions::PaletteColour(static_cast<int32_t>(background));
+    if (background == Rgb::Black || background == Rgb::Navy)
+        setTextColour(labDiv, Rgb::White);
+    const ChartSettings colours = CurrentChartSettings(settings);
+    setTextColour(labXValue, colours.colour(42));
+    setTextColour(labYValue, colours.colour(43));
+    setTextColour(labRecordNumber, colours.colour(44));
+    setTextColour(labChartValues, colours.colour(45));
+    setTextColour(labTimeStamp, colours.colour(45));
+
+    QFont readout = defaultChartFont();
+    readout.setPointSize(settings.DataWindowLarge ? 10 : 8);
+    labXValue->setFont(readout);
+    if (settings.DataWindowLarge)
+        for (QLabel* label : {labYValue, labRecordNumber, labChartValues, labTimeStamp})
+            label->move(static_cast<int>(std::lround(label->x() * 1.2)), label->y());
+    labYValue->setFont(readout);
+    labRecordNumber->setFont(readout);
+
+    if (auto* main = mainWindowLink().mdiMainStartup)
+        setWindowIcon(main->windowIcon());
+
+    if (m_state.VolumePaneHidden) {
+        m_state.PaneShares = {1, 0, 0, 0};
+        DragBar[0]->hide();
+    } else {
+        m_state.PaneShares = {0.8f, 0, 0, 0.2f};
+    }
+
+    if (table.CurrentScreen != 0) {
+        ArrangeDisplayAreas();
+        DragBar[1]->hide();
+        DragBar[2]->hide();
+        for (PictureBox* box : DisplayArea)
+            box->setProperty("Tag", QString::number(table.CurrentScreen));
+        m_state.Header.ScreenNumber = table.CurrentScreen;
+        m_state.Header.ChartType = platform::toInt16(programState().DefaultChartType);
+        table.LastUpdateTime = platform::text::leadingNumber(MainIni::ReadINI("Last Update Time", "0"));
+        if (table.LastUpdateTime > 0) {
+            labTimeStamp->setText(
+                platform::qt::toQString("(Update " + timeOfDayText(table.LastUpdateTime) + ")"));
+            labTimeStamp->adjustSize();
+            labTimeStamp->show();
+        } else {
+            labTimeStamp->hide();
+        }
+    }
+}
+
+frmDisplayScreen::~frmDisplayScreen()
+{
+    // A window destroyed without closing still gives its number back.
+    if (!m_unloaded)
+        Form_Unload();
+}
+
+void frmDisplayScreen::buildControls()
+{
+    VertDisplayArea = new QWidget(this);
+    VertDisplayArea->hide();
+    for (int area = 0; area < kDisplayAreas; ++area) {
+        auto* box = new PictureBox(area == DisplayAreaId::InfoPanel ? VertDisplayArea : this);
+        DisplayArea[static_cast<std::size_t>(area)] = box;
+        m_areas.DisplayArea[static_cast<std::size_t>(area)] = box;
+    }
+    m_areas.VertDisplayArea = VertDisplayArea;
+    m_areas.Window = this;
+    m_areas.replayOnResize(m_state.Layers, [this] { return redrawState(); });
+
+    for (int k = 0; k < kSplitterCount; ++k) {
+        auto* bar = new SplitterBar(this);
+        bar->MouseMove = [this, k] { DragBar_MouseMove(k); };
+        bar->Dropped = [this, k](QPoint at) { DragBar_Drop(k, at); };
+        DragBar[static_cast<std::size_t>(k)] = bar;
+    }
+
+    PictureBox* price = DisplayArea[DisplayAreaId::Price];
+    picDisplayValues = new QWidget(price);
+    labXValue = textLabel(picDisplayValues, {});
+    labYValue = textLabel(picDisplayValues, {});
+    labRecordNumber = textLabel(picDisplayValues, {});
+    labChartValues = textLabel(picDisplayValues, {});
+    labTimeStamp = textLabel(picDisplayValues, {});
+    labYValue->move(px(1300), 0);
+    labRecordNumber->move(px(2600), 0);
+    labChartValues->move(px(3600), 0);
+    labTimeStamp->move(px(9000), 0);
+    labTimeStamp->hide();
+
+    for (int pane = 1; pane <= 3; ++pane) {
+        btnCloseDisplay[static_cast<std::size_t>(pane)] =
+            pictureLabel(DisplayArea[static_cast<std::size_t>(pane)], buttonPicture(ButtonFace::Close));
+        btnMinimizeDisplay[static_cast<std::size_t>(pane)] =
+            pictureLabel(DisplayArea[static_cast<std::size_t>(pane)], buttonPicture(ButtonFace::Minimise));
+    }
+    btnVolumeZoom = pictureLabel(DisplayArea[DisplayAreaId::Volume], buttonPicture(ButtonFace::Zoom));
+
+    labOptimisation = textLabel(price, QStringLiteral("Optimiser values will be used for selected indicators"));
+    labOptimisation->hide();
+    picFloatMsg = new QWidget(price);
+
+    PictureBox* strip = DisplayArea[DisplayAreaId::TimeAxis];
+    imgDiv = pictureLabel(strip, lampPicture(false, Qt::green));
+    labDiv = textLabel(strip, QStringLiteral("Dividend"));
+    imgAlarm = pictureLabel(strip, lampPicture(false, Qt::red));
+    labAlarm = textLabel(strip, QStringLiteral("Alarm"));
+    imgMemo = pictureLabel(strip, lampPicture(false, Qt::yellow));
+    LabMemo = textLabel(strip, QStringLiteral("Memo"));
+    for (auto& image : imgTICChartStep) {
+        image = pictureLabel(strip, buttonPicture(ButtonFace::Step));
+        image->hide();
+    }
+
+    PicBlankScreen = new QWidget(this);
+}
+
+RedrawState frmDisplayScreen::redrawState() const
+{
+    RedrawState state;
+    state.SuspendRedraw = m_state.SuspendRedraw;
+    state.StyleSheetLoading = m_state.StyleSheetLoading;
+    state.InfoPanelClosed = m_state.ChartWidthShare == 1.0f;
+    state.BackgroundColour = displayScreens().Settings.Drawing.BackgroundColour & 0xFFFFFF;
+    return state;
+}
+
+int32_t frmDisplayScreen::LoadTheStock(uint8_t reload)
+{
+    return m_operations.LoadTheStock(reload, programState().ChartRequest);
+}
+
+LayerDC frmDisplayScreen::CreateNewMetaFile(int area, int layer)
+{
+    // The recording keeps a pointer to the settings it draws with.
+    m_recordSettings = m_operations.drawingSettings();
+    return m_state.Layers.CreateNewMetaFile(area, layer, m_operations.env(m_recordSettings, area));
+}
+
+void frmDisplayScreen::UpdateLayer(int area, int layer)
+{
+    m_areas.UpdateLayer(m_state.Layers, area, layer);
+}
+
+void frmDisplayScreen::UpdateDisplayAreas(int startArea, int endArea, int startLayer, int endLayer)
+{
+    m_areas.UpdateDisplayAreas(m_state.Layers, startArea, endArea, startLayer, endLayer, redrawState());
+}
+
+void frmDisplayScreen::DeleteAllMetaFiles(int startArea, int endArea)
+{
+    m_state.Layers.DeleteAllMetaFiles(startArea, endArea);
+}
+
+void frmDisplayScreen::ClearDisplayAreas()
+{
+    m_areas.ClearDisplayAreas();
+}
+
+void frmDisplayScreen::ArrangeDisplayAreas()
+{
+    if (!(m_state.ChartWidthShare > 0))
+        m_state.ChartWidthShare = 1.0f;
+    const double width = twips(this->width());
+    const double height = twips(this->height());
+    m_arrangement = ArrangePanes(width, height, m_state.PaneShares, m_state.ChartWidthShare,
+                                 displayScreens().Settings.DataWindowLarge, m_arrangement);
+    PictureBox* strip = DisplayArea[DisplayAreaId::TimeAxis];
+    strip->setGeometry(pixelRect(m_arrangement.TimeStrip));
+    strip->raise();
+    if (height - kTimeStripHeight < 0)
+        return;
+    applyArrangement();
+    PlacePaneButtons();
+    picDisplayValues->setGeometry(pixelRect(m_arrangement.DisplayValues));
+    for (SplitterBar* bar : DragBar)
+        bar->raise();
+    if (m_state.ChartWidthShare < 1.0f)
+        VertDisplayArea->raise();
+
+    const int w = this->width();
+    const int top = px(290);
+    for (QLabel* item : {imgDiv, labDiv, imgAlarm, labAlarm, imgMemo, LabMemo})
+        item->move(item->x(), top);
+    LabMemo->move(w - LabMemo->width() - px(280), top);
+    imgMemo->move(LabMemo->x() - imgMemo->width() - px(25), top);
+    labAlarm->move(imgMemo->x() - labAlarm->width() - px(100), top);
+    imgAlarm->move(labAlarm->x() - imgAlarm->width() - px(75), top);
+    labDiv->move(imgAlarm->x() - labDiv->width() - px(100), top);
+    imgDiv->move(labDiv->x() - imgDiv->width() - px(10), top);
+    showTickStepImages(m_state.Header.IntradayChart == 1);
+
+    if (labOptimisation->isVisible()) {
+        const PictureBox* price = DisplayArea[DisplayAreaId::Price];
+        labOptimisation->move((price->width() - labOptimisation->width()) / 2,
+                              price->height() - labOptimisation->height());
+    }
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    displayScreens().MinChartWidthShare = MinChartWidthShareFor(screen ? twips(screen->geometry().width()) : 0);
+}
+
+void frmDisplayScreen::applyArrangement()
+{
+    for (int pane = 0; pane < kPaneCount; ++pane) {
+        PictureBox* box = DisplayArea[static_cast<std::size_t>(pane)];
+        box->setGeometry(pixelRect(m_arrangement.Panes[static_cast<std::size_t>(pane)]));
+        box->setVisible(m_arrangement.PaneShown[static_cast<std::size_t>(pane)]);
+    }
+    for (int k = 0; k < kSplitterCount; ++k)
+        DragBar[static_cast<std::size_t>(k)]->setGeometry(pixelRect(m_arrangement.Splitters[static_cast<std::size_t>(k)]));
+}
+
+void frmDisplayScreen::PlacePaneButtons()
+{
+    for (int pane = 1; pane <= 3; ++pane) {
+        const auto i = static_cast<std::size_t>(pane);
+        QLabel* close = btnCloseDisplay[i];
+        QLabel* minimise = btnMinimizeDisplay[i];
+        close->move(DisplayArea[i]->width() - close->width() - px(240), px(10));
+        minimise->move(close->x() - minimise->width() - px(10), px(10));
+    }
+    btnVolumeZoom->move(btnMinimizeDisplay[3]->x() - btnVolumeZoom->width() - px(20), px(10));
+}
+
+void frmDisplayScreen::RescaleDisplayArea(int16_t pane)
+{
+    m_operations.RescaleDisplayArea(pane);
+}
+
+void frmDisplayScreen::SetDAWidth(float& share)
+{
+    m_state.PanelWidthDragging = false;
+    const float minimum = displayScreens().MinChartWidthShare;
+    share = std::clamp(share, minimum, 0.98f);
+    m_state.ChartWidthShare = share;
+    ArrangeDisplayAreas();
+    const double width = twips(this->width());
+    double left = width * share;
+    double panel = width - left;
+    if (panel <= 0)
+        panel = width * minimum;
+    VertDisplayArea->setGeometry(px(left), 0, px(panel), height());
+    setBackground(VertDisplayArea, DisplayArea[DisplayAreaId::Price]->BackColor());
+    DisplayArea[DisplayAreaId::InfoPanel]->setGeometry(0, 0, VertDisplayArea->width(), VertDisplayArea->height());
+    VertDisplayArea->show();
+    VertDisplayArea->raise();
+}
+
+void frmDisplayScreen::showInformationPanel()
+{
+    float share = displayScreens().MinChartWidthShare;
+    SetDAWidth(share);
+}
+
+void frmDisplayScreen::DragBar_MouseMove(int index)
+{
+    m_state.DraggedSplitter = static_cast<uint8_t>(index);
+}
+
+void frmDisplayScreen::DragBar_Drop(int index, QPoint globalPosition)
+{
+    m_state.DraggedSplitter = static_cast<uint8_t>(index);
+    for (int area = 0; area < kDisplayAreas; ++area) {
+        PictureBox* box = DisplayArea[static_cast<std::size_t>(area)];
+        const QPoint local = box->mapFromGlobal(globalPosition);
+        if (box->isVisible() && box->rect().contains(local)) {
+            HandleDisplayAreaDrop(static_cast<int16_t>(area), twips(local.x()), twips(local.y()));
+            return;
+        }
+    }
+}
+
+void frmDisplayScreen::HandleDisplayAreaDrop(int16_t index, double x, double y)
+{
+    if (m_state.PanelWidthDragging) {
+        const double width = twips(this->width());
+        const double from = index == DisplayAreaId::InfoPanel ? twips(DisplayArea[DisplayAreaId::Price]->width()) + x : x;
+        float share = width > 0 ? static_cast<float>(from / width) : 1.0f;
+        SetDAWidth(share);
+        m_state.PanelWidthDragging = false;
+        return;
+    }
+    MoveSplitter(index, y);
+}
+
+void frmDisplayScreen::MoveSplitter(int16_t pane, double y)
+{
+    const int splitter = m_state.DraggedSplitter;
+    PaneArrangement geometry = m_arrangement;
+    PaneShareArray shares = m_state.PaneShares;
+    if (!chart::MoveSplitter(geometry, shares, splitter, m_state.Header.PaneLayout, pane, y, twips(height())))
+        return;
+    m_arrangement = geometry;
+    m_state.PaneShares = shares;
+    applyArrangement();
+    // The panes keep the visibility of the last full layout.
+    DragBar[static_cast<std::size_t>(splitter)]->raise();
+    if (m_state.ChartWidthShare < 1.0f)
+        VertDisplayArea->raise();
+    if (labOptimisation->isVisible()) {
+        const PictureBox* price = DisplayArea[DisplayAreaId::Price];
+        labOptimisation->move((price->width() - labOptimisation->width()) / 2,
+                              price->height() - labOptimisation->height());
+    }
+    UpdateDisplayAreas(0, DisplayAreaId::InfoPanel, 0, 0);
+}
+
+void frmDisplayScreen::Form_Activate()
+{
+    auto& table = displayScreens();
+    const ChartHeader& header = m_state.Header;
+    if (table.LastActivatedScreen != header.ScreenNumber && table.Host.ClearToolMode)
+        table.Host.ClearToolMode(false);
+    table.LastActivatedScreen = header.ScreenNumber;
+    table.CurrentScreen = header.ScreenNumber;
+    if (m_state.BlankCoverShown) {
+        PicBlankScreen->setGeometry(rect());
+        PicBlankScreen->raise();
+        PicBlankScreen->show();
+    }
+    SetPeriodButtons(header.IntradayChart == 1 ? 1 : 0, 0);
+    EnableActiveChartMenus(!IsSimulatedSymbol(m_state.LoadedSymbol));
+    if (!m_state.BlankCoverShown && table.Host.UpdateTabListFromFmInx)
+        table.Host.UpdateTabListFromFmInx();
+    const bool noTools = header.ChartType == ChartTypeId::PointAndFigure ||
+                         (header.ChartType == ChartTypeId::Swing && header.SwingType == 1);
+    EnableChartTools(!noTools, table.Settings.OverlayAllowed, header.OverlayShown != 0);
+    if (m_state.ZoomedDisplay == 0 && table.Host.EnableZoomTools)
+        table.Host.EnableZoomTools(true);
+    SetPeriodButtons(header.IntradayChart, header.Period);
+    table.windowActivated(header.ScreenNumber);
+}
+
+void frmDisplayScreen::Form_Resize()
+{
+    auto& table = displayScreens();
+    if (m_resizeSuspended || table.ForcedUnload)
+        return;
+    table.CurrentScreen = m_state.Header.ScreenNumber;
+    if (VertDisplayArea->isVisible()) {
+        float share = m_state.ChartWidthShare;
+        SetDAWidth(share);
+    } else {
+        ArrangeDisplayAreas();
+    }
+    if (!m_state.BlankCoverShown) {
+        RescaleDisplayArea(9);
+        UpdateDisplayAreas(0, DisplayAreaId::TimeAxis, 0, 0);
+    }
+    if (m_state.BlankCoverShown)
+        PicBlankScreen->setGeometry(rect());
+}
+
+void frmDisplayScreen::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    Form_Resize();
+}
+
+void frmDisplayScreen::closeEvent(QCloseEvent* event)
+{
+    if (!m_unloaded)
+        Form_Unload();
+    event->accept();
+}
+
+void frmDisplayScreen::Form_Unload()
+{
+    m_unloaded = true;
+    auto& table = displayScreens();
+    if (table.ForcedUnload)
+        hide();
+    m_resizeSuspended = true;
+    DeleteAllMetaFiles(0, DisplayAreaId::TimeAxis);
+
+    const int16_t n = m_state.Header.ScreenNumber;
+    if (n >= 1 && static_cast<std::size_t>(n) < table.DisplayScreens.size() &&
+        table.DisplayScreens[static_cast<std::size_t>(n)] == this) {
+        table.DisplayScreens[static_cast<std::size_t>(n)] = nullptr;
+        table.ScreenSlots[static_cast<std::size_t>(n)].Free = -1;
+    }
+    if (!table.ForcedUnload) {
+        table.CurrentScreen = table.FirstOpenDisplayScreen();
+        if (table.CurrentScreen == 0) {
+            if (table.Host.HistoryChartOpen && table.Host.HistoryChartOpen()) {
+                int32_t left = 0;
+                int32_t top = 0;
+                CloseHistoryChart(&left, &top);
+                if (table.Host.HistoryChartClosed)
+                    table.Host.HistoryChartClosed(left, top);
+            }
+            hide();
+            if (table.Host.ShowChartMenus)
+                table.Host.ShowChartMenus(false);
+        } else if (frmDisplayScreen* next = table.DisplayScreen(table.CurrentScreen)) {
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(next->parentWidget()); sub && sub->mdiArea())
+                sub->mdiArea()->setActiveSubWindow(sub);
+            else
+                next->setFocus();
+        }
+    }
+    m_resizeSuspended = false;
+    if (table.Host.UpdateStatusBar)
+        table.Host.UpdateStatusBar(0);
+    table.windowClosed(n);
+}
+
+void frmDisplayScreen::setCaption(const std::string& caption)
+{
+    const QString text = platform::qt::toQString(caption);
+    setWindowTitle(text);
+    displayScreens().windowCaptionChanged(m_state.Header.ScreenNumber, text);
+}
+
+void frmDisplayScreen::hideBlankCover()
+{
+    PicBlankScreen->setGeometry(0, 0, px(10), px(10));
+    PicBlankScreen->hide();
+}
+
+void frmDisplayScreen::showTickStepImages(bool show)
+{
+    if (show) {
+        const int left = width() - 2 * imgTICChartStep[0]->width() - px(150);
+        imgTICChartStep[0]->move(left, px(5));
+        imgTICChartStep[1]->move(left + imgTICChartStep[0]->width(), px(5));
+    }
+    for (QLabel* image : imgTICChartStep)
+        image->setVisible(show);
+}
+
+void frmDisplayScreen::setLamp(QLabel* lamp, QLabel* label, bool on)
+{
+    const QColor colour = lamp == imgAlarm ? QColor(Qt::red) : lamp == imgMemo ? QColor(Qt::yellow) : QColor(Qt::green);
+    lamp->setPixmap(lampPicture(on, colour));
+    lamp->setProperty(kLitProperty, on);
+    label->setEnabled(on);
+}
+
+bool frmDisplayScreen::lampLit(const QLabel* lamp) const
+{
+    return lamp && lamp->property(kLitProperty).toBool();
+}
+
+void frmDisplayScreen::SwitchMemoLight(bool on)
+{
+    setLamp(imgMemo, LabMemo, on);
+}
+
+void frmDisplayScreen::SwitchAlarmLight(bool on)
+{
+    setLamp(imgAlarm, labAlarm, on);
+}
+
+void frmDisplayScreen::SwitchDivLight(bool on)
+{
+    setLamp(imgDiv, labDiv, on);
+}
+
+void frmDisplayScreen::SetPeriodButtons(int16_t mode, float period)
+{
+    ToolBarFunctions::SetPeriodButtons(mode, period);
+}
+
+void frmDisplayScreen::EnableActiveChartMenus(bool enabled)
+{
+    if (const auto& host = displayScreens().Host; host.EnableActiveChartMenus)
+        host.EnableActiveChartMenus(enabled);
+}
+
+void frmDisplayScreen::EnableChartTools(bool enabled, bool overlayAllowed, bool overlayShown)
+{
+    if (const auto& host = displayScreens().Host; host.EnableChartTools)
+        host.EnableChartTools(enabled, overlayAllowed, overlayShown);
+}
+
+bool frmDisplayScreen::GetLastDividendDates(const std::string& code, int32_t& exDate, int32_t& payDate)
+{
+    const auto& services = displayScreens().Services;
+    return services.GetLastDividendDates && services.GetLastDividendDates(code, exDate, payDate);
+}
+
+int32_t frmDisplayScreen::LoadTICChart(std::vector<PriceBar>& bars, ChartHeader& header)
+{
+    const auto& services = displayScreens().Services;
+    return services.LoadTICChart ? services.LoadTICChart(bars, header) : 0;
+}
+
+bool frmDisplayScreen::PrepareSimChartAlarm()
+{
+    const auto& services = displayScreens().Services;
+    return services.PrepareSimChartAlarm && services.PrepareSimChartAlarm();
+}

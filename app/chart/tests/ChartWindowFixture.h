@@ -1,0 +1,137 @@
+#pragma once
+// A pinned install folder with end-of-day files, the program state, the
+// settings store's factory colours and a fresh window table hosted in a
+// plain MDI area: what the chart window tests open charts into. Set
+// TQT_CHART_SNAPSHOTS to a folder to keep PNGs of what they show.
+
+#include "ChartTestSupport.h"
+
+#include <chart/DisplayScreens.h>
+#include <chart/frmDisplayScreen.h>
+
+#include <common/ChartRequest.h>
+#include <common/ProgramState.h>
+
+#include <indicatorsettings/FactorySettings.h>
+#include <indicatorsettings/SettingsStore.h>
+
+#include <eod_fixture.h>
+
+#include <platform/numeric.h>
+#include <platform/testing/testing.h>
+
+#include <QDir>
+#include <QImage>
+#include <QMdiArea>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace charttest {
+
+// Years of weekdays of a made-up share from 2003: a seeded random walk with
+// a trend, the way a real file looks.
+inline std::vector<PriceBar> walkRecords(int count = 1560)
+{
+    platform::Random random(13);
+    std::vector<PriceBar> records;
+    int32_t date = day(2003, 1, 1);
+    double close = 6.0;
+    for (int i = 0; i < count; ++i) {
+        while (DateFunctions::Weekday(date) == 1 || DateFunctions::Weekday(date) == 7)
+            ++date;
+        const double open = close * (1 + 0.01 * (random.next() - 0.5));
+        close = open * (1 + 0.04 * (random.next() - 0.48) + 0.001 * std::sin(i / 40.0));
+        const double high = std::max(open, close) * (1 + 0.015 * random.next());
+        const double low = std::min(open, close) * (1 - 0.015 * random.next());
+        const auto volume = static_cast<int32_t>(400000 + 2500000 * random.next() * random.next());
+        records.push_back(tqmain::fixture::makeBar(date, static_cast<float>(open), static_cast<float>(high),
+                                                   static_cast<float>(low), static_cast<float>(close), volume, 0));
+        ++date;
+    }
+    return records;
+}
+
+class ChartWindowFixture : public ::testing::Test {
+protected:
+    ChartWindowFixture() : m_install(m_dir.path())
+    {
+        programState() = ProgramState{};
+        programState().ProgramFolder = m_dir.path();
+        settingsStore() = SettingsStore{};
+        FactorySettings::DefaultColourSettings();
+        FactorySettings::DefaultElderBarSettings();
+        FactorySettings::DefaultBergBarSettings();
+        auto& table = chart::displayScreens();
+        table.reset();
+        // No dividend database here: no dividend.
+        table.Services.GetLastDividendDates = [](const std::string&, int32_t&, int32_t&) { return false; };
+        table.Services.PrepareSimChartAlarm = [] { return false; };
+        m_area.resize(900, 600);
+        m_area.show();
+        table.setMdiArea(&m_area);
+    }
+
+    ~ChartWindowFixture() override
+    {
+        for (int16_t n : chart::displayScreens().openScreens())
+            chart::displayScreens().closeScreen(n);
+        chart::displayScreens().reset();
+    }
+
+    // Writes Data/ASX/<code>.EOD and answers its path.
+    std::string writeEod(const std::string& code, const std::vector<PriceBar>& records,
+                         const std::string& name = "Tarnwick Quarries")
+    {
+        return m_dir.write("Data/ASX/" + code + ".EOD",
+                           tqmain::fixture::fileBytes(tqmain::fixture::headerFor(records, code, name), records));
+    }
+
+    // A daily request for the last `bars` bars of a file, as the open-file
+    // window fills it.
+    void request(const std::string& path, const std::string& code, const std::string& name, int bars,
+                 float period = 1, int16_t loadMode = 1)
+    {
+        DataFileRoutines::ResetChartRequest();
+        ChartRequestRecord& r = programState().ChartRequest;
+        r.DataPath = path;
+        r.Symbol = code;
+        r.Name = name;
+        r.Market = "ASX";
+        r.BarsToLoad = static_cast<float>(bars);
+        r.Period = period;
+        r.LoadMode = loadMode;
+        r.RightMarginBars = static_cast<float>(bars) / 10;
+    }
+
+    frmDisplayScreen* open(const std::string& path, const std::string& code, const std::string& name, int bars)
+    {
+        request(path, code, name, bars);
+        return chart::displayScreens().OpenChartFromRequest();
+    }
+
+    static QImage grab(QWidget* widget) { return widget->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+    static void snapshot(QWidget* widget, const std::string& name)
+    {
+        if (const char* folder = std::getenv("TQT_CHART_SNAPSHOTS"))
+            grab(widget).save(QDir(QString::fromUtf8(folder)).filePath(QString::fromStdString(name + ".png")));
+    }
+
+    tqtest::TempDir m_dir;
+    tqtest::ScopedInstallFolder m_install;
+    QMdiArea m_area;
+};
+
+inline int countColour(const QImage& image, QColor colour)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixelColor(x, y) == colour ? 1 : 0;
+    return count;
+}
+
+} // namespace charttest
