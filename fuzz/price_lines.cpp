@@ -1,0 +1,27 @@
+// The price-file import's line reading: the whole input as a price file,
+// read line by line the way the import walks it.
+
+#include "frame.h"
+
+#include "PriceImport.h"
+
+#include <string>
+#include <vector>
+
+TQ_FUZZ_TARGET(price_lines)
+{
+    using namespace tqprocessdata::Internal;
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    (void)FirstLineFieldCount(text);
+    CsvLine line;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t next = ReadCsvLine(text, at, line);
+        tqfuzz::check(next > at && next <= text.size(), "each line moves forward within the text");
+        for (const auto& field : line.fields)
+            tqfuzz::check(field.size() <= kMaxFieldLength, "fields are cut to their longest");
+        // The line's own fields as the Always-Process patterns of its code.
+        (void)IsAlwaysProcessed(line.fields[1], {line.fields[0], line.fields[2], line.fields[3]});
+        at = next;
+    }
+    return 0;
+}
