@@ -65,6 +65,11 @@ TEST(TQMainLibrary, LoadsByNameAndExportsEveryFunction)
 // date name would reach the interposer's wrong answers.
 TEST(TQMainLibrary, OwnCodeCallsItsOwnDateModule)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // A new link-map namespace loads its own libraries without the
+    // sanitizer runtime ahead of them, which the runtime refuses.
+    GTEST_SKIP() << "a second link-map namespace cannot run under AddressSanitizer";
+#endif
     LoadedLibrary interposer(dlmopen(LM_ID_NEWLM, TQMAIN_INTERPOSER, RTLD_NOW | RTLD_LOCAL));
     ASSERT_NE(interposer.get(), nullptr) << dlerror();
     auto interposed = interposer.bind<int32_t (*)(int32_t, int32_t)>("GetDaysBetween");
