@@ -14,6 +14,14 @@ using namespace pdtest;
 
 constexpr double kUntouched = -12345;
 
+// The entries are packed to 4 bytes as the callers lay them out, so their
+// doubles sit off an 8-byte boundary: read a figure by value before a
+// check binds a reference to it.
+double figure(double value)
+{
+    return value;
+}
+
 class Top150Lists : public InstallFolder {
 protected:
     Top150Lists()
@@ -88,7 +96,7 @@ TEST_F(Top150Lists, EachKindTakesItsMarketCodeLengthAndLatestDay)
         EXPECT_EQ(std::set<std::string>(listed.begin(), listed.end()), c.codes) << "kind " << c.kind;
         EXPECT_EQ(count, static_cast<int32_t>(c.codes.size())) << "kind " << c.kind;
         // The rest of the caller's list is left as it was.
-        EXPECT_EQ(m_list[static_cast<std::size_t>(count)].Close, kUntouched);
+        EXPECT_EQ(figure(m_list[static_cast<std::size_t>(count)].Close), kUntouched);
     }
 }
 
@@ -138,15 +146,15 @@ TEST_F(Top150Lists, PercentChangeDescendingPutsTheLargestFirst)
             largest = std::max(largest, r.PercentChange);
             smallest = std::min(smallest, r.PercentChange);
         }
-    EXPECT_EQ(m_list[0].PercentChange, largest);
+    EXPECT_EQ(figure(m_list[0].PercentChange), largest);
     ASSERT_EQ(GetTop150(m_list.data(), 150, 11, 1, 3), 6);
-    EXPECT_EQ(m_list[0].PercentChange, smallest);
+    EXPECT_EQ(figure(m_list[0].PercentChange), smallest);
 }
 
 TEST_F(Top150Lists, NeverWritesPastTheCallersCapacity)
 {
     EXPECT_EQ(GetTop150(m_list.data(), 2, 11, 0, 3), 2);
-    EXPECT_EQ(m_list[2].Close, kUntouched);
+    EXPECT_EQ(figure(m_list[2].Close), kUntouched);
     EXPECT_EQ(GetTop150(m_list.data(), 0, 11, 0, 3), 0);
     EXPECT_EQ(GetTop150(nullptr, 150, 11, 0, 3), 0);
 }
@@ -163,9 +171,9 @@ TEST_F(Top150Lists, EntryHoldsTheCodeAsUtf16AndTheFigures)
     EXPECT_EQ(anz.Date, kFri15Mar2024);
     EXPECT_EQ(anz.Market, 1);
     const auto& record = m_records[2];
-    EXPECT_EQ(anz.Close, record.Close);
-    EXPECT_EQ(anz.Turnover, record.Turnover);
-    EXPECT_EQ(anz.PercentChange, record.PercentChange);
+    EXPECT_EQ(figure(anz.Close), record.Close);
+    EXPECT_EQ(figure(anz.Turnover), record.Turnover);
+    EXPECT_EQ(figure(anz.PercentChange), record.PercentChange);
 }
 
 TEST_F(Top150Lists, FiguresByCodeFillTheSecondEntry)
@@ -174,7 +182,7 @@ TEST_F(Top150Lists, FiguresByCodeFillTheSecondEntry)
     box.answer(platform::IDOK);
     EXPECT_EQ(GetLastDBFiguresByCode("NONE!ASX", m_list.data(), 2), 0);
     expectMessages(box, {{"NONE!ASX                      ", ""}}, "unknown key");
-    EXPECT_EQ(m_list[1].Close, kUntouched);
+    EXPECT_EQ(figure(m_list[1].Close), kUntouched);
 
     box.clear();
     box.answer(platform::IDOK).answer(platform::IDOK);
@@ -185,14 +193,14 @@ TEST_F(Top150Lists, FiguresByCodeFillTheSecondEntry)
                     {"BHP ,O:1.0000, H:20.0000, L:0.5000, C:10.0000, V:0.0000, Ch:-5.0000, Pc:-4.5000, To:0.00",
                      "Last Price Information"}},
                    "BHP");
-    EXPECT_EQ(m_list[1].Close, bhp.Close);
-    EXPECT_EQ(m_list[0].Close, kUntouched);
+    EXPECT_EQ(figure(m_list[1].Close), bhp.Close);
+    EXPECT_EQ(figure(m_list[0].Close), kUntouched);
 
     box.clear();
     box.answer(platform::IDOK).answer(platform::IDOK);
     m_list[1].Close = kUntouched;
     EXPECT_GT(GetLastDBFiguresByCode("BHP!ASX", m_list.data(), 1), 0);
-    EXPECT_EQ(m_list[1].Close, kUntouched);
+    EXPECT_EQ(figure(m_list[1].Close), kUntouched);
 }
 
 TEST_F(Top150Lists, MissingFileGivesEmptyListsAfterAMessage)
