@@ -9,6 +9,7 @@
 // PriceBars[k] (element 0 unused), as the bar loaders and the drawing read
 // it.
 
+#include <chart/DrawnObjects.h>
 #include <chart/Layers.h>
 #include <chart/PaneLayout.h>
 #include <chart/ScaleDrawing.h>
@@ -69,6 +70,7 @@ struct ChartState {
     GridPositions Grid;                               // PaneY: the volume pane's Y positions
     GridList IndicatorY{16};
     GridList HistogramY{16};
+    DrawnObjects Objects;                             // lines, texts, arrows and the undo list
 
     // Public members other windows and modules read and write.
     int16_t IndColumn = 0;

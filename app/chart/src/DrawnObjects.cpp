@@ -1,0 +1,306 @@
+#include <chart/DrawnObjects.h>
+
+#include <chart/ChartState.h>
+
+#include <platform/msgbox.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace chart {
+
+namespace LineKind {
+
+bool IsTimeLine(int16_t kind)
+{
+    return kind == VerticalLine || kind == FibTimeAnalysis || kind == VolumeAnalysis || kind == CriticalTimeAnalysis ||
+           kind == OptionExpiryLine;
+}
+
+bool IsCopiedTimeLine(int16_t kind, int16_t displayArea)
+{
+    return IsTimeLine(kind) || kind == SpanAnalysis || (kind == TimePosts && displayArea == 0);
+}
+
+bool IsLabelled(int16_t kind)
+{
+    switch (kind) {
+    case SupportResistance:
+    case BreakoutCountBack:
+    case StopLossCountBack:
+    case SelectableBreakout:
+    case SelectableStopLoss:
+    case StrikeZoneLine:
+    case MeasuredMove:
+    case FibStopLoss:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace LineKind
+
+std::string PadField(const std::string& text, std::size_t width)
+{
+    std::string out = text.substr(0, std::min(text.size(), width));
+    out.resize(width, ' ');
+    return out;
+}
+
+void DrawnObjectStore::clearUndoEntry(int16_t index)
+{
+    auto& objects = m_state.Objects;
+    if (index > 0 && index <= objects.UndoCount && index <= kUndoEntries)
+        objects.UndoList[std::size_t(index)] = 0;
+}
+
+int16_t DrawnObjectStore::PushUndo(int16_t kind)
+{
+    auto& objects = m_state.Objects;
+    ++objects.UndoCount;
+    if (objects.UndoCount > kUndoEntries) {
+        // Entries behind the kept ones are left as they were: only UndoCount
+        // says where the list ends.
+        int kept = 0;
+        for (int i = 1; i <= kUndoEntries; ++i)
+            if (objects.UndoList[std::size_t(i)] > 0)
+                objects.UndoList[std::size_t(++kept)] = objects.UndoList[std::size_t(i)];
+        objects.UndoCount = int16_t(kept + 1);
+        if (objects.UndoCount > kUndoEntries)
+            objects.UndoCount = kUndoEntries;
+    }
+    objects.UndoList[std::size_t(objects.UndoCount)] = kind;
+    return objects.UndoCount;
+}
+
+void DrawnObjectStore::StoreTheLine(int16_t area, int16_t layer, float sx, float sy, float ex, float ey, int32_t style,
+                                    int32_t /*width*/, int32_t colour, int16_t lineType, int16_t lineRef,
+                                    int16_t numInSet, float endValue, const std::string& notes)
+{
+    auto& objects = m_state.Objects;
+    const int16_t countOnEntry = objects.LineCount;
+    const bool rewrite = objects.SelectedLine > 0;
+    if (rewrite)
+        objects.LineCount = objects.SelectedLine;
+    else
+        ++objects.LineCount;
+
+    if (m_state.ZoomedDisplay != 0) {
+        --objects.BackupLinesFree;
+        if (objects.BackupLinesFree < 0) {
+            objects.BackupLinesFree = kMaxLines;
+            objects.LineCount = countOnEntry;
+            platform::Beep();
+            platform::MsgBox(kZoomBufferFullMessage, platform::MB_Critical, kExcessLinesTitle);
+            return;
+        }
+    }
+    if (objects.LineCount > kMaxLines) {
+        objects.LineCount = kMaxLines;
+        if (objects.LinesFullWarned)
+            return;
+        platform::Beep();
+        platform::MsgBox(kLinesFullMessage, platform::MB_Critical, kExcessLinesTitle);
+        objects.LinesFullWarned = true;
+        return;
+    }
+
+    objects.LinesFullWarned = false;
+    DrawnLine line;
+    line.X1 = sx;
+    line.Y1 = sy;
+    line.X2 = ex;
+    line.Y2 = ey;
+    line.Colour = colour;
+    line.PenStyle = style;
+    line.LineKind = lineType;
+    line.LineRef = lineRef;
+    line.NumInSet = numInSet;
+    line.EndValue = endValue;
+    line.DisplayArea = area;
+    line.Layer = layer;
+    line.UndoIndex = PushUndo(UndoKind::Line);
+    line.Notes = PadField(notes, kLineNotesWidth);
+    objects.Lines[std::size_t(objects.LineCount)] = line;
+
+    if (rewrite)
+        objects.LineCount = countOnEntry;
+}
+
+void DrawnObjectStore::RemoveLine(bool clearAllLines, bool repaint, int16_t& dontRemoveFromArea)
+{
+    auto& objects = m_state.Objects;
+    if (dontRemoveFromArea != -1)
+        dontRemoveFromArea = 0;
+
+    int16_t removedLayer = 2;
+    if (clearAllLines) {
+        objects.LineCount = 0;
+        for (int i = 1; i <= kUndoEntries; ++i)
+            if (objects.UndoList[std::size_t(i)] == UndoKind::Line)
+                objects.UndoList[std::size_t(i)] = 0;
+        m_state.Header.NoiseHugFactor = 0;
+        m_state.Header.TrendHugFactor = 0;
+    } else {
+        if (objects.HitLine <= 0 || objects.HitLine > objects.LineCount)
+            return;
+        const DrawnLine& hit = objects.Lines[std::size_t(objects.HitLine)];
+        removedLayer = hit.Layer;
+        const int16_t kind = hit.LineKind;
+        const int setSize = std::max<int>(hit.NumInSet, 1);
+        for (int i = objects.HitLine; i < objects.HitLine + setSize && i <= objects.LineCount; ++i) {
+            DrawnLine& line = objects.Lines[std::size_t(i)];
+            if (line.LineKind != kind || (i > objects.HitLine && line.NumInSet != 1))
+                break;
+            const float keptX = line.X1;
+            line.LineKind = 0;
+            clearUndoEntry(line.UndoIndex);
+            if (dontRemoveFromArea == 0 && LineKind::IsTimeLine(kind)) {
+                const double column = std::trunc(keptX);
+                for (int j = 1; j <= objects.LineCount; ++j) {
+                    DrawnLine& other = objects.Lines[std::size_t(j)];
+                    if (std::trunc(other.X1) == column) {
+                        other.LineKind = 0;
+                        clearUndoEntry(other.UndoIndex);
+                    }
+                }
+            }
+        }
+        int16_t kept = 0;
+        const auto old = objects.Lines;
+        objects.Lines.fill(DrawnLine{});
+        for (int i = 1; i <= objects.LineCount; ++i)
+            if (old[std::size_t(i)].LineKind != 0)
+                objects.Lines[std::size_t(++kept)] = old[std::size_t(i)];
+        objects.LineCount = kept;
+    }
+
+    if (repaint) {
+        for (int area = 0; area <= 3; ++area) {
+            if (clearAllLines)
+                m_side.RePaintLines(area, 2, true);
+            else if (m_side.paneVisible(area))
+                m_side.RePaintLines(area, removedLayer, true);
+        }
+    }
+    objects.HitLine = 0;
+    objects.SelectedLine = 0;
+    objects.SelectedLineKind = 0;
+    objects.PointCount = 0;
+    m_side.TurnOffSelectHandles();
+    if (objects.LineCount == 0)
+        m_side.ClearToolMode(false);
+}
+
+void DrawnObjectStore::CopyTimeLinesToPane(int16_t area)
+{
+    auto& objects = m_state.Objects;
+    const int16_t sourceCount = objects.LineCount;
+    for (int i = 1; i <= sourceCount; ++i) {
+        const DrawnLine source = objects.Lines[std::size_t(i)];
+        if (!LineKind::IsCopiedTimeLine(source.LineKind, source.DisplayArea))
+            continue;
+        if (objects.LineCount + 1 > kMaxLines)
+            break;
+        DrawnLine copy = source;
+        copy.Y1 = 0;
+        copy.Y2 = 20000;
+        copy.DisplayArea = area;
+        copy.NumInSet = 1;
+        copy.UndoIndex = PushUndo(UndoKind::Line);
+        objects.Lines[std::size_t(++objects.LineCount)] = copy;
+        if (copy.BackupIndex > 0 && copy.BackupIndex <= kMaxLines) {
+            const float backupX = objects.ZoomBackupLines[std::size_t(copy.BackupIndex)].X1;
+            objects.BackupLineCount = int16_t(std::min<int>(objects.BackupLineCount + 1, kMaxLines));
+            DrawnLine backup = copy;
+            backup.X1 = backupX;
+            backup.X2 = backupX;
+            objects.ZoomBackupLines[std::size_t(objects.BackupLineCount)] = backup;
+        }
+    }
+    m_side.RePaintLines(area, 2, true);
+}
+
+void DrawnObjectStore::RemoveArrows(bool allArrows)
+{
+    auto& objects = m_state.Objects;
+    int16_t& count = m_state.ArrowNumber;
+    if (count <= 0)
+        return;
+    if (allArrows) {
+        count = 0;
+        for (int i = 1; i <= kUndoEntries; ++i)
+            if (objects.UndoList[std::size_t(i)] == UndoKind::Arrow)
+                objects.UndoList[std::size_t(i)] = 0;
+        m_side.RepaintArrows(0, 4, true, 0);
+        return;
+    }
+    const int hit = objects.HitArrow;
+    if (hit < 1 || hit > count || hit > kMaxArrows)
+        return;
+    const int32_t area = objects.Arrows[std::size_t(hit)].DisplayArea;
+    clearUndoEntry(objects.Arrows[std::size_t(hit)].UndoIndex);
+    for (int i = hit; i < count; ++i)
+        objects.Arrows[std::size_t(i)] = objects.Arrows[std::size_t(i + 1)];
+    ChartArrow& last = objects.Arrows[std::size_t(count)];
+    last.X = 0;
+    last.Y = 0;
+    last.UndoIndex = 0;
+    count = int16_t(std::max(count - 1, 0));
+    m_side.RepaintArrows(int(area), 4, true, 0);
+}
+
+bool DrawnObjectStore::AddText(const std::string& text, float x, float y, float x2, float y2, int16_t area)
+{
+    auto& objects = m_state.Objects;
+    if (text.empty())
+        return false;
+    if (objects.TextCount >= kMaxTexts) {
+        platform::MsgBox(kTextLimitMessage, platform::MB_Critical, kTextLimitTitle);
+        return false;
+    }
+    ChartText entry;
+    entry.Text = PadField(text, kChartTextWidth);
+    entry.X = x;
+    entry.Y = y;
+    entry.X2 = x2;
+    entry.Y2 = y2;
+    entry.DisplayArea = area;
+    entry.Layer = 3;
+    entry.UndoIndex = PushUndo(UndoKind::Text);
+    objects.Texts[std::size_t(++objects.TextCount)] = entry;
+    return true;
+}
+
+void DrawnObjectStore::RemoveText(bool clearAllText, bool repaint)
+{
+    auto& objects = m_state.Objects;
+    m_state.TextFoundAt = 0;
+    if (clearAllText) {
+        objects.TextCount = 0;
+        for (int i = 1; i <= kUndoEntries; ++i)
+            if (objects.UndoList[std::size_t(i)] == UndoKind::Text)
+                objects.UndoList[std::size_t(i)] = 0;
+    } else {
+        int removed = 0;
+        for (int i = 1; i <= objects.TextCount; ++i) {
+            ChartText& entry = objects.Texts[std::size_t(i)];
+            if (entry.Selected) {
+                ++removed;
+                clearUndoEntry(entry.UndoIndex);
+            } else if (removed > 0) {
+                entry.Selected = 0;
+                objects.Texts[std::size_t(i - removed)] = entry;
+            }
+        }
+        objects.TextCount = int16_t(std::max(objects.TextCount - removed, 0));
+    }
+    if (objects.TextCount == 0)
+        objects.Texts.fill(ChartText{});
+    if (repaint)
+        for (int area = 0; area <= 3; ++area)
+            m_side.RepaintMiscLayer(area, 3, true);
+}
+
+} // namespace chart

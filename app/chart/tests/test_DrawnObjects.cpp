@@ -1,0 +1,268 @@
+// The line, text and arrow stores and the undo list of a chart window,
+// filled directly as the drawing tools would.
+
+#include <chart/ChartState.h>
+#include <chart/DrawnObjects.h>
+
+#include <platform/testing/testing.h>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using namespace chart;
+
+namespace {
+
+class RecordingSide : public DrawnObjectsSide {
+public:
+    void RePaintLines(int area, int layer, bool) override { lineRepaints.push_back({area, layer}); }
+    void RepaintArrows(int area, int, bool, float) override { arrowRepaints.push_back(area); }
+    void RepaintMiscLayer(int area, int, bool) override { miscRepaints.push_back(area); }
+    void TurnOffSelectHandles() override { ++handlesOff; }
+    void ClearToolMode(bool) override { ++toolCleared; }
+    bool paneVisible(int area) const override { return visible.count(area) > 0; }
+
+    std::vector<std::pair<int, int>> lineRepaints;
+    std::vector<int> arrowRepaints;
+    std::vector<int> miscRepaints;
+    int handlesOff = 0;
+    int toolCleared = 0;
+    std::set<int> visible{0, 3};
+};
+
+class DrawnObjectsTest : public ::testing::Test {
+protected:
+    void line(int16_t kind, float x1, int16_t area = 0, int16_t numInSet = 1, float y = 5000)
+    {
+        m_store.StoreTheLine(area, 2, x1, y, x1 + 1000, y + 100, 0, 4, 0xFF, kind, 0, numInSet, 0, "");
+    }
+    DrawnObjects& objects() { return m_state.Objects; }
+    int16_t removeHit(int16_t hit, int16_t dontRemove = 0)
+    {
+        objects().HitLine = hit;
+        m_store.RemoveLine(false, true, dontRemove);
+        return dontRemove;
+    }
+
+    ChartState m_state;
+    RecordingSide m_side;
+    DrawnObjectStore m_store{m_state, m_side};
+};
+
+TEST_F(DrawnObjectsTest, StoredLineTakesItsFieldsAndAnUndoEntry)
+{
+    m_store.StoreTheLine(3, 2, 1600, 100, 1700, 200, 1, 4, 0xABCDEF, LineKind::FibStopLoss, 9, 4, 12.5f,
+                         "FSL and a note that is far too long");
+    ASSERT_EQ(objects().LineCount, 1);
+    const DrawnLine& l = objects().Lines[1];
+    EXPECT_EQ(l.DisplayArea, 3);
+    EXPECT_EQ(l.X1, 1600);
+    EXPECT_EQ(l.Y2, 200);
+    EXPECT_EQ(l.PenStyle, 1);
+    EXPECT_EQ(l.Colour, 0xABCDEF);
+    EXPECT_EQ(l.LineKind, 34);
+    EXPECT_EQ(l.LineRef, 9);
+    EXPECT_EQ(l.NumInSet, 4);
+    EXPECT_EQ(l.EndValue, 12.5f);
+    EXPECT_EQ(l.Notes, "FSL and a note that ");
+    EXPECT_EQ(l.UndoIndex, 1);
+    EXPECT_EQ(objects().UndoList[1], UndoKind::Line);
+}
+
+TEST_F(DrawnObjectsTest, FullStoreWarnsOnceUntilALineIsStoredAgain)
+{
+    tqtest::ScriptedMessageBox box;
+    for (int i = 0; i < kMaxLines; ++i)
+        line(LineKind::TrendLine, 2000);
+    EXPECT_TRUE(box.messages().empty());
+    box.answer(platform::IDOK);
+    line(LineKind::TrendLine, 2000);
+    line(LineKind::TrendLine, 2000);
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].text, "There are too many lines. You will need to deleted some existing lines.");
+    EXPECT_EQ(box.messages()[0].title, "Excess Lines");
+    EXPECT_EQ(box.messages()[0].style, platform::MB_Critical);
+    EXPECT_EQ(objects().LineCount, 256);
+
+    removeHit(1);
+    box.answer(platform::IDOK);
+    line(LineKind::TrendLine, 2000);
+    line(LineKind::TrendLine, 2000);
+    EXPECT_EQ(box.messages().size(), 2u) << "warned again after a line was stored";
+}
+
+TEST_F(DrawnObjectsTest, RewritingTheSelectedLineKeepsTheCount)
+{
+    for (int i = 1; i <= 10; ++i)
+        line(LineKind::TrendLine, float(1500 + i));
+    objects().SelectedLine = 5;
+    line(LineKind::SupportResistance, 9999);
+    EXPECT_EQ(objects().LineCount, 10);
+    EXPECT_EQ(objects().Lines[5].X1, 9999);
+    EXPECT_EQ(objects().Lines[5].UndoIndex, 11) << "a rewrite takes a new undo entry";
+}
+
+TEST_F(DrawnObjectsTest, ZoomedStoreRefusesWhenTheBackupIsExhausted)
+{
+    tqtest::ScriptedMessageBox box;
+    m_state.ZoomedDisplay = 1;
+    objects().BackupLinesFree = 1;
+    box.answer(platform::IDOK);
+    line(LineKind::TrendLine, 2000);
+    line(LineKind::TrendLine, 2000);
+    EXPECT_EQ(objects().LineCount, 1);
+    EXPECT_EQ(objects().BackupLinesFree, 256);
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].text, "Line buffer full. Zoom out and remove some lines.");
+    EXPECT_EQ(box.messages()[0].title, "Excess Lines");
+}
+
+TEST_F(DrawnObjectsTest, PushUndoOnAFullList)
+{
+    objects().UndoList.fill(2);
+    objects().UndoCount = 512;
+    EXPECT_EQ(m_store.PushUndo(UndoKind::Arrow), 512);
+    EXPECT_EQ(objects().UndoList[512], UndoKind::Arrow);
+    EXPECT_EQ(objects().UndoList[511], 2);
+
+    objects().UndoList.fill(1);
+    objects().UndoList[10] = objects().UndoList[200] = objects().UndoList[300] = 0;
+    objects().UndoCount = 512;
+    EXPECT_EQ(m_store.PushUndo(UndoKind::Text), 510);
+    EXPECT_EQ(objects().UndoList[509], 1);
+    EXPECT_EQ(objects().UndoList[510], UndoKind::Text);
+}
+
+TEST_F(DrawnObjectsTest, RemovingASetRemovesItsMembersOnly)
+{
+    // line 1 a trend line, lines 2-5 a set of four, line 6 another trend line.
+    line(LineKind::TrendLine, 2000);
+    line(LineKind::FibStopLoss, 3000, 0, 4);
+    for (int i = 0; i < 3; ++i)
+        line(LineKind::FibStopLoss, 3000);
+    line(LineKind::TrendLine, 5000);
+
+    removeHit(2);
+    ASSERT_EQ(objects().LineCount, 2);
+    EXPECT_EQ(objects().Lines[1].X1, 2000);
+    EXPECT_EQ(objects().Lines[2].X1, 5000);
+    EXPECT_EQ(objects().Lines[3], DrawnLine{}) << "the entries behind are cleared";
+    for (int i = 2; i <= 5; ++i)
+        EXPECT_EQ(objects().UndoList[std::size_t(i)], 0);
+    EXPECT_EQ(objects().UndoList[6], UndoKind::Line);
+    EXPECT_EQ(objects().HitLine, 0);
+    EXPECT_EQ(m_side.handlesOff, 1);
+    EXPECT_EQ(m_side.lineRepaints, (std::vector<std::pair<int, int>>{{0, 2}, {3, 2}})) << "visible panes only";
+}
+
+TEST_F(DrawnObjectsTest, RemovingAMemberOrABrokenSet)
+{
+    line(LineKind::FibStopLoss, 3000, 0, 4);
+    line(LineKind::FibStopLoss, 3000);
+    line(LineKind::TrendLine, 3000); // the set's third line has another kind
+    line(LineKind::FibStopLoss, 3000);
+    removeHit(2);
+    EXPECT_EQ(objects().LineCount, 3) << "a member alone";
+    removeHit(1);
+    ASSERT_EQ(objects().LineCount, 2) << "the head stops at the line of another kind";
+    EXPECT_EQ(objects().Lines[1].LineKind, LineKind::TrendLine);
+}
+
+TEST_F(DrawnObjectsTest, TimeLinesGoFromEveryPaneUnlessKept)
+{
+    line(LineKind::VerticalLine, 4000.6f, 0);
+    line(LineKind::VerticalLine, 4000.2f, 3);
+    line(LineKind::TrendLine, 4000.9f, 0);
+    line(LineKind::TrendLine, 4100, 0);
+    EXPECT_EQ(removeHit(1, -1), -1);
+    EXPECT_EQ(objects().LineCount, 3) << "-1 keeps the others";
+
+    EXPECT_EQ(removeHit(1, 5), 0) << "any other value is set to 0";
+    ASSERT_EQ(objects().LineCount, 1);
+    EXPECT_EQ(objects().Lines[1].X1, 4100);
+}
+
+TEST_F(DrawnObjectsTest, ClearAllKeepsTextAndArrowUndoEntries)
+{
+    line(LineKind::TrendLine, 2000);
+    ASSERT_TRUE(m_store.AddText("note", 2000, 3000, 2500, 3500, 0));
+    m_store.PushUndo(UndoKind::Arrow);
+    m_state.Header.NoiseHugFactor = 3;
+    int16_t keep = 0;
+    m_store.RemoveLine(true, true, keep);
+    EXPECT_EQ(objects().LineCount, 0);
+    EXPECT_EQ(objects().UndoList[1], 0);
+    EXPECT_EQ(objects().UndoList[2], UndoKind::Text);
+    EXPECT_EQ(objects().UndoList[3], UndoKind::Arrow);
+    EXPECT_EQ(m_state.Header.NoiseHugFactor, 0);
+    EXPECT_EQ(m_side.lineRepaints.size(), 4u) << "layer 2 of every pane";
+    EXPECT_EQ(m_side.toolCleared, 1);
+}
+
+TEST_F(DrawnObjectsTest, CopyTimeLinesAddsFullHeightCopies)
+{
+    line(LineKind::VerticalLine, 4000, 0);
+    line(LineKind::VerticalLine, 4000, 3);
+    line(LineKind::TrendLine, 2000, 0);
+    line(LineKind::TimePosts, 6000, 3); // time posts only from the price pane
+    line(LineKind::SpanAnalysis, 7000, 3);
+    m_store.CopyTimeLinesToPane(1);
+    ASSERT_EQ(objects().LineCount, 8);
+    for (int i = 6; i <= 8; ++i) {
+        EXPECT_EQ(objects().Lines[std::size_t(i)].DisplayArea, 1);
+        EXPECT_EQ(objects().Lines[std::size_t(i)].Y1, 0);
+        EXPECT_EQ(objects().Lines[std::size_t(i)].Y2, 20000);
+    }
+    EXPECT_EQ(objects().Lines[8].LineKind, LineKind::SpanAnalysis);
+    EXPECT_EQ(m_side.lineRepaints.back(), (std::pair<int, int>{1, 2}));
+}
+
+TEST_F(DrawnObjectsTest, ArrowsAreRemovedOneOrAll)
+{
+    for (int i = 1; i <= 3; ++i) {
+        auto& a = objects().Arrows[std::size_t(i)];
+        a.X = float(i * 1000);
+        a.DisplayArea = i == 2 ? 3 : 0;
+        a.UndoIndex = m_store.PushUndo(UndoKind::Arrow);
+    }
+    m_state.ArrowNumber = 3;
+    objects().HitArrow = 2;
+    m_store.RemoveArrows(false);
+    EXPECT_EQ(m_state.ArrowNumber, 2);
+    EXPECT_EQ(objects().Arrows[2].X, 3000);
+    EXPECT_EQ(objects().Arrows[3].X, 0);
+    EXPECT_EQ(objects().UndoList[2], 0);
+    EXPECT_EQ(m_side.arrowRepaints, std::vector<int>{3});
+    m_store.RemoveArrows(true);
+    EXPECT_EQ(m_state.ArrowNumber, 0);
+    EXPECT_EQ(objects().UndoList[1], 0);
+    EXPECT_EQ(objects().UndoList[3], 0);
+}
+
+TEST_F(DrawnObjectsTest, TextsAreCutRemovedInOrderAndLimited)
+{
+    ASSERT_TRUE(m_store.AddText(std::string(129, 'x'), 2000, 3000, 2500, 3500, 1));
+    EXPECT_EQ(objects().Texts[1].Text, std::string(128, 'x'));
+    EXPECT_EQ(objects().Texts[1].Layer, 3);
+    EXPECT_FALSE(m_store.AddText("", 1, 1, 1, 1, 0));
+    m_store.AddText("second", 2000, 3000, 2500, 3500, 0);
+    m_store.AddText("third", 2000, 3000, 2500, 3500, 0);
+    objects().Texts[2].Selected = -1;
+    m_store.RemoveText(false, true);
+    ASSERT_EQ(objects().TextCount, 2);
+    EXPECT_EQ(objects().Texts[2].Text.substr(0, 5), "third");
+    EXPECT_EQ(objects().Texts[2].Selected, 0);
+    EXPECT_EQ(objects().UndoList[2], 0);
+    EXPECT_EQ(m_side.miscRepaints, (std::vector<int>{0, 1, 2, 3}));
+
+    tqtest::ScriptedMessageBox box;
+    objects().TextCount = kMaxTexts;
+    box.answer(platform::IDOK);
+    EXPECT_FALSE(m_store.AddText("one more", 0, 0, 0, 0, 0));
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].text, "The maximum number of text messages has been reached.");
+    EXPECT_EQ(box.messages()[0].title, "Text Limit");
+}
+
+} // namespace
