@@ -4,6 +4,7 @@
 // (weekly and monthly floating-period charts).
 
 #include "eod_fixture.h"
+#include "plain_eod.h"
 
 #include <common/DataRecords.h>
 #include <common/PriceBarLoaders.h>
@@ -72,7 +73,21 @@ void LoadBars(benchmark::State& state)
     state.counters["bars"] = loaded;
 }
 
+// The floor for the daily chart: the same 1500 records read plainly and
+// scaled as the chart shows them.
+void PlainDailyBars(benchmark::State& state)
+{
+    std::vector<PriceBar> bars(kChartBars + 2);
+    const std::string& path = dataFolder().file();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(plaineod::readLastRecords(path.c_str(), kChartBars, bars.data() + 1, true));
+        benchmark::ClobberMemory();
+    }
+}
+
 } // namespace
+
+BENCHMARK(PlainDailyBars)->Unit(benchmark::kMicrosecond);
 
 // Period x 100: daily 1, weekly 5, monthly 21.25.
 BENCHMARK(LoadBars<DataFileRoutines::LoadBarsByRecordRange>)->Arg(100)->Arg(500)->Arg(2125)->Unit(benchmark::kMicrosecond);

@@ -18,6 +18,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fcntl.h>
 #include <stdexcept>
@@ -129,8 +130,9 @@ public:
     // The data manager's import of one price file.
     int32_t importDay(int lines)
     {
-        auto file = writeDay(lines);
-        return importFile(file);
+        auto written = importFile(writeDay(lines));
+        dayDone();
+        return written;
     }
     int32_t importFile(const std::string& file)
     {
@@ -138,9 +140,9 @@ public:
         TQReadLatestPrice(0);
         int32_t written = TQProcessDataFile(file.c_str());
         TQFinishImport(m_day);
-        m_day = tqdates::INCDATE(m_day);
         return written;
     }
+    void dayDone() { m_day = tqdates::INCDATE(m_day); }
 
 private:
     ScratchFolder m_folder;
@@ -154,7 +156,10 @@ Market& market()
     return instance;
 }
 
-void BM_ImportDay(benchmark::State& state)
+// One fresh day of state.range(0) lines per iteration, imported by
+// import(market, price file), which answers the lines it wrote.
+template <class Import>
+void importDays(benchmark::State& state, Import import)
 {
     platform::SilentMessageHandler quiet;
     platform::ScopedMessageHandler handler(&quiet);
@@ -164,13 +169,106 @@ void BM_ImportDay(benchmark::State& state)
         state.PauseTiming();
         auto file = m.writeDay(lines);
         state.ResumeTiming();
-        if (m.importFile(file) != lines)
+        if (import(m, file) != lines)
             state.SkipWithError("the import did not write every line");
+        state.PauseTiming();
+        m.dayDone();
+        state.ResumeTiming();
     }
     state.SetComplexityN(lines);
     state.counters["lines/s"] = benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsIterationInvariantRate);
 }
+
+void BM_ImportDay(benchmark::State& state)
+{
+    importDays(state, [](Market& m, const std::string& file) { return m.importFile(file); });
+}
 BENCHMARK(BM_ImportDay)->Arg(750)->Arg(1500)->Arg(3000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+// The floor for a day's import: the same price file, the same files and the
+// same last-price bytes with the least work. Read the price file and the
+// last-price file; per line, parse the nine fields, open the instrument's
+// file, read its header, append the record, write the count and the last
+// date back, close; write the last prices through a temporary file, synced
+// and renamed. No tables, no look-ups by name, no checks.
+std::size_t plainImport(const std::string& root, const std::string& priceFile)
+{
+    auto slurp = [](const std::string& path) {
+        std::string text;
+        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return text;
+        char chunk[65536];
+        for (ssize_t n; (n = ::read(fd, chunk, sizeof chunk)) > 0;)
+            text.append(chunk, static_cast<std::size_t>(n));
+        ::close(fd);
+        return text;
+    };
+    const std::string text = slurp(priceFile);
+    const std::string lastPrices = platform::paths::join(root, "Common/LastPce.dat");
+    std::string prices = slurp(lastPrices);
+    const std::string folder = platform::paths::join(root, "data/asx/");
+    std::size_t written = 0;
+    std::size_t lineNumber = 0;
+    for (std::size_t at = 0; at < text.size(); ++lineNumber) {
+        std::size_t end = text.find('\r', at);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string_view line(text.data() + at, end - at);
+        at = end + 2;
+        std::array<std::string_view, 9> f;
+        for (std::size_t i = 0, from = 0; i < f.size(); ++i) {
+            std::size_t comma = std::min(line.find(',', from), line.size());
+            f[i] = line.substr(from, comma - from);
+            from = comma + 1;
+        }
+        const int32_t date = tqdates::DateSerial(std::atoi(std::string(f[2].substr(0, 4)).c_str()),
+                                                 std::atoi(std::string(f[2].substr(4, 2)).c_str()),
+                                                 std::atoi(std::string(f[2].substr(6, 2)).c_str()));
+        auto price = [&](int i) { return static_cast<float>(std::strtod(std::string(f[i]).c_str(), nullptr) / 100); };
+        EodRecord record{1, static_cast<double>(date), price(3), price(4), price(5), price(6),
+                         std::atoi(std::string(f[7]).c_str()), std::atoi(std::string(f[8]).c_str())};
+        std::array<uint8_t, tqmain::kEodRecordSize> bytes;
+        tqmain::encodeEodRecord(record, bytes);
+        const std::string path = folder + std::string(f[1]) + ".EOD";
+        int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        std::array<uint8_t, tqmain::kEodHeaderSize> header;
+        if (::pread(fd, header.data(), header.size(), 0) == static_cast<ssize_t>(header.size())) {
+            int32_t count = 0;
+            std::memcpy(&count, header.data() + 112, 4);
+            double last = date;
+            std::memcpy(header.data() + 104, &last, 8);
+            ++count;
+            std::memcpy(header.data() + 112, &count, 4);
+            int64_t position = static_cast<int64_t>(tqmain::kEodHeaderSize) + (count - 1) * static_cast<int64_t>(tqmain::kEodRecordSize);
+            if (::pwrite(fd, bytes.data(), bytes.size(), position) == static_cast<ssize_t>(bytes.size())
+                && ::pwrite(fd, header.data() + 104, 12, 104) == 12)
+                ++written;
+        }
+        ::close(fd);
+        if (prices.size() >= 112 * (lineNumber + 1)) {
+            const double close = record.Close;
+            std::memcpy(prices.data() + 112 * lineNumber + 64, &close, sizeof close);
+        }
+    }
+    const std::string temp = lastPrices + ".plain";
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+        [[maybe_unused]] auto n = ::write(fd, prices.data(), prices.size());
+        ::fsync(fd);
+        ::close(fd);
+        ::rename(temp.c_str(), lastPrices.c_str());
+    }
+    return written;
+}
+
+void BM_PlainImportDay(benchmark::State& state)
+{
+    importDays(state, [](Market& m, const std::string& file) { return static_cast<int>(plainImport(m.root(), file)); });
+}
+BENCHMARK(BM_PlainImportDay)->Arg(750)->Arg(1500)->Arg(3000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 void BM_Top150Sort(benchmark::State& state)
 {

@@ -2,6 +2,7 @@
 // chart from a twenty-year file, and the headers of a whole market.
 
 #include "eod_fixture.h"
+#include "plain_eod.h"
 
 #include <tqmain/tqmain.h>
 
@@ -67,6 +68,16 @@ void BlockOfTheLastRecords(benchmark::State& state)
 }
 BENCHMARK(BlockOfTheLastRecords)->ArgName("mode")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+// The floor for the daily block read: the same records with plain reads.
+void PlainBlockOfTheLastRecords(benchmark::State& state)
+{
+    const auto& path = market().twentyYears();
+    std::vector<PriceBar> bars(kChartBars);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(plaineod::readLastRecords(path.c_str(), kChartBars, bars.data(), false));
+}
+BENCHMARK(PlainBlockOfTheLastRecords)->Unit(benchmark::kMicrosecond);
+
 void HeadersOfAMarket(benchmark::State& state)
 {
     const auto& files = market().files();
@@ -77,6 +88,16 @@ void HeadersOfAMarket(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(files.size()));
 }
 BENCHMARK(HeadersOfAMarket)->Unit(benchmark::kMillisecond);
+
+void PlainHeadersOfAMarket(benchmark::State& state)
+{
+    const auto& files = market().files();
+    for (auto _ : state)
+        for (const auto& file : files)
+            benchmark::DoNotOptimize(plaineod::readHeaderCount(file.c_str()));
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(files.size()));
+}
+BENCHMARK(PlainHeadersOfAMarket)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -45,7 +45,7 @@ bool readHeaderAndLastRecord(const std::string& native, EodHeader& header, Price
 {
     sharedDataFile().close();
     EodReader file;
-    if (!platform::fileExists(native) || !file.open(native) || !file.readHeader(header))
+    if (file.open(native) != EodReader::Open::Opened || !file.readHeader(header))
         return false;
     auto& state = programState();
     state.EodHeaderBuffer = header;
@@ -107,12 +107,14 @@ bool ReadDataFileHeader(const std::string& path, bool quiet)
 HeaderStatus ReadDataFileHeaderStatus(const std::string& path, bool quiet)
 {
     Internal::sharedDataFile().close();
-    const std::string native = Internal::nativePath(path);
-    if (!platform::fileExists(native))
-        return HeaderStatus::Missing;
     Internal::EodReader file;
+    switch (file.open(Internal::nativePathAsWritten(path))) {
+    case Internal::EodReader::Open::Missing: return HeaderStatus::Missing;
+    case Internal::EodReader::Open::Failed: return HeaderStatus::Unreadable;
+    case Internal::EodReader::Open::Opened: break;
+    }
     EodHeader header{};
-    if (!file.open(native) || !file.readHeader(header))
+    if (!file.readHeader(header))
         return HeaderStatus::Unreadable;
     programState().EodHeaderBuffer = header;
     if (header.FileVersion == 1)
@@ -126,7 +128,7 @@ float ReadLastClose(const std::string& path)
 {
     EodHeader header{};
     PriceBar last{};
-    if (!Internal::readHeaderAndLastRecord(Internal::nativePath(path), header, last))
+    if (!Internal::readHeaderAndLastRecord(Internal::nativePathAsWritten(path), header, last))
         return 0;
     return last.Close / Internal::closeDivisor(header);
 }
@@ -156,14 +158,13 @@ float ReadCloseOnDate(const std::string& path, int32_t& date, bool keepOpen)
     if (DateFunctions::Weekday(date) == 1)
         date -= 2;
 
-    const std::string native = Internal::nativePath(path);
-    if (!platform::fileExists(native)) {
-        file.close();
-        return 0;
-    }
+    const std::string native = Internal::nativePathAsWritten(path);
     // A file kept open for another path is closed first, so the answer
-    // always comes from the file asked for.
-    if (file.path() != native && !file.open(native)) {
+    // always comes from the file asked for; one kept open for this path
+    // still has to exist.
+    const bool keptOpen = file.isOpen() && file.path() == native;
+    if (keptOpen ? !platform::fileExists(file.openedPath())
+                 : file.open(native) != Internal::EodReader::Open::Opened) {
         file.close();
         return 0;
     }
@@ -202,7 +203,7 @@ void SaveSymbolComments(const std::string& path, const std::string& text)
     const std::string native = Internal::nativePath(path);
     Internal::EodReader file;
     EodHeader header{};
-    if (!platform::fileExists(native) || !file.open(native) || !file.readHeader(header))
+    if (file.open(native) != Internal::EodReader::Open::Opened || !file.readHeader(header))
         return;
     file.close();
     tqmain::setFieldText(header.Comments, platform::text::trim(text));

@@ -84,13 +84,6 @@ CalendarDate SplitDate(int32_t date)
             static_cast<int>(static_cast<unsigned>(ymd.day()))};
 }
 
-int Weekday(int32_t date)
-{
-    // Serial 0, 30 December 1899, was a Saturday.
-    const int rest = static_cast<int>(((date % 7) + 7) % 7);
-    return rest == 0 ? Internal::kSaturday : rest;
-}
-
 int16_t MonthLength(int32_t date)
 {
     const auto d = SplitDate(date);

@@ -23,11 +23,9 @@ std::string nativePath(const std::string& path)
     return platform::paths::fromStored(platform::text::trim(path));
 }
 
-int32_t wholeDay(double serial)
+std::string nativePathAsWritten(const std::string& path)
 {
-    // A damaged file's dates are held to the platform's date range, so the
-    // calendar arithmetic on them stays defined.
-    return std::clamp(platform::toInt32(serial), DateFunctions::kFirstDateSerial, DateFunctions::kLastDateSerial);
+    return platform::paths::fromStoredAsWritten(platform::text::trim(path));
 }
 
 float barMultiplier(const EodHeader& header)
@@ -45,21 +43,37 @@ EodReader::~EodReader()
     close();
 }
 
-bool EodReader::open(const std::string& native)
+EodReader::Open EodReader::open(const std::string& native)
 {
     close();
-    int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so a FIFO under the name cannot hold the open.
+    constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
+    std::string opened = native;
+    int fd = native.empty() ? -1 : ::open(native.c_str(), kFlags);
+    if (fd < 0 && !native.empty() && errno == ENOENT) {
+        opened = platform::paths::resolve(native);
+        if (opened != native)
+            fd = ::open(opened.c_str(), kFlags);
+        else
+            errno = ENOENT;
+    }
     if (fd < 0)
-        return false;
+        return native.empty() || errno == ENOENT || errno == ENOTDIR ? Open::Missing : Open::Failed;
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (::fstat(fd, &info) != 0) {
         ::close(fd);
-        return false;
+        return Open::Failed;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return Open::Missing;
     }
     m_fd = fd;
     m_size = static_cast<int64_t>(info.st_size);
+    m_end = m_size;
     m_path = native;
-    return true;
+    m_openedPath = std::move(opened);
+    return Open::Opened;
 }
 
 void EodReader::close()
@@ -68,7 +82,9 @@ void EodReader::close()
         ::close(m_fd);
     m_fd = -1;
     m_size = 0;
+    m_end = 0;
     m_path.clear();
+    m_openedPath.clear();
 }
 
 bool EodReader::read(int64_t offset, std::span<uint8_t> out) const
@@ -87,19 +103,20 @@ bool EodReader::read(int64_t offset, std::span<uint8_t> out) const
     return true;
 }
 
-bool EodReader::readHeader(EodHeader& header) const
+bool EodReader::readHeader(EodHeader& header)
 {
     std::array<uint8_t, tqmain::kEodHeaderSize> bytes;
     if (!read(0, bytes))
         return false;
-    header = tqmain::decodeEodHeader(bytes);
+    tqmain::decodeEodHeaderTo(bytes, header);
+    m_end = tqmain::eodCommittedSize(m_size, header.RecordCount);
     return true;
 }
 
 bool EodReader::readRecordAt(int64_t offset, PriceBar& bar) const
 {
     if (offset < static_cast<int64_t>(tqmain::kEodHeaderSize)
-        || offset + static_cast<int64_t>(tqmain::kEodRecordSize) > m_size)
+        || offset + static_cast<int64_t>(tqmain::kEodRecordSize) > m_end)
         return false;
     std::array<uint8_t, tqmain::kEodRecordSize> bytes;
     if (!read(offset, bytes))
@@ -110,7 +127,7 @@ bool EodReader::readRecordAt(int64_t offset, PriceBar& bar) const
 
 bool EodReader::readRecordFromEnd(int64_t n, PriceBar& bar) const
 {
-    return readRecordAt(m_size - n * static_cast<int64_t>(tqmain::kEodRecordSize), bar);
+    return readRecordAt(m_end - n * static_cast<int64_t>(tqmain::kEodRecordSize), bar);
 }
 
 } // namespace DataFileRoutines::Internal

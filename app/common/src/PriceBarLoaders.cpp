@@ -9,12 +9,12 @@
 #include <tqmain/eod.h>
 #include <tqmain/tqmain.h>
 
-#include <platform/files.h>
 #include <platform/numeric.h>
 #include <platform/text.h>
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 
 namespace DataFileRoutines {
 
@@ -47,8 +47,8 @@ struct LoadExtremes {
     {
         highestHigh = std::max(highestHigh, bar.High);
         lowestLow = std::min(lowestLow, bar.Low);
-        highestVolume = std::max(highestVolume, static_cast<float>(bar.Volume));
-        lowestVolume = std::min(lowestVolume, static_cast<float>(bar.Volume));
+        highestVolume = std::max(highestVolume, bar.Volume);
+        lowestVolume = std::min(lowestVolume, bar.Volume);
         highestOpenInterest = std::max(highestOpenInterest, bar.OpenInterest);
         lowestOpenInterest = std::min(lowestOpenInterest, bar.OpenInterest);
     }
@@ -58,9 +58,11 @@ struct LoadExtremes {
         header.LoadedBars = static_cast<int16_t>(count);
         header.ScaleTop = highestHigh;
         header.ScaleBottom = lowestLow;
-        header.VolumeTop = highestVolume;
-        header.MaxVolume = highestVolume;
-        header.VolumeBottom = lowestVolume;
+        // Converting only the extremes gives what converting every volume
+        // would: the conversion to a single keeps the order.
+        header.VolumeTop = static_cast<float>(highestVolume);
+        header.MaxVolume = static_cast<float>(highestVolume);
+        header.VolumeBottom = static_cast<float>(lowestVolume);
         header.MaxOpenInterest = highestOpenInterest;
         header.MinOpenInterest = lowestOpenInterest;
         header.FirstVisibleBar = 1;
@@ -70,11 +72,54 @@ struct LoadExtremes {
 
     float highestHigh = 0;
     float lowestLow = 9999999;
-    float highestVolume = 0;
-    float lowestVolume = 999999;
+    int32_t highestVolume = 0;
+    int32_t lowestVolume = 999999;
     int32_t highestOpenInterest = 0;
     int32_t lowestOpenInterest;
 };
+
+// A volume sum in thousands, halves to even, held to 32 bits: what rounding
+// the quotient in double precision gives, done in integers. Below 2^40 the
+// quotient's rounding error (under 2^-11) cannot reach a half, so the two
+// agree; beyond, the general rounding answers.
+inline int32_t thousandsHalfEven(int64_t units)
+{
+    constexpr int64_t kExact = int64_t{1} << 40;
+    if (units <= -kExact || units >= kExact) [[unlikely]]
+        return platform::toInt32(static_cast<double>(units) / 1000.0);
+    const int64_t whole = units / 1000;
+    const int64_t rest = units % 1000;
+    const bool odd = (whole & 1) != 0;
+    const bool up = rest > 500 || (rest == 500 && odd);
+    const bool down = rest < -500 || (rest == -500 && odd);
+    return static_cast<int32_t>(whole + up - down);
+}
+
+inline int32_t heldTo32Bits(int64_t value)
+{
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
+// The chart's bar of records gathered as stored (bar holds their prices,
+// date and flag): flag 0, prices scaled, the volume sum in thousands. A
+// daily bar is its record, with the record's own sums.
+inline PriceBar chartBar(PriceBar bar, float multiplier, int64_t volume, int64_t openInterest)
+{
+    bar.TradingFlag = 0;
+    bar.Open *= multiplier;
+    bar.High *= multiplier;
+    bar.Low *= multiplier;
+    bar.Close *= multiplier;
+    bar.Volume = thousandsHalfEven(volume);
+    bar.OpenInterest = heldTo32Bits(openInterest);
+    return bar;
+}
+
+inline PriceBar chartBar(const PriceBar& record, float multiplier)
+{
+    return chartBar(record, multiplier, record.Volume, record.OpenInterest);
+}
 
 // Gathers the records of one bar, as stored, and makes the chart's bar.
 class BarBuilder {
@@ -104,16 +149,8 @@ public:
 
     PriceBar take()
     {
-        PriceBar bar = m_bar;
-        bar.TradingFlag = 0;
-        bar.Open *= m_multiplier;
-        bar.High *= m_multiplier;
-        bar.Low *= m_multiplier;
-        bar.Close *= m_multiplier;
-        bar.Volume = platform::toInt32(static_cast<double>(m_volume) / 1000.0);
-        bar.OpenInterest = platform::toInt32(static_cast<double>(m_openInterest));
         m_records = 0;
-        return bar;
+        return chartBar(m_bar, m_multiplier, m_volume, m_openInterest);
     }
 
 private:
@@ -132,26 +169,60 @@ enum class BuildOutcome { Done, ReadFailed, ArrayFull };
 BuildOutcome buildBars(const EodReader& file, int64_t first, int64_t last, const GroupingRules& rules,
                        float multiplier, std::vector<PriceBar>& bars, int32_t& count, LoadExtremes& extremes)
 {
-    const int64_t end = std::min(last, tqmain::eodRecordsInSize(file.size()));
+    const int64_t end = std::min(last, tqmain::eodRecordsInSize(file.end()));
     if (first > end)
         return BuildOutcome::Done;
-    std::vector<uint8_t> bytes(static_cast<std::size_t>(end - first + 1) * tqmain::kEodRecordSize);
-    if (!file.read(tqmain::eodRecordPosition(first), bytes))
+    const std::size_t records = static_cast<std::size_t>(end - first + 1);
+    const auto bytes = std::make_unique_for_overwrite<uint8_t[]>(records * tqmain::kEodRecordSize);
+    if (!file.read(tqmain::eodRecordPosition(first),
+                   std::span<uint8_t>(bytes.get(), records * tqmain::kEodRecordSize)))
         return BuildOutcome::ReadFailed;
 
-    const std::size_t records = bytes.size() / tqmain::kEodRecordSize;
-    const auto record = [&bytes](std::size_t i) {
-        return tqmain::decodeEodRecord(
-            std::span<const uint8_t>(bytes).subspan(i * tqmain::kEodRecordSize).first<tqmain::kEodRecordSize>());
+    const auto recordAt = [&bytes](std::size_t i) {
+        return tqmain::decodeEodRecord(std::span<const uint8_t, tqmain::kEodRecordSize>(
+            bytes.get() + i * tqmain::kEodRecordSize, tqmain::kEodRecordSize));
     };
-    BarBuilder bar(rules.firstNonZeroOpen, multiplier);
     PriceBar current{};
+    if (rules.grouping == Grouping::Daily) {
+        // One record, one bar: nothing to gather, so no dates to look at.
+        // The count and the extremes stay in locals while the bars are
+        // written, as stores into the bars could otherwise alias them.
+        PriceBar* const out = bars.data();
+        const std::size_t room = bars.empty() ? 0 : bars.size() - 1; // bars[1 .. room]
+        std::size_t stored = static_cast<std::size_t>(count);
+        LoadExtremes local = extremes;
+        std::size_t i = 0;
+        for (; i < records && stored < room; ++i) {
+            const PriceBar bar = chartBar(recordAt(i), multiplier);
+            // Field by field: a whole-struct copy of a bar just assembled
+            // makes the processor wait for its parts to reach memory.
+            PriceBar& to = out[++stored];
+            to.TradingFlag = bar.TradingFlag;
+            to.Date = bar.Date;
+            to.Open = bar.Open;
+            to.High = bar.High;
+            to.Low = bar.Low;
+            to.Close = bar.Close;
+            to.Volume = bar.Volume;
+            to.OpenInterest = bar.OpenInterest;
+            local.add(bar);
+        }
+        count = static_cast<int32_t>(stored);
+        extremes = local;
+        // The record buffer holds the last record read: the one stored last,
+        // or the one that found the array full.
+        const bool full = i < records;
+        programState().EodRecordBuffer = recordAt(full ? i : i - 1);
+        return full ? BuildOutcome::ArrayFull : BuildOutcome::Done;
+    }
+
+    BarBuilder bar(rules.firstNonZeroOpen, multiplier);
     std::size_t next = 0;
     while (next < records) {
         int32_t periodEnd = 0;
         bool closes = false;
         do {
-            current = record(next++);
+            current = recordAt(next++);
             const int32_t day = wholeDay(current.Date);
             if (bar.empty() && rules.grouping == Grouping::Monthly)
                 periodEnd = DateFunctions::LastWeekdayOfMonth(day);
@@ -183,11 +254,11 @@ enum class OpenOutcome { Opened, Nothing, Failed };
 
 OpenOutcome openDataFile(const ChartHeader& chart, EodReader& file)
 {
-    const std::string native = nativePath(chart.DataPath);
-    if (!platform::fileExists(native))
-        return OpenOutcome::Nothing;
-    if (!file.open(native))
-        return OpenOutcome::Failed;
+    switch (file.open(nativePathAsWritten(chart.DataPath))) {
+    case EodReader::Open::Missing: return OpenOutcome::Nothing;
+    case EodReader::Open::Failed: return OpenOutcome::Failed;
+    case EodReader::Open::Opened: break;
+    }
     if (file.size() == 0)
         return OpenOutcome::Nothing;
     EodHeader header{};

@@ -10,7 +10,6 @@
 #include <tqmain/eod.h>
 #include <tqmain/tqmain.h>
 
-#include <platform/files.h>
 #include <platform/numeric.h>
 #include <platform/paths.h>
 #include <platform/text.h>
@@ -57,7 +56,7 @@ bool readCloses(const std::string& native, PerformanceCloses& closes)
 {
     EodReader file;
     EodHeader header{};
-    if (!file.open(native) || !file.readHeader(header))
+    if (file.open(native) != EodReader::Open::Opened || !file.readHeader(header))
         return false;
     programState().EodHeaderBuffer = header;
     if (header.RecordCount < 2)
@@ -103,8 +102,7 @@ void sortRows(std::vector<QuickViewRow>& rows, int16_t lastIndex, bool descendin
 
 void ReadPerformanceCloses(const std::string& path, PerformanceCloses& closes)
 {
-    const std::string native = Internal::nativePath(path);
-    if (!platform::fileExists(native) || !Internal::readCloses(native, closes))
+    if (!Internal::readCloses(Internal::nativePathAsWritten(path), closes))
         closes[1] = 0;
 }
 

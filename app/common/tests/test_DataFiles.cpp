@@ -278,6 +278,36 @@ TEST_F(DataFilesTest, CompanyNameFromFundamentalsForSharesAndDerivatives)
     EXPECT_EQ(tqmain::fieldText(header.CompanyName), "XYZ");
 }
 
+// An import killed between appending a record and writing the header leaves
+// the record beyond the header's count; every reader answers as if it had
+// never been written.
+TEST_F(DataFilesTest, AnUnfinishedAppendIsNoPartOfTheFile)
+{
+    auto records = march();
+    auto appended = records;
+    appended.push_back(tqmain::fixture::makeBar(day(2012, 4, 2), 90, 99, 80, 95, 5000, 0));
+    const std::string path = writeEod("Data/ASX/BHP.EOD", tqmain::fixture::headerFor(records), appended);
+    const std::string before = bytesOf(path);
+
+    EXPECT_FLOAT_EQ(ReadLastClose(path), 10.5f + 19);
+    int32_t date = day(2012, 3, 28);
+    EXPECT_FLOAT_EQ(ReadCloseOnDate(path, date, false), 10.5f + 17);
+    EXPECT_EQ(date, day(2012, 3, 28));
+    PerformanceCloses closes{};
+    ReadPerformanceCloses(path, closes);
+    EXPECT_FLOAT_EQ(closes[1], 10.5f + 19);
+    EXPECT_FLOAT_EQ(closes[2], 10.5f + 18);
+
+    ChartHeader chart;
+    chart.DataPath = path;
+    chart.Period = 1;
+    chart.LoadedBars = 30;
+    std::vector<PriceBar> bars(32);
+    ASSERT_EQ(LoadBarsByRecordRange(bars, chart), 20);
+    EXPECT_EQ(bars[20].Date, day(2012, 3, 30));
+    EXPECT_EQ(bytesOf(path), before);
+}
+
 TEST_F(DataFilesTest, MalformedFilesGiveNeutralAnswersAndStayUnchanged)
 {
     const auto records = march();

@@ -127,6 +127,21 @@ TEST_F(PriceBarLoadersTest, VolumeIsStatedInThousandsHalvesToEven)
     EXPECT_EQ(chart.VolumeTop, 4);
     EXPECT_EQ(chart.MaxVolume, 4);
     EXPECT_EQ(chart.VolumeBottom, 0);
+
+    // A damaged file's negative volumes round the same way; weekly sums run
+    // past 32 bits before the division.
+    const int32_t damaged[] = {-2500, -3500, -1500, -500, -501, 2147483647, 2147483647};
+    for (std::size_t i = 0; i < records.size(); ++i)
+        records[i].Volume = damaged[i];
+    chart = chartOf(writeEod("Data/ASX/BHP.EOD", records), 1, 7);
+    ASSERT_EQ(LoadBarsByRecordRange(bars, chart), 7);
+    const int32_t damagedThousands[] = {-2, -4, -2, 0, -1, 2147484, 2147484};
+    for (std::size_t i = 0; i < 7; ++i)
+        EXPECT_EQ(bars[i + 1].Volume, damagedThousands[i]) << damaged[i];
+    chart = chartOf(writeEod("Data/ASX/BHP.EOD", records), 5, 2);
+    ASSERT_EQ(LoadBarsByRecordRange(bars, chart), 2);
+    EXPECT_EQ(bars[1].Volume, -9) << "Monday to Friday: -8501 shares";
+    EXPECT_EQ(bars[2].Volume, 4294967) << "4294967294 shares";
 }
 
 TEST_F(PriceBarLoadersTest, EveryRecordOfAWeekCountsWhateverItsFlag)

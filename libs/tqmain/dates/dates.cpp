@@ -97,13 +97,6 @@ CalendarDate SplitSerial(int32_t serial)
     return date;
 }
 
-int32_t wholeDay(double serial)
-{
-    if (!(serial > -2147483648.0 && serial < 2147483648.0))
-        return 0;
-    return static_cast<int32_t>(std::trunc(serial));
-}
-
 TimeOfDay SplitTimeOfDay(double serial)
 {
     double fraction = Internal::roundTo10Decimals(serial - std::trunc(serial));
@@ -126,12 +119,6 @@ TimeOfDay SplitTimeOfDay(double serial)
     if (hour == 24)
         hour = 0;
     return {static_cast<int16_t>(hour), static_cast<int16_t>(minute), static_cast<int16_t>(second)};
-}
-
-int WeekDay(int32_t serial)
-{
-    int day = serial % 7;
-    return day == 0 ? 7 : day;
 }
 
 // The step and count arithmetic runs in 64 bits: serials from damaged files

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace tqmain::Internal {
@@ -30,10 +31,10 @@ std::optional<EodHeader> readHeader(const ReadOnlyFile& file)
     return decodeEodHeader(bytes);
 }
 
-std::optional<PriceBar> readRecordAt(const ReadOnlyFile& file, int64_t position)
+// The record at position, when it lies whole between the header and end.
+std::optional<PriceBar> readRecordAt(const ReadOnlyFile& file, int64_t position, int64_t end)
 {
-    if (position < static_cast<int64_t>(kEodHeaderSize)
-        || position + static_cast<int64_t>(kEodRecordSize) > file.size())
+    if (position < static_cast<int64_t>(kEodHeaderSize) || position + static_cast<int64_t>(kEodRecordSize) > end)
         return std::nullopt;
     std::array<uint8_t, kEodRecordSize> bytes;
     if (!file.readAt(position, bytes))
@@ -46,12 +47,17 @@ void showFileError(const std::string& text) { platform::MsgBox(text, platform::M
 // Compresses records into bars; returns the number of bars written.
 int32_t compressRecords(std::span<const uint8_t> bytes, BarPeriod period, int32_t count, PriceBar* bars)
 {
-    std::size_t records = bytes.size() / kEodRecordSize;
-    auto record = [&](std::size_t i) { return decodeEodRecord(bytes.subspan(i * kEodRecordSize).first<kEodRecordSize>()); };
+    const std::size_t records = bytes.size() / kEodRecordSize;
+    const uint8_t* at = bytes.data();
     int32_t written = 0;
+    if (period == BarPeriod::Daily) {
+        for (std::size_t i = 0; i < records && written < count; ++i, at += kEodRecordSize)
+            decodeEodRecordTo(std::span<const uint8_t, kEodRecordSize>(at, kEodRecordSize), bars[written++]);
+        return written;
+    }
     BarGatherer bar(period);
-    for (std::size_t i = 0; i < records && written < count; ++i) {
-        auto r = record(i);
+    for (std::size_t i = 0; i < records && written < count; ++i, at += kEodRecordSize) {
+        const auto r = decodeEodRecord(std::span<const uint8_t, kEodRecordSize>(at, kEodRecordSize));
         if (bar.add(r, tqdates::wholeDay(r.Date)) || i + 1 == records)
             bars[written++] = bar.take();
     }
@@ -62,11 +68,11 @@ int32_t compressRecords(std::span<const uint8_t> bytes, BarPeriod period, int32_
 
 int32_t readHeaderRecord(std::string_view name, EodHeader& header)
 {
-    ReadOnlyFile file(name);
-    auto read = readHeader(file);
-    if (!read)
+    ReadOnlyFile file(name, ReadOnlyFile::Size::NotWanted);
+    std::array<uint8_t, kEodHeaderSize> bytes;
+    if (!file.readAt(0, bytes))
         return 0;
-    header = *read;
+    decodeEodHeaderTo(bytes, header);
     return header.RecordCount;
 }
 
@@ -75,9 +81,11 @@ bool readRecordByNumber(std::string_view name, int32_t number, PriceBar& bar, bo
     ReadOnlyFile file(name);
     if (!file.ok())
         return false;
+    auto header = readHeader(file);
+    const int64_t end = header ? eodCommittedSize(file.size(), header->RecordCount) : file.size();
     int64_t position = number >= 0 ? eodRecordPosition(number)
-                                   : file.size() + static_cast<int64_t>(number) * static_cast<int64_t>(kEodRecordSize);
-    auto record = readRecordAt(file, position);
+                                   : end + static_cast<int64_t>(number) * static_cast<int64_t>(kEodRecordSize);
+    auto record = readRecordAt(file, position, end);
     if (!record) {
         if (!quiet)
             platform::MsgBox("Trying to read too many records in " + platform::text::trim(name),
@@ -94,9 +102,10 @@ float readRecordByDate(std::string_view name, int32_t date, PriceBar& bar)
     auto header = readHeader(file);
     if (!header || date < tqdates::wholeDay(header->FirstDate) || date > tqdates::wholeDay(header->LastDate))
         return 0;
+    const int64_t end = eodCommittedSize(file.size(), header->RecordCount);
     int32_t fromEnd = tqdates::GetDaysBetween(date, tqdates::wholeDay(header->LastDate));
-    auto record = readRecordAt(file, file.size() - static_cast<int64_t>(fromEnd) * static_cast<int64_t>(kEodRecordSize));
-    auto last = readRecordAt(file, file.size() - static_cast<int64_t>(kEodRecordSize));
+    auto record = readRecordAt(file, end - static_cast<int64_t>(fromEnd) * static_cast<int64_t>(kEodRecordSize), end);
+    auto last = readRecordAt(file, end - static_cast<int64_t>(kEodRecordSize), end);
     if (fromEnd < 1 || !record || !last)
         return 0;
     bar = *record;
@@ -117,10 +126,11 @@ int32_t readRecordBlock(std::string_view name, int32_t start, int32_t count, int
     last = std::min<int64_t>(last, eodRecordsInSize(file.size()));
     if (last < first)
         return 0;
-    std::vector<uint8_t> bytes(static_cast<std::size_t>(last - first + 1) * kEodRecordSize);
-    if (!file.readAt(eodRecordPosition(first), bytes))
+    const auto size = static_cast<std::size_t>(last - first + 1) * kEodRecordSize;
+    auto bytes = std::make_unique_for_overwrite<uint8_t[]>(size);
+    if (!file.readAt(eodRecordPosition(first), std::span<uint8_t>(bytes.get(), size)))
         return 0;
-    return compressRecords(bytes, periodFromCode(mode), count, bars);
+    return compressRecords(std::span<const uint8_t>(bytes.get(), size), periodFromCode(mode), count, bars);
 }
 
 bool writeHeaderRecord(std::string_view name, const EodHeader& header)
@@ -154,7 +164,8 @@ std::optional<MinMax> minMaxOfFile(std::string_view name, int32_t fromDate)
     std::array<uint8_t, kEodHeaderSize> headerBytes{};
     std::copy_n(data->begin(), std::min(data->size(), kEodHeaderSize), headerBytes.begin());
     auto header = decodeEodHeader(headerBytes);
-    auto records = platform::roundHalfEven((static_cast<double>(data->size()) - kEodHeaderSize) / kEodRecordSize);
+    const int64_t size = eodCommittedSize(static_cast<int64_t>(data->size()), header.RecordCount);
+    auto records = platform::roundHalfEven((static_cast<double>(size) - kEodHeaderSize) / kEodRecordSize);
     if (records != header.RecordCount) {
         showFileError("File " + std::string(name)
                       + " does not contain valid records. This file must be repaired before proceeding.");
@@ -162,7 +173,7 @@ std::optional<MinMax> minMaxOfFile(std::string_view name, int32_t fromDate)
     }
     double from = std::max<double>(fromDate, header.FirstDate);
     MinMax result;
-    int64_t whole = std::min<int64_t>(records, eodRecordsInSize(static_cast<int64_t>(data->size())));
+    int64_t whole = std::min<int64_t>(records, eodRecordsInSize(size));
     std::span<const uint8_t> bytes(*data);
     for (int64_t i = 0; i < whole; ++i) {
         auto record = decodeEodRecord(bytes.subspan(eodRecordPosition(i + 1)).first<kEodRecordSize>());

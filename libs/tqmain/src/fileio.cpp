@@ -11,43 +11,48 @@ namespace tqmain::Internal {
 
 namespace {
 
-// A regular file opened with flags (never O_CREAT); -1 with errno set.
-int openRegular(std::string_view name, int flags)
+// A file opened with flags (never O_CREAT); -1 with errno set. The open
+// itself tells a missing file; only then is the name looked up ignoring
+// case. Non-blocking, so a FIFO under the name cannot hold the call. With
+// size, one fstat both refuses what is not a regular file and gives the
+// size.
+int openRegular(std::string_view name, int flags, int64_t* size)
 {
     if (name.empty()) {
         errno = ENOENT;
         return -1;
     }
     std::string path(name);
-    int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    flags |= O_CLOEXEC | O_NONBLOCK;
+    int fd = ::open(path.c_str(), flags);
     if (fd < 0 && errno == ENOENT) {
         auto found = platform::paths::resolve(path);
+        errno = ENOENT;
         if (found != path)
-            fd = ::open(found.c_str(), flags | O_CLOEXEC);
+            fd = ::open(found.c_str(), flags);
     }
-    if (fd < 0)
-        return -1;
+    if (fd < 0 || !size)
+        return fd;
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
         errno = EISDIR;
         return -1;
     }
+    *size = static_cast<int64_t>(info.st_size);
     return fd;
 }
 
 } // namespace
 
-ReadOnlyFile::ReadOnlyFile(std::string_view name)
+ReadOnlyFile::ReadOnlyFile(std::string_view name, Size size)
 {
-    m_fd = openRegular(name, O_RDONLY);
+    m_size = -1;
+    m_fd = openRegular(name, O_RDONLY, size == Size::Wanted ? &m_size : nullptr);
     if (m_fd < 0) {
         m_error = errno;
-        return;
+        m_size = 0;
     }
-    struct stat info {};
-    ::fstat(m_fd, &info);
-    m_size = info.st_size;
 }
 
 ReadOnlyFile::~ReadOnlyFile()
@@ -88,7 +93,8 @@ std::string existingName(std::string_view name)
 
 bool writeAtExisting(std::string_view name, int64_t position, std::span<const uint8_t> data)
 {
-    int fd = openRegular(name, O_WRONLY);
+    int64_t size = 0;
+    int fd = openRegular(name, O_WRONLY, &size);
     if (fd < 0)
         return false;
     ssize_t written = ::pwrite(fd, data.data(), data.size(), static_cast<off_t>(position));

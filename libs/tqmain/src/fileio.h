@@ -15,14 +15,18 @@ class ReadOnlyFile {
 public:
     // An existing regular file; a name missing as given is looked up
     // case-insensitively, the way the system's stored names were written.
-    explicit ReadOnlyFile(std::string_view name);
+    // A reader that needs no size (the header alone) can spare the stat:
+    // what is no regular file then fails at the read (a folder, a pipe) or
+    // reads as what it gives (a device), never holding the call.
+    enum class Size { Wanted, NotWanted };
+    explicit ReadOnlyFile(std::string_view name, Size size = Size::Wanted);
     ~ReadOnlyFile();
     ReadOnlyFile(const ReadOnlyFile&) = delete;
     ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
 
     bool ok() const { return m_fd >= 0; }
     int error() const { return m_error; } // errno of the failed open
-    int64_t size() const { return m_size; }
+    int64_t size() const { return m_size; } // -1 when not wanted
     // Exactly out.size() bytes from position, or false.
     bool readAt(int64_t position, std::span<uint8_t> out) const;
     std::optional<std::vector<uint8_t>> readAll() const;

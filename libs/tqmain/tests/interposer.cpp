@@ -16,7 +16,6 @@ extern "C" __attribute__((visibility("default"))) int32_t INCDATE(int32_t) { ret
 
 namespace tqdates {
 __attribute__((visibility("default"))) int32_t GetDaysBetween(int32_t, int32_t) { return 1000000; }
-__attribute__((visibility("default"))) int WeekDay(int32_t) { return 0; }
 __attribute__((visibility("default"))) int32_t GetLastWeekDateOfMonth(int32_t) { return 0; }
 __attribute__((visibility("default"))) int32_t GetLastWeekDateOfQtr(int32_t) { return 0; }
 } // namespace tqdates

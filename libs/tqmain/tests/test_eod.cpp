@@ -389,12 +389,12 @@ TEST_F(TQMainEodFile, MinMaxRejectsFilesThatDoNotMatchTheirHeader)
         std::string bytes;
         std::string message;
     };
-    auto extra = records;
-    extra.push_back(makeBar(36540, 1, 1, 1, 1, 1, 1));
+    auto fewer = records;
+    fewer.pop_back();
     const Row rows[] = {
         {"20 bytes", std::string(20, 'x'),
          " does not contain valid data. You must fix or delete this file before proceeding."},
-        {"one record too many", fileBytes(headerFor(records), extra),
+        {"one record short of its header", fileBytes(headerFor(records), fewer),
          " does not contain valid records. This file must be repaired before proceeding."},
     };
     for (const auto& r : rows) {
@@ -409,6 +409,40 @@ TEST_F(TQMainEodFile, MinMaxRejectsFilesThatDoNotMatchTheirHeader)
         EXPECT_EQ(box.messages()[0].style, platform::MB_Exclamation);
         EXPECT_EQ(low, -5);
         EXPECT_EQ(m_dir.read("BAD.EOD"), r.bytes);
+    }
+}
+
+// An import appends records and then writes the header; a kill between the
+// two leaves records beyond the header's count. They never happened: every
+// reader answers from the committed records, without a message.
+TEST_F(TQMainEodFile, AnUnfinishedAppendIsNoPartOfTheFile)
+{
+    auto records = weekdayRecords(36528, 10);
+    auto appended = records;
+    appended.push_back(makeBar(36542, 500, 999, 0.5f, 500, 9, 9)); // Monday after the last Friday
+    const auto committed = fileBytes(headerFor(records), appended);
+    const std::pair<const char*, std::string> rows[] = {
+        {"a whole record", committed},
+        {"a record and a part", committed + std::string(20, '\x7f')},
+        {"part of a record", committed.substr(0, committed.size() - 14)},
+    };
+    for (const auto& [name, bytes] : rows) {
+        auto path = m_dir.write("BHP.EOD", bytes);
+        ScriptedMessageBox box;
+        PriceBar bar{};
+        ASSERT_EQ(ReadEODDataRecordByNumber(path.c_str(), -1, &bar, 0), -1) << name;
+        EXPECT_EQ(bar.Date, records[9].Date) << name;
+        EXPECT_EQ(ReadEODDataRecordByNumber(path.c_str(), 11, &bar, 1), 0) << name;
+        EXPECT_EQ(ReadEODDataRecordByDate(path.c_str(), 36530, &bar), records[9].Close) << name;
+        EXPECT_EQ(bar.Date, 36530) << name;
+        std::vector<PriceBar> bars(20);
+        EXPECT_EQ(ReadEODDataRecordByBlock(path.c_str(), 0, 20, 0, bars.data()), 10) << name;
+        float low = 0, high = 0, close = 0;
+        EXPECT_EQ(MinMaxEODFile(path.c_str(), 0, &low, &high, &close), -1) << name;
+        EXPECT_EQ(high, records[9].High) << name;
+        EXPECT_EQ(close, records[9].Close) << name;
+        EXPECT_TRUE(box.messages().empty()) << name;
+        EXPECT_EQ(m_dir.read("BHP.EOD"), bytes) << "readers never write";
     }
 }
 

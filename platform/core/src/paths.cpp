@@ -216,6 +216,11 @@ std::string driveFolder(char letter)
 
 std::string fromStored(std::string_view stored, std::string_view root)
 {
+    return resolve(fromStoredAsWritten(stored, root));
+}
+
+std::string fromStoredAsWritten(std::string_view stored, std::string_view root)
+{
     if (stored.empty())
         return {};
     std::string native;
@@ -225,7 +230,7 @@ std::string fromStored(std::string_view stored, std::string_view root)
     } else {
         native = Internal::nativeSyntax(stored);
     }
-    return resolve(native);
+    return native;
 }
 
 std::string toStored(std::string_view native)

@@ -12,22 +12,8 @@ namespace platform {
 
 namespace {
 
-// Byte order is spelled out by shifts so the files read the same on any host.
-template <typename U>
-void storeLE(uint8_t* p, U bits)
-{
-    for (std::size_t i = 0; i < sizeof(U); ++i)
-        p[i] = static_cast<uint8_t>(bits >> (8 * i));
-}
-
-template <typename U>
-U loadLE(const uint8_t* p)
-{
-    U bits = 0;
-    for (std::size_t i = 0; i < sizeof(U); ++i)
-        bits = static_cast<U>(bits | (static_cast<U>(p[i]) << (8 * i)));
-    return bits;
-}
+using Internal::loadLE;
+using Internal::storeLE;
 
 constexpr char16_t kReplacement = 0xFFFD;
 
@@ -69,15 +55,6 @@ std::vector<char16_t> utf16Field(std::string_view utf8, std::size_t width)
 }
 
 } // namespace
-
-void putI16(uint8_t* p, int16_t v) { storeLE(p, static_cast<uint16_t>(v)); }
-void putI32(uint8_t* p, int32_t v) { storeLE(p, static_cast<uint32_t>(v)); }
-void putF32(uint8_t* p, float v) { storeLE(p, std::bit_cast<uint32_t>(v)); }
-void putF64(uint8_t* p, double v) { storeLE(p, std::bit_cast<uint64_t>(v)); }
-int16_t getI16(const uint8_t* p) { return static_cast<int16_t>(loadLE<uint16_t>(p)); }
-int32_t getI32(const uint8_t* p) { return static_cast<int32_t>(loadLE<uint32_t>(p)); }
-float getF32(const uint8_t* p) { return std::bit_cast<float>(loadLE<uint32_t>(p)); }
-double getF64(const uint8_t* p) { return std::bit_cast<double>(loadLE<uint64_t>(p)); }
 
 std::string fixedField(std::string_view utf8, std::size_t width)
 {

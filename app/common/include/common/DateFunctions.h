@@ -26,8 +26,13 @@ struct CalendarDate {
 // nearest end of it.
 CalendarDate SplitDate(int32_t date);
 
-// 1 Sunday ... 7 Saturday.
-int Weekday(int32_t date);
+// 1 Sunday ... 7 Saturday. Inline: the bar loaders ask it of every record.
+inline int Weekday(int32_t date)
+{
+    // Serial 0, 30 December 1899, was a Saturday.
+    const int rest = ((date % 7) + 7) % 7;
+    return rest == 0 ? 7 : rest;
+}
 
 // Days of the date's month.
 int16_t MonthLength(int32_t date);

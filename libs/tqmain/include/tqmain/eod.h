@@ -37,6 +37,20 @@ constexpr int64_t eodRecordsInSize(int64_t fileSize)
         : (fileSize - static_cast<int64_t>(kEodHeaderSize)) / static_cast<int64_t>(kEodRecordSize);
 }
 
+// The end of the records the header commits to. A writer appends records
+// first and writes the header after them, so the header is the commit:
+// bytes beyond its RecordCount records are an append that never finished
+// (the writer was killed between the two writes) and are no part of the
+// file. A header that counts more records than the file holds, or fewer
+// than none, leaves the file's own end.
+constexpr int64_t eodCommittedSize(int64_t fileSize, int32_t recordCount)
+{
+    if (recordCount < 0)
+        return fileSize;
+    const int64_t committed = eodRecordPosition(static_cast<int64_t>(recordCount) + 1);
+    return fileSize > committed ? committed : fileSize;
+}
+
 namespace Internal {
 
 template <class Header, class Fields>
@@ -139,11 +153,17 @@ inline void encodeEodHeader(const EodHeader& header, std::span<uint8_t, kEodHead
     Internal::eodHeaderFields(header, writer);
 }
 
+// Decodes into header field by field (see decodeEodRecordTo).
+inline void decodeEodHeaderTo(std::span<const uint8_t, kEodHeaderSize> in, EodHeader& header)
+{
+    Internal::FieldReader reader{in.data()};
+    Internal::eodHeaderFields(header, reader);
+}
+
 inline EodHeader decodeEodHeader(std::span<const uint8_t, kEodHeaderSize> in)
 {
     EodHeader header{};
-    Internal::FieldReader reader{in.data()};
-    Internal::eodHeaderFields(header, reader);
+    decodeEodHeaderTo(in, header);
     return header;
 }
 
@@ -153,11 +173,19 @@ inline void encodeEodRecord(const PriceBar& bar, std::span<uint8_t, kEodRecordSi
     Internal::eodRecordFields(bar, writer);
 }
 
+// Decodes into bar field by field. Readers that fill an array use this one:
+// a record assembled elsewhere and then copied whole makes the processor
+// wait for the parts of the copy to reach memory.
+inline void decodeEodRecordTo(std::span<const uint8_t, kEodRecordSize> in, PriceBar& bar)
+{
+    Internal::FieldReader reader{in.data()};
+    Internal::eodRecordFields(bar, reader);
+}
+
 inline PriceBar decodeEodRecord(std::span<const uint8_t, kEodRecordSize> in)
 {
     PriceBar bar{};
-    Internal::FieldReader reader{in.data()};
-    Internal::eodRecordFields(bar, reader);
+    decodeEodRecordTo(in, bar);
     return bar;
 }
 

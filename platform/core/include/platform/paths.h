@@ -34,6 +34,10 @@ std::string driveFolder(char letter);
 // drive table. A trailing separator is kept. Existing names are then found
 // case-insensitively (see resolve).
 std::string fromStored(std::string_view stored, std::string_view root = {});
+// The same native path as written, without the look-up on disk: for a
+// caller that opens the path and resolves it only when the open finds
+// nothing.
+std::string fromStoredAsWritten(std::string_view stored, std::string_view root = {});
 // A native path under the install folder becomes "%\rel\path"; any other
 // path is returned as it is.
 std::string toStored(std::string_view native);

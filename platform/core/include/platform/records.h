@@ -3,8 +3,10 @@
 // system's files. Every record is encoded field by field at explicit offsets,
 // packed without gaps, so a test can pin each offset.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -78,15 +80,46 @@ private:
     bool m_ok = true;
 };
 
+// Byte order spelled out once for the whole system. Inline, so decoding a
+// record is a few loads: on a little-endian host each field is one copy,
+// elsewhere the bytes are put in order by shifts.
+namespace Internal {
+
+template <typename U>
+inline void storeLE(uint8_t* p, U bits)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(p, &bits, sizeof bits);
+    } else {
+        for (std::size_t i = 0; i < sizeof(U); ++i)
+            p[i] = static_cast<uint8_t>(bits >> (8 * i));
+    }
+}
+
+template <typename U>
+inline U loadLE(const uint8_t* p)
+{
+    U bits = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&bits, p, sizeof bits);
+    } else {
+        for (std::size_t i = 0; i < sizeof(U); ++i)
+            bits = static_cast<U>(bits | (static_cast<U>(p[i]) << (8 * i)));
+    }
+    return bits;
+}
+
+} // namespace Internal
+
 // Stand-alone field codecs for code that patches one field in place.
-void putI16(uint8_t* p, int16_t v);
-void putI32(uint8_t* p, int32_t v);
-void putF32(uint8_t* p, float v);
-void putF64(uint8_t* p, double v);
-int16_t getI16(const uint8_t* p);
-int32_t getI32(const uint8_t* p);
-float getF32(const uint8_t* p);
-double getF64(const uint8_t* p);
+inline void putI16(uint8_t* p, int16_t v) { Internal::storeLE(p, static_cast<uint16_t>(v)); }
+inline void putI32(uint8_t* p, int32_t v) { Internal::storeLE(p, static_cast<uint32_t>(v)); }
+inline void putF32(uint8_t* p, float v) { Internal::storeLE(p, std::bit_cast<uint32_t>(v)); }
+inline void putF64(uint8_t* p, double v) { Internal::storeLE(p, std::bit_cast<uint64_t>(v)); }
+inline int16_t getI16(const uint8_t* p) { return static_cast<int16_t>(Internal::loadLE<uint16_t>(p)); }
+inline int32_t getI32(const uint8_t* p) { return static_cast<int32_t>(Internal::loadLE<uint32_t>(p)); }
+inline float getF32(const uint8_t* p) { return std::bit_cast<float>(Internal::loadLE<uint32_t>(p)); }
+inline double getF64(const uint8_t* p) { return std::bit_cast<double>(Internal::loadLE<uint64_t>(p)); }
 
 // A fixed-width blank-padded Windows-1252 field of exactly width bytes.
 std::string fixedField(std::string_view utf8, std::size_t width);

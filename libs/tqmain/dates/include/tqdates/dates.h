@@ -46,13 +46,23 @@ double TimeSerial(int hour, int minute, int second);
 CalendarDate SplitSerial(int32_t serial);
 // The whole day of a date-time serial, cut towards zero. NaN and values
 // beyond the 32-bit range (a damaged file can hold any bytes in a date) give
-// day 0 instead of an undefined conversion.
-int32_t wholeDay(double serial);
+// day 0 instead of an undefined conversion. Inline: record readers take it
+// for every record.
+inline int32_t wholeDay(double serial)
+{
+    if (!(serial > -2147483648.0 && serial < 2147483648.0))
+        return 0;
+    return static_cast<int32_t>(serial); // the conversion cuts towards zero
+}
 // Hour, minute and second of the fraction; a second that rounds to 60 carries
 // into the minute and the hour, never into the day.
 TimeOfDay SplitTimeOfDay(double serial);
 
-int WeekDay(int32_t serial);          // 1 Sunday ... 7 Saturday
+inline int WeekDay(int32_t serial)   // 1 Sunday ... 7 Saturday
+{
+    int day = serial % 7;
+    return day == 0 ? 7 : day;
+}
 int32_t INCDATE(int32_t serial);      // next Monday-to-Friday date
 int32_t DECDATE(int32_t serial);      // previous Monday-to-Friday date
 // Monday-to-Friday dates from `from` to `to`, both included; a `to` before

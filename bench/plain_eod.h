@@ -1,0 +1,80 @@
+#pragma once
+// The floor the end-of-day readers are measured against: the least a program
+// can do to get the same bytes off the disk. Open, read the header, read the
+// wanted records in one pread, decode each field with a plain copy, close.
+// No name look-up, no checks beyond what keeps the reads inside the file.
+
+#include <tqmain/tqmain.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace plaineod {
+
+inline constexpr int64_t kHeader = 1304;
+inline constexpr int64_t kRecord = 34;
+
+template <class T>
+T field(const uint8_t* p)
+{
+    T value;
+    std::memcpy(&value, p, sizeof value);
+    return value;
+}
+
+inline PriceBar decode(const uint8_t* p)
+{
+    return PriceBar{field<int16_t>(p), field<double>(p + 2), field<float>(p + 10), field<float>(p + 14),
+                    field<float>(p + 18), field<float>(p + 22), field<int32_t>(p + 26), field<int32_t>(p + 30)};
+}
+
+// The header's record count, or -1 when the file cannot be read.
+inline int32_t readHeaderCount(const char* path)
+{
+    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    uint8_t header[kHeader];
+    int32_t count = ::pread(fd, header, sizeof header, 0) == kHeader ? field<int32_t>(header + 112) : -1;
+    ::close(fd);
+    return count;
+}
+
+// The last `count` records as bars, prices times the display multiplier
+// when scale is set (as a chart shows them); the number of bars.
+inline int32_t readLastRecords(const char* path, int32_t count, PriceBar* bars, bool scale)
+{
+    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    uint8_t header[kHeader];
+    int32_t got = 0;
+    if (::pread(fd, header, sizeof header, 0) == kHeader) {
+        const int32_t records = field<int32_t>(header + 112);
+        const float multiplier = scale ? field<float>(header + 140) : 1.0f;
+        const int32_t n = std::clamp(count, 0, std::max(records, 0));
+        const std::size_t bytes = static_cast<std::size_t>(n) * kRecord;
+        auto buffer = std::make_unique_for_overwrite<uint8_t[]>(bytes);
+        if (::pread(fd, buffer.get(), bytes, kHeader + static_cast<int64_t>(records - n) * kRecord)
+            == static_cast<ssize_t>(bytes)) {
+            for (int32_t i = 0; i < n; ++i) {
+                PriceBar bar = decode(buffer.get() + static_cast<std::size_t>(i) * kRecord);
+                bar.Open *= multiplier;
+                bar.High *= multiplier;
+                bar.Low *= multiplier;
+                bar.Close *= multiplier;
+                bars[i] = bar;
+            }
+            got = n;
+        }
+    }
+    ::close(fd);
+    return got;
+}
+
+} // namespace plaineod
