@@ -71,8 +71,9 @@ void setDataCode(LibraryState& state, int code, const std::vector<std::string>& 
 
 void loadFromDataDirIni(LibraryState& state, const std::string& iniFile)
 {
+    const platform::ini::Reader ini(iniFile);
     for (int code = 1; code <= kDataDirIniKeys; ++code) {
-        auto value = platform::ini::readString(iniFile, "Data Folders", "Folder" + std::to_string(code), "", 31);
+        auto value = ini.readString("Data Folders", "Folder" + std::to_string(code), "", 31);
         if (!value.empty())
             setDataCode(state, code, commaFields(value));
     }
@@ -103,9 +104,9 @@ void loadAlwaysProcessCodes(LibraryState& state)
     auto parentOnly = platform::ini::readString(mainIniFile(), "RizuVorovod", "Process Parent Only", "");
     if (platform::text::leadingNumber(parentOnly) == 0)
         return;
+    const platform::ini::Reader codes(codesFile);
     for (int n = 1; state.AlwaysProcessCodes.size() < kMaxAlwaysProcessCodes; ++n) {
-        auto code = platform::text::trim(
-            platform::ini::readString(codesFile, "Always Process", "Code" + std::to_string(n), "", 40));
+        auto code = platform::text::trim(codes.readString("Always Process", "Code" + std::to_string(n), "", 40));
         if (code.empty())
             break;
         state.AlwaysProcessCodes.push_back(platform::text::upper(code));

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <unordered_map>
 
 namespace platform::ini {
 
@@ -179,6 +180,24 @@ bool validKey(std::string_view key) { return !containsLineBreak(key) && key.find
 
 using namespace Internal;
 
+namespace Internal {
+
+// What a read answers for a value found in the file (its raw bytes, quotes
+// kept), or for a missing one.
+std::string foundValue(std::string_view rawValue, std::size_t bufferSize)
+{
+    auto raw = unquote(rawValue);
+    // One Windows-1252 byte is one character, so the cut counts bytes.
+    return text::fromCp1252(std::string_view(raw).substr(0, bufferSize - 1));
+}
+
+std::string missingValue(std::string_view defaultValue, std::size_t bufferSize)
+{
+    return text::leftChars(text::trimRight(defaultValue), bufferSize - 1);
+}
+
+} // namespace Internal
+
 std::string readString(const std::string& file, std::string_view section, std::string_view key,
                        std::string_view defaultValue, std::size_t bufferSize)
 {
@@ -189,14 +208,53 @@ std::string readString(const std::string& file, std::string_view section, std::s
         auto header = findSection(*doc, section);
         if (header != npos) {
             auto line = findKey(*doc, header, key);
-            if (line != npos) {
-                auto raw = unquote(parse(doc->lines[line].bytes).value);
-                // One Windows-1252 byte is one character, so the cut counts bytes.
-                return text::fromCp1252(std::string_view(raw).substr(0, bufferSize - 1));
-            }
+            if (line != npos)
+                return foundValue(parse(doc->lines[line].bytes).value, bufferSize);
         }
     }
-    return text::leftChars(text::trimRight(defaultValue), bufferSize - 1);
+    return missingValue(defaultValue, bufferSize);
+}
+
+// Names are looked up by their upper case. Names read from a file are valid
+// UTF-8, for which equal upper cases and a match ignoring case (iequals)
+// are the same thing; a name that is not valid UTF-8 matches nothing
+// either way.
+struct Reader::Index {
+    // Of sections named alike, the first; of its keys named alike, the
+    // first: the entries a read through the file would find.
+    std::unordered_map<std::string, std::unordered_map<std::string, std::string>> sections;
+};
+
+Reader::Reader(const std::string& file) : m_index(std::make_unique<Index>())
+{
+    auto doc = load(paths::resolve(file));
+    if (!doc)
+        return;
+    std::unordered_map<std::string, std::string>* current = nullptr;
+    for (const auto& line : doc->lines) {
+        auto p = parse(line.bytes);
+        if (p.kind == Kind::Header) {
+            auto [it, first] = m_index->sections.try_emplace(text::upper(p.name));
+            current = first ? &it->second : nullptr;
+        } else if (p.kind == Kind::Entry && current) {
+            current->try_emplace(text::upper(p.name), std::move(p.value));
+        }
+    }
+}
+
+Reader::~Reader() = default;
+Reader::Reader(Reader&&) noexcept = default;
+Reader& Reader::operator=(Reader&&) noexcept = default;
+
+std::string Reader::readString(std::string_view section, std::string_view key, std::string_view defaultValue,
+                               std::size_t bufferSize) const
+{
+    if (bufferSize == 0)
+        return {};
+    if (auto s = m_index->sections.find(text::upper(section)); s != m_index->sections.end())
+        if (auto k = s->second.find(text::upper(key)); k != s->second.end())
+            return foundValue(k->second, bufferSize);
+    return missingValue(defaultValue, bufferSize);
 }
 
 bool writeString(const std::string& file, std::string_view section, std::string_view key,

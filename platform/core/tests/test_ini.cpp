@@ -35,6 +35,9 @@ TEST_P(IniRead, GivesTheProfileValue)
         dir.write("Settings.INI", c.content);
     EXPECT_EQ(ini::readString(file, c.section, c.key, c.defaultValue, c.bufferSize), c.expected)
         << "content: " << (c.content ? c.content : "(no file)") << "\nsection: " << c.section << " key: " << c.key;
+    // A reader made once for a batch of reads answers the same.
+    const ini::Reader reader(file);
+    EXPECT_EQ(reader.readString(c.section, c.key, c.defaultValue, c.bufferSize), c.expected) << "through a Reader";
 }
 
 const std::string longValue(300, 'x');
@@ -53,6 +56,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "500"},
         ReadCase{"FirstDuplicateKeyWins", "[S]\r\nk=1\r\nK=2\r\n", "S", "k", "", 256, "1"},
         ReadCase{"FirstDuplicateSectionWins", "[S]\r\nk=1\r\n[s]\r\nk=2\r\n", "S", "k", "", 256, "1"},
+        ReadCase{"KeysOfALaterDuplicateSectionUnreachable", "[S]\r\na=1\r\n[T]\r\n[s]\r\nk=2\r\n", "S", "k",
+                 "dflt", 256, "dflt"},
+        ReadCase{"KeyNamedLikeASectionOfItsOwn", "[A]\r\nk=1\r\n[B]\r\nk=2\r\n", "b", "K", "", 256, "2"},
         ReadCase{"BlanksAroundKeyAndValue", "[S]\r\n \t key \t=  value with  blanks \t\r\n", "S", "key", "", 256,
                  "value with  blanks"},
         ReadCase{"DoubleQuotesStripped", "[S]\r\nk=\"  inside  \"\r\n", "S", "k", "", 256, "  inside  "},

@@ -6,6 +6,7 @@
 // and replace the file atomically. Files hold Windows-1252; the texts here
 // are UTF-8.
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -19,6 +20,25 @@ namespace platform::ini {
 // read into a buffer of that size would. Trailing blanks of Default go too.
 std::string readString(const std::string& file, std::string_view section, std::string_view key,
                        std::string_view defaultValue, std::size_t bufferSize = 256);
+
+// One file parsed once for a batch of reads: readString with the same
+// answers as the free function, without reading and parsing the file again
+// for every key. It holds the file as it was when made; a write to the file
+// afterwards is not seen (make a new Reader).
+class Reader {
+public:
+    explicit Reader(const std::string& file);
+    ~Reader();
+    Reader(Reader&&) noexcept;
+    Reader& operator=(Reader&&) noexcept;
+
+    std::string readString(std::string_view section, std::string_view key, std::string_view defaultValue,
+                           std::size_t bufferSize = 256) const;
+
+private:
+    struct Index;
+    std::unique_ptr<Index> m_index;
+};
 
 // Writes Value under Key in Section, creating what is missing. Returns false
 // when the file could not be written, or could not be read back first; the
