@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fcntl.h>
 #include <stdexcept>
 #include <string>
@@ -156,21 +157,30 @@ Market& market()
     return instance;
 }
 
+// The plain import pads no missing days: a day of fewer lines than
+// instruments leaves the others behind, which only it may then write to.
+Market& plainMarket()
+{
+    static Market instance;
+    return instance;
+}
+
 // One fresh day of state.range(0) lines per iteration, imported by
 // import(market, price file), which answers the lines it wrote.
 template <class Import>
-void importDays(benchmark::State& state, Import import)
+void importDays(benchmark::State& state, Market& m, Import import)
 {
     platform::SilentMessageHandler quiet;
     platform::ScopedMessageHandler handler(&quiet);
-    auto& m = market();
     auto lines = static_cast<int>(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
         auto file = m.writeDay(lines);
         state.ResumeTiming();
-        if (import(m, file) != lines)
+        if (import(m, file) != lines) {
             state.SkipWithError("the import did not write every line");
+            break;
+        }
         state.PauseTiming();
         m.dayDone();
         state.ResumeTiming();
@@ -181,7 +191,7 @@ void importDays(benchmark::State& state, Import import)
 
 void BM_ImportDay(benchmark::State& state)
 {
-    importDays(state, [](Market& m, const std::string& file) { return m.importFile(file); });
+    importDays(state, market(), [](Market& m, const std::string& file) { return m.importFile(file); });
 }
 BENCHMARK(BM_ImportDay)->Arg(750)->Arg(1500)->Arg(3000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
@@ -190,7 +200,9 @@ BENCHMARK(BM_ImportDay)->Arg(750)->Arg(1500)->Arg(3000)->Unit(benchmark::kMillis
 // last-price file; per line, parse the nine fields, open the instrument's
 // file, read its header, append the record, write the count and the last
 // date back, close; write the last prices through a temporary file, synced
-// and renamed. No tables, no look-ups by name, no checks.
+// and renamed, and sync the folder so that the rename lasts (as every
+// whole-file write of the system does). No tables, no look-ups by name, no
+// checks.
 std::size_t plainImport(const std::string& root, const std::string& priceFile)
 {
     auto slurp = [](const std::string& path) {
@@ -260,37 +272,70 @@ std::size_t plainImport(const std::string& root, const std::string& priceFile)
         ::fsync(fd);
         ::close(fd);
         ::rename(temp.c_str(), lastPrices.c_str());
+        int common = ::open(platform::paths::parent(lastPrices).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (common >= 0) {
+            ::fsync(common);
+            ::close(common);
+        }
     }
     return written;
 }
 
 void BM_PlainImportDay(benchmark::State& state)
 {
-    importDays(state, [](Market& m, const std::string& file) { return static_cast<int>(plainImport(m.root(), file)); });
+    importDays(state, plainMarket(),
+               [](Market& m, const std::string& file) { return static_cast<int>(plainImport(m.root(), file)); });
 }
 BENCHMARK(BM_PlainImportDay)->Arg(750)->Arg(1500)->Arg(3000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
-void BM_Top150Sort(benchmark::State& state)
+// An install folder whose "LastPce.dat" holds 30000 records of data code 1,
+// BHP first; fill gives record i its figures.
+void writeLastPrices(const std::string& root, const std::function<void(int, LastPriceRecord&)>& fill)
 {
-    platform::SilentMessageHandler quiet;
-    platform::ScopedMessageHandler handler(&quiet);
-    ScratchFolder folder;
-    writeSettings(folder.path());
-    int32_t day = tqdates::DateSerial(2024, 3, 15);
-    platform::Random random(7);
+    writeSettings(root);
     LastPriceTable table;
     table.reset(kLastPriceRecords);
     for (int i = 0; i < kLastPriceRecords; ++i) {
         LastPriceRecord r;
         r.Key = makeLastPriceKey((i == 0 ? std::string("BHP") : "C" + std::to_string(i)) + "!ASX");
         r.Market = 1;
+        fill(i, r);
+        table.append(r);
+    }
+    writeLastPriceFile(platform::paths::join(root, "Common/LastPce.dat"), table);
+}
+
+// Loading a last-price database of 30000 records of which two thirds are
+// older than ten days: above 7000 records the load purges them.
+void BM_ReadLatestPricesWithPurge(benchmark::State& state)
+{
+    platform::SilentMessageHandler quiet;
+    platform::ScopedMessageHandler handler(&quiet);
+    ScratchFolder folder;
+    const int32_t day = tqdates::DateSerial(2024, 3, 15);
+    writeLastPrices(folder.path(), [day](int i, LastPriceRecord& r) {
+        r.Date = i % 3 == 0 ? day : day - 30;
+        r.Close = 10;
+    });
+    TQDataVersion(folder.path().c_str(), nullptr, nullptr);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(TQReadLatestPrice(0));
+}
+BENCHMARK(BM_ReadLatestPricesWithPurge)->Unit(benchmark::kMillisecond);
+
+void BM_Top150Sort(benchmark::State& state)
+{
+    platform::SilentMessageHandler quiet;
+    platform::ScopedMessageHandler handler(&quiet);
+    ScratchFolder folder;
+    const int32_t day = tqdates::DateSerial(2024, 3, 15);
+    platform::Random random(7);
+    writeLastPrices(folder.path(), [&](int, LastPriceRecord& r) {
         r.Date = day;
         r.Close = random.nextInt(1, 10000) / 100.0;
         r.Volume = random.nextInt(0, 1000000);
         setChangeFigures(r, r.Close * (0.9 + 0.2 * random.next()));
-        table.append(r);
-    }
-    writeLastPriceFile(platform::paths::join(folder.path(), "Common/LastPce.dat"), table);
+    });
     ResetTop150(folder.path().c_str());
 
     std::array<Top150Entry, 150> list{};

@@ -17,20 +17,31 @@
 
 namespace tqprocessdata::Internal {
 
-OpenFile::OpenFile(const std::string& path, int flags)
+OpenFile::OpenFile(const std::string& path, int flags, Stat stat)
 {
-    m_fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    // Non-blocking, so a FIFO under the name cannot hold the open.
+    m_fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK);
     if (m_fd < 0) {
         m_error = errno;
         return;
     }
-    struct stat info {};
-    if (::fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        m_error = S_ISDIR(info.st_mode) ? EISDIR : errno;
+    if (stat == Stat::AtOpen && statSize() < 0)
         close();
-        return;
+}
+
+int64_t OpenFile::statSize()
+{
+    struct stat info {};
+    if (::fstat(m_fd, &info) != 0) {
+        fail();
+        return -1;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        m_error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+        return -1;
     }
     m_size = info.st_size;
+    return m_size;
 }
 
 OpenFile::~OpenFile() { close(); }
@@ -52,20 +63,41 @@ int64_t OpenFile::size() const { return m_fd >= 0 ? m_size : -1; }
 
 bool OpenFile::readAt(int64_t position, std::span<uint8_t> out)
 {
-    std::size_t done = 0;
-    while (done < out.size()) {
-        ssize_t n = ::pread(m_fd, out.data() + done, out.size() - done, static_cast<off_t>(position + done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return fail();
-        if (n == 0) {
-            m_error = EIO; // the file ends early
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
+    const int64_t got = readUpTo(position, out);
+    if (got < 0)
+        return false;
+    if (got < static_cast<int64_t>(out.size())) {
+        m_error = EIO; // the file ends early
+        return false;
     }
     return true;
+}
+
+int64_t OpenFile::readUpTo(int64_t position, std::span<uint8_t> out)
+{
+    std::size_t done = 0;
+    while (done < out.size()) {
+        const int64_t n = readOnce(position + static_cast<int64_t>(done), out.subspan(done));
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    return static_cast<int64_t>(done);
+}
+
+int64_t OpenFile::readOnce(int64_t position, std::span<uint8_t> out)
+{
+    for (;;) {
+        const ssize_t n = ::pread(m_fd, out.data(), out.size(), static_cast<off_t>(position));
+        if (n >= 0)
+            return n;
+        if (errno != EINTR) {
+            fail();
+            return -1;
+        }
+    }
 }
 
 bool OpenFile::writeAt(int64_t position, std::span<const uint8_t> data)

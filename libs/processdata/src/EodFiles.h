@@ -18,7 +18,11 @@ namespace tqprocessdata::Internal {
 class OpenFile {
 public:
     // flags as for open(2), never O_CREAT: a missing file fails with ENOENT.
-    OpenFile(const std::string& path, int flags);
+    // The open stats the file (refusing what is not a regular file) unless
+    // told that the caller finds the size itself; then it asks statSize()
+    // when it needs to.
+    enum class Stat { AtOpen, Deferred };
+    OpenFile(const std::string& path, int flags, Stat stat = Stat::AtOpen);
     ~OpenFile();
     OpenFile(const OpenFile&) = delete;
     OpenFile& operator=(const OpenFile&) = delete;
@@ -28,7 +32,16 @@ public:
     int error() const { return m_error; }
     // Size at the open, followed through this handle's writes.
     int64_t size() const;
+    // Stats a file opened with Stat::Deferred: its size, or -1 (error()
+    // says why) when that fails or it is no regular file.
+    int64_t statSize();
     bool readAt(int64_t position, std::span<uint8_t> out);
+    // Reads up to out.size() bytes, fewer only where the file ends: the
+    // count, or -1.
+    int64_t readUpTo(int64_t position, std::span<uint8_t> out);
+    // One read of up to out.size() bytes: the count, or -1. A regular file
+    // gives fewer bytes only where it ends.
+    int64_t readOnce(int64_t position, std::span<uint8_t> out);
     bool writeAt(int64_t position, std::span<const uint8_t> data);
     bool truncate(int64_t size);
     void close();

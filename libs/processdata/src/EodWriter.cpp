@@ -14,6 +14,7 @@
 #include <array>
 #include <cerrno>
 #include <fcntl.h>
+#include <optional>
 #include <vector>
 
 namespace tqprocessdata::Internal {
@@ -22,6 +23,11 @@ namespace {
 
 constexpr int64_t kHeaderSize = static_cast<int64_t>(tqmain::kEodHeaderSize);
 constexpr int64_t kRecordSize = static_cast<int64_t>(tqmain::kEodRecordSize);
+
+// The header bytes an append changes: Market (from byte 2) to RecordCount
+// (ending at byte 116).
+constexpr std::size_t kChangedHeaderStart = 2;
+constexpr std::size_t kChangedHeaderEnd = 116;
 
 constexpr int16_t kFlagHoliday = 2;
 constexpr int16_t kFlagPadded = 3;
@@ -65,12 +71,17 @@ bool appendRecord(OpenFile& handle, const std::string& file, EodHeader header, i
                   float lastClose, std::string_view folderSymbol, const EodRecord& record)
 {
     int32_t day = wholeDay(record.Date);
-    std::vector<EodRecord> records;
+    std::vector<uint8_t> bytes;
+    auto add = [&bytes](const EodRecord& r) {
+        bytes.resize(bytes.size() + tqmain::kEodRecordSize);
+        tqmain::encodeEodRecord(r, std::span<uint8_t>(bytes).last<tqmain::kEodRecordSize>());
+    };
     for (int32_t date = next; date < day; date = tqdates::INCDATE(date))
-        records.push_back(flatRecord(kFlagHoliday, date, lastClose));
-    records.push_back(record);
+        add(flatRecord(kFlagHoliday, date, lastClose));
+    add(record);
+    const auto appended = static_cast<int32_t>(bytes.size() / tqmain::kEodRecordSize);
 
-    if (!handle.writeAt(size, eodRecordBytes(records))) {
+    if (!handle.writeAt(size, bytes)) {
         int error = handle.error();
         handle.truncate(size);
         showWriteError(error, file);
@@ -78,16 +89,64 @@ bool appendRecord(OpenFile& handle, const std::string& file, EodHeader header, i
     }
     tqmain::setFieldText(header.Market, folderSymbol);
     header.LastDate = day;
-    header.RecordCount += static_cast<int32_t>(records.size());
+    header.RecordCount += appended;
+    // Only Market, LastDate and RecordCount change: the bytes from the
+    // first to the last of them go back, in one write within the file's
+    // first page, which a kill cannot split.
     std::array<uint8_t, tqmain::kEodHeaderSize> headerBytes;
     tqmain::encodeEodHeader(header, headerBytes);
-    if (!handle.writeAt(0, headerBytes)) {
+    if (!handle.writeAt(kChangedHeaderStart,
+                        std::span<const uint8_t>(headerBytes).subspan(kChangedHeaderStart,
+                                                                      kChangedHeaderEnd - kChangedHeaderStart))) {
         int error = handle.error();
         handle.truncate(size);
         showWriteError(error, file);
         return false;
     }
     return true;
+}
+
+// The size of a sound file with at least one record, found without a
+// stat: the header's count puts the end of the file, and a read of the
+// last record there asking one byte more gets exactly the record. Any
+// other answer (a file longer or shorter than its header says, a read
+// error, no record at all) gives -1 and the caller stats the file. last
+// receives the last record.
+int64_t sizeOfSoundFile(OpenFile& handle, const EodHeader& header, std::optional<EodRecord>& last)
+{
+    if (header.RecordCount < 1)
+        return -1;
+    const int64_t end = tqmain::eodRecordPosition(static_cast<int64_t>(header.RecordCount) + 1);
+    std::array<uint8_t, tqmain::kEodRecordSize + 1> bytes;
+    if (handle.readOnce(end - kRecordSize, bytes) != kRecordSize)
+        return -1;
+    last = tqmain::decodeEodRecord(std::span<const uint8_t, tqmain::kEodRecordSize>(bytes.data(), kRecordSize));
+    return end;
+}
+
+enum class Cut { NothingToCut, Done, Failed };
+
+// The header is the commit of an append: the records are written first and
+// the header after them. A writer killed between the two leaves bytes
+// beyond the records the header counts; when everything the header does
+// count is sound (its size, its dates and its last record's date), those
+// bytes are an append that never finished, and they are cut off so that
+// this import writes the day as if it had never begun. size and last then
+// describe the file as cut. Anything else is left for the checks that
+// follow to report.
+Cut cutUnfinishedAppend(OpenFile& handle, const EodHeader& header, int64_t& size, std::optional<EodRecord>& last)
+{
+    const int64_t committed = tqmain::eodCommittedSize(size, header.RecordCount);
+    if (committed >= size || committed < kHeaderSize + kRecordSize || eodShape(committed, header) != EodShape::Sound)
+        return Cut::NothingToCut;
+    auto record = readEodRecordAt(handle, committed - kRecordSize);
+    if (!record || wholeDay(record->Date) != wholeDay(header.LastDate))
+        return Cut::NothingToCut;
+    if (!handle.truncate(committed))
+        return Cut::Failed;
+    size = committed;
+    last = record;
+    return Cut::Done;
 }
 
 } // namespace
@@ -181,7 +240,7 @@ bool WriteImportedRecord(const std::string& named, std::string_view code, std::s
     bool expanded = false;
     std::string file = named;
     for (;;) {
-        OpenFile handle(file, O_RDWR);
+        OpenFile handle(file, O_RDWR, OpenFile::Stat::Deferred);
         if (!handle.ok() && handle.error() == ENOENT && file == named) {
             file = index ? index->existing(named) : platform::paths::resolve(named);
             if (file != named)
@@ -198,19 +257,42 @@ bool WriteImportedRecord(const std::string& named, std::string_view code, std::s
                 index->added(file);
             return true;
         }
-        int64_t size = handle.size();
-        if (size < kHeaderSize) {
-            handle.close();
-            return CreateEODFile(file, code, folderSymbol, record);
+
+        std::optional<EodHeader> header;
+        std::optional<EodRecord> last;
+        int64_t size = -1;
+        {
+            std::array<uint8_t, tqmain::kEodHeaderSize> bytes;
+            if (handle.readOnce(0, bytes) == kHeaderSize) {
+                header = tqmain::decodeEodHeader(bytes);
+                size = sizeOfSoundFile(handle, *header, last);
+            }
         }
-        auto header = readEodHeader(handle);
-        if (!header) {
-            showWriteError(handle.error(), file);
-            return false;
-        }
-        if (size < kHeaderSize + kRecordSize) {
-            handle.close();
-            return restartAfterHeader(file, *header, folderSymbol, record);
+        if (size < 0) {
+            size = handle.statSize();
+            if (size < 0) {
+                showWriteError(handle.error(), file);
+                return false;
+            }
+            if (size < kHeaderSize) {
+                handle.close();
+                return CreateEODFile(file, code, folderSymbol, record);
+            }
+            if (!header)
+                header = readEodHeader(handle);
+            if (!header) {
+                showWriteError(handle.error(), file);
+                return false;
+            }
+            if (size < kHeaderSize + kRecordSize) {
+                handle.close();
+                return restartAfterHeader(file, *header, folderSymbol, record);
+            }
+            switch (cutUnfinishedAppend(handle, *header, size, last)) {
+            case Cut::Failed: showWriteError(handle.error(), file); return false;
+            case Cut::Done:
+            case Cut::NothingToCut: break;
+            }
         }
         if (auto shape = eodShape(size, *header); shape != EodShape::Sound) {
             showEodShapeMessage(shape, file);
@@ -224,7 +306,8 @@ bool WriteImportedRecord(const std::string& named, std::string_view code, std::s
             continue;
         }
 
-        auto last = readEodRecordAt(handle, size - kRecordSize);
+        if (!last)
+            last = readEodRecordAt(handle, size - kRecordSize);
         if (!last) {
             showWriteError(handle.error(), file);
             return false;

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdio>
+#include <optional>
 
 namespace tqprocessdata::Internal {
 
@@ -45,6 +46,36 @@ std::string dayMonthYearText(std::string_view text, std::string_view pattern)
     if (platform::text::upper(pattern) == kDayMonthYear)
         return std::string(text);
     return ConvertDatePattern(text, pattern, kDayMonthYear);
+}
+
+// A price file's date: the pattern "YYYYMMDD" and a text of exactly eight
+// digits, split without building the texts of the general path. Its
+// answers are that path's: the text "DD-MM-YYYY" it builds splits into the
+// same numbers, with the same year rule (a year below 80 gets 2000 added,
+// 80-99 gets 1900). Any other text or pattern: nullopt.
+std::optional<tqdates::CalendarDate> compactDate(std::string_view text, std::string_view pattern)
+{
+    // The pattern is ASCII, and no other character folds to an ASCII
+    // letter, so a byte-wise comparison ignoring ASCII case is iequals here.
+    constexpr std::string_view kCompact = "YYYYMMDD";
+    if (text.size() != 8 || pattern.size() != kCompact.size())
+        return std::nullopt;
+    for (std::size_t i = 0; i < kCompact.size(); ++i)
+        if ((pattern[i] & ~0x20) != kCompact[i])
+            return std::nullopt;
+    int value[8];
+    for (std::size_t i = 0; i < 8; ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return std::nullopt;
+        value[i] = text[i] - '0';
+    }
+    tqdates::CalendarDate date{value[0] * 1000 + value[1] * 100 + value[2] * 10 + value[3], value[4] * 10 + value[5],
+                               value[6] * 10 + value[7]};
+    if (date.year < 80)
+        date.year += 2000;
+    else if (date.year < 100)
+        date.year += 1900;
+    return date;
 }
 
 } // namespace
@@ -90,12 +121,15 @@ std::string ConvertDatePattern(std::string_view text, std::string_view fromPatte
 
 int32_t DateFromPattern(std::string_view text, std::string_view pattern)
 {
-    auto date = tqdates::SplitDateText(dayMonthYearText(text, pattern));
+    auto compact = compactDate(text, pattern);
+    auto date = compact ? *compact : tqdates::SplitDateText(dayMonthYearText(text, pattern));
     return tqdates::DateSerial(date.year, date.month, date.day);
 }
 
 bool ValidPatternDate(std::string_view text, std::string_view pattern)
 {
+    if (auto compact = compactDate(text, pattern))
+        return tqdates::ValidCalendarDate(*compact);
     return tqdates::ValidDate(dayMonthYearText(text, pattern));
 }
 
@@ -112,6 +146,12 @@ int MonthFromAbbreviation(std::string_view text)
 
 std::string GuardDeviceName(std::string_view code)
 {
+    // Every reserved device name has three or four characters, each one
+    // byte; most codes are longer and need no look.
+    const auto first = code.find_first_not_of(" \t");
+    const auto last = code.find_last_not_of(" \t");
+    if (first == std::string_view::npos || last - first + 1 > 4)
+        return std::string(code);
     auto device = platform::text::upper(platform::text::trim(code));
     // The platform's check also looks through an extension; a code is
     // compared whole.

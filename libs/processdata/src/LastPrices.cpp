@@ -56,9 +56,8 @@ void copyOut(char* buffer, int32_t size, std::string_view text)
 
 LastPriceKey makeLastPriceKey(std::string_view utf8)
 {
-    auto field = platform::fixedField(utf8, kLastPriceKeySize);
     LastPriceKey key;
-    std::memcpy(key.data(), field.data(), key.size());
+    platform::putFixedField(key, utf8);
     return key;
 }
 
@@ -159,16 +158,31 @@ int32_t LastPriceTable::append(const LastPriceRecord& record)
 
 void LastPriceTable::sortForFile()
 {
-    std::sort(m_records.begin(), m_records.end(), recordBytesLess);
-    rebuildIndex();
+    // The index already holds the key order: the records are laid out by
+    // it, and only records of one key (rare) need their bytes compared.
+    std::vector<LastPriceRecord> sorted;
+    sorted.reserve(m_records.size());
+    for (uint32_t position : m_byKey)
+        sorted.push_back(m_records[position]);
+    for (auto run = sorted.begin(); run != sorted.end();) {
+        auto end = std::find_if(run + 1, sorted.end(),
+                                [&](const LastPriceRecord& r) { return compareKeys(r.Key, run->Key) != 0; });
+        if (end - run > 1)
+            std::sort(run, end, recordBytesLess);
+        run = end;
+    }
+    m_records = std::move(sorted);
+    std::iota(m_byKey.begin(), m_byKey.end(), 0u);
 }
 
 void LastPriceTable::rebuildIndex()
 {
     m_byKey.resize(m_records.size());
     std::iota(m_byKey.begin(), m_byKey.end(), 0u);
-    std::stable_sort(m_byKey.begin(), m_byKey.end(),
-                     [this](uint32_t a, uint32_t b) { return compareKeys(m_records[a].Key, m_records[b].Key) < 0; });
+    // A table loaded from its file or just sorted is in key order already.
+    const auto keyLess = [this](uint32_t a, uint32_t b) { return compareKeys(m_records[a].Key, m_records[b].Key) < 0; };
+    if (!std::is_sorted(m_byKey.begin(), m_byKey.end(), keyLess))
+        std::stable_sort(m_byKey.begin(), m_byKey.end(), keyLess);
 }
 
 LoadedLastPrices readLastPriceFile(const std::string& path)
@@ -201,8 +215,12 @@ bool writeLastPriceFile(const std::string& path, LastPriceTable& table)
 
 std::size_t purgeLastPrices(LastPriceTable& table, int32_t latestDate)
 {
-    auto removed = table.removeIf([latestDate](const LastPriceRecord& r) {
-        return r.Date < static_cast<double>(latestDate) - kStaleDays || platform::text::trim(keyText(r.Key)).empty();
+    // A key of blanks alone is an empty key (no other byte reads as a blank).
+    const auto blankKey = [](const LastPriceKey& key) {
+        return std::all_of(key.begin(), key.end(), [](char c) { return c == ' ' || c == '\t'; });
+    };
+    auto removed = table.removeIf([&](const LastPriceRecord& r) {
+        return r.Date < static_cast<double>(latestDate) - kStaleDays || blankKey(r.Key);
     });
     if (removed > 0)
         table.sortForFile();

@@ -83,8 +83,18 @@ private:
     bool folderReady(const std::string& folder, int dataCode);
     void generalError(const std::string& description);
 
+    // What a line takes from its data code's row, worked out once a run.
+    struct DataCodeTexts {
+        bool ready = false;
+        std::string suffix;       // "!" and the market, upper case
+        std::string folderSymbol; // trimmed
+        std::string folder;       // trimmed, without NUL characters
+    };
+    const DataCodeTexts& textsOf(int dataCode, const DataCodeEntry& row);
+
     LibraryState& m_state;
     std::string m_fileName;
+    std::array<DataCodeTexts, kDataCodeCount> m_dataCodes;
     std::size_t m_length = 0;
     int32_t m_lineNumber = 0;
     int32_t m_written = 0;
@@ -168,6 +178,19 @@ bool ImportRun::folderReady(const std::string& folder, int dataCode)
     return true;
 }
 
+const ImportRun::DataCodeTexts& ImportRun::textsOf(int dataCode, const DataCodeEntry& row)
+{
+    auto& texts = m_dataCodes[static_cast<std::size_t>(dataCode - 1)];
+    if (!texts.ready) {
+        texts.suffix = "!" + platform::text::upper(platform::text::trim(platform::text::leftChars(row.FolderSymbol, 9)));
+        texts.folderSymbol = platform::text::trim(row.FolderSymbol);
+        texts.folder = platform::text::trim(row.FolderPath);
+        std::erase(texts.folder, '\0');
+        texts.ready = true;
+    }
+    return texts;
+}
+
 ImportRun::LineResult ImportRun::importLine(const CsvLine& line)
 {
     const auto& f = line.fields;
@@ -188,9 +211,10 @@ ImportRun::LineResult ImportRun::importLine(const CsvLine& line)
     auto* row = dataCodeEntry(dataCode);
     if (!row || platform::text::trim(f[1]).empty())
         return LineResult::Next;
-    auto suffix = "!" + platform::text::upper(platform::text::trim(platform::text::leftChars(row->FolderSymbol, 9)));
     if (row->SkipFlag != 0)
         return LineResult::Next;
+    const auto& texts = textsOf(dataCode, *row);
+    const std::string& suffix = texts.suffix;
 
     auto code = platform::text::upper(platform::text::trim(m_code));
     if (!m_state.AlwaysProcessCodes.empty() && suffix == "!ASX" && platform::text::charCount(code) > 3
@@ -252,12 +276,10 @@ ImportRun::LineResult ImportRun::importLine(const CsvLine& line)
     if (!CheckRecordPrices(eod))
         return LineResult::Next;
 
-    auto folder = platform::text::trim(row->FolderPath);
-    folder.erase(std::remove(folder.begin(), folder.end(), '\0'), folder.end());
-    if (!folderReady(folder, dataCode))
+    if (!folderReady(texts.folder, dataCode))
         return LineResult::Stop;
-    auto file = platform::paths::join(folder, GuardDeviceName(code) + ".EOD");
-    if (WriteImportedRecord(file, code, platform::text::trim(row->FolderSymbol), eod, &m_files))
+    auto file = platform::paths::join(texts.folder, GuardDeviceName(code) + ".EOD");
+    if (WriteImportedRecord(file, code, texts.folderSymbol, eod, &m_files))
         ++m_written;
     return LineResult::Next;
 }
@@ -324,18 +346,22 @@ std::size_t ReadCsvLine(std::string_view text, std::size_t position, CsvLine& li
     for (auto& field : line.fields)
         field.clear();
     line.count = 0;
-    std::string field;
+    // Characters go straight into the field they belong to; those of fields
+    // beyond the nine kept are read into a scratch text and dropped.
+    std::string dropped;
+    const auto fieldOf = [&]() -> std::string& {
+        return line.count < kPriceFields ? line.fields[static_cast<std::size_t>(line.count)] : dropped;
+    };
+    std::string* field = &fieldOf();
     bool inQuotes = false;
     auto store = [&] {
-        if (line.count < kPriceFields)
-            line.fields[static_cast<std::size_t>(line.count)] = field;
         ++line.count;
-        field.clear();
+        dropped.clear();
+        field = &fieldOf();
     };
     auto add = [&](std::string_view characters) {
-        for (char c : characters)
-            if (field.size() < kMaxFieldLength)
-                field += c;
+        if (field->size() < kMaxFieldLength)
+            field->append(characters.substr(0, kMaxFieldLength - field->size()));
     };
     std::size_t at = position;
     for (; at < text.size(); ++at) {
@@ -359,7 +385,15 @@ std::size_t ReadCsvLine(std::string_view text, std::size_t position, CsvLine& li
         } else if (c == ',' && !inQuotes) {
             store();
         } else {
-            add(std::string_view(&text[at], 1));
+            // The run of characters up to the next that means something.
+            std::size_t next = at + 1;
+            for (; next < text.size(); ++next) {
+                const char d = text[next];
+                if (d == '\r' || d == '\n' || d == '"' || (d == ',' && !inQuotes))
+                    break;
+            }
+            add(text.substr(at, next - at));
+            at = next - 1;
         }
     }
     store();

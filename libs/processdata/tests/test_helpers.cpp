@@ -25,6 +25,27 @@ TEST(DateTextPatterns, DateFromPatternReadsEachLayoutToTheSameDay)
     EXPECT_FALSE(ValidPatternDate("abc", "YYYYMMDD"));
 }
 
+// The import's eight-digit dates take a short way; every answer must be the
+// general path's (the text rewritten as "DD-MM-YYYY" and split).
+TEST(DateTextPatterns, EightDigitDatesReadAsTheGeneralPathReadsThem)
+{
+    const char* years[] = {"0000", "0001", "0079", "0080", "0099", "0100", "1899", "1900", "2000", "2024", "2100", "9999"};
+    const char* months[] = {"00", "01", "02", "09", "12", "13", "99"};
+    const char* days[] = {"00", "01", "09", "28", "29", "30", "31", "32", "99"};
+    for (const char* year : years) {
+        for (const char* month : months) {
+            for (const char* day : days) {
+                const std::string text = std::string(year) + month + day;
+                const std::string general = ConvertDatePattern(text, "YYYYMMDD", "DD-MM-YYYY");
+                const auto split = tqdates::SplitDateText(general);
+                EXPECT_EQ(ValidPatternDate(text, "YYYYMMDD"), tqdates::ValidDate(general)) << text;
+                EXPECT_EQ(DateFromPattern(text, "yyyymmdd"), tqdates::DateSerial(split.year, split.month, split.day))
+                    << text;
+            }
+        }
+    }
+}
+
 TEST(DateTextPatterns, ConvertDatePatternRewritesYearMonthAndDay)
 {
     struct Case {

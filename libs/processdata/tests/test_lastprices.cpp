@@ -82,20 +82,23 @@ TEST_F(LastPriceDatabase, FileRoundTripsSortedByKey)
     auto& table = libraryState().LastPrices;
     for (const char* key : {"RIO!ASX", "BHPX!ASX", "BHP!ASX", "ANZ!ASX"})
         table.append(priceRecord(key, kFri15Mar2024, 10));
-    EXPECT_EQ(TQFinishImport(kFri15Mar2024), 4);
+    // A key twice: its records go in the byte order of the whole record.
+    table.append(priceRecord("ANZ!ASX", kFri15Mar2024 - 1, 10));
+    EXPECT_EQ(TQFinishImport(kFri15Mar2024), 5);
     auto bytes = platform::readFile(lastPriceFile());
     ASSERT_TRUE(bytes);
-    ASSERT_EQ(bytes->size(), 4 * kLastPriceRecordSize);
+    ASSERT_EQ(bytes->size(), 5 * kLastPriceRecordSize);
     std::vector<std::string> keys;
-    for (std::size_t i = 0; i < 4; ++i)
+    for (std::size_t i = 0; i < 5; ++i)
         keys.push_back(platform::text::trimRight(std::string(
             reinterpret_cast<const char*>(bytes->data()) + i * kLastPriceRecordSize, kLastPriceKeySize)));
     // "BHP!" sorts before "BHPX": the file is in byte order of its records.
-    EXPECT_EQ(keys, (std::vector<std::string>{"ANZ!ASX", "BHP!ASX", "BHPX!ASX", "RIO!ASX"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"ANZ!ASX", "ANZ!ASX", "BHP!ASX", "BHPX!ASX", "RIO!ASX"}));
+    EXPECT_LT(std::memcmp(bytes->data(), bytes->data() + kLastPriceRecordSize, kLastPriceRecordSize), 0);
     EXPECT_TRUE(platform::paths::list(m_dir.file("Common"), ".*").empty()); // no temporary file left
 
     ASSERT_EQ(loadTables(), 4.0f);
-    EXPECT_EQ(TQReadLatestPrice(0), 4);
+    EXPECT_EQ(TQReadLatestPrice(0), 5);
     EXPECT_EQ(libraryState().LatestDate, kFri15Mar2024); // from BHP's record
     auto original = priceRecord("RIO!ASX", kFri15Mar2024, 10);
     auto number = libraryState().LastPrices.find(original.Key);

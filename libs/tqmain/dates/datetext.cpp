@@ -106,7 +106,11 @@ bool ValidDate(std::string_view text)
 {
     if (text.empty())
         return false;
-    auto date = SplitDateText(text);
+    return ValidCalendarDate(SplitDateText(text));
+}
+
+bool ValidCalendarDate(const CalendarDate& date)
+{
     return date.month >= 1 && date.month <= 12 && date.day >= 1 && date.day <= DaysInMonth(date.month, date.year)
         && date.year >= 1900;
 }

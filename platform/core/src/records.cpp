@@ -17,11 +17,6 @@ using Internal::storeLE;
 
 constexpr char16_t kReplacement = 0xFFFD;
 
-bool fits(std::size_t position, std::size_t n, std::size_t size)
-{
-    return position <= size && n <= size - position;
-}
-
 // Bytes of a UTF-16 field; a width no buffer could hold must not wrap round.
 std::size_t utf16Bytes(std::size_t width, std::size_t bufferSize)
 {
@@ -63,50 +58,6 @@ std::string fixedField(std::string_view utf8, std::size_t width)
     return field;
 }
 
-uint8_t* ByteWriter::take(std::size_t n)
-{
-    if (!fits(m_pos, n, m_buf.size())) {
-        m_ok = false;
-        return nullptr;
-    }
-    uint8_t* p = m_buf.data() + m_pos;
-    m_pos += n;
-    return p;
-}
-
-ByteWriter& ByteWriter::u8(uint8_t v)
-{
-    if (uint8_t* p = take(1))
-        *p = v;
-    return *this;
-}
-
-ByteWriter& ByteWriter::i16(int16_t v) { return u16(static_cast<uint16_t>(v)); }
-ByteWriter& ByteWriter::i32(int32_t v) { return u32(static_cast<uint32_t>(v)); }
-ByteWriter& ByteWriter::i64(int64_t v)
-{
-    if (uint8_t* p = take(8))
-        storeLE(p, static_cast<uint64_t>(v));
-    return *this;
-}
-
-ByteWriter& ByteWriter::u16(uint16_t v)
-{
-    if (uint8_t* p = take(2))
-        storeLE(p, v);
-    return *this;
-}
-
-ByteWriter& ByteWriter::u32(uint32_t v)
-{
-    if (uint8_t* p = take(4))
-        storeLE(p, v);
-    return *this;
-}
-
-ByteWriter& ByteWriter::f32(float v) { return u32(std::bit_cast<uint32_t>(v)); }
-ByteWriter& ByteWriter::f64(double v) { return i64(std::bit_cast<int64_t>(v)); }
-
 ByteWriter& ByteWriter::text(std::string_view utf8, std::size_t width)
 {
     const std::string field = fixedField(utf8, width);
@@ -137,46 +88,6 @@ ByteWriter& ByteWriter::fill(uint8_t value, std::size_t count)
         std::fill_n(p, count, value);
     return *this;
 }
-
-const uint8_t* ByteReader::take(std::size_t n)
-{
-    if (!fits(m_pos, n, m_buf.size())) {
-        m_ok = false;
-        return nullptr;
-    }
-    const uint8_t* p = m_buf.data() + m_pos;
-    m_pos += n;
-    return p;
-}
-
-uint8_t ByteReader::u8()
-{
-    const uint8_t* p = take(1);
-    return p ? *p : 0;
-}
-
-uint16_t ByteReader::u16()
-{
-    const uint8_t* p = take(2);
-    return p ? loadLE<uint16_t>(p) : 0;
-}
-
-uint32_t ByteReader::u32()
-{
-    const uint8_t* p = take(4);
-    return p ? loadLE<uint32_t>(p) : 0;
-}
-
-int64_t ByteReader::i64()
-{
-    const uint8_t* p = take(8);
-    return p ? static_cast<int64_t>(loadLE<uint64_t>(p)) : 0;
-}
-
-int16_t ByteReader::i16() { return static_cast<int16_t>(u16()); }
-int32_t ByteReader::i32() { return static_cast<int32_t>(u32()); }
-float ByteReader::f32() { return std::bit_cast<float>(u32()); }
-double ByteReader::f64() { return std::bit_cast<double>(i64()); }
 
 std::string ByteReader::text(std::size_t width)
 {

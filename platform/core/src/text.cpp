@@ -5,6 +5,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace platform::Internal {
@@ -285,28 +286,48 @@ double leadingNumber(std::string_view s)
         negative = s[pos] == '-';
         ++pos;
     }
-    std::string whole;
-    std::string fraction;
+    // Digits, then at most one point and more digits; read in place.
+    const std::size_t start = pos;
+    std::size_t wholeDigits = 0;
+    std::size_t fractionDigits = 0;
     bool seenPoint = false;
     for (; pos < s.size(); ++pos) {
         const char c = s[pos];
         if (c >= '0' && c <= '9')
-            (seenPoint ? fraction : whole) += c;
+            ++(seenPoint ? fractionDigits : wholeDigits);
         else if (c == '.' && !seenPoint)
             seenPoint = true;
         else
             break;
     }
-    if (whole.empty() && fraction.empty())
+    if (wholeDigits == 0 && fractionDigits == 0)
         return 0.0;
 
+    // Whole numbers that a double holds exactly (most prices and volumes)
+    // need no conversion routine: the same value, without the text.
+    if (fractionDigits == 0 && wholeDigits <= 15) {
+        int64_t whole = 0;
+        for (std::size_t i = start; i < start + wholeDigits; ++i)
+            whole = whole * 10 + (s[i] - '0');
+        if (whole == 0)
+            return 0.0;
+        return static_cast<double>(negative ? -whole : whole);
+    }
+    std::string_view number = s.substr(start, pos - start);
+    if (seenPoint && fractionDigits == 0)
+        number.remove_suffix(1); // "12." is 12
+    std::string withZero;
+    if (wholeDigits == 0) {
+        withZero = "0";
+        withZero += number; // ".5" is 0.5
+        number = withZero;
+    }
     // from_chars reads the C form whatever the process locale says.
-    const std::string number = (whole.empty() ? "0" : whole) + (fraction.empty() ? "" : "." + fraction);
     double value = 0.0;
     const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
     (void)end;
     if (error == std::errc::result_out_of_range) {
-        const bool huge = whole.find_first_not_of('0') != std::string::npos;
+        const bool huge = s.substr(start, wholeDigits).find_first_not_of('0') != std::string_view::npos;
         value = huge ? std::numeric_limits<double>::infinity() : 0.0;
     }
     if (value == 0.0)

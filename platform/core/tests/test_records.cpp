@@ -100,10 +100,26 @@ TEST(RecordsText, FixedWidthBlankPaddedCp1252)
 
 TEST(RecordsText, FixedFieldCutsAndPads)
 {
-    EXPECT_EQ(platform::fixedField("ABCDEFGHIJKL", 10), "ABCDEFGHIJ");
-    EXPECT_EQ(platform::fixedField("Z\xC3\xBCrich", 8), "Z\xFCrich  ");
-    EXPECT_EQ(platform::fixedField("", 3), "   ");
-    EXPECT_EQ(platform::fixedField("abc", 0), "");
+    const struct {
+        const char* utf8;
+        std::size_t width;
+        std::string field;
+    } table[] = {
+        {"ABCDEFGHIJKL", 10, "ABCDEFGHIJ"},
+        {"ABCDEFGHIJ", 10, "ABCDEFGHIJ"},
+        {"BHP!ASX", 10, "BHP!ASX   "},
+        {"Z\xC3\xBCrich", 8, "Z\xFCrich  "},
+        {"\xE2\x82\xAC\xC3\xBC", 3, "\x80\xFC "},
+        {"", 3, "   "},
+        {"abc", 0, ""},
+    };
+    for (const auto& row : table) {
+        EXPECT_EQ(platform::fixedField(row.utf8, row.width), row.field) << row.utf8;
+        // Written in place, ASCII or not: the same bytes.
+        std::string placed(row.width, 'x');
+        platform::putFixedField(placed, row.utf8);
+        EXPECT_EQ(placed, row.field) << row.utf8;
+    }
 }
 
 TEST(RecordsText, Utf16FieldsBlankPaddedAndNeverSplitAPair)

@@ -221,8 +221,7 @@ std::string fieldText(const char (&field)[N])
 template <std::size_t N>
 void setFieldText(char (&field)[N], std::string_view utf8)
 {
-    auto bytes = platform::fixedField(utf8, N);
-    std::memcpy(field, bytes.data(), N);
+    platform::putFixedField(field, utf8);
 }
 
 } // namespace tqmain

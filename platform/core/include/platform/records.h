@@ -24,14 +24,14 @@ public:
     // nothing and leaves the position where it was.
     bool ok() const { return m_ok; }
 
-    ByteWriter& u8(uint8_t v);
-    ByteWriter& i16(int16_t v);
-    ByteWriter& u16(uint16_t v);
-    ByteWriter& i32(int32_t v);
-    ByteWriter& u32(uint32_t v);
-    ByteWriter& i64(int64_t v);
-    ByteWriter& f32(float v);
-    ByteWriter& f64(double v);
+    ByteWriter& u8(uint8_t v) { return put(v); }
+    ByteWriter& i16(int16_t v) { return put(static_cast<uint16_t>(v)); }
+    ByteWriter& u16(uint16_t v) { return put(v); }
+    ByteWriter& i32(int32_t v) { return put(static_cast<uint32_t>(v)); }
+    ByteWriter& u32(uint32_t v) { return put(v); }
+    ByteWriter& i64(int64_t v) { return put(static_cast<uint64_t>(v)); }
+    ByteWriter& f32(float v) { return put(std::bit_cast<uint32_t>(v)); }
+    ByteWriter& f64(double v) { return put(std::bit_cast<uint64_t>(v)); }
     // A fixed-width text field: UTF-8 in, Windows-1252 on disk, cut to width
     // bytes and padded with blanks.
     ByteWriter& text(std::string_view utf8, std::size_t width);
@@ -43,7 +43,18 @@ public:
 
 private:
     // The next n bytes, moving past them; null (and not ok) when they do not fit.
-    uint8_t* take(std::size_t n);
+    uint8_t* take(std::size_t n)
+    {
+        if (m_pos > m_buf.size() || n > m_buf.size() - m_pos) {
+            m_ok = false;
+            return nullptr;
+        }
+        uint8_t* p = m_buf.data() + m_pos;
+        m_pos += n;
+        return p;
+    }
+    template <typename U>
+    ByteWriter& put(U bits);
     std::span<uint8_t> m_buf;
     std::size_t m_pos = 0;
     bool m_ok = true;
@@ -59,14 +70,14 @@ public:
     // an empty text) and leaves the position where it was.
     bool ok() const { return m_ok; }
 
-    uint8_t u8();
-    int16_t i16();
-    uint16_t u16();
-    int32_t i32();
-    uint32_t u32();
-    int64_t i64();
-    float f32();
-    double f64();
+    uint8_t u8() { return get<uint8_t>(); }
+    int16_t i16() { return static_cast<int16_t>(get<uint16_t>()); }
+    uint16_t u16() { return get<uint16_t>(); }
+    int32_t i32() { return static_cast<int32_t>(get<uint32_t>()); }
+    uint32_t u32() { return get<uint32_t>(); }
+    int64_t i64() { return static_cast<int64_t>(get<uint64_t>()); }
+    float f32() { return std::bit_cast<float>(get<uint32_t>()); }
+    double f64() { return std::bit_cast<double>(get<uint64_t>()); }
     // A fixed-width Windows-1252 field as UTF-8, untrimmed.
     std::string text(std::size_t width);
     // A fixed-width UTF-16LE field of width units as UTF-8, untrimmed; a lone
@@ -74,7 +85,18 @@ public:
     std::string text16(std::size_t width);
 
 private:
-    const uint8_t* take(std::size_t n);
+    const uint8_t* take(std::size_t n)
+    {
+        if (m_pos > m_buf.size() || n > m_buf.size() - m_pos) {
+            m_ok = false;
+            return nullptr;
+        }
+        const uint8_t* p = m_buf.data() + m_pos;
+        m_pos += n;
+        return p;
+    }
+    template <typename U>
+    U get();
     std::span<const uint8_t> m_buf;
     std::size_t m_pos = 0;
     bool m_ok = true;
@@ -121,7 +143,38 @@ inline int32_t getI32(const uint8_t* p) { return static_cast<int32_t>(Internal::
 inline float getF32(const uint8_t* p) { return std::bit_cast<float>(Internal::loadLE<uint32_t>(p)); }
 inline double getF64(const uint8_t* p) { return std::bit_cast<double>(Internal::loadLE<uint64_t>(p)); }
 
+template <typename U>
+inline ByteWriter& ByteWriter::put(U bits)
+{
+    if (uint8_t* p = take(sizeof(U)))
+        Internal::storeLE(p, bits);
+    return *this;
+}
+
+template <typename U>
+inline U ByteReader::get()
+{
+    const uint8_t* p = take(sizeof(U));
+    return p ? Internal::loadLE<U>(p) : U{0};
+}
+
 // A fixed-width blank-padded Windows-1252 field of exactly width bytes.
 std::string fixedField(std::string_view utf8, std::size_t width);
+
+// Writes fixedField(utf8, out.size()) into out. Plain ASCII, the usual text
+// of a code, goes in as it is, without a text built in between.
+inline void putFixedField(std::span<char> out, std::string_view utf8)
+{
+    bool ascii = utf8.size() <= out.size();
+    for (std::size_t i = 0; ascii && i < utf8.size(); ++i)
+        ascii = (static_cast<unsigned char>(utf8[i]) & 0x80) == 0;
+    if (ascii) {
+        std::memcpy(out.data(), utf8.data(), utf8.size());
+        std::memset(out.data() + utf8.size(), ' ', out.size() - utf8.size());
+        return;
+    }
+    const std::string field = fixedField(utf8, out.size());
+    std::memcpy(out.data(), field.data(), out.size());
+}
 
 } // namespace platform

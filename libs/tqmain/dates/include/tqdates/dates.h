@@ -99,6 +99,9 @@ double ConvertUSDateTimeToSerial(std::string_view text);
 // added and 80-99 gets 1900 in the separated forms.
 CalendarDate SplitDateText(std::string_view text);
 bool ValidDate(std::string_view text);
+// The rule of ValidDate on a date already split: a month of 1-12, a day of
+// that month, a year from 1900.
+bool ValidCalendarDate(const CalendarDate& date);
 std::string MONTHSHORTNAME(int month); // empty outside 1-12
 std::string GetDayName(int day);       // "UnKnown" outside 1-7
 std::string CurrDateTime();            // the local clock as FormatDate
