@@ -159,17 +159,22 @@ bool atrStop(const BarView& bars, IndicatorValues& values, std::span<IndicatorSl
             longBand.put(i, A::high(bars, i) - s.multiple * volatility);
             shortBand.put(i, A::low(bars, i) + s.multiple * volatility);
         }
-        const typename A::Line& band = s.longSide ? longBand : shortBand;
-        for (int t = n; t <= last - w + 1; ++t) {
-            const bool first = t == n;
-            float stop = s.longSide ? (first ? -99999.0f : -999999.0f) : (first ? 99999.0f : 999999.0f);
-            for (int j = t; j <= t + w - 1; ++j) {
-                const float value = band[j];
-                if (s.longSide ? value > stop : value < stop)
-                    stop = value;
-            }
-            stops.put(t + w - 1, stop);
-        }
+        // The long stop is the highest long band of its window, the short
+        // one the lowest short band; the first window starts from a nearer
+        // figure than the later ones.
+        const auto stopsFrom = [&]<bool Long>(const typename A::Line& band) {
+            rollingExtreme<Long>(band, n, last - w + 1 - n + 1, w, [&](int window, bool found, float extreme) {
+                const bool first = window == 1;
+                float stop = Long ? (first ? -99999.0f : -999999.0f) : (first ? 99999.0f : 999999.0f);
+                if (found && (Long ? extreme > stop : extreme < stop))
+                    stop = extreme;
+                stops.put(n + window - 1 + w - 1, stop);
+            });
+        };
+        if (s.longSide)
+            stopsFrom.template operator()<true>(longBand);
+        else
+            stopsFrom.template operator()<false>(shortBand);
         return true;
     });
     head.FirstValidBar = static_cast<float>(n + w - 1);

@@ -256,8 +256,9 @@ bool bigMoneyBarometer(const BarView& bars, IndicatorValues& values, std::span<I
         Barometer found{{-99999, 999999}, false};
         for (int b = 1; b <= last; ++b) {
             const int32_t t = A::openInterest(bars, b);
-            const float ratio = t >= 1 ? single(double(A::volume(bars, b)) / t) : 0.0f;
-            A::put(values, index, b, ratio);
+            // A 32-bit count over a count of at least 1 is within 2^31.
+            const float ratio = t >= 1 ? static_cast<float>(double(A::volume(bars, b)) / t) : 0.0f;
+            A::store(values, index, b, ratio);
             if (ratio > found.range.largest)
                 found.range.largest = platform::roundHalfEven(ratio);
             if (ratio > 0) {

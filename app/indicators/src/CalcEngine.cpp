@@ -336,6 +336,21 @@ void addLineOffset(IndicatorValues& values, int line, int from, int to, float sm
     });
 }
 
+void addLineOffset(IndicatorValues& values, int line, int from, int to, float smallest, const Extremes& bounds)
+{
+    const double offset = std::fabs(smallest);
+    const auto fits = [](double value) { return std::fabs(value) <= static_cast<double>(FLT_MAX); };
+    // Rounding keeps order, so a cell between the bounds lands between the
+    // offset bounds.
+    if (!(fits(bounds.largest + offset) && fits(bounds.smallest + offset) && linesFit(values, line, 1, from, to))) {
+        addLineOffset(values, line, from, to, smallest);
+        return;
+    }
+    float* cells = values.cells(line);
+    for (int b = from; b <= to; ++b)
+        cells[b - 1] = static_cast<float>(cells[b - 1] + offset);
+}
+
 void widenFlatRange(Extremes& range)
 {
     if (range.largest == 0 && range.smallest == 0) {

@@ -223,6 +223,7 @@ public:
     CheckedLine(IndicatorValues& values, int line) : m_values(values), m_line(line) {}
     float operator[](int bar) const { return get(m_values, m_line, bar); }
     void put(int bar, double value) { Internal::put(m_values, m_line, bar, value); }
+    void store(int bar, float value) { Internal::put(m_values, m_line, bar, value); }
 
 private:
     IndicatorValues& m_values;
@@ -242,6 +243,9 @@ public:
             fault();
         m_cells[bar - 1] = value;
     }
+    // A Single the loop knows fits (its bounds rule out anything else):
+    // stored as it is.
+    void store(int bar, float value) { m_cells[bar - 1] = value; }
 
 private:
     float* m_cells;
@@ -258,6 +262,10 @@ struct CheckedAccess {
     static double date(const BarView& bars, int bar) { return dateAt(bars, bar); }
     static float get(const IndicatorValues& values, int line, int bar) { return Internal::get(values, line, bar); }
     static void put(IndicatorValues& values, int line, int bar, double value)
+    {
+        Internal::put(values, line, bar, value);
+    }
+    static void store(IndicatorValues& values, int line, int bar, float value)
     {
         Internal::put(values, line, bar, value);
     }
@@ -284,6 +292,8 @@ struct PlainAccess {
     {
         values(line, bar) = checked(value);
     }
+    // A Single the loop knows fits: stored as it is.
+    static void store(IndicatorValues& values, int line, int bar, float value) { values(line, bar) = value; }
     static float work(int row, int column) { return calcState().CalcWorkBuffer(column, row); }
     static void setWork(int row, int column, double value) { calcState().CalcWorkBuffer(column, row) = single(value); }
     static void setWork(int row, int column, std::same_as<float> auto value)
@@ -388,6 +398,46 @@ void rollingHighLow(const BarView& bars, int windows, int count, Each&& each)
     }
 }
 
+// The largest (Largest) or smallest cell of each window of `count` cells of
+// a line, window w being cells first + w - 1 .. first + w + count - 2, for
+// w = 1..windows, handed in order to each(w, found, extreme): the earliest
+// of equal extremes, as a scan that takes a cell only when strictly beyond
+// finds it; found is false when no cell of the window compares (all NaN, or
+// no cells). Every cell is read once, as it enters its first window, so a
+// cell out of range faults where that scan would.
+template <bool Largest, class Line, class Each>
+void rollingExtreme(const Line& line, int first, int windows, int count, Each&& each)
+{
+    if (count < 1) {
+        for (int w = 1; w <= windows; ++w)
+            each(w, false, 0.0f);
+        return;
+    }
+    struct Entry {
+        int cell;
+        float value;
+    };
+    std::vector<Entry> queue(static_cast<std::size_t>(std::max(windows, 0)) + static_cast<std::size_t>(count));
+    std::size_t front = 0, back = 0;
+    auto enter = [&](int cell) {
+        const float value = line[cell];
+        if (value != value)
+            return;
+        while (back > front && (Largest ? queue[back - 1].value < value : queue[back - 1].value > value))
+            --back;
+        queue[back++] = {cell, value};
+    };
+    for (int cell = first; cell < first + count - 1 && windows >= 1; ++cell)
+        enter(cell);
+    for (int w = 1; w <= windows; ++w) {
+        const int start = first + w - 1;
+        enter(start + count - 1);
+        while (back > front && queue[front].cell < start)
+            ++front;
+        each(w, back > front, back > front ? queue[front].value : 0.0f);
+    }
+}
+
 // The closes of bars 1..last into work column 1, row b for bar b.
 void closesToWork(const BarView& bars, int last);
 
@@ -459,6 +509,10 @@ void setDataScale(IndicatorSlot& slot, const Extremes& range, float factor);
 // Adds |smallest| to the line's stored values of bars from..to, so that the
 // line carries no negative values; read-outs subtract ValueOffset.
 void addLineOffset(IndicatorValues& values, int line, int from, int to, float smallest);
+// The same for a line whose every cell from..to lies within `bounds`: when
+// both ends still fit a Single once offset, every cell does, and no cell is
+// checked; otherwise each is, as above.
+void addLineOffset(IndicatorValues& values, int line, int from, int to, float smallest, const Extremes& bounds);
 // Both extremes 0 (a flat line) become 1, so that the scale has a range.
 void widenFlatRange(Extremes& range);
 // The scale of an offset line: 0 to |smallest| + largest, offset |smallest|.

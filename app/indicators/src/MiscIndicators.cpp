@@ -73,8 +73,10 @@ bool transactionsHistogram(const BarView& bars, IndicatorValues& values, std::sp
         const double average = counted == 0 ? 1.0 : sum / counted;
         for (int b = 1; b <= last; ++b) {
             const int32_t count = A::openInterest(bars, b);
-            const float value = count > 0 ? single(count - average) : 0.0f;
-            A::put(values, index, b, value);
+            // A count less an average of at most 2^31 counts is below 2^63
+            // in size, far inside a Single.
+            const float value = count > 0 ? static_cast<float>(count - average) : 0.0f;
+            A::store(values, index, b, value);
             if (value > range.largest)
                 range.largest = platform::roundHalfEven(value);
             if (value < range.smallest)
@@ -211,7 +213,8 @@ bool accumulationDistribution(const BarView& bars, IndicatorValues& values, std:
             const float place = single(((close - low) - (high - close)) / barRange);
             total += double(A::volume(bars, b)) * place;
             local.take(single(total));
-            out.put(b, total / 100.0);
+            // A hundredth of a total that fits fits too.
+            out.store(b, static_cast<float>(total / 100.0));
         }
         range = local;
         return true;

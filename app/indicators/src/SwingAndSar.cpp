@@ -60,7 +60,7 @@ void swingLine(const BarView& bars, IndicatorValues& values, int index, float li
         total = round(double(total) + swing);
         round.check();
         const float value = accumulate ? total : swing;
-        out.put(b, value);
+        out.store(b, value);
         range.take(value);
         previousOpen = open;
         previousClose = close;
@@ -91,7 +91,7 @@ bool swingIndex(const BarView& bars, IndicatorValues& values, std::span<Indicato
     if (head.CalcOnly)
         return true;
 
-    addLineOffset(values, index, 2, last, offset);
+    addLineOffset(values, index, 2, last, offset, range);
     const double span = double(offset) + largest;
     head.FirstValidBar = single(double(limit) + 1.0);
     head.ScaleMin = 0;

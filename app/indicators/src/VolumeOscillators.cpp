@@ -19,8 +19,10 @@ void onBalanceLine(const BarView& bars, IndicatorValues& values, int index, int 
 {
     // Kept in a local, which the stores into the lines cannot alias.
     Extremes range = rangeOut;
+    // A sum of 32-bit counts over fewer than 2^31 bars stays below 2^62,
+    // far inside a Single, so its roundings need no check.
     double total = A::volume(bars, 1);
-    A::put(values, index, 1, total / 100.0);
+    A::store(values, index, 1, static_cast<float>(total / 100.0));
     float previous = last >= 2 ? A::close(bars, 1) : 0.0f;
     for (int b = 2; b <= last; ++b) {
         const float close = A::close(bars, b);
@@ -29,8 +31,8 @@ void onBalanceLine(const BarView& bars, IndicatorValues& values, int index, int 
         else if (close < previous)
             total -= A::volume(bars, b);
         previous = close;
-        A::put(values, index, b, total / 100.0);
-        range.take(single(total));
+        A::store(values, index, b, static_cast<float>(total / 100.0));
+        range.take(static_cast<float>(total));
     }
     rangeOut = range;
 }
@@ -147,9 +149,13 @@ float rocPeriod(const IndicatorSlot& head)
 }
 
 // The rates are shifted up by |smallest| so that none is negative.
-void offsetRates(IndicatorValues& values, IndicatorSlot& head, int index, int from, Extremes range)
+// `bounded` when the range took every cell from `from` on.
+void offsetRates(IndicatorValues& values, IndicatorSlot& head, int index, int from, Extremes range, bool bounded)
 {
-    addLineOffset(values, index, from, head.LastBar, range.smallest);
+    if (bounded)
+        addLineOffset(values, index, from, head.LastBar, range.smallest, range);
+    else
+        addLineOffset(values, index, from, head.LastBar, range.smallest);
     widenFlatRange(range);
     setOffsetLineScale(head, range);
 }
@@ -180,7 +186,8 @@ bool rateOfChange(const BarView& bars, IndicatorValues& values, std::span<Indica
     });
     if (head.CalcOnly)
         return true;
-    offsetRates(values, head, index, wholeSetting(double(n) + 1.0), range);
+    // A whole lag writes every bar from n + 1 on.
+    offsetRates(values, head, index, wholeSetting(double(n) + 1.0), range, fits);
     head.FirstValidBar = single(double(n) + 1.0);
     return true;
 }
@@ -218,7 +225,7 @@ bool smoothedRateOfChange(const BarView& bars, IndicatorValues& values, std::spa
     });
     if (head.CalcOnly)
         return true;
-    offsetRates(values, head, index, n + m, range);
+    offsetRates(values, head, index, n + m, range, false);
     head.FirstValidBar = static_cast<float>(n + m);
     return true;
 }
