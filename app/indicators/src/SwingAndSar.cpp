@@ -6,7 +6,10 @@
 #include <indicators/CalculateInds.h>
 
 #include <algorithm>
+#include <bit>
+#include <cfloat>
 #include <cmath>
+#include <cstdint>
 
 namespace indicators {
 namespace {
@@ -18,6 +21,23 @@ float limitMove(const IndicatorSlot& head)
     return head.Value1 == 0 ? 3.0f : head.Value1;
 }
 
+// Checks that values fit a Single two at a time, for a step with many
+// roundings: one packed compare costs what one of them alone would. A NaN
+// fails as it does in single().
+class PairedChecks {
+public:
+    void take(double a, double b)
+    {
+        const Mask size = std::bit_cast<Mask>(Pair{a, b}) & Mask{INT64_MAX, INT64_MAX};
+        m_fits &= std::bit_cast<Pair>(size) <= Pair{FLT_MAX, FLT_MAX};
+    }
+    bool fit() const { return (m_fits[0] & m_fits[1]) != 0; }
+
+private:
+    using Pair = double __attribute__((vector_size(16)));
+    using Mask = decltype(Pair{} <= Pair{});
+    Mask m_fits{-1, -1};
+};
 
 template <class A>
 void swingLine(const BarView& bars, IndicatorValues& values, int index, float limit, bool accumulate, int last,
@@ -37,28 +57,43 @@ void swingLine(const BarView& bars, IndicatorValues& values, int index, float li
         const float low = A::low(bars, b);
         const float close = A::close(bars, b);
         // Nothing is stored before the step's end, so its roundings are
-        // checked together.
-        SingleSteps round;
-        const float highMove = round(std::fabs(double(high) - double(previousClose)));
-        const float lowMove = round(std::fabs(double(low) - double(previousClose)));
-        const float barRange = round(std::fabs(double(high) - double(low)));
-        const float previousBody = round(std::fabs(double(previousClose) - double(previousOpen)));
+        // checked together there.
+        PairedChecks fits;
+        const double highMoveD = std::fabs(double(high) - double(previousClose));
+        const double lowMoveD = std::fabs(double(low) - double(previousClose));
+        const double barRangeD = std::fabs(double(high) - double(low));
+        const double previousBodyD = std::fabs(double(previousClose) - double(previousOpen));
+        fits.take(highMoveD, lowMoveD);
+        fits.take(barRangeD, previousBodyD);
+        const float highMove = static_cast<float>(highMoveD);
+        const float lowMove = static_cast<float>(lowMoveD);
+        const float barRange = static_cast<float>(barRangeD);
+        const float previousBody = static_cast<float>(previousBodyD);
         const float k = std::max(highMove, lowMove);
         const float f = std::max({highMove, lowMove, barRange});
-        // A later test overrides an earlier one, so ties take the later case.
-        float r = 0;
+        // A later case overrides an earlier one, so ties take the later
+        // case. Once the four distances fit, an earlier case that also holds
+        // is never larger than the later one (both are at least 0), so only
+        // the case taken needs its check.
+        double chosen = 0;
         if (f == highMove)
-            r = round(highMove - 0.5 * lowMove + 0.25 * previousBody);
+            chosen = highMove - 0.5 * lowMove + 0.25 * previousBody;
         if (f == lowMove)
-            r = round(lowMove - 0.5 * highMove + 0.25 * previousBody);
+            chosen = lowMove - 0.5 * highMove + 0.25 * previousBody;
         if (f == barRange)
-            r = round(barRange + 0.25 * previousBody);
-        r = std::fabs(r);
-        const float net = round((double(close) - previousClose) + 0.5 * (double(close) - open)
-                                + 0.25 * (double(previousClose) - previousOpen));
-        const float swing = r != 0 ? round(double(net) / r * (double(k) / limit) * 50.0) : 0.0f;
-        total = round(double(total) + swing);
-        round.check();
+            chosen = barRange + 0.25 * previousBody;
+        const float r = std::fabs(static_cast<float>(chosen));
+        const double netD = (double(close) - previousClose) + 0.5 * (double(close) - open)
+                            + 0.25 * (double(previousClose) - previousOpen);
+        fits.take(chosen, netD);
+        const float net = static_cast<float>(netD);
+        const double swingD = r != 0 ? double(net) / r * (double(k) / limit) * 50.0 : 0.0;
+        const float swing = static_cast<float>(swingD);
+        const double totalD = double(total) + swing;
+        fits.take(swingD, totalD);
+        if (!fits.fit())
+            fault();
+        total = static_cast<float>(totalD);
         const float value = accumulate ? total : swing;
         out.store(b, value);
         range.take(value);

@@ -3,6 +3,9 @@
 #include "CalcEngine.h"
 #include "IndicatorFixtures.h"
 
+#include <cmath>
+#include <string>
+
 namespace indicators::testing {
 namespace {
 
@@ -102,6 +105,41 @@ TEST(IndicatorSwingIndex, AccumulationIsTheRunningSum)
     for (int bar = 2; bar <= 50; ++bar) {
         sum += plain.values(1, bar);
         EXPECT_NEAR(sum, accumulated.values(1, bar), 1e-3) << "bar " << bar;
+    }
+}
+
+// A step whose figures do not fit a Single stops the line at that bar: the
+// bars before it keep their values, the bar and those after it are left as
+// they were, and no offset is added.
+TEST(IndicatorSwingIndex, AStepThatDoesNotFitStopsTheLineThere)
+{
+    constexpr float Huge = 3e38f;
+    const struct {
+        const char* name;
+        TestBar bar;
+    } steps[] = {
+        {"bar range", {0, 1, Huge, -Huge, 1, 0, 0}},
+        {"net move", {0, 1, Huge, 1, Huge, 0, 0}},
+        {"no number", {0, 20, std::nanf(""), 19, 20, 0, 0}},
+    };
+    constexpr int Bars = 40, Broken = 20;
+    constexpr float Before = -12345.5f;
+    for (const auto& step : steps) {
+        for (int id : {33, 34}) {
+            SCOPED_TRACE(std::string(step.name) + ", row " + std::to_string(id));
+            Chart sound(randomWalk(Bars, 5));
+            Chart broken(sound.bars);
+            broken.bars[Broken - 1] = step.bar;
+            sound.place(*findIndicator(id), 1, Bars, true);
+            broken.place(*findIndicator(id), 1, Bars, false);
+            broken.values.fill(Before);
+            ASSERT_TRUE(sound.run(CalculateSwingIndex, 1));
+            EXPECT_FALSE(broken.run(CalculateSwingIndex, 1));
+            for (int bar = 2; bar < Broken; ++bar)
+                EXPECT_EQ(sound.values(1, bar), broken.values(1, bar)) << "bar " << bar;
+            for (int bar = Broken; bar <= Bars; ++bar)
+                EXPECT_EQ(Before, broken.values(1, bar)) << "bar " << bar;
+        }
     }
 }
 
