@@ -48,7 +48,7 @@ bool relativeStrength(const BarView& bars, const BarView* overlay, IndicatorValu
         Extremes extremes{0.0f, 999999.0f};
         for (int b = 1; b <= last; ++b) {
             const float v = single(divide(A::close(bars, b), A::close(*overlay, b)) * 100.0);
-            A::put(values, index, b, v);
+            A::store(values, index, b, v);
             extremes.take(v);
         }
         return extremes;

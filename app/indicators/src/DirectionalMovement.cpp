@@ -51,9 +51,20 @@ template <class A>
 void directionalLines(const BarView& bars, IndicatorValues& values, int index, int n, bool negative, int last,
                       bool toBuffer, Extremes& rangeOut)
 {
-    // Kept in a local, which the stores into the lines cannot alias.
+    // Kept in locals, which the stores into the lines and the work rows
+    // cannot alias; the index's extremes go back to the state on every way
+    // out, a fault included.
     Extremes range = rangeOut;
-    CalcState& state = calcState();
+    struct IndexExtremes {
+        CalcState& state;
+        float largest = state.DxMaximum;
+        float smallest = state.DxMinimum;
+        ~IndexExtremes()
+        {
+            state.DxMaximum = largest;
+            state.DxMinimum = smallest;
+        }
+    } dxRange{calcState()};
     float plus = 0, minus = 0, ranges = 0;
     for (int k = 1; k <= n - 1; ++k) {
         const Movement m = movement<A>(bars, k);
@@ -75,14 +86,16 @@ void directionalLines(const BarView& bars, IndicatorValues& values, int index, i
             float both = single(double(diPlus) + diMinus);
             if (both == 0)
                 both = 1;
-            const float dx = single(100.0 * std::fabs(double(diPlus) - diMinus) / both);
+            // Both lines are at least 0, so the index lies within 0..100
+            // (a hair above, rounded) and fits.
+            const float dx = static_cast<float>(100.0 * std::fabs(double(diPlus) - diMinus) / both);
             A::setWork(j, 1, dx);
-            state.DxMaximum = std::max(state.DxMaximum, dx);
-            state.DxMinimum = std::min(state.DxMinimum, dx);
+            dxRange.largest = std::max(dxRange.largest, dx);
+            dxRange.smallest = std::min(dxRange.smallest, dx);
         } else {
             range.take(diPlus);
             range.take(diMinus);
-            A::put(values, index, n + j, negative ? diMinus : diPlus);
+            A::store(values, index, n + j, negative ? diMinus : diPlus);
         }
     }
     rangeOut = range;

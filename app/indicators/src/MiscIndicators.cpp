@@ -142,7 +142,11 @@ bool commodityChannel(const BarView& bars, IndicatorValues& values, std::span<In
         return true;
 
     const double offset = std::fabs(bottom);
-    addLineOffset(values, index, n, last, static_cast<float>(bottom));
+    // Every window writes its bar, so the extremes bound the line.
+    if (fits && windows == last - n + 1)
+        addLineOffset(values, index, n, last, static_cast<float>(bottom), range);
+    else
+        addLineOffset(values, index, n, last, static_cast<float>(bottom));
     const double span = offset + top;
     head.FirstValidBar = static_cast<float>(n);
     head.ScaleMin = 0;
