@@ -193,6 +193,9 @@ bool writeSettings(const std::string& folder)
         && platform::writeFileAtomic(platform::paths::join(folder, "Common/TQConv.dat"), kConversionTable)
         && platform::ini::writeString(ini, "General", "Default Market", "ASX")
         && platform::ini::writeString(ini, "General", "Default Data Extn", "EOD")
+        // The demo market is the historical data: TQ-Tarnwick's first start
+        // need not offer to install any.
+        && platform::ini::writeString(ini, "General", "RunInstallSet", "1")
         && platform::ini::writeString(ini, "Path", "Path Data", "%\\data\\asx")
         && platform::ini::writeString(ini, "Path", "Path Options", "%\\data\\opt")
         && platform::ini::writeString(ini, "Path", "Path Active", "%\\Active");

@@ -5,6 +5,7 @@
 // programState(); a test resets it with programState() = ProgramState{}.
 
 #include <common/DataRecords.h>
+#include <common/MainSettings.h>
 
 #include <platform/longop.h>
 
@@ -49,6 +50,38 @@ struct ProgramState {
     std::string ProgramFolder; // the install folder, without a trailing separator
     std::string ProductName = "TQ-Tarnwick";
     int32_t TodaySerial = 0; // day serial of the day the program started
+    std::string ProgramVersion = "02.00.20";
+    // The drive of stored paths that stands for the install folder's
+    // parent ("C:"), for the few files the system looks for on the install
+    // drive.
+    std::string InstallDrive;
+    double WindowsVersion = 0; // the kernel's major and minor version (6.1)
+    std::string RegistryKey = "Software\\Tavlor\\Charts";
+    std::string HelpFile; // "tqt.chm" in the install folder
+    // From section "Event Log": thick, slope-dependent chart lines, and the
+    // hidden mode that offers "Save Market Report File....". Both stay off
+    // until the very end of the start-up.
+    bool ShowMode = false;
+    bool HiddenMode = false;
+    // The first-run set-up asks the start-up to offer the historical data
+    // installation once.
+    bool DataInstallPending = false;
+    // Keeps the start page away while every chart closes for the next
+    // workspace.
+    bool StartPageSuppressed = false;
+    // Feature switches of the main window: the fundamental summary's details
+    // button, and the "&Derivatives" menu.
+    bool FundamentalDetailsSwitch = true;
+    bool ShowDerivatives = false;
+    // The outside tick library lies in the install folder.
+    bool TickLibraryPresent = false;
+    // True from the moment the program closes.
+    bool ClosingProgram = false;
+    // The file pattern the open-file window starts with.
+    std::string DataFilePattern = "*.EOD";
+
+    // The keys of sections "General" and "Path" not held elsewhere here.
+    MainSettings Settings;
 
     // The main INI file and the section its helpers use.
     std::string MainIniPath;
@@ -80,7 +113,7 @@ struct ProgramState {
     float DefaultPFBoxSize = 3;     // "PF Box Size"
     float DefaultPFReversal = 4;    // "PF Reversals"
     int16_t DefaultSwingPeriod = 1; // "Swing Period"
-    int16_t DefaultSwingType = 1;   // "Swing Type"
+    int16_t DefaultSwingType = 0;   // "Swing Type"
     bool ScanIndicatorSwitch = false; // show a scan's indicators on charts opened from its results
 
     // The open-file window's settings: "Show All Codes", "Default Data Extn",
@@ -155,6 +188,13 @@ struct ProgramState {
 
     // Names of the files of the StyleSheets folder, sorted at start-up.
     std::vector<std::string> StyleSheetNames;
+    // How many of those names are valid (from element 1), and the same for
+    // the quick-view lists and the active charts.
+    int32_t StyleSheetCount = 0;
+    std::vector<std::string> QuickViewFileNames;
+    int32_t QuickViewFileCount = 0;
+    std::vector<std::string> ActiveChartNames;
+    int32_t ActiveChartCount = 0;
 
     // Run-time flags.
     bool MonitorModeOn = false;
@@ -166,6 +206,14 @@ struct ProgramState {
 
     // The fields of the last SplitTextToFields, from index 0.
     std::vector<std::string> TextFields;
+
+    // Modal windows take their inputs and give their results here: the
+    // caller sets DialogMode (and the window's own inputs), shows the window,
+    // reads the results and sets DialogMode back to 0. The warning box shows
+    // message WarningMessageNumber and answers 6 (Yes) or 7 (No).
+    int16_t DialogMode = 0;
+    int32_t WarningMessageNumber = 0;
+    int16_t WarningMessageAnswer = 0;
 
     // The calendar picker's hand-over: the date it opens on (0 = today) and
     // the date picked (0 = cancelled).

@@ -1,0 +1,66 @@
+#pragma once
+// The start-up of TQ-Tarnwick: fixes the folders and file names, checks
+// TQ-Main's version, writes the location INI, loads every setting and list
+// the windows need, shows the main window and the start page, prepares the
+// temporary folder, offers the historical data installation on a first run
+// and keeps the run records of the main INI.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+class mdiMainStartup;
+
+namespace StartUp {
+
+// TQ-Main must report exactly 1.4, compared as a single; any other version
+// beeps, shows "Library Error" and answers false.
+bool CheckMainLibraryVersion(float version);
+
+// What a start may replace, for tests: TQ-Main's version, and the start of
+// the data manager (with its mode) for the historical data installation.
+struct StartUpHooks {
+    std::function<float()> libraryVersion;
+    std::function<void(std::string& mode)> runDataManager;
+};
+
+struct StartUpResult {
+    // False when the program must end at once (wrong TQ-Main); no window has
+    // been shown then.
+    bool ok = false;
+    std::unique_ptr<mdiMainStartup> mainWindow;
+};
+
+// The whole start-up. The caller runs the event loop afterwards when ok.
+StartUpResult Main(const StartUpHooks& hooks = {});
+
+// Shows the start page centred over the main window (a third of the free
+// height above it), unless it is suppressed or the "Disable Splash Screen"
+// setting is on.
+void ShowStartPage();
+
+// The location INI "TQTLoc.INI" in the user's configuration folder.
+std::string LocationIniPath();
+
+// The two built-in values the system kept in its code, moved to the
+// owner-only settings file "TQ-Program.INI" of the configuration folder
+// (written with the original values when missing): the text of the main
+// window's feature switches and the access number of the hidden mode.
+struct ProgramSwitches {
+    std::string switches;
+    int64_t accessNumber = 0;
+};
+ProgramSwitches ReadProgramSwitches();
+std::string ProgramSwitchesFile();
+
+// The feature switches' text read as the main window reads it: character
+// 11 "0" switches the fundamental details on, character 12 "0" the
+// derivatives menu; any other character leaves the value as it was.
+void ApplyFeatureSwitches(const std::string& switches, bool& fundamentalDetails, bool& derivatives);
+
+// The program title of the status bar: product, " - Version " and version
+// on a screen wider than 13000 twips, else the version alone.
+std::string ProgramTitle(int screenWidthTwips);
+
+} // namespace StartUp

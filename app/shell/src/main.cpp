@@ -1,0 +1,22 @@
+// TQ-Tarnwick: the main program.
+
+#include <shell/StartUp.h>
+#include <shell/mdiMainStartup.h>
+
+#include <platform/qt/qtplatform.h>
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName("TQ-Tarnwick");
+    // The start page and the small windows close with the main window, which
+    // ends the program itself once it has written the settings back.
+    QApplication::setQuitOnLastWindowClosed(false);
+    platform::qt::installQtPlatform();
+    auto started = StartUp::Main();
+    if (!started.ok)
+        return 1;
+    return QApplication::exec();
+}

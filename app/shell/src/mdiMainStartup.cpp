@@ -1,0 +1,515 @@
+#include <shell/mdiMainStartup.h>
+
+#include "ShellPictures.h"
+
+#include <shell/ClientSettings.h>
+#include <shell/FileLists.h>
+#include <shell/StartUp.h>
+#include <shell/frmAbout.h>
+#include <shell/frmNotePad.h>
+#include <shell/frmTute.h>
+
+#include <common/MainIni.h>
+#include <common/MainWindowLink.h>
+#include <common/MessageCatalogue.h>
+#include <common/ProgramState.h>
+#include <common/RecentFiles.h>
+#include <common/ToolBarFunctions.h>
+
+#include <platform/files.h>
+#include <platform/msgbox.h>
+#include <platform/paths.h>
+#include <platform/text.h>
+#include <platform/twips.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace {
+
+using MainCommands::ItemName;
+
+constexpr int kButtonSize = 21;
+constexpr int kToolBarHeight = 27;
+constexpr int kStatusBarHeight = 22;
+constexpr int kIndicatorToolBarWidth = 42;
+// Message 1000, asked with its answer: "About to close ... Continue?".
+constexpr int32_t kCloseQuestion = 200011000;
+// Message 1026, shown only.
+constexpr int32_t kNoChangeList = 200001026;
+
+// The main tool bar's buttons in their groups; a divider stands between
+// two groups. Buttons 28 and 31 do not exist.
+const std::vector<std::vector<int>> kMainToolBarGroups = {
+    {0, 1},
+    {2, 3, 4, 5},
+    {6, 7, 8},
+    {9, 10, 11},
+    {12, 13, 14},
+    {15, 16, 17, 18, 19},
+    {20, 21, 22, 23, 24, 25},
+    {26, 27, 29, 30, 32, 33},
+    {34, 35},
+    {36, 37, 38, 39},
+};
+
+// The menu item a left click on a main tool-bar button runs; buttons whose
+// command is not a menu item run a command of their own.
+const std::map<int, const char*> kToolBarMenuCommands = {
+    {1, "mnuFilePrintChart"},     {2, "mnuFileOpen"},          {3, "mnuFileLoadChart"},
+    {4, "mnuFilePlayActiveCharts"}, {6, "mnuTileCharts(1)"},   {13, "mnuViewZoomOut"},
+    {21, "mnuSelectLine"},        {22, "mnuToolTrendLine"},    {23, "mnuToolChannelLines"},
+    {24, "mnuToolSRLine"},        {25, "mnuToolVertLine"},     {26, "mnuToolsRetracement(1)"},
+    {27, "mnuToolsMMoves"},       {29, "mnuToolsAutoSupportLines"}, {32, "mnuToolsTime(3)"},
+    {33, "mnuToolsAutoFib"},      {34, "mnuToolAddText"},      {36, "mnuToolAddArrow(0)"},
+    {37, "mnuToolAddArrow(1)"},   {38, "mnuToolIndicationArrows"}, {39, "mnuToolDeleteArrow"},
+};
+
+bool installFileExists(std::string_view relative)
+{
+    return platform::fileExists(platform::paths::resolve(platform::paths::join(programState().ProgramFolder, relative)));
+}
+
+QLabel* pictureButton(QWidget* parent, const QString& name, const QPixmap& picture)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setPixmap(picture);
+    label->resize(picture.size());
+    return label;
+}
+
+} // namespace
+
+mdiMainStartup::mdiMainStartup(QWidget* parent) : QMainWindow(parent), m_commands(this)
+{
+    setObjectName("mdiMainStartup");
+    buildControls();
+    auto& link = mainWindowLink();
+    link.mdiMainStartup = this;
+    link.pictoolbar1 = pictoolbar1;
+    link.picToolBar2 = picToolBar2;
+    link.imgHistory = imgHistory;
+    for (std::size_t i = 0; i < imgTBButton.size(); ++i)
+        link.imgTBButton[i] = imgTBButton[i];
+    for (std::size_t i = 0; i < link.mnuRecentFiles.size(); ++i)
+        link.mnuRecentFiles[i] = m_commands.action(ItemName("mnuRecentFiles", static_cast<int>(i)));
+}
+
+mdiMainStartup::~mdiMainStartup()
+{
+    if (mainWindowLink().mdiMainStartup == this)
+        mainWindowLink() = MainWindowLink{};
+}
+
+void mdiMainStartup::buildControls()
+{
+    m_topMenus = MainCommands::BuildMenuBar(menuBar(), m_commands);
+    MainCommands::ApplyStandardRules(m_commands);
+    for (const auto& [name, menu] : m_topMenus) {
+        const std::string title = name;
+        connect(menu, &QMenu::aboutToShow, this, [this, title] { m_commands.trigger(title); });
+    }
+    for (int i = 0; i < 12; ++i)
+        m_commands.action(ItemName("mnuRecentFiles", i))->setVisible(false);
+
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    buildMainToolBar();
+    buildThirdToolBar();
+    buildIndicatorToolBar();
+    buildStatusBar();
+    mdiArea = new QMdiArea(central);
+    mdiArea->setObjectName("mdiArea");
+    mdiArea->setBackground(QColor(0x80, 0x80, 0x80));
+    column->addWidget(pictoolbar1);
+    column->addWidget(pictoolbar3);
+    m_middle = new QHBoxLayout;
+    m_middle->setContentsMargins(0, 0, 0, 0);
+    m_middle->setSpacing(0);
+    m_middle->addWidget(picToolBar2);
+    m_middle->addWidget(mdiArea, 1);
+    column->addLayout(m_middle, 1);
+    column->addWidget(picStatusBar);
+    setCentralWidget(central);
+    registerHandlers();
+}
+
+void mdiMainStartup::buildMainToolBar()
+{
+    pictoolbar1 = new QWidget(this);
+    pictoolbar1->setObjectName("pictoolbar1");
+    pictoolbar1->setFixedHeight(kToolBarHeight);
+    pictoolbar1->setAutoFillBackground(true);
+    int x = 4;
+    int divider = 0;
+    for (std::size_t g = 0; g < kMainToolBarGroups.size(); ++g) {
+        if (g > 0) {
+            QPixmap line(2, kButtonSize);
+            line.fill(QColor(0x90, 0x90, 0x90));
+            imgDivider[static_cast<std::size_t>(divider)] =
+                pictureButton(pictoolbar1, ItemName("imgDivider", divider).c_str(), line);
+            imgDivider[static_cast<std::size_t>(divider)]->move(x + 2, 3);
+            ++divider;
+            x += 8;
+        }
+        for (int button : kMainToolBarGroups[g]) {
+            const std::string name = ItemName("imgTBButton", button);
+            QLabel* label = pictureButton(pictoolbar1, QString::fromStdString(name),
+                                          ShellPictures::MainToolBarPicture(button, true));
+            label->move(x, button == 35 ? 4 : 3);
+            label->installEventFilter(this);
+            imgTBButton[static_cast<std::size_t>(button)] = label;
+            x += label->width() + 2;
+            if (!kToolBarMenuCommands.count(button))
+                m_commands.add(name, QString::fromStdString(MessageCatalogue::ToolBarToolTip(button)));
+            // The button follows its command's state.
+            QAction* command = m_commands.action(ToolBarCommand(button));
+            connect(command, &QAction::changed, label, [label, command, button] {
+                if (label->isEnabled() == command->isEnabled())
+                    return;
+                label->setEnabled(command->isEnabled());
+                label->setPixmap(ShellPictures::MainToolBarPicture(button, command->isEnabled()));
+            });
+            label->setEnabled(false);
+            label->setPixmap(ShellPictures::MainToolBarPicture(button, false));
+        }
+    }
+    x += 8;
+    imgHistory = pictureButton(pictoolbar1, "imgHistory",
+                               ToolBarFunctions::ResourcePicture(ToolBarFunctions::kHistoryButton, {kButtonSize, kButtonSize}));
+    imgHistory->move(x, 3);
+    x += kButtonSize + 4;
+    imgSPIMaster = pictureButton(pictoolbar1, "imgSPIMaster", ShellPictures::ThirdToolBarPicture(0, true));
+    imgSPIMaster->move(x, 3);
+}
+
+void mdiMainStartup::buildThirdToolBar()
+{
+    pictoolbar3 = new QWidget(this);
+    pictoolbar3->setObjectName("pictoolbar3");
+    pictoolbar3->setFixedHeight(kToolBarHeight);
+    labHalvern = new QLabel("Halverns Tool bar -", pictoolbar3);
+    labHalvern->setObjectName("Label1");
+    labHalvern->adjustSize();
+    labHalvern->move(4, (kToolBarHeight - labHalvern->height()) / 2);
+    int x = labHalvern->width() + 10;
+    for (std::size_t i = 0; i < imgTB2.size(); ++i) {
+        imgTB2[i] = pictureButton(pictoolbar3, ItemName("imgTB2", static_cast<int>(i)).c_str(),
+                                  ShellPictures::ThirdToolBarPicture(static_cast<int>(i), true));
+        imgTB2[i]->move(x, 3);
+        x += kButtonSize + 2;
+    }
+}
+
+void mdiMainStartup::buildIndicatorToolBar()
+{
+    picToolBar2 = new QWidget(this);
+    picToolBar2->setObjectName("picToolBar2");
+    picToolBar2->setFixedWidth(kIndicatorToolBarWidth);
+    picToolBar2->setAutoFillBackground(true);
+    auto* panel = new QWidget(picToolBar2);
+    panel->setObjectName("Picture2");
+    panel->setGeometry(0, 0, kIndicatorToolBarWidth, 20);
+    btnHideLeftTB = new QPushButton("<", panel);
+    btnHideLeftTB->setObjectName("btnHideLeftTB");
+    btnHideLeftTB->setGeometry(1, 1, 19, 18);
+    btnUseOptimiser = new QPushButton("O", panel);
+    btnUseOptimiser->setObjectName("btnUseOptimiser");
+    btnUseOptimiser->setGeometry(21, 1, 19, 18);
+    imgIndButton = new QLabel(picToolBar2);
+    imgIndButton->setObjectName("imgIndButton");
+    imgIndButton->setToolTip("Indicator Button");
+    imgIndButton->setFrameShape(QFrame::Box);
+    imgIndButton->setGeometry(1, 21, kIndicatorToolBarWidth - 6, 14);
+    imgIndButton->hide();
+    // The hidden controls through which outside programs talk to the program.
+    txtViewHistory = new QLineEdit("Danger", picToolBar2);
+    txtViewHistory->setObjectName("txtViewHistory");
+    txtViewHistory->hide();
+    DDE_Interface = new QLabel("DDE_Interface", picToolBar2);
+    DDE_Interface->setObjectName("DDE_Interface");
+    DDE_Interface->hide();
+}
+
+void mdiMainStartup::buildStatusBar()
+{
+    picStatusBar = new QWidget(this);
+    picStatusBar->setObjectName("picStatusBar");
+    picStatusBar->setFixedHeight(kStatusBarHeight);
+    picStatusBar->setAutoFillBackground(true);
+    picTabBar = new QWidget(picStatusBar);
+    picTabBar->setObjectName("picTabBar");
+    for (std::size_t i = 0; i < imgToggle.size(); ++i) {
+        imgToggle[i] = pictureButton(picStatusBar, ItemName("imgToggle", static_cast<int>(i)).c_str(),
+                                     ShellPictures::ThirdToolBarPicture(static_cast<int>(i) + 1, true).scaled(18, 18));
+        imgToggle[i]->move(4 + static_cast<int>(i) * 20, 2);
+    }
+    picTabBar->setGeometry(110, 0, 400, kStatusBarHeight);
+    labProgramTitle = new QLabel("TQ-Tarnwick - Version 1.04.16", picStatusBar);
+    labProgramTitle->setObjectName("labProgramTitle");
+    imgMonitorMode = pictureButton(picStatusBar, "imgMonitorMode", ShellPictures::ThirdToolBarPicture(16, true).scaled(18, 18));
+}
+
+void mdiMainStartup::registerHandlers()
+{
+    m_commands.setHandler("mnuFileExit", [this] { close(); });
+    for (int index : {5, 11, 12})
+        m_commands.setHandler(ItemName("mnuServices", index), [this, index] { mnuServices_Click(index); });
+}
+
+QMenu* mdiMainStartup::topMenu(const std::string& name) const
+{
+    const auto it = m_topMenus.find(name);
+    return it == m_topMenus.end() ? nullptr : it->second;
+}
+
+int mdiMainStartup::openChartCount() const
+{
+    return static_cast<int>(mdiArea->subWindowList().size());
+}
+
+void mdiMainStartup::MDIForm_Load()
+{
+    auto& state = programState();
+    showMaximized();
+    imgIndButton->setFixedWidth(std::max(1, picToolBar2->width() - 6));
+    for (const char* name : {"mnuToolBarFile", "mnuToolBarInd"}) {
+        m_commands.action(name)->setCheckable(true);
+        m_commands.action(name)->setChecked(true);
+    }
+    m_menuState.adjustDataShown = false;
+    UseOptimiserValues = true;
+    ContinuationToggle = true;
+    PlayingActiveCharts = false;
+    CloseRefused = false;
+    LastTBButton = -1;
+    LastTHButton = -1;
+    SimStepSize = 5;
+
+    StartUp::ApplyFeatureSwitches(StartUp::ReadProgramSwitches().switches, state.FundamentalDetailsSwitch,
+                                  state.ShowDerivatives);
+    m_menuState.showDerivatives = state.ShowDerivatives;
+    m_menuState.hiddenMode = state.HiddenMode;
+    ClientSettings::ReadMainWindowSettings();
+    showTutorialItem();
+
+    const int screenTwips = static_cast<int>(platform::twipsFromPixels(screen() ? screen()->geometry().width() : 0));
+    labProgramTitle->setText(QString::fromStdString(StartUp::ProgramTitle(screenTwips)));
+    if (screenTwips <= 13000)
+        state.RecentSlotCount = 4;
+    placeStatusBarItems();
+
+    MessageCatalogue::SetToolBarToolTips();
+    dockIndicatorToolBar(state.Settings.IndicatorToolbarPosition);
+    state.TickLibraryPresent = installFileExists("TQ-TICLib02.DLL");
+    m_menuState.tickLibraryPresent = state.TickLibraryPresent;
+    m_toolBar3Tag = state.TickLibraryPresent ? QString::fromStdString(MainIni::ReadINI("ToolBar3", "1")) : "0";
+    m_menuState.toolBar3Wanted = platform::text::leadingNumber(m_toolBar3Tag.toStdString()) != 0;
+    MainIni::WriteINI("TQT Running", "1");
+    RecentFiles::ShowRecentFilesMenu();
+    m_menuState.backupProgramPresent = installFileExists("TQ-Backup.exe");
+    imgSPIMaster->show();
+    ShowChartMenus(false);
+}
+
+void mdiMainStartup::showTutorialItem()
+{
+    QAction* item = m_commands.action(ItemName("mnuServices", 5));
+    const std::string tutorials = platform::paths::resolve(platform::paths::join(programState().ProgramFolder, "Tutorials"));
+    if (platform::folderExists(tutorials)) {
+        m_menuState.tutorial = MainCommands::TutorialItem::Play;
+        item->setText("TQ-Tutorial Files....");
+    } else if (platform::fileExists(FileLists::TutorialArchivePath())) {
+        m_menuState.tutorial = MainCommands::TutorialItem::Install;
+        item->setText("Install TQ-Tutorials....");
+    } else {
+        m_menuState.tutorial = MainCommands::TutorialItem::Hidden;
+    }
+}
+
+void mdiMainStartup::placeStatusBarItems()
+{
+    labProgramTitle->adjustSize();
+    const int width = picStatusBar->width();
+    imgMonitorMode->move(width - imgMonitorMode->width(), 2);
+    labProgramTitle->move(width - labProgramTitle->width() - 5 - imgMonitorMode->width(),
+                          (kStatusBarHeight - labProgramTitle->height()) / 2);
+    picTabBar->setGeometry(110, 0, std::max(0, labProgramTitle->x() - 115), kStatusBarHeight);
+}
+
+void mdiMainStartup::dockIndicatorToolBar(int position)
+{
+    m_middle->removeWidget(picToolBar2);
+    m_middle->insertWidget(position == 4 ? 1 : 0, picToolBar2);
+}
+
+void mdiMainStartup::ShowChartMenus(bool visible)
+{
+    m_menuState.chartMenus = visible;
+    m_menuState.activeChartItems = visible;
+    RefreshMenus();
+    pictoolbar3->setVisible(visible && m_menuState.toolBar3Wanted);
+    pictoolbar1->setVisible(visible);
+    picToolBar2->setVisible(visible);
+    picStatusBar->setVisible(visible);
+    if (!visible)
+        StartUp::ShowStartPage();
+}
+
+void mdiMainStartup::RefreshMenus()
+{
+    m_menuState.hiddenMode = programState().HiddenMode;
+    m_commands.apply(m_menuState);
+}
+
+std::string mdiMainStartup::ToolBarCommand(int button)
+{
+    const auto it = kToolBarMenuCommands.find(button);
+    return it != kToolBarMenuCommands.end() ? it->second : ItemName("imgTBButton", button);
+}
+
+void mdiMainStartup::imgTBButton_MouseUp(int index, Qt::MouseButton button)
+{
+    if (button == Qt::LeftButton)
+        m_commands.trigger(ToolBarCommand(index));
+}
+
+bool mdiMainStartup::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonRelease) {
+        for (std::size_t i = 0; i < imgTBButton.size(); ++i)
+            if (watched == imgTBButton[i]) {
+                imgTBButton_MouseUp(static_cast<int>(i), static_cast<QMouseEvent*>(event)->button());
+                return true;
+            }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void mdiMainStartup::DoSplashCommand(int index)
+{
+    static const char* const kCommands[] = {"mnuFileOpen", "mnuPortShowPortfolio", "mnuFileLoadChart", "MnuScans(7)"};
+    if (index >= 0 && index < 4)
+        m_commands.trigger(kCommands[index]);
+}
+
+void mdiMainStartup::ShowRecentFiles(int index)
+{
+    m_commands.trigger(ItemName("mnuRecentFiles", index));
+}
+
+void mdiMainStartup::mnuServices_Click(int index)
+{
+    auto& state = programState();
+    switch (index) {
+    case 5: {
+        const QString caption = m_commands.action(ItemName("mnuServices", 5))->text();
+        if (caption.left(2).toUpper() == "IN") {
+            FileLists::OfferTutorialInstall();
+            showTutorialItem();
+            RefreshMenus();
+        } else {
+            frmTute window(this);
+            window.exec();
+        }
+        break;
+    }
+    case 11: {
+        frmAbout window(this);
+        window.exec();
+        break;
+    }
+    case 12: {
+        const std::string changes =
+            platform::paths::resolve(platform::paths::join({state.ProgramFolder, "Common", "Changes.lst"}));
+        if (!platform::fileExists(changes)) {
+            MessageCatalogue::DisplayMessage(kNoChangeList, platform::MB_Information);
+            break;
+        }
+        state.DialogMode = 1;
+        frmNotePad window(this);
+        window.NotePadFileName = changes;
+        window.exec();
+        state.DialogMode = 0;
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+bool mdiMainStartup::MDIForm_QueryUnload()
+{
+    auto& state = programState();
+    // A chart window between its own close question and its unload keeps the
+    // program open; nothing of the close runs then.
+    if (ChartWindowClosing)
+        return false;
+    if (openChartCount() > 0) {
+        const int answer = MessageCatalogue::DisplayMessage(
+            kCloseQuestion, platform::MB_YesNo + platform::MB_Information + platform::MB_DefaultButton2,
+            state.ProductName);
+        if (answer == platform::IDNO) {
+            CloseRefused = true;
+            state.ClosingProgram = false;
+            return false;
+        }
+        CloseRefused = false;
+    }
+    state.ClosingProgram = true;
+    return true;
+}
+
+void mdiMainStartup::MDIForm_Unload()
+{
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    programState().ClosingProgram = true;
+    // The secondary windows close first, each through its own unload.
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window != this && window->isVisible())
+            window->close();
+    ClientSettings::WriteExitSettings(m_menuState.toolBar3Wanted);
+    MainIni::WriteINI("TQT Running", "0");
+    RecentFiles::SaveRecentFiles();
+    RecentFiles::SaveMessageTags();
+    QApplication::quit();
+}
+
+void mdiMainStartup::closeEvent(QCloseEvent* event)
+{
+    if (m_unloaded || !MDIForm_QueryUnload()) {
+        event->setAccepted(m_unloaded);
+        return;
+    }
+    MDIForm_Unload();
+    event->accept();
+}
+
+void mdiMainStartup::MDIForm_Resize()
+{
+    if (!isMinimized() && width() < 800)
+        resize(800, height());
+    placeStatusBarItems();
+}
+
+void mdiMainStartup::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    MDIForm_Resize();
+}

@@ -1,0 +1,329 @@
+#include "ShellFixture.h"
+
+#include <shell/ClientSettings.h>
+#include <shell/StartUp.h>
+#include <shell/frmSplash.h>
+#include <shell/mdiMainStartup.h>
+
+#include <common/RecentFiles.h>
+
+#include <platform/files.h>
+#include <platform/ini.h>
+#include <platform/paths.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPainter>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+class StartUpTest : public ShellFixture {
+protected:
+    // Starts the program; the first-run questions are answered by box.
+    StartUp::StartUpResult start(float version = 1.4f)
+    {
+        StartUp::StartUpHooks hooks;
+        hooks.libraryVersion = [version] { return version; };
+        hooks.runDataManager = [this](std::string& mode) { m_dataManagerModes.push_back(mode); };
+        return StartUp::Main(hooks);
+    }
+    // A main INI whose first-run set-up has been done.
+    void installed() { platform::ini::writeString(programState().MainIniPath, "General", "RunInstallSet", "1"); }
+    std::string iniValue(const std::string& section, const std::string& key) const
+    {
+        return platform::ini::readString(install("TQ-Tarnwick.INI"), section, key, "<missing>");
+    }
+    static frmSplash* startPage()
+    {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* page = dynamic_cast<frmSplash*>(window); page && page->isVisible())
+                return page;
+        return nullptr;
+    }
+    static std::vector<std::string> visibleMenus(const mdiMainStartup& window)
+    {
+        std::vector<std::string> titles;
+        for (QAction* action : window.menuBar()->actions())
+            if (action->isVisible())
+                titles.push_back(action->text().toStdString());
+        return titles;
+    }
+    // Saves the window (and the start page over it) as a picture when
+    // TQT_SHOT_DIR names a folder, for a look by eye.
+    static void savePicture(QWidget& window, const std::string& name)
+    {
+        QPixmap picture = window.grab();
+        if (frmSplash* page = startPage()) {
+            QPainter painter(&picture);
+            painter.drawPixmap(page->pos() - window.pos(), page->grab());
+        }
+        EXPECT_FALSE(picture.isNull());
+        if (const char* folder = std::getenv("TQT_SHOT_DIR"))
+            picture.save(QString::fromStdString(platform::paths::join(folder, name)));
+    }
+
+    std::vector<std::string> m_dataManagerModes;
+};
+
+TEST_F(StartUpTest, LibraryVersionMustBeExactlyOnePointFour)
+{
+    struct Row {
+        float version;
+        bool passes;
+    } rows[] = {{1.4f, true}, {1.39f, false}, {1.5f, false}, {14.0f, false}};
+    for (const auto& row : rows) {
+        tqtest::ScriptedMessageBox box;
+        if (!row.passes)
+            box.answer(platform::IDOK);
+        EXPECT_EQ(StartUp::CheckMainLibraryVersion(row.version), row.passes) << row.version;
+        if (!row.passes) {
+            ASSERT_EQ(box.messages().size(), 1u);
+            EXPECT_EQ(box.messages()[0].text,
+                      "The TQ-Main.dll file is an older version. You will need to upgrade the software to continue.");
+            EXPECT_EQ(box.messages()[0].title, "Library Error");
+            EXPECT_EQ(box.beeps(), 1);
+        }
+    }
+}
+
+TEST_F(StartUpTest, AnotherLibraryVersionEndsBeforeAnyWindowOrIni)
+{
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDOK);
+    auto started = start(1.5f);
+    EXPECT_FALSE(started.ok);
+    EXPECT_EQ(started.mainWindow, nullptr);
+    EXPECT_EQ(mainWindowLink().mdiMainStartup, nullptr);
+    EXPECT_EQ(box.messages().at(0).title, "Library Error");
+    EXPECT_FALSE(platform::fileExists(install("TQ-Tarnwick.INI")));
+    EXPECT_FALSE(platform::fileExists(StartUp::LocationIniPath()));
+}
+
+TEST_F(StartUpTest, EmptyInstallFolderShowsTheMainWindowAndSetsItselfUp)
+{
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDYES).answer(platform::IDOK);
+    auto started = start();
+    ASSERT_TRUE(started.ok);
+    mdiMainStartup& window = *started.mainWindow;
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.windowTitle(), "TQ-Tarnwick Software");
+    ASSERT_NE(startPage(), nullptr);
+
+    ASSERT_EQ(box.messages().size(), 2u);
+    EXPECT_EQ(box.messages()[0].text, "Do you wish to install the historical price data NOW?");
+    EXPECT_EQ(box.messages()[0].title, "Install Data Sets");
+    EXPECT_EQ(box.messages()[1].text, "Place the historical data CD in the CD drive and click 'OK'.\r\n"
+                                      "Note: If your package has only one CD then this is also the\r\n"
+                                      "historical data CD.");
+    EXPECT_EQ(m_dataManagerModes, std::vector<std::string>{"6"});
+
+    for (const char* folder : {"QuickView", "Selections", "Portfolios/Active", "ASCII", "Active", "WorkSpace", "TQTemp"})
+        EXPECT_TRUE(platform::folderExists(install(folder))) << folder;
+    EXPECT_EQ(iniValue("General", "RunInstallSet"), "1");
+    EXPECT_NE(iniValue("Event Log", "Installed Date"), "<missing>");
+    EXPECT_NE(iniValue("Event Log", "Last Run"), "<missing>");
+    EXPECT_EQ(iniValue("Event Log", "Run Number"), "1");
+    EXPECT_EQ(iniValue("Path", "Path Application"), install());
+    EXPECT_EQ(iniValue("General", "Version - Chart"), "02.00.20");
+    EXPECT_EQ(iniValue("General", "TQT Running"), "1");
+    EXPECT_EQ(platform::ini::readString(StartUp::LocationIniPath(), "Location", "TQTPath", ""), install());
+    EXPECT_EQ(platform::ini::readString(StartUp::LocationIniPath(), "Version", "TQTVer", ""), "02.00.20");
+    savePicture(window, "main-window-start-page.png");
+}
+
+TEST_F(StartUpTest, LeavingTheDataInstallationSkipsTheRunRecords)
+{
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDNO).answer(platform::IDYES);
+    auto started = start();
+    ASSERT_TRUE(started.ok);
+    ASSERT_EQ(box.messages().size(), 2u);
+    EXPECT_EQ(box.messages()[1].text, "The price historical data will NOT BE INSTALLED.\r\n"
+                                      "Do you wish the EXIT the data installation?\r\n"
+                                      "Click 'YES' to exit data installation.\r\n"
+                                      "Click 'No' to proceed with the data installation.");
+    EXPECT_TRUE(m_dataManagerModes.empty());
+    EXPECT_EQ(iniValue("Event Log", "Run Number"), "<missing>");
+    EXPECT_FALSE(programState().HiddenMode);
+}
+
+TEST_F(StartUpTest, RunRecordsCountRunsAndReadTheModes)
+{
+    installed();
+    const std::string ini = programState().MainIniPath;
+    platform::ini::writeString(ini, "Event Log", "Run Number", "41");
+    platform::ini::writeString(ini, "Event Log", "Seq Number", "5907143");
+    platform::ini::writeString(ini, "Event Log", "Show Mode", "1");
+    write("TQTemp/old.tmp", "x");
+    auto started = start();
+    ASSERT_TRUE(started.ok);
+    EXPECT_EQ(iniValue("Event Log", "Run Number"), "42");
+    EXPECT_TRUE(programState().HiddenMode);
+    EXPECT_TRUE(programState().ShowMode);
+    EXPECT_FALSE(platform::fileExists(install("TQTemp/old.tmp")));
+    started.mainWindow.reset();
+
+    platform::ini::writeString(ini, "Event Log", "Seq Number", "5907142");
+    auto again = start();
+    EXPECT_EQ(iniValue("Event Log", "Run Number"), "43");
+    EXPECT_FALSE(programState().HiddenMode);
+}
+
+TEST_F(StartUpTest, WithoutAChartTheMenuBarOffersFileScansFundamentalsPortfolioAndServices)
+{
+    installed();
+    auto started = start();
+    mdiMainStartup& window = *started.mainWindow;
+    EXPECT_EQ(visibleMenus(window),
+              (std::vector<std::string>{"&File", "&Scans", "F&undamentals", "&Portfolio", "S&ervices"}));
+    EXPECT_FALSE(window.pictoolbar1->isVisible());
+    EXPECT_FALSE(window.picToolBar2->isVisible());
+    EXPECT_FALSE(window.picStatusBar->isVisible());
+    EXPECT_FALSE(window.commands().isEnabled("mnuFileSaveChart"));
+
+    // With a chart the chart menus join, "&Derivatives" as the shipped
+    // switches have it, and only with its switch.
+    window.ShowChartMenus(true);
+    EXPECT_EQ(visibleMenus(window),
+              (std::vector<std::string>{"&File", "&Clear", "&Indicators", "&View", "&Charting", "&Tools", "&Derivatives",
+                                        "&Scans", "F&undamentals", "&Risk-Mngr", "&Portfolio", "&Window",
+                                        "S&ervices", "&Optimiser"}));
+    EXPECT_TRUE(window.pictoolbar1->isVisible());
+    EXPECT_FALSE(window.pictoolbar3->isVisible());
+    savePicture(window, "main-window-chart-menus.png");
+    window.menuState().showDerivatives = false;
+    window.ShowChartMenus(true);
+    const auto withoutSwitch = visibleMenus(window);
+    EXPECT_EQ(withoutSwitch.size(), 13u);
+    EXPECT_EQ(std::count(withoutSwitch.begin(), withoutSwitch.end(), "&Derivatives"), 0);
+}
+
+TEST_F(StartUpTest, CommandsComeAliveWhenAHandlerIsRegistered)
+{
+    installed();
+    auto started = start();
+    auto& commands = started.mainWindow->commands();
+    EXPECT_FALSE(commands.isEnabled("mnuFileOpen"));
+    EXPECT_FALSE(commands.trigger("mnuFileOpen"));
+    int opened = 0;
+    commands.setHandler("mnuFileOpen", [&] { ++opened; });
+    EXPECT_TRUE(commands.isEnabled("mnuFileOpen"));
+    started.mainWindow->DoSplashCommand(0);
+    started.mainWindow->imgTBButton_MouseUp(2, Qt::LeftButton);
+    EXPECT_EQ(opened, 2);
+    EXPECT_TRUE(started.mainWindow->imgTBButton[2]->isEnabled());
+    // Items of a hidden menu cannot be chosen.
+    commands.setHandler("mnuCLear(6)", [&] { ++opened; });
+    EXPECT_FALSE(commands.trigger("mnuCLear(6)"));
+    EXPECT_EQ(opened, 2);
+}
+
+TEST_F(StartUpTest, StartPageListsTheRecentFiles)
+{
+    installed();
+    write("Common/.keep", "");
+    auto& recent = programState().RecentFileSlots;
+    recent[1].FileName = "BHP.EOD";
+    recent[1].Period = 1;
+    recent[2].FileName = " Nab.eod ";
+    recent[2].Period = 5;
+    recent[4].FileName = "XJO.EOD";
+    recent[4].Period = 21.25f;
+    programState().CurrentRecentSlot = 4;
+    ASSERT_TRUE(RecentFiles::SaveRecentFiles());
+    programState().RecentFileSlots = {};
+    auto started = start();
+    frmSplash* page = startPage();
+    ASSERT_NE(page, nullptr);
+    std::vector<std::string> shown;
+    for (QLabel* label : page->labRecentFiles)
+        if (!label->isHidden())
+            shown.push_back(label->text().toStdString());
+    EXPECT_EQ(shown, (std::vector<std::string>{"bhp.eod (Daily)", "nab.eod (Weekly)", "xjo.eod (Monthly)"}));
+    EXPECT_EQ(page->labVersionNumber->text(), "Version 02.00.20");
+}
+
+TEST_F(StartUpTest, ExitWritesTheSettingsAndKeepsTheToolBarChoice)
+{
+    installed();
+    write("TQ-TICLib02.DLL", "");
+    platform::ini::writeString(programState().MainIniPath, "General", "ToolBar3", "1");
+    auto started = start();
+    mdiMainStartup& window = *started.mainWindow;
+    EXPECT_EQ(window.toolBar3Tag(), "1");
+    EXPECT_FALSE(window.pictoolbar3->isVisible());
+    EXPECT_TRUE(window.close());
+    EXPECT_EQ(iniValue("General", "TQT Running"), "0");
+    // The third tool bar was hidden only because no chart was open.
+    EXPECT_EQ(iniValue("General", "Toolbar3"), "1");
+    EXPECT_EQ(platform::ini::sectionEntries(install("TQ-Tarnwick.INI"), "Path").size(), 9u);
+    EXPECT_TRUE(programState().ClosingProgram);
+}
+
+TEST_F(StartUpTest, CloseQuestionWithChartsOpen)
+{
+    installed();
+    auto started = start();
+    mdiMainStartup& window = *started.mainWindow;
+    window.mdiArea->addSubWindow(new QWidget)->show();
+    {
+        tqtest::ScriptedMessageBox box;
+        box.answer(platform::IDNO);
+        EXPECT_FALSE(window.close());
+        ASSERT_EQ(box.messages().size(), 1u);
+        EXPECT_EQ(box.messages()[0].text, "About to close TQ-Tarnwick and all the charts. Continue?");
+        EXPECT_EQ(box.messages()[0].title, "Closing TQ-Tarnwick");
+        EXPECT_TRUE(window.CloseRefused);
+        EXPECT_FALSE(programState().ClosingProgram);
+        EXPECT_EQ(iniValue("General", "TQT Running"), "1");
+    }
+    // A chart window in the middle of closing refuses at once: no question,
+    // nothing written.
+    window.ChartWindowClosing = true;
+    EXPECT_FALSE(window.close());
+    EXPECT_FALSE(programState().ClosingProgram);
+    window.ChartWindowClosing = false;
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDYES);
+    EXPECT_TRUE(window.close());
+    EXPECT_FALSE(window.CloseRefused);
+    EXPECT_EQ(iniValue("General", "TQT Running"), "0");
+}
+
+TEST_F(StartUpTest, FeatureSwitchesAndProgramTitle)
+{
+    struct Row {
+        const char* switches;
+        bool details;
+        bool derivatives;
+    } rows[] = {{"Switches-(0011111111)", true, true}, {"Switches-(1111111111)", false, false},
+                {"Switches-(1011111111)", false, true}, {"Short", false, false}};
+    for (const auto& row : rows) {
+        bool details = false;
+        bool derivatives = false;
+        StartUp::ApplyFeatureSwitches(row.switches, details, derivatives);
+        EXPECT_EQ(details, row.details) << row.switches;
+        EXPECT_EQ(derivatives, row.derivatives) << row.switches;
+    }
+    // The moved values are settings of the user, written once with the
+    // values the program shipped with, readable by the owner only.
+    const auto switches = StartUp::ReadProgramSwitches();
+    EXPECT_EQ(switches.switches, "Switches-(0011111111)");
+    EXPECT_EQ(switches.accessNumber, 5907143);
+    EXPECT_EQ(std::filesystem::status(StartUp::ProgramSwitchesFile()).permissions() & std::filesystem::perms::others_read,
+              std::filesystem::perms::none);
+
+    EXPECT_EQ(StartUp::ProgramTitle(13000), "02.00.20");
+    EXPECT_EQ(StartUp::ProgramTitle(13001), "TQ-Tarnwick - Version 02.00.20");
+}
+
+} // namespace
