@@ -7,6 +7,10 @@
 #include <common/MainIni.h>
 #include <common/ProgramState.h>
 
+#include <indicatorsettings/FactorySettings.h>
+#include <indicatorsettings/SettingsFiles.h>
+#include <indicatorsettings/SettingsStore.h>
+
 #include <platform/files.h>
 #include <platform/msgbox.h>
 #include <platform/numeric.h>
@@ -25,12 +29,13 @@ namespace {
 
 using platform::paths::join;
 
-// Where a key's value lives in the program state.
-using Ref = std::variant<bool& (*)(ProgramState&), int16_t& (*)(ProgramState&), int32_t& (*)(ProgramState&),
-                         uint8_t& (*)(ProgramState&), float& (*)(ProgramState&), double& (*)(ProgramState&),
-                         std::string& (*)(ProgramState&)>;
+// Where a key's value lives: a member of the program state or of the
+// settings store.
+using Ref = std::variant<bool& (*)(), int16_t& (*)(), int32_t& (*)(), uint8_t& (*)(), float& (*)(), double& (*)(),
+                         std::string& (*)()>;
 
-#define TQ_FIELD(member) +[](ProgramState& s) -> auto& { return s.member; }
+#define TQ_FIELD(member) +[]() -> auto& { return programState().member; }
+#define TQ_STORE(member) +[]() -> auto& { return settingsStore().member; }
 
 // How a key's text becomes its value.
 enum class Conversion {
@@ -64,7 +69,7 @@ const GeneralKey kStageTwoKeys[] = {
     {"GST Calculate", "0", true, 0, 1, TQ_FIELD(Settings.GSTCalculate)},
     {"Background Colour", "16777215", false, 0, 0, TQ_FIELD(Settings.BackgroundColour)},
     {"Max Screens", "12", true, 1, 16, TQ_FIELD(Settings.MaxScreens)},
-    {"GST Percentage", "0.1", true, 0, 100, TQ_FIELD(Settings.GSTPercentage)},
+    {"GST Percentage", "0.1", true, 0, 100, TQ_STORE(GSTRate)},
     {"Show All Codes", "1", false, 0, 0, TQ_FIELD(Settings.ShowAllCodes)},
     {"MultiScreen", "0", false, 0, 0, TQ_FIELD(MultiScreen)},
     {"FloatAutoPlayLeft", "0", false, 0, 0, TQ_FIELD(FloatAutoPlayLeft)},
@@ -134,7 +139,7 @@ const GeneralKey kRunInstallSetKey = {"RunInstallSet", "-1", false, 0, 0, TQ_FIE
 struct PathKey {
     const char* key;
     const char* folder; // under the install folder
-    std::string& (*ref)(ProgramState&);
+    std::string& (*ref)();
 };
 
 const PathKey kPathKeys[] = {
@@ -210,6 +215,7 @@ const ExitKey kExitGeneralKeys[] = {
 };
 
 #undef TQ_FIELD
+#undef TQ_STORE
 
 // "12abc" starts with a number, "abc" and "" do not.
 bool startsWithNumber(const std::string& text)
@@ -269,11 +275,11 @@ std::optional<T> wholeNumberOf(double value)
 }
 
 // Stores text into the key's value; false when the text does not convert.
-bool store(const GeneralKey& key, const std::string& text, ProgramState& state)
+bool store(const GeneralKey& key, const std::string& text)
 {
     return std::visit(
         [&](auto ref) -> bool {
-            auto& target = ref(state);
+            auto& target = ref();
             using T = std::remove_reference_t<decltype(target)>;
             if constexpr (std::is_same_v<T, std::string>) {
                 target = text;
@@ -304,10 +310,9 @@ bool store(const GeneralKey& key, const std::string& text, ProgramState& state)
 // range), converted; a text that does not convert gives the default.
 void readKey(const GeneralKey& key)
 {
-    auto& state = programState();
     const std::string text = MainIni::ReadINI(key.key, key.defaultText, key.ranged ? -1 : 0, key.minimum, key.maximum);
-    if (!store(key, text, state))
-        store(key, key.defaultText, state);
+    if (!store(key, text))
+        store(key, key.defaultText);
 }
 
 void readKeys(std::span<const GeneralKey> keys)
@@ -329,10 +334,9 @@ const GeneralKey* findKey(std::string_view name)
 
 std::string valueText(const GeneralKey& key, Written written)
 {
-    auto& state = programState();
     return std::visit(
         [&](auto ref) -> std::string {
-            const auto& value = ref(state);
+            const auto& value = ref();
             using T = std::remove_cvref_t<decltype(value)>;
             if constexpr (std::is_same_v<T, std::string>) {
                 return value;
@@ -469,9 +473,82 @@ bool readActiveFoldersAndFirstRun()
     return true;
 }
 
-bool notYetLoaded()
+std::string commonFile(const char* name)
 {
-    return true;
+    return platform::paths::resolve(platform::paths::join({programState().ProgramFolder, "Common", name}));
+}
+
+bool loadIndicatorSettings()
+{
+    auto& state = programState();
+    auto& store = settingsStore();
+    const std::string path =
+        IndicatorSettings::SettingsFilePath(state.ProgramFolder, IndicatorSettings::kIndicatorSettingsFileName);
+    bool loaded = true;
+    // A file longer than any settings file is none: the factory values, and
+    // nothing to tell.
+    if (platform::fileSize(path) > IndicatorSettings::kIndicatorSettingsFileLimit)
+        FactorySettings::DefaultIndicatorSettings(0, store.Indicators);
+    else
+        loaded = IndicatorSettings::LoadIndicatorSettings(store.Indicators, state.ProgramFolder).ok();
+    state.Settings.XBarColourTable = {0, 16711680, 16776960, 65280, 16711935, 255, 65535};
+    return loaded;
+}
+
+bool loadColourSettings()
+{
+    auto& state = programState();
+    const std::string path =
+        IndicatorSettings::SettingsFilePath(state.ProgramFolder, IndicatorSettings::kColourSettingsFileName);
+    if (platform::fileSize(path) > IndicatorSettings::kColourSettingsFileLimit) {
+        FactorySettings::DefaultColourSettings();
+        return true;
+    }
+    return IndicatorSettings::LoadColourSettings(settingsStore(), state.ProgramFolder).ok();
+}
+
+bool loadLevels(const char* name, int mostRows, int64_t readAbove, std::vector<float>& table,
+                void (*factory)(ToolTables&), int shortFileRows = 0)
+{
+    return LoadLevelTable({commonFile(name), mostRows, readAbove, shortFileRows}, table,
+                          [factory] { factory(settingsStore().Tools); });
+}
+
+bool loadMeasuredMovesAndTimeLines()
+{
+    auto& tools = settingsStore().Tools;
+    // Each file is read even when the one before failed.
+    const bool moves = loadLevels("MeasuredMove.csv", 100, 9, tools.MeasuredMoveLevels,
+                                  [](ToolTables& t) { FactorySettings::DefaultMeasuredMoveLevels(t); });
+    const bool spi = loadLevels("HalvernSPITimeLines.csv", 16, 9, tools.SPITimeLines,
+                                [](ToolTables& t) { FactorySettings::DefaultSPITimeLines(t); }, 16);
+    const bool eMini = loadLevels("HalvernEMiniTimeLines.csv", 16, 9, tools.EMiniTimeLines,
+                                  [](ToolTables& t) { FactorySettings::DefaultEMiniTimeLines(t); }, 16);
+    return moves && spi && eMini;
+}
+
+bool loadTimeSpans()
+{
+    return loadLevels("TimeSpan.csv", 100, 9, settingsStore().Tools.TimeSpanLevels,
+                      [](ToolTables& t) { FactorySettings::DefaultTimeSpanLevels(t); });
+}
+
+bool loadRetracements()
+{
+    return loadLevels("Retracements.csv", 100, 39, settingsStore().Tools.RetracementLevels,
+                      [](ToolTables& t) { FactorySettings::DefaultRetracementLevels(t); });
+}
+
+bool loadAutoFibonacciAndBarSettings()
+{
+    auto& tools = settingsStore().Tools;
+    const bool fibonacci = loadLevels("AutoFibonacci.csv", 100, 39, tools.AutoFibonacciLevels,
+                                      [](ToolTables& t) { FactorySettings::DefaultAutoFibonacciLevels(t); });
+    const bool elder = LoadBarSettings(commonFile("ElderTools.csv"), 19, tools.ElderBarSettings,
+                                       [] { FactorySettings::DefaultElderBarSettings(); });
+    const bool berg = LoadBarSettings(commonFile("JBTools.csv"), 9, tools.BergBarSettings,
+                                      [] { FactorySettings::DefaultBergBarSettings(); });
+    return fibonacci && elder && berg;
 }
 
 struct StageStep {
@@ -482,15 +559,15 @@ struct StageStep {
 const StageStep kStages[] = {
     {kPaths, readPaths},
     {kGeneralKeys, readGeneralKeys},
-    {kIndicatorSettings, notYetLoaded},
-    {kColourSettings, notYetLoaded},
+    {kIndicatorSettings, loadIndicatorSettings},
+    {kColourSettings, loadColourSettings},
     {kLoadSettings, readLoadSettings},
     {kIndustryGroups, readIndustryGroups},
     {kSectors, readSectors},
-    {kMeasuredMoves, notYetLoaded},
-    {kTimeSpans, notYetLoaded},
-    {kRetracements, notYetLoaded},
-    {kAutoFibonacci, notYetLoaded},
+    {kMeasuredMoves, loadMeasuredMovesAndTimeLines},
+    {kTimeSpans, loadTimeSpans},
+    {kRetracements, loadRetracements},
+    {kAutoFibonacci, loadAutoFibonacciAndBarSettings},
     {kDataFolders, readDataFolders},
     {kActiveFolders, readActiveFoldersAndFirstRun},
 };
@@ -547,7 +624,7 @@ void ReadPathSettings()
     auto& state = programState();
     for (const auto& key : kPathKeys) {
         const std::string fallback = join(state.ProgramFolder, key.folder);
-        key.ref(state) = FolderFromSetting(MainIni::ReadINI(key.key, fallback));
+        key.ref() = FolderFromSetting(MainIni::ReadINI(key.key, fallback));
     }
 }
 
@@ -590,7 +667,7 @@ void WriteExitSettings(bool toolBar3Wanted)
             const auto* key = std::find_if(std::begin(kPathKeys), std::end(kPathKeys),
                                            [name](const PathKey& k) { return std::string_view(k.key) == name; });
             if (key != std::end(kPathKeys))
-                MainIni::WriteINI(key->key, key->ref(state));
+                MainIni::WriteINI(key->key, key->ref());
         }
     }
     for (const auto& exitKey : kExitGeneralKeys) {

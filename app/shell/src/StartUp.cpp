@@ -13,6 +13,8 @@
 #include <common/RecentFiles.h>
 #include <common/frmCalendar.h>
 
+#include <indicatorsettings/FactorySettings.h>
+
 #include <platform/files.h>
 #include <platform/ini.h>
 #include <platform/longop.h>
@@ -290,6 +292,9 @@ StartUpResult Main(const StartUpHooks& hooks)
     writeLocationIni();
     chooseMainIni();
     removeIfPresent(installFile("Quickview/ASX Option Stocks.qcv"));
+    FactorySettings::DefaultColourSettings();
+    FactorySettings::DefaultPortfolioFormats();
+    FactorySettings::DefaultReportFont();
     ClientSettings::LoadClientSettings();
     fillFileLists();
 

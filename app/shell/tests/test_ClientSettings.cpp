@@ -4,6 +4,9 @@
 
 #include <common/MainIni.h>
 
+#include <indicatorsettings/FactorySettings.h>
+#include <indicatorsettings/SettingsStore.h>
+
 #include <platform/files.h>
 #include <platform/ini.h>
 
@@ -54,7 +57,7 @@ TEST_F(ClientSettingsTest, GeneralKeysKeepTheirRangesAndRules)
         {"Plot Trading Arrows", "-1", [&] { return s.Settings.PlotTradingArrows; }, 1},
         {"Display Alarms on Chart", "0", [&] { return s.Settings.DisplayAlarmsOnChart; }, 0},
         {"Swing Type", "", [&] { return s.DefaultSwingType; }, 0},
-        {"GST Percentage", "0.125", [&] { return s.Settings.GSTPercentage; }, 0.125},
+        {"GST Percentage", "0.125", [&] { return settingsStore().GSTRate; }, 0.125},
     };
     for (const auto& row : rows) {
         general(row.key, row.value);
@@ -248,6 +251,50 @@ TEST_F(ClientSettingsTest, MainWindowKeys)
         EXPECT_EQ(programState().Settings.BetaDisplay, row.betaDisplay) << row.beta;
         EXPECT_EQ(programState().Settings.IndicatorToolbarPosition, row.dock) << row.position;
     }
+}
+
+// ---- The settings files of the install folder -----------------------------------
+
+TEST_F(ClientSettingsTest, OversizeSettingsFilesGiveTheFactoryValuesQuietly)
+{
+    settingsStore() = SettingsStore{};
+    write("I_Set.Dat", std::string(20001, '\x07'));
+    write("C_Set.Dat", std::string(2049, '\x07'));
+    EXPECT_TRUE(LoadClientSettings());
+    IndicatorSettingsArray factory;
+    FactorySettings::DefaultIndicatorSettings(0, factory);
+    EXPECT_EQ(settingsStore().Indicators, factory);
+    SettingsStore colours;
+    FactorySettings::DefaultColourSettings(colours);
+    EXPECT_EQ(settingsStore().Colours, colours.Colours);
+    EXPECT_EQ(programState().Settings.XBarColourTable[5], 255);
+}
+
+TEST_F(ClientSettingsTest, ColourFileOfTwoHundredBytesFillsEveryEntry)
+{
+    std::string colours(200, '\0');
+    colours[8 * 4 + 2] = '\xFF'; // entry 9, the Monday bar: blue
+    write("C_Set.Dat", colours);
+    EXPECT_TRUE(LoadClientSettings());
+    EXPECT_EQ(settingsStore().Colours[9], 16711680);
+    EXPECT_EQ(settingsStore().Colours[13], 0);
+    EXPECT_EQ(settingsStore().DayBarColours[2], 16711680);
+}
+
+TEST_F(ClientSettingsTest, MissingTableFilesGiveTheFactoryTables)
+{
+    write("Common/HalvernSPITimeLines.csv", "1000\r\n");
+    EXPECT_TRUE(LoadClientSettings());
+    const auto& tools = settingsStore().Tools;
+    EXPECT_EQ(tools.MeasuredMoveLevels.size(), 10u);
+    EXPECT_EQ(tools.TimeSpanLevels.size(), 10u);
+    EXPECT_EQ(tools.RetracementLevels.size(), 10u);
+    EXPECT_EQ(tools.AutoFibonacciLevels.size(), 16u);
+    EXPECT_EQ(tools.EMiniTimeLines.size(), 4u);
+    ASSERT_EQ(tools.SPITimeLines.size(), 16u);
+    EXPECT_EQ(tools.SPITimeLines[1], 1430);
+    EXPECT_EQ(tools.ElderBarSettings[0], 13);
+    EXPECT_EQ(tools.BergBarSettings[0], 20);
 }
 
 // ---- Level tables and bar settings ------------------------------------------

@@ -27,7 +27,6 @@ struct MainSettings {
     uint8_t GSTCalculate = 0;                 // "GST Calculate"
     int32_t BackgroundColour = 16777215;      // "Background Colour", RGB
     int16_t MaxScreens = 12;                  // "Max Screens"
-    float GSTPercentage = 0.1f;               // "GST Percentage", a fraction
     bool ShowAllCodes = true;                 // "Show All Codes"
     int16_t BarColour = 0;                    // "Bar Colour", mode 0 to 6
     int16_t IndicatorLeadIn = 60;             // "Indicator Lead-In"
