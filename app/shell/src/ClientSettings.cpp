@@ -56,71 +56,71 @@ struct GeneralKey {
 
 // Stage 1 after the folders, and stage 2, in the order the loader reads them.
 const GeneralKey kStageOneKeys[] = {
-    {"Continuous Play", "0", false, 0, 0, TQ_FIELD(Settings.ContinuousPlay)},
+    {"Continuous Play", "0", false, 0, 0, TQ_FIELD(ContinuousPlay)},
     {"Default Market", "ASX", false, 0, 0, TQ_FIELD(CurrentMarketCode)},
-    {"Default Data Extn", "EOD", false, 0, 0, TQ_FIELD(Settings.DefaultDataExtn)},
+    {"Default Data Extn", "EOD", false, 0, 0, TQ_FIELD(DefaultDataExtension)},
 };
 
 const GeneralKey kStageTwoKeys[] = {
     {"Default Compression", "1", false, 0, 0, TQ_FIELD(DefaultPeriod)},
     {"Default ChartType", "1", true, 1, 8, TQ_FIELD(DefaultChartType)},
-    {"Display Time", "3000", true, 1000, 60000, TQ_FIELD(Settings.DisplayTime)},
+    {"Display Time", "3000", true, 1000, 60000, TQ_FIELD(DisplayTime)},
     {"Free Space", "10", true, 1, 100, TQ_FIELD(FreeSpacePercent)},
     {"GST Calculate", "0", true, 0, 1, TQ_FIELD(Settings.GSTCalculate)},
-    {"Background Colour", "16777215", false, 0, 0, TQ_FIELD(Settings.BackgroundColour)},
+    {"Background Colour", "16777215", false, 0, 0, TQ_FIELD(BackgroundColour)},
     {"Max Screens", "12", true, 1, 16, TQ_FIELD(Settings.MaxScreens)},
     {"GST Percentage", "0.1", true, 0, 100, TQ_STORE(GSTRate)},
-    {"Show All Codes", "1", false, 0, 0, TQ_FIELD(Settings.ShowAllCodes)},
+    {"Show All Codes", "1", false, 0, 0, TQ_FIELD(ShowAllCodes)},
     {"MultiScreen", "0", false, 0, 0, TQ_FIELD(MultiScreen)},
     {"FloatAutoPlayLeft", "0", false, 0, 0, TQ_FIELD(FloatAutoPlayLeft)},
     {"FloatAutoPlayTop", "0", false, 0, 0, TQ_FIELD(FloatAutoPlayTop)},
-    {"Bar Colour", "0", true, 0, 6, TQ_FIELD(Settings.BarColour)},
+    {"Bar Colour", "0", true, 0, 6, TQ_FIELD(BarColour)},
     {"Indicator Lead-In", "60", true, 30, 90, TQ_FIELD(Settings.IndicatorLeadIn)},
-    {"Count Back Settings", "3,4,6,9", false, 0, 0, TQ_FIELD(Settings.CountBackSettings)},
-    {"Time Period Setting", "1", true, 1, 99, TQ_FIELD(Settings.TimePeriodSetting), Conversion::Strict},
-    {"Plot Trading Arrows", "0", false, 0, 0, TQ_FIELD(Settings.PlotTradingArrows)},
-    {"Overlay Type", "1", true, 0, 1, TQ_FIELD(Settings.OverlayType)},
+    {"Count Back Settings", "3,4,6,9", false, 0, 0, TQ_FIELD(CountBackSettings)},
+    {"Time Period Setting", "1", true, 1, 99, TQ_FIELD(TimePeriodSetting), Conversion::Strict},
+    {"Plot Trading Arrows", "0", false, 0, 0, TQ_FIELD(PlotTradingArrows)},
+    {"Overlay Type", "1", true, 0, 1, TQ_FIELD(OverlayType)},
     {"Line Width", "1", true, 0, 200, TQ_FIELD(Settings.LineWidth)},
     {"Trend Noise Figure Up", "2.5", false, 0, 0, TQ_FIELD(Settings.TrendNoiseFigureUp)},
     {"Trend Noise Figure Dwn", "2.5", false, 0, 0, TQ_FIELD(Settings.TrendNoiseFigureDwn)},
     {"Swing Period", "1", true, 1, 9, TQ_FIELD(DefaultSwingPeriod)},
     {"Swing Type", "0", true, 0, 1, TQ_FIELD(DefaultSwingType)},
-    {"Lock Load to Date", "0", false, 0, 0, TQ_FIELD(Settings.LockLoadToDate)},
+    {"Lock Load to Date", "0", false, 0, 0, TQ_FIELD(LockLoadToDate)},
     {"PF Box Size", "3", true, 1, 9999, TQ_FIELD(DefaultPFBoxSize)},
     {"PF Reversals", "4", true, 1, 999, TQ_FIELD(DefaultPFReversal)},
     {"Elliot Filter", "2", true, 1, 30, TQ_FIELD(Settings.ElliotFilter)},
-    {"Display Alarms on Chart", "-1", false, 0, 0, TQ_FIELD(Settings.DisplayAlarmsOnChart)},
+    {"Display Alarms on Chart", "-1", false, 0, 0, TQ_FIELD(DisplayAlarmsOnChart)},
     {"Auto Trend Factor", "5", false, 0, 0, TQ_FIELD(Settings.AutoTrendFactor)},
     {"Auto Noise Factor", "5", false, 0, 0, TQ_FIELD(Settings.AutoNoiseFactor)},
-    {"Auto Stats Display", "0", false, 0, 0, TQ_FIELD(Settings.AutoStatsDisplay)},
-    {"Display Arc Trends", "-1", false, 0, 0, TQ_FIELD(Settings.DisplayArcTrends)},
-    {"Snap Trend at Start", "0", false, 0, 0, TQ_FIELD(Settings.SnapTrendAtStart)},
+    {"Auto Stats Display", "0", false, 0, 0, TQ_FIELD(AutoStatsDisplay)},
+    {"Display Arc Trends", "-1", false, 0, 0, TQ_FIELD(DisplayArcTrends)},
+    {"Snap Trend at Start", "0", false, 0, 0, TQ_FIELD(SnapTrendAtStart)},
     {"Units Per Trade", "10000", true, 1, 1000000, TQ_FIELD(Settings.UnitsPerTrade)},
     {"Dollars Per Trade", "5000", true, 1, 100000, TQ_FIELD(Settings.DollarsPerTrade)},
     {"Use Per Trade", "0", true, 0, 1, TQ_FIELD(Settings.UsePerTrade)},
-    {"Disable Splash Screen", "0", false, 0, 0, TQ_FIELD(Settings.DisableSplashScreen)},
+    {"Disable Splash Screen", "0", false, 0, 0, TQ_FIELD(DisableSplashScreen)},
     {"Fibonacci Stoploss", "38.20", true, 23, 100, TQ_FIELD(Settings.FibonacciStoploss)},
     {"Auto Div Display", "0", false, 0, 0, TQ_FIELD(Settings.AutoDivDisplay)},
-    {"Tick Level", "0", true, 0, 2.5f, TQ_FIELD(Settings.TickLevel)},
-    {"Auto Save Chart", "0", false, 0, 0, TQ_FIELD(Settings.AutoSaveChart)},
-    {"Data Window Large", "0", false, 0, 0, TQ_FIELD(Settings.DataWindowLarge)},
-    {"Candle Chart Style", "0", true, 0, 2, TQ_FIELD(Settings.CandleChartStyle)},
+    {"Tick Level", "0", true, 0, 2.5f, TQ_FIELD(TickLevel)},
+    {"Auto Save Chart", "0", false, 0, 0, TQ_FIELD(AutoSaveChart)},
+    {"Data Window Large", "0", false, 0, 0, TQ_FIELD(DataWindowLarge)},
+    {"Candle Chart Style", "0", true, 0, 2, TQ_FIELD(CandleChartStyle)},
     {"Default Trade Planner", "0", true, 0, 5, TQ_FIELD(Settings.DefaultTradePlanner)},
     {"Time Band Outer", "0", false, 0, 0, TQ_FIELD(Settings.TimeBandOuter)},
     {"Time Band Inner", "0", false, 0, 0, TQ_FIELD(Settings.TimeBandInner)},
     {"ColourEveryXBars", "0", true, 1, 70, TQ_FIELD(Settings.ColourEveryXBars)},
     {"XBarColour", "1", true, 1, 6, TQ_FIELD(Settings.XBarColour)},
     {"Right Scale", "0", false, 0, 0, TQ_FIELD(RightScale)},
-    {"Grid Lines", "0", false, 0, 0, TQ_FIELD(Settings.GridLines)},
+    {"Grid Lines", "0", false, 0, 0, TQ_FIELD(GridLines)},
     {"SPPStartInx", "1", true, 0, 2, TQ_FIELD(Settings.SPPStartInx)},
     {"SPPEndInx", "1", true, 0, 2, TQ_FIELD(Settings.SPPEndInx)},
     {"SPIStartInx", "1", true, 0, 2, TQ_FIELD(Settings.SPIStartInx)},
     {"SPIEndInx", "1", true, 0, 2, TQ_FIELD(Settings.SPIEndInx)},
-    {"Open Without Volume", "0", false, 0, 0, TQ_FIELD(Settings.OpenWithoutVolume)},
-    {"Display Div Chart", "1", true, 0, 1, TQ_FIELD(Settings.DisplayDivChart)},
+    {"Open Without Volume", "0", false, 0, 0, TQ_FIELD(OpenWithoutVolume)},
+    {"Display Div Chart", "1", true, 0, 1, TQ_FIELD(DisplayDivChart)},
     {"History Window", "-1", false, 0, 0, TQ_FIELD(Settings.HistoryWindow)},
     {"Plot Break Even", "0", false, 0, 0, TQ_FIELD(Settings.PlotBreakEven)},
-    {"Show Avg Volume", "-1", false, 0, 0, TQ_FIELD(Settings.ShowAvgVolume)},
+    {"Show Avg Volume", "-1", false, 0, 0, TQ_FIELD(ShowAvgVolume)},
 };
 
 const GeneralKey kStageFiveKeys[] = {
@@ -443,7 +443,7 @@ bool readLoadSettings()
 {
     readKeys(kStageFiveKeys);
     auto& state = programState();
-    state.Settings.ProposedRecords = state.DefaultBarCount > 24 ? state.DefaultBarCount : int16_t{254};
+    state.RecordsOfRun = state.DefaultBarCount > 24 ? state.DefaultBarCount : int16_t{254};
     return true;
 }
 
@@ -634,14 +634,14 @@ void ReadGeneralSettings()
     auto& state = programState();
     if (state.DefaultPeriod != 1 && state.DefaultPeriod != 5 && state.DefaultPeriod != 21.25f)
         state.DefaultPeriod = 1;
-    if (state.Settings.BackgroundColour < 0)
-        state.Settings.BackgroundColour = 16777215;
+    if (state.BackgroundColour < 0)
+        state.BackgroundColour = 16777215;
 }
 
 void ReadMainWindowSettings()
 {
     readKeys(kMainWindowKeys);
-    programState().Settings.BetaDisplay = MainIni::ReadINI("BetaCopy", "No") == "YES";
+    programState().BetaMode = MainIni::ReadINI("BetaCopy", "No") == "YES";
 }
 
 std::vector<std::string> ExitPathKeys()

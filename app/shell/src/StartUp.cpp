@@ -68,11 +68,11 @@ void setInitialValues()
 {
     auto& state = programState();
     state.ProgramVersion = kVersionText;
-    state.DataFilePattern = "*.EOD";
+    state.FileFilterPattern = "*.EOD";
     state.RecentSlotCount = kRecentSlots;
     state.CurrentRecentSlot = 0;
     state.ActiveChartLoading = false;
-    state.Settings.DisableSplashScreen = false;
+    state.DisableSplashScreen = false;
     state.StartPageSuppressed = false;
     state.DataInstallPending = false;
     state.ShowMode = false;
@@ -261,7 +261,7 @@ std::string ProgramTitle(int screenWidthTwips)
 void ShowStartPage()
 {
     auto& state = programState();
-    if (state.StartPageSuppressed || state.Settings.DisableSplashScreen)
+    if (state.StartPageSuppressed || state.DisableSplashScreen)
         return;
     QWidget* main = mainWindowLink().mdiMainStartup;
     auto& page = startPage();

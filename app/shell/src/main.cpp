@@ -1,5 +1,7 @@
 // TQ-Tarnwick: the main program.
 
+#include <common/WindowHost.h>
+
 #include <shell/StartUp.h>
 #include <shell/mdiMainStartup.h>
 
@@ -15,6 +17,7 @@ int main(int argc, char** argv)
     // ends the program itself once it has written the settings back.
     QApplication::setQuitOnLastWindowClosed(false);
     platform::qt::installQtPlatform();
+    InstallWindowHost();
     auto started = StartUp::Main();
     if (!started.ok)
         return 1;

@@ -44,18 +44,18 @@ TEST_F(ClientSettingsTest, GeneralKeysKeepTheirRangesAndRules)
         {"ColourEveryXBars", "0", [&] { return s.Settings.ColourEveryXBars; }, 0},
         {"ColourEveryXBars", "71", [&] { return s.Settings.ColourEveryXBars; }, 0},
         {"ColourEveryXBars", "5", [&] { return s.Settings.ColourEveryXBars; }, 5},
-        {"Background Colour", "-5", [&] { return s.Settings.BackgroundColour; }, 16777215},
-        {"Background Colour", "255", [&] { return s.Settings.BackgroundColour; }, 255},
+        {"Background Colour", "-5", [&] { return s.BackgroundColour; }, 16777215},
+        {"Background Colour", "255", [&] { return s.BackgroundColour; }, 255},
         {"Free Space", "2.5", [&] { return s.FreeSpacePercent; }, 2},
         {"Free Space", "3.5", [&] { return s.FreeSpacePercent; }, 4},
         // A text that is no number gives the default, never 0 or an abort.
-        {"Background Colour", "white", [&] { return s.Settings.BackgroundColour; }, 16777215},
+        {"Background Colour", "white", [&] { return s.BackgroundColour; }, 16777215},
         {"Auto Trend Factor", "abc", [&] { return s.Settings.AutoTrendFactor; }, 5},
         {"Auto Trend Factor", "99999", [&] { return s.Settings.AutoTrendFactor; }, 5},
-        {"Time Period Setting", "5x", [&] { return s.Settings.TimePeriodSetting; }, 1},
-        {"Time Period Setting", "7.5", [&] { return s.Settings.TimePeriodSetting; }, 7.5},
-        {"Plot Trading Arrows", "-1", [&] { return s.Settings.PlotTradingArrows; }, 1},
-        {"Display Alarms on Chart", "0", [&] { return s.Settings.DisplayAlarmsOnChart; }, 0},
+        {"Time Period Setting", "5x", [&] { return s.TimePeriodSetting; }, 1},
+        {"Time Period Setting", "7.5", [&] { return s.TimePeriodSetting; }, 7.5},
+        {"Plot Trading Arrows", "-1", [&] { return s.PlotTradingArrows; }, 1},
+        {"Display Alarms on Chart", "0", [&] { return s.DisplayAlarmsOnChart; }, 0},
         {"Swing Type", "", [&] { return s.DefaultSwingType; }, 0},
         {"GST Percentage", "0.125", [&] { return settingsStore().GSTRate; }, 0.125},
     };
@@ -81,7 +81,7 @@ TEST_F(ClientSettingsTest, LoadPeriodAndLoadType)
         general("Load Type", row.type);
         LoadClientSettings();
         EXPECT_EQ(s.DefaultBarCount, row.bars) << row.period;
-        EXPECT_EQ(s.Settings.ProposedRecords, row.proposed) << row.period;
+        EXPECT_EQ(s.RecordsOfRun, row.proposed) << row.period;
         EXPECT_EQ(s.DefaultLoadMode, row.mode) << row.type;
     }
 }
@@ -92,13 +92,13 @@ TEST_F(ClientSettingsTest, EmptyIniGivesTheDefaultsAndRunsTheFirstRunSetUp)
     const auto& s = programState();
     EXPECT_EQ(s.CurrentMarketCode, "ASX");
     EXPECT_EQ(s.CurrentMarketDescription, "Australia");
-    EXPECT_EQ(s.Settings.DefaultDataExtn, "EOD");
+    EXPECT_EQ(s.DefaultDataExtension, "EOD");
     EXPECT_EQ(s.DefaultPeriod, 1);
-    EXPECT_EQ(s.Settings.DisplayTime, 3000);
+    EXPECT_EQ(s.DisplayTime, 3000);
     EXPECT_EQ(s.Settings.MaxScreens, 12);
-    EXPECT_EQ(s.Settings.CountBackSettings, "3,4,6,9");
+    EXPECT_EQ(s.CountBackSettings, "3,4,6,9");
     EXPECT_FLOAT_EQ(s.Settings.FibonacciStoploss, 38.2f);
-    EXPECT_TRUE(s.Settings.ShowAvgVolume);
+    EXPECT_TRUE(s.ShowAvgVolume);
     EXPECT_EQ(s.DefaultBarCount, 254);
     EXPECT_EQ(s.CurrentDataPath, install("Data"));
     EXPECT_EQ(s.Settings.OptionsFolder, install("Data/Opt"));
@@ -189,9 +189,9 @@ TEST_F(ClientSettingsTest, ExitWritesThePathAndGeneralKeysInOrderAndTheNextStart
     s.DefaultChartType = 3;
     s.Settings.TrendNoiseFigureUp = 3.125f;
     s.Settings.FibonacciStoploss = 50;
-    s.Settings.LockLoadToDate = 40000;
-    s.Settings.PlotTradingArrows = true;
-    s.Settings.ShowAllCodes = false;
+    s.LockLoadToDate = 40000;
+    s.PlotTradingArrows = true;
+    s.ShowAllCodes = false;
     s.Settings.IndicatorToolbarPosition = 4;
     s.DefaultSwingType = 1;
     s.Settings.SPIEndInx = 2;
@@ -228,9 +228,9 @@ TEST_F(ClientSettingsTest, ExitWritesThePathAndGeneralKeysInOrderAndTheNextStart
     EXPECT_EQ(s.DefaultChartType, 3);
     EXPECT_FLOAT_EQ(s.Settings.TrendNoiseFigureUp, 3.13f);
     EXPECT_EQ(s.Settings.FibonacciStoploss, 50);
-    EXPECT_EQ(s.Settings.LockLoadToDate, 40000);
-    EXPECT_TRUE(s.Settings.PlotTradingArrows);
-    EXPECT_FALSE(s.Settings.ShowAllCodes);
+    EXPECT_EQ(s.LockLoadToDate, 40000);
+    EXPECT_TRUE(s.PlotTradingArrows);
+    EXPECT_FALSE(s.ShowAllCodes);
     EXPECT_EQ(s.Settings.IndicatorToolbarPosition, 4);
     EXPECT_EQ(s.DefaultSwingType, 1);
     EXPECT_EQ(s.Settings.SPIEndInx, 2);
@@ -248,7 +248,7 @@ TEST_F(ClientSettingsTest, MainWindowKeys)
         general("BetaCopy", row.beta);
         general("Indicator Toolbar Position", row.position);
         ReadMainWindowSettings();
-        EXPECT_EQ(programState().Settings.BetaDisplay, row.betaDisplay) << row.beta;
+        EXPECT_EQ(programState().BetaMode, row.betaDisplay) << row.beta;
         EXPECT_EQ(programState().Settings.IndicatorToolbarPosition, row.dock) << row.position;
     }
 }

@@ -77,8 +77,6 @@ struct ProgramState {
     bool TickLibraryPresent = false;
     // True from the moment the program closes.
     bool ClosingProgram = false;
-    // The file pattern the open-file window starts with.
-    std::string DataFilePattern = "*.EOD";
 
     // The keys of sections "General" and "Path" not held elsewhere here.
     MainSettings Settings;
