@@ -387,13 +387,19 @@ TEST_F(TextImportTest, AFailureEndsTheRunWithItsStage)
     EXPECT_EQ(box.messages()[0].text, "Error Input past end of file(62) at line zQ007 has occurred while reading file " +
                                           m_dir.file("Data/ASX/BHP.EOD") + ".");
 
-    existing("BHP.EOD", day(2012, 3, 5), 2);
-    text("huge.txt", line("BHP", day(2012, 3, 9), "1,1,1,1,99999999999"));
-    box.clear();
-    box.answer(platform::IDOK);
-    EXPECT_FALSE(run({"huge.txt"}).completed);
-    ASSERT_EQ(box.messages().size(), 1u);
-    EXPECT_EQ(box.messages()[0].text.substr(0, 30), "Error Overflow(6) at line zQ00");
+    // Numbers too large for their fields: a volume, and a price that single
+    // precision cannot hold.
+    for (const std::string& prices : {std::string("1,1,1,1,99999999999"), "1,1,1,1" + std::string(40, '0') + ",1"}) {
+        existing("BHP.EOD", day(2012, 3, 5), 2);
+        const std::string before = m_dir.read("Data/ASX/BHP.EOD");
+        text("huge.txt", line("BHP", day(2012, 3, 9), prices));
+        box.clear();
+        box.answer(platform::IDOK);
+        EXPECT_FALSE(run({"huge.txt"}).completed) << prices;
+        ASSERT_EQ(box.messages().size(), 1u) << prices;
+        EXPECT_EQ(box.messages()[0].text.substr(0, 30), "Error Overflow(6) at line zQ00") << prices;
+        EXPECT_EQ(m_dir.read("Data/ASX/BHP.EOD"), before) << prices;
+    }
 }
 
 TEST_F(TextImportTest, TheChecksBeforeARun)

@@ -355,10 +355,15 @@ private:
         EodRecord record{};
         record.TradingFlag = 1;
         record.Date = date;
-        record.Open = static_cast<float>(number(OpenPrice) / m_settings.PriceDivisor);
-        record.High = static_cast<float>(number(HighPrice) / m_settings.PriceDivisor);
-        record.Low = static_cast<float>(number(LowPrice) / m_settings.PriceDivisor);
-        record.Close = static_cast<float>(number(ClosePrice) / m_settings.PriceDivisor);
+        // A price too large for the file's single precision is an overflow,
+        // as a volume is, not an infinite price in the file.
+        for (auto [type, target] : {std::pair{int(OpenPrice), &record.Open}, {int(HighPrice), &record.High},
+                                    {int(LowPrice), &record.Low}, {int(ClosePrice), &record.Close}}) {
+            const double value = number(type) / m_settings.PriceDivisor;
+            if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max())
+                return failLine({kOverflow, "Overflow"}, path);
+            *target = static_cast<float>(value);
+        }
         for (auto [type, target] : {std::pair{int(Volume), &record.Volume}, {int(OpenInterest), &record.OpenInterest}}) {
             const int64_t value = platform::roundHalfEven(number(type));
             if (value > std::numeric_limits<int32_t>::max() || value < std::numeric_limits<int32_t>::min())
