@@ -325,12 +325,6 @@ SaveOutcome ActiveCharts::SaveActiveChart(std::string& fileName, const std::stri
         isRec = 0;
     }
     const std::string extension = ActiveKindExtension(kind, s.Header.Period);
-    if (!paths::isFolder(folder)) {
-        criticalMessage("Folder " + folder + " is missing or has been renamed.\r\n" +
-                            "Use the 'File - Save Active Chart As' menu item to save this chart.",
-                        "Folder Error");
-        return SaveOutcome::NotSaved;
-    }
 
     const bool volumeShown = m_host.VolumePaneVisible ? m_host.VolumePaneVisible() : !s.VolumePaneHidden;
     s.Header.VolumePaneVisible = volumeShown ? int16_t(-1) : int16_t(0);
@@ -349,6 +343,14 @@ SaveOutcome ActiveCharts::SaveActiveChart(std::string& fileName, const std::stri
         path = paths::join(folder, DataFileRoutines::MakeDataFileName(trim(s.Header.Symbol), extension));
     }
     path = paths::resolve(path);
+    // The folder the file goes to: the kind's, or the one the caller named.
+    const std::string target = paths::parent(path);
+    if (!paths::isFolder(target)) {
+        criticalMessage("Folder " + target + " is missing or has been renamed.\r\n" +
+                            "Use the 'File - Save Active Chart As' menu item to save this chart.",
+                        "Folder Error");
+        return SaveOutcome::NotSaved;
+    }
     fileName = path;
 
     if (!given.empty() && holdWarning == 0 && platform::fileExists(path)) {

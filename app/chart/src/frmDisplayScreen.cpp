@@ -230,6 +230,13 @@ frmDisplayScreen::frmDisplayScreen(QWidget* parent)
     m_state.XJOOverlayDisplayed = false;
     m_state.ShowAlarmArrows = settings.DisplayAlarmsOnChart;
     m_state.VolumePaneHidden = settings.OpenWithoutVolume;
+    m_activeHost.AddIndicator = [](int16_t id) {
+        if (mainWindowLink().CallIndicatorMenu)
+            mainWindowLink().CallIndicatorMenu(id);
+        return true;
+    };
+    m_activeHost.RepaintObjects = [this] { UpdateDisplayAreas(0, DisplayAreaId::Volume, 0, kLayersPerArea - 1); };
+    m_activeHost.ResetPanes = [this] { DeleteAllMetaFiles(0, DisplayAreaId::TimeAxis); };
 
     LabMemo->setEnabled(false);
     SwitchMemoLight(false);
@@ -605,9 +612,16 @@ void frmDisplayScreen::resizeEvent(QResizeEvent* event)
 
 void frmDisplayScreen::closeEvent(QCloseEvent* event)
 {
-    if (!m_unloaded)
+    if (!m_unloaded) {
+        Form_QueryUnload(0);
         Form_Unload();
+    }
     event->accept();
+}
+
+void frmDisplayScreen::Form_QueryUnload(int unloadMode)
+{
+    m_activeCharts.QueryUnload(unloadMode);
 }
 
 void frmDisplayScreen::Form_Unload()

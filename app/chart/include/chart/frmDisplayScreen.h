@@ -10,6 +10,7 @@
 // Geometry is in twips, as the system's layout rules are written; controls
 // hold whole pixels (15 twips each).
 
+#include <chart/ActiveCharts.h>
 #include <chart/ChartOperations.h>
 #include <chart/ChartState.h>
 #include <chart/PaneLayout.h>
@@ -65,6 +66,9 @@ public:
     chart::ChartOperations& operations() { return m_operations; }
     int16_t screenNumber() const { return m_state.Header.ScreenNumber; }
     const chart::PaneArrangement& arrangement() const { return m_arrangement; }
+    // The drawn-object stores and the active-chart operations of the window.
+    chart::DrawnObjectStore& objectStore() { return m_objectStore; }
+    chart::ActiveCharts& activeCharts() { return m_activeCharts; }
 
     // Loading and plotting (ChartOperations), on programState().ChartRequest.
     int32_t LoadTheStock(uint8_t reload);
@@ -99,6 +103,9 @@ public:
     // Events.
     void Form_Activate();
     void Form_Resize();
+    // Auto-saves the chart as it closes (unloadMode 4: the program closes
+    // and saves every chart itself).
+    void Form_QueryUnload(int unloadMode);
     void Form_Unload();
 
     // ChartWindowSide.
@@ -156,6 +163,10 @@ private:
 
     chart::ChartState m_state;
     chart::ChartOperations m_operations;
+    chart::DrawnObjectsSide m_objectsSide;
+    chart::DrawnObjectStore m_objectStore{m_state, m_objectsSide};
+    chart::ActiveChartHost m_activeHost;
+    chart::ActiveCharts m_activeCharts{m_state, m_operations, *this, m_activeHost};
     chart::DisplayAreas m_areas;
     chart::PaneArrangement m_arrangement;
     chart::ChartSettings m_recordSettings;
