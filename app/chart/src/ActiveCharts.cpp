@@ -874,6 +874,26 @@ bool ActiveCharts::ForceSimSave()
     return true;
 }
 
+int16_t ActiveCharts::SaveStyleSheet(const std::string& fileName)
+{
+    return chart::SaveStyleSheet(m_state.IndicatorSlots, m_state.Header.ChartType, fileName);
+}
+
+int16_t ActiveCharts::LoadStyleSheet(const std::string& name)
+{
+    ChartState& s = m_state;
+    const ChartHeader& c = s.Header;
+    if (c.ChartType == ChartTypeId::PointAndFigure || (c.ChartType == ChartTypeId::Swing && c.SwingType == 1))
+        return 0;
+    if (const auto sheet = ReadStyleSheet(name)) {
+        s.StyleSheetLoading = true;
+        ReapplyChartIndicators(sheet->Entries, m_host.AddIndicator);
+    }
+    s.StyleSheetLoading = false;
+    m_side.UpdateDisplayAreas(0, DisplayAreaId::TimeAxis, 0, kLayersPerArea - 1);
+    return 0;
+}
+
 std::string ActiveCharts::TemporaryChartPath(int16_t periodFlag) const
 {
     std::string symbol = trim(m_state.LoadedSymbol);

@@ -402,3 +402,23 @@ TEST_F(ActiveChartsTest, DailyToWeeklyToDailyRestoresTheDailyChart)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ActiveChartsTest, StyleSheetAddsItsIndicatorsExceptOnPointAndFigure)
+{
+    loadDaily(100);
+    drawWork();
+    platform::paths::createFolders(m_dir.file("StyleSheets"));
+    ASSERT_EQ(m_charts.SaveStyleSheet(m_dir.file("StyleSheets/Three.Sty")), -1);
+    m_state.Header.ChartType = ChartTypeId::PointAndFigure;
+    EXPECT_EQ(m_charts.LoadStyleSheet(" Three.Sty "), 0);
+    EXPECT_TRUE(added.empty());
+    m_state.Header.ChartType = ChartTypeId::Bar;
+    m_charts.LoadStyleSheet(" Three.Sty ");
+    EXPECT_EQ(added, (std::vector<int16_t>{3, 9, 12}));
+    EXPECT_FALSE(m_state.StyleSheetLoading);
+    EXPECT_EQ(m_state.Header.ChartType, ChartTypeId::Bar) << "the sheet's chart type is not applied";
+}
+
+} // namespace

@@ -266,3 +266,124 @@ TEST_F(DrawnObjectsTest, TextsAreCutRemovedInOrderAndLimited)
 }
 
 } // namespace
+
+#include "ChartTestSupport.h"
+
+#include <chart/ObjectLayers.h>
+
+namespace {
+
+struct Recording {
+    Recording() : env{&settings, 0, &surfaces} {}
+    LayerDC dc() { return LayerDC(layer, env); }
+    ChartSettings settings;
+    FixedSurfaces surfaces{QSize(800, 400)};
+    DrawEnv env;
+    Layer layer;
+};
+
+DrawnLine storedLine(int16_t kind, float y1, float y2, float endValue = 0, int16_t area = 0)
+{
+    DrawnLine line;
+    line.LineKind = kind;
+    line.X1 = 2000;
+    line.X2 = 9000;
+    line.Y1 = y1;
+    line.Y2 = y2;
+    line.EndValue = endValue;
+    line.DisplayArea = area;
+    line.Notes = PadField("", 20);
+    return line;
+}
+
+TEST(ObjectLayers, LinesOutsideThePaneHeightAreLeftOutAndOnlyLabelledKindsShowValues)
+{
+    DrawnObjects objects;
+    objects.Lines[1] = storedLine(LineKind::TrendLine, 19000, 20000.5f);
+    objects.Lines[2] = storedLine(LineKind::TrendLine, 19000, 20001);
+    objects.Lines[3] = storedLine(LineKind::SupportResistance, 5000, 5000, 0);
+    objects.Lines[4] = storedLine(LineKind::TrendLine, 6000, 6000, 5);
+    objects.Lines[5] = storedLine(LineKind::SupportResistance, 7000, 7000, 12.5f);
+    objects.Lines[6] = storedLine(LineKind::TrendLine, 8000, 8000, 0, 3); // another pane
+    objects.LineCount = 6;
+    Recording r;
+    auto dc = r.dc();
+    RecordLineLayer(dc, objects, 0, true);
+    EXPECT_EQ(charttest::linesOf(r.layer).size(), 4u);
+    const auto texts = charttest::textStrings(r.layer);
+    ASSERT_EQ(texts.size(), 1u) << "only the labelled line with a value";
+    EXPECT_TRUE(texts[0].contains(QStringLiteral("12.5")));
+}
+
+TEST(ObjectLayers, ArcsShowTheirBaseLineOnlyWithArcTrends)
+{
+    DrawnObjects objects;
+    objects.Lines[1] = storedLine(LineKind::FibArc, 5000, 8000);
+    objects.Lines[2] = storedLine(LineKind::CircleBox, 5000, 8000);
+    objects.LineCount = 2;
+    Recording off;
+    auto dcOff = off.dc();
+    RecordLineLayer(dcOff, objects, 0, false);
+    EXPECT_TRUE(charttest::linesOf(off.layer).empty());
+    EXPECT_EQ(charttest::commandsOf(off.layer, Layer::Shape::Arc).size(), 1u);
+    Recording on;
+    auto dcOn = on.dc();
+    RecordLineLayer(dcOn, objects, 0, true);
+    EXPECT_EQ(charttest::linesOf(on.layer).size(), 1u);
+}
+
+TEST(ObjectLayers, TextsOfThePaneUpToMaxX)
+{
+    DrawnObjects objects;
+    objects.Texts[1].Text = PadField("  near  ", 128);
+    objects.Texts[1].X = 3000;
+    objects.Texts[2].Text = PadField("far", 128);
+    objects.Texts[2].X = 9000;
+    objects.Texts[3].Text = PadField("other pane", 128);
+    objects.Texts[3].DisplayArea = 1;
+    objects.TextCount = 3;
+    Recording r;
+    auto dc = r.dc();
+    RecordTextLayer(dc, objects, 0, 5000);
+    EXPECT_EQ(charttest::textStrings(r.layer), std::vector<QString>{QStringLiteral("near")});
+}
+
+TEST(ObjectLayers, HandArrowsByStoredPlaceOrByDate)
+{
+    ChartState state;
+    state.PriceBars = charttest::weekdayBars(charttest::day(2026, 1, 5), 60);
+    state.Header = charttest::scaledHeader(state.PriceBars, 1, 60);
+    ChartArrow arrow;
+    arrow.X = 4321;
+    arrow.Y = 1234;
+    arrow.Date = state.PriceBars[3].Date;
+    arrow.Price = 10;
+    EXPECT_EQ(HandArrowPlace(state, arrow, 0), QPointF(4321, 1234)) << "unzoomed: where it was put";
+    EXPECT_FALSE(HandArrowPlace(state, arrow, 4000)) << "beyond MaxXPos";
+
+    state.Header.FirstVisibleBar = 10;
+    EXPECT_FALSE(HandArrowPlace(state, arrow, 0)) << "dated before the first visible bar";
+    state.Header.Period = 5;
+    arrow.Date = state.PriceBars[21].Date; // 12 weekdays from bar 10, both included
+    const auto place = HandArrowPlace(state, arrow, 0);
+    ASSERT_TRUE(place);
+    EXPECT_FLOAT_EQ(float(place->x()), 3 * state.Header.BarSpacing + 1500);
+}
+
+TEST(SelectHandles, HandlesOfAPaneAndTheirEdges)
+{
+    SelectHandles handles{};
+    handles[0].Width = handles[0].Height = 90;
+    handles[1] = {100, 100, 90, 90, true};
+    PlaceSelectHandles(handles, 3, 1000, 2000, 1030, 2010);
+    EXPECT_EQ(handles[7].Left, 955);
+    EXPECT_EQ(handles[8].Top, 1965);
+    EXPECT_TRUE(handles[8].Visible);
+    EXPECT_EQ(handles[1].Left, 100) << "the price pane's handles stay";
+    EXPECT_EQ(GetSelectHandle(handles, 3, 1000, 2000), 1) << "inside both: the first";
+    EXPECT_EQ(GetSelectHandle(handles, 3, 1070, 2000), 2);
+    EXPECT_EQ(GetSelectHandle(handles, 3, 955 + 90 + 30, 2000), 0) << "right edge of the second is outside";
+    EXPECT_EQ(GetSelectHandle(handles, 4, 1000, 2000), 0);
+}
+
+} // namespace

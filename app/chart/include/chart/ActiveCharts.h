@@ -134,6 +134,14 @@ public:
     void ChangeChartPeriod(int16_t periodFlag);
     // Empties the window of everything drawn and calculated.
     void ResettheDisplay();
+    // Saves the chart's indicators as a style sheet at fileName (a full
+    // path): -1 when written, else 0 after a message.
+    int16_t SaveStyleSheet(const std::string& fileName);
+    // Adds the indicators of the named style sheet (inside the StyleSheets
+    // folder) to the chart; a point-and-figure or linear swing chart takes
+    // none. Always 0.
+    int16_t LoadStyleSheet(const std::string& name);
+
     // The temporary chart of a period flag for this window.
     std::string TemporaryChartPath(int16_t periodFlag) const;
 

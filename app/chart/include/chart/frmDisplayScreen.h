@@ -13,6 +13,7 @@
 #include <chart/ActiveCharts.h>
 #include <chart/ChartOperations.h>
 #include <chart/ChartState.h>
+#include <chart/ObjectLayers.h>
 #include <chart/PaneLayout.h>
 #include <chart/PictureBox.h>
 
@@ -163,7 +164,7 @@ private:
 
     chart::ChartState m_state;
     chart::ChartOperations m_operations;
-    chart::DrawnObjectsSide m_objectsSide;
+    chart::ChartObjectLayers m_objectsSide{m_state, m_operations, *this};
     chart::DrawnObjectStore m_objectStore{m_state, m_objectsSide};
     chart::ActiveChartHost m_activeHost;
     chart::ActiveCharts m_activeCharts{m_state, m_operations, *this, m_activeHost};

@@ -1,0 +1,78 @@
+#pragma once
+// The layers of the drawn objects rebuilt from the stores: the line layer
+// (2) from the line store, the misc layer (3) from the text store, and the
+// hand-placed arrows' places for the arrow layer (4). ChartObjectLayers is
+// the chart window's DrawnObjectsSide: it records into the window's layers
+// and replays the panes through ChartWindowSide.
+
+#include <chart/ChartOperations.h>
+#include <chart/ChartState.h>
+#include <chart/DrawnObjects.h>
+#include <chart/Layers.h>
+
+#include <QPointF>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+namespace chart {
+
+inline constexpr const char* kRepaintErrorMessage = "Error repainting lines.";
+inline constexpr const char* kRepaintErrorTitle = "Repaint Error";
+
+// Records the lines of a pane: circles as ellipses in their box, the other
+// kinds as lines with their value label (labelled kinds with an EndValue)
+// and notes. A line reaching below 0 or beyond 20000.002 in Y is left out;
+// arcs show their base line only with displayArcTrends.
+void RecordLineLayer(LayerDC& dc, const DrawnObjects& objects, int area, bool displayArcTrends);
+
+// Records the texts of a pane whose X is at most maxX (0: no limit).
+void RecordTextLayer(LayerDC& dc, const DrawnObjects& objects, int area, float maxX);
+
+// Where a hand-placed arrow is drawn: at its stored place on an unzoomed
+// chart, else by its date from the first visible bar (weekdays on a daily
+// chart, weekly bars, months); nullopt before the first visible bar, beyond
+// maxX (0: no limit) or without a stored X.
+std::optional<QPointF> HandArrowPlace(const ChartState& state, const ChartArrow& arrow, float maxX);
+
+// The selection handles of the panes: handle 2k + 1 marks the first end of
+// the selected line in pane k, 2k + 2 its second end; twips.
+struct SelectHandle {
+    int32_t Left = 0;
+    int32_t Top = 0;
+    int32_t Width = 0;
+    int32_t Height = 0;
+    bool Visible = false;
+};
+using SelectHandles = std::array<SelectHandle, 9>; // [0] the template
+
+// Moves the two handles of pane DA to the ends of a line given in twips.
+void PlaceSelectHandles(SelectHandles& handles, int area, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+// Which handle of pane DA lies under (x, y) in twips: 1 the first end, 2 the
+// second, 0 none. The right and bottom edges are outside.
+uint8_t GetSelectHandle(const SelectHandles& handles, int area, float x, float y);
+
+// The chart window's side of the stores.
+class ChartObjectLayers : public DrawnObjectsSide {
+public:
+    ChartObjectLayers(ChartState& state, ChartOperations& operations, ChartWindowSide& side)
+        : m_state(state), m_operations(operations), m_side(side)
+    {
+    }
+
+    void RePaintLines(int area, int layer, bool updateNow) override;
+    void RepaintMiscLayer(int area, int layer, bool updateNow) override;
+    void RepaintText(int area, int layer, bool updateNow, float maxX);
+    bool paneVisible(int area) const override;
+
+private:
+    LayerDC restart(int area, int layer);
+
+    ChartState& m_state;
+    ChartOperations& m_operations;
+    ChartWindowSide& m_side;
+    ChartSettings m_settings;
+};
+
+} // namespace chart

@@ -1,0 +1,191 @@
+#include <chart/ObjectLayers.h>
+
+#include <chart/DrawingFunctions.h>
+#include <chart/ScalingFunctions.h>
+
+#include <common/DateFunctions.h>
+#include <common/ProgramState.h>
+
+#include <tqdates/exports.h>
+
+#include <platform/msgbox.h>
+#include <platform/numeric.h>
+#include <platform/text.h>
+
+#include <QString>
+
+#include <cmath>
+
+namespace chart {
+
+namespace {
+
+std::string zeroTrimmed(const std::string& text)
+{
+    return platform::text::trim(text.substr(0, text.find('\0')));
+}
+
+int32_t whole(double value)
+{
+    return int32_t(platform::roundHalfEven(value));
+}
+
+} // namespace
+
+void RecordLineLayer(LayerDC& dc, const DrawnObjects& objects, int area, bool displayArcTrends)
+{
+    for (int i = 1; i <= objects.LineCount && i <= kMaxLines; ++i) {
+        const DrawnLine& line = objects.Lines[std::size_t(i)];
+        if (line.DisplayArea != area)
+            continue;
+        int32_t width = 0;
+        const auto colour = uint32_t(line.Colour);
+        if (line.LineKind == LineKind::CircleBox) {
+            DrawEllipseInBox(dc, line.X1, line.Y1, line.X2, line.Y2, line.PenStyle, 0, colour);
+            continue;
+        }
+        if (line.LineKind == LineKind::RoundingArc)
+            DrawArcThroughPoints(dc, line.X1, line.Y1, line.X2, line.Y2, line.PenStyle, 0, colour);
+        if ((line.LineKind == LineKind::FibArc || line.LineKind == LineKind::RoundingArc) && !displayArcTrends)
+            continue;
+        // The test reads the ends as whole units, as the pane draws them.
+        auto outside = [](float y) { return whole(y) < 0 || whole(y) > 20000.002; };
+        if (outside(line.Y1) || outside(line.Y2))
+            continue;
+        LineLabel label;
+        label.ShowValue = LineKind::IsLabelled(line.LineKind) && line.EndValue != 0;
+        label.Value = line.EndValue;
+        label.Label = zeroTrimmed(line.Notes);
+        DrawChartLine(dc, line.X1, line.Y1, line.X2, line.Y2, line.PenStyle, width, colour, label);
+    }
+}
+
+void RecordTextLayer(LayerDC& dc, const DrawnObjects& objects, int area, float maxX)
+{
+    if (maxX == 0)
+        maxX = 40000;
+    for (int i = 1; i <= objects.TextCount && i <= kMaxTexts; ++i) {
+        const ChartText& text = objects.Texts[std::size_t(i)];
+        if (text.DisplayArea != area || whole(text.X) > maxX)
+            continue;
+        WriteChartText(dc, whole(text.X), whole(text.Y), QString::fromStdString(zeroTrimmed(text.Text)));
+    }
+}
+
+std::optional<QPointF> HandArrowPlace(const ChartState& state, const ChartArrow& arrow, float maxX)
+{
+    if (maxX == 0)
+        maxX = 40000;
+    if (!(arrow.X > 0))
+        return std::nullopt;
+    const ChartHeader& h = state.Header;
+    QPointF place(arrow.X, arrow.Y);
+    if (h.FirstVisibleBar != 1) {
+        const int first = h.FirstVisibleBar;
+        if (first < 1 || std::size_t(first) >= state.PriceBars.size())
+            return std::nullopt;
+        const int32_t firstDate = whole(state.PriceBars[std::size_t(first)].Date);
+        const int32_t date = whole(arrow.Date);
+        if (date < firstDate)
+            return std::nullopt;
+        int32_t n = 0;
+        if (h.Period == 1.0f) {
+            n = ::GetDaysBetween(firstDate, date);
+        } else if (h.Period == 5.0f) {
+            n = ::GetDaysBetween(firstDate, date) / 5 + 1;
+        } else {
+            const auto a = DateFunctions::SplitDate(firstDate);
+            const auto b = DateFunctions::SplitDate(date);
+            n = (b.year - a.year) * 12 + (b.month - a.month) + 1;
+        }
+        const PaneGeometry pane(h, state.PriceBars);
+        place = QPointF(n * h.BarSpacing + kPlotLeft, pane.ConvertPriceToY(arrow.Price));
+    }
+    if (place.x() > maxX)
+        return std::nullopt;
+    return place;
+}
+
+void PlaceSelectHandles(SelectHandles& handles, int area, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
+{
+    if (area < 0 || area > 3)
+        return;
+    const int32_t half = whole(handles[0].Width / 2.0);
+    const int32_t ends[2][2] = {{x1, y1}, {x2, y2}};
+    for (int k = 0; k < 2; ++k) {
+        SelectHandle& handle = handles[std::size_t(2 * area + 1 + k)];
+        handle.Width = handles[0].Width;
+        handle.Height = handles[0].Height;
+        handle.Left = ends[k][0] - half;
+        handle.Top = ends[k][1] - half;
+        handle.Visible = true;
+    }
+}
+
+uint8_t GetSelectHandle(const SelectHandles& handles, int area, float x, float y)
+{
+    if (area < 0 || area > 3)
+        return 0;
+    const int32_t px = whole(x);
+    const int32_t py = whole(y);
+    for (uint8_t k = 1; k <= 2; ++k) {
+        const SelectHandle& h = handles[std::size_t(2 * area + k)];
+        if (px >= h.Left && px < h.Left + h.Width && py >= h.Top && py < h.Top + h.Height)
+            return k;
+    }
+    return 0;
+}
+
+LayerDC ChartObjectLayers::restart(int area, int layer)
+{
+    if (!ChartLayers::contains(area, layer))
+        return {};
+    m_state.Layers.at(area, layer).clear();
+    m_settings = m_operations.drawingSettings();
+    return m_state.Layers.CreateNewMetaFile(area, layer, m_operations.env(m_settings, area));
+}
+
+void ChartObjectLayers::RePaintLines(int area, int layer, bool updateNow)
+{
+    LayerDC dc = restart(area, layer);
+    if (dc.isNull())
+        return;
+    try {
+        RecordLineLayer(dc, m_state.Objects, area, programState().DisplayArcTrends);
+    } catch (const std::exception&) {
+        m_state.Layers.at(area, layer).clear();
+        platform::MsgBox(kRepaintErrorMessage, platform::MB_Critical, kRepaintErrorTitle);
+        return;
+    }
+    if (updateNow)
+        m_side.UpdateDisplayAreas(area, area, 0, kLayersPerArea - 1);
+}
+
+void ChartObjectLayers::RepaintText(int area, int layer, bool updateNow, float maxX)
+{
+    if (m_state.TextFoundAt > 0 && m_state.TextFoundAt <= kMaxTexts)
+        m_state.Objects.Texts[std::size_t(m_state.TextFoundAt)].Selected = 0;
+    m_state.TextFoundAt = 0;
+    LayerDC dc = restart(area, layer);
+    if (dc.isNull())
+        return;
+    RecordTextLayer(dc, m_state.Objects, area, maxX);
+    if (updateNow)
+        m_side.UpdateDisplayAreas(area, area, 0, kLayersPerArea - 1);
+}
+
+void ChartObjectLayers::RepaintMiscLayer(int area, int layer, bool updateNow)
+{
+    RepaintText(area, layer, false, 0);
+    if (updateNow)
+        m_side.UpdateDisplayAreas(area, DisplayAreaId::Volume, 0, kLayersPerArea - 1);
+}
+
+bool ChartObjectLayers::paneVisible(int area) const
+{
+    if (area < 0 || area > 3)
+        return false;
+    return m_state.PaneShares[std::size_t(area)] != 0;
+}
+
+} // namespace chart
