@@ -423,6 +423,61 @@ ActiveReadResult ReadActiveChartFile(const std::string& path, bool oldActiveMark
     return DecodeActiveChart(*bytes, oldActiveMarker);
 }
 
+ActiveLocationFields LocationFieldsForVersion(float version, bool oldActiveMarker)
+{
+    const HeaderPieces p = piecesOf(version, oldActiveMarker);
+    ActiveLocationFields f;
+    f.DataPath = kActiveDataPathOffset - (p.hugFactors ? 0 : 4);
+    f.Market = kActiveMarketOffset - (p.hugFactors ? 0 : 4) - (p.waveStart ? 0 : 8) - (p.waveSize ? 0 : 4);
+    return f;
+}
+
+namespace {
+// The file's bytes and version when it is an active chart of a version from
+// 2.0 to 8.0 holding at least its layout.
+std::optional<std::pair<std::vector<uint8_t>, float>> checkedActiveChart(const std::string& path,
+                                                                         bool oldActiveMarker)
+{
+    auto bytes = platform::readFile(path);
+    if (!bytes || bytes->size() < 4)
+        return std::nullopt;
+    const float version = platform::getF32(bytes->data());
+    if (!(version >= 2.0f && version <= 8.0f) || bytes->size() < LayoutForVersion(version, oldActiveMarker).FileSize)
+        return std::nullopt;
+    return std::make_pair(std::move(*bytes), version);
+}
+} // namespace
+
+std::optional<ActiveLocation> ReadActiveChartLocation(const std::string& path, bool oldActiveMarker)
+{
+    const auto file = checkedActiveChart(path, oldActiveMarker);
+    if (!file)
+        return std::nullopt;
+    const auto fields = LocationFieldsForVersion(file->second, oldActiveMarker);
+    ByteReader r(file->first);
+    r.seek(fields.DataPath);
+    ActiveLocation location;
+    location.DataPath = r.text(128);
+    r.seek(fields.Market);
+    location.Market = r.text(20);
+    return location;
+}
+
+bool RepairActiveChartLocation(const std::string& path, const std::string& dataPath, const std::string& market,
+                               bool oldActiveMarker)
+{
+    auto file = checkedActiveChart(path, oldActiveMarker);
+    if (!file)
+        return false;
+    const auto fields = LocationFieldsForVersion(file->second, oldActiveMarker);
+    ByteWriter w(file->first);
+    w.seek(fields.DataPath);
+    w.text(dataPath, 128);
+    w.seek(fields.Market);
+    w.text(market, 20);
+    return w.ok() && platform::writeFileAtomic(path, file->first);
+}
+
 bool WriteActiveChartFile(const std::string& path, const ActiveChartFile& file)
 {
     return platform::writeFileAtomic(path, EncodeActiveChart(file));

@@ -499,3 +499,43 @@ TEST_F(StyleSheetTest, BlankActiveChartForADataFile)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ActiveChartLocation, AMovedDataFileIsRepairedInANewFileOfTheSameLayout)
+{
+    tqtest::TempDir dir;
+    for (float version : {8.0f, 4.0f, 2.0f}) {
+        SCOPED_TRACE(version);
+        const std::string path = dir.file("Old.ACT");
+        const auto original = version == 8.0f ? EncodeActiveChart(sampleFile()) : oldFile(version, true);
+        ASSERT_TRUE(platform::writeFileAtomic(path, original));
+        ASSERT_TRUE(RepairActiveChartLocation(path, "%\\Data\\NZX\\NEW.EOD", "NZX", false));
+        const auto repaired = *platform::readFile(path);
+        ASSERT_EQ(repaired.size(), original.size());
+        const auto read = DecodeActiveChart(repaired, false);
+        ASSERT_EQ(read.Status, ActiveReadStatus::Read);
+        EXPECT_EQ(platform::text::trim(read.File.Header.DataPath), "%\\Data\\NZX\\NEW.EOD");
+        EXPECT_EQ(platform::text::trim(read.File.Header.Market), "NZX");
+        const auto location = ReadActiveChartLocation(path, false);
+        ASSERT_TRUE(location);
+        EXPECT_EQ(platform::text::trim(location->Market), "NZX");
+        // Nothing else moved.
+        auto expected = read.File;
+        auto before = DecodeActiveChart(original, false).File;
+        before.Header.DataPath = expected.Header.DataPath;
+        before.Header.Market = expected.Header.Market;
+        EXPECT_EQ(before.Header, expected.Header);
+    }
+    // A file that is not an active chart, or too short for its version, is
+    // left alone.
+    const std::string bad = dir.write("Bad.ACT", "not an active chart");
+    EXPECT_FALSE(RepairActiveChartLocation(bad, "x", "y", false));
+    EXPECT_EQ(dir.read("Bad.ACT"), "not an active chart");
+    auto shortFile = oldFile(4.0f, false);
+    ASSERT_TRUE(platform::writeFileAtomic(dir.file("Short.ACT"), shortFile));
+    EXPECT_FALSE(RepairActiveChartLocation(dir.file("Short.ACT"), "x", "y", false));
+    EXPECT_EQ(*platform::readFile(dir.file("Short.ACT")), shortFile);
+}
+
+} // namespace

@@ -175,6 +175,27 @@ ActiveReadResult DecodeActiveChart(std::span<const uint8_t> bytes, bool oldActiv
 ActiveReadResult DecodeActiveChartAsVersion8(std::span<const uint8_t> bytes);
 
 ActiveReadResult ReadActiveChartFile(const std::string& path, bool oldActiveMarker);
+// Where DataPath and Market lie in a file of a version.
+struct ActiveLocationFields {
+    std::size_t DataPath = 0;
+    std::size_t Market = 0;
+};
+ActiveLocationFields LocationFieldsForVersion(float version, bool oldActiveMarker);
+
+// The data path and market of an active chart, read at its version's
+// offsets; nullopt for a file that is not a readable active chart.
+struct ActiveLocation {
+    std::string DataPath;
+    std::string Market;
+};
+std::optional<ActiveLocation> ReadActiveChartLocation(const std::string& path, bool oldActiveMarker);
+// Points an active chart at a moved data file: the file is checked (a
+// version from 2.0 to 8.0 and at least its layout's size) and written anew
+// atomically with the two fields changed and every other byte kept. False,
+// leaving the file as it was, when it fails the check or cannot be written.
+bool RepairActiveChartLocation(const std::string& path, const std::string& dataPath, const std::string& market,
+                               bool oldActiveMarker);
+
 // Writes the version-8.0 file atomically; false when it could not be written
 // (the old file then stays as it was).
 bool WriteActiveChartFile(const std::string& path, const ActiveChartFile& file);
