@@ -12,6 +12,8 @@
 #include <platform/numeric.h>
 #include <platform/text.h>
 
+#include <QFontMetrics>
+#include <QImage>
 #include <QString>
 
 #include <cmath>
@@ -179,6 +181,51 @@ void ChartObjectLayers::RepaintMiscLayer(int area, int layer, bool updateNow)
     RepaintText(area, layer, false, 0);
     if (updateNow)
         m_side.UpdateDisplayAreas(area, DisplayAreaId::Volume, 0, kLayersPerArea - 1);
+}
+
+bool ChartObjectLayers::StoreAndPlaceText(DrawnObjectStore& store, float x, float y, int16_t arrayPos, int16_t area)
+{
+    DrawnObjects& objects = m_state.Objects;
+    const bool editing = arrayPos > 0 && arrayPos <= objects.TextCount;
+    std::string old;
+    std::string title = "Add Text";
+    if (editing) {
+        title = "Edit Text";
+        const ChartText& text = objects.Texts[std::size_t(arrayPos)];
+        old = zeroTrimmed(text.Text);
+        x = text.X;
+        y = text.Y;
+        area = text.DisplayArea;
+        store.RemoveText(false, true);
+    }
+    const auto answer = platform::InputBox("Enter the text (max 128 char's) and click the 'OK' button.\r\n\r\n"
+                                           "(To edit selected text click the right mouse button)",
+                                           title, old);
+    std::string text = answer ? *answer : std::string();
+    if (text.empty() && editing)
+        text = old;
+    text = platform::text::leftChars(text, kChartTextWidth);
+    if (text.empty() || area < 0 || area > 3)
+        return false;
+    if (objects.TextCount >= kMaxTexts)
+        return store.AddText(text, x, y, x, y, area); // reports the full store
+
+    // The extent as the pane's picture box measures the text in its font.
+    DisplaySurfaces& surfaces = m_side.surfaces();
+    const QSize client = surfaces.clientSize(area);
+    const QFont font = surfaces.areaFont(area);
+    static const QImage device(1, 1, QImage::Format_RGB32);
+    const QFontMetrics metrics(font, &device);
+    const float y2 = client.height() > 0 ? y + 20000.0f / float(client.height()) * float(metrics.height()) : y;
+    const float x2 = x + MouseXToLogical(float(textWidthPixels(font, QString::fromStdString(text))),
+                                         float(client.width()));
+
+    m_settings = m_operations.drawingSettings();
+    LayerDC dc = m_state.Layers.CreateNewMetaFile(area, LayerId::Texts, m_operations.env(m_settings, area));
+    WriteChartText(dc, whole(x), whole(y), QString::fromStdString(text));
+    store.AddText(text, x, y, x2, y2, area);
+    m_side.UpdateDisplayAreas(area, area, 0, kLayersPerArea - 1);
+    return true;
 }
 
 bool ChartObjectLayers::paneVisible(int area) const

@@ -387,3 +387,70 @@ TEST(SelectHandles, HandlesOfAPaneAndTheirEdges)
 }
 
 } // namespace
+
+#include <chart/ChartOperations.h>
+
+namespace {
+
+class TextSide : public ChartWindowSide {
+public:
+    DisplaySurfaces& surfaces() override { return m_surfaces; }
+    void UpdateDisplayAreas(int, int, int, int) override { ++plays; }
+    void ClearDisplayAreas() override {}
+    void setCaption(const std::string&) override {}
+    int plays = 0;
+
+private:
+    FixedSurfaces m_surfaces{QSize(800, 400)};
+};
+
+class PlaceTextTest : public ::testing::Test {
+protected:
+    ChartState m_state;
+    TextSide m_side;
+    ChartWindowSettings m_settings;
+    ChartOperations m_ops{m_state, m_side, m_settings};
+    ChartObjectLayers m_layers{m_state, m_ops, m_side};
+    DrawnObjectStore m_store{m_state, m_layers};
+    tqtest::ScriptedMessageBox m_box;
+};
+
+TEST_F(PlaceTextTest, NewTextIsCutMeasuredDrawnAndStored)
+{
+    m_box.answerInput(std::string(129, 'w'));
+    ASSERT_TRUE(m_layers.StoreAndPlaceText(m_store, 3000, 4000, 0, 1));
+    ASSERT_EQ(m_box.inputs().size(), 1u);
+    EXPECT_EQ(m_box.inputs()[0].title, "Add Text");
+    const ChartText& text = m_state.Objects.Texts[1];
+    EXPECT_EQ(text.Text, std::string(128, 'w'));
+    EXPECT_EQ(text.DisplayArea, 1);
+    EXPECT_GT(text.X2, 3000);
+    EXPECT_GT(text.Y2, 4000);
+    EXPECT_EQ(charttest::textStrings(m_state.Layers.at(1, LayerId::Texts)).size(), 1u);
+
+    m_box.answerInput("ab");
+    m_layers.StoreAndPlaceText(m_store, 3000, 4000, 0, 1);
+    EXPECT_LT(m_state.Objects.Texts[2].X2, text.X2) << "a shorter text is narrower";
+    EXPECT_EQ(m_state.Objects.Texts[2].Y2, text.Y2) << "one line height in the pane";
+
+    m_box.answerInput(std::nullopt);
+    EXPECT_FALSE(m_layers.StoreAndPlaceText(m_store, 3000, 4000, 0, 1));
+    EXPECT_EQ(m_state.Objects.TextCount, 2);
+}
+
+TEST_F(PlaceTextTest, EditingACancelledTextStoresItAgainEvenInAFullStore)
+{
+    for (int i = 1; i <= kMaxTexts; ++i)
+        m_store.AddText("text " + std::to_string(i), float(2000 + i), 3000, 2500, 3500, 0);
+    m_state.Objects.Texts[5].Selected = -1;
+    m_box.answerInput(std::nullopt);
+    ASSERT_TRUE(m_layers.StoreAndPlaceText(m_store, 0, 0, 5, 0));
+    EXPECT_EQ(m_box.inputs()[0].title, "Edit Text");
+    EXPECT_EQ(m_state.Objects.TextCount, kMaxTexts);
+    const ChartText& last = m_state.Objects.Texts[kMaxTexts];
+    EXPECT_EQ(last.Text.substr(0, 6), "text 5");
+    EXPECT_EQ(last.X, 2005) << "at the same place, as the newest text";
+    EXPECT_EQ(m_state.Objects.Texts[5].Text.substr(0, 6), "text 6");
+}
+
+} // namespace

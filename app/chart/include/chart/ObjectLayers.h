@@ -66,6 +66,12 @@ public:
     void RepaintText(int area, int layer, bool updateNow, float maxX);
     bool paneVisible(int area) const override;
 
+    // Asks for a new text at (x, y) of a pane (arrayPos 0 or below), or
+    // edits text arrayPos (the selected texts are taken out first and an
+    // empty answer keeps the old text); draws it into the pane's misc layer
+    // and stores it with its measured extent. True when a text was stored.
+    bool StoreAndPlaceText(DrawnObjectStore& store, float x, float y, int16_t arrayPos, int16_t area);
+
 private:
     LayerDC restart(int area, int layer);
 
