@@ -175,16 +175,12 @@ void DisplayScreenTable::closeScreen(int n)
         window->close();
 }
 
-frmDisplayScreen* DisplayScreenTable::OpenChartFromRequest(bool addToRecentFiles)
+frmDisplayScreen* DisplayScreenTable::newWindow(int16_t n)
 {
-    const int16_t n = AllocateDisplayScreen();
-    if (n == 0)
-        return nullptr;
     CurrentScreen = n;
     auto* window = new frmDisplayScreen();
     DisplayScreens[static_cast<std::size_t>(n)] = window;
     ScreenSlots[static_cast<std::size_t>(n)].Free = 0;
-    window->state().AddToRecentFiles = addToRecentFiles;
     if (m_mdiArea) {
         QMdiSubWindow* sub = m_mdiArea->addSubWindow(window);
         sub->showMaximized();
@@ -192,7 +188,35 @@ frmDisplayScreen* DisplayScreenTable::OpenChartFromRequest(bool addToRecentFiles
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->show();
     }
+    return window;
+}
+
+frmDisplayScreen* DisplayScreenTable::OpenChartFromRequest(bool addToRecentFiles)
+{
+    const int16_t n = AllocateDisplayScreen();
+    if (n == 0)
+        return nullptr;
+    auto* window = newWindow(n);
+    window->state().AddToRecentFiles = addToRecentFiles;
     if (window->LoadTheStock(0) == 0) {
+        closeScreen(n);
+        return nullptr;
+    }
+    // The instrument's auto-saved work comes back onto the new chart.
+    if (programState().AutoSaveChart)
+        window->activeCharts().GetAutoSaveChart({});
+    return window;
+}
+
+frmDisplayScreen* DisplayScreenTable::OpenActiveChart(const std::string& path)
+{
+    const int16_t n = AllocateDisplayScreen();
+    if (n == 0)
+        return nullptr;
+    auto* window = newWindow(n);
+    std::string name = path;
+    const LoadOutcome outcome = window->activeCharts().LoadActiveChart(name);
+    if (outcome == LoadOutcome::Refused || outcome == LoadOutcome::NoData) {
         closeScreen(n);
         return nullptr;
     }

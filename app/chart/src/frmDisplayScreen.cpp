@@ -235,7 +235,13 @@ frmDisplayScreen::frmDisplayScreen(QWidget* parent)
             mainWindowLink().CallIndicatorMenu(id);
         return true;
     };
-    m_activeHost.RepaintObjects = [this] { UpdateDisplayAreas(0, DisplayAreaId::Volume, 0, kLayersPerArea - 1); };
+    m_activeHost.RepaintObjects = [this] {
+        for (int area = 0; area <= DisplayAreaId::Volume; ++area) {
+            m_objectsSide.RePaintLines(area, LayerId::DrawnLines, false);
+            m_objectsSide.RepaintMiscLayer(area, LayerId::Texts, false);
+        }
+        UpdateDisplayAreas(0, DisplayAreaId::Volume, 0, kLayersPerArea - 1);
+    };
     m_activeHost.ResetPanes = [this] { DeleteAllMetaFiles(0, DisplayAreaId::TimeAxis); };
 
     LabMemo->setEnabled(false);

@@ -177,3 +177,41 @@ TEST_F(WorkspaceTest, QuarterlySeriesRunsFromMarchOfTheFirstYear)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WorkspaceTest, ChartWindowAutoSavesAsItClosesAndReopensAnActiveChart)
+{
+    programState().AutoSaveChart = true;
+    programState().CurrentActivePath = m_dir.file("Active");
+    platform::paths::createFolders(m_dir.file("Active"));
+    const auto records = charttest::walkRecords(400);
+    const std::string path = writeEod("ABC", records, "Abacus Mining");
+    frmDisplayScreen* window = open(path, "ABC", "Abacus Mining", 200);
+    ASSERT_TRUE(window);
+    const float spacing = window->state().Header.BarSpacing;
+    const float y = GetValueY(window->state(), records[300].Close, 0);
+    window->objectStore().StoreTheLine(0, 2, 1500 + 20 * spacing, y, 1500 + 150 * spacing, y - 3000, 0, 0, 0xFF,
+                                       LineKind::TrendLine, 0, 1, 0, "");
+    std::string saved = m_dir.file("Active/Abacus");
+    int16_t isRec = 0;
+    int16_t hold = -1;
+    ASSERT_EQ(window->activeCharts().SaveActiveChart(saved, "", isRec, hold), SaveOutcome::Saved);
+    displayScreens().closeScreen(window->screenNumber());
+    EXPECT_TRUE(platform::fileExists(m_dir.file("AutoSave/ABC.ASD")));
+
+    frmDisplayScreen* reopened = displayScreens().OpenActiveChart(saved);
+    ASSERT_TRUE(reopened);
+    ASSERT_EQ(reopened->state().Objects.LineCount, 1);
+    EXPECT_NEAR(reopened->state().Objects.Lines[1].X1, 1500 + 20 * spacing, 0.05);
+    EXPECT_FALSE(reopened->state().Layers.at(0, LayerId::DrawnLines).empty()) << "the line layer is repainted";
+    snapshot(reopened, "reopened-active-chart");
+
+    // The same code opened from its data file takes its auto-saved line.
+    displayScreens().closeScreen(reopened->screenNumber());
+    frmDisplayScreen* fresh = open(path, "ABC", "Abacus Mining", 200);
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(fresh->state().Objects.LineCount, 1);
+}
+
+} // namespace

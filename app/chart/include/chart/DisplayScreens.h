@@ -110,6 +110,11 @@ public:
     // recent-file list. The window, or null when no number was free or the
     // load failed (the user was told; the new window is closed again).
     frmDisplayScreen* OpenChartFromRequest(bool addToRecentFiles = false);
+    // Opens an active chart in a new chart window. The window, or null when
+    // no number was free or the file was refused or its data file is
+    // missing (the new window is closed again); a load stopped on the
+    // user's answer leaves the window open and empty.
+    frmDisplayScreen* OpenActiveChart(const std::string& path);
 
     // The window of a number, null for none.
     frmDisplayScreen* DisplayScreen(int n) const;
@@ -134,6 +139,8 @@ signals:
 
 private:
     bool confirmReuse(int16_t n);
+    // A new chart window of number n, made current and shown maximised.
+    frmDisplayScreen* newWindow(int16_t n);
     QPointer<QMdiArea> m_mdiArea;
 };
 
