@@ -978,4 +978,17 @@ void ActiveCharts::ChangeChartPeriod(int16_t periodFlag)
         m_host.AfterPeriodChange();
 }
 
+void ActiveCharts::ChangeDisplayPeriod()
+{
+    ChartState& s = m_state;
+    ChartRequestRecord& request = programState().ChartRequest;
+    s.ZoomedDisplay = 0;
+    request.LoadMode = s.Header.DataMode;
+    s.Header.OverlayShown = 0;
+    ResettheDisplay();
+    m_operations.LoadTheStock(1, request);
+    if (m_host.AfterPeriodChange)
+        m_host.AfterPeriodChange();
+}
+
 } // namespace chart

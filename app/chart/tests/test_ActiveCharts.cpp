@@ -422,3 +422,27 @@ TEST_F(ActiveChartsTest, StyleSheetAddsItsIndicatorsExceptOnPointAndFigure)
 }
 
 } // namespace
+
+namespace {
+
+TEST(PaneValues, ValueConversionsByPane)
+{
+    ChartState state;
+    state.PriceBars = charttest::weekdayBars(charttest::day(2026, 1, 5), 40);
+    state.Header = charttest::scaledHeader(state.PriceBars, 1, 40);
+    EXPECT_NEAR(GetYValue(state, GetValueY(state, 10.5f, 0), 0), 10.5, 0.001);
+    EXPECT_EQ(GetYValue(state, 5000, 4), 0);
+    EXPECT_EQ(GetValueY(state, 5, 4), 0);
+    EXPECT_EQ(GetValueY(state, 5, 1), 0) << "no indicator plotted";
+
+    auto& slot = state.IndicatorSlots[0];
+    slot.IndicatorId = 50;
+    slot.ScaleMin = 0;
+    slot.ScaleMax = 200;
+    slot.ScaleUnit = 0.01f;
+    slot.ValueOffset = 5;
+    state.LastIndicatorCol = 1;
+    EXPECT_EQ(GetValueY(state, 0.5f, 1), ConvertIndValueToY(state.IndicatorSlots, 55, 1)) << "50 plus the offset";
+}
+
+} // namespace

@@ -132,6 +132,9 @@ public:
     // Switches between daily (0), weekly (1) and monthly (2) bars, keeping
     // the work of each period in a temporary chart of this window.
     void ChangeChartPeriod(int16_t periodFlag);
+    // Reloads the chart with the request the caller prepared (the history
+    // window's period views).
+    void ChangeDisplayPeriod();
     // Empties the window of everything drawn and calculated.
     void ResettheDisplay();
     // Saves the chart's indicators as a style sheet at fileName (a full

@@ -184,6 +184,14 @@ public:
                       int32_t width, int32_t colour, int16_t lineType, int16_t lineRef, int16_t numInSet,
                       float endValue, const std::string& notes);
 
+    // The same under the second name the tools use.
+    void StoreTheLine_New(int16_t area, int16_t layer, float sx, float sy, float ex, float ey, int32_t style,
+                          int32_t width, int32_t colour, int16_t lineType, int16_t lineRef, int16_t numInSet,
+                          float endValue, const std::string& notes)
+    {
+        StoreTheLine(area, layer, sx, sy, ex, ey, style, width, colour, lineType, lineRef, numInSet, endValue, notes);
+    }
+
     // Deletes HitLine with the rest of its set (a time line also at its X in
     // every pane unless dontRemoveFromArea is -1), or every line.
     void RemoveLine(bool clearAllLines, bool repaint, int16_t& dontRemoveFromArea);
