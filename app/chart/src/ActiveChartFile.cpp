@@ -23,7 +23,7 @@ using platform::ByteWriter;
 
 namespace {
 
-void writeOverlay(ByteWriter& w, const OverlayRecord& o)
+void writeOverlay(ByteWriter& w, const SavedOverlayRecord& o)
 {
     w.i16(o.OverlayStored).text(o.Symbol, 20).i32(o.AverageVolume).text(o.SourcePath, 128).i16(o.ChartType);
     w.text(o.Name, 60).f32(o.Period).i16(o.IntradayChart).text(o.DataPath, 128).f32(o.HighestHigh);
@@ -32,9 +32,9 @@ void writeOverlay(ByteWriter& w, const OverlayRecord& o)
     w.i16(o.FirstVisibleBar).f32(o.ScaleStep).f32(o.ScaleFactor).f32(o.ScaleStart).f32(o.VolumeRange);
 }
 
-OverlayRecord readOverlay(ByteReader& r)
+SavedOverlayRecord readOverlay(ByteReader& r)
 {
-    OverlayRecord o;
+    SavedOverlayRecord o;
     o.OverlayStored = r.i16();
     o.Symbol = r.text(20);
     o.AverageVolume = r.i32();

@@ -750,8 +750,8 @@ LoadOutcome ActiveCharts::LoadActiveChart(std::string& fileName)
     restoreUndoList(file);
 
     if (h.OverlayShown != 0 && file.HasOverlay) {
-        OverlayRecord& overlay = activeChartGlobals().Overlay;
-        const OverlayRecord& stored = file.Overlay;
+        SavedOverlayRecord& overlay = activeChartGlobals().Overlay;
+        const SavedOverlayRecord& stored = file.Overlay;
         overlay.Symbol = stored.Symbol;
         overlay.SourcePath = stored.SourcePath;
         overlay.ChartType = stored.ChartType;

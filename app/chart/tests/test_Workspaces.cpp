@@ -49,6 +49,9 @@ protected:
         programState().MainIniPath = m_dir.file("TQT.INI");
         programState().WorkspaceFolder = m_dir.file("WorkSpace");
         platform::paths::createFolders(m_dir.file("WorkSpace"));
+        // Listeners another test left on the window table's signals would
+        // outlive what they capture.
+        QObject::disconnect(&displayScreens(), nullptr, nullptr, nullptr);
     }
 
     std::unique_ptr<Chart> openChart(const std::string& code, int lines, float period = 1)

@@ -53,8 +53,9 @@ struct SavedIndicatorSlot {
 };
 using SavedIndicatorSlots = std::array<SavedIndicatorSlot, kIndicatorEntries>; // [0] is slot 1
 
-// The program's stored overlay chart, one for the whole program.
-struct OverlayRecord {
+// The overlay record of the file: the program's stored overlay chart as it
+// was saved, one for the whole program.
+struct SavedOverlayRecord {
     int16_t OverlayStored = 0; // -1 when an overlay chart is stored
     std::string Symbol;        // 20
     int32_t AverageVolume = 0;
@@ -80,7 +81,7 @@ struct OverlayRecord {
     float ScaleFactor = 0;
     float ScaleStart = 0;
     float VolumeRange = 0;
-    bool operator==(const OverlayRecord&) const = default;
+    bool operator==(const SavedOverlayRecord&) const = default;
 };
 
 struct ActiveChartHeader {
@@ -134,7 +135,7 @@ struct ActiveChartFile {
     std::array<ChartArrow, kMaxArrows + 1> Arrows{};
     SavedIndicatorSlots Indicators{};
     std::array<int16_t, kUndoEntries + 1> UndoList{}; // [0] unused
-    OverlayRecord Overlay;
+    SavedOverlayRecord Overlay;
     bool HasOverlay = true; // versions before 7.0 carry none
 };
 

@@ -34,7 +34,7 @@ inline constexpr uint8_t TemporaryPeriod = 5;
 // for the program), the window that shows the simulated instrument and the
 // portfolio folder ("Path Portfolio").
 struct ActiveChartGlobals {
-    OverlayRecord Overlay;
+    SavedOverlayRecord Overlay;
     int16_t SimChartScreen = 0;
     std::string PortfolioFolder;
 };
