@@ -20,9 +20,7 @@ endfunction()
 # -O0 builds the large test files in a good deal less time. The code under
 # test keeps the build's optimisation. In the sanitizer build (TQ_SANITIZE)
 # a program listed in TQ_SANITIZE_SKIPPED_TESTS is left out of the build and
-# of the tests, and every program finds the shared libraries it loads by
-# name through LD_LIBRARY_PATH, since the sanitizer's dlopen answers for the
-# program and searches without the program's run path.
+# of the tests.
 function(tq_add_test name)
   cmake_parse_arguments(ARG "QT" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -37,18 +35,14 @@ function(tq_add_test name)
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
     target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <string> <vector>)
   endif()
-  set(environment "QT_QPA_PLATFORM=offscreen;TQT_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config;TQT_HOME=${CMAKE_BINARY_DIR}/test-home")
-  if(TQ_SANITIZE)
-    if(name IN_LIST TQ_SANITIZE_SKIPPED_TESTS)
-      set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
-      return()
-    endif()
-    list(APPEND environment "LD_LIBRARY_PATH=${CMAKE_BINARY_DIR}/bin")
+  if(TQ_SANITIZE AND name IN_LIST TQ_SANITIZE_SKIPPED_TESTS)
+    set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
+    return()
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 300)
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TQT_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config;TQT_HOME=${CMAKE_BINARY_DIR}/test-home" TIMEOUT 300)
 endfunction()
 
 # tq_add_benchmark(<name> SOURCES ... LIBS ...)
