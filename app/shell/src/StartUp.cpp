@@ -277,6 +277,12 @@ void ShowStartPage()
     letMessagesRun();
 }
 
+void CloseStartPage()
+{
+    if (auto& page = startPage())
+        page->close();
+}
+
 StartUpResult Main(const StartUpHooks& hooks)
 {
     StartUpResult result;

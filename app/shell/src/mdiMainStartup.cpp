@@ -2,6 +2,7 @@
 
 #include "ShellPictures.h"
 
+#include <shell/ChartTabs.h>
 #include <shell/ClientSettings.h>
 #include <shell/FileLists.h>
 #include <shell/StartUp.h>
@@ -9,6 +10,14 @@
 #include <shell/frmNotePad.h>
 #include <shell/frmTute.h>
 
+#include <chart/DisplayScreens.h>
+#include <chart/frmDisplayScreen.h>
+
+#include <chartdialogs/frmConfigure.h>
+#include <chartdialogs/frmOpenFile.h>
+
+#include <common/DataFileRoutines.h>
+#include <common/DataFiles.h>
 #include <common/MainIni.h>
 #include <common/MainWindowLink.h>
 #include <common/MessageCatalogue.h>
@@ -29,6 +38,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -48,6 +58,8 @@ constexpr int kIndicatorToolBarWidth = 42;
 constexpr int32_t kCloseQuestion = 200011000;
 // Message 1026, shown only.
 constexpr int32_t kNoChangeList = 200001026;
+// Message 1016, shown only: "File ... can not be found.".
+constexpr int32_t kFileNotFound = 200001016;
 
 // The main tool bar's buttons in their groups; a divider stands between
 // two groups. Buttons 28 and 31 do not exist.
@@ -105,12 +117,33 @@ mdiMainStartup::mdiMainStartup(QWidget* parent) : QMainWindow(parent), m_command
         link.imgTBButton[i] = imgTBButton[i];
     for (std::size_t i = 0; i < link.mnuRecentFiles.size(); ++i)
         link.mnuRecentFiles[i] = m_commands.action(ItemName("mnuRecentFiles", static_cast<int>(i)));
+    connectChartWindows();
 }
 
 mdiMainStartup::~mdiMainStartup()
 {
     if (mainWindowLink().mdiMainStartup == this)
         mainWindowLink() = MainWindowLink{};
+    auto& table = chart::displayScreens();
+    if (table.mdiArea() == mdiArea) {
+        table.setMdiArea(nullptr);
+        table.Host = chart::ChartWindowHost{};
+    }
+}
+
+void mdiMainStartup::connectChartWindows()
+{
+    auto& table = chart::displayScreens();
+    table.setMdiArea(mdiArea);
+    table.Host.ShowChartMenus = [this](bool visible) { ShowChartMenus(visible); };
+    table.Host.UpdateStatusBar = [this](int16_t tab) { UpdateStatusBar(tab); };
+    table.Host.UpdateTabListFromFmInx = [this] { UpdateTabListFromFmInx(); };
+    table.Host.EnableActiveChartMenus = [this](bool enabled) {
+        m_menuState.activeChartItems = enabled;
+        RefreshMenus();
+    };
+    auto& link = mainWindowLink();
+    link.DisplayScreen = [](int screen) -> QWidget* { return chart::displayScreens().DisplayScreen(screen); };
 }
 
 void mdiMainStartup::buildControls()
@@ -251,8 +284,8 @@ void mdiMainStartup::buildStatusBar()
     picStatusBar->setObjectName("picStatusBar");
     picStatusBar->setFixedHeight(kStatusBarHeight);
     picStatusBar->setAutoFillBackground(true);
-    picTabBar = new QWidget(picStatusBar);
-    picTabBar->setObjectName("picTabBar");
+    picTabBar = new ChartTabBar(picStatusBar);
+    picTabBar->MouseDown = [this](int x) { picTabBar_MouseDown(x); };
     for (std::size_t i = 0; i < imgToggle.size(); ++i) {
         imgToggle[i] = pictureButton(picStatusBar, ItemName("imgToggle", static_cast<int>(i)).c_str(),
                                      ShellPictures::ThirdToolBarPicture(static_cast<int>(i) + 1, true).scaled(18, 18));
@@ -267,6 +300,25 @@ void mdiMainStartup::buildStatusBar()
 void mdiMainStartup::registerHandlers()
 {
     m_commands.setHandler("mnuFileExit", [this] { close(); });
+    m_commands.setHandler("mnuFileOpen", [this] { mnuFileOpen_Click(); });
+    for (int index = 0; index < kRecentSlots; ++index)
+        m_commands.setHandler(ItemName("mnuRecentFiles", index), [this, index] { mnuRecentFiles_Click(index); });
+    // The data manager's main window, its text import and its data-service
+    // import.
+    const std::pair<const char*, const char*> dataManagerItems[] = {
+        {"mnuFileDataManager", ""}, {"mnuFileImportData", "1"}, {"mnuFileCatchupData", "7"}};
+    for (const auto& [name, mode] : dataManagerItems)
+        m_commands.setHandler(name, [mode] {
+            std::string parameter = mode;
+            DataFileRoutines::RunDataManager(parameter);
+        });
+    m_commands.setHandler("mnuFileConfigure", [this] { mnuFileConfigure_Click(); });
+    m_commands.setHandler("mnuToolBarFile", [this] { mnuToolBarFile_Click(); });
+    m_commands.setHandler("mnuToolBarInd", [this] { mnuToolBarInd_Click(); });
+    m_commands.setHandler("mnuToolBarPos", [this] { mnuToolBarPos_Click(); });
+    m_commands.setHandler("mnuCascade", [this] { mdiArea->cascadeSubWindows(); });
+    for (int index : {0, 1})
+        m_commands.setHandler(ItemName("mnuTileCharts", index), [this, index] { mnuTileCharts_Click(index); });
     for (int index : {5, 11, 12})
         m_commands.setHandler(ItemName("mnuServices", index), [this, index] { mnuServices_Click(index); });
 }
@@ -279,7 +331,175 @@ QMenu* mdiMainStartup::topMenu(const std::string& name) const
 
 int mdiMainStartup::openChartCount() const
 {
-    return static_cast<int>(mdiArea->subWindowList().size());
+    return chart::displayScreens().count();
+}
+
+void mdiMainStartup::mnuFileOpen_Click()
+{
+    auto& state = programState();
+    auto& table = chart::displayScreens();
+    if (OpeningChart) {
+        platform::Beep();
+        return;
+    }
+    OpeningChart = true;
+    bool addToRecentFiles = false;
+    if (!OpenWithoutDialog) {
+        addToRecentFiles = true;
+        frmOpenFile dialog(this);
+        dialog.exec();
+        state.ChartOpenSource = 0;
+        const int styleSheet = ChartTabs::ParseIndicatorList(state.ChartRequest.IndicatorString).StyleSheet;
+        if (styleSheet > 0)
+            DataFileRoutines::GetStyleSheetChartType(styleSheet);
+    }
+    ShowChartMenus(true);
+    StartUp::CloseStartPage();
+    if (state.ChartRequest.LoadMode != 0) {
+        if (!LoadingActiveChart) {
+            table.Settings = ChartTabs::ChartWindowSettingsFromProgram();
+            table.OpenChartFromRequest(addToRecentFiles);
+        } else if (frmDisplayScreen* window = table.currentScreen()) {
+            window->LoadTheStock(0);
+        }
+    }
+    if (table.CurrentScreen != 0) {
+        // The chart windows add no style sheet yet; the indicators go
+        // through the indicator command when one is installed.
+        const auto list = ChartTabs::ParseIndicatorList(state.ChartRequest.IndicatorString);
+        if (mainWindowLink().CallIndicatorMenu)
+            for (int16_t id : list.Indicators)
+                mainWindowLink().CallIndicatorMenu(id);
+        UpdateStatusBar(table.CurrentScreen);
+    } else {
+        ShowChartMenus(false);
+    }
+    OpeningChart = false;
+}
+
+void mdiMainStartup::mnuRecentFiles_Click(int index)
+{
+    auto& state = programState();
+    const int slot = index + 1;
+    if (slot < 1 || slot > kRecentSlots)
+        return;
+    const RecentFileEntry entry = state.RecentFileSlots[static_cast<std::size_t>(slot)];
+    const std::string path = platform::text::trim(entry.Path);
+    if (path.empty())
+        return;
+    const std::string extension = platform::text::upper(platform::paths::extension(path));
+    if (extension != ".EOD")
+        return; // active charts, workspaces and tick charts do not open from here yet
+    if (!DataFileRoutines::ReadDataFileHeader(path, true)) {
+        MessageCatalogue::DisplayMessage(kFileNotFound, platform::MB_Critical, path);
+        return;
+    }
+    DataFileRoutines::SetChartRequestFromHeader(path);
+    auto& request = state.ChartRequest;
+    if (entry.Period > 0)
+        request.Period = entry.Period;
+    if (entry.BarsLoaded > 0) {
+        request.BarsToLoad = static_cast<float>(entry.BarsLoaded);
+        request.RightMarginBars = static_cast<float>(state.FreeSpacePercent) / 100.0f * request.BarsToLoad;
+    }
+    // The slot's chart type is this chart's only.
+    const float defaultChartType = state.DefaultChartType;
+    if (entry.ChartType >= 1 && entry.ChartType <= 8)
+        state.DefaultChartType = entry.ChartType;
+    OpenWithoutDialog = true;
+    mnuFileOpen_Click();
+    OpenWithoutDialog = false;
+    state.DefaultChartType = defaultChartType;
+}
+
+void mdiMainStartup::mnuFileConfigure_Click()
+{
+    frmConfigure window(this);
+    window.exec();
+    chart::displayScreens().Settings = ChartTabs::ChartWindowSettingsFromProgram();
+}
+
+void mdiMainStartup::mnuToolBarFile_Click()
+{
+    QAction* item = m_commands.action("mnuToolBarFile");
+    item->setChecked(!pictoolbar1->isVisible());
+    pictoolbar1->setVisible(item->isChecked());
+}
+
+void mdiMainStartup::mnuToolBarInd_Click()
+{
+    QAction* item = m_commands.action("mnuToolBarInd");
+    item->setChecked(!picToolBar2->isVisible());
+    picToolBar2->setVisible(item->isChecked());
+}
+
+void mdiMainStartup::mnuToolBarPos_Click()
+{
+    auto& position = programState().Settings.IndicatorToolbarPosition;
+    position = position == 4 ? 3 : 4;
+    dockIndicatorToolBar(position);
+}
+
+void mdiMainStartup::mnuTileCharts_Click(int index)
+{
+    auto& table = chart::displayScreens();
+    const int16_t current = table.CurrentScreen;
+    const auto windows = mdiArea->subWindowList();
+    if (windows.isEmpty())
+        return;
+    // Vertical tiling puts the windows side by side, horizontal tiling one
+    // above the other.
+    const QRect area = mdiArea->viewport()->rect();
+    const int count = static_cast<int>(windows.size());
+    for (int i = 0; i < count; ++i) {
+        QMdiSubWindow* sub = windows[i];
+        sub->showNormal();
+        if (index == 0)
+            sub->setGeometry(area.width() * i / count, 0, area.width() / count, area.height());
+        else
+            sub->setGeometry(0, area.height() * i / count, area.width(), area.height() / count);
+    }
+    table.CurrentScreen = current;
+    if (frmDisplayScreen* window = table.DisplayScreen(current))
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+            mdiArea->setActiveSubWindow(sub);
+}
+
+void mdiMainStartup::UpdateStatusBar(int16_t)
+{
+    picTabBar->setTabs(ChartTabs::BuildTabList(ChartTabs::ChartRows(chart::displayScreens())));
+    picTabBar->setSelected(0);
+    UpdateTabListFromFmInx();
+}
+
+void mdiMainStartup::UpdateTabListFromFmInx()
+{
+    const int tab = ChartTabs::TabOfWindow(picTabBar->tabs(), chart::displayScreens().CurrentScreen);
+    if (tab > 0)
+        DrawSelectedTab(tab);
+}
+
+void mdiMainStartup::DrawSelectedTab(int tab)
+{
+    picTabBar->setSelected(tab);
+}
+
+void mdiMainStartup::picTabBar_MouseDown(int x)
+{
+    const int tab = ChartTabs::TabAt(x);
+    const auto& tabs = picTabBar->tabs();
+    if (tab < 1 || tab > static_cast<int>(tabs.size())) {
+        platform::Beep();
+        return;
+    }
+    auto& table = chart::displayScreens();
+    const int16_t window = tabs[static_cast<std::size_t>(tab - 1)].WindowIndex;
+    if (frmDisplayScreen* chartWindow = table.DisplayScreen(window)) {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(chartWindow->parentWidget()))
+            mdiArea->setActiveSubWindow(sub);
+        chartWindow->raise();
+    }
+    DrawSelectedTab(tab);
 }
 
 void mdiMainStartup::MDIForm_Load()
@@ -355,6 +575,7 @@ void mdiMainStartup::dockIndicatorToolBar(int position)
 {
     m_middle->removeWidget(picToolBar2);
     m_middle->insertWidget(position == 4 ? 1 : 0, picToolBar2);
+    m_commands.action("mnuToolBarPos")->setText(position == 4 ? "Toolbar on left" : "Toolbar on right");
 }
 
 void mdiMainStartup::ShowChartMenus(bool visible)

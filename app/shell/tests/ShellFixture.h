@@ -1,9 +1,15 @@
 #pragma once
-// The fixture of the shell's tests: a fresh program state and main window
-// link, an install folder and a configuration folder of the test's own.
+// The fixture of the shell's tests: a fresh program state, main window link
+// and chart window table, an install folder and a configuration folder of
+// the test's own.
 
+#include <chart/DisplayScreens.h>
+
+#include <common/ChartRequest.h>
 #include <common/MainWindowLink.h>
 #include <common/ProgramState.h>
+
+#include <eod_fixture.h>
 
 #include <platform/testing/testing.h>
 
@@ -22,8 +28,19 @@ protected:
         programState().ProgramFolder = m_dir.file("install");
         programState().MainIniPath = m_dir.file("install/TQ-Tarnwick.INI");
         mainWindowLink() = MainWindowLink{};
+        // No dividend or alarm database here.
+        auto& table = chart::displayScreens();
+        table.reset();
+        table.Services.GetLastDividendDates = [](const std::string&, int32_t&, int32_t&) { return false; };
+        table.Services.PrepareSimChartAlarm = [] { return false; };
     }
-    ~ShellFixture() override { mainWindowLink() = MainWindowLink{}; }
+    ~ShellFixture() override
+    {
+        for (int16_t n : chart::displayScreens().openScreens())
+            chart::displayScreens().closeScreen(n);
+        chart::displayScreens().reset();
+        mainWindowLink() = MainWindowLink{};
+    }
 
     // A path under the install folder.
     std::string install(const std::string& relative = {}) const
@@ -35,6 +52,25 @@ protected:
         return m_dir.write("install/" + relative, content);
     }
     std::string read(const std::string& relative) const { return m_dir.read("install/" + relative); }
+
+    // A daily file of 300 weekdays under Data/ASX, asked for as the
+    // open-file window's OK asks.
+    void requestDaily(const std::string& code, int bars)
+    {
+        const auto records = tqmain::fixture::weekdayRecords(39000, 300);
+        const std::string path = write("Data/ASX/" + code + ".EOD",
+                                       tqmain::fixture::fileBytes(tqmain::fixture::headerFor(records, code), records));
+        DataFileRoutines::ResetChartRequest();
+        auto& request = programState().ChartRequest;
+        request.DataPath = path;
+        request.Symbol = code;
+        request.Market = "ASX";
+        request.BarsToLoad = static_cast<float>(bars);
+        request.RecordCount = 300;
+        request.Period = 1;
+        request.LoadMode = 1;
+        request.RightMarginBars = static_cast<float>(bars) / 10;
+    }
 
     tqtest::TempDir m_dir;
     tqtest::ScopedInstallFolder m_install;

@@ -212,19 +212,23 @@ TEST_F(StartUpTest, CommandsComeAliveWhenAHandlerIsRegistered)
     installed();
     auto started = start();
     auto& commands = started.mainWindow->commands();
-    EXPECT_FALSE(commands.isEnabled("mnuFileOpen"));
-    EXPECT_FALSE(commands.trigger("mnuFileOpen"));
+    EXPECT_FALSE(commands.isEnabled("mnuFileNew"));
+    EXPECT_FALSE(commands.trigger("mnuFileNew"));
     int opened = 0;
+    commands.setHandler("mnuFileNew", [&] { ++opened; });
+    EXPECT_TRUE(commands.isEnabled("mnuFileNew"));
+    EXPECT_TRUE(commands.trigger("mnuFileNew"));
+    // The start page's "Charting" and the tool bar's open button run File,
+    // Open.
     commands.setHandler("mnuFileOpen", [&] { ++opened; });
-    EXPECT_TRUE(commands.isEnabled("mnuFileOpen"));
     started.mainWindow->DoSplashCommand(0);
     started.mainWindow->imgTBButton_MouseUp(2, Qt::LeftButton);
-    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(opened, 3);
     EXPECT_TRUE(started.mainWindow->imgTBButton[2]->isEnabled());
     // Items of a hidden menu cannot be chosen.
     commands.setHandler("mnuCLear(6)", [&] { ++opened; });
     EXPECT_FALSE(commands.trigger("mnuCLear(6)"));
-    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(opened, 3);
 }
 
 TEST_F(StartUpTest, StartPageListsTheRecentFiles)
@@ -274,7 +278,10 @@ TEST_F(StartUpTest, CloseQuestionWithChartsOpen)
     installed();
     auto started = start();
     mdiMainStartup& window = *started.mainWindow;
-    window.mdiArea->addSubWindow(new QWidget)->show();
+    requestDaily("BHP", 100);
+    window.OpenWithoutDialog = true;
+    window.mnuFileOpen_Click();
+    ASSERT_EQ(window.openChartCount(), 1);
     {
         tqtest::ScriptedMessageBox box;
         box.answer(platform::IDNO);

@@ -39,6 +39,8 @@ StartUpResult Main(const StartUpHooks& hooks = {});
 // height above it), unless it is suppressed or the "Disable Splash Screen"
 // setting is on.
 void ShowStartPage();
+// Closes the start page when it is shown.
+void CloseStartPage();
 
 // The location INI "TQTLoc.INI" in the user's configuration folder.
 std::string LocationIniPath();

@@ -13,6 +13,7 @@
 #include <map>
 #include <string>
 
+class ChartTabBar;
 class QCloseEvent;
 class QHBoxLayout;
 class QLabel;
@@ -56,6 +57,38 @@ public:
     // The number of chart windows open.
     int openChartCount() const;
 
+    // Opens the chart of programState().ChartRequest: after the open-file
+    // window unless OpenWithoutDialog is set, in a new maximised chart
+    // window (the current one while LoadingActiveChart is set), then its
+    // style sheet and indicators and its tab. A second request while one
+    // runs only beeps. Every opener calls it once the request is filled.
+    void mnuFileOpen_Click();
+    bool OpeningChart = false;
+    bool OpenWithoutDialog = false;
+    bool LoadingActiveChart = false;
+
+    // The chart tab bar: rebuilds the tabs from the chart windows in use
+    // and marks the current chart's tab; marks the current chart's tab;
+    // gives tab k the selected look; a click at x of the tab bar.
+    void UpdateStatusBar(int16_t tabIndex);
+    void UpdateTabListFromFmInx();
+    void DrawSelectedTab(int tab);
+    void picTabBar_MouseDown(int x);
+
+    // Opens recent-file slot index + 1 (an end-of-day file) with the slot's
+    // bars, period and chart type; an unreadable file gets message 1016.
+    void mnuRecentFiles_Click(int index);
+    // The options window; the chart windows read its settings afterwards.
+    void mnuFileConfigure_Click();
+    // The tool bars: show or hide the main and indicator tool bars (ticked
+    // while shown); move the indicator tool bar to the other edge.
+    void mnuToolBarFile_Click();
+    void mnuToolBarInd_Click();
+    void mnuToolBarPos_Click();
+    // 0 tiles the chart windows side by side, 1 one above the other; the
+    // current chart stays current.
+    void mnuTileCharts_Click(int index);
+
     // The main tool bar's buttons: the command a left click runs.
     static std::string ToolBarCommand(int button);
     void imgTBButton_MouseUp(int index, Qt::MouseButton button);
@@ -70,7 +103,7 @@ public:
     QWidget* pictoolbar3 = nullptr;
     QWidget* picToolBar2 = nullptr;
     QWidget* picStatusBar = nullptr;
-    QWidget* picTabBar = nullptr;
+    ChartTabBar* picTabBar = nullptr;
     std::array<QLabel*, 40> imgTBButton{};
     std::array<QLabel*, 10> imgDivider{};
     QLabel* imgHistory = nullptr;
@@ -114,6 +147,7 @@ private:
     void dockIndicatorToolBar(int position);
     void placeStatusBarItems();
     void showTutorialItem();
+    void connectChartWindows();
 
     MainCommands::CommandCollection m_commands;
     MainCommands::MenuState m_menuState;
