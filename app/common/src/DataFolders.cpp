@@ -227,7 +227,10 @@ float GetLastClosePrice(const std::string& code, const std::string& market)
         || state.LastCloseMarket != market)
         state.LastCloseFolder = GetDataFolderPath(market);
     state.LastCloseMarket = market;
-    const std::string file = state.LastCloseFolder + MakeDataFileName(platform::text::trim(code), "EOD");
+    const std::string name = MakeDataFileName(platform::text::trim(code), "EOD");
+    if (name.empty())
+        return 0;
+    const std::string file = state.LastCloseFolder + name;
     PriceBar last{};
     if (ReadEODDataRecordByNumber(file.c_str(), -1, &last, 0) == 0)
         return 0;

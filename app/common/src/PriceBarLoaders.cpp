@@ -13,8 +13,10 @@
 #include <platform/text.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
 
 namespace DataFileRoutines {
 
@@ -279,6 +281,23 @@ bool fitsRecordNumber(int64_t number)
     return number <= kLastRecordNumber;
 }
 
+// The header's record count; a negative one (a damaged header) counts no
+// records, so that the record arithmetic stays within its range.
+int64_t recordCount(const EodHeader& file)
+{
+    return std::max<int32_t>(file.RecordCount, 0);
+}
+
+// The records of P x B bars, when that is a number of records at all: a
+// damaged chart setting (NaN, or a period like -3e38) gives none.
+std::optional<int64_t> recordSpan(float period, int bars)
+{
+    const double span = static_cast<double>(period) * bars;
+    if (!(std::fabs(span) <= std::numeric_limits<int32_t>::max()))
+        return std::nullopt;
+    return platform::roundHalfEven(span);
+}
+
 } // namespace
 
 } // namespace Internal
@@ -304,7 +323,7 @@ int32_t LoadBarsByRecordRange(std::vector<PriceBar>& bars, ChartHeader& header)
 
     marker = -1010;
     const float multiplier = barMultiplier(fileHeader);
-    const int64_t records = fileHeader.RecordCount;
+    const int64_t records = recordCount(fileHeader);
     const int32_t lastDay = wholeDay(fileHeader.LastDate);
     int64_t first = 0;
     int64_t last = 0;
@@ -377,7 +396,7 @@ int32_t LoadBarsByCalendarPeriods(std::vector<PriceBar>& bars, ChartHeader& head
     const float multiplier = barMultiplier(fileHeader);
 
     marker = -2010;
-    const int64_t records = fileHeader.RecordCount;
+    const int64_t records = recordCount(fileHeader);
     const int32_t lastDay = wholeDay(fileHeader.LastDate);
     const int wanted = header.LoadedBars;
     GroupingRules rules;
@@ -399,7 +418,10 @@ int32_t LoadBarsByCalendarPeriods(std::vector<PriceBar>& bars, ChartHeader& head
         rules.maxWeekRecords = 6;
         marker = -2030;
     } else {
-        first = records - platform::roundHalfEven(static_cast<double>(header.Period) * wanted) + 1;
+        const auto span = recordSpan(header.Period, wanted);
+        if (!span)
+            return marker;
+        first = records - *span + 1;
     }
     first = std::max<int64_t>(first, 1);
     if (!fitsRecordNumber(first) || !fitsRecordNumber(records))

@@ -58,6 +58,32 @@ TEST(DataFileNames, MakeDataFileNameCutsTheCodeAndGuardsDeviceNames)
     EXPECT_EQ(MakeDataFileName(std::string("COM1"), std::string("EOD")), "COM1!.EOD");
 }
 
+TEST(DataFileNames, NamesThatWouldLeaveTheFolderAreRefused)
+{
+    const std::string nul("ESC\0L", 5);
+    const struct {
+        std::string symbol;
+        std::string extension;
+        std::string name;
+        std::string stem;
+    } rows[] = {
+        {"A/B", "EOD", "", "A/B"},
+        {"/x", "EOD", "", "/x"},
+        {"A\\B.AX", "EOD", "", "A\\B"},
+        {nul, "EOD", "", nul},
+        {"BHP", "E/D", "", "BHP"},
+        {"BHP", std::string("EO\0D", 4), "", "BHP"},
+        // Cut at its first point, nothing of this one is left to refuse.
+        {"..\\x", "EOD", ".EOD", ""},
+    };
+    for (const auto& row : rows) {
+        std::string symbol = row.symbol;
+        std::string extension = row.extension;
+        EXPECT_EQ(MakeDataFileName(symbol, extension), row.name) << row.symbol << " " << row.extension;
+        EXPECT_EQ(symbol, row.stem) << row.symbol;
+    }
+}
+
 TEST(DataFileNames, IsSafeFileStem)
 {
     for (const char* unsafe : {"PRN", "aux", " con ", "NUL", "LPT1", "lpt9", "COM1", "COM9"})

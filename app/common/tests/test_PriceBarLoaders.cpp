@@ -3,6 +3,8 @@
 #include <common/DataFiles.h>
 #include <common/PriceBarLoaders.h>
 
+#include <limits>
+
 
 using namespace DataFileRoutines;
 
@@ -310,6 +312,39 @@ TEST_F(PriceBarLoadersTest, ABarArrayTooSmallIsNeverOverrun)
     chart = chartOf(path, 21, 3);
     EXPECT_EQ(LoadBarsByCalendarPeriods(bars, chart), -2070);
     EXPECT_EQ(chart.LoadedBars, 3);
+}
+
+// A chart's period and a file's record count both come from files a damage
+// can reach. Absurd ones end the load with its marker, or load nothing;
+// the arithmetic never leaves its range.
+TEST_F(PriceBarLoadersTest, AbsurdPeriodsAndCountsEndTheLoadCleanly)
+{
+    const auto records = weekdays(day(2012, 3, 5), day(2012, 3, 30));
+    auto negative = tqmain::fixture::headerFor(records);
+    negative.RecordCount = -5;
+    const std::string sound = writeEod("Data/ASX/BHP.EOD", records);
+    const std::string damaged = writeEod("Data/ASX/BAD.EOD", negative, records);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        const char* name;
+        const std::string& path;
+        float period;
+        int32_t recordRange;
+        int32_t calendar;
+    } rows[] = {
+        {"a period of -3e38 and a negative count", damaged, -3e38f, -1010, -2010},
+        {"a period of 3e38 (monthly to the calendar loader)", sound, 3e38f, -1010, 1},
+        {"a period that is no number", sound, nan, 0, -2010},
+        {"a negative count", damaged, 1, 0, 0},
+        {"a negative period", sound, -4, 0, 0},
+    };
+    for (const auto& row : rows) {
+        auto chart = chartOf(row.path, row.period, 10);
+        auto bars = arrayFor(10);
+        EXPECT_EQ(LoadBarsByRecordRange(bars, chart), row.recordRange) << row.name;
+        chart = chartOf(row.path, row.period, 10);
+        EXPECT_EQ(LoadBarsByCalendarPeriods(bars, chart), row.calendar) << row.name;
+    }
 }
 
 TEST_F(PriceBarLoadersTest, ATooLargeRecordSpanFails)
