@@ -1,9 +1,12 @@
 // Drawing a 1500-bar chart: recording the price and volume layers of each
 // ordinary chart type, and playing them stretched into a 1600 x 1000 image,
-// as a chart window does when it opens or is resized.
+// as a chart window does when it opens or is resized; recording an
+// indicator's series and the swing chart.
 
 #include <chart/DrawingFunctions.h>
+#include <chart/IndicatorDrawing.h>
 #include <chart/Layers.h>
+#include <chart/SwingDrawing.h>
 #include <chart/ScalingFunctions.h>
 
 #include <platform/numeric.h>
@@ -127,12 +130,64 @@ void AddLineToFullLayer(benchmark::State& state)
     }
 }
 
+// An indicator's line over all 1500 bars with its two levels, and a
+// histogram of the same values, as a chart draws them for every plot slot.
+void RecordIndicatorSeries(benchmark::State& state)
+{
+    const bool histogram = state.range(0) != 0;
+    indicators::IndicatorValues values(1, kBars);
+    platform::Random random(7);
+    for (int bar = 1; bar <= kBars; ++bar)
+        values(1, bar) = static_cast<float>(random.next()) - 0.5f;
+    std::vector<indicators::IndicatorSlot> plotSlots(1);
+    auto& slot = plotSlots[0];
+    slot.IndicatorId = histogram ? 10 : 1;
+    slot.GroupSlot = 1;
+    slot.ScaleMin = -50;
+    slot.ScaleMax = 50;
+    slot.ScaleUnit = 0.005f;
+    slot.Level1 = 30;
+    slot.Level2 = 70;
+    slot.BarSpacing = 16500.0f / kBars;
+    slot.FirstValidBar = 1;
+    slot.LastPlotBar = kBars;
+    chart::ChartSettings settings;
+    chart::Layer layer;
+    for (auto _ : state) {
+        layer.clear();
+        slot.FirstPlotBar = 1;
+        chart::LayerDC dc(layer, chart::DrawEnv{&settings, 1, nullptr});
+        if (histogram)
+            chart::PlotIndicatorHistogram(dc, plotSlots, values, 1);
+        else
+            chart::PlotIndicatorLine(dc, plotSlots, values, 1);
+        benchmark::DoNotOptimize(layer.commandCount());
+    }
+}
+
+// The swing chart of 1500 bars: the swing calculation and its step line.
+void RecordSwingChart(benchmark::State& state)
+{
+    Chart chart(8);
+    chart.header.SwingSize = 2;
+    for (auto _ : state) {
+        chart.price.clear();
+        chart.volume.clear();
+        chart::LayerDC priceDC(chart.price, chart.env);
+        chart::LayerDC volumeDC(chart.volume, chart.env);
+        chart::PlotSwingChart(priceDC, &volumeDC, chart.bars, chart.header);
+        benchmark::DoNotOptimize(chart.price.commandCount());
+    }
+}
+
 // Bar, line, candlestick, channel and watermark charts.
 #define CHART_TYPES ->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Arg(7)->Unit(benchmark::kMillisecond)
 BENCHMARK(RecordLayers) CHART_TYPES;
 BENCHMARK(PlayLayers) CHART_TYPES;
 BENCHMARK(RecordAndPlayLayers) CHART_TYPES;
 BENCHMARK(AddLineToFullLayer)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RecordIndicatorSeries)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RecordSwingChart)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -104,6 +104,17 @@ inline std::vector<const chart::Layer::Command*> commandsOf(const chart::Layer& 
     return result;
 }
 
+// The points of every command of a shape, in order.
+inline std::vector<std::vector<QPoint>> shapesOf(const chart::Layer& layer, chart::Layer::Shape shape)
+{
+    std::vector<std::vector<QPoint>> result;
+    for (const auto* command : commandsOf(layer, shape)) {
+        const auto points = layer.points(*command);
+        result.emplace_back(points.begin(), points.end());
+    }
+    return result;
+}
+
 } // namespace charttest
 
 inline void PrintTo(const QString& text, std::ostream* os)

@@ -1,0 +1,148 @@
+// The overlay chart behind a chart, and the dividend markers.
+
+#include "ChartTestSupport.h"
+
+#include <chart/Overlays.h>
+
+#include <common/ProgramState.h>
+
+#include <platform/numeric.h>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace chart;
+using charttest::day;
+
+namespace {
+
+constexpr uint32_t kOverlayColour = 0x123456;
+
+} // namespace
+
+TEST(PlotChartWithOverlay, TheOverlayDrawsBehindOnItsOwnScaleAndTheHeaderStays)
+{
+    programState() = ProgramState{};
+    programState().OverlayType = 0;
+    ChartSettings settings;
+    settings.SystemColourTable[ColourEntry::Overlay - 1] = kOverlayColour;
+    const auto chartBars = charttest::weekdayBars(day(2009, 1, 5), 20);
+    const auto overlayBars = charttest::weekdayBars(day(2008, 1, 7), 20);
+    ChartHeader header = charttest::scaledHeader(chartBars, 1, 20);
+    header.ChartType = 1;
+    OverlayRecord overlay;
+    overlay.FirstVisibleBar = 1;
+    overlay.LastVisibleBar = 10;
+    overlay.BarSpacing = 1500;
+    overlay.ScaleBottom = 0;
+    overlay.ScaleFactor = 1; // price p at Y 20000 - 100 p
+    const ChartHeader before = header;
+
+    Layer price;
+    Layer volume;
+    LayerDC priceDC(price, DrawEnv{&settings, 0, nullptr});
+    LayerDC volumeDC(volume, DrawEnv{&settings, 3, nullptr});
+    PlotChartWithOverlay(priceDC, &volumeDC, overlay, header, overlayBars, chartBars);
+
+    // First the watermark of the overlay's ten bars in the overlay colour...
+    const auto& commands = price.commands();
+    ASSERT_FALSE(commands.empty());
+    ASSERT_EQ(commands[0].shape, Layer::Shape::Polygon);
+    EXPECT_EQ(commands[0].brush.Colour, kOverlayColour);
+    const auto watermark = price.points(commands[0]);
+    ASSERT_EQ(watermark.size(), 12u); // ten closes and the two baseline corners
+    EXPECT_EQ(watermark[0], QPoint(3000, platform::toInt32(20000 - overlayBars[1].Close * 100)));
+    EXPECT_EQ(watermark[9].x(), 16500);
+    // ...then the chart's own bars over it, in their colours.
+    EXPECT_EQ(charttest::linesOf(price).size(), 60u);
+    EXPECT_EQ(charttest::linesOf(price)[0].pen.Colour, settings.colour(ColourEntry::BarDefault));
+    EXPECT_EQ(charttest::linesOf(volume).size(), 30u); // the overlay's volume lines, then the chart's
+
+    EXPECT_EQ(header.OverlayShown, -1);
+    header.OverlayShown = before.OverlayShown;
+    EXPECT_EQ(header.FirstVisibleBar, before.FirstVisibleBar);
+    EXPECT_EQ(header.LastVisibleBar, before.LastVisibleBar);
+    EXPECT_EQ(header.BarSpacing, before.BarSpacing);
+    EXPECT_EQ(header.ScaleBottom, before.ScaleBottom);
+    EXPECT_EQ(header.ScaleFactor, before.ScaleFactor);
+    EXPECT_EQ(header.ChartType, before.ChartType);
+    EXPECT_EQ(programState().OverlayType, 1);
+}
+
+namespace {
+
+// A daily chart of 20 weekday bars from Monday 5 January 2009 with a right
+// margin of 5 bars: bar k at X 1500 + 660 k, the last at 14700.
+struct DividendFixture {
+    DividendFixture() : bars(charttest::weekdayBars(day(2009, 1, 5), 20)), header(charttest::scaledHeader(bars, 1, 20, 5))
+    {
+    }
+    int32_t barDate(int k) const { return static_cast<int32_t>(bars[static_cast<std::size_t>(k)].Date); }
+    void draw(std::vector<ChartDividend> dividends, int mask)
+    {
+        DrawDividendMarkers(layers, DrawEnv{&settings, 0, nullptr}, PaneGeometry(header, bars), dividends, mask);
+    }
+    const Layer& layer(int area) const { return layers.at(area, LayerId::Dividends); }
+
+    ChartSettings settings;
+    std::vector<PriceBar> bars;
+    ChartHeader header;
+    ChartLayers layers;
+};
+
+} // namespace
+
+TEST(DrawDividendMarkers, LinesThroughThePanesOfTheMaskAndLabelsAboveThePricePlot)
+{
+    DividendFixture f;
+    ASSERT_FLOAT_EQ(f.header.BarSpacing, 660);
+    f.draw({{f.barDate(5), f.barDate(8)}}, DividendPanes::Price | DividendPanes::Volume);
+
+    const uint32_t axis = f.settings.colour(ColourEntry::Axis);
+    const auto price = charttest::linesOf(f.layer(DisplayAreaId::Price));
+    ASSERT_EQ(price.size(), 2u);
+    EXPECT_EQ(price[0].from, QPoint(4800, 1100));
+    EXPECT_EQ(price[0].to, QPoint(4800, 20000));
+    EXPECT_EQ(price[0].pen, (Pen{PenStyle::Dot, 1, axis}));
+    EXPECT_EQ(price[1].from, QPoint(6780, 1100));
+    EXPECT_EQ(price[1].pen, (Pen{PenStyle::Dash, 1, axis}));
+    const auto volume = charttest::linesOf(f.layer(DisplayAreaId::Volume));
+    ASSERT_EQ(volume.size(), 2u);
+    EXPECT_EQ(volume[0].from, QPoint(4800, 0));
+    EXPECT_TRUE(f.layer(DisplayAreaId::Indicator).empty());
+    EXPECT_TRUE(f.layer(DisplayAreaId::Histogram).empty());
+
+    const auto texts = charttest::textsOf(f.layer(DisplayAreaId::Price));
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].text, "XD");
+    EXPECT_EQ(texts[0].at, QPoint(4700, 600));
+    EXPECT_EQ(texts[1].text, "PD");
+    EXPECT_EQ(texts[1].at, QPoint(6680, 600));
+    const auto* text = charttest::commandsOf(f.layer(DisplayAreaId::Price), Layer::Shape::Text)[0];
+    EXPECT_EQ(text->textColour, axis);
+}
+
+TEST(DrawDividendMarkers, OnlyDatesFromTheFirstBarToTheRightEdgeAreMarked)
+{
+    DividendFixture f;
+    const int32_t last = f.barDate(20); // a Friday
+    // Four weekdays after the last bar still fall in the margin (X 17340);
+    // the fifth reaches X 18000.
+    f.draw({{f.barDate(1) - 3, last + 6}, {last + 7, 0}}, DividendPanes::Price);
+    const auto lines = charttest::linesOf(f.layer(DisplayAreaId::Price));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].from.x(), 17340);
+    EXPECT_EQ(charttest::textStrings(f.layer(DisplayAreaId::Price)), std::vector<QString>{QStringLiteral("PD")});
+}
+
+TEST(DrawDividendMarkers, AMaskOutsideThePanesDrawsTheLabelsAlone)
+{
+    for (int mask : {0, 16, 31}) {
+        DividendFixture f;
+        f.draw({{f.barDate(5), f.barDate(8)}}, mask);
+        for (int area = 0; area <= DisplayAreaId::Volume; ++area)
+            EXPECT_TRUE(charttest::linesOf(f.layer(area)).empty()) << mask;
+        EXPECT_EQ(charttest::textsOf(f.layer(DisplayAreaId::Price)).size(), 2u) << mask;
+    }
+}
