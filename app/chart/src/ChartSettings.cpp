@@ -1,6 +1,8 @@
 #include <chart/ChartSettings.h>
 #include <chart/ChartWindowSettings.h>
 
+#include <common/ProgramState.h>
+
 #include <indicatorsettings/FactorySettings.h>
 #include <indicatorsettings/SettingsStore.h>
 
@@ -35,6 +37,7 @@ ChartSettings CurrentChartSettings(const ChartWindowSettings& settings)
 {
     ChartSettings current = settings.Drawing;
     current.SystemColourTable = toColourTable(settingsStore().Colours);
+    current.SwingPeriod = programState().DefaultSwingPeriod;
     return current;
 }
 

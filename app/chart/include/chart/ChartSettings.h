@@ -64,7 +64,7 @@ struct ChartSettings {
     int16_t XBarColour = 1;         // "XBarColour": entry of kXBarColourTable
     bool PlotTradingArrows = false; // "Plot Trading Arrows"
     bool ContinuationMarkOn = true; // the main window's continuation-mark switch
-    int16_t SwingPeriod = 1;        // "Swing Period": of a swing chart that names none
+    int16_t SwingPeriod = 1;        // "Swing Period" (the program state's): of a swing chart that names none
 
     // Entry 1 to 50 of the colour table; black outside.
     uint32_t colour(int entry) const;
