@@ -3,6 +3,7 @@
 #include <chart/DrawingFunctions.h>
 #include <chart/ScaleDrawing.h>
 #include <chart/ScalingFunctions.h>
+#include <chart/SwingDrawing.h>
 
 #include <common/ChartRequest.h>
 #include <common/PriceBarLoaders.h>
@@ -449,12 +450,29 @@ void ChartOperations::PlotChartByType(int16_t /*redrawTimeAxis*/, LayerDC& price
     ChartHeader& h = s.Header;
     if (m_settings.Drawing.GridLines && h.ChartType != ChartTypeId::PointAndFigure && h.ChartType != ChartTypeId::Swing)
         DrawPaneGridLines(&price, nullptr, nullptr, &volume, 0);
-    // Point-and-figure columns and swing charts are drawn by their own
-    // routines; a chart without them is drawn as bars.
-    if (h.ChartType == ChartTypeId::PointAndFigure)
+    // A point-and-figure chart whose columns cannot be built is drawn as
+    // bars.
+    if (h.ChartType == ChartTypeId::PointAndFigure) {
+        const int32_t total = BuildPointFigureColumns(s.PriceBars, h, s.PFColumns, s.NumPFCols);
+        if (total >= 1 && total < kMostPFBoxes) {
+            m_side.EnableChartTools(false, m_settings.OverlayAllowed, h.OverlayShown != 0);
+            DrawPointFigureColumns(price, h, s.PFColumns, s.NumPFCols);
+            return;
+        }
         h.ChartType = ChartTypeId::Bar;
-    if (h.ChartType == ChartTypeId::Swing)
+    }
+    if (h.ChartType == ChartTypeId::Swing) {
+        if (h.SwingType == 0) {
+            m_side.EnableChartTools(true, m_settings.OverlayAllowed, h.OverlayShown != 0);
+            if (m_settings.Drawing.GridLines)
+                DrawPaneGridLines(&price, nullptr, nullptr, &volume, 0);
+            PlotSwingChart(price, &volume, s.PriceBars, h);
+        } else {
+            m_side.EnableChartTools(false, m_settings.OverlayAllowed, h.OverlayShown != 0);
+            PlotLinearSwingChart(price, s.PriceBars, h);
+        }
         return;
+    }
     m_side.EnableChartTools(true, m_settings.OverlayAllowed, h.OverlayShown != 0);
     ChartWindowHooks hooks;
     hooks.GetBarColour = [this](int bar, int mode) {

@@ -7,6 +7,8 @@
 
 #include <common/PriceBarLoaders.h>
 
+#include <platform/testing/testing.h>
+
 #include <map>
 
 using namespace chart;
@@ -374,3 +376,47 @@ TEST_F(ChartOperationsTest, BarColourSystems)
 }
 
 } // namespace
+
+TEST_F(ChartOperationsTest, PointAndFigureAndSwingChartsDrawTheirOwnWay)
+{
+    request(m_path, "TQD", "Tarnwick Quarries", 100);
+    ASSERT_EQ(load(), 100);
+    ChartHeader& h = m_state.Header;
+    const Layer& data = m_state.Layers.at(DisplayAreaId::Price, LayerId::Data);
+    auto replot = [&] {
+        m_state.Layers.DeleteAllMetaFiles(0, 4);
+        m_ops.PlotTheStock();
+    };
+
+    h.ChartType = ChartTypeId::PointAndFigure;
+    h.PFBoxSize = 10;
+    h.PFReversal = 3;
+    replot();
+    EXPECT_EQ(h.ChartType, ChartTypeId::PointAndFigure);
+    ASSERT_GT(m_state.NumPFCols, 1);
+    int boxes = 0;
+    for (int k = 1; k <= m_state.NumPFCols; ++k)
+        boxes += m_state.PFColumns[static_cast<std::size_t>(k)].BoxCount;
+    const auto circles = charttest::commandsOf(data, Layer::Shape::Arc).size();
+    EXPECT_EQ(circles + charttest::linesOf(data).size() / 2, static_cast<std::size_t>(boxes));
+
+    // A box too small for the table: said, and the chart is drawn as bars.
+    tqtest::ScriptedMessageBox messages;
+    messages.answer(platform::IDOK);
+    h.PFBoxSize = 0.01f;
+    replot();
+    ASSERT_EQ(messages.messages().size(), 1u);
+    EXPECT_EQ(messages.messages()[0].title, "Point & Figure Error");
+    EXPECT_EQ(h.ChartType, ChartTypeId::Bar);
+    EXPECT_EQ(m_state.NumPFCols, 0);
+    EXPECT_TRUE(charttest::commandsOf(data, Layer::Shape::Arc).empty());
+
+    // The stepped swing chart: one blue line in the price pane.
+    h.ChartType = ChartTypeId::Swing;
+    h.SwingType = 0;
+    replot();
+    const auto swing = charttest::commandsOf(data, Layer::Shape::Polyline);
+    ASSERT_EQ(swing.size(), 1u);
+    EXPECT_EQ(swing[0]->pen.Colour, Rgb::Blue);
+    EXPECT_TRUE(charttest::linesOf(data).empty());
+}

@@ -12,6 +12,7 @@
 #include <chart/DrawnObjects.h>
 #include <chart/Layers.h>
 #include <chart/PaneLayout.h>
+#include <chart/PointFigure.h>
 #include <chart/ScaleDrawing.h>
 
 #include <common/DataRecords.h>
@@ -71,6 +72,8 @@ struct ChartState {
     GridList IndicatorY{16};
     GridList HistogramY{16};
     DrawnObjects Objects;                             // lines, texts, arrows and the undo list
+    PFColumnTable PFColumns{};                        // rebuilt at every plot of a point-and-figure chart
+    int16_t NumPFCols = 0;
 
     // Public members other windows and modules read and write.
     int16_t IndColumn = 0;
