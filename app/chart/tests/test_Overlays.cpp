@@ -2,11 +2,13 @@
 
 #include "ChartTestSupport.h"
 
+#include <chart/OverlayChart.h>
 #include <chart/Overlays.h>
 
 #include <common/ProgramState.h>
 
 #include <platform/numeric.h>
+#include <platform/testing/testing.h>
 
 #include <gtest/gtest.h>
 
@@ -145,4 +147,92 @@ TEST(DrawDividendMarkers, AMaskOutsideThePanesDrawsTheLabelsAlone)
             EXPECT_TRUE(charttest::linesOf(f.layer(area)).empty()) << mask;
         EXPECT_EQ(charttest::textsOf(f.layer(DisplayAreaId::Price)).size(), 2u) << mask;
     }
+}
+
+namespace {
+
+// A stored chart of `count` bars of the period given, and a chart to draw it on.
+struct StoredOverlayFixture {
+    StoredOverlayFixture(int storedBars, float storedPeriod)
+    {
+        storedOverlay() = StoredOverlay{};
+        const auto overlayBars = charttest::weekdayBars(day(2008, 1, 7), storedBars);
+        ChartHeader overlay = charttest::scaledHeader(overlayBars, 1, storedBars);
+        overlay.Period = storedPeriod;
+        overlay.Name = "  A chart whose name runs past twenty-five characters ";
+        caption = StoreOverlay(false, overlay, overlayBars);
+        settings.SystemColourTable[ColourEntry::Overlay - 1] = kOverlayColour;
+    }
+    bool plot(int chartBars, float chartPeriod, int overlayType = 1)
+    {
+        bars = charttest::weekdayBars(day(2009, 1, 5), chartBars);
+        header = charttest::scaledHeader(bars, 1, chartBars);
+        header.Period = chartPeriod;
+        header.ChartType = 1;
+        layers.DeleteAllMetaFiles(0, 5);
+        LayerDC dc = layers.CreateNewMetaFile(DisplayAreaId::Price, LayerId::Data, env);
+        PlotPriceBars(dc, nullptr, bars, header);
+        return PlotOverlay(layers, env, header, overlayType);
+    }
+    const Layer& data() { return layers.at(DisplayAreaId::Price, LayerId::Data); }
+
+    std::string caption;
+    ChartSettings settings;
+    DrawEnv env{&settings, 0, nullptr};
+    ChartLayers layers;
+    std::vector<PriceBar> bars;
+    ChartHeader header;
+};
+
+} // namespace
+
+TEST(PlotOverlay, TheStoredChartGoesUnderTheChartsBars)
+{
+    StoredOverlayFixture f(40, 1);
+    EXPECT_EQ(f.caption, "Overlay:- A chart whose name runs p");
+    ASSERT_TRUE(f.plot(40, 1));
+    EXPECT_EQ(f.header.OverlayShown, -1);
+    EXPECT_EQ(f.header.ChartType, 1);
+    const auto& commands = f.data().commands();
+    ASSERT_FALSE(commands.empty());
+    EXPECT_EQ(commands.front().shape, Layer::Shape::Polygon); // the watermark first
+    EXPECT_EQ(commands.front().brush.Colour, kOverlayColour);
+    EXPECT_EQ(charttest::linesOf(f.data()).size(), 120u); // then the chart's 40 bars
+    EXPECT_EQ(charttest::linesOf(f.data()).back().pen.Colour, f.settings.colour(ColourEntry::BarDefault));
+
+    // With "Overlay Type" 0 the overlay is a line chart in the overlay colour.
+    ASSERT_TRUE(f.plot(40, 1, 0));
+    const auto lines = charttest::commandsOf(f.data(), Layer::Shape::Polyline);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front()->pen.Colour, kOverlayColour);
+
+    // Stored again with clearArray, the overlay is forgotten: a beep only.
+    EXPECT_EQ(StoreOverlay(true, f.header, f.bars), "");
+    tqtest::ScriptedMessageBox messages;
+    EXPECT_FALSE(f.plot(40, 1));
+    EXPECT_EQ(messages.beeps(), 1);
+    EXPECT_TRUE(messages.messages().empty());
+}
+
+TEST(PlotOverlay, OnlyLikeWithLike)
+{
+    StoredOverlayFixture f(400, 1);
+    tqtest::ScriptedMessageBox messages;
+    messages.answer(platform::IDOK).answer(platform::IDOK).answer(platform::IDOK);
+    EXPECT_FALSE(f.plot(400, 5));
+    EXPECT_FALSE(f.plot(300, 1));
+    ASSERT_EQ(messages.messages().size(), 2u);
+    EXPECT_EQ(messages.messages()[0].text, "The overlay is a daily chart where as the selected chart has weekly data.\r\n"
+                                           "Both charts must be of the same type.");
+    EXPECT_EQ(messages.messages()[0].title, "Overlay Like with Like");
+    EXPECT_EQ(messages.messages()[1].text.substr(0, messages.messages()[1].text.find("\r\n")),
+              "The overlay has 400 records loaded where as the chart has 300 records loaded.");
+    EXPECT_EQ(f.header.OverlayShown, 0);
+
+    // A zoomed chart is refused before anything else.
+    f.bars = charttest::weekdayBars(day(2009, 1, 5), 400);
+    f.header = charttest::scaledHeader(f.bars, 10, 400);
+    EXPECT_FALSE(PlotOverlay(f.layers, f.env, f.header, 1));
+    ASSERT_EQ(messages.messages().size(), 3u);
+    EXPECT_EQ(messages.messages()[2].text, "An overlay cannot be displayed on a zoomed chart.");
 }

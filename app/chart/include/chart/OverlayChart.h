@@ -1,0 +1,40 @@
+#pragma once
+// The program's one overlay chart: a chart the user stores, drawn behind
+// another chart of the same period and number of bars, on its own vertical
+// scale, as a watermark (or as a line chart with the "Overlay Type" setting
+// 0) in the "Overlay Chart Colour".
+
+#include <chart/Layers.h>
+#include <chart/ScalingFunctions.h>
+
+#include <common/DataRecords.h>
+
+#include <string>
+#include <vector>
+
+namespace chart {
+
+// The stored chart: its header as it was stored and a copy of its bars.
+struct StoredOverlay {
+    bool OverlayStored = false;
+    ChartHeader Header;
+    std::vector<PriceBar> OverlayBars; // 1-based like a chart's bars
+};
+
+// The program's stored overlay.
+StoredOverlay& storedOverlay();
+
+// Stores the chart as the overlay and answers the caption of the chart menu's
+// overlay item, "Overlay:- " and the first 25 characters of the trimmed
+// name. With clearArray while an overlay is stored, forgets it instead and
+// answers an empty text.
+std::string StoreOverlay(bool clearArray, const ChartHeader& header, BarArray bars);
+
+// Draws the stored overlay under the chart's price data layer, on the
+// overlay's own visible range, spacing and scale, and sets OverlayShown. A
+// zoomed chart, one whose number of bars or period differs from the
+// overlay's, is refused with its message ("Overlay Like with Like"); with no
+// overlay stored only a beep. False when nothing was drawn.
+bool PlotOverlay(ChartLayers& layers, const DrawEnv& env, ChartHeader& header, int overlayType);
+
+} // namespace chart
