@@ -1,6 +1,7 @@
 #include <chart/OverlayChart.h>
 
 #include <chart/DrawingFunctions.h>
+#include <chart/Overlays.h>
 
 #include <platform/msgbox.h>
 #include <platform/text.h>
@@ -77,16 +78,12 @@ bool PlotOverlay(ChartLayers& layers, const DrawEnv& env, ChartHeader& header, i
 
     // The overlay on its own scale and spacing, drawn in the overlay colour
     // by the chart type it is shown as; the chart's header stays as it was.
-    ChartHeader shown = header;
-    shown.LastVisibleBar = overlay.LastVisibleBar;
-    shown.FirstVisibleBar = overlay.FirstVisibleBar;
-    shown.BarSpacing = overlay.BarSpacing;
-    shown.ScaleBottom = overlay.ScaleBottom;
-    shown.ScaleFactor = overlay.ScaleFactor;
-    shown.ChartType = overlayType != 0 ? kWatermarkChart : kLineChart;
-    ChartSettings colours = env.Settings ? *env.Settings : ChartSettings{};
-    const int entry = overlayType != 0 ? ColourEntry::Watermark : ColourEntry::LineChart;
-    colours.SystemColourTable[static_cast<std::size_t>(entry - 1)] = colours.colour(ColourEntry::Overlay);
+    const OverlayRecord geometry{overlay.FirstVisibleBar, overlay.LastVisibleBar, overlay.BarSpacing,
+                                 overlay.ScaleBottom, overlay.ScaleFactor};
+    const ChartHeader shown =
+        WithOverlayGeometry(header, geometry, overlayType != 0 ? kWatermarkChart : kLineChart);
+    const ChartSettings colours = WithOverlayColour(env.Settings ? *env.Settings : ChartSettings{},
+                                                    overlayType != 0 ? ColourEntry::Watermark : ColourEntry::LineChart);
     DrawEnv overlayEnv = env;
     overlayEnv.Settings = &colours;
 

@@ -16,6 +16,23 @@ constexpr int kAllDividendPanes = 15;
 
 } // namespace
 
+ChartHeader WithOverlayGeometry(ChartHeader header, const OverlayRecord& overlay, int16_t chartType)
+{
+    header.FirstVisibleBar = overlay.FirstVisibleBar;
+    header.LastVisibleBar = overlay.LastVisibleBar;
+    header.BarSpacing = overlay.BarSpacing;
+    header.ScaleBottom = overlay.ScaleBottom;
+    header.ScaleFactor = overlay.ScaleFactor;
+    header.ChartType = chartType;
+    return header;
+}
+
+ChartSettings WithOverlayColour(ChartSettings settings, int entry)
+{
+    settings.SystemColourTable[static_cast<std::size_t>(entry - 1)] = settings.colour(ColourEntry::Overlay);
+    return settings;
+}
+
 void PlotChartWithOverlay(LayerDC& priceDC, LayerDC* volumeDC, const OverlayRecord& overlay, ChartHeader& header,
                           BarArray overlayBars, BarArray chartBars, const ChartWindowHooks& hooks)
 {
@@ -23,15 +40,8 @@ void PlotChartWithOverlay(LayerDC& priceDC, LayerDC* volumeDC, const OverlayReco
 
     // The overlay keeps its own scale and spacing and draws as a watermark
     // in the overlay colour; the chart's header and colours stay untouched.
-    ChartHeader overlayHeader = header;
-    overlayHeader.FirstVisibleBar = overlay.FirstVisibleBar;
-    overlayHeader.LastVisibleBar = overlay.LastVisibleBar;
-    overlayHeader.BarSpacing = overlay.BarSpacing;
-    overlayHeader.ScaleBottom = overlay.ScaleBottom;
-    overlayHeader.ScaleFactor = overlay.ScaleFactor;
-    overlayHeader.ChartType = kWatermarkChart;
-    ChartSettings overlayColours = priceDC.settings();
-    overlayColours.SystemColourTable[ColourEntry::Watermark - 1] = overlayColours.colour(ColourEntry::Overlay);
+    const ChartHeader overlayHeader = WithOverlayGeometry(header, overlay, kWatermarkChart);
+    const ChartSettings overlayColours = WithOverlayColour(priceDC.settings(), ColourEntry::Watermark);
     LayerDC overlayPrice = priceDC.withSettings(overlayColours);
     LayerDC overlayVolume = volumeDC ? volumeDC->withSettings(overlayColours) : LayerDC();
     PlotPriceBars(overlayPrice, volumeDC ? &overlayVolume : nullptr, overlayBars, overlayHeader, hooks);

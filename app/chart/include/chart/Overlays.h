@@ -25,6 +25,13 @@ struct OverlayRecord {
     float ScaleFactor = 0;
 };
 
+// The chart's header with the overlay's visible range, spacing and price
+// scale, and the chart type it is drawn as.
+ChartHeader WithOverlayGeometry(ChartHeader header, const OverlayRecord& overlay, int16_t chartType);
+// The settings with the colour entry that chart type draws in given the
+// "Overlay Chart Colour".
+ChartSettings WithOverlayColour(ChartSettings settings, int entry);
+
 // Draws the overlay bars as a watermark chart in the "Overlay Chart Colour",
 // on the overlay's own visible range, spacing and vertical scale, and then
 // the chart's own bars over it as the header asks; sets the header's
