@@ -11,6 +11,7 @@
 #include <platform/paths.h>
 #include <platform/text.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace chart {
@@ -19,6 +20,7 @@ namespace {
 
 constexpr const char* kExportTitle = "Export Data";
 constexpr int kIntradayData = 3;
+constexpr int16_t kMostSuppliedBars = 1500;
 
 bool holds(BarArray bars, int rec)
 {
@@ -246,6 +248,39 @@ std::string CaptureCaption(BarArray bars, const ChartHeader& header, const std::
 std::string AdjustFileParameter(const std::string& loadedFile, const std::string& selectedDateText)
 {
     return "3," + loadedFile + "," + (selectedDateText.empty() ? std::string("0") : selectedDateText);
+}
+
+void SetupChartArray(ChartState& state, int16_t& arraySize)
+{
+    arraySize = std::clamp<int16_t>(arraySize, 0, kMostSuppliedBars);
+    state.PriceBars.assign(static_cast<std::size_t>(arraySize) + 2, PriceBar{});
+    state.SignalArrows.resize(arraySize);
+    state.Header.ScaleTop = -19999;
+    state.Header.ScaleBottom = 99999;
+}
+
+void PopulateChartArray(ChartState& state, int16_t arrayPos, double date, float& close, float& open, float& high,
+                        float& low, int32_t& volume)
+{
+    if (!(open > 0))
+        open = close;
+    if (!(high > 0))
+        high = close;
+    if (!(low > 0))
+        low = close;
+    volume = std::max(volume, 0);
+    if (arrayPos < 1 || static_cast<std::size_t>(arrayPos) >= state.PriceBars.size())
+        return;
+    PriceBar& bar = state.PriceBars[static_cast<std::size_t>(arrayPos)];
+    bar.Date = date;
+    bar.Open = open;
+    bar.High = high;
+    bar.Low = low;
+    bar.Close = close;
+    bar.Volume = volume;
+    bar.OpenInterest = 0;
+    state.Header.ScaleTop = std::max(state.Header.ScaleTop, high);
+    state.Header.ScaleBottom = std::min(state.Header.ScaleBottom, low);
 }
 
 } // namespace chart

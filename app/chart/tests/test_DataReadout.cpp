@@ -171,3 +171,34 @@ TEST(HandOffs, CaptionAndAdjustParameter)
     EXPECT_EQ(AdjustFileParameter("/data/asx/BHP.EOD", ""), "3,/data/asx/BHP.EOD,0");
     EXPECT_EQ(AdjustFileParameter("/data/asx/BHP.EOD", "04-Mar-2008"), "3,/data/asx/BHP.EOD,04-Mar-2008");
 }
+
+TEST(SuppliedChart, BarsFromTheCaller)
+{
+    ChartState state;
+    int16_t size = 2000;
+    SetupChartArray(state, size);
+    EXPECT_EQ(size, 1500);
+    EXPECT_EQ(state.SignalArrows.lastRow(), 1500);
+    size = 3;
+    SetupChartArray(state, size);
+    float close = 2.5f, open = 0, high = -1, low = 0;
+    int32_t volume = -5;
+    PopulateChartArray(state, 1, day(2009, 1, 5), close, open, high, low, volume);
+    EXPECT_EQ(open, 2.5f);
+    EXPECT_EQ(high, 2.5f);
+    EXPECT_EQ(low, 2.5f);
+    EXPECT_EQ(volume, 0);
+    EXPECT_EQ(state.PriceBars[1].Close, 2.5f);
+    EXPECT_EQ(state.PriceBars[1].Low, 2.5f);
+    EXPECT_EQ(state.Header.ScaleTop, 2.5f); // the first bar sets both ends
+    EXPECT_EQ(state.Header.ScaleBottom, 2.5f);
+    close = 3;
+    open = 2.8f;
+    high = 3.2f;
+    low = 2.7f;
+    volume = 100;
+    PopulateChartArray(state, 2, day(2009, 1, 6), close, open, high, low, volume);
+    EXPECT_EQ(state.Header.ScaleTop, 3.2f);
+    EXPECT_EQ(state.Header.ScaleBottom, 2.5f);
+    EXPECT_EQ(state.PriceBars[2].Volume, 100);
+}

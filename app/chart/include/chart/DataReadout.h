@@ -5,6 +5,7 @@
 // bars to a comma-separated file, the caption of the clipboard picture and
 // the data manager's file adjustment.
 
+#include <chart/ChartState.h>
 #include <chart/ScalingFunctions.h>
 
 #include <common/DataRecords.h>
@@ -74,5 +75,15 @@ std::string CaptureCaption(BarArray bars, const ChartHeader& header, const std::
 // The data manager's argument for adjusting the loaded file from the date
 // the data window showed last: "3,<file>,<date>", the date "0" before any.
 std::string AdjustFileParameter(const std::string& loadedFile, const std::string& selectedDateText);
+
+// A chart whose bars the caller supplies (the portfolio analyser's value
+// history): SetupChartArray sizes the bars and the signal table to
+// arraySize bars (at most 1500, written back) and opens the price scale so
+// that the first bar sets both ends; PopulateChartArray sets bar arrayPos,
+// an open, high or low not above 0 taking the close and a negative volume
+// 0 (written back), and widens the scale to the bar.
+void SetupChartArray(ChartState& state, int16_t& arraySize);
+void PopulateChartArray(ChartState& state, int16_t arrayPos, double date, float& close, float& open, float& high,
+                        float& low, int32_t& volume);
 
 } // namespace chart
