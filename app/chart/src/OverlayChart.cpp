@@ -101,4 +101,36 @@ bool PlotOverlay(ChartLayers& layers, const DrawEnv& env, ChartHeader& header, i
     return true;
 }
 
+bool PlotIndexOverlay(MinuteMarket market, ChartLayers& layers, const DrawEnv& env, BarArray bars,
+                      const ChartHeader& header, const MinuteOverlayFiles& files, bool& shown)
+{
+    const bool eMini = market == MinuteMarket::EMini;
+    if (platform::text::upper(platform::text::trim(header.Symbol)).find("FUT-SPI") == std::string::npos) {
+        platform::MsgBox(std::string("The ") + (eMini ? "eMini" : "XJO") +
+                             " overlay can only be displayed on the\r\nFUT-SPI chart.",
+                         platform::MB_Information, eMini ? "eMini Overlay Chart" : "XJO Overlay Chart");
+        return false;
+    }
+    LayerDC dc = layers.CreateNewMetaFile(DisplayAreaId::Price, LayerId::Data, env);
+    if (eMini)
+        PlotEMiniOverlayLine(dc, bars, header, files);
+    else
+        PlotXJOOverlayLine(dc, bars, header, files);
+    shown = true;
+    return true;
+}
+
+bool DeleteIndexOverlay(MinuteMarket market, bool& eMiniShown, bool& xjoShown)
+{
+    const bool eMini = market == MinuteMarket::EMini;
+    bool& shown = eMini ? eMiniShown : xjoShown;
+    if (!shown) {
+        platform::MsgBox(eMini ? "There is NO emini overlay to delete." : "There is NO XJO overlay to delete.",
+                         platform::MB_Information, eMini ? "Delete eMini" : "Delete XJO");
+        return false;
+    }
+    shown = false;
+    return true;
+}
+
 } // namespace chart

@@ -3,6 +3,7 @@
 #include "ChartTestSupport.h"
 
 #include <chart/OverlayChart.h>
+#include <chart/MinuteOverlay.h>
 #include <chart/Overlays.h>
 
 #include <common/ProgramState.h>
@@ -235,4 +236,31 @@ TEST(PlotOverlay, OnlyLikeWithLike)
     EXPECT_FALSE(PlotOverlay(f.layers, f.env, f.header, 1));
     ASSERT_EQ(messages.messages().size(), 3u);
     EXPECT_EQ(messages.messages()[2].text, "An overlay cannot be displayed on a zoomed chart.");
+}
+
+TEST(IndexOverlays, OnlyTheSpiFuturesChartTakesThemAndOnlyAShownOneIsDeleted)
+{
+    StoredOverlayFixture f(20, 1);
+    tqtest::TempDir dir;
+    const ProgramMinuteFiles files(dir.path()); // no minute files: nothing drawn, nothing said
+    f.plot(20, 1);
+    tqtest::ScriptedMessageBox messages;
+    messages.answer(platform::IDOK).answer(platform::IDOK);
+    bool eMini = false;
+    bool xjo = false;
+    f.header.Symbol = "BHP";
+    EXPECT_FALSE(PlotIndexOverlay(MinuteMarket::EMini, f.layers, f.env, f.bars, f.header, files, eMini));
+    EXPECT_FALSE(eMini);
+    f.header.Symbol = " fut-spi0309";
+    EXPECT_TRUE(PlotIndexOverlay(MinuteMarket::XJO, f.layers, f.env, f.bars, f.header, files, xjo));
+    EXPECT_TRUE(xjo);
+    ASSERT_EQ(messages.messages().size(), 1u);
+    EXPECT_EQ(messages.messages()[0].text, "The eMini overlay can only be displayed on the\r\nFUT-SPI chart.");
+    EXPECT_EQ(messages.messages()[0].title, "eMini Overlay Chart");
+
+    EXPECT_FALSE(DeleteIndexOverlay(MinuteMarket::EMini, eMini, xjo));
+    EXPECT_EQ(messages.messages().back().text, "There is NO emini overlay to delete.");
+    EXPECT_EQ(messages.messages().back().title, "Delete eMini");
+    EXPECT_TRUE(DeleteIndexOverlay(MinuteMarket::XJO, eMini, xjo));
+    EXPECT_FALSE(xjo);
 }

@@ -5,6 +5,7 @@
 // 0) in the "Overlay Chart Colour".
 
 #include <chart/Layers.h>
+#include <chart/MinuteOverlay.h>
 #include <chart/ScalingFunctions.h>
 
 #include <common/DataRecords.h>
@@ -36,5 +37,19 @@ std::string StoreOverlay(bool clearArray, const ChartHeader& header, BarArray ba
 // overlay's, is refused with its message ("Overlay Like with Like"); with no
 // overlay stored only a beep. False when nothing was drawn.
 bool PlotOverlay(ChartLayers& layers, const DrawEnv& env, ChartHeader& header, int overlayType);
+
+// The eMini or XJO minute line over the price data layer of the SPI futures
+// chart (its code holds "FUT-SPI" in any case); any other chart is refused
+// with "The eMini overlay can only be displayed on the FUT-SPI chart." ("eMini
+// Overlay Chart", or the XJO texts). shown takes true when the line was asked
+// for on the right chart.
+bool PlotIndexOverlay(MinuteMarket market, ChartLayers& layers, const DrawEnv& env, BarArray bars,
+                      const ChartHeader& header, const MinuteOverlayFiles& files, bool& shown);
+
+// Deleting one index overlay: false with "There is NO emini overlay to
+// delete." ("Delete eMini", or the XJO texts) when it is not shown;
+// otherwise its flag is cleared and the caller redraws the chart and draws
+// the other overlay again when that one is shown.
+bool DeleteIndexOverlay(MinuteMarket market, bool& eMiniShown, bool& xjoShown);
 
 } // namespace chart
