@@ -364,8 +364,9 @@ void frmOpenFile::openWindow()
     fillFolderList();
 
     cmbStyleSheet->addItem("No Style Sheet Attached");
-    for (const auto& name : state.StyleSheetNames)
-        cmbStyleSheet->addItem(qs(platform::text::leftChars(platform::text::trim(name), 64)));
+    // Entry 0 of the 1-based list is empty, so combo position p is style sheet p.
+    for (std::size_t i = 1; i < state.StyleSheetNames.size(); ++i)
+        cmbStyleSheet->addItem(qs(platform::text::leftChars(platform::text::trim(state.StyleSheetNames[i]), 64)));
     if (state.StyleSheetPosition >= cmbStyleSheet->count())
         state.StyleSheetPosition = 1;
     cmbStyleSheet->setCurrentIndex(std::clamp<int>(state.StyleSheetPosition, 0, cmbStyleSheet->count() - 1));

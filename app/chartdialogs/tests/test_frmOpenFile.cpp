@@ -366,11 +366,13 @@ TEST_F(OpenFileTest, PickingTheEndDateSendsAnExplicitRangeEvenWhenCancelled)
 TEST_F(OpenFileTest, CancelOpensNothingAndRemembersOnlyTheStyleSheet)
 {
     auto& state = programState();
-    state.StyleSheetNames = {"Plain", "Trend"};
+    state.StyleSheetNames = {"", "Plain", "Trend"};
     state.StyleSheetPosition = 5;
     state.ChartRequest.LoadMode = 1;
     frmOpenFile window;
     EXPECT_EQ(window.cmbStyleSheet->currentIndex(), 1) << "a position past the list becomes the first sheet";
+    EXPECT_EQ(window.cmbStyleSheet->count(), 3);
+    EXPECT_EQ(window.cmbStyleSheet->itemText(1), "Plain") << "combo position p is style sheet p";
     window.cmbStyleSheet->setCurrentIndex(2);
     window.txtFreeSpace->setText("30");
     window.chkOpenWithVolume->click();

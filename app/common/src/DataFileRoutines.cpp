@@ -213,7 +213,8 @@ bool OpenWorkspaceFile(const std::string& path)
 void GetStyleSheetChartType(int index)
 {
     auto& state = programState();
-    if (index < 0 || static_cast<std::size_t>(index) >= state.StyleSheetNames.size())
+    // The list is 1-based like every file list of the program: entry 0 is empty.
+    if (index < 1 || static_cast<std::size_t>(index) >= state.StyleSheetNames.size())
         return;
     const std::string file = platform::paths::resolve(platform::paths::join(
         {state.ProgramFolder, "StyleSheets", platform::text::trim(state.StyleSheetNames[static_cast<std::size_t>(index)])}));

@@ -133,14 +133,15 @@ TEST_F(DataFileRoutinesTest, StyleSheetChartTypeOneToSixBecomesTheDefault)
     };
     writeSheet("Three.sty", 3);
     writeSheet("Seven.sty", 7);
-    programState().StyleSheetNames = {"Seven.sty", " Three.sty ", "Missing.sty"};
+    programState().StyleSheetNames = {"", "Seven.sty", " Three.sty ", "Missing.sty"};
     programState().DefaultChartType = 1;
 
-    GetStyleSheetChartType(0);
-    EXPECT_EQ(programState().DefaultChartType, 1);
     GetStyleSheetChartType(1);
-    EXPECT_EQ(programState().DefaultChartType, 3);
+    EXPECT_EQ(programState().DefaultChartType, 1);
     GetStyleSheetChartType(2);
+    EXPECT_EQ(programState().DefaultChartType, 3);
+    GetStyleSheetChartType(0);
+    GetStyleSheetChartType(3);
     GetStyleSheetChartType(5);
     EXPECT_EQ(programState().DefaultChartType, 3);
 }

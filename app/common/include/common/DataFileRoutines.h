@@ -35,7 +35,7 @@ std::optional<WorkspaceContents> ReadWorkspaceFile(const std::string& path, cons
 bool OpenWorkspaceFile(const std::string& path);
 
 // Makes the chart type stored in the style sheet at position index of
-// programState().StyleSheetNames (from 0) the default of the next chart,
+// programState().StyleSheetNames (from 1) the default of the next chart,
 // when it is 1 to 6.
 void GetStyleSheetChartType(int index);
 
