@@ -166,7 +166,10 @@ TEST_F(DisplayScreenTest, ActivationAndClosingFollowTheWindowTable)
     table.Host.ShowChartMenus = [&](bool on) { calls.push_back(on ? "show" : "hide"); };
     table.Host.ClearToolMode = [&](bool) { calls.push_back("clear tools"); };
     std::vector<int> activated;
-    QObject::connect(&table, &DisplayScreenTable::screenActivated, [&](int n) { activated.push_back(n); });
+    // The table outlives the test: the listener goes with this scope.
+    QObject listener;
+    QObject::connect(&table, &DisplayScreenTable::screenActivated, &listener,
+                     [&](int n) { activated.push_back(n); });
 
     const std::string path = writeEod("ABC", charttest::walkRecords(60));
     ASSERT_NE(open(path, "ABC", "", 50), nullptr);
