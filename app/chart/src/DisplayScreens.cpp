@@ -7,6 +7,8 @@
 
 #include <fundamentals/DividendInfo.h>
 
+#include <signals/OptimisedValues.h>
+
 #include <platform/longop.h>
 #include <platform/msgbox.h>
 #include <platform/qt/qtplatform.h>
@@ -23,6 +25,9 @@ ChartServices ChartServices::programServices()
     ChartServices services;
     services.GetLastDividendDates = &DividendInfo::GetLastDividendDates;
     services.PrepareSimChartAlarm = &DataBaseDef::PrepareSimChartAlarm;
+    services.UseOptimiserValues = &TradingSignals::OptimisedValuesWanted;
+    services.ApplyOptimisedValues = &TradingSignals::ApplyOptimisedValues;
+    services.RestoreIndicatorValues = &TradingSignals::RestoreIndicatorValues;
     return services;
 }
 

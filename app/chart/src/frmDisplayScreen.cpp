@@ -7,11 +7,14 @@
 #include <common/ProgramState.h>
 #include <common/ToolBarFunctions.h>
 
+#include <indicators/IndicatorFiles.h>
+
 #include <indicatorsettings/SettingsStore.h>
 
 #include <tqhistory/tqhistory.h>
 
 #include <platform/numeric.h>
+#include <platform/paths.h>
 #include <platform/qt/qtplatform.h>
 #include <platform/text.h>
 #include <platform/twips.h>
@@ -82,7 +85,7 @@ QPixmap lampPicture(bool lit, QColor colour)
 
 // The small buttons at the top right of a pane: close (a cross), minimise
 // (a bar) and the volume zoom (a plus).
-enum class ButtonFace { Close, Minimise, Zoom, Step };
+enum class ButtonFace { Close, Minimise, Zoom, Step, Restore };
 
 QPixmap buttonPicture(ButtonFace face)
 {
@@ -109,6 +112,11 @@ QPixmap buttonPicture(ButtonFace face)
     case ButtonFace::Zoom:
         painter.drawLine(w / 2, 3, w / 2, h - 4);
         painter.drawLine(4, h / 2, w - 5, h / 2);
+        break;
+    case ButtonFace::Restore:
+        painter.setPen(QPen(Qt::black, 1));
+        painter.drawRect(4, 3, w - 9, h - 7);
+        painter.drawLine(4, 4, w - 5, 4);
         break;
     case ButtonFace::Step:
         painter.drawLine(5, 3, w - 6, h / 2);
@@ -354,6 +362,15 @@ void frmDisplayScreen::buildControls()
             pictureLabel(DisplayArea[static_cast<std::size_t>(pane)], buttonPicture(ButtonFace::Minimise));
     }
     btnVolumeZoom = pictureLabel(DisplayArea[DisplayAreaId::Volume], buttonPicture(ButtonFace::Zoom));
+    for (int pane = 1; pane <= 3; ++pane) {
+        QLabel* restore = pictureLabel(price, buttonPicture(ButtonFace::Restore));
+        restore->hide();
+        btnMaximizeDisplay[static_cast<std::size_t>(pane)] = restore;
+    }
+    for (auto* buttons : {&btnCloseDisplay, &btnMinimizeDisplay, &btnMaximizeDisplay})
+        for (int pane = 1; pane <= 3; ++pane)
+            (*buttons)[static_cast<std::size_t>(pane)]->installEventFilter(this);
+    btnVolumeZoom->installEventFilter(this);
 
     labOptimisation = textLabel(price, QStringLiteral("Optimiser values will be used for selected indicators"));
     labOptimisation->hide();
@@ -756,4 +773,112 @@ bool frmDisplayScreen::PrepareSimChartAlarm()
 {
     const auto& services = displayScreens().Services;
     return services.PrepareSimChartAlarm && services.PrepareSimChartAlarm();
+}
+
+void frmDisplayScreen::btnMinimizeDisplay_Click(int index)
+{
+    m_operations.RemovePaneFromLayout(index, false);
+    UpdateDisplayAreas(0, DisplayAreaId::TimeAxis, 0, 0);
+}
+
+void frmDisplayScreen::btnMaximizeDisplay_Click(int index)
+{
+    m_operations.RestorePane(index);
+    UpdateDisplayAreas(0, DisplayAreaId::TimeAxis, 0, 0);
+    btnMaximizeDisplay[static_cast<std::size_t>(index)]->hide();
+}
+
+bool frmDisplayScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonRelease) {
+        for (int pane = 1; pane <= 3; ++pane) {
+            const auto i = static_cast<std::size_t>(pane);
+            if (watched == btnCloseDisplay[i]) {
+                btnCloseDisplay_Click(pane);
+                return true;
+            }
+            if (watched == btnMinimizeDisplay[i]) {
+                btnMinimizeDisplay_Click(pane);
+                return true;
+            }
+            if (watched == btnMaximizeDisplay[i]) {
+                btnMaximizeDisplay_Click(pane);
+                return true;
+            }
+        }
+        if (watched == btnVolumeZoom) {
+            btnVolumeZoom_Click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmDisplayScreen::showSplitters(bool first, bool second, bool third)
+{
+    DragBar[0]->setVisible(first);
+    DragBar[1]->setVisible(second);
+    DragBar[2]->setVisible(third);
+}
+
+void frmDisplayScreen::showRestoreButton(int pane, int place)
+{
+    if (pane < 1 || pane > 3)
+        return;
+    QLabel* button = btnMaximizeDisplay[static_cast<std::size_t>(pane)];
+    if (place <= 0) {
+        button->hide();
+        return;
+    }
+    // Side by side from the top-left corner of the price pane, in the order
+    // the panes were minimised.
+    const double w = button->width() * platform::kTwipsPerPixel;
+    const double left = place == 1 ? 20 : place == 2 ? w + 30 : 2 * w + 40;
+    button->move(px(left), px(20));
+    button->show();
+    button->raise();
+}
+
+void frmDisplayScreen::showOptimiserLabel(bool show)
+{
+    labOptimisation->setVisible(show);
+    if (show) {
+        PictureBox* price = DisplayArea[DisplayAreaId::Price];
+        labOptimisation->adjustSize();
+        labOptimisation->move((price->width() - labOptimisation->width()) / 2,
+                              price->height() - labOptimisation->height());
+        labOptimisation->raise();
+    }
+}
+
+void frmDisplayScreen::ClearToolMode()
+{
+    if (const auto& host = displayScreens().Host; host.ClearToolMode)
+        host.ClearToolMode(false);
+}
+
+bool frmDisplayScreen::UseOptimiserValues()
+{
+    const auto& services = displayScreens().Services;
+    return services.UseOptimiserValues && services.UseOptimiserValues();
+}
+
+bool frmDisplayScreen::ApplyOptimisedValues(int16_t id, const ChartHeader& header)
+{
+    const auto& services = displayScreens().Services;
+    return services.ApplyOptimisedValues && services.ApplyOptimisedValues(id, header);
+}
+
+void frmDisplayScreen::RestoreIndicatorValues(int16_t id)
+{
+    if (const auto& services = displayScreens().Services; services.RestoreIndicatorValues)
+        services.RestoreIndicatorValues(id);
+}
+
+const indicators::IndicatorFiles* frmDisplayScreen::indicatorFiles()
+{
+    // The chart's own data folder and the program's subscription folder.
+    m_indicatorFiles = indicators::tqMainIndicatorFiles(platform::paths::parent(m_state.LoadedFile),
+                                                        platform::paths::join(programState().ProgramFolder, "Kestrel"));
+    return m_indicatorFiles.get();
 }

@@ -283,3 +283,39 @@ TEST_F(DisplayScreenTest, SplitterDropsFollowTheLayout)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DisplayScreenTest, IndicatorsOpenTheirPaneAndCloseItAgain)
+{
+    FactorySettings::DefaultIndicatorSettings(0);
+    auto& records = settingsStore().Indicators;
+    records[6].Value1 = 21;
+    records[6].Value2 = 1;
+    records[10].DisplayArea = 0;
+    records[7].DisplayArea = 1;
+    records[1].DisplayArea = 1;
+    const std::string path = writeEod("TQD", charttest::walkRecords(300));
+    frmDisplayScreen* window = open(path, "TQD", "Tarnwick Quarries", 250);
+    ASSERT_NE(window, nullptr);
+    for (int16_t id : {6, 10, 7, 1, 23})
+        window->SetupIndicator(id);
+    snapshot(window->parentWidget(), "window-indicators");
+
+    const ChartState& s = window->state();
+    EXPECT_EQ(s.Header.PaneLayout, 5);
+    EXPECT_TRUE(window->DisplayArea[DisplayAreaId::Indicator]->isVisible());
+    EXPECT_TRUE(window->DragBar[1]->isVisible());
+    EXPECT_EQ(DisplayedIndicators(s).front(), "E_Moving Average 21 Period, 0 HShift");
+
+    // The indicator pane's close button takes its indicators with it.
+    QLabel* close = window->btnCloseDisplay[DisplayAreaId::Indicator];
+    sendMouse(close, QEvent::MouseButtonPress, QPoint(2, 2), Qt::LeftButton);
+    sendMouse(close, QEvent::MouseButtonRelease, QPoint(2, 2), Qt::NoButton);
+    EXPECT_EQ(s.Header.PaneLayout, 2);
+    EXPECT_FALSE(window->DisplayArea[DisplayAreaId::Indicator]->isVisible());
+    EXPECT_FALSE(window->DragBar[1]->isVisible());
+    EXPECT_EQ(DisplayedIndicators(s).size(), 3u) << "the average, the bands and the volume average stay";
+}
+
+} // namespace

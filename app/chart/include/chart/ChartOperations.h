@@ -14,8 +14,14 @@
 #include <common/DataRecords.h>
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
+
+namespace indicators {
+class IndicatorFiles;
+}
 
 namespace chart {
 
@@ -64,7 +70,52 @@ public:
     virtual void PlotSeasonalChart() {}
     // Multiplies the prices of bars 1 to count by the day's exchange rate.
     virtual bool ConvertPricesByExchangeRate(std::vector<PriceBar>& /*bars*/, int /*count*/) { return false; }
+
+    // Indicators and panes.
+    // Lays the panes out from the state's shares; shows the splitters the
+    // pane layout code has.
+    virtual void ArrangeDisplayAreas() {}
+    virtual void showSplitters(bool /*first*/, bool /*second*/, bool /*third*/) {}
+    // The restore button of a minimised pane (1 to 3) and where it sits
+    // among the others (1 to 3, from the left); 0 hides it.
+    virtual void showRestoreButton(int /*pane*/, int /*place*/) {}
+    virtual void showOptimiserLabel(bool /*show*/) {}
+    // The main window's drawing-tool mode ends.
+    virtual void ClearToolMode() {}
+    // The optimiser's stored values for an indicator of this chart
+    // (true when found: the indicator's settings hold them until
+    // RestoreIndicatorValues), when the main window's optimiser switch is on.
+    virtual bool UseOptimiserValues() { return false; }
+    virtual bool ApplyOptimisedValues(int16_t /*id*/, const ChartHeader& /*header*/) { return false; }
+    virtual void RestoreIndicatorValues(int16_t /*id*/) {}
+    // The files the indicators that read more than the chart's bars read;
+    // null when none can be read.
+    virtual const indicators::IndicatorFiles* indicatorFiles() { return nullptr; }
+    // Draws one slot's line (the Gann swing chart's as steps) or histogram
+    // bars into the recording.
+    virtual void DrawIndicatorSeries(LayerDC& dc, std::span<indicators::IndicatorSlot> plotSlots,
+                                     const indicators::IndicatorValues& values, int slot, bool histogram);
+    // The information panel's list of displayed indicators is out of date.
+    virtual void RefreshIndicatorList() {}
 };
+
+// Texts of the indicator set-up.
+inline constexpr const char* kIndicatorBufferFullMessage = "Indicator buffer full, remove some indicators and replot.";
+inline constexpr const char* kIndicatorErrorTitle = "Indicator Error";
+inline constexpr const char* kCalculationFailedMessage =
+    "An error has occurred whilst calculating this indicator. This may be due to insufficient data being loaded. "
+    "Try loading the stock again with more data and then re-plot.";
+inline constexpr const char* kOptimiserLabel = "Optimiser values will be used for selected indicators";
+
+// The pane layout code after a pane (1 indicator, 2 histogram, 3 volume)
+// leaves it or comes back; any other code stays.
+uint8_t LayoutWithoutPane(uint8_t layout, int pane);
+uint8_t LayoutWithPane(uint8_t layout, int pane);
+// The default height shares of a layout code; nullopt outside 1 to 8.
+std::optional<PaneShareArray> DefaultPaneShares(uint8_t layout);
+// The descriptions of the indicators on a chart, one per group, as the
+// information panel lists them; "No Indicators Displayed" when none.
+std::vector<std::string> DisplayedIndicators(const ChartState& state);
 
 // Texts of the load.
 inline constexpr const char* kZeroRecordsMessage = "Loading data error, zero records were loaded for file ";
@@ -120,6 +171,48 @@ public:
     void DrawPaneGridLines(LayerDC* price, LayerDC* indicator, LayerDC* histogram, LayerDC* volume,
                            int16_t which) const;
 
+    // ---- Indicators on the chart ----
+    // Places indicator `id` on the chart from its settings record: free
+    // slots, its set-up and calculation, the drawing. An indicator already
+    // on the chart with the same settings is not added again. A set-up or
+    // calculation that fails tells the user and leaves the chart as it was.
+    void SetupIndicator(int16_t id);
+    // The first of a run of free slots as long as the indicator's line
+    // count; 0 after telling the user none is free.
+    int16_t FindFreeIndicatorSlots(int16_t id);
+    // The first signal column whose id row is free; 32 when all are taken
+    // (the caller must not write over it, see SignalColumnFree).
+    int16_t FindFreeSignalColumn() const;
+    bool SignalColumnFree(int16_t column) const;
+    // Draws the indicator of slot IndColumn: as lines, or as histogram
+    // bars. With redrawAll the shares go back to the layout's defaults and
+    // every pane is shown again.
+    void PlotTheIndicator(int16_t redrawAll);
+    void PlotTheHistogram(int16_t redrawAll);
+
+    // ---- Removing indicators ----
+    void RemoveIndicator(int16_t unused = 0);
+    void RemoveAllIndicators(int16_t redraw, int16_t fromRemoveAll);
+    void RemoveAll(int16_t redraw);
+    // Frees the indicators of the indicator pane (-3) or histogram pane (-2)
+    // and packs the slots.
+    int16_t DeleteIndicator(int16_t pane);
+    void CompactIndicatorSlots();
+    void MoveIndicatorValues(int16_t target, int16_t source);
+
+    // ---- Panes ----
+    void SetDefaultPaneShares();
+    void RemovePaneFromLayout(int pane, bool closing);
+    void RestorePane(int pane);
+    void ClosePane(int pane, bool repaint);
+    void ClearPaneContents(int pane);
+    void RestoreVolume();
+    // The volume-zoom button: the scale's top halves five times, then goes
+    // back to the largest volume.
+    void VolumeZoom();
+    // 1 hides or shows the price bars; 0 the alarm arrows.
+    void HideStuff(int16_t selector);
+
     // The colour of a bar under bar-colour system 0 Elder impulse, 1 blue
     // bar, 2 power wave; 0 for any other system.
     uint32_t GetBarColour(int16_t bar, int16_t system) const;
@@ -132,6 +225,9 @@ public:
 
 private:
     int32_t load(uint8_t reload, const ChartRequestRecord& request, std::string& marker);
+    bool calculate(int16_t id, int16_t first);
+    void plotGroup(int16_t redrawAll, bool histogram);
+    void recountLastColumns();
     void calculateBarColours();
     bool paneShown(int pane) const;
 

@@ -117,6 +117,13 @@ struct ChartState {
     PaneShareArray PaneShares{};
     uint8_t DraggedSplitter = 0;
     bool PanelWidthDragging = false;
+    bool RefreshInProgress = false;     // a refresh re-creates the indicators it shows
+    int16_t IndicatorFailed = 0;        // 1 after the last set-up's calculation failed
+    uint8_t MinimisedPaneCount = 0;     // restore buttons shown, 0 to 3
+    std::array<bool, kPaneCount> PaneMinimised{}; // [1..3]: the pane's restore button shows
+    uint8_t VolumeZoomSteps = 0;
+    std::optional<Layer> HiddenPriceLayer; // the price bars while they are hidden
+    bool SavedArrowsShown = false;
 
     // Bars actually held: LoadedBars, limited to the array.
     int barCount() const;

@@ -57,8 +57,13 @@ struct ChartServices {
     std::function<bool(const std::string& code, int32_t& exDate, int32_t& payDate)> GetLastDividendDates;
     std::function<int32_t(std::vector<PriceBar>& bars, ChartHeader& header)> LoadTICChart;
     std::function<bool()> PrepareSimChartAlarm;
-    // The real services: the dividend database, the alarm database; no
-    // intraday reader yet.
+    // The optimiser's stored values of an indicator for a chart: true when
+    // found, and then in the indicator's settings until restored.
+    std::function<bool()> UseOptimiserValues; // the main window's optimiser switch
+    std::function<bool(int16_t id, const ChartHeader& header)> ApplyOptimisedValues;
+    std::function<void(int16_t id)> RestoreIndicatorValues;
+    // The real services: the dividend database, the alarm database, the
+    // optimiser's stored values; no intraday reader yet.
     static ChartServices programServices();
 };
 

@@ -22,6 +22,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 class QLabel;
@@ -87,8 +88,22 @@ public:
     void DeleteAllMetaFiles(int startArea, int endArea);
     void ClearDisplayAreas() override;
 
+    // Indicators and panes (ChartOperations).
+    void SetupIndicator(int16_t id) { m_operations.SetupIndicator(id); }
+    void RemoveIndicator(int16_t unused = 0) { m_operations.RemoveIndicator(unused); }
+    void RemoveAllIndicators(int16_t redraw, int16_t fromRemoveAll)
+    {
+        m_operations.RemoveAllIndicators(redraw, fromRemoveAll);
+    }
+    void RemoveAll(int16_t redraw) { m_operations.RemoveAll(redraw); }
+    void HideStuff(int16_t selector) { m_operations.HideStuff(selector); }
+    void btnCloseDisplay_Click(int index) { m_operations.ClosePane(index, true); }
+    void btnMinimizeDisplay_Click(int index);
+    void btnMaximizeDisplay_Click(int index);
+    void btnVolumeZoom_Click() { m_operations.VolumeZoom(); }
+
     // Layout.
-    void ArrangeDisplayAreas();
+    void ArrangeDisplayAreas() override;
     void PlacePaneButtons();
     void RescaleDisplayArea(int16_t pane);
     // Opens the information panel with the panes taking `share` of the
@@ -124,6 +139,16 @@ public:
     bool GetLastDividendDates(const std::string& code, int32_t& exDate, int32_t& payDate) override;
     int32_t LoadTICChart(std::vector<PriceBar>& bars, ChartHeader& header) override;
     bool PrepareSimChartAlarm() override;
+    void ClosePane(int pane, bool repaint) override { m_operations.ClosePane(pane, repaint); }
+    void RestoreVolume() override { m_operations.RestoreVolume(); }
+    void showSplitters(bool first, bool second, bool third) override;
+    void showRestoreButton(int pane, int place) override;
+    void showOptimiserLabel(bool show) override;
+    void ClearToolMode() override;
+    bool UseOptimiserValues() override;
+    bool ApplyOptimisedValues(int16_t id, const ChartHeader& header) override;
+    void RestoreIndicatorValues(int16_t id) override;
+    const indicators::IndicatorFiles* indicatorFiles() override;
 
     // Controls, by their system names.
     std::array<chart::PictureBox*, chart::kDisplayAreas> DisplayArea{};
@@ -138,6 +163,7 @@ public:
     QLabel* labTimeStamp = nullptr;
     std::array<QLabel*, 4> btnCloseDisplay{};    // 1 to 3
     std::array<QLabel*, 4> btnMinimizeDisplay{}; // 1 to 3
+    std::array<QLabel*, 4> btnMaximizeDisplay{}; // 1 to 3, in the price pane
     QLabel* btnVolumeZoom = nullptr;
     QLabel* labOptimisation = nullptr;
     QLabel* imgDiv = nullptr;
@@ -155,6 +181,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildControls();
@@ -171,6 +198,7 @@ private:
     chart::DisplayAreas m_areas;
     chart::PaneArrangement m_arrangement;
     chart::ChartSettings m_recordSettings;
+    std::unique_ptr<indicators::IndicatorFiles> m_indicatorFiles;
     bool m_resizeSuspended = false;
     bool m_unloaded = false;
 };
