@@ -175,7 +175,7 @@ int16_t ChartOperations::FindFreeIndicatorSlots(int16_t id)
         if (++run >= lines)
             return int16_t(start);
     }
-    platform::MsgBox(kIndicatorBufferFullMessage, platform::MB_Information, kIndicatorErrorTitle);
+    platform::MsgBox(kIndicatorBufferFullMessage, platform::MB_Information, IndicatorSettings::kIndicatorErrorTitle);
     return 0;
 }
 
@@ -331,7 +331,7 @@ void ChartOperations::SetupIndicator(int16_t id)
         platform::MsgBox(placed == IndicatorSettings::SetupResult::NoFreeLayer
                              ? IndicatorSettings::SetupFailureMessage(placed)
                              : kCalculationFailedMessage,
-                         platform::MB_Critical, kIndicatorErrorTitle);
+                         platform::MB_Critical, IndicatorSettings::kIndicatorErrorTitle);
         s.IndicatorFailed = 1;
         return;
     }

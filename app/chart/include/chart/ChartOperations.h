@@ -101,7 +101,6 @@ public:
 
 // Texts of the indicator set-up.
 inline constexpr const char* kIndicatorBufferFullMessage = "Indicator buffer full, remove some indicators and replot.";
-inline constexpr const char* kIndicatorErrorTitle = "Indicator Error";
 inline constexpr const char* kCalculationFailedMessage =
     "An error has occurred whilst calculating this indicator. This may be due to insufficient data being loaded. "
     "Try loading the stock again with more data and then re-plot.";
