@@ -410,7 +410,9 @@ bool moneyFlow(const BarView& bars, IndicatorValues& values, std::span<Indicator
         known[b] = typicalPrice(bars, static_cast<int>(b));
     // A whole period keeps every window within the chart's bars.
     const bool whole = n >= 1 && n == std::floor(n) && n < 32768;
-    const bool fits = whole && last <= bars.count() && barsFit(bars, 1, last, VolumeField)
+    // The plain run reads bar 1's typical price before any window, so it
+    // needs at least one bar; with none the checked run faults as it always did.
+    const bool fits = whole && last >= 1 && last <= bars.count() && barsFit(bars, 1, last, VolumeField)
                       && linesFit(values, index, 1, static_cast<int>(n) + 1, last);
     withAccess(fits, [&]<class A>() {
         moneyFlowLine<A>(bars, values, index, n, last, known);
