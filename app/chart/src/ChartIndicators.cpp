@@ -15,10 +15,7 @@
 #include <indicatorsettings/SettingsStore.h>
 #include <indicatorsettings/SetupRoutines.h>
 
-#if __has_include(<chart/IndicatorDrawing.h>)
 #include <chart/IndicatorDrawing.h>
-#define TQ_CHART_INDICATOR_DRAWING 1
-#endif
 
 #include <platform/msgbox.h>
 #include <platform/numeric.h>
@@ -144,19 +141,15 @@ std::vector<std::string> DisplayedIndicators(const ChartState& state)
 
 // ---- Placing an indicator -----------------------------------------------------
 
-void ChartWindowSide::DrawIndicatorSeries([[maybe_unused]] LayerDC& dc,
-                                          [[maybe_unused]] std::span<IndicatorSlot> plotSlots,
-                                          [[maybe_unused]] const indicators::IndicatorValues& values,
-                                          [[maybe_unused]] int slot, [[maybe_unused]] bool histogram)
+void ChartWindowSide::DrawIndicatorSeries(LayerDC& dc, std::span<IndicatorSlot> plotSlots,
+                                          const indicators::IndicatorValues& values, int slot, bool histogram)
 {
-#ifdef TQ_CHART_INDICATOR_DRAWING
     if (histogram)
         PlotIndicatorHistogram(dc, plotSlots, values, slot);
     else if (plotSlots[std::size_t(slot - 1)].IndicatorId == 35)
         PlotIndicatorStepLine(dc, plotSlots, values, slot);
     else
         PlotIndicatorLine(dc, plotSlots, values, slot);
-#endif
 }
 
 int16_t ChartOperations::FindFreeIndicatorSlots(int16_t id)
