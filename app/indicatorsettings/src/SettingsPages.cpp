@@ -33,7 +33,7 @@ struct Binding {
     Field field = Field::None;
 };
 
-struct RowSpec {
+struct RowPlan {
     const char* caption = nullptr; // null: the row's neutral caption
     LabelLook look = LabelLook::Disabled;
     Binding shows;                 // the field the box shows and edits
@@ -55,9 +55,9 @@ enum class MaTypeKind : uint8_t {
 
 enum class OptionRule : uint8_t { Cleared, FromArea, First, Second, PeriodSet };
 
-struct PageSpec {
-    std::array<RowSpec, 3> rows{};
-    std::array<RowSpec, 2> limits{};
+struct PagePlan {
+    std::array<RowPlan, 3> rows{};
+    std::array<RowPlan, 2> limits{};
     std::array<Binding, 3> colours{};
     MaTypeKind maType = MaTypeKind::Neutral;
     Binding maTypeShows;
@@ -83,57 +83,57 @@ constexpr const char* kFactorMessage = "A valid index factor must be between 50 
 
 // Builds the page of one id; the helpers bind a control for both showing and
 // storing.
-class SpecBuilder {
+class PlanBuilder {
 public:
-    PageSpec spec;
+    PagePlan plan;
 
     void box(int row, Field field, const char* caption = nullptr, LabelLook look = LabelLook::Bold)
     {
-        spec.rows[std::size_t(row - 1)] = {caption, look, {0, field}};
-        spec.stores.push_back({Source(int(Source::Box1) + row - 1), {0, field}});
+        plan.rows[std::size_t(row - 1)] = {caption, look, {0, field}};
+        plan.stores.push_back({Source(int(Source::Box1) + row - 1), {0, field}});
     }
     void limit(int row, Field field, const char* caption = nullptr, LabelLook look = LabelLook::Bold)
     {
-        spec.limits[std::size_t(row - 1)] = {caption, look, {0, field}};
-        spec.stores.push_back({row == 1 ? Source::Lower : Source::Upper, {0, field}});
+        plan.limits[std::size_t(row - 1)] = {caption, look, {0, field}};
+        plan.stores.push_back({row == 1 ? Source::Lower : Source::Upper, {0, field}});
     }
-    void label(int row, const char* caption) { spec.rows[std::size_t(row - 1)] = {caption, LabelLook::Bold, {}}; }
+    void label(int row, const char* caption) { plan.rows[std::size_t(row - 1)] = {caption, LabelLook::Bold, {}}; }
     void colour(int button, int line = 0, Field field = Field::Colour)
     {
-        spec.colours[std::size_t(button - 1)] = {line, field};
-        spec.stores.push_back({Source(int(Source::Colour1) + button - 1), {line, field}});
+        plan.colours[std::size_t(button - 1)] = {line, field};
+        plan.stores.push_back({Source(int(Source::Colour1) + button - 1), {line, field}});
     }
     void maType(Field field)
     {
-        spec.maType = MaTypeKind::Active;
-        spec.maTypeShows = {0, field};
-        spec.stores.push_back({Source::MaType, {0, field}});
+        plan.maType = MaTypeKind::Active;
+        plan.maTypeShows = {0, field};
+        plan.stores.push_back({Source::MaType, {0, field}});
     }
     void exponentialOpen()
     {
-        spec.maType = MaTypeKind::ExponentialOpen;
-        spec.stores.push_back({Source::MaType, {0, Field::Value2}});
+        plan.maType = MaTypeKind::ExponentialOpen;
+        plan.stores.push_back({Source::MaType, {0, Field::Value2}});
     }
     // The display options show the area; stored only when store is set.
     void area(bool enabled, bool store = true)
     {
-        spec.option = OptionRule::FromArea;
-        spec.optionsEnabled = enabled;
+        plan.option = OptionRule::FromArea;
+        plan.optionsEnabled = enabled;
         if (store)
-            spec.stores.push_back({Source::AreaOption, {0, Field::Area}});
+            plan.stores.push_back({Source::AreaOption, {0, Field::Area}});
     }
-    void fixedOption(OptionRule rule) { spec.option = rule; }
-    void constant(Field field, float value, int line = 0) { spec.stores.push_back({Source::Constant, {line, field}, value}); }
-    void also(Source source, int line, Field field) { spec.stores.push_back({source, {line, field}}); }
+    void fixedOption(OptionRule rule) { plan.option = rule; }
+    void constant(Field field, float value, int line = 0) { plan.stores.push_back({Source::Constant, {line, field}, value}); }
+    void also(Source source, int line, Field field) { plan.stores.push_back({source, {line, field}}); }
 };
 
 using F = Field;
 
 // The page of every id the indicator list offers; an id without one gets an
-// empty spec.
-bool buildPage(int id, PageSpec& out)
+// empty plan.
+bool buildPage(int id, PagePlan& out)
 {
-    SpecBuilder b;
+    PlanBuilder b;
     if (isOneOf(id, singleValueIds)) {
         b.box(1, F::Value1);
         b.colour(1);
@@ -161,7 +161,7 @@ bool buildPage(int id, PageSpec& out)
         b.box(2, F::Value6, "Horizontal Shift");
         b.colour(1);
         if (id == 39 || id == 40) {
-            b.spec.price = true;
+            b.plan.price = true;
             b.label(3, "Plot MA using");
             b.also(Source::Price, 0, F::Value5);
         } else if (id == 66) {
@@ -170,7 +170,7 @@ bool buildPage(int id, PageSpec& out)
             b.constant(F::Value5, 0);
         }
     } else if (id == 7 || id == 9) {
-        b.spec.maType = MaTypeKind::ExponentialFixed;
+        b.plan.maType = MaTypeKind::ExponentialFixed;
         b.box(1, F::Value1, "MACD Value 1");
         b.box(2, F::Value2, "MACD Value 2");
         b.box(3, F::Value3, "Trigger Line");
@@ -195,13 +195,13 @@ bool buildPage(int id, PageSpec& out)
         b.colour(1);
     } else if (id == kMultipleMovingAverageId) {
         b.maType(F::Value2);
-        b.spec.option = OptionRule::PeriodSet;
-        b.spec.optionsEnabled = true;
+        b.plan.option = OptionRule::PeriodSet;
+        b.plan.optionsEnabled = true;
         b.also(Source::PeriodSet, 0, F::Value5);
         b.colour(1);
         b.colour(2, 1);
     } else if (isOneOf(id, fixedIds)) {
-        b.spec.rows[0].fixedText = "Fixed";
+        b.plan.rows[0].fixedText = "Fixed";
         b.colour(1);
         if (isOneOf(id, {48, 49, 79, 84})) {
             b.fixedOption(OptionRule::Second);
@@ -261,9 +261,9 @@ bool buildPage(int id, PageSpec& out)
         b.colour(1);
         b.box(2, F::Value2, "ATR Multiple", LabelLook::Enabled);
         b.box(3, F::Value4, id == 74 ? "Highest High Period" : "Lowest Low Period", LabelLook::Enabled);
-        b.spec.limits[0] = {"Use AR Calculations", LabelLook::Enabled, {0, F::Value5}};
+        b.plan.limits[0] = {"Use AR Calculations", LabelLook::Enabled, {0, F::Value5}};
         b.also(Source::LowerIsOne, 0, F::Value5);
-        b.spec.note = "0=ATR, 1=AR";
+        b.plan.note = "0=ATR, 1=AR";
         b.constant(F::Value3, id == 74 ? -1.0f : 0.0f);
         b.constant(F::Area, kAreaPricePane);
     } else if (id == 81) {
@@ -281,14 +281,14 @@ bool buildPage(int id, PageSpec& out)
         b.fixedOption(OptionRule::First);
     } else if (id == 83) {
         b.box(1, F::Value3, "Index Factor");
-        b.spec.indexFactor = true;
+        b.plan.indexFactor = true;
         b.colour(1);
         b.colour(2, 0, F::Value4); // this indicator keeps its second colour in Value4
         b.fixedOption(OptionRule::First);
         b.constant(F::Value1, 20);
         b.constant(F::Value2, 0);
     } else if (id == 88) {
-        b.spec.maType = MaTypeKind::ExponentialFixed;
+        b.plan.maType = MaTypeKind::ExponentialFixed;
         b.box(1, F::Value1, "ROC Value");
         b.box(2, F::Value2, "MA Factor");
         b.colour(1);
@@ -296,7 +296,7 @@ bool buildPage(int id, PageSpec& out)
     } else {
         return false;
     }
-    out = std::move(b.spec);
+    out = std::move(b.plan);
     return true;
 }
 
@@ -334,16 +334,16 @@ int wholeNumber(float value)
     return platform::toInt32(value);
 }
 
-void showRow(PageRow& row, const RowSpec& spec, const IndicatorSettingsArray& settings, int id)
+void showRow(PageRow& row, const RowPlan& plan, const IndicatorSettingsArray& settings, int id)
 {
-    if (spec.caption)
-        row.caption = spec.caption;
-    row.label = spec.look;
-    if (spec.fixedText)
-        row.text = spec.fixedText;
-    if (spec.shows.field != Field::None) {
+    if (plan.caption)
+        row.caption = plan.caption;
+    row.label = plan.look;
+    if (plan.fixedText)
+        row.text = plan.fixedText;
+    if (plan.shows.field != Field::None) {
         row.boxEnabled = true;
-        row.text = ShowNumber(get(settings[id + spec.shows.line], spec.shows.field));
+        row.text = ShowNumber(get(settings[id + plan.shows.line], plan.shows.field));
     }
 }
 
@@ -435,8 +435,8 @@ SettingsPage ResetPage()
 
 bool HasSettingsPage(int id)
 {
-    PageSpec spec;
-    return buildPage(id, spec);
+    PagePlan plan;
+    return buildPage(id, plan);
 }
 
 std::array<const char*, 3> PeriodSetTexts(int option)
@@ -449,32 +449,32 @@ std::array<const char*, 3> PeriodSetTexts(int option)
 SettingsPage LayOutPage(int id, const IndicatorSettingsArray& settings)
 {
     SettingsPage page = ResetPage();
-    PageSpec spec;
-    if (!buildPage(id, spec))
+    PagePlan plan;
+    if (!buildPage(id, plan))
         return page;
     const IndicatorSetting& head = settings[id];
 
     for (std::size_t n = 0; n < 3; ++n)
-        showRow(page.rows[n], spec.rows[n], settings, id);
+        showRow(page.rows[n], plan.rows[n], settings, id);
     for (std::size_t n = 0; n < 2; ++n)
-        showRow(page.limits[n], spec.limits[n], settings, id);
+        showRow(page.limits[n], plan.limits[n], settings, id);
     // A factor never set shows the factory 150; the record keeps its 0 until
     // the page is stored, so a cancelled window leaves the settings as they
     // were.
-    if (spec.indexFactor && head.Value3 == 0)
+    if (plan.indexFactor && head.Value3 == 0)
         page.rows[0].text = ShowNumber(kFactorMaximum);
 
     for (std::size_t n = 0; n < 3; ++n)
-        if (spec.colours[n].field != Field::None)
-            page.colours[n] = {true, wholeNumber(get(settings[id + spec.colours[n].line], spec.colours[n].field))};
+        if (plan.colours[n].field != Field::None)
+            page.colours[n] = {true, wholeNumber(get(settings[id + plan.colours[n].line], plan.colours[n].field))};
 
-    switch (spec.maType) {
+    switch (plan.maType) {
     case MaTypeKind::Neutral:
         break;
     case MaTypeKind::Active: {
         page.maTypeLabel = LabelLook::Bold;
         page.maTypeEnabled = true;
-        const int index = wholeNumber(get(head, spec.maTypeShows.field)) + 1;
+        const int index = wholeNumber(get(head, plan.maTypeShows.field)) + 1;
         page.maTypeIndex = index >= 0 && index < int(kMovingAverageTypes.size()) ? index : -1;
         break;
     }
@@ -487,17 +487,17 @@ SettingsPage LayOutPage(int id, const IndicatorSettingsArray& settings)
         break;
     }
 
-    if (spec.price) {
+    if (plan.price) {
         page.priceShown = true;
         page.priceIndex = head.Value5 >= 0 && head.Value5 <= 4 ? wholeNumber(head.Value5) : 0;
     }
-    if (spec.note) {
+    if (plan.note) {
         page.noteShown = true;
-        page.note = spec.note;
+        page.note = plan.note;
     }
 
-    page.optionsEnabled = spec.optionsEnabled;
-    switch (spec.option) {
+    page.optionsEnabled = plan.optionsEnabled;
+    switch (plan.option) {
     case OptionRule::Cleared:
         break;
     case OptionRule::FromArea:
@@ -537,16 +537,16 @@ PageEntries EntriesShownBy(const SettingsPage& page)
 
 RecordOutcome RecordPage(int id, const PageEntries& entries, IndicatorSettingsArray& settings)
 {
-    PageSpec spec;
-    if (!buildPage(id, spec))
+    PagePlan plan;
+    if (!buildPage(id, plan))
         return {};
     RecordOutcome outcome;
 
     // Every typed value is checked before any is stored: a value outside
     // what the calculation takes never reaches the settings.
-    for (const Store& store : spec.stores) {
+    for (const Store& store : plan.stores) {
         const PageBox box = boxOf(store.source);
-        if (box == PageBox::None || store.to.line != 0 || (spec.indexFactor && box == PageBox::Value1))
+        if (box == PageBox::None || store.to.line != 0 || (plan.indexFactor && box == PageBox::Value1))
             continue;
         const indicators::IndicatorParameter* range = parameterRange(id, store.to.field);
         const float value = ReadBoxNumber(boxText(entries, box));
@@ -557,12 +557,12 @@ RecordOutcome RecordPage(int id, const PageEntries& entries, IndicatorSettingsAr
     std::array<float, 3> boxes{};
     for (std::size_t n = 0; n < 3; ++n)
         boxes[n] = ReadBoxNumber(entries.boxes[n]);
-    if (spec.indexFactor && (boxes[0] < kFactorMinimum || boxes[0] > kFactorMaximum)) {
+    if (plan.indexFactor && (boxes[0] < kFactorMinimum || boxes[0] > kFactorMaximum)) {
         outcome = {false, kFactorMessage, PageBox::Value1, ShowNumber(kFactorMaximum)};
         boxes[0] = kFactorMaximum;
     }
 
-    for (const Store& store : spec.stores) {
+    for (const Store& store : plan.stores) {
         float value = 0;
         switch (store.source) {
         case Source::Box1:

@@ -134,26 +134,26 @@ void keepLevels(indicators::IndicatorSlot& slot, Levels levels)
 
 // The frame on one slot in the record's own area, adding the window of that
 // area to the layout.
-SetupResult setupOneLine(SetupContext& chart, const OneLine& spec)
+SetupResult setupOneLine(SetupContext& chart, const OneLine& line)
 {
-    IndicatorSetting& record = chart.settings[spec.id];
+    IndicatorSetting& record = chart.settings[line.id];
     int16_t layer = 0;
     const SetupResult placed = PlaceGroup(chart, record.DisplayArea, PaneKindForArea(record.DisplayArea), 1, layer);
     if (placed != SetupResult::Placed)
         return placed;
-    if (spec.recordValue2)
-        record.Value2 = *spec.recordValue2;
-    indicators::IndicatorSlot& slot = FillGroupLine(chart, 1, spec.id, record, record, layer);
-    keepLevels(slot, spec.levels);
-    if (spec.slotValue2)
-        slot.Value2 = *spec.slotValue2;
-    if (spec.histogram) {
+    if (line.recordValue2)
+        record.Value2 = *line.recordValue2;
+    indicators::IndicatorSlot& slot = FillGroupLine(chart, 1, line.id, record, record, layer);
+    keepLevels(slot, line.levels);
+    if (line.slotValue2)
+        slot.Value2 = *line.slotValue2;
+    if (line.histogram) {
         slot.IsHistogram = true;
         slot.InPane = true;
     }
-    slot.ScaleFactor = spec.scaleFactor;
-    copyScale(slot, chart.header, spec.scale);
-    slot.Label = label(spec.label(slot));
+    slot.ScaleFactor = line.scaleFactor;
+    copyScale(slot, chart.header, line.scale);
+    slot.Label = label(line.label(slot));
     return SetupResult::Placed;
 }
 
