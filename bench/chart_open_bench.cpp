@@ -6,6 +6,7 @@
 // chart with a style opens.
 
 #include "eod_fixture.h"
+#include "twenty_year_folder.h"
 
 #include <chart/ChartOperations.h>
 #include <chart/ChartState.h>
@@ -36,31 +37,9 @@ using namespace tqmain::fixture;
 constexpr int kChartBars = 1500;
 const QSize kImage(1600, 1000);
 
-// A program folder with one twenty-year file for the whole run, removed at
-// exit.
-class DataFolder {
-public:
-    DataFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "chart-open-bench-XXXXXX").string();
-        m_folder = mkdtemp(pattern.data());
-        programState().ProgramFolder = m_folder;
-        const auto records = weekdayRecords(37988, 20 * 261);
-        m_file = (fs::path(m_folder) / "BHP.EOD").string();
-        std::ofstream(m_file, std::ios::binary) << fileBytes(headerFor(records), records);
-    }
-    ~DataFolder() { fs::remove_all(m_folder); }
-
-    const std::string& file() const { return m_file; }
-
-private:
-    std::string m_folder;
-    std::string m_file;
-};
-
-const DataFolder& dataFolder()
+const benchfixture::TwentyYearFolder& dataFolder()
 {
-    static DataFolder instance;
+    static const benchfixture::TwentyYearFolder instance("chart-open-bench");
     return instance;
 }
 

@@ -4,6 +4,7 @@
 // (weekly and monthly floating-period charts).
 
 #include "eod_fixture.h"
+#include "twenty_year_folder.h"
 #include "plain_eod.h"
 
 #include <common/DataRecords.h>
@@ -25,32 +26,9 @@ using namespace tqmain::fixture;
 
 constexpr int16_t kChartBars = 1500;
 
-// A program folder with one twenty-year file for the whole run, removed at
-// exit.
-class DataFolder {
-public:
-    DataFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "data-services-bench-XXXXXX").string();
-        m_folder = mkdtemp(pattern.data());
-        programState().ProgramFolder = m_folder;
-        // Twenty years of weekdays from 2 January 2004.
-        const auto records = weekdayRecords(37988, 20 * 261);
-        m_file = (fs::path(m_folder) / "BHP.EOD").string();
-        std::ofstream(m_file, std::ios::binary) << fileBytes(headerFor(records), records);
-    }
-    ~DataFolder() { fs::remove_all(m_folder); }
-
-    const std::string& file() const { return m_file; }
-
-private:
-    std::string m_folder;
-    std::string m_file;
-};
-
-const DataFolder& dataFolder()
+const benchfixture::TwentyYearFolder& dataFolder()
 {
-    static DataFolder instance;
+    static const benchfixture::TwentyYearFolder instance("data-services-bench");
     return instance;
 }
 
