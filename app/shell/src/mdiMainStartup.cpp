@@ -143,6 +143,10 @@ void mdiMainStartup::connectChartWindows()
         RefreshMenus();
     };
     auto& link = mainWindowLink();
+    link.SetupActiveChart = [this](const std::string& file) {
+        std::string name = file;
+        return SetupActiveChart(name, false);
+    };
     link.DisplayScreen = [](int screen) -> QWidget* { return chart::displayScreens().DisplayScreen(screen); };
 }
 
@@ -273,6 +277,7 @@ void mdiMainStartup::buildIndicatorToolBar()
     txtViewHistory = new QLineEdit("Danger", picToolBar2);
     txtViewHistory->setObjectName("txtViewHistory");
     txtViewHistory->hide();
+    connect(txtViewHistory, &QLineEdit::textChanged, this, [this] { txtViewHistory_Change(); });
     DDE_Interface = new QLabel("DDE_Interface", picToolBar2);
     DDE_Interface->setObjectName("DDE_Interface");
     DDE_Interface->hide();
@@ -299,7 +304,11 @@ void mdiMainStartup::buildStatusBar()
 
 void mdiMainStartup::registerHandlers()
 {
-    m_commands.setHandler("mnuFileExit", [this] { close(); });
+    m_commands.setHandler("mnuFileExit", [this] { mnuFileExit_Click(); });
+    m_commands.setHandler("mnuFileLoadChart", [this] { mnuFileLoadChart_Click(); });
+    m_commands.setHandler("mnuFileSaveChart", [this] { mnuFileSaveChart_Click(); });
+    for (int index : {0, 1})
+        m_commands.setHandler(ItemName("mnuFileStyleSheet", index), [this, index] { mnuFileStyleSheet_Click(index); });
     m_commands.setHandler("mnuFileOpen", [this] { mnuFileOpen_Click(); });
     for (int index = 0; index < kRecentSlots; ++index)
         m_commands.setHandler(ItemName("mnuRecentFiles", index), [this, index] { mnuRecentFiles_Click(index); });
@@ -364,12 +373,7 @@ void mdiMainStartup::mnuFileOpen_Click()
         }
     }
     if (table.CurrentScreen != 0) {
-        // The chart windows add no style sheet yet; the indicators go
-        // through the indicator command when one is installed.
-        const auto list = ChartTabs::ParseIndicatorList(state.ChartRequest.IndicatorString);
-        if (mainWindowLink().CallIndicatorMenu)
-            for (int16_t id : list.Indicators)
-                mainWindowLink().CallIndicatorMenu(id);
+        ApplyIndicatorList(state.ChartRequest.IndicatorString);
         UpdateStatusBar(table.CurrentScreen);
     } else {
         ShowChartMenus(false);
@@ -388,8 +392,10 @@ void mdiMainStartup::mnuRecentFiles_Click(int index)
     if (path.empty())
         return;
     const std::string extension = platform::text::upper(platform::paths::extension(path));
-    if (extension != ".EOD")
-        return; // active charts, workspaces and tick charts do not open from here yet
+    if (extension != ".EOD") {
+        OpenRecentNonDataFile(path);
+        return;
+    }
     if (!DataFileRoutines::ReadDataFileHeader(path, true)) {
         MessageCatalogue::DisplayMessage(kFileNotFound, platform::MB_Critical, path);
         return;
@@ -685,12 +691,15 @@ bool mdiMainStartup::MDIForm_QueryUnload()
             kCloseQuestion, platform::MB_YesNo + platform::MB_Information + platform::MB_DefaultButton2,
             state.ProductName);
         if (answer == platform::IDNO) {
+            ExitCancelled = true;
+            ClosingAllCharts = false;
             CloseRefused = true;
             state.ClosingProgram = false;
             return false;
         }
         CloseRefused = false;
     }
+    ExitCancelled = false;
     state.ClosingProgram = true;
     return true;
 }
@@ -718,6 +727,7 @@ void mdiMainStartup::closeEvent(QCloseEvent* event)
         event->setAccepted(m_unloaded);
         return;
     }
+    SaveAllChartsForExit();
     MDIForm_Unload();
     event->accept();
 }

@@ -67,6 +67,52 @@ public:
     bool OpenWithoutDialog = false;
     bool LoadingActiveChart = false;
 
+    // Active charts, style sheets and saving (ActiveChartCommands.cpp,
+    // SaveCharts.cpp). SetupActiveChart opens an active-chart file in a new
+    // chart window (the current one with plotOnExistingScreen), first
+    // offering to point it at its data file when that moved into the current
+    // market's folder; fileName becomes "" when the file is refused. The
+    // number of the chart window that shows it, 0 when none does.
+    int SetupActiveChart(std::string& fileName, bool plotOnExistingScreen);
+    // "Open &Active Chart..." (F4): the open dialog of active charts.
+    void mnuFileLoadChart_Click();
+    // "&Save Active Chart As..." (F5): the current chart as an active chart.
+    void mnuFileSaveChart_Click();
+    // 0 "Sa&ve Style Sheet As...", 1 "&Delete Style Sheet...".
+    void mnuFileStyleSheet_Click(int index);
+    // "Exit": the close question, then the auto-save of every chart.
+    void mnuFileExit_Click();
+    // Applies the request's style sheet and indicator list to the current
+    // chart: style sheet number first, then the indicator ids in order.
+    void ApplyIndicatorList(const std::string& indicatorList);
+    // With "Auto Save Chart" on, every open unzoomed chart saves itself as
+    // its instrument's auto-save; the program does it once before it closes.
+    void SaveAllChartsForExit();
+    bool ClosingAllCharts = false;
+    // Set while an active chart chosen in the open dialog loads: it joins
+    // the recent files.
+    bool AddActiveChartToRecentFiles = false;
+    bool ExitCancelled = false;
+    // The folder the save dialog of active charts starts in, upper case.
+    std::string ActiveChartSaveFolder;
+
+    // The public methods other windows call (MainWindowMethods.cpp): the
+    // history window's and report window's notify box; the optimiser's
+    // indicator; the reset of the drawing tools and
+    // the tool-bar button looks.
+    void txtViewHistory_Change();
+    void ShowMktAlarms();
+    void PlotOptimisedIndicator(int16_t whichIndicator);
+    void ResetMenuItems();
+    void HighlightTBButton(int index, int state);
+    void HighlightTB2Button(int index, int state);
+    // The secondary windows' open flags and last positions by window number
+    // (18 the history window, 24 the outside report window).
+    static constexpr int kSecondaryWindows = 29;
+    std::array<bool, kSecondaryWindows> WindowOpenFlags{};
+    std::array<std::array<int32_t, 2>, kSecondaryWindows> WindowPositions{};
+    bool AlwaysNewHistoryChart = false;
+
     // The chart tab bar: rebuilds the tabs from the chart windows in use
     // and marks the current chart's tab; marks the current chart's tab;
     // gives tab k the selected look; a click at x of the tab bar.
@@ -78,6 +124,8 @@ public:
     // Opens recent-file slot index + 1 (an end-of-day file) with the slot's
     // bars, period and chart type; an unreadable file gets message 1016.
     void mnuRecentFiles_Click(int index);
+    // The recent files that are active charts, workspaces or minute data.
+    void OpenRecentNonDataFile(const std::string& path);
     // The options window; the chart windows read its settings afterwards.
     void mnuFileConfigure_Click();
     // The tool bars: show or hide the main and indicator tool bars (ticked
