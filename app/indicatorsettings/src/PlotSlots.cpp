@@ -20,9 +20,17 @@ constexpr std::array<std::array<uint8_t, 3>, 8> layoutAfterAdding{{
     {8, 6, 8},
 }};
 
+// The group's lines fit from slot first on, and the lines after the head
+// hold no other indicator: a record whose line count was repaired asks for
+// more slots than the caller found free.
 bool slotRunFits(std::span<const indicators::IndicatorSlot> plotSlots, int first, int count)
 {
-    return first >= 1 && count >= 1 && std::size_t(first - 1 + count) <= plotSlots.size();
+    if (first < 1 || count < 1 || std::size_t(first - 1 + count) > plotSlots.size())
+        return false;
+    for (int slot = first + 1; slot < first + count; ++slot)
+        if (plotSlots[std::size_t(slot - 1)].GroupSlot != 0)
+            return false;
+    return true;
 }
 
 } // namespace
@@ -71,13 +79,19 @@ uint8_t PaneKindForArea(int32_t area)
     }
 }
 
-SetupResult PlaceGroup(SetupContext& chart, int32_t area, uint8_t kind, int lines, int16_t& layer)
+SetupResult GroupFits(const SetupContext& chart, int32_t area, int lines)
 {
     if (area < kAreaPricePane || area > kAreaVolumePane || !slotRunFits(chart.plotSlots, chart.indColumn, lines))
         return SetupResult::Unusable;
+    return FindFreeIndicatorLayer(chart.layerInUse, area) < 0 ? SetupResult::NoFreeLayer : SetupResult::Placed;
+}
+
+SetupResult PlaceGroup(SetupContext& chart, int32_t area, uint8_t kind, int lines, int16_t& layer)
+{
+    const SetupResult fits = GroupFits(chart, area, lines);
+    if (fits != SetupResult::Placed)
+        return fits;
     const int found = FindFreeIndicatorLayer(chart.layerInUse, area);
-    if (found < 0)
-        return SetupResult::NoFreeLayer;
     if (kind != 0)
         AddDisplayAreaToLayout(chart.header.PaneLayout, kind);
     ClearPlotSlots(chart.plotSlots, chart.indColumn, lines);

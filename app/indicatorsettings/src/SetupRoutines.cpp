@@ -1,7 +1,6 @@
 #include <indicatorsettings/SetupRoutines.h>
 
-#include <platform/numeric.h>
-#include <platform/text.h>
+#include "SetupHelpers.h"
 
 #include <algorithm>
 #include <array>
@@ -11,12 +10,7 @@
 namespace IndicatorSettings {
 namespace {
 
-constexpr std::size_t kLabelWidth = 32;
-
-std::string label(std::string text)
-{
-    return platform::text::leftChars(text, kLabelWidth);
-}
+using namespace SetupHelpers;
 
 constexpr int16_t kRSI = 1;
 constexpr int16_t kFastStochastic = 2;
@@ -85,17 +79,46 @@ constexpr std::array setupRoutines{
     SetupEntry{61, SetupRateOfReturn},
     SetupEntry{62, SetupMovingAverageCrossover},
     SetupEntry{72, SetupSmoothedOBV},
+    // Price-scaled studies.
+    SetupEntry{35, SetupGannSwingChart},
+    SetupEntry{41, SetupLinearRegression},
+    SetupEntry{42, SetupRangeIndicatorRising},
+    SetupEntry{45, SetupRangeIndicatorFalling},
+    SetupEntry{56, SetupWorldWideOscillator},
+    SetupEntry{74, SetupATRStopLong},
+    SetupEntry{75, SetupATRStopShort},
+    // Biorhythms.
+    SetupEntry{51, SetupBiorhythms},
+    // Oscillators of the indicator window.
+    SetupEntry{64, SetupTRIX},
+    SetupEntry{66, SetupForceIndex},
+    SetupEntry{76, SetupSubscriptionIndicators},
+    SetupEntry{78, SetupCoppock},
+    SetupEntry{79, SetupCoppock},
+    SetupEntry{85, SetupRelativeStrengthComparison},
+    SetupEntry{86, SetupConfidenceIndicator},
+    SetupEntry{88, SetupSmoothedROC},
+    // Histograms of the histogram window.
+    SetupEntry{67, SetupElderRayBullish},
+    SetupEntry{68, SetupElderRayBearish},
+    SetupEntry{83, SetupBigMoneyIndex},
+    SetupEntry{84, SetupBigMoneyBarometer},
+    SetupEntry{89, SetupParity},
+    // Lines over the price chart.
+    SetupEntry{70, SetupLinearRegressionCrossover},
+    SetupEntry{80, SetupHullMovingAverage},
+    SetupEntry{81, SetupProfitTaker},
+    SetupEntry{82, SetupVolatilityTrailingStop},
+    SetupEntry{87, SetupWealthAccumulator},
+    SetupEntry{91, SetupWealthAccumulatorShort},
+    SetupEntry{93, SetupTramLines},
 };
 
 // ---- One-line indicators --------------------------------------------------
 
 using LabelRule = std::string (*)(const indicators::IndicatorSlot& head);
 
-std::string general(float value) { return platform::generalNumber(value); }
-std::string whole(float value) { return platform::formatNumber(value, "0"); }
-
 enum class Levels { None, FirstTwo, All, Momentum };
-enum class Scale { Own, Price, Volume };
 
 struct OneLine {
     int16_t id;
@@ -107,19 +130,6 @@ struct OneLine {
     std::optional<float> slotValue2{};   // fixed on the slot, whatever the record holds
     std::optional<float> recordValue2{}; // stored in the record before it is copied
 };
-
-void copyScale(indicators::IndicatorSlot& slot, const SetupHeader& header, Scale scale)
-{
-    if (scale == Scale::Price) {
-        slot.ScaleMin = header.ScaleBottom;
-        slot.ScaleMax = header.ScaleTop;
-        slot.ScaleUnit = header.ScaleFactor;
-    } else if (scale == Scale::Volume) {
-        slot.ScaleMin = header.VolumeBottom;
-        slot.ScaleMax = header.VolumeTop;
-        slot.ScaleUnit = header.VolumeRange;
-    }
-}
 
 void keepLevels(indicators::IndicatorSlot& slot, Levels levels)
 {

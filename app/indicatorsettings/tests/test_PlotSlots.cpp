@@ -212,6 +212,7 @@ TEST(SetupStochastic, FastFillsTheKLineAndItsTrigger)
     chart.settings[2].Value4 = 5;
     chart.settings[2].Value5 = 2;
     chart.settings[3].Colour = 16711935;
+    chart.slot(10).GroupSlot = 0; // the run the caller found free
     ASSERT_EQ(SetupResult::Placed, chart.setUp(SetupStochasticFast, 9, 2));
 
     const IndicatorSlot& k = chart.slot(9);

@@ -68,6 +68,9 @@ enum class SetupResult {
     // The settings name no display area a set-up can draw in, or the group
     // does not fit in the slots from IndColumn on. Nothing changed.
     Unusable,
+    // The user's answer to the set-up's question was refused; the routine
+    // has said why. Nothing changed.
+    Refused,
 };
 
 inline constexpr const char* kIndicatorErrorTitle = "Indicator Error";
@@ -92,6 +95,10 @@ uint8_t AddDisplayAreaToLayout(uint8_t& paneLayout, uint8_t kind);
 // for area 1, the histogram window for 2, the volume pane for 3; 0 (none)
 // for the price pane.
 uint8_t PaneKindForArea(int32_t area);
+
+// Whether a group of `lines` slots from IndColumn can be placed in the
+// display area: Placed when a layer is free there. Changes nothing.
+SetupResult GroupFits(const SetupContext& chart, int32_t area, int lines);
 
 // The first steps of every set-up routine: finds a free layer of the display
 // area, adds the window kind (0 for none) to the pane layout, and clears the

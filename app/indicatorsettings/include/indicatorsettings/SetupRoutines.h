@@ -8,6 +8,8 @@
 #include <indicatorsettings/PlotSlots.h>
 
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 namespace IndicatorSettings {
 
@@ -85,5 +87,75 @@ SetupResult SetupAccumulationDistribution(SetupContext& chart, int16_t id = 55);
 SetupResult SetupVolumeOfTransactions(SetupContext& chart, int16_t id = 48);
 SetupResult SetupVOTHistogram(SetupContext& chart, int16_t id = 49);
 SetupResult SetupWWOHistogram(SetupContext& chart, int16_t id = 58);
+
+// Studies measured in prices, set up on the chart's price scale: the Gann
+// swing chart (35, in its record's area), the ATR stops (74, 75) and the
+// linear regression indicator (41), always over the price pane, the range
+// indicators (rising 42-44, falling 45-47: centre line and two bands) and
+// the World Wide Oscillator with its trigger (56, 57), in their record's
+// area.
+SetupResult SetupGannSwingChart(SetupContext& chart, int16_t id = 35);
+SetupResult SetupATRStopLong(SetupContext& chart, int16_t id = 74);
+SetupResult SetupATRStopShort(SetupContext& chart, int16_t id = 75);
+SetupResult SetupLinearRegression(SetupContext& chart, int16_t id = 41);
+SetupResult SetupRangeIndicatorRising(SetupContext& chart, int16_t id = 42);
+SetupResult SetupRangeIndicatorFalling(SetupContext& chart, int16_t id = 45);
+SetupResult SetupWorldWideOscillator(SetupContext& chart, int16_t id = 56);
+
+// The biorhythms (51-54): asks for the start date ("DD-MM-YYYY", any
+// separators) through the input box, stores its day number in record 51's
+// Value1 and the head slot, and refuses an answer it cannot read with the
+// format message (Refused) before anything changes.
+SetupResult SetupBiorhythms(SetupContext& chart, int16_t id = 51);
+// The day number a biorhythm answer names: day, month and year at their
+// fixed places of a ten-character text (blanks around it trimmed), a month
+// or day outside its range carried into its neighbours, a year 0-29 taken
+// as 2000-2029 and 30-99 as 1930-1999, a date before 31 December 1899 as
+// 15 July 1952. nullopt when the answer is not of that form.
+std::optional<int32_t> BiorhythmStartDay(std::string_view answer);
+inline constexpr const char* kBiorhythmPrompt = "Enter a start date in the format of: 'DD-MM-YYYY'";
+inline constexpr const char* kBiorhythmTitle = "Start Date";
+inline constexpr const char* kBiorhythmProposal = "02-11-2007";
+inline constexpr const char* kBiorhythmFormatMessage =
+    "Error in the date format. Must be in the form of 'DD-MM-YYYY'";
+inline constexpr const char* kBiorhythmFormatTitle = "Input Error";
+
+// Oscillators of the indicator window: TRIX with its dotted trigger (64,
+// 65), the force index (66, on the price scale at set-up), the Coppock
+// oscillator (78) and its histogram (79; the id passed chooses the form and
+// the record, whose empty period becomes 14), the relative strength
+// comparison (85), the confidence indicator (86), the smoothed rate of
+// change (88) and the subscription lines (76, 77, which carry no settings).
+SetupResult SetupTRIX(SetupContext& chart, int16_t id = 64);
+SetupResult SetupForceIndex(SetupContext& chart, int16_t id = 66);
+SetupResult SetupCoppock(SetupContext& chart, int16_t id);
+SetupResult SetupRelativeStrengthComparison(SetupContext& chart, int16_t id = 85);
+SetupResult SetupConfidenceIndicator(SetupContext& chart, int16_t id = 86);
+SetupResult SetupSmoothedROC(SetupContext& chart, int16_t id = 88);
+SetupResult SetupSubscriptionIndicators(SetupContext& chart, int16_t id = 76);
+
+// Histograms with a scale of their own: the Elder ray lines (67, 68), bound
+// to the histogram window (their record's DisplayArea becomes 2 first,
+// whether or not they are placed), the big money index (83) and barometer
+// (84) and parity (89).
+SetupResult SetupElderRayBullish(SetupContext& chart, int16_t id = 67);
+SetupResult SetupElderRayBearish(SetupContext& chart, int16_t id = 68);
+SetupResult SetupBigMoneyIndex(SetupContext& chart, int16_t id = 83);
+SetupResult SetupBigMoneyBarometer(SetupContext& chart, int16_t id = 84);
+SetupResult SetupParity(SetupContext& chart, int16_t id = 89);
+
+// Lines over the price chart on its scale: the linear-regression crossover
+// (70, 71) and the short wealth accumulator (91, 92), which repair an empty
+// record (10/1/30 and 42/1/71, two lines) and put the second period on line
+// 2; the Hull moving average (80); the profit taker (81) and volatility
+// trailing stop (82) in their record's area; the wealth accumulator (87),
+// always 28/1 in the price pane; the tram lines (93, 94).
+SetupResult SetupLinearRegressionCrossover(SetupContext& chart, int16_t id = 70);
+SetupResult SetupHullMovingAverage(SetupContext& chart, int16_t id = 80);
+SetupResult SetupProfitTaker(SetupContext& chart, int16_t id = 81);
+SetupResult SetupVolatilityTrailingStop(SetupContext& chart, int16_t id = 82);
+SetupResult SetupWealthAccumulator(SetupContext& chart, int16_t id = 87);
+SetupResult SetupWealthAccumulatorShort(SetupContext& chart, int16_t id = 91);
+SetupResult SetupTramLines(SetupContext& chart, int16_t id = 93);
 
 } // namespace IndicatorSettings
