@@ -4,6 +4,7 @@
 #include <chart/ChartOperations.h>
 
 #include <chart/DrawingFunctions.h>
+#include <chart/OverlayChart.h>
 #include <chart/ScaleDrawing.h>
 #include <chart/ScalingFunctions.h>
 
@@ -201,6 +202,15 @@ bool ChartOperations::calculate(int16_t id, int16_t first)
     // other files under the simulated chart's instrument.
     sources.symbol = IsSimulatedSymbol(s.LoadedSymbol) && id != 76 ? s.DedUruSymbol : s.LoadedSymbol;
     sources.chartPeriod = s.ChartPeriod;
+    // The relative strength comparison reads the overlay shown on the chart.
+    const StoredOverlay& stored = storedOverlay();
+    std::optional<indicators::BarView> overlay;
+    if (s.Header.OverlayShown != 0 && stored.OverlayStored && stored.OverlayBars.size() > 1) {
+        const auto overlayCount = std::min<std::size_t>(std::size_t(std::max<int>(stored.Header.LoadedBars, 0)),
+                                                        stored.OverlayBars.size() - 1);
+        overlay = indicators::BarView::of(std::span<const PriceBar>(stored.OverlayBars).subspan(1, overlayCount));
+        sources.overlay = &*overlay;
+    }
     // A routine that meets a fault it does not trap counts as a failed
     // calculation rather than ending the program.
     try {
