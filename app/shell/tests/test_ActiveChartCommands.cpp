@@ -25,6 +25,8 @@
 
 #include <QLineEdit>
 
+#include <cstdlib>
+
 namespace {
 
 using namespace ActiveChartCommands;
@@ -219,6 +221,30 @@ TEST_F(ActiveChartCommandsTest, TheOpenDialogFindsAChartInAFolderWithAPointInIts
     EXPECT_EQ(platform::text::trim(programState().RecentFileSlots[1].Path), active);
 }
 
+TEST_F(ActiveChartCommandsTest, RecentActiveChartsAndWorkspacesOpen)
+{
+    ASSERT_TRUE(m_started.ok);
+    ASSERT_NE(openBhp(), nullptr);
+    const std::string active = saveActive("Active/BHP.ACT");
+    chart::displayScreens().closeScreen(chart::displayScreens().CurrentScreen);
+    const std::string workspace = write("WorkSpace/Two.WSP", active + "\r\n" + active + "\r\n");
+    auto& recent = programState().RecentFileSlots;
+    recent[1].Path = active;
+    recent[2].Path = workspace;
+    recent[3].Path = install("WorkSpace/Gone.wsp");
+    window().mnuRecentFiles_Click(0);
+    EXPECT_EQ(chart::displayScreens().count(), 1);
+    window().mnuRecentFiles_Click(1);
+    EXPECT_EQ(chart::displayScreens().count(), 3);
+    EXPECT_EQ(window().picTabBar->tabs().size(), 3u);
+
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDOK);
+    window().mnuRecentFiles_Click(2);
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].text, "File " + platform::text::upper(install("WorkSpace/Gone.wsp")) + " can not be found.");
+}
+
 TEST_F(ActiveChartCommandsTest, ARequestsStyleSheetComesBeforeItsIndicators)
 {
     ASSERT_TRUE(m_started.ok);
@@ -325,6 +351,8 @@ TEST_F(ActiveChartCommandsTest, AHistoryRangeReloadsTheChartWeekly)
     EXPECT_GE(bars[1].Date, 39000 - 7);
     EXPECT_LE(bars[static_cast<std::size_t>(header.LoadedBars)].Date, 40000);
     EXPECT_EQ(platform::ini::readString(programState().MainIniPath, "General", "History Window", ""), "0");
+    if (const char* folder = std::getenv("TQT_SHOT_DIR"))
+        window().grab().save(QString::fromUtf8(folder) + "/main-window-history-range.png");
 
     // A zoomed chart keeps its range.
     chartWindow->state().ZoomedDisplay = 1;
