@@ -58,9 +58,16 @@ std::vector<ChartRow> ChartRows(const chart::DisplayScreenTable& table)
     return rows;
 }
 
-int TabAt(int x)
+int TabAt(int x, int tabWidth)
 {
-    return x < 0 ? 0 : x / kTabWidth + 1;
+    return x < 0 || tabWidth < 1 ? 0 : x / tabWidth + 1;
+}
+
+int TabWidthFor(int barWidth, int tabCount)
+{
+    if (tabCount < 1 || tabCount * kTabWidth <= barWidth)
+        return kTabWidth;
+    return std::max(1, barWidth / tabCount);
 }
 
 int TabOfWindow(const std::vector<TabEntry>& tabs, int windowIndex)
@@ -138,10 +145,15 @@ void ChartTabBar::setSelected(int tab)
     update();
 }
 
+int ChartTabBar::tabWidth() const
+{
+    return ChartTabs::TabWidthFor(width(), static_cast<int>(m_tabs.size()));
+}
+
 void ChartTabBar::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const int w = ChartTabs::kTabWidth;
+    const int w = tabWidth();
     for (std::size_t k = 0; k < m_tabs.size(); ++k) {
         const bool selected = static_cast<int>(k) + 1 == m_selected;
         const QRect tab(static_cast<int>(k) * w, selected ? 0 : 2, w - 2, height() - (selected ? 1 : 3));
@@ -152,7 +164,7 @@ void ChartTabBar::paintEvent(QPaintEvent*)
         font.setBold(selected);
         painter.setFont(font);
         painter.setPen(selected ? QColor(0x00, 0x00, 0x80) : QColor(0x00, 0x00, 0x00));
-        painter.drawText(tab.adjusted(6, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+        painter.drawText(tab.adjusted(w < ChartTabs::kTabWidth ? 2 : 6, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
                          QString::fromStdString(m_tabs[k].Caption));
     }
 }

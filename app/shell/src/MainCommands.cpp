@@ -108,6 +108,20 @@ void CommandCollection::setEnabledRule(const std::string& name, Rule enabled)
         command->enabled = std::move(enabled);
 }
 
+void CommandCollection::addEnabledRule(const std::string& name, Rule enabled)
+{
+    auto* command = find(name);
+    if (!command)
+        return;
+    if (!command->enabled) {
+        command->enabled = std::move(enabled);
+        return;
+    }
+    command->enabled = [first = std::move(command->enabled), second = std::move(enabled)](const MenuState& state) {
+        return first(state) && second(state);
+    };
+}
+
 void CommandCollection::setCheckedRule(const std::string& name, Rule checked)
 {
     if (auto* command = find(name)) {
@@ -524,6 +538,10 @@ std::map<std::string, QMenu*> BuildMenuBar(QMenuBar* bar, CommandCollection& com
         menus.back()->addAction(action);
         commands.setParentMenu(row.name, menuNames.back());
     }
+    // The pop-up menus are never on the menu bar; their items are usable
+    // whenever they pop up.
+    for (const char* name : {"MMFloat", "MMEditText"})
+        topMenus[name]->menuAction()->setVisible(false);
     return topMenus;
 }
 
@@ -533,7 +551,7 @@ void ApplyStandardRules(CommandCollection& commands)
     for (const auto& name : ChartMenuNames())
         commands.setVisibleRule(name, chart);
     commands.setVisibleRule("MMOptions", [](const MenuState& s) { return s.chartMenus && s.showDerivatives; });
-    for (const char* name : {"MMFloat", "MMEditText", "mnuServicesSetTrainingDefaults"})
+    for (const char* name : {"mnuServicesSetTrainingDefaults"})
         commands.setVisibleRule(name, [](const MenuState&) { return false; });
     commands.setVisibleRule("mnuMktSaveAna", [](const MenuState& s) { return s.hiddenMode; });
     commands.setVisibleRule("mnuFileOpenTickChart", [](const MenuState& s) { return s.tickLibraryPresent; });
@@ -541,9 +559,6 @@ void ApplyStandardRules(CommandCollection& commands)
     commands.setVisibleRule("mnuServices(5)",
                             [](const MenuState& s) { return s.tutorial != TutorialItem::Hidden; });
     commands.setVisibleRule("MnuFloat(26)", [](const MenuState& s) { return s.adjustDataShown; });
-    for (const char* name : {"mnuFileClipboard", "mnuFilePrintChart", "mnuFileSaveChart", "mnuFileStyleSheet(0)",
-                             "mnuFileSaveWorkSpace", "mnuPortAddShare"})
-        commands.setEnabledRule(name, [](const MenuState& s) { return s.activeChartItems; });
 }
 
 } // namespace MainCommands

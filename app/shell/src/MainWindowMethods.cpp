@@ -27,7 +27,6 @@ namespace {
 
 // Message 1050, shown only: "You can not change period on a zoomed chart.".
 constexpr int32_t kZoomedRange = 200001050;
-constexpr int kHistoryWindow = 18;
 constexpr int kReportWindow = 24;
 // The main tool bar's button whose picture is wider than the others.
 constexpr int kWideButton = 35;
@@ -57,12 +56,6 @@ void mdiMainStartup::txtViewHistory_Change()
     const auto notice = ActiveChartCommands::ParseHistoryNotice(text);
     if (!notice)
         return;
-    auto closeHistoryWindow = [this] {
-        auto& position = WindowPositions[kHistoryWindow];
-        CloseHistoryChart(&position[0], &position[1]);
-        WindowOpenFlags[kHistoryWindow] = false;
-    };
-
     if (notice->Code == 1) {
         AlwaysNewHistoryChart = notice->NewWindow;
         frmDisplayScreen* window = chart::displayScreens().currentScreen();

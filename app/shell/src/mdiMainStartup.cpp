@@ -5,6 +5,7 @@
 #include <shell/ChartTabs.h>
 #include <shell/ClientSettings.h>
 #include <shell/FileLists.h>
+#include <shell/MenuState.h>
 #include <shell/StartUp.h>
 #include <shell/frmAbout.h>
 #include <shell/frmNotePad.h>
@@ -28,6 +29,7 @@
 #include <platform/files.h>
 #include <platform/msgbox.h>
 #include <platform/paths.h>
+#include <platform/qt/ddeitem.h>
 #include <platform/text.h>
 #include <platform/twips.h>
 
@@ -122,6 +124,7 @@ mdiMainStartup::mdiMainStartup(QWidget* parent) : QMainWindow(parent), m_command
 
 mdiMainStartup::~mdiMainStartup()
 {
+    stopOutsideLinks();
     if (mainWindowLink().mdiMainStartup == this)
         mainWindowLink() = MainWindowLink{};
     auto& table = chart::displayScreens();
@@ -138,10 +141,13 @@ void mdiMainStartup::connectChartWindows()
     table.Host.ShowChartMenus = [this](bool visible) { ShowChartMenus(visible); };
     table.Host.UpdateStatusBar = [this](int16_t tab) { UpdateStatusBar(tab); };
     table.Host.UpdateTabListFromFmInx = [this] { UpdateTabListFromFmInx(); };
-    table.Host.EnableActiveChartMenus = [this](bool enabled) {
-        m_menuState.activeChartItems = enabled;
-        RefreshMenus();
+    table.Host.EnableActiveChartMenus = [this](bool enabled) { EnableActiveChartMenus(enabled); };
+    table.Host.EnableChartTools = [this](bool enabled, bool overlayAllowed, bool overlayShown) {
+        EnableChartTools(enabled, overlayAllowed, overlayShown);
     };
+    table.Host.EnableZoomTools = [this](bool enabled) { EnableZoomTools(enabled); };
+    table.Host.ClearToolMode = [this](bool checked) { ClearToolMode(checked); };
+    connect(&table, &chart::DisplayScreenTable::screenActivated, this, [this](int screen) { hookChartPanes(screen); });
     auto& link = mainWindowLink();
     link.SetupActiveChart = [this](const std::string& file) {
         std::string name = file;
@@ -154,6 +160,7 @@ void mdiMainStartup::buildControls()
 {
     m_topMenus = MainCommands::BuildMenuBar(menuBar(), m_commands);
     MainCommands::ApplyStandardRules(m_commands);
+    MenuStates::ApplyMenuStateTable(m_commands);
     for (const auto& [name, menu] : m_topMenus) {
         const std::string title = name;
         connect(menu, &QMenu::aboutToShow, this, [this, title] { m_commands.trigger(title); });
@@ -316,10 +323,11 @@ void mdiMainStartup::registerHandlers()
     // import.
     const std::pair<const char*, const char*> dataManagerItems[] = {
         {"mnuFileDataManager", ""}, {"mnuFileImportData", "1"}, {"mnuFileCatchupData", "7"}};
+    RunDataManager = DataFileRoutines::RunDataManager;
     for (const auto& [name, mode] : dataManagerItems)
-        m_commands.setHandler(name, [mode] {
+        m_commands.setHandler(name, [this, mode] {
             std::string parameter = mode;
-            DataFileRoutines::RunDataManager(parameter);
+            RunDataManager(parameter);
         });
     m_commands.setHandler("mnuFileConfigure", [this] { mnuFileConfigure_Click(); });
     m_commands.setHandler("mnuToolBarFile", [this] { mnuToolBarFile_Click(); });
@@ -330,6 +338,8 @@ void mdiMainStartup::registerHandlers()
         m_commands.setHandler(ItemName("mnuTileCharts", index), [this, index] { mnuTileCharts_Click(index); });
     for (int index : {5, 11, 12})
         m_commands.setHandler(ItemName("mnuServices", index), [this, index] { mnuServices_Click(index); });
+    registerChartMenuHandlers();
+    registerChartCommands();
 }
 
 QMenu* mdiMainStartup::topMenu(const std::string& name) const
@@ -492,7 +502,7 @@ void mdiMainStartup::DrawSelectedTab(int tab)
 
 void mdiMainStartup::picTabBar_MouseDown(int x)
 {
-    const int tab = ChartTabs::TabAt(x);
+    const int tab = picTabBar->tabAt(x);
     const auto& tabs = picTabBar->tabs();
     if (tab < 1 || tab > static_cast<int>(tabs.size())) {
         platform::Beep();
@@ -501,9 +511,16 @@ void mdiMainStartup::picTabBar_MouseDown(int x)
     auto& table = chart::displayScreens();
     const int16_t window = tabs[static_cast<std::size_t>(tab - 1)].WindowIndex;
     if (frmDisplayScreen* chartWindow = table.DisplayScreen(window)) {
+        // The cover hides the windows repainting one after another.
+        const auto& screenSlots = table.ScreenSlots;
+        const int32_t colour = window < static_cast<int>(screenSlots.size())
+            ? screenSlots[static_cast<std::size_t>(window)].PaneBackColour
+            : 0;
+        ToolBarFunctions::ShowBlankScreen(-1, colour);
         if (auto* sub = qobject_cast<QMdiSubWindow*>(chartWindow->parentWidget()))
             mdiArea->setActiveSubWindow(sub);
         chartWindow->raise();
+        ToolBarFunctions::ShowBlankScreen(0, 0);
     }
     DrawSelectedTab(tab);
 }
@@ -550,6 +567,7 @@ void mdiMainStartup::MDIForm_Load()
     m_menuState.backupProgramPresent = installFileExists("TQ-Backup.exe");
     imgSPIMaster->show();
     ShowChartMenus(false);
+    startOutsideLinks();
 }
 
 void mdiMainStartup::showTutorialItem()
@@ -586,8 +604,7 @@ void mdiMainStartup::dockIndicatorToolBar(int position)
 
 void mdiMainStartup::ShowChartMenus(bool visible)
 {
-    m_menuState.chartMenus = visible;
-    m_menuState.activeChartItems = visible;
+    MenuStates::ShowChartMenus(m_menuState, visible);
     RefreshMenus();
     pictoolbar3->setVisible(visible && m_menuState.toolBar3Wanted);
     pictoolbar1->setVisible(visible);
@@ -595,12 +612,15 @@ void mdiMainStartup::ShowChartMenus(bool visible)
     picStatusBar->setVisible(visible);
     if (!visible)
         StartUp::ShowStartPage();
+    programState().SelectMode = 0;
+    programState().ToolMode = 0;
 }
 
 void mdiMainStartup::RefreshMenus()
 {
     m_menuState.hiddenMode = programState().HiddenMode;
     m_commands.apply(m_menuState);
+    applyMenuStateToControls();
 }
 
 std::string mdiMainStartup::ToolBarCommand(int button)
@@ -617,6 +637,8 @@ void mdiMainStartup::imgTBButton_MouseUp(int index, Qt::MouseButton button)
 
 bool mdiMainStartup::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == imgHistory && historyButtonEvent(event))
+        return true;
     if (event->type() == QEvent::MouseButtonRelease) {
         for (std::size_t i = 0; i < imgTBButton.size(); ++i)
             if (watched == imgTBButton[i]) {

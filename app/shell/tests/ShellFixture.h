@@ -9,7 +9,12 @@
 #include <common/MainWindowLink.h>
 #include <common/ProgramState.h>
 
+#include <shell/StartUp.h>
+#include <shell/mdiMainStartup.h>
+
 #include <eod_fixture.h>
+
+#include <platform/ini.h>
 
 #include <platform/testing/testing.h>
 
@@ -76,4 +81,36 @@ protected:
     tqtest::ScopedInstallFolder m_install;
     tqtest::ScopedEnv m_config;
     tqtest::ScopedEnv m_home;
+};
+
+// The fixture of the tests that need the program started: the start-up has
+// run and the main window stands, with no chart open.
+class StartedShellFixture : public ShellFixture {
+protected:
+    StartedShellFixture()
+    {
+        platform::ini::writeString(programState().MainIniPath, "General", "RunInstallSet", "1");
+        StartUp::StartUpHooks hooks;
+        hooks.libraryVersion = [] { return 1.4f; };
+        hooks.runDataManager = [](std::string&) {};
+        m_started = StartUp::Main(hooks);
+    }
+    ~StartedShellFixture() override
+    {
+        for (int16_t n : chart::displayScreens().openScreens())
+            chart::displayScreens().closeScreen(n);
+        m_started.mainWindow.reset();
+    }
+
+    mdiMainStartup& window() { return *m_started.mainWindow; }
+
+    // Opens the filled chart request as an opener does.
+    void openWithoutDialog()
+    {
+        window().OpenWithoutDialog = true;
+        window().mnuFileOpen_Click();
+        window().OpenWithoutDialog = false;
+    }
+
+    StartUp::StartUpResult m_started;
 };

@@ -64,32 +64,8 @@ TEST(ChartTabs, IndicatorListGivesTheStyleSheetThenTheIndicators)
         EXPECT_EQ(ChartTabs::ParseIndicatorList(row.text), row.expected) << row.text;
 }
 
-class ChartOpeningTest : public ShellFixture {
+class ChartOpeningTest : public StartedShellFixture {
 protected:
-    ChartOpeningTest()
-    {
-        platform::ini::writeString(programState().MainIniPath, "General", "RunInstallSet", "1");
-        StartUp::StartUpHooks hooks;
-        hooks.libraryVersion = [] { return 1.4f; };
-        hooks.runDataManager = [](std::string&) {};
-        m_started = StartUp::Main(hooks);
-    }
-    ~ChartOpeningTest() override
-    {
-        for (int16_t n : chart::displayScreens().openScreens())
-            chart::displayScreens().closeScreen(n);
-        m_started.mainWindow.reset();
-    }
-
-    mdiMainStartup& window() { return *m_started.mainWindow; }
-
-    void openWithoutDialog()
-    {
-        window().OpenWithoutDialog = true;
-        window().mnuFileOpen_Click();
-        window().OpenWithoutDialog = false;
-    }
-
     static bool startPageShown()
     {
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -99,8 +75,6 @@ protected:
     }
 
     bool chartMenusShown() { return window().menuState().chartMenus; }
-
-    StartUp::StartUpResult m_started;
 };
 
 TEST_F(ChartOpeningTest, AFilledRequestOpensAMaximisedChartWithItsTab)
@@ -135,6 +109,9 @@ TEST_F(ChartOpeningTest, AFilledRequestOpensAMaximisedChartWithItsTab)
     EXPECT_EQ(window().picTabBar->selected(), 2);
     window().picTabBar_MouseDown(10);
     EXPECT_EQ(window().picTabBar->selected(), 1);
+    // The cover window hid the chart area while the chart came to the front.
+    ASSERT_NE(mainWindowLink().frmBlankScreen, nullptr);
+    EXPECT_FALSE(mainWindowLink().frmBlankScreen->isVisible());
 
     // Closing every chart hides the chart menus and brings the start page
     // back.
@@ -167,7 +144,10 @@ TEST_F(ChartOpeningTest, ASecondRequestWhileOneRunsOpensNothing)
     ASSERT_TRUE(m_started.ok);
     requestDaily("BHP", 200);
     window().OpeningChart = true;
+    tqtest::ScriptedMessageBox box;
     openWithoutDialog();
+    EXPECT_EQ(box.beeps(), 1);
+    EXPECT_TRUE(box.messages().empty());
     EXPECT_EQ(chart::displayScreens().count(), 0);
     EXPECT_TRUE(window().OpeningChart);
 }

@@ -229,6 +229,16 @@ struct ProgramState {
 
     IndustryCodeTable IndustryGroupTable;
     IndustryCodeTable SectorTable;
+
+    // The drawing tool armed in every chart window (0 none, 4 zoom in, 23
+    // the data crosshair) and the selection mode (0 none); the main window
+    // ends both through ClearToolMode.
+    int16_t ToolMode = 0;
+    uint8_t SelectMode = 0;
+
+    // The portfolio database the portfolio window opens when it loads; the
+    // command item sets it.
+    std::string CurrentPortfolioFile;
 };
 
 ProgramState& programState();

@@ -51,7 +51,11 @@ std::vector<ChartRow> ChartRows(const chart::DisplayScreenTable& table);
 
 // The tab (from 1) under x pixels of the tab bar; above count when x is
 // right of the last tab.
-int TabAt(int x);
+int TabAt(int x, int tabWidth = kTabWidth);
+// The width of each tab on a bar barWidth pixels wide: 52, or narrower when
+// "Max Screens" allows more charts than 52-pixel tabs fit, so every chart
+// keeps a tab (at least 1 pixel).
+int TabWidthFor(int barWidth, int tabCount);
 // The tab (from 1) of window, 0 when it has none.
 int TabOfWindow(const std::vector<TabEntry>& tabs, int windowIndex);
 
@@ -83,6 +87,9 @@ public:
     // The tab with the selected look (from 1), 0 for none.
     void setSelected(int tab);
     int selected() const { return m_selected; }
+    // The width each tab has now, and the tab (from 1) under x.
+    int tabWidth() const;
+    int tabAt(int x) const { return ChartTabs::TabAt(x, tabWidth()); }
 
     std::function<void(int x)> MouseDown;
 

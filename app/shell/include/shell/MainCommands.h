@@ -40,6 +40,18 @@ struct MenuState {
     bool backupProgramPresent = false;
     bool adjustDataShown = false;  // the data window's button was used
     TutorialItem tutorial = TutorialItem::Hidden;
+    // The state the chart windows set (MenuState.h): the file items that
+    // need a chart, the pop-up items that pass the chart on, the chart
+    // tools, the overlay items, zooming in and the simulated chart.
+    bool chartFileItems = false;
+    bool activeChartFloat = false;
+    bool chartTools = false;
+    bool overlayPlot = false;
+    bool overlayShown = false;
+    bool chartPlotOverlay = true;
+    bool zoomIn = false;
+    bool zoomArc = false;
+    bool simChartTools = true;
 };
 
 using Rule = std::function<bool(const MenuState&)>;
@@ -75,6 +87,8 @@ public:
     // menu's visibility.
     void setVisibleRule(const std::string& name, Rule visible);
     void setEnabledRule(const std::string& name, Rule enabled);
+    // A further condition beside the command's enabled rule.
+    void addEnabledRule(const std::string& name, Rule enabled);
     void setCheckedRule(const std::string& name, Rule checked);
     // The menu whose visibility also governs name.
     void setParentMenu(const std::string& name, const std::string& menuName);

@@ -5,12 +5,17 @@
 // collection (MainCommands); the windows built later register their
 // handlers there by the command's name.
 
+#include <shell/ChartCalls.h>
+#include <shell/CommandItem.h>
 #include <shell/MainCommands.h>
 
 #include <QMainWindow>
+#include <QPoint>
 
 #include <array>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 class ChartTabBar;
@@ -22,6 +27,9 @@ class QMdiArea;
 class QMenu;
 class QPushButton;
 class QResizeEvent;
+namespace platform::qt {
+class DdeItemServer;
+}
 
 class mdiMainStartup : public QMainWindow {
 public:
@@ -41,6 +49,15 @@ public:
     void ShowChartMenus(bool visible);
     // Evaluates every command's rules against the current menu state.
     void RefreshMenus();
+    // The menu state the chart windows set (MenuState.h): ends the armed
+    // drawing tool and any selection in every chart window; the items that
+    // pass on the current chart; the chart tools and overlay items; zooming
+    // in; the simulated chart.
+    void ClearToolMode(bool checked);
+    void EnableActiveChartMenus(bool enabled);
+    void EnableChartTools(bool enabled, bool overlayAllowed, bool overlayPlotted);
+    void EnableZoomTools(bool enabled);
+    void EnableSimChartTools(bool enabled);
 
     MainCommands::CommandCollection& commands() { return m_commands; }
     MainCommands::MenuState& menuState() { return m_menuState; }
@@ -137,6 +154,46 @@ public:
     // current chart stays current.
     void mnuTileCharts_Click(int index);
 
+    // The chart context menu (ChartContextMenu.h): entry index 0 to 26 on
+    // the current chart; a button release on chart pane area pops the menu
+    // at globalPosition when nothing is armed or selected. The data file
+    // "Copy Data From File" chose (upper case, empty for none), and whether
+    // "Paste Data to File" is offered.
+    void MnuFloat_Click(int index);
+    void ChartPane_MouseUp(int area, int button, QPoint globalPosition);
+    std::string CopySourceFile;
+    bool PasteItemEnabled = true;
+
+    // What the commands ask of the current chart window's side, and how
+    // they start the data manager (a test puts a stand-in here).
+    ChartCalls chartCalls;
+    std::function<void(std::string& parameter)> RunDataManager;
+
+    // The command item (CommandItem.h): the fields of the last command; the
+    // change of DDE_Interface's caption runs the command. Whether the item
+    // listens (started by the load).
+    void DDE_Interface_Change();
+    CommandItem::Fields DDEFields;
+    PortfolioWindowCalls portfolioWindow;
+    bool commandItemListening() const;
+
+    // The history button and TQ-History's full-history window (secondary
+    // window kHistoryWindow: open flag and last position, 0, 0 being the
+    // library's own place). closeHistoryWindow keeps the window's position
+    // for the next one.
+    void imgHistory_Click();
+    void imgHistory_MouseDown(Qt::MouseButton button);
+    void imgHistory_MouseUp();
+    void closeHistoryWindow();
+    static constexpr int kHistoryWindow = 18;
+
+    // The other commands on the current chart.
+    void mnuChartType_Click(int index);
+    void mnuViewZoomIn_Click();
+    void mnuViewDiplayData_Click();
+    bool DisplayDataShown = false;
+    void mnuPortAddShare_Click();
+
     // The main tool bar's buttons: the command a left click runs.
     static std::string ToolBarCommand(int button);
     void imgTBButton_MouseUp(int index, Qt::MouseButton button);
@@ -196,7 +253,16 @@ private:
     void placeStatusBarItems();
     void showTutorialItem();
     void connectChartWindows();
+    void applyMenuStateToControls();
+    void registerChartMenuHandlers();
+    void hookChartPanes(int screen);
+    void pasteData(const std::string& target);
+    void registerChartCommands();
+    void startOutsideLinks();
+    void stopOutsideLinks();
+    bool historyButtonEvent(QEvent* event);
 
+    std::unique_ptr<platform::qt::DdeItemServer> m_commandItem;
     MainCommands::CommandCollection m_commands;
     MainCommands::MenuState m_menuState;
     std::map<std::string, QMenu*> m_topMenus;

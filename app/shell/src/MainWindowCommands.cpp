@@ -1,0 +1,141 @@
+// The main window's commands that act on the current chart: print and
+// capture, chart type, zoom, the data window, chart statistics and memo,
+// and adding the chart's share to the portfolio. Each forwards to the chart
+// window's side (ChartCalls) and is offered once that side is there.
+
+#include <shell/mdiMainStartup.h>
+
+#include <chart/DisplayScreens.h>
+#include <chart/frmDisplayScreen.h>
+
+#include <common/MessageCatalogue.h>
+#include <common/ProgramState.h>
+
+#include <platform/msgbox.h>
+
+#include <QAction>
+#include <QPainter>
+#include <QPixmap>
+
+namespace {
+
+using MainCommands::ItemName;
+
+constexpr int16_t kZoomInTool = 4;
+constexpr int32_t kNoActiveChart = 200001044;
+constexpr int32_t kNoPortfolio = 200001045;
+
+// The zoom cursor: a magnifier with a plus, white on a black chart.
+QCursor zoomCursor(bool onBlack)
+{
+    QPixmap picture(32, 32);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(onBlack ? Qt::white : Qt::black, 2));
+    painter.drawEllipse(QRect(2, 2, 16, 16));
+    painter.drawLine(16, 16, 28, 28);
+    painter.drawLine(6, 10, 14, 10);
+    painter.drawLine(10, 6, 10, 14);
+    painter.end();
+    return QCursor(picture, 10, 10);
+}
+
+} // namespace
+
+void mdiMainStartup::registerChartCommands()
+{
+    // Commands that hand the current chart to one call of its side.
+    const std::pair<const char*, ChartCalls::Call ChartCalls::*> calls[] = {
+        {"mnuFilePrintChart", &ChartCalls::PrintChart},
+        {"mnuFileClipboard", &ChartCalls::FormCapture},
+        {"mnuViewZoomOut", &ChartCalls::ZoomOut},
+        {"mnuViewChartStats", &ChartCalls::PopulateStatsForm},
+    };
+    for (const auto& [name, call] : calls) {
+        m_commands.setHandler(name, [this, call] {
+            frmDisplayScreen* window = chart::displayScreens().currentScreen();
+            if (window && chartCalls.*call)
+                (chartCalls.*call)(*window);
+        });
+        m_commands.addEnabledRule(name, [this, call](const MainCommands::MenuState&) { return bool(chartCalls.*call); });
+    }
+    m_commands.setHandler("mnuViewMemoPad", [this] {
+        if (frmDisplayScreen* window = chart::displayScreens().currentScreen(); window && chartCalls.ShowChartInfo)
+            chartCalls.ShowChartInfo(*window, 1);
+    });
+    m_commands.addEnabledRule("mnuViewMemoPad",
+                              [this](const MainCommands::MenuState&) { return bool(chartCalls.ShowChartInfo); });
+    for (int index = 1; index <= 8; ++index) {
+        const std::string name = ItemName("mnuChartType", index);
+        m_commands.setHandler(name, [this, index] { mnuChartType_Click(index); });
+        m_commands.addEnabledRule(name,
+                                  [this](const MainCommands::MenuState&) { return bool(chartCalls.SetChartType); });
+    }
+    // Zooming in arms the zoom tool; it is offered with the chart's zoom.
+    m_commands.setHandler("mnuViewZoomIn", [this] { mnuViewZoomIn_Click(); });
+    m_commands.addEnabledRule("mnuViewZoomIn",
+                              [this](const MainCommands::MenuState&) { return bool(chartCalls.ZoomOut); });
+    m_commands.setHandler("mnuViewDiplayData", [this] { mnuViewDiplayData_Click(); });
+    m_commands.action("mnuViewDiplayData")->setCheckable(true);
+    m_commands.addEnabledRule("mnuViewDiplayData",
+                              [this](const MainCommands::MenuState&) { return bool(chartCalls.DisplayDataInWindow); });
+    m_commands.setHandler("mnuPortAddShare", [this] { mnuPortAddShare_Click(); });
+}
+
+void mdiMainStartup::mnuChartType_Click(int index)
+{
+    frmDisplayScreen* window = chart::displayScreens().currentScreen();
+    if (!window || !chartCalls.SetChartType)
+        return;
+    chartCalls.SetChartType(*window, index);
+    programState().DefaultChartType = static_cast<float>(index);
+}
+
+void mdiMainStartup::mnuViewZoomIn_Click()
+{
+    frmDisplayScreen* window = chart::displayScreens().currentScreen();
+    if (!window)
+        return;
+    // An overlay on show is removed by zooming: the user may keep it.
+    if (chartCalls.CheckOverlayStatus && !chartCalls.CheckOverlayStatus(*window))
+        return;
+    programState().ToolMode = kZoomInTool;
+    window->setCursor(zoomCursor(programState().BackgroundColour == 0));
+}
+
+void mdiMainStartup::mnuViewDiplayData_Click()
+{
+    frmDisplayScreen* window = chart::displayScreens().currentScreen();
+    if (!window)
+        return;
+    // The tick says whether the data window is shown, whichever way the
+    // command was run.
+    DisplayDataShown = !DisplayDataShown;
+    m_commands.action("mnuViewDiplayData")->setChecked(DisplayDataShown);
+    if (!DisplayDataShown) {
+        if (chartCalls.DisplayDataValues)
+            chartCalls.DisplayDataValues(*window);
+        programState().ToolMode = 0;
+        return;
+    }
+    if (chartCalls.DisplayDataInWindow)
+        chartCalls.DisplayDataInWindow(*window);
+}
+
+void mdiMainStartup::mnuPortAddShare_Click()
+{
+    frmDisplayScreen* window = chart::displayScreens().currentScreen();
+    if (!window) {
+        MessageCatalogue::DisplayMessage(kNoActiveChart, platform::MB_Critical);
+        return;
+    }
+    if (!portfolioWindow.IsOpen || !portfolioWindow.IsOpen()) {
+        MessageCatalogue::DisplayMessage(kNoPortfolio, platform::MB_Critical);
+        return;
+    }
+    if (chartCalls.PopulatePortfolioArray)
+        chartCalls.PopulatePortfolioArray(*window);
+    if (portfolioWindow.AddActiveShare)
+        portfolioWindow.AddActiveShare();
+}

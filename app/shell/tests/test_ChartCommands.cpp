@@ -1,0 +1,394 @@
+// The main window's chart context menu, command item, history button, menu
+// state and the commands on the current chart.
+
+#include "ShellFixture.h"
+
+#include <shell/ChartContextMenu.h>
+#include <shell/ChartTabs.h>
+#include <shell/CommandItem.h>
+#include <shell/MenuState.h>
+#include <shell/StartUp.h>
+#include <shell/mdiMainStartup.h>
+
+#include <chart/DisplayScreens.h>
+#include <chart/OverlayChart.h>
+#include <chart/frmDisplayScreen.h>
+
+#include <platform/ini.h>
+#include <platform/text.h>
+#include <platform/qt/ddeitem.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QEventLoop>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+
+#include <cstdlib>
+
+namespace {
+
+TEST(CommandItem, SplitsACommandIntoAtMostSixFields)
+{
+    const struct {
+        std::string command;
+        int count;
+        std::vector<std::string> fields;
+    } rows[] = {
+        {"1,C:\\Portfolios\\Main.TWP", 2, {"1", "C:\\Portfolios\\Main.TWP"}},
+        {"", 1, {""}},
+        {"a,", 1, {"a"}},
+        {"a,,b", 3, {"a", ",", "b"}},
+        {"1,2,3,4,5,6,7,8", 6, {"1", "2", "3", "4", "5", "6"}},
+    };
+    for (const auto& row : rows) {
+        CommandItem::Fields fields;
+        EXPECT_EQ(CommandItem::SplitDDECommand(row.command, fields), row.count) << row.command;
+        for (std::size_t i = 0; i < row.fields.size(); ++i)
+            EXPECT_EQ(fields[i], row.fields[i]) << row.command << " field " << i;
+    }
+    // Fields beyond a shorter command keep the earlier command's texts.
+    CommandItem::Fields fields;
+    CommandItem::SplitDDECommand("a,b,c,d", fields);
+    CommandItem::SplitDDECommand("x,y", fields);
+    EXPECT_EQ(fields, (CommandItem::Fields{"x", "y", "c", "d", "", ""}));
+
+    CommandItem::SplitDDECommand(std::string("1, /p/Main.twp \0junk", 20), fields);
+    EXPECT_EQ(CommandItem::PortfolioName(fields), "/p/Main.twp");
+    for (auto [period, code] : {std::pair{1.0f, 0}, {5.0f, 1}, {21.25f, 2}, {0.0f, 2}})
+        EXPECT_EQ(CommandItem::HistoryPeriodCode(period), code) << period;
+}
+
+TEST(ChartContextMenu, PopsUpOnlyForTheRightButtonOnAPaneWithNothingArmed)
+{
+    using ChartContextMenu::PopsUp;
+    EXPECT_TRUE(PopsUp(0, 2, 0, false, false));
+    EXPECT_TRUE(PopsUp(3, 2, ChartContextMenu::kDataCrosshairTool, false, false));
+    EXPECT_FALSE(PopsUp(0, 1, 0, false, false)); // left button
+    EXPECT_FALSE(PopsUp(4, 2, 0, false, false)); // time strip
+    EXPECT_FALSE(PopsUp(0, 2, 1, false, false)); // trend line armed
+    EXPECT_FALSE(PopsUp(0, 2, 0, true, false));
+    EXPECT_FALSE(PopsUp(0, 2, 0, false, true));
+
+    EXPECT_TRUE(ChartContextMenu::IsMinuteFile("/data/tic/bhp.min"));
+    EXPECT_FALSE(ChartContextMenu::IsMinuteFile("/data/asx/BHP.EOD"));
+}
+
+TEST(ChartTabs, EveryChartKeepsATabUpToMaxScreens)
+{
+    EXPECT_EQ(ChartTabs::TabWidthFor(700, 12), 52);
+    EXPECT_EQ(ChartTabs::TabWidthFor(624, 16), 39);
+    EXPECT_EQ(ChartTabs::TabWidthFor(10, 16), 1);
+    // The sixteenth narrow tab is found where it is drawn.
+    EXPECT_EQ(ChartTabs::TabAt(15 * 39, 39), 16);
+    EXPECT_EQ(ChartTabs::TabAt(16 * 39 - 1, 39), 16);
+}
+
+class ChartCommandsTest : public StartedShellFixture {
+protected:
+    ChartCommandsTest()
+    {
+        window().RunDataManager = [this](std::string& parameter) { m_dataManager.push_back(parameter); };
+    }
+    ~ChartCommandsTest() override { chart::storedOverlay() = chart::StoredOverlay{}; }
+
+    frmDisplayScreen* open(const std::string& code)
+    {
+        requestDaily(code, 100);
+        openWithoutDialog();
+        return chart::displayScreens().currentScreen();
+    }
+
+    bool enabled(const std::string& name) { return window().commands().isEnabled(name); }
+    QMenu* contextMenu() { return window().topMenu("MMFloat"); }
+
+    static void release(QWidget* pane, Qt::MouseButton button)
+    {
+        QMouseEvent event(QEvent::MouseButtonRelease, QPointF(40, 30), pane->mapToGlobal(QPointF(40, 30)), button,
+                          Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(pane, &event);
+    }
+
+    // Lets the socket's events run until done holds (at most about five
+    // seconds).
+    static void waitUntil(const std::function<bool()>& done)
+    {
+        for (int turn = 0; turn < 1000 && !done(); ++turn)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    }
+
+    std::vector<std::string> m_dataManager;
+};
+
+TEST_F(ChartCommandsTest, RightButtonOnAChartPopsTheContextMenu)
+{
+    ASSERT_TRUE(m_started.ok);
+    frmDisplayScreen* chart = open("BHP");
+    ASSERT_NE(chart, nullptr);
+    EXPECT_FALSE(contextMenu()->menuAction()->isVisible()); // never on the menu bar
+    auto* price = chart->DisplayArea[0];
+
+    release(price, Qt::LeftButton);
+    EXPECT_FALSE(contextMenu()->isVisible());
+    programState().ToolMode = 1; // a trend line is armed
+    release(price, Qt::RightButton);
+    EXPECT_FALSE(contextMenu()->isVisible());
+    programState().ToolMode = 0;
+    release(price, Qt::RightButton);
+    ASSERT_TRUE(contextMenu()->isVisible());
+    EXPECT_TRUE(enabled("MnuFloat(6)"));  // save as active chart
+    EXPECT_TRUE(enabled("MnuFloat(19)")); // configuration options
+    EXPECT_FALSE(enabled("MnuFloat(7)")); // no style-sheet window yet
+    if (const char* folder = std::getenv("TQT_SHOT_DIR")) {
+        contextMenu()->grab().save(QString::fromUtf8(folder) + "/context-menu.png");
+        window().grab().save(QString::fromUtf8(folder) + "/main-window-context.png");
+    }
+    contextMenu()->hide();
+}
+
+TEST_F(ChartCommandsTest, CopyAndPasteOfData)
+{
+    ASSERT_TRUE(m_started.ok);
+    frmDisplayScreen* nab = open("NAB");
+    frmDisplayScreen* bhp = open("BHP");
+    ASSERT_NE(nab, nullptr);
+    ASSERT_NE(bhp, nullptr);
+    const std::string bhpFile = platform::text::upper(bhp->state().LoadedFile);
+    const std::string nabFile = platform::text::upper(nab->state().LoadedFile);
+    tqtest::ScriptedMessageBox box;
+
+    // Paste without a copy.
+    box.answer(platform::IDOK);
+    window().MnuFloat_Click(25);
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].text, "A copy file has not been selected.");
+    EXPECT_EQ(box.messages()[0].title, "Copy Error");
+    EXPECT_FALSE(enabled("MnuFloat(25)"));
+
+    // Copy, then paste into the same chart: refused, the copy stays chosen.
+    box.clear();
+    window().MnuFloat_Click(24);
+    EXPECT_EQ(window().CopySourceFile, bhpFile);
+    EXPECT_TRUE(enabled("MnuFloat(25)"));
+    box.answer(platform::IDOK);
+    window().MnuFloat_Click(25);
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].text, "A file can not be copied to itself.");
+    EXPECT_TRUE(enabled("MnuFloat(25)"));
+
+    // Into the other chart: the two files hold the same days, so every
+    // record is copied.
+    box.clear();
+    chart::displayScreens().CurrentScreen = nab->screenNumber();
+    box.answer(platform::IDYES).answer(platform::IDOK);
+    window().MnuFloat_Click(25);
+    ASSERT_EQ(box.messages().size(), 2u);
+    EXPECT_EQ(box.messages()[0].text, "About to copy the data from " + bhpFile + " to " + nabFile + " Continue?");
+    EXPECT_EQ(box.messages()[0].title, "Copy Data");
+    EXPECT_EQ(box.messages()[1].text, "300 records have been copied.");
+    EXPECT_EQ(box.messages()[1].title, "Copy Successful");
+    EXPECT_TRUE(window().CopySourceFile.empty());
+    EXPECT_FALSE(enabled("MnuFloat(25)"));
+
+    // A copy outside the target's dates copies nothing: that is a failure.
+    const auto late = tqmain::fixture::weekdayRecords(39400, 20);
+    const std::string lateFile =
+        write("Data/ASX/LATE.EOD", tqmain::fixture::fileBytes(tqmain::fixture::headerFor(late, "LATE"), late));
+    window().CopySourceFile = platform::text::upper(lateFile);
+    window().PasteItemEnabled = true;
+    box.clear();
+    box.answer(platform::IDYES).answer(platform::IDOK).answer(platform::IDOK);
+    window().MnuFloat_Click(25);
+    ASSERT_EQ(box.messages().size(), 3u);
+    EXPECT_EQ(box.messages()[1].title, "Copy and Paste Error");
+    EXPECT_EQ(box.messages()[2].text, "No records have been copied from " + platform::text::upper(lateFile) + " to " +
+                                          nabFile + ".");
+    EXPECT_EQ(box.messages()[2].title, "Copy Error");
+
+    // Declining the question forgets the copy as well.
+    window().MnuFloat_Click(24);
+    chart::displayScreens().CurrentScreen = bhp->screenNumber();
+    box.clear();
+    box.answer(platform::IDNO);
+    window().MnuFloat_Click(25);
+    EXPECT_EQ(box.messages().size(), 1u);
+    EXPECT_TRUE(window().CopySourceFile.empty());
+    EXPECT_FALSE(enabled("MnuFloat(25)"));
+}
+
+TEST_F(ChartCommandsTest, EditDataFileAndOverlayEntries)
+{
+    ASSERT_TRUE(m_started.ok);
+    frmDisplayScreen* chart = open("BHP");
+    ASSERT_NE(chart, nullptr);
+    window().MnuFloat_Click(23);
+    ASSERT_EQ(m_dataManager.size(), 1u);
+    EXPECT_EQ(m_dataManager[0], "2," + platform::text::upper(chart->state().LoadedFile));
+
+    tqtest::ScriptedMessageBox box;
+    chart->state().LoadedFile = "/data/TIC/bhp.Min";
+    box.answer(platform::IDOK);
+    window().MnuFloat_Click(23);
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].text, "TIC data can not be edited.");
+    EXPECT_EQ(box.messages()[0].title, "Function not allowed");
+    EXPECT_EQ(m_dataManager.size(), 1u);
+
+    // Without a stored overlay both entries say so; only plotting also
+    // disables the overlay items.
+    window().EnableChartTools(true, true, true);
+    box.clear();
+    box.answer(platform::IDOK).answer(platform::IDOK);
+    window().MnuFloat_Click(11);
+    EXPECT_TRUE(enabled("MnuFloat(12)"));
+    window().MnuFloat_Click(10);
+    ASSERT_EQ(box.messages().size(), 2u);
+    for (const auto& message : box.messages()) {
+        EXPECT_EQ(message.text, "No overlayed data has been stored. See the 'Charting' menu to store overlay data.");
+        EXPECT_EQ(message.title, "No Overlay Data");
+    }
+    EXPECT_FALSE(enabled("MnuFloat(11)"));
+    EXPECT_FALSE(enabled("MnuFloat(12)"));
+    EXPECT_FALSE(window().menuState().chartPlotOverlay);
+}
+
+TEST_F(ChartCommandsTest, ChartToolsSetTheOverlayItems)
+{
+    ASSERT_TRUE(m_started.ok);
+    window().ShowChartMenus(true);
+    QAction* plot = window().commands().action("MnuFloat(10)");
+    plot->setText("Overlay:- BHP");
+    const struct {
+        bool enabled, allowed, plotted;
+        bool plot, comparative, remove;
+    } rows[] = {
+        {true, false, false, false, false, false},
+        {true, true, true, true, true, true},
+        {false, true, true, false, true, true}, // the plot item follows the tools, the others the overlay
+    };
+    for (const auto& row : rows) {
+        window().EnableChartTools(row.enabled, row.allowed, row.plotted);
+        EXPECT_EQ(enabled("MnuFloat(10)"), row.plot);
+        EXPECT_EQ(enabled("MnuFloat(11)"), row.comparative);
+        EXPECT_EQ(enabled("MnuFloat(12)"), row.remove);
+        EXPECT_EQ(window().picToolBar2->isEnabled(), row.enabled);
+    }
+    EXPECT_EQ(plot->text(), "Plot Overlay Chart");
+
+    // The simulated chart: nothing that passes it on.
+    window().EnableActiveChartMenus(false);
+    for (const char* name : {"MnuFloat(0)", "MnuFloat(3)", "MnuFloat(6)", "mnuPortAddShare"})
+        EXPECT_FALSE(enabled(name)) << name;
+    EXPECT_TRUE(window().menuState().chartFileItems); // printing and capture stay offered
+
+    // Zooming: the later call wins.
+    window().chartCalls.ZoomOut = [](frmDisplayScreen&) {};
+    window().EnableChartTools(true, false, false);
+    window().EnableZoomTools(false);
+    EXPECT_FALSE(enabled("mnuViewZoomIn"));
+    window().EnableZoomTools(true);
+    EXPECT_TRUE(enabled("mnuViewZoomIn"));
+
+    // Ending a tool unticks the tool items and disarms every window.
+    programState().ToolMode = 4;
+    programState().SelectMode = 2;
+    window().ClearToolMode(false);
+    EXPECT_EQ(programState().ToolMode, 0);
+    EXPECT_EQ(programState().SelectMode, 0);
+}
+
+TEST_F(ChartCommandsTest, CommandsOnTheCurrentChart)
+{
+    ASSERT_TRUE(m_started.ok);
+    tqtest::ScriptedMessageBox box;
+    // With no chart: "Add Active Share" says so; print does nothing.
+    box.answer(platform::IDOK);
+    window().commands().trigger("mnuFilePrintChart");
+    window().mnuPortAddShare_Click();
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].text, "No active chart has been selected.");
+    EXPECT_EQ(box.messages()[0].title, "Active Chart Not Available");
+
+    frmDisplayScreen* chart = open("BHP");
+    ASSERT_NE(chart, nullptr);
+    box.clear();
+    box.answer(platform::IDOK);
+    window().mnuPortAddShare_Click();
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].title, "No Portfolio Available");
+    EXPECT_EQ(box.messages()[0].text.substr(0, 59), "A portfolio must be opened before a share can be added dire");
+
+    std::vector<int> types;
+    EXPECT_FALSE(enabled("mnuChartType(3)"));
+    window().chartCalls.SetChartType = [&](frmDisplayScreen&, int type) { types.push_back(type); };
+    window().RefreshMenus();
+    EXPECT_TRUE(window().commands().trigger("mnuChartType(3)"));
+    EXPECT_EQ(types, std::vector<int>{3});
+    EXPECT_EQ(programState().DefaultChartType, 3);
+
+    // Zoom in asks about a shown overlay first; No leaves the tool alone.
+    bool keepOverlay = true;
+    window().chartCalls.CheckOverlayStatus = [&](frmDisplayScreen&) { return !keepOverlay; };
+    window().mnuViewZoomIn_Click();
+    EXPECT_EQ(programState().ToolMode, 0);
+    keepOverlay = false;
+    window().mnuViewZoomIn_Click();
+    EXPECT_EQ(programState().ToolMode, 4);
+}
+
+TEST_F(ChartCommandsTest, TheCommandItemOpensAPortfolioAndMaximises)
+{
+    ASSERT_TRUE(m_started.ok);
+    ASSERT_TRUE(window().commandItemListening());
+    std::vector<std::string> calls;
+    bool portfolioOpen = true;
+    window().portfolioWindow.IsOpen = [&] { return portfolioOpen; };
+    window().portfolioWindow.Unload = [&] {
+        calls.push_back("unload");
+        portfolioOpen = false;
+    };
+    window().portfolioWindow.Show = [&] { calls.push_back("show " + programState().CurrentPortfolioFile); };
+    window().showNormal();
+
+    const std::string portfolio = install("Portfolios/Main.twp");
+    ASSERT_TRUE(platform::qt::pokeDdeItem("TQ-Tarnwick", "DDE_Interface", "1," + portfolio));
+    waitUntil([&] { return !calls.empty() && calls.back() != "unload"; });
+    EXPECT_EQ(calls, (std::vector<std::string>{"unload", "show " + portfolio}));
+    EXPECT_EQ(window().DDE_Interface->text(), "");
+    EXPECT_TRUE(window().isMaximized());
+
+    // Any other command only maximises and stays in the caption.
+    calls.clear();
+    window().showNormal();
+    ASSERT_TRUE(platform::qt::pokeDdeItem("TQ-Tarnwick", "DDE_Interface", "2,x"));
+    waitUntil([&] { return window().DDE_Interface->text() == "2,x"; });
+    EXPECT_TRUE(window().isMaximized());
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(programState().CurrentPortfolioFile, portfolio);
+    ASSERT_TRUE(platform::qt::pokeDdeItem("TQ-Tarnwick", "DDE_Interface", "1,  "));
+    waitUntil([&] { return window().DDE_Interface->text() == "1,  "; });
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(ChartCommandsTest, TheHistoryButtonOpensTheFullHistoryOfTheChart)
+{
+    ASSERT_TRUE(m_started.ok);
+    frmDisplayScreen* chart = open("BHP");
+    ASSERT_NE(chart, nullptr);
+    const int history = mdiMainStartup::kHistoryWindow;
+    window().imgHistory_Click();
+    EXPECT_TRUE(window().WindowOpenFlags[history]);
+    // The right button closes it and forgets its place.
+    window().WindowPositions[history] = {300, 200};
+    window().imgHistory_MouseDown(Qt::RightButton);
+    window().imgHistory_MouseUp();
+    EXPECT_FALSE(window().WindowOpenFlags[history]);
+    EXPECT_EQ(window().WindowPositions[history], (std::array<int32_t, 2>{0, 0}));
+
+    chart->state().LoadedFile = "/data/TIC/BHP.MIN"; // minute data has no full history
+    window().imgHistory_Click();
+    EXPECT_FALSE(window().WindowOpenFlags[history]);
+}
+
+} // namespace
