@@ -3,6 +3,7 @@
 #include <chart/DisplayScreens.h>
 #include <chart/ScalingFunctions.h>
 #include <chart/StyleSheets.h>
+#include <chart/Zoom.h>
 
 #include <common/ChartRequest.h>
 #include <common/DataFiles.h>
@@ -529,6 +530,11 @@ void ActiveCharts::clearObjectCounts()
     m_state.Objects.TextCount = 0;
     m_state.Objects.UndoCount = 0;
     m_state.ArrowNumber = 0;
+    // A chart loaded afresh is not zoomed: the zoom backup goes with it.
+    m_state.Objects.ZoomBackupLines.fill(DrawnLine{});
+    m_state.Objects.BackupLineCount = 0;
+    m_state.Objects.BackupLinesFree = kMaxLines;
+    m_state.Objects.Zoom = ZoomBackup{};
 }
 
 void ActiveCharts::restoreUndoList(const ActiveChartFile& file)
@@ -929,6 +935,14 @@ void ActiveCharts::ChangeChartPeriod(int16_t periodFlag)
         platform::Beep();
         platform::MsgBox(kRangeChartPeriodMessage, platform::MB_Critical, "Range Chart");
         return;
+    }
+    // A zoomed chart cannot be kept for the period it leaves: the user
+    // hears so before its work is lost.
+    if (PeriodChangeLosesWork(s)) {
+        platform::Beep();
+        if (platform::MsgBox(kZoomedPeriodQuestion, platform::MB_Exclamation | platform::MB_YesNo,
+                             kChangePeriodTitle) != platform::IDYES)
+            return;
     }
     const bool intraday = c.IntradayChart == 1;
     if (!intraday) {

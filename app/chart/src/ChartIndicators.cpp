@@ -528,6 +528,9 @@ void ChartOperations::RemoveAll(int16_t redraw)
     for (int area = 0; area <= DisplayAreaId::Volume; ++area)
         s.Layers.at(area, LayerId::Dividends).clear();
     s.ArrowNumber = 0;
+    // The stores and the zoom backup are emptied: a later zoom-out brings
+    // nothing back.
+    s.Objects = DrawnObjects{};
     s.Header.WaveStart = 0;
     s.Header.WaveSize = 0;
     s.Header.DarvasBoxesShown = 0;

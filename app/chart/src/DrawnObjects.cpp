@@ -41,6 +41,36 @@ bool IsLabelled(int16_t kind)
 
 } // namespace LineKind
 
+namespace {
+
+// Objects drawn since the zoom (not carried from the backup).
+template <typename Store>
+int newObjects(const Store& store, int count)
+{
+    int n = 0;
+    for (int i = 1; i <= count && i < int(store.size()); ++i)
+        n += store[std::size_t(i)].BackupIndex == 0 ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+bool ZoomRoomForText(const ChartState& state)
+{
+    const DrawnObjects& objects = state.Objects;
+    if (state.ZoomedDisplay == 0)
+        return true;
+    return objects.Zoom.TextCount + newObjects(objects.Texts, objects.TextCount) < kMaxTexts;
+}
+
+bool ZoomRoomForArrow(const ChartState& state)
+{
+    const DrawnObjects& objects = state.Objects;
+    if (state.ZoomedDisplay == 0)
+        return true;
+    return objects.Zoom.ArrowCount + newObjects(objects.Arrows, state.ArrowNumber) < kMaxArrows;
+}
+
 std::string PadField(const std::string& text, std::size_t width)
 {
     std::string out = text.substr(0, std::min(text.size(), width));
@@ -210,9 +240,13 @@ void DrawnObjectStore::CopyTimeLinesToPane(int16_t area)
         copy.NumInSet = 1;
         copy.UndoIndex = PushUndo(UndoKind::Line);
         objects.Lines[std::size_t(++objects.LineCount)] = copy;
-        if (copy.BackupIndex > 0 && copy.BackupIndex <= kMaxLines) {
+        // The copy of a carried line joins the backup at once, within the
+        // room left for lines drawn while zoomed.
+        if (copy.BackupIndex > 0 && copy.BackupIndex <= kMaxLines && objects.BackupLineCount < kMaxLines &&
+            objects.BackupLinesFree > 0) {
             const float backupX = objects.ZoomBackupLines[std::size_t(copy.BackupIndex)].X1;
-            objects.BackupLineCount = int16_t(std::min<int>(objects.BackupLineCount + 1, kMaxLines));
+            ++objects.BackupLineCount;
+            --objects.BackupLinesFree;
             DrawnLine backup = copy;
             backup.X1 = backupX;
             backup.X2 = backupX;
@@ -256,7 +290,7 @@ bool DrawnObjectStore::AddText(const std::string& text, float x, float y, float 
     auto& objects = m_state.Objects;
     if (text.empty())
         return false;
-    if (objects.TextCount >= kMaxTexts) {
+    if (objects.TextCount >= kMaxTexts || !ZoomRoomForText(m_state)) {
         platform::MsgBox(kTextLimitMessage, platform::MB_Critical, kTextLimitTitle);
         return false;
     }

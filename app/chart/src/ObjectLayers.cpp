@@ -207,7 +207,7 @@ bool ChartObjectLayers::StoreAndPlaceText(DrawnObjectStore& store, float x, floa
     text = platform::text::leftChars(text, kChartTextWidth);
     if (text.empty() || area < 0 || area > 3)
         return false;
-    if (objects.TextCount >= kMaxTexts)
+    if (objects.TextCount >= kMaxTexts || !ZoomRoomForText(m_state))
         return store.AddText(text, x, y, x, y, area); // reports the full store
 
     // The extent as the pane's picture box measures the text in its font.

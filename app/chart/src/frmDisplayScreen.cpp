@@ -2,6 +2,8 @@
 
 #include <chart/DisplayScreens.h>
 
+#include <chartdialogs/frmChangeScale.h>
+
 #include <common/MainIni.h>
 #include <common/MainWindowLink.h>
 #include <common/ProgramState.h>
@@ -251,6 +253,17 @@ frmDisplayScreen::frmDisplayScreen(QWidget* parent)
         UpdateDisplayAreas(0, DisplayAreaId::Volume, 0, kLayersPerArea - 1);
     };
     m_activeHost.ResetPanes = [this] { DeleteAllMetaFiles(0, DisplayAreaId::TimeAxis); };
+    m_zoomHost.EnableZoomTools = [](bool enabled) {
+        if (displayScreens().Host.EnableZoomTools)
+            displayScreens().Host.EnableZoomTools(enabled);
+    };
+    m_zoomHost.InformationPanelVisible = [this] { return m_state.ChartWidthShare != 1.0f; };
+    m_zoomHost.ShowScaleDialog = [this](ChartScaleRequest& request) {
+        frmChangeScale dialog(request, this);
+        // Closed by its title bar, the dialog counts as cancelled.
+        if (dialog.exec() != QDialog::Accepted)
+            request.MaxPrice = -1;
+    };
 
     LabMemo->setEnabled(false);
     SwitchMemoLight(false);
@@ -334,6 +347,11 @@ void frmDisplayScreen::buildControls()
     m_areas.VertDisplayArea = VertDisplayArea;
     m_areas.Window = this;
     m_areas.replayOnResize(m_state.Layers, [this] { return redrawState(); });
+    PictureBox* pricePane = DisplayArea[DisplayAreaId::Price];
+    connect(pricePane, &PictureBox::MouseDown, this,
+            [this](int button, int, double x, double) { zoomMouseDown(button, x); });
+    connect(pricePane, &PictureBox::MouseMove, this, [this](int, int, double x, double) { zoomMouseMove(x); });
+    connect(pricePane, &PictureBox::MouseUp, this, [this](int, int, double x, double) { zoomMouseUp(x); });
 
     for (int k = 0; k < kSplitterCount; ++k) {
         auto* bar = new SplitterBar(this);
@@ -399,6 +417,72 @@ RedrawState frmDisplayScreen::redrawState() const
     state.InfoPanelClosed = m_state.ChartWidthShare == 1.0f;
     state.BackgroundColour = displayScreens().Settings.Drawing.BackgroundColour & 0xFFFFFF;
     return state;
+}
+
+void frmDisplayScreen::ZoomDisplay(bool zoomIn, int16_t& startZoomIn, int16_t& endZoomIn, bool /*resetDisplayOnly*/)
+{
+    m_zoom.ZoomDisplay(zoomIn, startZoomIn, endZoomIn);
+}
+
+void frmDisplayScreen::ZoomIn(int16_t firstBar, int16_t lastBar)
+{
+    m_zoom.ZoomDisplay(true, firstBar, lastBar);
+}
+
+void frmDisplayScreen::ZoomOut()
+{
+    int16_t start = 0;
+    int16_t end = 0;
+    m_zoom.ZoomDisplay(false, start, end);
+}
+
+void frmDisplayScreen::ArmZoom()
+{
+    m_zoomArmed = true;
+    m_zoomFromX = -1;
+    DisplayArea[DisplayAreaId::Price]->setCursor(Qt::CrossCursor);
+}
+
+void frmDisplayScreen::zoomMouseDown(int button, double x)
+{
+    if (!m_zoomArmed || button != 1)
+        return;
+    m_zoomFromX = x;
+    PictureBox* pane = DisplayArea[DisplayAreaId::Price];
+    if (!m_zoomBand) {
+        // The dragged range shows as a grey band over the pane.
+        m_zoomBand = new QWidget(pane);
+        m_zoomBand->setAttribute(Qt::WA_TransparentForMouseEvents);
+        setBackground(m_zoomBand, Rgb::Grey);
+        m_zoomBand->setWindowOpacity(0.4);
+    }
+    m_zoomBand->setGeometry(px(x), 0, 1, pane->height());
+    m_zoomBand->show();
+}
+
+void frmDisplayScreen::zoomMouseMove(double x)
+{
+    if (!m_zoomArmed || m_zoomFromX < 0 || !m_zoomBand)
+        return;
+    const int from = px(std::min(m_zoomFromX, x));
+    const int to = px(std::max(m_zoomFromX, x));
+    m_zoomBand->setGeometry(from, 0, std::max(to - from, 1), DisplayArea[DisplayAreaId::Price]->height());
+}
+
+void frmDisplayScreen::zoomMouseUp(double x)
+{
+    if (!m_zoomArmed || m_zoomFromX < 0)
+        return;
+    m_zoomArmed = false;
+    if (m_zoomBand)
+        m_zoomBand->hide();
+    DisplayArea[DisplayAreaId::Price]->unsetCursor();
+    auto [first, last] = ZoomDragBars(m_state.Header, m_state.PriceBars, m_zoomFromX, x,
+                                      twips(DisplayArea[DisplayAreaId::Price]->width()));
+    m_zoomFromX = -1;
+    // A click without a drag shows no range.
+    if (first != last)
+        m_zoom.ZoomDisplay(true, first, last);
 }
 
 int32_t frmDisplayScreen::LoadTheStock(uint8_t reload)

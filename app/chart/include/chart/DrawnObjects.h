@@ -11,6 +11,8 @@
 // unused), as the tools and the active-chart file count them. Coordinates
 // are logical pane units (0 to 20000 on both axes).
 
+#include <common/DataRecords.h>
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -125,6 +127,25 @@ struct ChartArrow {
     bool operator==(const ChartArrow&) const = default;
 };
 
+// The full view of a zoomed chart: the texts, arrows and undo list as they
+// were before the first zoom-in (the lines are DrawnObjects'
+// ZoomBackupLines), with what was drawn while zoomed merged in, and the
+// header whose geometry they are drawn in. Empty in full view.
+struct ZoomBackup {
+    std::array<ChartText, kMaxTexts + 1> Texts{};
+    int16_t TextCount = 0;
+    std::array<ChartArrow, kMaxArrows + 1> Arrows{};
+    int16_t ArrowCount = 0;
+    std::array<int16_t, kUndoEntries + 1> Undo{};
+    int16_t UndoCount = 0;
+    ChartHeader FullViewHeader;
+    // Backup objects copied into the live stores for the zoomed range; 0
+    // outside a zoom.
+    int16_t CarriedLineCount = 0;
+    int16_t CarriedTextCount = 0;
+    int16_t CarriedArrowCount = 0;
+};
+
 // The stores of one chart window. The number of hand-placed arrows is the
 // window's public ArrowNumber (ChartState).
 struct DrawnObjects {
@@ -133,7 +154,8 @@ struct DrawnObjects {
     bool LinesFullWarned = false;
     std::array<DrawnLine, kMaxLines + 1> ZoomBackupLines{};
     int16_t BackupLineCount = 0;
-    int16_t BackupLinesFree = kMaxLines;
+    int16_t BackupLinesFree = kMaxLines; // lines that may still be drawn while zoomed
+    ZoomBackup Zoom;
 
     std::array<ChartText, kMaxTexts + 1> Texts{};
     int16_t TextCount = 0;
@@ -208,7 +230,8 @@ public:
 
     // Stores a text (at most 128 characters) at (x, y) of a pane with the
     // extents measured by the caller. False with a message when the store
-    // is full; false silently for an empty text.
+    // (or, while zoomed, the zoom backup) is full; false silently for an
+    // empty text.
     bool AddText(const std::string& text, float x, float y, float x2, float y2, int16_t area);
 
     // Deletes the selected texts, or every text.
@@ -220,6 +243,11 @@ private:
     ChartState& m_state;
     DrawnObjectsSide& m_side;
 };
+
+// Whether a text or an arrow may be stored now: while the chart is zoomed,
+// the zoom backup must keep room for everything drawn since the zoom.
+bool ZoomRoomForText(const ChartState& state);
+bool ZoomRoomForArrow(const ChartState& state);
 
 // A text cut or blank-padded to width characters.
 std::string PadField(const std::string& text, std::size_t width);

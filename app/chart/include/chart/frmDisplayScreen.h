@@ -16,6 +16,7 @@
 #include <chart/ObjectLayers.h>
 #include <chart/PaneLayout.h>
 #include <chart/PictureBox.h>
+#include <chart/Zoom.h>
 
 #include <QWidget>
 
@@ -70,6 +71,7 @@ public:
     const chart::PaneArrangement& arrangement() const { return m_arrangement; }
     // The drawn-object stores and the active-chart operations of the window.
     chart::DrawnObjectStore& objectStore() { return m_objectStore; }
+    chart::ChartObjectLayers& objectLayers() { return m_objectsSide; }
     chart::ActiveCharts& activeCharts() { return m_activeCharts; }
 
     // Loading and plotting (ChartOperations), on programState().ChartRequest.
@@ -101,6 +103,28 @@ public:
     void btnMinimizeDisplay_Click(int index);
     void btnMaximizeDisplay_Click(int index);
     void btnVolumeZoom_Click() { m_operations.VolumeZoom(); }
+
+    // Zoom, refresh and scale (Zoom.h): what the main window's "Zoom In",
+    // "Zoom Out", "Change Scale" and simulated-chart replay call. ZoomIn
+    // shows bars firstBar..lastBar (in either order), ZoomOut the full
+    // view; ZoomDisplay is both, with the range swapped and cut in place.
+    void ZoomDisplay(bool zoomIn, int16_t& startZoomIn, int16_t& endZoomIn, bool resetDisplayOnly = false);
+    void ZoomIn(int16_t firstBar, int16_t lastBar);
+    void ZoomOut();
+    // Arms the zoom as the main window's "Zoom In" does once the overlay
+    // question allows it: the next left-button drag across the price pane
+    // zooms to the bars it covers.
+    void ArmZoom();
+    bool zoomArmed() const { return m_zoomArmed; }
+    bool CheckOverlayStatus() { return m_zoom.CheckOverlayStatus(); }
+    void RefreshEODDisplay(int32_t& stepSize) { m_zoom.RefreshEODDisplay(stepSize); }
+    void RefreshTICDisplay() { m_zoom.RefreshTICDisplay(); }
+    void StoreAllDisplayedTools() { m_zoom.StoreAllDisplayedTools(); }
+    void RestoreAllDisplayedTools() { m_zoom.RestoreAllDisplayedTools(); }
+    void ChangeScaleSettings(bool autoScale) { m_zoom.ChangeScaleSettings(autoScale); }
+    // What the zoom asks of the main window and the dialogs; a test may
+    // replace its members.
+    chart::ZoomHost& zoomHost() { return m_zoomHost; }
 
     // Layout.
     void ArrangeDisplayAreas() override;
@@ -188,6 +212,9 @@ private:
     void applyArrangement();
     void setLamp(QLabel* lamp, QLabel* label, bool on);
     chart::RedrawState redrawState() const;
+    void zoomMouseDown(int button, double x);
+    void zoomMouseMove(double x);
+    void zoomMouseUp(double x);
 
     chart::ChartState m_state;
     chart::ChartOperations m_operations;
@@ -195,10 +222,15 @@ private:
     chart::DrawnObjectStore m_objectStore{m_state, m_objectsSide};
     chart::ActiveChartHost m_activeHost;
     chart::ActiveCharts m_activeCharts{m_state, m_operations, *this, m_activeHost};
+    chart::ZoomHost m_zoomHost;
+    chart::ChartZoom m_zoom{m_state, m_operations, m_objectsSide, *this, m_zoomHost};
     chart::DisplayAreas m_areas;
     chart::PaneArrangement m_arrangement;
     chart::ChartSettings m_recordSettings;
     std::unique_ptr<indicators::IndicatorFiles> m_indicatorFiles;
+    bool m_zoomArmed = false;
+    double m_zoomFromX = -1; // twips of the price pane where the zoom drag began
+    QWidget* m_zoomBand = nullptr;
     bool m_resizeSuspended = false;
     bool m_unloaded = false;
 };
