@@ -5,6 +5,8 @@
 #include <chart/StyleSheets.h>
 #include <chart/Zoom.h>
 
+#include <chartdialogs/frmChangeScale.h>
+
 #include <common/ChartRequest.h>
 #include <common/DataFiles.h>
 #include <common/DateFunctions.h>
@@ -775,8 +777,18 @@ LoadOutcome ActiveCharts::LoadActiveChart(std::string& fileName)
     }
     if (h.FixedScale != 0) {
         c.FixedScale = -1;
-        c.ScaleTop = h.ScaleTop;
-        c.ScaleBottom = h.ScaleBottom;
+        ChartScaleRequest& scale = ScaleDialogValues();
+        scale.MaxPrice = h.ScaleTop;
+        scale.MinPrice = h.ScaleBottom;
+        scale.MaxVolume = float(c.VolumeTop);
+        scale.MinVolume = float(c.VolumeBottom);
+        scale.FreeSpace = h.FreeSpaceBars > 0 && c.LoadedBars > 0 ? h.FreeSpaceBars / float(c.LoadedBars) * 100 : 10;
+        if (m_host.ApplyStoredScale) {
+            m_host.ApplyStoredScale();
+        } else {
+            c.ScaleTop = h.ScaleTop;
+            c.ScaleBottom = h.ScaleBottom;
+        }
     }
 
     s.SuspendRedraw = false;

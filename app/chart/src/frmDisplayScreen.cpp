@@ -253,6 +253,7 @@ frmDisplayScreen::frmDisplayScreen(QWidget* parent)
         UpdateDisplayAreas(0, DisplayAreaId::Volume, 0, kLayersPerArea - 1);
     };
     m_activeHost.ResetPanes = [this] { DeleteAllMetaFiles(0, DisplayAreaId::TimeAxis); };
+    m_activeHost.ApplyStoredScale = [this] { m_zoom.ChangeScaleSettings(true); };
     m_zoomHost.EnableZoomTools = [](bool enabled) {
         if (displayScreens().Host.EnableZoomTools)
             displayScreens().Host.EnableZoomTools(enabled);

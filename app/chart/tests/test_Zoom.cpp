@@ -11,6 +11,7 @@
 #include <chartdialogs/frmChangeScale.h>
 
 #include <platform/files.h>
+#include <platform/paths.h>
 #include <platform/qt/qtplatform.h>
 
 #include <QMouseEvent>
@@ -672,6 +673,42 @@ TEST_F(ZoomTest, AZoomedTrendLineCrossesTheWindow)
     EXPECT_EQ(s.ZoomedDisplay, 1);
     EXPECT_EQ(s.Header.FirstVisibleBar, 40);
     EXPECT_EQ(s.Header.LastVisibleBar, 60);
+}
+
+} // namespace
+
+namespace {
+
+// An active chart saved with a fixed scale reopens on that scale, its line
+// at the same price.
+TEST_F(ZoomTest, AnActiveChartReopensOnItsFixedScale)
+{
+    programState().CurrentActivePath = m_dir.file("Active");
+    platform::paths::createFolders(m_dir.file("Active"));
+    frmDisplayScreen* window = open(m_path, "ABC", "Abacus Mining", 100);
+    ASSERT_NE(window, nullptr);
+    const ChartState& s = window->state();
+    const float top = s.Header.ScaleTop + 300;
+    window->zoomHost().ShowScaleDialog = [top](ChartScaleRequest& request) { request.MaxPrice = top; };
+    window->ChangeScaleSettings(false);
+    ASSERT_EQ(s.Header.FixedScale, -1);
+    const float price = close(50);
+    const float y = GetValueY(s, price, 0);
+    window->objectStore().StoreTheLine(0, 2, 1500 + 20 * s.Header.BarSpacing, y, 1500 + 60 * s.Header.BarSpacing, y,
+                                       0, 0, 0xFF, LineKind::TrendLine, 0, 1, 0, "");
+    std::string saved = m_dir.file("Active/Fixed");
+    int16_t isRec = 0;
+    int16_t hold = -1;
+    ASSERT_EQ(window->activeCharts().SaveActiveChart(saved, "", isRec, hold), SaveOutcome::Saved);
+    displayScreens().closeScreen(window->screenNumber());
+
+    frmDisplayScreen* reopened = displayScreens().OpenActiveChart(saved);
+    ASSERT_NE(reopened, nullptr);
+    const ChartState& r = reopened->state();
+    EXPECT_EQ(r.Header.FixedScale, -1);
+    EXPECT_EQ(r.Header.ScaleTop, top);
+    ASSERT_EQ(r.Objects.LineCount, 1);
+    EXPECT_NEAR(GetYValue(r, r.Objects.Lines[1].Y1, 0), price, 0.01);
 }
 
 } // namespace

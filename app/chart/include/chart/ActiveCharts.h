@@ -84,6 +84,9 @@ struct ActiveChartHost {
     // Steps of the reset that belong to the window: metafiles and panes.
     std::function<void()> ResetPanes;
     std::function<void()> AfterPeriodChange; // dividend markers, information panel
+    // Applies the scale placed in ScaleDialogValues() (Zoom.h) without
+    // asking: the window's ChangeScaleSettings(true).
+    std::function<void()> ApplyStoredScale;
 };
 
 enum class SaveOutcome { NotSaved, Saved };

@@ -78,7 +78,13 @@ public:
     int32_t LoadTheStock(uint8_t reload);
     void PlotTheStock() { m_operations.PlotTheStock(); }
     void ReplotVolume() { m_operations.ReplotVolume(); }
-    void ReplotChartOnly() { m_operations.ReplotChartOnly(); }
+    // A zoomed chart shows its full view first: its objects come back from
+    // the zoom backup before the prices are drawn anew.
+    void ReplotChartOnly()
+    {
+        ZoomOut();
+        m_operations.ReplotChartOnly();
+    }
     uint32_t GetBarColour(int16_t bar, int16_t system) const { return m_operations.GetBarColour(bar, system); }
     void CalculateElderBarColour() { m_operations.CalculateElderBarColour(); }
     void CalculateBergBarColour() { m_operations.CalculateBergBarColour(); }
