@@ -104,6 +104,41 @@ int16_t DrawnObjectStore::PushUndo(int16_t kind)
     return objects.UndoCount;
 }
 
+void DrawnObjectStore::clearBackupUndoEntry(int16_t index)
+{
+    ZoomBackup& backup = m_state.Objects.Zoom;
+    if (index > 0 && index <= backup.UndoCount && index <= kUndoEntries)
+        backup.Undo[std::size_t(index)] = 0;
+}
+
+void DrawnObjectStore::dropFromZoomBackup(const std::array<bool, kMaxLines + 1>& gone)
+{
+    auto& objects = m_state.Objects;
+    std::array<int32_t, kMaxLines + 1> moved{};
+    int16_t kept = 0;
+    const int count = std::min<int>(objects.BackupLineCount, kMaxLines);
+    for (int k = 1; k <= count; ++k) {
+        const DrawnLine line = objects.ZoomBackupLines[std::size_t(k)];
+        if (gone[std::size_t(k)]) {
+            clearBackupUndoEntry(line.UndoIndex);
+            continue;
+        }
+        moved[std::size_t(k)] = ++kept;
+        objects.ZoomBackupLines[std::size_t(kept)] = line;
+    }
+    if (kept == count)
+        return;
+    for (int k = kept + 1; k <= count; ++k)
+        objects.ZoomBackupLines[std::size_t(k)] = DrawnLine{};
+    objects.BackupLinesFree = int16_t(std::min<int>(objects.BackupLinesFree + count - kept, kMaxLines));
+    objects.BackupLineCount = kept;
+    for (int i = 1; i <= objects.LineCount; ++i) {
+        DrawnLine& line = objects.Lines[std::size_t(i)];
+        if (line.BackupIndex > 0 && line.BackupIndex <= kMaxLines)
+            line.BackupIndex = moved[std::size_t(line.BackupIndex)];
+    }
+}
+
 void DrawnObjectStore::StoreTheLine(int16_t area, int16_t layer, float sx, float sy, float ex, float ey, int32_t style,
                                     int32_t /*width*/, int32_t colour, int16_t lineType, int16_t lineRef,
                                     int16_t numInSet, float endValue, const std::string& notes)
@@ -172,6 +207,14 @@ void DrawnObjectStore::RemoveLine(bool clearAllLines, bool repaint, int16_t& don
                 objects.UndoList[std::size_t(i)] = 0;
         m_state.Header.NoiseHugFactor = 0;
         m_state.Header.TrendHugFactor = 0;
+        // On a zoomed chart the full view's lines go as well.
+        if (m_state.ZoomedDisplay != 0) {
+            for (int i = 1; i <= objects.BackupLineCount && i <= kMaxLines; ++i)
+                clearBackupUndoEntry(objects.ZoomBackupLines[std::size_t(i)].UndoIndex);
+            objects.ZoomBackupLines.fill(DrawnLine{});
+            objects.BackupLineCount = 0;
+            objects.BackupLinesFree = kMaxLines;
+        }
     } else {
         if (objects.HitLine <= 0 || objects.HitLine > objects.LineCount)
             return;
@@ -179,6 +222,12 @@ void DrawnObjectStore::RemoveLine(bool clearAllLines, bool repaint, int16_t& don
         removedLayer = hit.Layer;
         const int16_t kind = hit.LineKind;
         const int setSize = std::max<int>(hit.NumInSet, 1);
+        // The backup entries of removed lines carried into a zoom.
+        std::array<bool, kMaxLines + 1> gone{};
+        auto markGone = [&](const DrawnLine& line) {
+            if (line.BackupIndex > 0 && line.BackupIndex <= kMaxLines)
+                gone[std::size_t(line.BackupIndex)] = true;
+        };
         for (int i = objects.HitLine; i < objects.HitLine + setSize && i <= objects.LineCount; ++i) {
             DrawnLine& line = objects.Lines[std::size_t(i)];
             if (line.LineKind != kind || (i > objects.HitLine && line.NumInSet != 1))
@@ -186,6 +235,7 @@ void DrawnObjectStore::RemoveLine(bool clearAllLines, bool repaint, int16_t& don
             const float keptX = line.X1;
             line.LineKind = 0;
             clearUndoEntry(line.UndoIndex);
+            markGone(line);
             if (dontRemoveFromArea == 0 && LineKind::IsTimeLine(kind)) {
                 const double column = std::trunc(keptX);
                 for (int j = 1; j <= objects.LineCount; ++j) {
@@ -193,6 +243,7 @@ void DrawnObjectStore::RemoveLine(bool clearAllLines, bool repaint, int16_t& don
                     if (std::trunc(other.X1) == column) {
                         other.LineKind = 0;
                         clearUndoEntry(other.UndoIndex);
+                        markGone(other);
                     }
                 }
             }
@@ -204,6 +255,7 @@ void DrawnObjectStore::RemoveLine(bool clearAllLines, bool repaint, int16_t& don
             if (old[std::size_t(i)].LineKind != 0)
                 objects.Lines[std::size_t(++kept)] = old[std::size_t(i)];
         objects.LineCount = kept;
+        dropFromZoomBackup(gone);
     }
 
     if (repaint) {

@@ -275,6 +275,33 @@ TEST_F(ZoomTest, TwoZoomInsShowNoObjectsAndOneZoomOutRestoresAll)
     EXPECT_EQ(charttest::textStrings(m_state.Layers.at(0, LayerId::Texts)), std::vector<QString>{"Breakout"});
 }
 
+TEST_F(ZoomTest, ALineRemovedWhileZoomedStaysRemoved)
+{
+    drawWork();
+    line(75, close(75), 90, close(90));
+    zoomIn(20, 80);
+    ASSERT_EQ(m_state.Objects.LineCount, 4);
+    const DrawnLine kept = m_state.Objects.ZoomBackupLines[4];
+    m_state.Objects.HitLine = 1; // the trend line from bar 10 to 60
+    int16_t area = 0;
+    m_store.RemoveLine(false, false, area);
+    EXPECT_EQ(m_state.Objects.BackupLineCount, 3);
+    EXPECT_EQ(m_state.Objects.BackupLinesFree, kMaxLines - 3);
+    zoomOut();
+    ASSERT_EQ(m_state.Objects.LineCount, 3);
+    EXPECT_EQ(m_state.Objects.Lines[1].LineKind, LineKind::SupportResistance);
+    EXPECT_EQ(m_state.Objects.Lines[3], kept);
+    int lineEntries = 0;
+    for (int i = 1; i <= m_state.Objects.UndoCount; ++i)
+        lineEntries += m_state.Objects.UndoList[std::size_t(i)] == UndoKind::Line ? 1 : 0;
+    EXPECT_EQ(lineEntries, 3) << "its undo entry went with it";
+
+    zoomIn(20, 80);
+    m_store.RemoveLine(true, false, area);
+    zoomOut();
+    EXPECT_EQ(m_state.Objects.LineCount, 0) << "clearing every line on a zoomed chart clears the full view's";
+}
+
 TEST_F(ZoomTest, ZoomOutInFullViewDoesNothing)
 {
     drawWork();

@@ -215,7 +215,8 @@ public:
     }
 
     // Deletes HitLine with the rest of its set (a time line also at its X in
-    // every pane unless dontRemoveFromArea is -1), or every line.
+    // every pane unless dontRemoveFromArea is -1), or every line; on a
+    // zoomed chart from the zoom backup as well.
     void RemoveLine(bool clearAllLines, bool repaint, int16_t& dontRemoveFromArea);
 
     // Copies the time lines, full height, into a pane that becomes visible.
@@ -239,6 +240,8 @@ public:
 
 private:
     void clearUndoEntry(int16_t index);
+    void clearBackupUndoEntry(int16_t index);
+    void dropFromZoomBackup(const std::array<bool, kMaxLines + 1>& gone);
 
     ChartState& m_state;
     DrawnObjectsSide& m_side;
