@@ -110,6 +110,27 @@ TEST_F(EveryIndicatorTest, EachSetsUpCalculatesAndDrawsWithoutAMessage)
     EXPECT_EQ(int(indicators::indicatorCatalogue().size()), walked);
 }
 
+// A refused biorhythm start date: the format message, then the chart's
+// general failure, and the chart stays as it was.
+TEST_F(EveryIndicatorTest, ARefusedBiorhythmDateLeavesTheChartAsItWas)
+{
+    load();
+    settingsStore().Indicators[51].DisplayArea = 1;
+    const float startDay = settingsStore().Indicators[51].Value1;
+    tqtest::ScriptedMessageBox box;
+    box.answerInput("2-11-2007").answer(platform::IDOK).answer(platform::IDOK);
+    m_ops.SetupIndicator(51);
+    ASSERT_EQ(2u, box.messages().size());
+    EXPECT_EQ("Error in the date format. Must be in the form of 'DD-MM-YYYY'", box.messages()[0].text);
+    EXPECT_EQ("Input Error", box.messages()[0].title);
+    EXPECT_EQ(kCalculationFailedMessage, box.messages()[1].text);
+    EXPECT_EQ("Indicator Error", box.messages()[1].title);
+    EXPECT_EQ(2, m_state.Header.PaneLayout);
+    EXPECT_EQ(0, m_state.IndicatorSlots[0].GroupSlot);
+    EXPECT_EQ("", m_state.IndicatorSlots[0].Label);
+    EXPECT_EQ(startDay, settingsStore().Indicators[51].Value1);
+}
+
 // The later indicators side by side on a chart window, as a user sees them
 // (kept as a PNG when TQT_CHART_SNAPSHOTS names a folder).
 TEST_F(EveryIndicatorTest, AChartWindowShowsThemInTheirPanes)
