@@ -266,10 +266,14 @@ void mergeIntoBackup(ChartState& state)
             line.X1 = fullX(line.X1);
             line.X2 = fullX(line.X2);
         }
-        if (line.DisplayArea == DisplayAreaId::Price && line.Y1 >= kFullHeightTop && line.Y2 != kLogicalExtent) {
+        // A line over the pane's full height keeps its Y; any other is moved
+        // by its values, even one reaching above the price plot.
+        const float top = line.DisplayArea == DisplayAreaId::Price ? kFullHeightTop : 0;
+        const bool fullHeight = line.Y1 <= top && line.Y2 >= kLogicalExtent;
+        if (line.DisplayArea == DisplayAreaId::Price && !fullHeight) {
             line.Y1 = fullView.y(DisplayAreaId::Price, zoomed.value(DisplayAreaId::Price, line.Y1));
             line.Y2 = fullView.y(DisplayAreaId::Price, zoomed.value(DisplayAreaId::Price, line.Y2));
-        } else if (line.DisplayArea == DisplayAreaId::Volume && line.Y1 > 0 && line.Y2 != kLogicalExtent) {
+        } else if (line.DisplayArea == DisplayAreaId::Volume && !fullHeight) {
             line.Y1 = fullView.y(DisplayAreaId::Volume, zoomed.value(DisplayAreaId::Volume, line.Y1));
             line.Y2 = fullView.y(DisplayAreaId::Volume, zoomed.value(DisplayAreaId::Volume, line.Y2));
         }

@@ -221,14 +221,16 @@ TEST_F(ZoomTest, WhatIsDrawnWhileZoomedStaysAtItsBarsAndValues)
     EXPECT_EQ(m_state.Objects.BackupLinesFree, kMaxLines - 3);
     const float p35 = close(35), p45 = close(45), p36 = close(36);
     line(35, p35, 45, p45);
+    const float high = priceAt(500); // above the price plot, in the markers' band
+    line(38, high, 42, p45);
     m_store.AddText("zoomed", barX(36), priceY(p36), barX(40), priceY(p36), 0);
     const int32_t volume = m_state.PriceBars[36].Volume;
     m_store.AddText("volume", barX(36), pane().ConvertVolumeToY(volume), barX(40), 10000, 3);
-    EXPECT_EQ(m_state.Objects.BackupLinesFree, kMaxLines - 4);
+    EXPECT_EQ(m_state.Objects.BackupLinesFree, kMaxLines - 5);
 
     zoomOut();
     const DrawnObjects& o = m_state.Objects;
-    ASSERT_EQ(o.LineCount, 4);
+    ASSERT_EQ(o.LineCount, 5);
     ASSERT_EQ(o.TextCount, 3);
     EXPECT_EQ(o.BackupLinesFree, kMaxLines);
     const DrawnLine& drawn = o.Lines[4];
@@ -236,11 +238,13 @@ TEST_F(ZoomTest, WhatIsDrawnWhileZoomedStaysAtItsBarsAndValues)
     EXPECT_EQ(barAt(drawn.X2), 45);
     EXPECT_NEAR(priceAt(drawn.Y1), p35, 0.005);
     EXPECT_NEAR(priceAt(drawn.Y2), p45, 0.005);
+    EXPECT_NEAR(priceAt(o.Lines[5].Y1), high, 0.005) << "a line reaching above the plot moves by its price";
+    EXPECT_EQ(barAt(o.Lines[5].X1), 38);
     EXPECT_EQ(barAt(o.Texts[2].X), 36);
     EXPECT_NEAR(priceAt(o.Texts[2].Y), p36, 0.005);
     EXPECT_NEAR(pane().ConvertYToVolume(o.Texts[3].Y, 0), volume, 1000) << "converted as a volume, not a price";
     // The full view can undo them: each holds an undo entry of its kind.
-    EXPECT_EQ(o.UndoCount, undo + 3);
+    EXPECT_EQ(o.UndoCount, undo + 4);
     EXPECT_EQ(o.UndoList[std::size_t(drawn.UndoIndex)], UndoKind::Line);
     EXPECT_EQ(o.UndoList[std::size_t(o.Texts[2].UndoIndex)], UndoKind::Text);
     EXPECT_EQ(o.UndoList[std::size_t(o.Texts[3].UndoIndex)], UndoKind::Text);
