@@ -641,7 +641,8 @@ void ChartZoom::ZoomDisplay(bool zoomIn, int16_t& start, int16_t& end)
     ChartState& s = m_state;
     ChartHeader& h = s.Header;
     DrawnObjects& objects = s.Objects;
-    if (!zoomIn && s.ZoomedDisplay == 0)
+    // Nothing to zoom out of, or no bars to zoom into.
+    if ((!zoomIn && s.ZoomedDisplay == 0) || (zoomIn && h.LoadedBars < 1))
         return;
     // The objects carried are those of the range shown, however it was
     // dragged.
