@@ -5,6 +5,8 @@
 #include <shell/ChartTabs.h>
 #include <shell/ClientSettings.h>
 #include <shell/FileLists.h>
+#include <shell/IndicatorMenu.h>
+#include <shell/IndicatorToolBar.h>
 #include <shell/MenuState.h>
 #include <shell/StartUp.h>
 #include <shell/frmAbout.h>
@@ -261,25 +263,15 @@ void mdiMainStartup::buildThirdToolBar()
 
 void mdiMainStartup::buildIndicatorToolBar()
 {
-    picToolBar2 = new QWidget(this);
-    picToolBar2->setObjectName("picToolBar2");
+    m_indicatorCommands = std::make_unique<IndicatorMenu::IndicatorCommands>(m_commands);
+    m_indicatorCommands->RegisterHandlers();
+    mainWindowLink().CallIndicatorMenu = [this](int16_t id) { CallIndicatorMenu(id); };
+    m_indicatorToolBar = new IndicatorToolBar::ToolBar(m_commands, *m_indicatorCommands, this);
+    picToolBar2 = m_indicatorToolBar;
     picToolBar2->setFixedWidth(kIndicatorToolBarWidth);
-    picToolBar2->setAutoFillBackground(true);
-    auto* panel = new QWidget(picToolBar2);
-    panel->setObjectName("Picture2");
-    panel->setGeometry(0, 0, kIndicatorToolBarWidth, 20);
-    btnHideLeftTB = new QPushButton("<", panel);
-    btnHideLeftTB->setObjectName("btnHideLeftTB");
-    btnHideLeftTB->setGeometry(1, 1, 19, 18);
-    btnUseOptimiser = new QPushButton("O", panel);
-    btnUseOptimiser->setObjectName("btnUseOptimiser");
-    btnUseOptimiser->setGeometry(21, 1, 19, 18);
-    imgIndButton = new QLabel(picToolBar2);
-    imgIndButton->setObjectName("imgIndButton");
-    imgIndButton->setToolTip("Indicator Button");
-    imgIndButton->setFrameShape(QFrame::Box);
-    imgIndButton->setGeometry(1, 21, kIndicatorToolBarWidth - 6, 14);
-    imgIndButton->hide();
+    imgIndButton = m_indicatorToolBar->imgIndButton;
+    btnHideLeftTB = m_indicatorToolBar->btnHideLeftTB;
+    btnUseOptimiser = m_indicatorToolBar->btnUseOptimiser;
     // The hidden controls through which outside programs talk to the program.
     txtViewHistory = new QLineEdit("Danger", picToolBar2);
     txtViewHistory->setObjectName("txtViewHistory");
@@ -288,6 +280,11 @@ void mdiMainStartup::buildIndicatorToolBar()
     DDE_Interface = new QLabel("DDE_Interface", picToolBar2);
     DDE_Interface->setObjectName("DDE_Interface");
     DDE_Interface->hide();
+}
+
+void mdiMainStartup::CallIndicatorMenu(int16_t id)
+{
+    m_indicatorCommands->CallIndicatorMenu(id);
 }
 
 void mdiMainStartup::buildStatusBar()

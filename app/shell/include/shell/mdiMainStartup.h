@@ -30,6 +30,12 @@ class QResizeEvent;
 namespace platform::qt {
 class DdeItemServer;
 }
+namespace IndicatorMenu {
+class IndicatorCommands;
+}
+namespace IndicatorToolBar {
+class ToolBar;
+}
 
 class mdiMainStartup : public QMainWindow {
 public:
@@ -193,6 +199,12 @@ public:
     void mnuViewDiplayData_Click();
     bool DisplayDataShown = false;
     void mnuPortAddShare_Click();
+    // The indicator commands and the indicator tool bar (picToolBar2).
+    // CallIndicatorMenu runs the command of an indicator id on the current
+    // chart; the link's CallIndicatorMenu calls it.
+    void CallIndicatorMenu(int16_t id);
+    IndicatorMenu::IndicatorCommands& indicatorCommands() { return *m_indicatorCommands; }
+    IndicatorToolBar::ToolBar* indicatorToolBar() const { return m_indicatorToolBar; }
 
     // The main tool bar's buttons: the command a left click runs.
     static std::string ToolBarCommand(int button);
@@ -265,6 +277,8 @@ private:
     std::unique_ptr<platform::qt::DdeItemServer> m_commandItem;
     MainCommands::CommandCollection m_commands;
     MainCommands::MenuState m_menuState;
+    std::unique_ptr<IndicatorMenu::IndicatorCommands> m_indicatorCommands;
+    IndicatorToolBar::ToolBar* m_indicatorToolBar = nullptr;
     std::map<std::string, QMenu*> m_topMenus;
     QHBoxLayout* m_middle = nullptr;
     QString m_toolBar3Tag = "0";

@@ -1,0 +1,168 @@
+// The indicator commands and tool bar of the running main window on a chart
+// of a fixture file.
+
+#include "ShellFixture.h"
+
+#include <shell/IndicatorMenu.h>
+#include <shell/IndicatorToolBar.h>
+#include <shell/StartUp.h>
+#include <shell/mdiMainStartup.h>
+
+#include <chart/DisplayScreens.h>
+#include <chart/frmDisplayScreen.h>
+
+#include <indicatorsettings/SettingsStore.h>
+#include <indicatorsettings/SetupRoutines.h>
+
+#include <platform/ini.h>
+
+#include <QLabel>
+#include <QMouseEvent>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <set>
+
+namespace {
+
+class IndicatorChartTest : public ShellFixture {
+protected:
+    IndicatorChartTest()
+    {
+        platform::ini::writeString(programState().MainIniPath, "General", "RunInstallSet", "1");
+        StartUp::StartUpHooks hooks;
+        hooks.libraryVersion = [] { return 1.4f; };
+        hooks.runDataManager = [](std::string&) {};
+        m_started = StartUp::Main(hooks);
+    }
+    ~IndicatorChartTest() override
+    {
+        for (int16_t n : chart::displayScreens().openScreens())
+            chart::displayScreens().closeScreen(n);
+        m_started.mainWindow.reset();
+    }
+
+    mdiMainStartup& window() { return *m_started.mainWindow; }
+
+    // A chart of 250 bars that rise and fall in waves, with volume and
+    // open interest, so that every oscillator has a range to show.
+    frmDisplayScreen& openChart(float period)
+    {
+        std::vector<PriceBar> records;
+        int32_t date = 39000;
+        for (int i = 0; i < 300; ++i, date = INCDATE(date)) {
+            const float close = 20.0f + 4.0f * static_cast<float>(std::sin(i / 6.0)) + 0.02f * static_cast<float>(i);
+            const float open = close - 0.3f * static_cast<float>(std::cos(i / 2.0));
+            records.push_back(tqmain::fixture::makeBar(date, open, std::max(open, close) + 0.4f + 0.1f * (i % 3),
+                                                       std::min(open, close) - 0.4f, close, 5000 + 900 * (i % 7),
+                                                       100 + 13 * (i % 5)));
+        }
+        requestDaily("BHP", 250);
+        write("Data/ASX/BHP.EOD", tqmain::fixture::fileBytes(tqmain::fixture::headerFor(records, "BHP"), records));
+        programState().ChartRequest.Period = period;
+        window().OpenWithoutDialog = true;
+        window().mnuFileOpen_Click();
+        window().OpenWithoutDialog = false;
+        return *chart::displayScreens().currentScreen();
+    }
+
+    static std::vector<int16_t> placedIds(const frmDisplayScreen& chartWindow)
+    {
+        std::vector<int16_t> ids;
+        for (const auto& slot : chartWindow.state().IndicatorSlots)
+            if (slot.IndicatorId != 0)
+                ids.push_back(slot.IndicatorId);
+        return ids;
+    }
+
+    StartUp::StartUpResult m_started;
+};
+
+TEST_F(IndicatorChartTest, TheLinksCallIndicatorMenuPlacesOnTheCurrentChart)
+{
+    ASSERT_TRUE(m_started.ok);
+    frmDisplayScreen& chartWindow = openChart(1);
+    ASSERT_TRUE(mainWindowLink().CallIndicatorMenu);
+    mainWindowLink().CallIndicatorMenu(1);
+    EXPECT_EQ(placedIds(chartWindow), std::vector<int16_t>{1});
+    mainWindowLink().CallIndicatorMenu(58); // a menu item without an entry
+    EXPECT_EQ(placedIds(chartWindow), std::vector<int16_t>{1});
+}
+
+// Every indicator item whose set-up routine exists places its id. The
+// indicators that need more than the chart's bars (outside files, an
+// overlay, open interest, 400 days) refuse on this fixture with their own
+// messages and are left to their own tests.
+TEST_F(IndicatorChartTest, EveryIndicatorItemPlotsItsIdOnAChart)
+{
+    ASSERT_TRUE(m_started.ok);
+    frmDisplayScreen& chartWindow = openChart(1);
+    const std::set<int> needMoreThanBars = {48, 49, 51, 61, 76, 83, 84, 85, 86, 87, 89};
+    int walked = 0;
+    for (const IndicatorMenu::MenuCommand& command : IndicatorMenu::MenuCommands()) {
+        if (command.kind != IndicatorMenu::Kind::Plot && command.kind != IndicatorMenu::Kind::HullMultiple)
+            continue;
+        if (needMoreThanBars.count(command.id) || !IndicatorSettings::FindSetupRoutine(command.id))
+            continue;
+        tqtest::ScriptedMessageBox messages; // any message fails
+        chartWindow.RemoveAll(0);
+        EXPECT_TRUE(window().commands().trigger(command.name)) << command.name;
+        const auto ids = placedIds(chartWindow);
+        EXPECT_FALSE(ids.empty()) << command.name;
+        if (!ids.empty()) {
+            EXPECT_EQ(ids.front(), command.id) << command.name;
+        }
+        ++walked;
+    }
+    EXPECT_GE(walked, 30);
+}
+
+TEST_F(IndicatorChartTest, KestrelIndicatorsOnAWeeklyChartAreRefused)
+{
+    ASSERT_TRUE(m_started.ok);
+    frmDisplayScreen& chartWindow = openChart(5);
+    tqtest::ScriptedMessageBox messages;
+    messages.answer(platform::IDOK);
+    window().commands().trigger("mnuIndWRT");
+    ASSERT_EQ(messages.messages().size(), 1u);
+    EXPECT_EQ(messages.messages()[0].title, "Incorrect Chart Period");
+    EXPECT_TRUE(placedIds(chartWindow).empty());
+}
+
+TEST_F(IndicatorChartTest, HullMultipleMovingAverageLeavesTheHullChoiceInRecord25)
+{
+    ASSERT_TRUE(m_started.ok);
+    frmDisplayScreen& chartWindow = openChart(1);
+    settingsStore().Indicators[25].Value5 = 0;
+    window().commands().trigger("mnuIndHMMA");
+    EXPECT_EQ(settingsStore().Indicators[25].Value5, 1.0f);
+    const auto ids = placedIds(chartWindow);
+    ASSERT_FALSE(ids.empty());
+    EXPECT_EQ(ids.front(), 25);
+}
+
+TEST_F(IndicatorChartTest, HoveringTheRsiButtonShowsItsSettings)
+{
+    ASSERT_TRUE(m_started.ok);
+    frmDisplayScreen& chartWindow = openChart(1);
+    settingsStore().Indicators[1].Value1 = 14;
+    auto* toolBar = window().indicatorToolBar();
+    ASSERT_TRUE(toolBar->isVisible());
+    // The pointer over the RSI row's picture, in pixels.
+    const QPointF at(10, (320 + 210 * 27) / 15.0 + 3);
+    QMouseEvent move(QEvent::MouseMove, at, toolBar->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(toolBar, &move);
+    EXPECT_EQ(window().imgIndButton->toolTip(), "Relative Strength Index 14 Period");
+    EXPECT_TRUE(window().imgIndButton->isVisible());
+    EXPECT_TRUE(window().imgIndButton->geometry().contains(at.toPoint()));
+
+    QMouseEvent press(QEvent::MouseButtonPress, at, toolBar->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(toolBar, &press);
+    EXPECT_EQ(placedIds(chartWindow), std::vector<int16_t>{1});
+    if (const char* folder = std::getenv("TQT_SHOT_DIR"))
+        window().grab().save(QString::fromUtf8(folder) + "/indicator-tool-bar.png");
+}
+
+} // namespace
