@@ -12,7 +12,6 @@
 #include <chart/frmDisplayScreen.h>
 
 #include <indicatorsettings/SettingsStore.h>
-#include <indicatorsettings/SetupRoutines.h>
 
 #include <platform/ini.h>
 
@@ -45,13 +44,13 @@ protected:
 
     mdiMainStartup& window() { return *m_started.mainWindow; }
 
-    // A chart of 250 bars that rise and fall in waves, with volume and
-    // open interest, so that every oscillator has a range to show.
+    // A chart of 250 of 450 bars that rise and fall in waves, with volume
+    // and open interest, so that every oscillator has a range to show.
     frmDisplayScreen& openChart(float period)
     {
         std::vector<PriceBar> records;
         int32_t date = 39000;
-        for (int i = 0; i < 300; ++i, date = INCDATE(date)) {
+        for (int i = 0; i < 450; ++i, date = INCDATE(date)) {
             const float close = 20.0f + 4.0f * static_cast<float>(std::sin(i / 6.0)) + 0.02f * static_cast<float>(i);
             const float open = close - 0.3f * static_cast<float>(std::cos(i / 2.0));
             records.push_back(tqmain::fixture::makeBar(date, open, std::max(open, close) + 0.4f + 0.1f * (i % 3),
@@ -61,6 +60,7 @@ protected:
         requestDaily("BHP", 250);
         write("Data/ASX/BHP.EOD", tqmain::fixture::fileBytes(tqmain::fixture::headerFor(records, "BHP"), records));
         programState().ChartRequest.Period = period;
+        programState().ChartRequest.RecordCount = 450;
         window().OpenWithoutDialog = true;
         window().mnuFileOpen_Click();
         window().OpenWithoutDialog = false;
@@ -90,22 +90,24 @@ TEST_F(IndicatorChartTest, TheLinksCallIndicatorMenuPlacesOnTheCurrentChart)
     EXPECT_EQ(placedIds(chartWindow), std::vector<int16_t>{1});
 }
 
-// Every indicator item whose set-up routine exists places its id. The
-// indicators that need more than the chart's bars (outside files, an
-// overlay, open interest, 400 days) refuse on this fixture with their own
-// messages and are left to their own tests.
+// Every indicator item places its id. The indicators that read files
+// beside the chart's own or the overlay chart refuse on this fixture with
+// their own messages; the chart's tests place them with those files.
 TEST_F(IndicatorChartTest, EveryIndicatorItemPlotsItsIdOnAChart)
 {
     ASSERT_TRUE(m_started.ok);
     frmDisplayScreen& chartWindow = openChart(1);
-    const std::set<int> needMoreThanBars = {48, 49, 51, 61, 76, 83, 84, 85, 86, 87, 89};
+    const std::set<int> needMoreThanBars = {76, 83, 84, 85, 86, 89};
     int walked = 0;
     for (const IndicatorMenu::MenuCommand& command : IndicatorMenu::MenuCommands()) {
-        if (command.kind != IndicatorMenu::Kind::Plot && command.kind != IndicatorMenu::Kind::HullMultiple)
+        if (command.kind == IndicatorMenu::Kind::Alias || command.kind == IndicatorMenu::Kind::VolumeChart ||
+            command.kind == IndicatorMenu::Kind::Kestrel)
             continue;
-        if (needMoreThanBars.count(command.id) || !IndicatorSettings::FindSetupRoutine(command.id))
+        if (needMoreThanBars.count(command.id))
             continue;
         tqtest::ScriptedMessageBox messages; // any message fails
+        if (command.id == 51) // the birth date, then the start of the cycles
+            messages.answerInput("15/07/1996").answerInput("01/01/2008");
         chartWindow.RemoveAll(0);
         EXPECT_TRUE(window().commands().trigger(command.name)) << command.name;
         const auto ids = placedIds(chartWindow);
@@ -115,7 +117,7 @@ TEST_F(IndicatorChartTest, EveryIndicatorItemPlotsItsIdOnAChart)
         }
         ++walked;
     }
-    EXPECT_GE(walked, 30);
+    EXPECT_EQ(walked, 58); // the 63 items that place an indicator, less the five that read other files
 }
 
 TEST_F(IndicatorChartTest, KestrelIndicatorsOnAWeeklyChartAreRefused)
