@@ -9,6 +9,7 @@
 #include <platform/numeric.h>
 #include <platform/text.h>
 
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -154,13 +155,21 @@ void ChartTabBar::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const int w = tabWidth();
+    // Narrowed tabs take a smaller font, so a full caption still fits.
+    QFont captionFont = painter.font();
+    captionFont.setBold(true);
+    if (w < ChartTabs::kTabWidth) {
+        const QString widest = QStringLiteral("WWWWWW");
+        while (captionFont.pointSizeF() > 5 && QFontMetrics(captionFont).horizontalAdvance(widest) > w - 6)
+            captionFont.setPointSizeF(captionFont.pointSizeF() - 0.5);
+    }
     for (std::size_t k = 0; k < m_tabs.size(); ++k) {
         const bool selected = static_cast<int>(k) + 1 == m_selected;
         const QRect tab(static_cast<int>(k) * w, selected ? 0 : 2, w - 2, height() - (selected ? 1 : 3));
         painter.setPen(QColor(0x80, 0x80, 0x80));
         painter.setBrush(selected ? QColor(0xFF, 0xFF, 0xFF) : QColor(0xD4, 0xD0, 0xC8));
         painter.drawRect(tab);
-        QFont font = painter.font();
+        QFont font = captionFont;
         font.setBold(selected);
         painter.setFont(font);
         painter.setPen(selected ? QColor(0x00, 0x00, 0x80) : QColor(0x00, 0x00, 0x00));

@@ -359,6 +359,7 @@ void mdiMainStartup::mnuFileOpen_Click()
         return;
     }
     OpeningChart = true;
+    EnableSimChartTools(false);
     bool addToRecentFiles = false;
     if (!OpenWithoutDialog) {
         addToRecentFiles = true;
@@ -385,6 +386,7 @@ void mdiMainStartup::mnuFileOpen_Click()
     } else {
         ShowChartMenus(false);
     }
+    EnableSimChartTools(true);
     OpeningChart = false;
 }
 
