@@ -115,6 +115,9 @@ void mdiMainStartup::ChartPane_MouseUp(int area, int button, QPoint globalPositi
     frmDisplayScreen* window = chart::displayScreens().currentScreen();
     if (!window)
         return;
+    // The zoom ends itself once its drag is done.
+    if (state.ToolMode == ChartContextMenu::kZoomInTool && !window->zoomArmed())
+        programState().ToolMode = 0;
     const bool textSelected = window->state().TextFoundAt != 0;
     const bool lineSelected = window->state().Objects.SelectedLine != 0;
     if (!ChartContextMenu::PopsUp(area, button, state.ToolMode, textSelected, lineSelected))

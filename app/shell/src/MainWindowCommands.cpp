@@ -3,6 +3,7 @@
 // and adding the chart's share to the portfolio. Each forwards to the chart
 // window's side (ChartCalls) and is offered once that side is there.
 
+#include <shell/ChartContextMenu.h>
 #include <shell/mdiMainStartup.h>
 
 #include <chart/DisplayScreens.h>
@@ -14,37 +15,28 @@
 #include <platform/msgbox.h>
 
 #include <QAction>
-#include <QPainter>
-#include <QPixmap>
 
 namespace {
 
 using MainCommands::ItemName;
 
-constexpr int16_t kZoomInTool = 4;
 constexpr int32_t kNoActiveChart = 200001044;
 constexpr int32_t kNoPortfolio = 200001045;
 
-// The zoom cursor: a magnifier with a plus, white on a black chart.
-QCursor zoomCursor(bool onBlack)
-{
-    QPixmap picture(32, 32);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(onBlack ? Qt::white : Qt::black, 2));
-    painter.drawEllipse(QRect(2, 2, 16, 16));
-    painter.drawLine(16, 16, 28, 28);
-    painter.drawLine(6, 10, 14, 10);
-    painter.drawLine(10, 6, 10, 14);
-    painter.end();
-    return QCursor(picture, 10, 10);
-}
-
 } // namespace
+
+ChartCalls ChartWindowCalls()
+{
+    ChartCalls calls;
+    calls.CheckOverlayStatus = [](frmDisplayScreen& window) { return window.CheckOverlayStatus(); };
+    calls.ZoomOut = [](frmDisplayScreen& window) { window.ZoomOut(); };
+    calls.ArmZoom = [](frmDisplayScreen& window) { window.ArmZoom(); };
+    return calls;
+}
 
 void mdiMainStartup::registerChartCommands()
 {
+    chartCalls = ChartWindowCalls();
     // Commands that hand the current chart to one call of its side.
     const std::pair<const char*, ChartCalls::Call ChartCalls::*> calls[] = {
         {"mnuFilePrintChart", &ChartCalls::PrintChart},
@@ -100,8 +92,9 @@ void mdiMainStartup::mnuViewZoomIn_Click()
     // An overlay on show is removed by zooming: the user may keep it.
     if (chartCalls.CheckOverlayStatus && !chartCalls.CheckOverlayStatus(*window))
         return;
-    programState().ToolMode = kZoomInTool;
-    window->setCursor(zoomCursor(programState().BackgroundColour == 0));
+    programState().ToolMode = ChartContextMenu::kZoomInTool;
+    if (chartCalls.ArmZoom)
+        chartCalls.ArmZoom(*window);
 }
 
 void mdiMainStartup::mnuViewDiplayData_Click()

@@ -109,6 +109,12 @@ protected:
                           Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(pane, &event);
     }
+    static void press(QWidget* pane, Qt::MouseButton button)
+    {
+        QMouseEvent event(QEvent::MouseButtonPress, QPointF(40, 30), pane->mapToGlobal(QPointF(40, 30)), button,
+                          button, Qt::NoModifier);
+        QApplication::sendEvent(pane, &event);
+    }
 
     // Lets the socket's events run until done holds (at most about five
     // seconds).
@@ -144,6 +150,19 @@ TEST_F(ChartCommandsTest, RightButtonOnAChartPopsTheContextMenu)
         contextMenu()->grab().save(QString::fromUtf8(folder) + "/context-menu.png");
         window().grab().save(QString::fromUtf8(folder) + "/main-window-context.png");
     }
+    contextMenu()->hide();
+
+    // While "Zoom In" is armed the right button pops nothing; a click of the
+    // left button ends the zoom, and the menu comes back.
+    window().mnuViewZoomIn_Click();
+    EXPECT_TRUE(chart->zoomArmed());
+    release(price, Qt::RightButton);
+    EXPECT_FALSE(contextMenu()->isVisible());
+    press(price, Qt::LeftButton);
+    release(price, Qt::LeftButton);
+    release(price, Qt::RightButton);
+    EXPECT_TRUE(contextMenu()->isVisible());
+    EXPECT_EQ(programState().ToolMode, 0);
     contextMenu()->hide();
 }
 

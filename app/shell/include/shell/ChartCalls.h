@@ -19,6 +19,7 @@ struct ChartCalls {
     // Before zooming in: false when the user keeps the overlay shown.
     std::function<bool(frmDisplayScreen&)> CheckOverlayStatus;
     Call ZoomOut; // back to the whole loaded range
+    Call ArmZoom; // the next drag across the price pane zooms in
     Call PlotOverlay;
     Call ExtendLine;
     Call AdjustFile;
@@ -33,3 +34,6 @@ struct ChartCalls {
     Call DisplayDataValues;
     Call PopulatePortfolioArray;
 };
+
+// The calls the chart window offers now.
+ChartCalls ChartWindowCalls();

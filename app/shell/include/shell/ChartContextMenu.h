@@ -11,8 +11,10 @@
 namespace ChartContextMenu {
 
 inline constexpr int kEntryCount = 27;
-// The data crosshair leaves the menu available.
+// The data crosshair leaves the menu available; the zoom tool, armed by
+// "Zoom In", ends itself once its drag is done.
 inline constexpr int16_t kDataCrosshairTool = 23;
+inline constexpr int16_t kZoomInTool = 4;
 
 // Whether a button release on display area `area` pops the menu: the right
 // button (2) on the price, indicator, histogram or volume pane (0 to 3),
