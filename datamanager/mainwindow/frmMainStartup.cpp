@@ -162,15 +162,18 @@ void frmMainStartup::buildControls()
     chkShowAllCodes->setGeometry(450, 178, 200, 20);
     connect(chkShowAllCodes, &QCheckBox::clicked, this, [this] { chkShowAllCodes_Click(); });
 
+    // The list is narrow enough to leave a column on its right for Delete,
+    // Stop and the support frame, so the frame never covers a function
+    // button or the browser when it is revealed.
     File1 = new DataFileList(this);
-    File1->setGeometry(280, 206, 300, 196);
+    File1->setGeometry(280, 206, 170, 196);
     File1->setSelectionMode(QAbstractItemView::SingleSelection);
     connect(File1, &QListWidget::currentRowChanged, this, [this] { File1_Click(); });
     imgDelete = new QPushButton("<< Delete", this);
-    imgDelete->setGeometry(590, 206, 70, 26);
+    imgDelete->setGeometry(460, 206, 90, 26);
     connect(imgDelete, &QPushButton::clicked, this, [this] { imgDelete_Click(); });
     imgStop = new QPushButton("Stop", this);
-    imgStop->setGeometry(590, 376, 70, 26);
+    imgStop->setGeometry(460, 236, 90, 26);
     connect(imgStop, &QPushButton::clicked, this, [this] { imgStop_Click(); });
 
     caption(this, "File Type", 280, 412, 60, false);
@@ -180,8 +183,7 @@ void frmMainStartup::buildControls()
 
     // The support frame, shown by its hot spot.
     fmeConvert = new QGroupBox("Support Use Only", this);
-    // Over the lower function buttons, which it covers whole.
-    fmeConvert->setGeometry(12, 199, 246, 192);
+    fmeConvert->setGeometry(458, 266, 204, 138);
     fmeConvert->setAutoFillBackground(true);
     QPalette white = fmeConvert->palette();
     white.setColor(QPalette::Window, Qt::white);
@@ -193,7 +195,7 @@ void frmMainStartup::buildControls()
                                                                          {&Command3, "Get File Start dates"}}};
     for (std::size_t i = 0; i < tools.size(); ++i) {
         auto* button = new QPushButton(tools[i].second, fmeConvert);
-        button->setGeometry(10, 26 + static_cast<int>(i) * 32, 226, 26);
+        button->setGeometry(6, 20 + static_cast<int>(i) * 23, 192, 22);
         *tools[i].first = button;
         if (button != btnAbort)
             connect(button, &QPushButton::clicked, this,
@@ -206,7 +208,8 @@ void frmMainStartup::buildControls()
     Image1 = new DataManagerInternal::HotSpot(this, [this] { Image1_Click(); });
     Image1->setGeometry(3, 428, 20, 27);
     Image4 = new DataManagerInternal::HotSpot(this, [this] { Image4_Click(); });
-    Image4->setGeometry(205, 414, 60, 12);
+    // On the "File Type" caption.
+    Image4->setGeometry(275, 414, 60, 12);
     Image3 = new DataManagerInternal::HotSpot(this, [this] { Image3_Click(); });
     Image3->setGeometry(598, 428, 78, 27);
 }

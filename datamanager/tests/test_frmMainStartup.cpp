@@ -255,6 +255,19 @@ TEST_F(MainWindowTest, HotSpotsRevealForGood)
     window.Image1_Click();
     EXPECT_TRUE(window.imgButton[UpdateCompanyNames]->isVisible());
     EXPECT_EQ(window.imgButton[UpdateCompanyNames]->text(), "Update Company Names");
+    // What they reveal covers nothing: a click anywhere on a function
+    // button, the file list or Stop still reaches it (button 7 must, to
+    // leave the active-chart mode).
+    std::vector<QWidget*> reachable(window.imgButton.begin(), window.imgButton.end());
+    reachable.insert(reachable.end(), {window.File1, window.imgDelete, window.imgStop, window.cmbInstrumentType});
+    for (QWidget* control : reachable) {
+        const QRect area = control->geometry().adjusted(2, 2, -2, -2);
+        for (const QPoint point : {area.topLeft(), area.topRight(), area.bottomLeft(), area.bottomRight(), area.center()}) {
+            const QWidget* hit = window.childAt(point);
+            EXPECT_TRUE(hit == control || control->isAncestorOf(hit)) << fromQString(control->objectName()) << " at "
+                                                                       << point.x() << "," << point.y();
+        }
+    }
     window.close();
 }
 
