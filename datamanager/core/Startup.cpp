@@ -126,9 +126,16 @@ CommandLine ParseCommandLine(const std::string& argument)
     if (line.Mode == 2 || line.Mode == 4 || line.Mode == 5) {
         line.File = platform::text::trim(comma == std::string::npos ? argument : argument.substr(comma + 1));
     } else if (line.Mode == 3) {
+        // "3,<file>,<date>": the date is the last field, so a file whose
+        // path holds commas keeps them.
         const auto fields = splitAtCommas(argument);
-        line.File = fields.size() > 1 ? platform::text::trim(fields[1]) : std::string();
-        line.AdjustDateArgument = fields.size() > 2 ? platform::text::trim(fields[2]) : std::string();
+        const auto last = argument.rfind(',');
+        if (fields.size() > 2) {
+            line.File = platform::text::trim(argument.substr(comma + 1, last - comma - 1));
+            line.AdjustDateArgument = platform::text::trim(argument.substr(last + 1));
+        } else if (fields.size() == 2) {
+            line.File = platform::text::trim(fields[1]);
+        }
     }
     return line;
 }

@@ -43,6 +43,7 @@ TEST_F(StartupTest, TheArgumentChoosesTheWindow)
         {"2", 2, "2", ""},
         {"3,/data/BHP.EOD,15/03/2012", 3, "/data/BHP.EOD", "15/03/2012"},
         {"3,/data/BHP.EOD", 3, "/data/BHP.EOD", ""},
+        {"3,/data/a,b \"q\"/BHP.EOD,15-Mar-2012", 3, "/data/a,b \"q\"/BHP.EOD", "15-Mar-2012"},
         {"4,/data/NEW.EOD", 4, "/data/NEW.EOD", ""},
         {"5,/imports/list.txt", 5, "/imports/list.txt", ""},
         {"6", 6, "", ""},

@@ -455,8 +455,10 @@ void ChartOperations::PlotChartByType(int16_t /*redrawTimeAxis*/, LayerDC& price
     if (h.ChartType == ChartTypeId::PointAndFigure) {
         const int32_t total = BuildPointFigureColumns(s.PriceBars, h, s.PFColumns, s.NumPFCols);
         if (total >= 1 && total < kMostPFBoxes) {
-            m_side.EnableChartTools(false, m_settings.OverlayAllowed, h.OverlayShown != 0);
-            DrawPointFigureColumns(price, h, s.PFColumns, s.NumPFCols);
+            if (s.NumPFCols > 0) {
+                prepareColumnChart();
+                DrawPointFigureColumns(price, h, s.PFColumns, s.NumPFCols);
+            }
             return;
         }
         h.ChartType = ChartTypeId::Bar;
@@ -468,7 +470,7 @@ void ChartOperations::PlotChartByType(int16_t /*redrawTimeAxis*/, LayerDC& price
                 DrawPaneGridLines(&price, nullptr, nullptr, &volume, 0);
             PlotSwingChart(price, &volume, s.PriceBars, h);
         } else {
-            m_side.EnableChartTools(false, m_settings.OverlayAllowed, h.OverlayShown != 0);
+            prepareColumnChart();
             PlotLinearSwingChart(price, s.PriceBars, h);
         }
         return;
@@ -479,6 +481,18 @@ void ChartOperations::PlotChartByType(int16_t /*redrawTimeAxis*/, LayerDC& price
         return GetBarColour(static_cast<int16_t>(bar), static_cast<int16_t>(mode));
     };
     PlotPriceBars(price, &volume, s.PriceBars, h, hooks);
+}
+
+void ChartOperations::prepareColumnChart()
+{
+    // Point-and-figure and linear swing charts have no bar-by-bar time
+    // scale: nothing drawn or calculated on the bars stays, and the tools
+    // that work on bars are off.
+    RemoveAll(0);
+    m_side.EnableChartTools(false, m_settings.OverlayAllowed, m_state.Header.OverlayShown != 0);
+    m_side.CloseDataWindow();
+    if (paneShown(DisplayAreaId::Indicator))
+        ClosePane(DisplayAreaId::Indicator, false);
 }
 
 void ChartOperations::DrawPaneGridLines(LayerDC* price, LayerDC* indicator, LayerDC* histogram, LayerDC* volume,

@@ -76,9 +76,9 @@ std::string ChartReadoutText(BarArray bars, const ChartHeader& header, int16_t& 
     std::string text = "Date: " + longDate(bar.Date);
     if (header.DataMode == kIntradayData) {
         const double open = holds(bars, header.FirstVisibleBar) ? barAt(bars, header.FirstVisibleBar).Open : 0;
-        // The header keeps the extremes in hundredths.
-        return text + ", O: " + fmt(open, f) + ", H: " + fmt(header.HighestHigh / 100.0, f) +
-               ", L: " + fmt(header.LowestLow / 100.0, f) + ", C: " + fmt(bar.Close, f) +
+        // The scale set-up leaves the extremes in price units.
+        return text + ", O: " + fmt(open, f) + ", H: " + fmt(header.HighestHigh, f) +
+               ", L: " + fmt(header.LowestLow, f) + ", C: " + fmt(bar.Close, f) +
                ", Vol: " + fmt(bar.Volume, "0");
     }
     const double reference = header.ReferenceLevel;

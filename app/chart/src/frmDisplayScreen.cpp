@@ -87,7 +87,7 @@ QPixmap lampPicture(bool lit, QColor colour)
 
 // The small buttons at the top right of a pane: close (a cross), minimise
 // (a bar) and the volume zoom (a plus).
-enum class ButtonFace { Close, Minimise, Zoom, Step, Restore };
+enum class ButtonFace { Close, Minimise, Zoom, Step, StepBack, Restore };
 
 QPixmap buttonPicture(ButtonFace face)
 {
@@ -123,6 +123,10 @@ QPixmap buttonPicture(ButtonFace face)
     case ButtonFace::Step:
         painter.drawLine(5, 3, w - 6, h / 2);
         painter.drawLine(w - 6, h / 2, 5, h - 4);
+        break;
+    case ButtonFace::StepBack:
+        painter.drawLine(w - 6, 3, 5, h / 2);
+        painter.drawLine(5, h / 2, w - 6, h - 4);
         break;
     }
     return picture;
@@ -403,8 +407,9 @@ void frmDisplayScreen::buildControls()
     imgMemo = pictureLabel(strip, lampPicture(false, Qt::yellow));
     LabMemo = textLabel(strip, QStringLiteral("Memo"));
     for (auto& image : imgTICChartStep) {
-        image = pictureLabel(strip, buttonPicture(ButtonFace::Step));
+        image = pictureLabel(strip, buttonPicture(&image == &imgTICChartStep[0] ? ButtonFace::StepBack : ButtonFace::Step));
         image->hide();
+        image->installEventFilter(this);
     }
 
     PicBlankScreen = new QWidget(this);
@@ -895,6 +900,11 @@ bool frmDisplayScreen::eventFilter(QObject* watched, QEvent* event)
             btnVolumeZoom_Click();
             return true;
         }
+        for (int index = 0; index < 2; ++index)
+            if (watched == imgTICChartStep[static_cast<std::size_t>(index)]) {
+                imgTICChartStep_Click(index);
+                return true;
+            }
     }
     return QWidget::eventFilter(watched, event);
 }

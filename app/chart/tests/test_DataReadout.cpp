@@ -57,13 +57,13 @@ TEST(ChartReadoutText, DecimalsFollowTheClose)
     EXPECT_EQ(ChartReadoutText(f.bars, f.header, rec),
               "Date: 03-Mar-2008, O: 1.40, H: 1.55, L: 1.38, C: 1.50, Vol: 1200TH");
 
-    // An intraday chart: the first visible open and the chart's extremes.
+    // An intraday chart: the first visible open and the chart's extremes,
+    // as the scale set-up leaves them in the header.
     f.header.DataMode = 3;
-    f.header.HighestHigh = 260;
-    f.header.LowestLow = 38;
+    SetVerticalScale(f.bars, f.header);
     rec = 3;
     EXPECT_EQ(ChartReadoutText(f.bars, f.header, rec),
-              "Date: 05-Mar-2008, O: 1.40, H: 2.60, L: 0.38, C: 2.50, Vol: 950");
+              "Date: 05-Mar-2008, O: 1.40, H: 2.60, L: 0.44, C: 2.50, Vol: 950");
 }
 
 TEST(DataWindowValues, RowsOfTheBarAndItsIndicators)

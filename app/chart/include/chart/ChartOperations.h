@@ -47,6 +47,7 @@ public:
     virtual void ClosePane(int /*pane*/, bool /*repaint*/) {}
     virtual void RestoreVolume() {}
     virtual void DisplayDataValues(int /*bar*/) {}
+    virtual void CloseDataWindow() {}
 
     // The main window.
     virtual void SetPeriodButtons(int16_t /*mode*/, float /*period*/) {}
@@ -229,6 +230,8 @@ private:
     void recountLastColumns();
     void calculateBarColours();
     bool paneShown(int pane) const;
+    // Clears the chart for a point-and-figure or linear swing display.
+    void prepareColumnChart();
 
     ChartState& m_state;
     ChartWindowSide& m_side;

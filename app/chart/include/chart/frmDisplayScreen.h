@@ -180,6 +180,54 @@ public:
     void RestoreIndicatorValues(int16_t id) override;
     const indicators::IndicatorFiles* indicatorFiles() override;
 
+    // ---- Chart types, overlays and swing charts ----
+    // Redraws the chart as type 1 bar .. 8 swing chart; a point-and-figure
+    // chart asks for its box size and reversal first.
+    void SetChartType(int16_t chartType);
+    // Stores this chart as the program's overlay (clearArray while one is
+    // stored: forgets it). The caption of the chart menu's overlay item,
+    // empty when the overlay was forgotten.
+    std::string StoreOverlay(bool clearArray);
+    void PlotOverlay(bool useOverlayScale = true);
+    void RemoveOverlay();
+    void PlotEMiniOverlay();
+    void PlotXJOOverlay();
+    // 1 the eMini overlay, 2 the XJO overlay.
+    void DeleteTHOverlays(int32_t deleteWhat);
+    // Asks for the swing period and variant and shows a swing chart.
+    void SetSwingType();
+    void SetKMSwingType(int16_t kmType);
+    void DrawLinearSwingChartDA5();
+
+    // ---- Read-outs, the data window, export and hand-offs ----
+    // The read-out line of a bar (0: the last visible bar).
+    void DisplayDataValues(int bar) override;
+    // The data window for a bar (0 the last visible one, -1 the one it
+    // showed last; recNumber takes the bar shown) and the pointer's price.
+    void DisplayDataInWindow(int16_t& recNumber, float pointerPrice);
+    void CloseDataWindow() override;
+    // Writes the loaded bars to a comma-separated file the user names; the
+    // file written, empty when none.
+    std::string ExportData();
+    void FormCapture();
+    void PrintChart();
+    // Starts the data manager's adjustment of the loaded file from the date
+    // the data window showed last.
+    void AdjustFile();
+    void PopulatePortfolioArray();
+    void SetupChartArray(int16_t& arraySize);
+    void PopulateChartArray(int16_t& arrayPos, double& dt, float& closeP, float& openP, float& highP, float& lowP,
+                            int32_t& vol);
+    void Optimise();
+    void DoTheOptimation();
+    // The long date of the record the data window showed last; empty
+    // before any.
+    std::string SelectedDateText;
+
+    // ---- Tick-chart day stepping ----
+    // 0 steps back a day, 1 forward.
+    void imgTICChartStep_Click(int index);
+
     // Controls, by their system names.
     std::array<chart::PictureBox*, chart::kDisplayAreas> DisplayArea{};
     std::array<chart::SplitterBar*, chart::kSplitterCount> DragBar{};

@@ -1,0 +1,52 @@
+#pragma once
+// The data window: a small tool window, one for the program, with one bar's
+// values and the chart's indicator values in a two-column grid and a picture
+// of whether the bar rose or fell. The chart window shows, lays out and
+// fills it (DisplayDataInWindow); the main window's "Display Data...." item
+// unloads it.
+
+#include <QPixmap>
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+class QLabel;
+class QTableWidget;
+
+class frmDataWindow : public QWidget {
+public:
+    explicit frmDataWindow(QWidget* parent = nullptr);
+
+    // The window of the program: made on first use when `create`, else null
+    // while none is loaded.
+    static frmDataWindow* instance(bool create = true);
+    // Unloads the window of the program.
+    static void unload();
+
+    // The grid's layout: column widths and minimum row height in twips, and
+    // its font; the window is as wide as the columns.
+    void layOut(bool large);
+    // The rows, label and value each; the picture 0 rise, 1 fall, 2 no
+    // change beside the "Inc/Dec" row; the window's height follows the rows.
+    void fill(const std::vector<std::pair<std::string, std::string>>& rows, int changePicture);
+
+    // The grid's text of a cell, for the program and its tests.
+    std::string cellText(int row, int column) const;
+    int rowCount() const;
+    int shownPicture() const { return m_shownPicture; }
+
+    QTableWidget* grdData = nullptr;
+    QLabel* picChange = nullptr;
+    std::array<QPixmap, 3> imgChange;
+    int16_t LastRecNumber = 0;
+
+private:
+    double rowHeightTwips() const;
+    int m_shownPicture = 2;
+    double m_minRowHeight = 220;
+    std::array<double, 2> m_columnWidths{750, 900};
+};

@@ -1,0 +1,160 @@
+// The chart window's read-outs, data window, export, picture copies and the
+// hand-overs of its data to other parts of the program.
+
+#include <chart/ChartPicture.h>
+#include <chart/ChartWindowCommands.h>
+#include <chart/DataReadout.h>
+#include <chart/DisplayScreens.h>
+#include <chart/PrintPicture.h>
+#include <chart/frmDataWindow.h>
+#include <chart/frmDisplayScreen.h>
+
+#include <common/DataFileRoutines.h>
+#include <common/ToolBarFunctions.h>
+
+#include <platform/qt/qtplatform.h>
+#include <platform/twips.h>
+
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace chart;
+
+namespace {
+
+int px(double twips)
+{
+    return static_cast<int>(std::lround(twips / platform::kTwipsPerPixel));
+}
+
+// The chart's title as the clipboard copy and the print form show it: up
+// to the closing parenthesis of the dates.
+std::string chartTitle(const std::string& caption)
+{
+    const auto close = caption.find(')');
+    return close == std::string::npos ? caption : caption.substr(0, close + 1);
+}
+
+} // namespace
+
+void frmDisplayScreen::DisplayDataValues(int bar)
+{
+    int16_t rec = static_cast<int16_t>(bar);
+    const std::string text = ChartReadoutText(m_state.PriceBars, m_state.Header, rec);
+    const bool large = displayScreens().Settings.DataWindowLarge;
+    QFont font = labChartValues->font();
+    font.setPointSize(large ? 10 : 8);
+    labChartValues->setFont(font);
+    labChartValues->setText(platform::qt::toQString(text));
+    labChartValues->adjustSize();
+    QFont stamp = labTimeStamp->font();
+    stamp.setPointSize(8);
+    labTimeStamp->setFont(stamp);
+    labTimeStamp->move(labChartValues->x() + labChartValues->width() + px(200), labTimeStamp->y());
+    picDisplayValues->adjustSize();
+    SetPeriodButtons(m_state.Header.IntradayChart, m_state.Header.Period);
+}
+
+void frmDisplayScreen::DisplayDataInWindow(int16_t& recNumber, float pointerPrice)
+{
+    const bool wasLoaded = frmDataWindow::instance(false) != nullptr;
+    frmDataWindow* window = frmDataWindow::instance();
+    if (!wasLoaded || !window->isVisible()) {
+        window->layOut(displayScreens().Settings.DataWindowLarge);
+        window->show();
+    }
+    window->raise();
+    const ChartHeader& h = m_state.Header;
+    if (h.ChartType == ChartTypeId::PointAndFigure || (h.ChartType == ChartTypeId::Swing && h.SwingType == 1))
+        return;
+    recNumber = DataWindowRecord(h, recNumber, window->LastRecNumber);
+    window->LastRecNumber = recNumber;
+    const DataWindowContent content = DataWindowValues(m_state.PriceBars, h, m_state.IndicatorSlots,
+                                                       m_state.IndicatorValues, recNumber, pointerPrice);
+    if (h.IntradayChart != 1)
+        SelectedDateText = content.SelectedDateText;
+    window->fill(content.Rows, content.ChangePicture);
+}
+
+void frmDisplayScreen::CloseDataWindow()
+{
+    frmDataWindow::unload();
+}
+
+std::string frmDisplayScreen::ExportData()
+{
+    return chart::ExportData(m_state.PriceBars, m_state.Header, m_state.LoadedSymbol, m_state.LoadedRecs);
+}
+
+void frmDisplayScreen::FormCapture()
+{
+    const std::string caption =
+        CaptureCaption(m_state.PriceBars, m_state.Header, platform::qt::fromQString(labChartValues->text()));
+    VisiblePanes visible{};
+    for (int area = 0; area <= DisplayAreaId::TimeAxis; ++area)
+        visible[static_cast<std::size_t>(area)] = DisplayArea[static_cast<std::size_t>(area)]->isVisible() ? 1 : 0;
+    const ChartSettings settings = m_operations.drawingSettings();
+    CopyChartToClipboard(m_areas, visible, platform::qt::toQString(caption), m_operations.env(settings, 0));
+}
+
+void frmDisplayScreen::PrintChart()
+{
+    if (displayScreens().currentScreen() != this)
+        return;
+    const std::string values = platform::qt::fromQString(labChartValues->text());
+    const std::string title = chartTitle(CaptureCaption(m_state.PriceBars, m_state.Header, values));
+    PrintLayout layout;
+    for (int area = 0; area <= DisplayAreaId::Volume; ++area)
+        layout.PaneShares[static_cast<std::size_t>(area)] = m_state.PaneShares[static_cast<std::size_t>(area)];
+    for (int area = 0; area <= DisplayAreaId::TimeAxis; ++area)
+        layout.PaneShown[static_cast<std::size_t>(area)] = DisplayArea[static_cast<std::size_t>(area)]->isVisible();
+    layout.WindowHeight = platform::twipsFromPixels(height());
+    QImage picture(std::max(width(), 1), std::max(height(), 1), QImage::Format_RGB32);
+    {
+        QPainter painter(&picture);
+        DrawChartOnPrintPicture(painter, picture.size(), m_state.Layers, layout, m_operations.drawingSettings(),
+                                DisplayArea[DisplayAreaId::Price]->font());
+    }
+    if (const auto& show = chartHandOffs().ShowPrintForm)
+        show(picture, title, PrintChartValuesText(values));
+}
+
+void frmDisplayScreen::AdjustFile()
+{
+    std::string parameter = AdjustFileParameter(m_state.LoadedFile, SelectedDateText);
+    if (const auto& run = chartHandOffs().RunDataManager)
+        run(parameter);
+}
+
+void frmDisplayScreen::PopulatePortfolioArray()
+{
+    if (const auto& add = chartHandOffs().AddToPortfolio)
+        add(PortfolioHoldingOf(m_state.Header));
+}
+
+void frmDisplayScreen::SetupChartArray(int16_t& arraySize)
+{
+    chart::SetupChartArray(m_state, arraySize);
+}
+
+void frmDisplayScreen::PopulateChartArray(int16_t& arrayPos, double& dt, float& closeP, float& openP, float& highP,
+                                          float& lowP, int32_t& vol)
+{
+    chart::PopulateChartArray(m_state, arrayPos, dt, closeP, openP, highP, lowP, vol);
+}
+
+void frmDisplayScreen::Optimise()
+{
+    if (const auto& show = chartHandOffs().ShowOptimiser)
+        show(m_state.Header);
+}
+
+void frmDisplayScreen::DoTheOptimation()
+{
+    if (const auto& run = chartHandOffs().RunOptimisation)
+        run(screenNumber());
+}
