@@ -5,6 +5,7 @@
 
 #include "ChartWindowFixture.h"
 
+#include <chart/ChartTypeDialogs.h>
 #include <chart/ChartWindowCommands.h>
 #include <chart/DrawnObjects.h>
 #include <chart/OverlayChart.h>
@@ -14,6 +15,8 @@
 #include <platform/files.h>
 #include <platform/paths.h>
 
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QTableWidget>
 
 #include <algorithm>
@@ -52,6 +55,31 @@ TEST(SwingChoice, PeriodsAndVariantsOutsideTheirRangesFallBack)
         EXPECT_EQ(choice.SwingSize, row.wantSize) << row.size;
         EXPECT_EQ(choice.SwingType, row.wantType) << row.type;
     }
+}
+
+TEST(ChartTypeDialogs, TheyOfferTheValuesAndAnswerByTheirButtons)
+{
+    frmGetValues pf({4, 3});
+    EXPECT_EQ(pf.txtBoxSize->text(), QStringLiteral("4"));
+    pf.txtBoxSize->setText(QStringLiteral("12.5"));
+    pf.txtReversal->setText(QStringLiteral("2"));
+    pf.btnOK_Click();
+    EXPECT_EQ(pf.answer().BoxSize, 12.5f);
+    EXPECT_EQ(pf.answer().Reversal, 2);
+    pf.btnCancel_Click();
+    EXPECT_EQ(pf.answer().BoxSize, 0) << "cancelled";
+
+    frmGetSWPFValues swing({3, 1, 0});
+    if (const char* folder = std::getenv("TQT_CHART_SNAPSHOTS"))
+        swing.grab().save(QDir(QString::fromUtf8(folder)).filePath(QStringLiteral("swing-values.png")));
+    EXPECT_EQ(swing.txtSwingPeriod->text(), QStringLiteral("3"));
+    swing.chkDefault->setChecked(true);
+    swing.btnOK_Click();
+    EXPECT_EQ(swing.answer().SwingSize, 3);
+    EXPECT_EQ(swing.answer().SwingType, 1);
+    EXPECT_EQ(swing.answer().Third, 1);
+    swing.btnCancel_Click();
+    EXPECT_EQ(swing.answer().Third, -99);
 }
 
 class ChartCommandsTest : public charttest::ChartWindowFixture {
