@@ -16,6 +16,8 @@
 #include <platform/paths.h>
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QTableWidget>
 
@@ -383,6 +385,55 @@ TEST_F(ChartCommandsTest, ExportGoesWhereTheUserChoseWithTheCsvExtension)
     const std::string text = m_dir.read("my.exports/weekly.CSV");
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 100);
     EXPECT_EQ(text.rfind("1,TQD,", 0), 0u);
+}
+
+TEST_F(ChartCommandsTest, IndexFuturesLinesOnlyOnTheFuturesChartAndDeletedOneByOne)
+{
+    const auto records = charttest::walkRecords(300);
+    frmDisplayScreen* shares = open(writeEod("TQD", records), "TQD", "Tarnwick Quarries", 250);
+    ASSERT_TRUE(shares);
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDOK).answer(platform::IDOK);
+    shares->PlotEMiniOverlay();
+    shares->DeleteTHOverlays(2);
+    ASSERT_EQ(box.messages().size(), 2u);
+    EXPECT_EQ(box.messages()[0].text, "The eMini overlay can only be displayed on the\r\nFUT-SPI chart.");
+    EXPECT_EQ(box.messages()[0].title, "eMini Overlay Chart");
+    EXPECT_EQ(box.messages()[1].text, "There is NO XJO overlay to delete.");
+    EXPECT_EQ(box.messages()[1].title, "Delete XJO");
+
+    frmDisplayScreen* futures = open(writeEod("FUT-SPI", records, "SPI Futures"), "fut-spi", "SPI Futures", 250);
+    ASSERT_TRUE(futures);
+    futures->PlotEMiniOverlay();
+    futures->PlotXJOOverlay();
+    const ChartState& s = futures->state();
+    ASSERT_TRUE(s.eMiniOverlayDisplayed && s.XJOOverlayDisplayed);
+    futures->DeleteTHOverlays(1);
+    EXPECT_FALSE(s.eMiniOverlayDisplayed);
+    EXPECT_TRUE(s.XJOOverlayDisplayed) << "the other line is drawn again";
+}
+
+TEST_F(ChartCommandsTest, ClipboardCopyAndPrintFormCarryTheChartWithItsTitle)
+{
+    const auto records = charttest::walkRecords(300);
+    frmDisplayScreen* window = open(writeEod("TQD", records), "TQD", "Tarnwick Quarries", 250);
+    ASSERT_TRUE(window);
+    QGuiApplication::clipboard()->clear();
+    window->FormCapture();
+    EXPECT_FALSE(QGuiApplication::clipboard()->image().isNull());
+
+    std::string title, values;
+    QImage picture;
+    chartHandOffs().ShowPrintForm = [&](const QImage& image, const std::string& t, const std::string& v) {
+        picture = image;
+        title = t;
+        values = v;
+    };
+    window->PrintChart();
+    EXPECT_EQ(title.rfind("Tarnwick Quarries - TQD (", 0), 0u) << title;
+    EXPECT_EQ(title.back(), ')');
+    EXPECT_EQ(values.rfind("Last:- O: ", 0), 0u) << values;
+    EXPECT_EQ(picture.size(), window->size());
 }
 
 // The tick library's view of a few days of minute data in one .MIN file.
