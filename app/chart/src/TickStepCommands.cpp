@@ -54,6 +54,12 @@ void frmDisplayScreen::imgTICChartStep_Click(int index)
     s.ActiveFileType = ActiveKind::TickDayStep;
     std::string code = platform::text::upper(platform::text::trim(h.Symbol));
     const auto today = static_cast<int32_t>(std::floor(h.TickStart));
+    if (s.ZoomedDisplay > 0) {
+        // The day is kept whole.
+        int16_t start = 0;
+        int16_t end = 0;
+        ZoomDisplay(false, start, end, false);
+    }
 
     // The day's chart is kept before the window leaves it, without a
     // question when one is there already.

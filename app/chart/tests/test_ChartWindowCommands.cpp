@@ -491,6 +491,9 @@ TEST_F(ChartCommandsTest, StepImagesMoveAnIntradayChartByTradingDaysKeepingEachD
     ASSERT_EQ(s.Header.LoadedBars, 60);
     EXPECT_TRUE(window->imgTICChartStep[1]->isVisibleTo(window));
 
+    // A zoomed day is kept whole.
+    window->ZoomIn(10, 40);
+    ASSERT_GT(s.ZoomedDisplay, 0);
     window->imgTICChartStep_Click(1);
     ASSERT_FALSE(ticks.tested.empty());
     EXPECT_EQ(ticks.tested.front(), monday) << "the weekend is never tested";
@@ -506,6 +509,8 @@ TEST_F(ChartCommandsTest, StepImagesMoveAnIntradayChartByTradingDaysKeepingEachD
     EXPECT_EQ(ticks.tested.front(), friday);
     EXPECT_EQ(std::floor(s.Header.TickStart), friday);
     EXPECT_EQ(s.Objects.LineCount, 0);
+    EXPECT_EQ(s.ZoomedDisplay, 0);
+    EXPECT_EQ(s.Header.LastVisibleBar - s.Header.FirstVisibleBar + 1, 60);
     window->imgTICChartStep_Click(1);
     EXPECT_EQ(std::floor(s.Header.TickStart), monday);
     EXPECT_EQ(s.Objects.LineCount, 1);
