@@ -1,5 +1,6 @@
 #include <chart/ObjectLayers.h>
 
+#include <chart/ArrowDrawing.h>
 #include <chart/DrawingFunctions.h>
 #include <chart/ScalingFunctions.h>
 
@@ -108,6 +109,23 @@ std::optional<QPointF> HandArrowPlace(const ChartState& state, const ChartArrow&
     return place;
 }
 
+void RecordArrowLayer(LayerDC& dc, const ChartState& state, int area, float maxX)
+{
+    for (int i = 1; i <= state.ArrowNumber && i <= kMaxArrows; ++i) {
+        const ChartArrow& arrow = state.Objects.Arrows[std::size_t(i)];
+        if (arrow.DisplayArea != area)
+            continue;
+        const std::optional<QPointF> place = HandArrowPlace(state, arrow, maxX);
+        if (!place)
+            continue;
+        int16_t size = 0;
+        std::string noText;
+        uint8_t noPlace = ArrowText::None;
+        DrawArrowMarker(dc, float(place->x()), float(place->y()), arrow.ArrowType, uint32_t(arrow.Colour),
+                        kArrowTriangle, size, noText, noPlace);
+    }
+}
+
 void PlaceSelectHandles(SelectHandles& handles, int area, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
 {
     if (area < 0 || area > 3)
@@ -181,6 +199,24 @@ void ChartObjectLayers::RepaintMiscLayer(int area, int layer, bool updateNow)
     RepaintText(area, layer, false, 0);
     if (updateNow)
         m_side.UpdateDisplayAreas(area, DisplayAreaId::Volume, 0, kLayersPerArea - 1);
+}
+
+void ChartObjectLayers::RepaintArrows(int area, int layer, bool updateNow, float maxX)
+{
+    if (!ChartLayers::contains(area, layer))
+        return;
+    // Trade-signal and alarm marks join this layer once their generators
+    // write them; until then only the hand-placed arrows are drawn.
+    if (m_state.ArrowNumber <= 0) {
+        m_state.Layers.at(area, layer).clear();
+    } else {
+        LayerDC dc = restart(area, layer);
+        if (dc.isNull())
+            return;
+        RecordArrowLayer(dc, m_state, area, maxX);
+    }
+    if (updateNow)
+        m_side.UpdateDisplayAreas(area, area, 0, kLayersPerArea - 1);
 }
 
 bool ChartObjectLayers::StoreAndPlaceText(DrawnObjectStore& store, float x, float y, int16_t arrayPos, int16_t area)

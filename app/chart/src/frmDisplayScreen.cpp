@@ -252,6 +252,7 @@ frmDisplayScreen::frmDisplayScreen(QWidget* parent)
     m_activeHost.RepaintObjects = [this] {
         for (int area = 0; area <= DisplayAreaId::Volume; ++area) {
             m_objectsSide.RePaintLines(area, LayerId::DrawnLines, false);
+            m_objectsSide.RepaintArrows(area, LayerId::Arrows, false, 0);
             m_objectsSide.RepaintMiscLayer(area, LayerId::Texts, false);
         }
         UpdateDisplayAreas(0, DisplayAreaId::Volume, 0, kLayersPerArea - 1);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 using namespace chart;
@@ -269,6 +270,7 @@ TEST_F(DrawnObjectsTest, TextsAreCutRemovedInOrderAndLimited)
 
 #include "ChartTestSupport.h"
 
+#include <chart/ArrowDrawing.h>
 #include <chart/ObjectLayers.h>
 
 namespace {
@@ -451,6 +453,44 @@ TEST_F(PlaceTextTest, EditingACancelledTextStoresItAgainEvenInAFullStore)
     EXPECT_EQ(last.Text.substr(0, 6), "text 5");
     EXPECT_EQ(last.X, 2005) << "at the same place, as the newest text";
     EXPECT_EQ(m_state.Objects.Texts[5].Text.substr(0, 6), "text 6");
+}
+
+// The arrow layer is rebuilt from the pane's placed arrows: the old picture
+// goes, each arrow is a triangle with its tip on its place, and removing the
+// last arrow leaves the layer empty.
+TEST_F(PlaceTextTest, ArrowLayerIsRebuiltFromThePanesPlacedArrows)
+{
+    m_state.PriceBars = charttest::weekdayBars(charttest::day(2026, 1, 5), 60);
+    m_state.Header = charttest::scaledHeader(m_state.PriceBars, 1, 60);
+    auto place = [&](int i, int32_t area, float x, float y, int32_t colour) {
+        ChartArrow& arrow = m_state.Objects.Arrows[std::size_t(i)];
+        arrow.DisplayArea = area;
+        arrow.ArrowType = ArrowKind::Up;
+        arrow.X = x;
+        arrow.Y = y;
+        arrow.Colour = colour;
+    };
+    place(1, 0, 4000, 8000, 0x0000FF);
+    place(2, 3, 5000, 9000, 0x00FF00);
+    place(3, 0, 0, 7000, 0x00FF00); // never placed
+    m_state.ArrowNumber = 3;
+    Layer& layer = m_state.Layers.at(0, LayerId::Arrows);
+    {
+        LayerDC stale = m_state.Layers.CreateNewMetaFile(0, LayerId::Arrows, DrawEnv{});
+        stale.line(QPoint(0, 0), QPoint(100, 100), Pen{});
+    }
+
+    m_layers.RepaintArrows(0, LayerId::Arrows, true, 0);
+    EXPECT_TRUE(charttest::commandsOf(layer, Layer::Shape::Line).empty()) << "the old picture is gone";
+    const auto triangles = charttest::commandsOf(layer, Layer::Shape::Polygon);
+    ASSERT_EQ(triangles.size(), 1u);
+    EXPECT_EQ(triangles[0]->brush.Colour, 0x0000FFu);
+    const auto points = layer.points(*triangles[0]);
+    EXPECT_NE(std::find(points.begin(), points.end(), QPoint(4000, 8000)), points.end()) << "tip on its place";
+    EXPECT_EQ(m_side.plays, 1);
+
+    m_store.RemoveArrows(true);
+    EXPECT_TRUE(layer.empty());
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // The layers of the drawn objects rebuilt from the stores: the line layer
 // (2) from the line store, the misc layer (3) from the text store, and the
-// hand-placed arrows' places for the arrow layer (4). ChartObjectLayers is
+// arrow layer (4) from the hand-placed arrows. ChartObjectLayers is
 // the chart window's DrawnObjectsSide: it records into the window's layers
 // and replays the panes through ChartWindowSide.
 
@@ -36,6 +36,10 @@ void RecordTextLayer(LayerDC& dc, const DrawnObjects& objects, int area, float m
 // maxX (0: no limit) or without a stored X.
 std::optional<QPointF> HandArrowPlace(const ChartState& state, const ChartArrow& arrow, float maxX);
 
+// Records the hand-placed arrows of a pane, each at its HandArrowPlace, as a
+// triangle of its kind in its colour without text.
+void RecordArrowLayer(LayerDC& dc, const ChartState& state, int area, float maxX);
+
 // The selection handles of the panes: handle 2k + 1 marks the first end of
 // the selected line in pane k, 2k + 2 its second end; twips.
 struct SelectHandle {
@@ -63,6 +67,8 @@ public:
 
     void RePaintLines(int area, int layer, bool updateNow) override;
     void RepaintMiscLayer(int area, int layer, bool updateNow) override;
+    // The arrow layer: empty while the chart has no arrows of any kind.
+    void RepaintArrows(int area, int layer, bool updateNow, float maxX) override;
     void RepaintText(int area, int layer, bool updateNow, float maxX);
     bool paneVisible(int area) const override;
 
