@@ -340,6 +340,53 @@ QPixmap ThirdToolBarPicture(int button, bool enabled)
     });
 }
 
+QPixmap PanelTogglePicture(int toggle, bool enabled)
+{
+    return buttonPicture({18, 18}, enabled, [toggle](QPainter& p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        switch (toggle) {
+        case 0: // indicator arrows: an up and a down arrow
+            p.setPen(QPen(kGreen, 1.5));
+            p.drawLine(QPointF(5.5, 14), QPointF(5.5, 6));
+            arrowHead(p, QPointF(5.5, 3.5), 0, -1, kGreen);
+            p.setPen(QPen(kRed, 1.5));
+            p.drawLine(QPointF(12.5, 4), QPointF(12.5, 12));
+            arrowHead(p, QPointF(12.5, 14.5), 0, 1, kRed);
+            break;
+        case 1: // chart statistics: a small table
+            p.setPen(QPen(kInk, 1));
+            p.setBrush(Qt::white);
+            p.drawRect(QRectF(3.5, 3.5, 11, 11));
+            p.drawLine(QPointF(3.5, 7.5), QPointF(14.5, 7.5));
+            p.drawLine(QPointF(3.5, 11), QPointF(14.5, 11));
+            p.drawLine(QPointF(8.5, 3.5), QPointF(8.5, 14.5));
+            break;
+        case 2: // the chart: a price line
+            p.setPen(QPen(kBlue, 1.5));
+            p.drawPolyline(QPolygonF({QPointF(3, 13), QPointF(7, 8), QPointF(10, 11), QPointF(15, 4)}));
+            break;
+        case 3: // My Indicators: an oscillator under a star
+            p.setPen(QPen(kBlue, 1.2));
+            p.drawPolyline(QPolygonF({QPointF(2.5, 13), QPointF(5.5, 10), QPointF(8.5, 14), QPointF(11.5, 10),
+                                      QPointF(15.5, 13)}));
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(0xE0, 0xA0, 0x10));
+            p.drawEllipse(QPointF(9, 5.5), 3, 3);
+            break;
+        case 4: // trade planner: an entry, a stop and a target
+            p.setPen(QPen(kGreen, 1.5));
+            p.drawLine(QPointF(3, 4.5), QPointF(15, 4.5));
+            p.setPen(QPen(kInk, 1.5));
+            p.drawLine(QPointF(3, 9), QPointF(15, 9));
+            p.setPen(QPen(kRed, 1.5, Qt::DashLine));
+            p.drawLine(QPointF(3, 13.5), QPointF(15, 13.5));
+            break;
+        default:
+            break;
+        }
+    });
+}
+
 QPixmap NotePadPicture(int button)
 {
     static const int kSigns[] = {2, 5, -1, -1, -1, 12, -2};

@@ -12,6 +12,9 @@ namespace ShellPictures {
 QPixmap MainToolBarPicture(int button, bool enabled);
 // A button of the third tool bar (0 to 16).
 QPixmap ThirdToolBarPicture(int button, bool enabled);
+// The status bar's panel toggle 0 to 4 (indicator arrows, chart
+// statistics, the chart, My Indicators, trade planner), 18 by 18 pixels.
+QPixmap PanelTogglePicture(int toggle, bool enabled);
 // The note pad's tool-bar buttons: 0 open, 1 save, 2 cut, 3 copy, 4 paste,
 // 5 find, 6 exit.
 QPixmap NotePadPicture(int button);

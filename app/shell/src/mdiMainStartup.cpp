@@ -7,6 +7,7 @@
 #include <shell/FileLists.h>
 #include <shell/IndicatorMenu.h>
 #include <shell/IndicatorToolBar.h>
+#include <shell/MainMenus.h>
 #include <shell/MenuState.h>
 #include <shell/StartUp.h>
 #include <shell/frmAbout.h>
@@ -217,7 +218,6 @@ void mdiMainStartup::buildMainToolBar()
             QLabel* label = pictureButton(pictoolbar1, QString::fromStdString(name),
                                           ShellPictures::MainToolBarPicture(button, true));
             label->move(x, button == 35 ? 4 : 3);
-            label->installEventFilter(this);
             imgTBButton[static_cast<std::size_t>(button)] = label;
             x += label->width() + 2;
             if (!kToolBarMenuCommands.count(button))
@@ -337,6 +337,13 @@ void mdiMainStartup::registerHandlers()
         m_commands.setHandler(ItemName("mnuServices", index), [this, index] { mnuServices_Click(index); });
     registerChartMenuHandlers();
     registerChartCommands();
+    m_mainMenus = new MainMenuCommands(*this);
+    m_mainMenus->registerHandlers();
+}
+
+void mdiMainStartup::SetupNewScreen()
+{
+    m_mainMenus->SetupNewScreen();
 }
 
 QMenu* mdiMainStartup::topMenu(const std::string& name) const
@@ -630,21 +637,13 @@ std::string mdiMainStartup::ToolBarCommand(int button)
 
 void mdiMainStartup::imgTBButton_MouseUp(int index, Qt::MouseButton button)
 {
-    if (button == Qt::LeftButton)
-        m_commands.trigger(ToolBarCommand(index));
+    m_mainMenus->imgTBButton_MouseUp(index, button);
 }
 
 bool mdiMainStartup::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == imgHistory && historyButtonEvent(event))
         return true;
-    if (event->type() == QEvent::MouseButtonRelease) {
-        for (std::size_t i = 0; i < imgTBButton.size(); ++i)
-            if (watched == imgTBButton[i]) {
-                imgTBButton_MouseUp(static_cast<int>(i), static_cast<QMouseEvent*>(event)->button());
-                return true;
-            }
-    }
     return QMainWindow::eventFilter(watched, event);
 }
 

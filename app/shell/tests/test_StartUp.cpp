@@ -212,12 +212,12 @@ TEST_F(StartUpTest, CommandsComeAliveWhenAHandlerIsRegistered)
     installed();
     auto started = start();
     auto& commands = started.mainWindow->commands();
-    EXPECT_FALSE(commands.isEnabled("mnuFileNew"));
-    EXPECT_FALSE(commands.trigger("mnuFileNew"));
+    EXPECT_FALSE(commands.isEnabled("mnuFileSimChart"));
+    EXPECT_FALSE(commands.trigger("mnuFileSimChart"));
     int opened = 0;
-    commands.setHandler("mnuFileNew", [&] { ++opened; });
-    EXPECT_TRUE(commands.isEnabled("mnuFileNew"));
-    EXPECT_TRUE(commands.trigger("mnuFileNew"));
+    commands.setHandler("mnuFileSimChart", [&] { ++opened; });
+    EXPECT_TRUE(commands.isEnabled("mnuFileSimChart"));
+    EXPECT_TRUE(commands.trigger("mnuFileSimChart"));
     // The start page's "Charting" and the tool bar's open button run File,
     // Open.
     commands.setHandler("mnuFileOpen", [&] { ++opened; });

@@ -19,6 +19,7 @@
 #include <string>
 
 class ChartTabBar;
+class MainMenuCommands;
 class QCloseEvent;
 class QHBoxLayout;
 class QLabel;
@@ -210,6 +211,11 @@ public:
     static std::string ToolBarCommand(int button);
     void imgTBButton_MouseUp(int index, Qt::MouseButton button);
 
+    // The File, Charting and Clear menus, the main tool bar and the panel
+    // toggles (MainMenus.h). SetupNewScreen closes every chart window.
+    MainMenuCommands& mainMenus() { return *m_mainMenus; }
+    void SetupNewScreen();
+
     // The user's choice of the third tool bar ("1" or "0"), kept while the
     // tool bar is hidden with the chart menus.
     const QString& toolBar3Tag() const { return m_toolBar3Tag; }
@@ -282,5 +288,6 @@ private:
     std::map<std::string, QMenu*> m_topMenus;
     QHBoxLayout* m_middle = nullptr;
     QString m_toolBar3Tag = "0";
+    MainMenuCommands* m_mainMenus = nullptr;
     bool m_unloaded = false;
 };

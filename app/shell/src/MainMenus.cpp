@@ -1,0 +1,575 @@
+#include <shell/MainMenus.h>
+
+#include "ShellPictures.h"
+
+#include <shell/FileLists.h>
+#include <shell/MainCommands.h>
+#include <shell/frmSplash.h>
+#include <shell/mdiMainStartup.h>
+
+#include <chart/ActiveCharts.h>
+#include <chart/DisplayScreens.h>
+#include <chart/DrawnObjects.h>
+#include <chart/Workspaces.h>
+#include <chart/frmDisplayScreen.h>
+
+#include <chartdialogs/frmActiveList.h>
+#include <chartdialogs/frmColourSettings.h>
+
+#include <indicatorsettings/frmMyIndicators.h>
+
+#include <common/DataFileRoutines.h>
+#include <common/DataFiles.h>
+#include <common/MessageCatalogue.h>
+#include <common/ProgramState.h>
+#include <common/QuickViews.h>
+#include <common/WebFunctions.h>
+
+#include <platform/files.h>
+#include <platform/longop.h>
+#include <platform/msgbox.h>
+#include <platform/paths.h>
+#include <platform/shell.h>
+#include <platform/text.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QEnterEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPrinterInfo>
+
+#include <map>
+
+namespace MainMenus {
+
+std::string NextDataFile(DataFileCycle& cycle, const std::string& dataFolder)
+{
+    if (cycle.Count == 0) {
+        std::vector<std::string> names;
+        cycle.Count = DataFileRoutines::GetSortedFileList(names, platform::paths::join(dataFolder, "*.EOD"), 0);
+        cycle.List = cycle.Count > 0 ? std::move(names) : std::vector<std::string>{};
+        cycle.Pos = cycle.Count > 0 ? 1 : 0;
+    } else if (++cycle.Pos > cycle.Count) {
+        cycle.Pos = 1;
+    }
+    if (cycle.Pos < 1 || static_cast<std::size_t>(cycle.Pos) >= cycle.List.size())
+        return {};
+    return platform::paths::join(dataFolder, platform::text::trim(cycle.List[static_cast<std::size_t>(cycle.Pos)]));
+}
+
+std::string WorkspaceFolderOf(const std::string& chosenPath)
+{
+    // The folder is the path's own parent: a folder named like the file
+    // further up the path must not cut it short.
+    return platform::paths::parent(chosenPath);
+}
+
+std::string WorkspaceSavePath(const std::string& chosenPath)
+{
+    const std::string name = DataFileRoutines::MakeDataFileName(platform::paths::fileName(chosenPath), "WSP");
+    if (name.empty())
+        return {};
+    // Only the name is lower-cased: the folder is the user's, and folder
+    // names are case-sensitive here.
+    return platform::paths::join(platform::paths::parent(chosenPath), platform::text::lower(name));
+}
+
+int ChartTypeOfButton(int button)
+{
+    static const std::map<int, int> types = {{15, 1}, {16, 2}, {17, 3}, {18, 6}, {19, 8}};
+    const auto it = types.find(button);
+    return it == types.end() ? 0 : it->second;
+}
+
+bool ContinuationAfter(int button, bool toggle)
+{
+    return button == 18 ? !toggle : false;
+}
+
+const char* ToggleToolTip(int index)
+{
+    static const char* const tips[] = {"Show/Hide Indicator Arrows", "Show/Hide Chart Statistics", "Show/Hide Chart",
+                                       "Show/Hide My Indicators", "Show/Hide Trade Planner"};
+    return index >= 0 && index < 5 ? tips[index] : "";
+}
+
+} // namespace MainMenus
+
+namespace {
+
+using MainCommands::ItemName;
+
+// Catalogue codes: 1005 asked with its answer, the others shown only.
+constexpr int32_t kClearAllQuestion = 200011005;
+constexpr int32_t kInstallerMissing = 200001008;
+constexpr int32_t kNoWorkspaces = 200001012;
+
+void letMessagesRun()
+{
+    platform::processEventsAndCheck(nullptr);
+}
+
+frmMyIndicators* openMyIndicators()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* window = dynamic_cast<frmMyIndicators*>(widget); window && window->isVisible())
+            return window;
+    return nullptr;
+}
+
+// The workspace dialogs: workspace files of the workspace folder; the open
+// dialog wants an existing file, the save dialog asks before replacing one.
+platform::FileDialogRequest workspaceRequest(const std::string& title)
+{
+    platform::FileDialogRequest request;
+    request.title = title;
+    request.filter = "WSP|*.WSP";
+    request.initialFolder = programState().WorkspaceFolder;
+    request.fileName = "*.WSP";
+    request.mustExist = true;
+    request.confirmOverwrite = true;
+    return request;
+}
+
+// The toggles whose windows exist: 2 hides the price bars, 3 My Indicators.
+// 0 (indicator arrows), 1 and 4 (the chart's information panel) wait for
+// their windows.
+bool toggleAvailable(int index)
+{
+    return index == 2 || index == 3;
+}
+
+} // namespace
+
+MainMenuCommands::MainMenuCommands(mdiMainStartup& window) : QObject(&window), m_window(window) {}
+
+frmDisplayScreen* MainMenuCommands::currentChart() const
+{
+    return chart::displayScreens().currentScreen();
+}
+
+void MainMenuCommands::registerHandlers()
+{
+    registerFileMenu();
+    registerChartingAndClear();
+    registerToolBar();
+    setupToggles();
+}
+
+// ---------------------------------------------------------------- File menu
+
+void MainMenuCommands::registerFileMenu()
+{
+    auto& commands = m_window.commands();
+    commands.setHandler("mnuFileNew", [this] { mnuFileNew_Click(); });
+    commands.setHandler("mnuFileOpenWorkSpace", [this] { mnuFileOpenWorkSpace_Click(); });
+    commands.setHandler("mnuFileSaveWorkSpace", [this] { mnuFileSaveWorkSpace_Click(); });
+    commands.setHandler("mnuFilePlayWorkSpace", [this] { mnuFilePlayWorkSpace_Click(); });
+    commands.addEnabledRule("mnuFilePlayWorkSpace", [this](const MainCommands::MenuState&) {
+        return static_cast<bool>(ShowAutoPlay);
+    });
+    commands.setHandler("mnuFilePrintSetup", [this] { mnuFilePrintSetup_Click(); });
+    commands.setHandler("mnuCatchupFundData", [] { WebFunctions::DownloadFundamentalsUpdate(); });
+    for (int index : {0, 1})
+        commands.setHandler(ItemName("mnuFileDataSets", index), [this, index] { mnuFileDataSets_Click(index); });
+}
+
+void MainMenuCommands::SetupNewScreen()
+{
+    auto& state = programState();
+    auto& table = chart::displayScreens();
+    if (table.CurrentScreen > 0) {
+        for (int16_t n : table.openScreens()) {
+            letMessagesRun();
+            table.closeScreen(n);
+            for (int i = 0; i < 3; ++i)
+                letMessagesRun();
+        }
+    }
+    m_window.ShowChartMenus(false);
+    table.CurrentScreen = 0;
+    state.ClosingProgram = false;
+    letMessagesRun();
+}
+
+void MainMenuCommands::CloseOpenToolWindows()
+{
+    // Every modeless window of the program but the main window and its
+    // start page.
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget == &m_window || !widget->isVisible() || widget->isModal())
+            continue;
+        if (dynamic_cast<frmSplash*>(widget) || widget->inherits("QMenu"))
+            continue;
+        widget->close();
+    }
+}
+
+void MainMenuCommands::mnuFileNew_Click()
+{
+    SetupNewScreen();
+    CloseOpenToolWindows();
+}
+
+void MainMenuCommands::mnuFileOpenWorkSpace_Click()
+{
+    auto& state = programState();
+    const auto chosen = platform::dialogs().openFile(workspaceRequest("Open Workspace file"));
+    if (!chosen || chosen->empty())
+        return;
+    state.WorkspaceFolder = MainMenus::WorkspaceFolderOf(*chosen);
+    DataFileRoutines::OpenWorkspaceFile(*chosen);
+}
+
+void MainMenuCommands::mnuFileSaveWorkSpace_Click()
+{
+    auto& state = programState();
+    const auto chosen = platform::dialogs().saveFile(workspaceRequest("Save Workspace"));
+    if (!chosen || chosen->empty())
+        return;
+    const std::string path = MainMenus::WorkspaceSavePath(*chosen);
+    if (path.empty()) {
+        platform::Beep();
+        return;
+    }
+    state.WorkspaceFolder = platform::paths::parent(path);
+    chart::SaveAllChartsToWorkspace(path);
+}
+
+void MainMenuCommands::mnuFilePlayWorkSpace_Click()
+{
+    std::vector<std::string> names;
+    const int32_t count =
+        DataFileRoutines::GetSortedFileList(names, platform::paths::join(programState().WorkspaceFolder, "*.WSP"), 0);
+    if (count < 1) {
+        MessageCatalogue::DisplayMessage(kNoWorkspaces, platform::MB_Critical);
+        return;
+    }
+    if (ShowAutoPlay)
+        ShowAutoPlay(names);
+}
+
+void MainMenuCommands::mnuFilePrintSetup_Click()
+{
+    if (const auto choice = platform::dialogs().choosePrinter(Printer))
+        Printer = *choice;
+    std::string device = Printer.printerName;
+    if (device.empty())
+        device = QPrinterInfo::defaultPrinterName().toStdString();
+    // With no printer at all, printing writes a PDF file.
+    if (device.empty())
+        device = "PDF";
+    platform::MsgBox(device, platform::MB_OKOnly, programState().ProductName);
+}
+
+void MainMenuCommands::mnuFileDataSets_Click(int index)
+{
+    if (index == 0) {
+        std::string parameter = "6";
+        DataFileRoutines::RunDataManager(parameter);
+        return;
+    }
+    if (index != 1)
+        return;
+    const std::string installer =
+        platform::paths::resolve(platform::paths::join(programState().ProgramFolder, "CDInstData.exe"));
+    if (!platform::fileExists(installer) || !platform::startProgram(installer, {}))
+        MessageCatalogue::DisplayMessage(kInstallerMissing, platform::MB_Critical);
+}
+
+// --------------------------------------------------- Charting and Clear menus
+
+void MainMenuCommands::registerChartingAndClear()
+{
+    auto& commands = m_window.commands();
+    commands.setHandler("mnuChartingColour", [this] { mnuChartingColour_Click(); });
+    for (int index = 0; index <= 6; ++index)
+        commands.setHandler(ItemName("mnuCLear", index), [this, index] { mnuCLear_Click(index); });
+}
+
+void MainMenuCommands::mnuChartingColour_Click()
+{
+    frmColourSettings window(&m_window);
+    window.exec();
+}
+
+void MainMenuCommands::mnuCLear_Click(int index)
+{
+    frmDisplayScreen* window = currentChart();
+    if (!window)
+        return;
+    int16_t dontRemoveFromArea = 0;
+    switch (index) {
+    case 0:
+    case 1:
+        window->objectStore().RemoveLine(index == 1, true, dontRemoveFromArea);
+        break;
+    case 2:
+        window->RemoveIndicator(0);
+        break;
+    case 3:
+        window->RemoveAllIndicators(-1, 0);
+        break;
+    case 4:
+    case 5:
+        window->objectStore().RemoveText(index == 5, true);
+        break;
+    case 6:
+        if (MessageCatalogue::DisplayMessage(kClearAllQuestion, platform::MB_YesNo + platform::MB_Question) !=
+            platform::IDYES)
+            return;
+        window->RemoveAll(-1);
+        letMessagesRun();
+        break;
+    default:
+        break;
+    }
+}
+
+// ---------------------------------------------------------- Main tool bar
+
+void MainMenuCommands::registerToolBar()
+{
+    auto& commands = m_window.commands();
+    const auto button = [](int i) { return ItemName("imgTBButton", i); };
+
+    commands.setHandler(button(0), [] {
+        std::string parameter = "8";
+        DataFileRoutines::RunDataManager(parameter);
+    });
+    commands.setHandler(button(5), [this] {
+        if (frmDisplayScreen* window = currentChart()) {
+            std::string fileName;
+            int16_t isRec = 0;
+            int16_t holdWarning = 0;
+            window->activeCharts().SaveActiveChart(fileName, "", isRec, holdWarning);
+            FileLists::ListActiveChartFiles();
+        }
+    });
+    commands.addEnabledRule(button(5), [](const MainCommands::MenuState& s) { return s.activeChartItems; });
+    commands.setHandler(button(7), [this] {
+        mnuCLear_Click(6);
+        ClearMainToolBarDrawing();
+        m_window.LastTBButton = -1;
+        m_window.LastTHButton = -1;
+    });
+    for (int i : {9, 10, 11})
+        commands.setHandler(button(i), [this, i] {
+            frmDisplayScreen* window = currentChart();
+            if (!window)
+                return;
+            auto& table = chart::displayScreens();
+            if (table.Host.ClearToolMode)
+                table.Host.ClearToolMode(false);
+            window->activeCharts().ChangeChartPeriod(static_cast<int16_t>(i - 9));
+            m_window.UpdateStatusBar(0);
+        });
+    // Zoom in and the chart types run menu items of the chart's own work:
+    // the buttons come alive with those items.
+    const auto whileHandled = [&commands](std::string item) {
+        return [&commands, item](const MainCommands::MenuState&) { return commands.hasHandler(item); };
+    };
+    commands.setHandler(button(12), [this, &commands] {
+        auto& table = chart::displayScreens();
+        if (table.Host.ClearToolMode)
+            table.Host.ClearToolMode(false);
+        commands.trigger("mnuViewZoomIn");
+    });
+    commands.addEnabledRule(button(12), whileHandled("mnuViewZoomIn"));
+    for (int i = 15; i <= 19; ++i) {
+        const std::string item = ItemName("mnuChartType", MainMenus::ChartTypeOfButton(i));
+        commands.setHandler(button(i), [this, &commands, i, item] {
+            m_window.ContinuationToggle = MainMenus::ContinuationAfter(i, m_window.ContinuationToggle);
+            commands.trigger(item);
+        });
+        commands.addEnabledRule(button(i), whileHandled(item));
+    }
+
+    commands.setHandler(button(20), [this] { m_window.ResetMenuItems(); });
+    for (QLabel* label : m_window.imgTBButton)
+        if (label)
+            label->installEventFilter(this);
+    m_window.pictoolbar1->installEventFilter(this);
+}
+
+void MainMenuCommands::DrawMainToolButtonEdge(int index, int mode)
+{
+    ClearMainToolBarDrawing();
+    m_window.HighlightTBButton(index, mode);
+}
+
+void MainMenuCommands::ClearMainToolBarDrawing()
+{
+    for (std::size_t i = 0; i < m_window.imgTBButton.size(); ++i)
+        m_window.HighlightTBButton(static_cast<int>(i), -1);
+}
+
+void MainMenuCommands::imgTBButton_MouseDown(int index)
+{
+    DrawMainToolButtonEdge(index, 1);
+}
+
+void MainMenuCommands::imgTBButton_MouseMove(int index)
+{
+    if (index == m_window.LastTBButton)
+        return;
+    m_window.LastTHButton = -1;
+    DrawMainToolButtonEdge(index, 0);
+    m_window.LastTBButton = index;
+}
+
+void MainMenuCommands::imgTBButton_MouseUp(int index, Qt::MouseButton button, int x, int y)
+{
+    if (index < 0 || index >= static_cast<int>(m_window.imgTBButton.size()))
+        return;
+    if (button == Qt::LeftButton)
+        m_window.commands().trigger(mdiMainStartup::ToolBarCommand(index));
+    else if (button == Qt::RightButton)
+        rightButton(index);
+    letMessagesRun();
+    ClearMainToolBarDrawing();
+    (void)x;
+    // Buttons that start a tool keep their hover edge while the pointer
+    // stays on the tool bar.
+    const bool keepsEdge = (index >= 14 && index <= 18) || (index >= 21 && index <= 33);
+    if (keepsEdge && y >= 1 && y <= 25 && m_window.LastTBButton == index)
+        DrawMainToolButtonEdge(index, 0);
+}
+
+void MainMenuCommands::rightButton(int index)
+{
+    QLabel* label = m_window.imgTBButton[static_cast<std::size_t>(index)];
+    if (!label || !label->isEnabled())
+        return;
+    switch (index) {
+    case 2:
+        OpenNextDataFile();
+        break;
+    case 5: {
+        frmDisplayScreen* window = currentChart();
+        if (!window)
+            break;
+        frmActiveList list([window] {
+            std::string fileName;
+            int16_t isRec = 0;
+            int16_t holdWarning = 0;
+            window->activeCharts().SaveActiveChart(fileName, "", isRec, holdWarning);
+        }, &m_window);
+        const QPoint below = label->mapToGlobal(QPoint(0, 2 * m_window.pictoolbar1->height() + 10));
+        list.move(below);
+        list.exec();
+        break;
+    }
+    case 6:
+        m_window.commands().trigger(ItemName("mnuTileCharts", 0));
+        break;
+    default:
+        break;
+    }
+}
+
+void MainMenuCommands::OpenNextDataFile()
+{
+    auto& state = programState();
+    const std::string path = MainMenus::NextDataFile(DataFileCycle, state.CurrentDataPath);
+    if (path.empty())
+        return;
+    if (!DataFileRoutines::ReadDataFileHeader(path, false))
+        return;
+    DataFileRoutines::SetChartRequestFromHeader(path);
+    m_window.OpenWithoutDialog = true;
+    m_window.mnuFileOpen_Click();
+    m_window.OpenWithoutDialog = false;
+    letMessagesRun();
+}
+
+// ------------------------------------------------------ Panel toggles
+
+void MainMenuCommands::setupToggles()
+{
+    for (int i = 0; i < 5; ++i) {
+        QLabel* toggle = m_window.imgToggle[static_cast<std::size_t>(i)];
+        if (!toggle)
+            continue;
+        m_toggles[static_cast<std::size_t>(i)] = toggle;
+        toggle->setToolTip(MainMenus::ToggleToolTip(i));
+        toggle->setEnabled(toggleAvailable(i));
+        toggle->setPixmap(ShellPictures::PanelTogglePicture(i, toggleAvailable(i)));
+        toggle->resize(toggle->pixmap().size());
+        toggle->setFrameStyle(QFrame::NoFrame);
+        toggle->installEventFilter(this);
+    }
+}
+
+void MainMenuCommands::imgToggle_Click(int index)
+{
+    frmDisplayScreen* window = currentChart();
+    if (!window || !toggleAvailable(index))
+        return;
+    if (index == 2) {
+        window->HideStuff(1);
+    } else if (index == 3) {
+        if (frmMyIndicators* open = openMyIndicators()) {
+            open->close();
+        } else {
+            auto* myIndicators = new frmMyIndicators();
+            myIndicators->setAttribute(Qt::WA_DeleteOnClose);
+            myIndicators->show();
+        }
+    }
+}
+
+bool MainMenuCommands::eventFilter(QObject* watched, QEvent* event)
+{
+    const auto type = event->type();
+    if (watched == m_window.pictoolbar1) {
+        if (type == QEvent::Leave) {
+            ClearMainToolBarDrawing();
+            m_window.LastTBButton = -1;
+        }
+        return false;
+    }
+    for (std::size_t i = 0; i < m_toggles.size(); ++i) {
+        QLabel* toggle = m_toggles[i];
+        if (watched != toggle)
+            continue;
+        if (type == QEvent::MouseButtonPress && toggle->isEnabled()) {
+            toggle->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+            return true;
+        }
+        if (type == QEvent::MouseButtonRelease && toggle->isEnabled()) {
+            toggle->setFrameStyle(QFrame::NoFrame);
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
+                toggle->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint()))
+                imgToggle_Click(static_cast<int>(i));
+            return true;
+        }
+        return false;
+    }
+    for (std::size_t i = 0; i < m_window.imgTBButton.size(); ++i) {
+        QLabel* label = m_window.imgTBButton[i];
+        if (watched != label || !label)
+            continue;
+        const int index = static_cast<int>(i);
+        switch (type) {
+        case QEvent::Enter:
+            imgTBButton_MouseMove(index);
+            return false;
+        case QEvent::MouseButtonPress:
+            imgTBButton_MouseDown(index);
+            return true;
+        case QEvent::MouseButtonRelease: {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            const QPoint at = mouse->position().toPoint();
+            const QPoint inBar = label->mapTo(m_window.pictoolbar1, at);
+            imgTBButton_MouseUp(index, mouse->button(), at.x(), inBar.y());
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+    return false;
+}

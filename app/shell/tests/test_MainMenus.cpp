@@ -1,0 +1,316 @@
+#include "ShellFixture.h"
+
+#include <shell/MainCommands.h>
+#include <shell/MainMenus.h>
+#include <shell/StartUp.h>
+#include <shell/mdiMainStartup.h>
+
+#include <chart/DisplayScreens.h>
+#include <chart/frmDisplayScreen.h>
+
+#include <indicatorsettings/frmMyIndicators.h>
+
+#include <platform/files.h>
+#include <platform/ini.h>
+#include <platform/msgbox.h>
+#include <platform/paths.h>
+#include <platform/text.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+
+namespace {
+
+using MainCommands::ItemName;
+
+TEST(MainMenus, WorkspaceFileNamesAndFolders)
+{
+    const struct {
+        std::string chosen;
+        std::string saved;
+    } rows[] = {
+        {"/u/Sets/Week.12", "/u/Sets/week.wsp"},
+        {"/u/Sets/Monday.WSP", "/u/Sets/monday.wsp"},
+        {"/u/MySets/Big", "/u/MySets/big.wsp"}, // the folder keeps its case
+        {"/u/Sets/CON", "/u/Sets/con!.wsp"},    // a device name gets its "!"
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(MainMenus::WorkspaceSavePath(row.chosen), row.saved) << row.chosen;
+    EXPECT_EQ(MainMenus::WorkspaceFolderOf("/d/Sets/Monday.WSP"), "/d/Sets");
+    // A folder named like the file further up does not cut the folder short.
+    EXPECT_EQ(MainMenus::WorkspaceFolderOf("/d/monday/x/Monday.WSP"), "/d/monday/x");
+}
+
+TEST(MainMenus, ChartTypeButtonsAndTheContinuationSwitch)
+{
+    const int types[] = {1, 2, 3, 6, 8};
+    for (int button = 15; button <= 19; ++button)
+        EXPECT_EQ(MainMenus::ChartTypeOfButton(button), types[button - 15]);
+    EXPECT_EQ(MainMenus::ChartTypeOfButton(14), 0);
+    // The continuation button turns the switch over; the others clear it.
+    EXPECT_TRUE(MainMenus::ContinuationAfter(18, false));
+    EXPECT_FALSE(MainMenus::ContinuationAfter(18, true));
+    for (int button : {15, 16, 17, 19})
+        EXPECT_FALSE(MainMenus::ContinuationAfter(button, true)) << button;
+}
+
+TEST(MainMenus, NextDataFileCyclesThroughTheSortedFilesAndWraps)
+{
+    tqtest::TempDir dir;
+    for (const char* name : {"NAB.EOD", "ANZ.EOD", "bhp.EOD", "notes.txt"})
+        dir.write(std::string("Data/") + name, "x");
+    const std::string folder = dir.file("Data");
+    MainMenus::DataFileCycle cycle;
+    std::vector<std::string> opened;
+    for (int i = 0; i < 4; ++i)
+        opened.push_back(platform::paths::fileName(MainMenus::NextDataFile(cycle, folder)));
+    EXPECT_EQ(opened, (std::vector<std::string>{"ANZ.EOD", "bhp.EOD", "NAB.EOD", "ANZ.EOD"}));
+    // The list is built once: a file added later is not seen.
+    dir.write("Data/AAA.EOD", "x");
+    EXPECT_EQ(platform::paths::fileName(MainMenus::NextDataFile(cycle, folder)), "bhp.EOD");
+
+    MainMenus::DataFileCycle empty;
+    tqtest::TempDir none;
+    EXPECT_EQ(MainMenus::NextDataFile(empty, none.path()), "");
+    EXPECT_EQ(MainMenus::NextDataFile(empty, none.path()), "");
+    EXPECT_EQ(empty.Pos, 0);
+}
+
+class MainMenusTest : public ShellFixture {
+protected:
+    MainMenusTest()
+    {
+        platform::ini::writeString(programState().MainIniPath, "General", "RunInstallSet", "1");
+        StartUp::StartUpHooks hooks;
+        hooks.libraryVersion = [] { return 1.4f; };
+        hooks.runDataManager = [](std::string&) {};
+        m_started = StartUp::Main(hooks);
+    }
+    ~MainMenusTest() override
+    {
+        for (int16_t n : chart::displayScreens().openScreens())
+            chart::displayScreens().closeScreen(n);
+        m_started.mainWindow.reset();
+    }
+
+    mdiMainStartup& window() { return *m_started.mainWindow; }
+    MainMenuCommands& menus() { return window().mainMenus(); }
+
+    void open(const std::string& code)
+    {
+        requestDaily(code, 120);
+        window().OpenWithoutDialog = true;
+        window().mnuFileOpen_Click();
+        window().OpenWithoutDialog = false;
+    }
+
+    std::string currentSymbol()
+    {
+        frmDisplayScreen* chartWindow = chart::displayScreens().currentScreen();
+        return chartWindow ? platform::text::trim(chartWindow->state().LoadedSymbol) : std::string();
+    }
+
+    StartUp::StartUpResult m_started;
+};
+
+TEST_F(MainMenusTest, RightClicksOnTheOpenButtonStepThroughTheDataFolder)
+{
+    ASSERT_TRUE(m_started.ok);
+    // requestDaily writes each file into Data/ASX; make that the data folder.
+    for (const char* code : {"NAB", "ANZ", "BHP"})
+        requestDaily(code, 120);
+    programState().CurrentDataPath = install("Data/ASX");
+    std::vector<std::string> opened;
+    for (int i = 0; i < 4; ++i) {
+        menus().imgTBButton_MouseUp(2, Qt::RightButton);
+        opened.push_back(currentSymbol());
+    }
+    EXPECT_EQ(opened, (std::vector<std::string>{"ANZ", "BHP", "NAB", "ANZ"}));
+    EXPECT_EQ(chart::displayScreens().count(), 4);
+}
+
+TEST_F(MainMenusTest, NewWorkspaceUnloadsEveryChartAndClosesToolWindows)
+{
+    ASSERT_TRUE(m_started.ok);
+    for (const char* code : {"BHP", "NAB", "ANZ"})
+        open(code);
+    ASSERT_EQ(chart::displayScreens().count(), 3);
+    EXPECT_TRUE(window().commands().isVisible("MMClear"));
+    menus().imgToggle_Click(3); // My Indicators, a tool window
+    auto myIndicatorsOpen = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (dynamic_cast<frmMyIndicators*>(w) && w->isVisible())
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(myIndicatorsOpen());
+
+    ASSERT_TRUE(window().commands().trigger("mnuFileNew"));
+    EXPECT_EQ(chart::displayScreens().count(), 0);
+    EXPECT_EQ(chart::displayScreens().CurrentScreen, 0);
+    for (const char* menu : {"mmCharting", "MMClear", "mmIndicatorMenu"})
+        EXPECT_FALSE(window().commands().isVisible(menu)) << menu;
+    EXPECT_FALSE(window().pictoolbar1->isVisible());
+    EXPECT_FALSE(myIndicatorsOpen());
+
+    // With no chart it only hides the chart menus and resets the flags.
+    programState().ClosingProgram = true;
+    window().SetupNewScreen();
+    EXPECT_FALSE(programState().ClosingProgram);
+    EXPECT_FALSE(window().commands().isVisible("MMClear"));
+}
+
+TEST_F(MainMenusTest, ClearAllAsksFirstAndClearsOnlyOnYes)
+{
+    ASSERT_TRUE(m_started.ok);
+    open("BHP");
+    frmDisplayScreen* chartWindow = chart::displayScreens().currentScreen();
+    ASSERT_NE(chartWindow, nullptr);
+    chartWindow->SetupIndicator(1); // RSI
+    const auto indicatorsShown = [chartWindow] { return chartWindow->state().IndColumn; };
+    ASSERT_GT(indicatorsShown(), 0);
+
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDNO);
+    window().commands().trigger(ItemName("mnuCLear", 6));
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].text, "About to clear all of the workspace, CONTINUE?");
+    EXPECT_EQ(box.messages()[0].title, "Clear The Screen");
+    EXPECT_EQ(box.messages()[0].style, platform::MB_YesNo + platform::MB_Question);
+    EXPECT_GT(indicatorsShown(), 0);
+
+    // The tool bar's clear button runs the same command.
+    box.answer(platform::IDYES);
+    menus().imgTBButton_MouseUp(7, Qt::LeftButton);
+    EXPECT_EQ(box.messages().size(), 2u);
+    EXPECT_EQ(indicatorsShown(), 0);
+}
+
+TEST_F(MainMenusTest, ClearAllIndicatorsAndTheClearCommandsNeedAChart)
+{
+    ASSERT_TRUE(m_started.ok);
+    // Without a chart no clear command runs (the menu is hidden).
+    EXPECT_FALSE(window().commands().trigger(ItemName("mnuCLear", 3)));
+    open("BHP");
+    frmDisplayScreen* chartWindow = chart::displayScreens().currentScreen();
+    chartWindow->SetupIndicator(1);
+    chartWindow->SetupIndicator(10);
+    ASSERT_GT(chartWindow->state().IndColumn, 1);
+    EXPECT_TRUE(window().commands().trigger(ItemName("mnuCLear", 3)));
+    EXPECT_EQ(chartWindow->state().IndColumn, 0);
+}
+
+TEST_F(MainMenusTest, WorkspacesAreSavedUnderTheCutLowerCaseNameAndMoveTheFolder)
+{
+    ASSERT_TRUE(m_started.ok);
+    open("BHP");
+    tqtest::ScriptedDialogs dialogs;
+    tqtest::ScriptedMessageBox box;
+    const std::string sets = install("Sets");
+    platform::paths::createFolders(sets);
+    dialogs.answerSave(sets + "/Week.12");
+    box.answer(platform::IDYES);
+    ASSERT_TRUE(window().commands().trigger("mnuFileSaveWorkSpace"));
+    ASSERT_EQ(dialogs.fileRequests().size(), 1u);
+    EXPECT_EQ(dialogs.fileRequests()[0].title, "Save Workspace");
+    EXPECT_TRUE(platform::fileExists(sets + "/week.wsp"));
+    EXPECT_EQ(programState().WorkspaceFolder, sets);
+
+    // Cancel changes nothing; a chosen file's folder becomes the folder.
+    dialogs.answerOpen(std::nullopt);
+    window().commands().trigger("mnuFileOpenWorkSpace");
+    EXPECT_EQ(programState().WorkspaceFolder, sets);
+    const std::string monday = write("Other/Monday.WSP", "");
+    dialogs.answerOpen(monday);
+    window().commands().trigger("mnuFileOpenWorkSpace");
+    EXPECT_EQ(dialogs.fileRequests().back().title, "Open Workspace file");
+    EXPECT_EQ(dialogs.fileRequests().back().initialFolder, sets);
+    EXPECT_EQ(programState().WorkspaceFolder, install("Other"));
+}
+
+TEST_F(MainMenusTest, PlayWorkspaceChartsNeedsAWorkspaceFile)
+{
+    ASSERT_TRUE(m_started.ok);
+    // Disabled until the auto-play window is there.
+    EXPECT_FALSE(window().commands().isEnabled("mnuFilePlayWorkSpace"));
+    std::vector<std::string> played;
+    menus().ShowAutoPlay = [&played](const std::vector<std::string>& names) { played = names; };
+    window().RefreshMenus();
+    EXPECT_TRUE(window().commands().isEnabled("mnuFilePlayWorkSpace"));
+
+    programState().WorkspaceFolder = install("WS");
+    platform::paths::createFolders(install("WS"));
+    {
+        tqtest::ScriptedMessageBox box;
+        box.answer(platform::IDOK);
+        window().commands().trigger("mnuFilePlayWorkSpace");
+        ASSERT_EQ(box.messages().size(), 1u);
+        EXPECT_EQ(box.messages()[0].text, "No workspace files exist.");
+        EXPECT_EQ(box.messages()[0].title, "Workspace Error");
+        EXPECT_TRUE(played.empty());
+    }
+    write("WS/b.WSP", "");
+    write("WS/A.WSP", "");
+    window().commands().trigger("mnuFilePlayWorkSpace");
+    EXPECT_EQ(played, (std::vector<std::string>{"", "A.WSP", "b.WSP"}));
+}
+
+TEST_F(MainMenusTest, TheDataInstallerMissingGivesItsMessage)
+{
+    ASSERT_TRUE(m_started.ok);
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDOK);
+    window().commands().trigger(ItemName("mnuFileDataSets", 1));
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].text, "The Data Installation program can not be found or is not responding.");
+    EXPECT_EQ(box.messages()[0].title, "CD Data Installer Error");
+}
+
+TEST_F(MainMenusTest, ToolBarButtonsFollowTheirCommandsAndDrawTheirEdges)
+{
+    ASSERT_TRUE(m_started.ok);
+    open("BHP");
+    const auto enabled = [this](int button) {
+        return window().imgTBButton[static_cast<std::size_t>(button)]->isEnabled();
+    };
+    for (int button : {0, 2, 5, 6, 7, 9, 10, 11})
+        EXPECT_TRUE(enabled(button)) << button;
+    // The drawing tools and the simulated chart wait for their windows.
+    for (int button : {8, 21, 22, 30, 35, 39})
+        EXPECT_FALSE(enabled(button)) << button;
+
+    const auto edge = [this](int button) {
+        return window().imgTBButton[static_cast<std::size_t>(button)]->frameStyle();
+    };
+    constexpr int raised = QFrame::Panel | QFrame::Raised;
+    constexpr int sunken = QFrame::Panel | QFrame::Sunken;
+    menus().imgTBButton_MouseMove(9);
+    EXPECT_EQ(window().LastTBButton, 9);
+    EXPECT_EQ(edge(9), raised);
+    menus().imgTBButton_MouseDown(10);
+    EXPECT_EQ(edge(10), sunken);
+    EXPECT_EQ(edge(9), int(QFrame::NoFrame)); // one edge at a time
+    // The weekly button shows the chart's weekly bars and leaves no edge.
+    menus().imgTBButton_MouseUp(10, Qt::LeftButton, 5, 5);
+    EXPECT_EQ(edge(10), int(QFrame::NoFrame));
+    EXPECT_EQ(chart::displayScreens().currentScreen()->state().Header.Period, 5.0f);
+    menus().imgTBButton_MouseDown(35);
+    EXPECT_EQ(edge(35), int(QFrame::NoFrame)); // no pressed edge on the simulated-chart button
+}
+
+TEST_F(MainMenusTest, PanelTogglesNeedAChartAndHideThePriceBars)
+{
+    ASSERT_TRUE(m_started.ok);
+    EXPECT_EQ(window().imgToggle[2]->toolTip(), "Show/Hide Chart");
+    EXPECT_FALSE(window().imgToggle[4]->isEnabled());
+    menus().imgToggle_Click(2); // no chart: nothing
+    open("BHP");
+    frmDisplayScreen* chartWindow = chart::displayScreens().currentScreen();
+    const bool before = chartWindow->state().PriceBarsHidden;
+    menus().imgToggle_Click(2);
+    EXPECT_NE(chartWindow->state().PriceBarsHidden, before);
+}
+
+} // namespace
