@@ -20,6 +20,7 @@
 
 #include <common/DataFileRoutines.h>
 #include <common/DataFiles.h>
+#include <common/MainWindowLink.h>
 #include <common/MessageCatalogue.h>
 #include <common/ProgramState.h>
 #include <common/QuickViews.h>
@@ -220,7 +221,20 @@ void MainMenuCommands::mnuFileOpenWorkSpace_Click()
     if (!chosen || chosen->empty())
         return;
     state.WorkspaceFolder = MainMenus::WorkspaceFolderOf(*chosen);
+    // The first chart the workspace opens joins the recent files.
+    auto& link = mainWindowLink();
+    const auto setupActiveChart = link.SetupActiveChart;
+    bool first = true;
+    if (setupActiveChart)
+        link.SetupActiveChart = [this, &first, &setupActiveChart](const std::string& file) {
+            m_window.AddActiveChartToRecentFiles = first;
+            first = false;
+            const int screen = setupActiveChart(file);
+            m_window.AddActiveChartToRecentFiles = false;
+            return screen;
+        };
     DataFileRoutines::OpenWorkspaceFile(*chosen);
+    link.SetupActiveChart = setupActiveChart;
 }
 
 void MainMenuCommands::mnuFileSaveWorkSpace_Click()
