@@ -265,7 +265,7 @@ TEST_F(MainMenusTest, PlayWorkspaceChartsNeedsAWorkspaceFile)
     EXPECT_EQ(played, (std::vector<std::string>{"", "A.WSP", "b.WSP"}));
 }
 
-TEST_F(MainMenusTest, TheDataInstallerMissingGivesItsMessage)
+TEST_F(MainMenusTest, TheDataInstallerAndThePrinterSetUpReportWhatTheyFound)
 {
     ASSERT_TRUE(m_started.ok);
     tqtest::ScriptedMessageBox box;
@@ -274,6 +274,18 @@ TEST_F(MainMenusTest, TheDataInstallerMissingGivesItsMessage)
     ASSERT_EQ(box.messages().size(), 1u);
     EXPECT_EQ(box.messages()[0].text, "The Data Installation program can not be found or is not responding.");
     EXPECT_EQ(box.messages()[0].title, "CD Data Installer Error");
+
+    // The printer's name is shown after OK and after Cancel alike.
+    tqtest::ScriptedDialogs dialogs;
+    platform::PrinterChoice office;
+    office.printerName = "Office";
+    dialogs.answerPrinter(office).answerPrinter(std::nullopt);
+    box.answer(platform::IDOK).answer(platform::IDOK);
+    window().commands().trigger("mnuFilePrintSetup");
+    window().commands().trigger("mnuFilePrintSetup");
+    ASSERT_EQ(box.messages().size(), 3u);
+    EXPECT_EQ(box.messages()[1].text, "Office");
+    EXPECT_EQ(box.messages()[2].text, "Office");
 }
 
 TEST_F(MainMenusTest, ToolBarButtonsFollowTheirCommandsAndDrawTheirEdges)
