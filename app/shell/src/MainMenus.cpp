@@ -434,7 +434,7 @@ void MainMenuCommands::imgTBButton_MouseMove(int index)
     m_window.LastTBButton = index;
 }
 
-void MainMenuCommands::imgTBButton_MouseUp(int index, Qt::MouseButton button, int x, int y)
+void MainMenuCommands::imgTBButton_MouseUp(int index, Qt::MouseButton button, [[maybe_unused]] int x, int y)
 {
     if (index < 0 || index >= static_cast<int>(m_window.imgTBButton.size()))
         return;
@@ -444,7 +444,6 @@ void MainMenuCommands::imgTBButton_MouseUp(int index, Qt::MouseButton button, in
         rightButton(index);
     letMessagesRun();
     ClearMainToolBarDrawing();
-    (void)x;
     // Buttons that start a tool keep their hover edge while the pointer
     // stays on the tool bar.
     const bool keepsEdge = (index >= 14 && index <= 18) || (index >= 21 && index <= 33);

@@ -80,9 +80,10 @@ public:
     void mnuChartingColour_Click();
     void mnuCLear_Click(int index);
 
-    // The main tool bar: press, hover and release of button index (x and y
-    // in the button's pixels); the hover (0) or pressed (1) edge; the next
-    // price file of the data folder.
+    // The main tool bar: press, hover and release of button index (x in the
+    // button's pixels, which half of the simulated-chart button was released
+    // once its builder exists; y in the tool bar's); the hover (0) or
+    // pressed (1) edge; the next price file of the data folder.
     void imgTBButton_MouseDown(int index);
     void imgTBButton_MouseMove(int index);
     void imgTBButton_MouseUp(int index, Qt::MouseButton button, int x = 0, int y = 0);
