@@ -265,23 +265,25 @@ void frmImportData::buildControls()
     cmbMarket = new QComboBox(this);
     cmbMarket->setGeometry(410, 206, 250, 24);
 
-    auto* layoutHeading = caption(this, "Text File Layout", 350, 234, 200);
+    auto* layoutHeading = caption(this, "Text File Layout", 350, 236, 130);
     layoutHeading->setFont(bold);
-    caption(this, "Number of Fields", 350, 256, 110);
+    caption(this, "Number of Fields", 490, 236, 100);
     cmbNumFields = new QComboBox(this);
     for (int count : TextImport::kFieldCounts)
         cmbNumFields->addItem(QString::number(count));
-    cmbNumFields->setGeometry(470, 254, 60, 24);
+    cmbNumFields->setGeometry(600, 234, 60, 24);
     connect(cmbNumFields, &QComboBox::activated, this, [this] { cmbNumFields_Click(); });
 
+    // Each field's caption stands over its list, so the lists are wide
+    // enough to show "Derivative Code" and "Open Interest" whole.
     for (int i = 0; i < TextImport::kFieldPositions; ++i) {
         const int x = 350 + (i / 5) * 158;
-        const int y = 284 + (i % 5) * 32;
-        caption(this, QString("Field %1").arg(i + 1), x, y + 2, 50);
+        const int y = 262 + (i % 5) * 37;
+        caption(this, QString("Field %1").arg(i + 1), x, y, 150)->setFixedHeight(15);
         auto* box = new QComboBox(this);
         for (const char* type : TextImport::FieldTypeNames())
             box->addItem(type);
-        box->setGeometry(x + 50, y, 104, 24);
+        box->setGeometry(x, y + 15, 152, 22);
         cmbFieldType[static_cast<std::size_t>(i)] = box;
     }
 
