@@ -1,5 +1,6 @@
 #include <datamanager/frmMainStartup.h>
 
+#include "FolderComboBox.h"
 #include "HotSpot.h"
 
 #include <datamanager/DataManagerState.h>
@@ -133,7 +134,7 @@ void frmMainStartup::buildControls()
 
     // The browser.
     caption(this, "Look In:", 280, 76, 60);
-    cmbDataFolders = new QComboBox(this);
+    cmbDataFolders = new DataManagerInternal::FolderComboBox(this);
     cmbDataFolders->setGeometry(340, 73, 240, 24);
     connect(cmbDataFolders, &QComboBox::activated, this, [this](int position) { selectDataFolder(position); });
     imgBrowse = new QPushButton("Browse", this);

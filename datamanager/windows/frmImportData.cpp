@@ -1,5 +1,6 @@
 #include <datamanager/frmImportData.h>
 
+#include "../mainwindow/FolderComboBox.h"
 #include "../mainwindow/HotSpot.h"
 
 #include <datamanager/DataManagerState.h>
@@ -256,7 +257,7 @@ void frmImportData::buildControls()
     bold.setBold(true);
     labFolderDesc->setFont(bold);
     caption(this, "Store In:", 350, 182, 60);
-    CmbDataFolders = new QComboBox(this);
+    CmbDataFolders = new DataManagerInternal::FolderComboBox(this);
     CmbDataFolders->setGeometry(410, 180, 185, 24);
     connect(CmbDataFolders, &QComboBox::activated, this, [this] { CmbDataFolders_Click(); });
     btnBrowse2 = button(this, "Folders", 600, 180, 60);
