@@ -452,6 +452,10 @@ TEST_F(TextImportTest, HiddenFilesKeepTheirWholeName)
     EXPECT_FALSE(HideImportFile("a.1.CS#", true, folder, "CSV"));
     ASSERT_TRUE(HideImportFile("a.1.CS#", false, folder, "CSV"));
     EXPECT_EQ(m_dir.read("ASCII/a.1.CSV"), "x");
+    // "All Files" has no hidden name: the file keeps its own.
+    EXPECT_FALSE(HideImportFile("a.1.CSV", true, folder, "*"));
+    EXPECT_FALSE(HideImportFile("a.2.CS#", false, folder, "*"));
+    EXPECT_EQ(platform::paths::list(folder, "*"), (std::vector<std::string>{"a.1.CSV", "a.2.CS#"}));
 }
 
 TEST_F(TextImportTest, ACsvHistoryOfRealShapeLoadsAsChartBars)

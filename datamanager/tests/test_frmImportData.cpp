@@ -204,6 +204,27 @@ TEST_F(ImportWindowTest, TheImportButtonRunsOverTheChosenFiles)
     EXPECT_EQ(iniValue("RizuVorovod", "Import Last File"), "20010923.txt");
 }
 
+TEST_F(ImportWindowTest, AllFilesImportWithoutHidingAndKeepHideOff)
+{
+    pointImportFolderAtAscii();
+    m_dir.write("ASCII/BHP.csv", "BHP,20010924,10.50,10.80,10.40,10.70,123400\r\n");
+    frmImportData window;
+    window.cmbCentsDollars->setCurrentIndex(0);
+    window.cmbInstrumentType->setCurrentIndex(4);
+    window.cmbInstrumentType_Click();
+    ASSERT_TRUE(window.chkAutoHide->isChecked());
+    window.File1->item(0)->setSelected(true);
+    tqtest::ScriptedMessageBox messages;
+    messages.answer(platform::IDYES);
+    window.btnImport_Click();
+    EXPECT_EQ(records("BHP.EOD"), 1);
+    EXPECT_EQ(platform::paths::list(m_dir.file("ASCII"), "*"), std::vector<std::string>{"BHP.csv"});
+    for (const QPushButton* button : {window.btnHide, window.btnShowBackup, window.btnShowMain, window.btnRestore})
+        EXPECT_FALSE(button->isEnabled()) << fromQString(button->text());
+    EXPECT_TRUE(window.btnImport->isEnabled());
+    window.close();
+}
+
 TEST_F(ImportWindowTest, AListFileImportsItsFilesOnItsOwn)
 {
     pointImportFolderAtAscii();

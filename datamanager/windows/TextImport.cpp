@@ -527,6 +527,10 @@ bool HideImportFile(const std::string& path, bool hide, const std::string& folde
         platform::text::istartsWith(trimmed, prefix) ? trimmed.substr(prefix.size()) : platform::paths::fileName(trimmed);
     if (hide && !name.empty() && name.back() == '#')
         return false;
+    // "All Files" has no extension of its own to hide under: its hidden name
+    // would end in "*#" and no file type's backup list would show it again.
+    if (fileTypeExtension.empty() || fileTypeExtension.find('*') != std::string::npos)
+        return false;
     const std::string source = platform::paths::join(folder, name);
     const std::string target =
         platform::paths::join(folder, hide ? HiddenName(name, fileTypeExtension) : VisibleName(name, fileTypeExtension));

@@ -460,13 +460,19 @@ void frmImportData::CmbDataFolders_Click()
 void frmImportData::cmbInstrumentType_Click()
 {
     const int type = cmbInstrumentType->currentIndex();
+    enableHideButtons();
+    m_fileTypeExtension = TypeExtension(type);
+    File1->setPattern(TypePattern(type));
+}
+
+void frmImportData::enableHideButtons()
+{
+    const int type = cmbInstrumentType->currentIndex();
     const bool oneType = type >= 0 && type < 4;
     btnRestore->setEnabled(false);
     btnHide->setEnabled(oneType);
     btnShowBackup->setEnabled(oneType);
     btnShowMain->setEnabled(oneType);
-    m_fileTypeExtension = TypeExtension(type);
-    File1->setPattern(TypePattern(type));
 }
 
 void frmImportData::setFieldLayout(const TextImport::FieldLayout& layout)
@@ -651,7 +657,8 @@ void frmImportData::btnImport_Click()
     btnImport->show();
     setControlsEnabled(true);
     disableUnusedFields();
-    btnRestore->setEnabled(false);
+    // "All Files" keeps Hide and the backup buttons off after a run too.
+    enableHideButtons();
     File1->refresh();
     QApplication::restoreOverrideCursor();
     m_importRunning = false;

@@ -131,6 +131,7 @@ private:
     void showImportList(bool show);
     void renameSelected(bool hide);
     void setControlsEnabled(bool enabled);
+    void enableHideButtons();
 
     bool m_isLoading = false;
     bool m_importRunning = false;
