@@ -10,6 +10,7 @@
 #include <chart/ActiveCharts.h>
 #include <chart/DisplayScreens.h>
 #include <chart/DrawnObjects.h>
+#include <chart/OverlayChart.h>
 #include <chart/Workspaces.h>
 #include <chart/frmDisplayScreen.h>
 
@@ -299,6 +300,15 @@ void MainMenuCommands::registerChartingAndClear()
 {
     auto& commands = m_window.commands();
     commands.setHandler("mnuChartingColour", [this] { mnuChartingColour_Click(); });
+    // Storing is the chart's own; plotting and removing go through the
+    // chart window's overlay drawing, and are offered once that is there.
+    commands.setHandler("mnuChartOverlay", [this] { mnuChartOverlay_Click(); });
+    commands.setHandler("mnuChartPlotOverlay", [this] { mnuChartPlotOverlay_Click(); });
+    commands.addEnabledRule("mnuChartPlotOverlay",
+                            [this](const MainCommands::MenuState&) { return bool(m_window.chartCalls.PlotOverlay); });
+    commands.setHandler("mnuChartRemoveOverlay", [this] { mnuChartRemoveOverlay_Click(); });
+    commands.addEnabledRule("mnuChartRemoveOverlay",
+                            [this](const MainCommands::MenuState&) { return bool(m_window.chartCalls.SetChartType); });
     for (int index = 0; index <= 6; ++index)
         commands.setHandler(ItemName("mnuCLear", index), [this, index] { mnuCLear_Click(index); });
 }
@@ -307,6 +317,42 @@ void MainMenuCommands::mnuChartingColour_Click()
 {
     frmColourSettings window(&m_window);
     window.exec();
+}
+
+void MainMenuCommands::mnuChartOverlay_Click()
+{
+    frmDisplayScreen* window = currentChart();
+    if (!window)
+        return;
+    const std::string caption = chart::StoreOverlay(false, window->state().Header, window->state().PriceBars);
+    auto& menus = m_window.menuState();
+    menus.chartPlotOverlay = true;
+    menus.overlayPlot = true;
+    m_window.RefreshMenus();
+    if (!caption.empty())
+        m_window.commands().action(ItemName("MnuFloat", 10))->setText(QString::fromStdString(caption));
+}
+
+void MainMenuCommands::mnuChartPlotOverlay_Click()
+{
+    frmDisplayScreen* window = currentChart();
+    if (!window || !m_window.chartCalls.PlotOverlay)
+        return;
+    m_window.chartCalls.PlotOverlay(*window);
+    m_window.menuState().overlayShown = window->state().Header.OverlayShown != 0;
+    m_window.RefreshMenus();
+}
+
+void MainMenuCommands::mnuChartRemoveOverlay_Click()
+{
+    frmDisplayScreen* window = currentChart();
+    if (!window || !m_window.chartCalls.SetChartType)
+        return;
+    // The chart type drawn again without the overlay.
+    window->state().Header.OverlayShown = 0;
+    m_window.chartCalls.SetChartType(*window, window->state().Header.ChartType);
+    m_window.menuState().overlayShown = false;
+    m_window.RefreshMenus();
 }
 
 void MainMenuCommands::mnuCLear_Click(int index)

@@ -78,6 +78,9 @@ public:
 
     // Charting and Clear menus.
     void mnuChartingColour_Click();
+    void mnuChartOverlay_Click();
+    void mnuChartPlotOverlay_Click();
+    void mnuChartRemoveOverlay_Click();
     void mnuCLear_Click(int index);
 
     // The main tool bar: press, hover and release of button index (x in the
