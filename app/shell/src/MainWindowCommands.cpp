@@ -31,6 +31,22 @@ ChartCalls ChartWindowCalls()
     calls.CheckOverlayStatus = [](frmDisplayScreen& window) { return window.CheckOverlayStatus(); };
     calls.ZoomOut = [](frmDisplayScreen& window) { window.ZoomOut(); };
     calls.ArmZoom = [](frmDisplayScreen& window) { window.ArmZoom(); };
+    calls.PrintChart = [](frmDisplayScreen& window) { window.PrintChart(); };
+    calls.FormCapture = [](frmDisplayScreen& window) { window.FormCapture(); };
+    calls.SetChartType = [](frmDisplayScreen& window, int chartType) {
+        window.SetChartType(static_cast<int16_t>(chartType));
+    };
+    calls.PlotOverlay = [](frmDisplayScreen& window) { window.PlotOverlay(); };
+    calls.AdjustFile = [](frmDisplayScreen& window) { window.AdjustFile(); };
+    // The readout back at the chart's default bar, the data window gone.
+    calls.DisplayDataValues = [](frmDisplayScreen& window) {
+        window.DisplayDataValues(0);
+        window.CloseDataWindow();
+    };
+    calls.DisplayDataInWindow = [](frmDisplayScreen& window) {
+        int16_t bar = 0;
+        window.DisplayDataInWindow(bar, 0);
+    };
     return calls;
 }
 

@@ -40,6 +40,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -112,6 +113,10 @@ QLabel* pictureButton(QWidget* parent, const QString& name, const QPixmap& pictu
 mdiMainStartup::mdiMainStartup(QWidget* parent) : QMainWindow(parent), m_commands(this)
 {
     setObjectName("mdiMainStartup");
+    // The program's emblem, not the toolkit's, on every window of the
+    // program (the maximised chart shows it at the left of the menu bar).
+    QApplication::setWindowIcon(QIcon(ShellPictures::TitleEmblem(32)));
+    setWindowIcon(QApplication::windowIcon());
     buildControls();
     auto& link = mainWindowLink();
     link.mdiMainStartup = this;

@@ -12,6 +12,10 @@
 
 #include <chart/DisplayScreens.h>
 #include <chart/OverlayChart.h>
+#include <chart/frmDataWindow.h>
+
+#include <QCoreApplication>
+#include <QEvent>
 #include <chart/frmDisplayScreen.h>
 
 #include <platform/ini.h>
@@ -338,13 +342,23 @@ TEST_F(ChartCommandsTest, CommandsOnTheCurrentChart)
     EXPECT_EQ(box.messages()[0].title, "No Portfolio Available");
     EXPECT_EQ(box.messages()[0].text.substr(0, 59), "A portfolio must be opened before a share can be added dire");
 
-    std::vector<int> types;
-    EXPECT_FALSE(enabled("mnuChartType(3)"));
-    window().chartCalls.SetChartType = [&](frmDisplayScreen&, int type) { types.push_back(type); };
-    window().RefreshMenus();
+    // The chart-type items reach the chart window itself.
+    ASSERT_TRUE(enabled("mnuChartType(3)"));
     EXPECT_TRUE(window().commands().trigger("mnuChartType(3)"));
-    EXPECT_EQ(types, std::vector<int>{3});
+    EXPECT_EQ(chart->state().Header.ChartType, 3);
     EXPECT_EQ(programState().DefaultChartType, 3);
+    // "Display Data...." opens the data window on the chart's default bar
+    // and closes it again.
+    window().mnuViewDiplayData_Click();
+    ASSERT_NE(frmDataWindow::instance(false), nullptr);
+    EXPECT_GT(frmDataWindow::instance(false)->rowCount(), 0);
+    window().mnuViewDiplayData_Click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(frmDataWindow::instance(false), nullptr);
+    // A side of the chart window not built offers no command.
+    window().chartCalls.SetChartType = nullptr;
+    window().RefreshMenus();
+    EXPECT_FALSE(enabled("mnuChartType(3)"));
 
     // Zoom in asks about a shown overlay first; No leaves the tool alone.
     bool keepOverlay = true;
