@@ -308,7 +308,13 @@ void MainMenuCommands::registerChartingAndClear()
                             [this](const MainCommands::MenuState&) { return bool(m_window.chartCalls.PlotOverlay); });
     commands.setHandler("mnuChartRemoveOverlay", [this] { mnuChartRemoveOverlay_Click(); });
     commands.addEnabledRule("mnuChartRemoveOverlay",
-                            [this](const MainCommands::MenuState&) { return bool(m_window.chartCalls.SetChartType); });
+                            [this](const MainCommands::MenuState&) { return bool(m_window.chartCalls.RemoveOverlay); });
+    commands.setHandler("mnuChartChangeScale", [this] {
+        if (frmDisplayScreen* window = currentChart(); window && m_window.chartCalls.ChangeScale)
+            m_window.chartCalls.ChangeScale(*window);
+    });
+    commands.addEnabledRule("mnuChartChangeScale",
+                            [this](const MainCommands::MenuState&) { return bool(m_window.chartCalls.ChangeScale); });
     for (int index = 0; index <= 6; ++index)
         commands.setHandler(ItemName("mnuCLear", index), [this, index] { mnuCLear_Click(index); });
 }
@@ -324,7 +330,7 @@ void MainMenuCommands::mnuChartOverlay_Click()
     frmDisplayScreen* window = currentChart();
     if (!window)
         return;
-    const std::string caption = chart::StoreOverlay(false, window->state().Header, window->state().PriceBars);
+    const std::string caption = window->StoreOverlay(false);
     auto& menus = m_window.menuState();
     menus.chartPlotOverlay = true;
     menus.overlayPlot = true;
@@ -346,11 +352,9 @@ void MainMenuCommands::mnuChartPlotOverlay_Click()
 void MainMenuCommands::mnuChartRemoveOverlay_Click()
 {
     frmDisplayScreen* window = currentChart();
-    if (!window || !m_window.chartCalls.SetChartType)
+    if (!window || !m_window.chartCalls.RemoveOverlay)
         return;
-    // The chart type drawn again without the overlay.
-    window->state().Header.OverlayShown = 0;
-    m_window.chartCalls.SetChartType(*window, window->state().Header.ChartType);
+    m_window.chartCalls.RemoveOverlay(*window);
     m_window.menuState().overlayShown = false;
     m_window.RefreshMenus();
 }

@@ -37,6 +37,8 @@ ChartCalls ChartWindowCalls()
         window.SetChartType(static_cast<int16_t>(chartType));
     };
     calls.PlotOverlay = [](frmDisplayScreen& window) { window.PlotOverlay(); };
+    calls.RemoveOverlay = [](frmDisplayScreen& window) { window.RemoveOverlay(); };
+    calls.ChangeScale = [](frmDisplayScreen& window) { window.ChangeScaleSettings(false); };
     calls.AdjustFile = [](frmDisplayScreen& window) { window.AdjustFile(); };
     // The readout back at the chart's default bar, the data window gone.
     calls.DisplayDataValues = [](frmDisplayScreen& window) {

@@ -208,29 +208,21 @@ TEST_F(MainMenusTest, TheOverlayItemsWorkAsASequence)
     ASSERT_TRUE(m_started.ok);
     open("BHP");
     auto& commands = window().commands();
-    int plotted = 0;
-    std::vector<int> redrawnAs;
-    window().chartCalls.PlotOverlay = [&plotted](frmDisplayScreen& w) {
-        ++plotted;
-        w.state().Header.OverlayShown = -1;
-    };
-    window().chartCalls.SetChartType = [&redrawnAs](frmDisplayScreen&, int type) { redrawnAs.push_back(type); };
-    window().RefreshMenus();
-
+    // The chart window's own overlay drawing, stored from this chart.
+    EXPECT_TRUE(commands.isEnabled("mnuChartChangeScale"));
     ASSERT_TRUE(commands.trigger("mnuChartOverlay"));
     EXPECT_TRUE(chart::storedOverlay().OverlayStored);
     EXPECT_EQ(commands.action(ItemName("MnuFloat", 10))->text().toStdString().rfind("Overlay:- ", 0), 0u);
     EXPECT_TRUE(commands.isEnabled("mnuChartPlotOverlay"));
 
     ASSERT_TRUE(commands.trigger("mnuChartPlotOverlay"));
-    EXPECT_EQ(plotted, 1);
+    EXPECT_NE(chart::displayScreens().currentScreen()->state().Header.OverlayShown, 0);
     for (const char* item : {"mnuChartRemoveOverlay", "MnuFloat(11)", "MnuFloat(12)"})
         EXPECT_TRUE(commands.action(item)->isEnabled()) << item;
 
     ASSERT_TRUE(commands.trigger("mnuChartRemoveOverlay"));
     frmDisplayScreen* chartWindow = chart::displayScreens().currentScreen();
     EXPECT_EQ(chartWindow->state().Header.OverlayShown, 0);
-    EXPECT_EQ(redrawnAs, std::vector<int>{chartWindow->state().Header.ChartType});
     for (const char* item : {"MnuFloat(11)", "MnuFloat(12)", "mnuIndOther(3)"})
         EXPECT_FALSE(commands.action(item)->isEnabled()) << item;
     chart::StoreOverlay(true, {}, {});

@@ -21,6 +21,9 @@ struct ChartCalls {
     Call ZoomOut; // back to the whole loaded range
     Call ArmZoom; // the next drag across the price pane zooms in
     Call PlotOverlay;
+    Call RemoveOverlay;
+    // The scale dialog of the chart (it refuses a zoomed chart itself).
+    Call ChangeScale;
     Call ExtendLine;
     Call AdjustFile;
     Call AddToAlarmDB;
