@@ -1,15 +1,28 @@
 # Helpers shared by every module's CMakeLists.txt.
 
-# Precompiled Qt headers: each Qt target compiles them once, which saves most
-# of the time the Qt headers would otherwise cost in every source file. The
-# list holds what most of our windows include; the umbrella headers would
-# make a header far larger to build and load than they save.
+# Unity builds (TQ_UNITY, on by default): each target compiles its sources
+# in batches of eight, one compiler run per batch, so the standard, Qt and
+# GoogleTest headers are read once per batch rather than once per file;
+# that is most of a clean build's time, and CI builds everything twice (the
+# second time with the sanitizers). Names at file scope, anonymous
+# namespaces and `using namespace` included, are shared within a batch: a
+# source whose names clash with another's is kept out of the batches in
+# cmake/TQUnity.cmake.
+#
+# Precompiled Qt headers for builds without unity batches: each Qt target
+# compiles them once, which saves most of the time the Qt headers would
+# otherwise cost in every source file. In a unity build they cost more to
+# make than the few batches of a target save, so they are left out there.
+# The list holds what most of our windows include; the umbrella headers
+# would make a header far larger to build and load than they save.
 set(TQ_QT_PCH_HEADERS
   <QtCore/QObject> <QtCore/QString> <QtCore/QTimer>
   <QtGui/QPainter>
   <QtWidgets/QApplication> <QtWidgets/QLabel> <QtWidgets/QWidget>)
 function(tq_qt_pch target)
-  target_precompile_headers(${target} PRIVATE ${TQ_QT_PCH_HEADERS} <string> <vector>)
+  if(NOT TQ_UNITY)
+    target_precompile_headers(${target} PRIVATE ${TQ_QT_PCH_HEADERS} <string> <vector>)
+  endif()
 endfunction()
 
 # tq_add_test(<name> SOURCES ... LIBS ... [QT])
@@ -19,30 +32,50 @@ endfunction()
 # Test code itself compiles without optimisation: it runs for moments, and
 # -O0 builds the large test files in a good deal less time. The code under
 # test keeps the build's optimisation. In the sanitizer build (TQ_SANITIZE)
-# a program listed in TQ_SANITIZE_SKIPPED_TESTS is left out of the build and
-# of the tests.
+# only the programs listed in TQ_SANITIZE_TESTS are built and run.
 function(tq_add_test name)
   cmake_parse_arguments(ARG "QT" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE -O0)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} tqplatformtesting GTest::gtest GTest::gmock)
-  # GoogleTest's header costs every test file a few seconds; precompile it.
   if(ARG_QT)
     # A main that makes the QApplication windows need.
     target_link_libraries(${name} PRIVATE tqqttestmain)
-    target_precompile_headers(${name} PRIVATE <gtest/gtest.h> ${TQ_QT_PCH_HEADERS} <string> <vector>)
   else()
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
-    target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <string> <vector>)
   endif()
-  if(TQ_SANITIZE AND name IN_LIST TQ_SANITIZE_SKIPPED_TESTS)
-    set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
-    return()
+  # Without unity batches GoogleTest's header costs every test file a few
+  # seconds; precompile it there.
+  if(NOT TQ_UNITY)
+    if(ARG_QT)
+      target_precompile_headers(${name} PRIVATE <gtest/gtest.h> ${TQ_QT_PCH_HEADERS} <string> <vector>)
+    else()
+      target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <string> <vector>)
+    endif()
+  endif()
+  if(TQ_SANITIZE)
+    if(NOT name IN_LIST TQ_SANITIZE_TESTS)
+      return()
+    endif()
+    add_dependencies(tq_sanitized_tests ${name})
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TQT_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config;TQT_HOME=${CMAKE_BINARY_DIR}/test-home" TIMEOUT 300)
+    PROPERTIES TIMEOUT 300)
+  # gtest_discover_tests hands its PROPERTIES on as one flat list, which
+  # splits a list-valued ENVIRONMENT after its first entry; a test include
+  # of our own, read after the discovered tests, sets the whole list on each.
+  set(environment
+    QT_QPA_PLATFORM=offscreen
+    TQT_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config
+    TQT_HOME=${CMAKE_BINARY_DIR}/test-home)
+  set(environment_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
+  file(WRITE ${environment_file}
+    "if(${name}_TESTS)\n"
+    "  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT [==[${environment}]==])\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment_file})
 endfunction()
 
 # tq_add_benchmark(<name> SOURCES ... LIBS ...)

@@ -6,6 +6,8 @@
 
 #include <platform/qt/qtplatform.h>
 
+#include <QCoreApplication>
+#include <QLabel>
 #include <QMdiSubWindow>
 
 using namespace chart;

@@ -8,6 +8,7 @@
 #include <platform/qt/qtplatform.h>
 #include <platform/twips.h>
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QMouseEvent>

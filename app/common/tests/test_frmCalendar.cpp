@@ -3,6 +3,7 @@
 #include <common/DateFunctions.h>
 #include <common/frmCalendar.h>
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>

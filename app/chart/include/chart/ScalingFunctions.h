@@ -18,6 +18,7 @@
 
 #include <indicators/IndicatorTypes.h>
 
+#include <QPoint>
 #include <QSize>
 
 #include <cstdint>

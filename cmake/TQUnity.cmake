@@ -1,0 +1,31 @@
+# Sources compiled on their own rather than in a unity batch, by folder:
+# each holds names at file scope (in an anonymous namespace, or brought in
+# by `using namespace`) that clash with those of another source of the
+# same target. Renaming the clash away is as good; then drop the entry.
+set(TQ_UNITY_SEPARATE
+  app/indicators src/IndicatorCatalogue.cpp
+  app/indicators tests/test_catalogue_values.cpp
+  app/indicators tests/test_indicator_files.cpp
+  app/common tests/test_DataFileRoutines.cpp
+  app/indicatorsettings src/frmIndicatorSettings.cpp
+  app/indicatorsettings tests/test_SetupRoutines.cpp
+  app/indicatorsettings tests/test_FactorySettings.cpp
+  app/chartdialogs src/frmDataPath.cpp
+  app/chart src/ObjectLayers.cpp
+  app/chart src/Overlays.cpp
+  app/chart src/PointFigure.cpp
+  app/chart src/ScalingFunctions.cpp
+  app/chart tests/test_Workspaces.cpp
+  app/shell src/mdiMainStartup.cpp
+  libs/tqmain tests/test_helpers.cpp
+)
+if(TQ_UNITY)
+  while(TQ_UNITY_SEPARATE)
+    list(POP_FRONT TQ_UNITY_SEPARATE folder source)
+    if(folder IN_LIST TQ_MODULES AND EXISTS ${CMAKE_SOURCE_DIR}/${folder}/CMakeLists.txt)
+      set_source_files_properties(${CMAKE_SOURCE_DIR}/${folder}/${source}
+        DIRECTORY ${CMAKE_SOURCE_DIR}/${folder}
+        PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endwhile()
+endif()
