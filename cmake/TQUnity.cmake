@@ -10,6 +10,9 @@ set(TQ_UNITY_SEPARATE
   app/indicatorsettings src/frmIndicatorSettings.cpp
   app/indicatorsettings tests/test_SetupRoutines.cpp
   app/indicatorsettings tests/test_FactorySettings.cpp
+  app/indicatorsettings tests/test_SetupRoutinesII.cpp
+  app/indicatorsettings src/SetupRoutinesPrice.cpp
+  app/indicatorsettings src/SetupRoutinesWindow.cpp
   app/chartdialogs src/frmDataPath.cpp
   app/chart src/ObjectLayers.cpp
   app/chart src/Overlays.cpp

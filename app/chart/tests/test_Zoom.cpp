@@ -14,6 +14,7 @@
 #include <platform/paths.h>
 #include <platform/qt/qtplatform.h>
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 
 #include <map>
