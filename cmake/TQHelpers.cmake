@@ -7,22 +7,18 @@
 # second time with the sanitizers). Names at file scope, anonymous
 # namespaces and `using namespace` included, are shared within a batch: a
 # source whose names clash with another's is kept out of the batches in
-# cmake/TQUnity.cmake.
+# cmake/TQUnity.cmake, and so is a whole target whose sources clash often.
 #
-# Precompiled Qt headers for builds without unity batches: each Qt target
-# compiles them once, which saves most of the time the Qt headers would
-# otherwise cost in every source file. In a unity build they cost more to
-# make than the few batches of a target save, so they are left out there.
-# The list holds what most of our windows include; the umbrella headers
-# would make a header far larger to build and load than they save.
+# Precompiled Qt headers: each Qt target compiles them once, which saves
+# most of the time the Qt headers would otherwise cost in every source file
+# or batch. The list holds what most of our windows include; the umbrella
+# headers would make a header far larger to build and load than they save.
 set(TQ_QT_PCH_HEADERS
   <QtCore/QObject> <QtCore/QString> <QtCore/QTimer>
   <QtGui/QPainter>
   <QtWidgets/QApplication> <QtWidgets/QLabel> <QtWidgets/QWidget>)
 function(tq_qt_pch target)
-  if(NOT TQ_UNITY)
-    target_precompile_headers(${target} PRIVATE ${TQ_QT_PCH_HEADERS} <string> <vector>)
-  endif()
+  target_precompile_headers(${target} PRIVATE ${TQ_QT_PCH_HEADERS} <string> <vector>)
 endfunction()
 
 # tq_add_test(<name> SOURCES ... LIBS ... [QT])
@@ -38,20 +34,14 @@ function(tq_add_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE -O0)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} tqplatformtesting GTest::gtest GTest::gmock)
+  # GoogleTest's header costs every test file a few seconds; precompile it.
   if(ARG_QT)
     # A main that makes the QApplication windows need.
     target_link_libraries(${name} PRIVATE tqqttestmain)
+    target_precompile_headers(${name} PRIVATE <gtest/gtest.h> ${TQ_QT_PCH_HEADERS} <string> <vector>)
   else()
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
-  endif()
-  # Without unity batches GoogleTest's header costs every test file a few
-  # seconds; precompile it there.
-  if(NOT TQ_UNITY)
-    if(ARG_QT)
-      target_precompile_headers(${name} PRIVATE <gtest/gtest.h> ${TQ_QT_PCH_HEADERS} <string> <vector>)
-    else()
-      target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <string> <vector>)
-    endif()
+    target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <string> <vector>)
   endif()
   if(TQ_SANITIZE)
     if(NOT name IN_LIST TQ_SANITIZE_TESTS)

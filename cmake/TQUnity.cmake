@@ -7,22 +7,22 @@ set(TQ_UNITY_SEPARATE
   app/indicators tests/test_catalogue_values.cpp
   app/indicators tests/test_indicator_files.cpp
   app/common tests/test_DataFileRoutines.cpp
-  app/indicatorsettings src/frmIndicatorSettings.cpp
-  app/indicatorsettings tests/test_SetupRoutines.cpp
-  app/indicatorsettings tests/test_FactorySettings.cpp
-  app/indicatorsettings tests/test_SetupRoutinesII.cpp
-  app/indicatorsettings src/SetupRoutinesPrice.cpp
-  app/indicatorsettings src/SetupRoutinesWindow.cpp
   app/chartdialogs src/frmDataPath.cpp
-  app/chart src/ObjectLayers.cpp
-  app/chart src/Overlays.cpp
-  app/chart src/PointFigure.cpp
-  app/chart src/ScalingFunctions.cpp
-  app/chart tests/test_Workspaces.cpp
   app/shell src/mdiMainStartup.cpp
   libs/tqmain tests/test_helpers.cpp
 )
+# Targets built file by file: their sources' file-local names clash too
+# often to list one by one.
+set(TQ_UNITY_OFF
+  tqchart tqchart_tests
+  tqindicatorsettings tqindicatorsettings_tests
+)
 if(TQ_UNITY)
+  foreach(target IN LISTS TQ_UNITY_OFF)
+    if(TARGET ${target})
+      set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
+    endif()
+  endforeach()
   while(TQ_UNITY_SEPARATE)
     list(POP_FRONT TQ_UNITY_SEPARATE folder source)
     if(folder IN_LIST TQ_MODULES AND EXISTS ${CMAKE_SOURCE_DIR}/${folder}/CMakeLists.txt)
