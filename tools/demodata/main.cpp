@@ -1,6 +1,7 @@
 // tq-demodata <install folder>: builds a demo install folder with a market
 // of random-walk instruments ending on the last weekday before today.
 
+#include "DemoAlarms.h"
 #include "DemoMarket.h"
 
 #include <common/DataBaseDef.h>
@@ -40,6 +41,10 @@ int main(int argc, char** argv)
     auto databases = DataBaseDef::CreateMissingDatabases(argv[1]);
     if (!databases.ok()) {
         std::cerr << databases.error() << "\n";
+        return 1;
+    }
+    if (const std::string failure = demodata::addDemoAlarms(argv[1], todaySerial()); !failure.empty()) {
+        std::cerr << failure << "\n";
         return 1;
     }
     return 0;

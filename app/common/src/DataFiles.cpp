@@ -40,8 +40,10 @@ EodReader& sharedDataFile()
 }
 
 // Reads the header and the last record of an existing file into the shared
-// buffers, with the header's LastDate set to the last record's day.
-bool readHeaderAndLastRecord(const std::string& native, EodHeader& header, PriceBar& last)
+// buffers, with the header's LastDate set to the last record's day;
+// storedLastDate, when given, gets the LastDate the file holds.
+bool readHeaderAndLastRecord(const std::string& native, EodHeader& header, PriceBar& last,
+                             double* storedLastDate = nullptr)
 {
     sharedDataFile().close();
     EodReader file;
@@ -51,6 +53,8 @@ bool readHeaderAndLastRecord(const std::string& native, EodHeader& header, Price
     state.EodHeaderBuffer = header;
     if (!file.readRecordFromEnd(1, last))
         return false;
+    if (storedLastDate)
+        *storedLastDate = header.LastDate;
     header.LastDate = wholeDay(last.Date);
     state.EodHeaderBuffer = header;
     state.EodRecordBuffer = last;
@@ -144,11 +148,15 @@ float SetDataFileAlarmFlag(const std::string& path, int16_t flag)
     const std::string native = Internal::nativePath(path);
     EodHeader header{};
     PriceBar last{};
-    if (!Internal::readHeaderAndLastRecord(native, header, last))
+    double storedLastDate = 0;
+    if (!Internal::readHeaderAndLastRecord(native, header, last, &storedLastDate))
         return 0;
+    // The alarm evaluation sets the flag of every alarm's file on every run:
+    // a header that already says so is left unwritten.
+    const bool unchanged = header.AlarmFlag == flag && header.LastDate == storedLastDate;
     header.AlarmFlag = flag;
     programState().EodHeaderBuffer = header;
-    if (!Internal::writeHeader(native, header))
+    if (!unchanged && !Internal::writeHeader(native, header))
         return 0;
     return last.Close / Internal::closeDivisor(header);
 }

@@ -20,6 +20,8 @@
 #include <chartdialogs/frmConfigure.h>
 #include <chartdialogs/frmOpenFile.h>
 
+#include <watch/frmAlarmMngr.h>
+
 #include <common/DataFileRoutines.h>
 #include <common/DataFiles.h>
 #include <common/MainIni.h>
@@ -340,10 +342,20 @@ void mdiMainStartup::registerHandlers()
         m_commands.setHandler(ItemName("mnuTileCharts", index), [this, index] { mnuTileCharts_Click(index); });
     for (int index : {5, 11, 12})
         m_commands.setHandler(ItemName("mnuServices", index), [this, index] { mnuServices_Click(index); });
+    m_commands.setHandler("mnuMktAlarmView", [this] { mnuMktAlarmView_Click(); });
     registerChartMenuHandlers();
     registerChartCommands();
     m_mainMenus = new MainMenuCommands(*this);
     m_mainMenus->registerHandlers();
+}
+
+void mdiMainStartup::mnuMktAlarmView_Click()
+{
+    const bool wasOpen = frmAlarmMngr::openWindow() != nullptr;
+    frmAlarmMngr* window = Alarms::ShowAlarmManager(this);
+    WindowOpenFlags[kAlarmManagerWindow] = true;
+    if (!wasOpen)
+        connect(window, &QObject::destroyed, this, [this] { WindowOpenFlags[kAlarmManagerWindow] = false; });
 }
 
 void mdiMainStartup::SetupNewScreen()

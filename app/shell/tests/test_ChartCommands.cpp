@@ -14,6 +14,16 @@
 #include <chart/OverlayChart.h>
 #include <chart/frmDataWindow.h>
 
+#include <common/DataBaseDef.h>
+#include <common/DatabaseSchemas.h>
+
+#include <watch/AlarmStore.h>
+#include <watch/frmAlarmMngr.h>
+
+#include <platform/db/schema.h>
+#include <platform/files.h>
+#include <platform/paths.h>
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <chart/frmDisplayScreen.h>
@@ -425,3 +435,42 @@ TEST_F(ChartCommandsTest, TheHistoryButtonOpensTheFullHistoryOfTheChart)
 }
 
 } // namespace
+
+TEST_F(ChartCommandsTest, TheAlarmManagerOpensFromItsMenuAndTheChartMenuAndItsOkLightsTheLamps)
+{
+    ASSERT_TRUE(m_started.ok);
+    const std::string alarms = install("Common/TQAlarm.mdb");
+    if (!platform::fileExists(alarms)) {
+        platform::paths::createFolders(install("Common"));
+        ASSERT_TRUE(platform::db::createDatabase(alarms, DataBaseDef::AlarmSchema(), ""));
+    }
+    frmDisplayScreen* bhp = open("BHP");
+    frmDisplayScreen* cba = open("CBA");
+    ASSERT_TRUE(bhp && cba);
+    Alarms::AlarmRecord alarm;
+    alarm.Symbol = "BHP";
+    alarm.Market = "ASX";
+    alarm.AlarmType = 1;
+    alarm.AlarmValue1 = alarm.AlarmResult1 = 100;
+    ASSERT_TRUE(Alarms::AddAlarm(alarm));
+    cba->SwitchAlarmLight(true);
+
+    EXPECT_TRUE(enabled("mnuMktAlarmView"));
+    EXPECT_TRUE(enabled("MnuFloat(1)")) << "the chart menu's \"Show Alarm Manager....\"";
+    window().MnuFloat_Click(1);
+    frmAlarmMngr* manager = frmAlarmMngr::openWindow();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_TRUE(window().WindowOpenFlags[mdiMainStartup::kAlarmManagerWindow]);
+    window().ShowMktAlarms();
+    EXPECT_EQ(frmAlarmMngr::openWindow(), manager) << "one alarm manager at a time";
+    EXPECT_EQ(manager->alarmCount(), 1);
+    if (const char* folder = std::getenv("TQT_SHOT_DIR"))
+        manager->grab().save(QString::fromUtf8(folder) + "/alarm-manager-from-menu.png");
+
+    manager->btnOK_Click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(bhp->labAlarm->isEnabled());
+    EXPECT_FALSE(cba->labAlarm->isEnabled());
+    EXPECT_EQ(frmAlarmMngr::openWindow(), nullptr);
+    EXPECT_FALSE(window().WindowOpenFlags[mdiMainStartup::kAlarmManagerWindow]);
+}

@@ -34,6 +34,9 @@ struct MainWindowLink {
     // Runs the indicator command of an indicator id on the current chart,
     // as choosing it in the Indicators menu does.
     std::function<void(int16_t id)> CallIndicatorMenu;
+    // Shows the auto-play panel on the list of programState().AutoPlay
+    // (closing one already open first). Empty until the panel exists.
+    std::function<void()> ShowAutoPlayPanel;
 };
 
 MainWindowLink& mainWindowLink();

@@ -4,6 +4,7 @@
 // every window. One instance for the whole run, reached through
 // programState(); a test resets it with programState() = ProgramState{}.
 
+#include <common/ChartLists.h>
 #include <common/DataRecords.h>
 #include <common/MainSettings.h>
 
@@ -239,6 +240,10 @@ struct ProgramState {
     // The portfolio database the portfolio window opens when it loads; the
     // command item sets it.
     std::string CurrentPortfolioFile;
+
+    // The list the auto-play panel plays next, filled by the window that
+    // shows it (ChartLists.h).
+    AutoPlayHandOver AutoPlay;
 };
 
 ProgramState& programState();

@@ -125,17 +125,22 @@ public:
     // indicator; the reset of the drawing tools and
     // the tool-bar button looks.
     void txtViewHistory_Change();
+    // "Alarm Manager..." (F11): shows the alarm manager, or restores the
+    // open one and brings it to the front.
     void ShowMktAlarms();
+    void mnuMktAlarmView_Click();
     void PlotOptimisedIndicator(int16_t whichIndicator);
     void ResetMenuItems();
     void HighlightTBButton(int index, int state);
     void HighlightTB2Button(int index, int state);
     // The secondary windows' open flags and last positions by window number
-    // (18 the history window, 24 the outside report window).
+    // (0 the alarm manager, 18 the history window, 24 the outside report
+    // window).
     static constexpr int kSecondaryWindows = 29;
     std::array<bool, kSecondaryWindows> WindowOpenFlags{};
     std::array<std::array<int32_t, 2>, kSecondaryWindows> WindowPositions{};
     bool AlwaysNewHistoryChart = false;
+    static constexpr int kAlarmManagerWindow = 0;
 
     // The chart tab bar: rebuilds the tabs from the chart windows in use
     // and marks the current chart's tab; marks the current chart's tab;

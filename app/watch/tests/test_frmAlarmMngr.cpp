@@ -1,0 +1,488 @@
+#include "WatchFixture.h"
+
+#include <watch/frmAlarmMngr.h>
+
+#include <common/MainIni.h>
+#include <common/MainWindowLink.h>
+
+#include <platform/ini.h>
+#include <platform/msgbox.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+using namespace Alarms;
+
+class AlarmWindowTest : public WatchFixture {
+protected:
+    AlarmWindowTest()
+    {
+        programState().CurrentDataPath = m_dir.file("Data/ASX");
+    }
+
+    // The window as the user opens it, after its first evaluation.
+    std::unique_ptr<frmAlarmMngr> openWindow()
+    {
+        auto window = std::make_unique<frmAlarmMngr>();
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        window->Timer1_Timer();
+        return window;
+    }
+
+    static std::string cell(const frmAlarmMngr& window, int row, int column)
+    {
+        auto* item = window.grdAlarm->item(row - 1, column);
+        return item ? item->text().toStdString() : std::string();
+    }
+
+    static int rowOf(const frmAlarmMngr& window, const std::string& code)
+    {
+        for (int row = 1; row <= window.alarmCount(); ++row)
+            if (cell(window, row, 3) == code)
+                return row;
+        return 0;
+    }
+
+    // A click on a data row of the grid at x twips.
+    static void clickRow(frmAlarmMngr& window, int row, int x)
+    {
+        window.setCurrentRow(row);
+        window.grdAlarm_MouseDown(1, x, kHeadingHeight + 200);
+    }
+
+    // Keeps a picture of the window for a look when TQT_SHOT_DIR is set.
+    static void shoot(QWidget& window, const char* name)
+    {
+        if (const char* folder = std::getenv("TQT_SHOT_DIR"))
+            window.grab().save(QString::fromUtf8(folder) + "/" + name);
+    }
+
+    static void clickHeading(frmAlarmMngr& window, int column)
+    {
+        window.grdAlarm_MouseDown(1, window.columnLeftTwips(column) + 50, 300);
+    }
+
+    tqtest::ScriptedMessageBox m_messages;
+    tqtest::ScriptedDialogs m_dialogs;
+};
+
+TEST_F(AlarmWindowTest, TheListShowsEveryAlarmInTheFormatsOfItsKind)
+{
+    priceFile("BHP", 1.20f);
+    priceFile("CBA", 10.00f);
+    priceFile("NAB", 10.00f);
+    makeFundamentals("NAB", "NAB Limited", 1010, 10);
+    {
+        auto fundamentals = platform::db::Database::open(m_dir.file("Common/Fundamental.MDB"),
+                                                         DataBaseDef::ReadDatabasePasswords().Fundamentals);
+        ASSERT_TRUE(fundamentals);
+        ASSERT_TRUE(fundamentals->execute("Update tblFundamental Set EPS = 0.8, SharesOnIssue = 10"));
+    }
+    add(alarm("BHP", 1, 1.5, 1.5));
+    add(alarm("CBA", 3, 5, 9.0));
+    add(alarm("NAB", 7, 15, 15));
+    add(alarm("ZZZ", 2, 4, 4));
+    add(alarm("CBA", 2, 12, 12));
+    auto window = openWindow();
+
+    EXPECT_EQ(window->windowTitle(), "Alarm Management");
+    ASSERT_EQ(window->alarmCount(), 5);
+    EXPECT_EQ(window->grdAlarm->rowCount() + 1, 30) << "24 empty rows follow, the heading row counted";
+    EXPECT_EQ(window->grdAlarm->horizontalHeaderItem(6)->text(), "An alarm is triggered when .......... is met");
+    const int bhp = rowOf(*window, "BHP");
+    EXPECT_EQ(cell(*window, bhp, 7), "$1.50");
+    EXPECT_EQ(cell(*window, bhp, 5), "$1.20");
+    EXPECT_EQ(cell(*window, bhp, 12), "1|BHP|1.5");
+    EXPECT_EQ(cell(*window, rowOf(*window, "CBA"), 7), "5.00%");
+    EXPECT_EQ(cell(*window, rowOf(*window, "CBA"), 8), "$9.50") << "the stop followed the close of 10";
+    EXPECT_EQ(cell(*window, rowOf(*window, "NAB"), 8), "12.50") << "10 / 0.8";
+    EXPECT_EQ(cell(*window, rowOf(*window, "ZZZ"), 9), "No data");
+    EXPECT_EQ(cell(*window, bhp, 10), "0");
+    EXPECT_EQ(window->ProgressBar1->value(), 0);
+
+    window->show();
+    shoot(*window, "alarm-manager.png");
+}
+
+TEST_F(AlarmWindowTest, ANewAlarmIsPickedTypedSavedAndEvaluated)
+{
+    const std::string file = priceFile("BHP", 10.00f);
+    auto window = openWindow();
+    ASSERT_EQ(window->alarmCount(), 0);
+
+    m_dialogs.answerOpen(file);
+    window->picButtonBar_MouseDown(10); // "Add Record"
+    ASSERT_TRUE(window->picAlarmDetails->isVisible() || !window->isVisible());
+    EXPECT_EQ(m_dialogs.fileRequests().back().title, "Alarm File");
+    EXPECT_EQ(window->labSelectedSymbol->text(), "BHP");
+    EXPECT_EQ(window->labCompanyName->text(), "BHP Limited");
+    EXPECT_EQ(window->labLastPrice->text(), "10.00");
+    EXPECT_EQ(window->panelMarket(), "ASX");
+    EXPECT_TRUE(window->btnsave->isEnabled());
+
+    window->cmbAlarmType->setCurrentIndex(2);
+    window->cmbAlarmType_Click();
+    EXPECT_EQ(window->labAlarmUnit->text(), "% is triggered.");
+    window->txtMoveAmount[0]->setText("5");
+    window->txtMoveAmount_LostFocus();
+    EXPECT_EQ(window->txtMoveAmount[0]->text(), "5.00");
+    EXPECT_EQ(window->labResult->text(), "9.50 ");
+
+    window->btnsave_Click();
+    EXPECT_FALSE(window->picAlarmDetails->isVisible());
+    EXPECT_FALSE(window->btnsave->isEnabled());
+    ASSERT_EQ(window->alarmCount(), 1);
+    const auto rows = stored();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].Symbol, "BHP");
+    EXPECT_EQ(rows[0].Market, "ASX");
+    EXPECT_EQ(rows[0].AlarmType, 3);
+    EXPECT_EQ(rows[0].AlarmValue1, 5);
+    EXPECT_EQ(rows[0].AlarmResult1, 9.5);
+    EXPECT_EQ(rows[0].Date, kToday);
+    EXPECT_EQ(rows[0].AListString, "4|BHP|5");
+    EXPECT_EQ(alarmFlagOf(file), -1);
+    EXPECT_FALSE(window->StockAddedToAlarm) << "its own save needs no refresh";
+}
+
+TEST_F(AlarmWindowTest, ASaveRefusesAMissingInstrumentAndAZeroOrNegativeFigure)
+{
+    const std::string file = priceFile("BHP", 10.00f);
+    auto window = openWindow();
+    for (int i = 0; i < 6; ++i)
+        m_messages.answer(platform::IDOK);
+    window->btnsave_Click();
+    m_dialogs.answerOpen(file);
+    window->NewAlarm();
+    for (const char* figure : {"0", "0.00", "", "-1"}) {
+        window->txtMoveAmount[0]->setText(figure);
+        window->btnsave_Click();
+    }
+    window->txtMoveAmount[0]->setText("2");
+    window->txtRefPrice->setText("-3");
+    window->btnsave_Click();
+    const std::vector<std::pair<std::string, std::string>> expected{
+        {"A valid instrument code has not been selected.", "Invalid Code"},
+        {"The alarm amount can not be zero(0).", "Invalid Value"},
+        {"The alarm amount can not be zero(0).", "Invalid Value"},
+        {"The alarm amount can not be zero(0).", "Invalid Value"},
+        {"The alarm amount can not be negative.", "Invalid Value"},
+        {"The reference price can not be negative.", "Invalid Value"},
+    };
+    ASSERT_EQ(m_messages.messages().size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(m_messages.messages()[i].text, expected[i].first);
+        EXPECT_EQ(m_messages.messages()[i].title, expected[i].second);
+    }
+    EXPECT_TRUE(stored().empty());
+}
+
+TEST_F(AlarmWindowTest, ACancelledPickLeavesThePanelHiddenAndAFolderOutsideTheTableIsAsx)
+{
+    auto window = openWindow();
+    m_dialogs.answerOpen(std::nullopt);
+    window->NewAlarm();
+    EXPECT_EQ(window->labSelectedInstrument->text(), "*.EOD");
+    EXPECT_FALSE(window->picAlarmDetails->isVisibleTo(window.get()));
+
+    const std::string us = priceFile("IBM", 100.0f, "US");
+    m_dialogs.answerOpen(us);
+    window->NewAlarm();
+    EXPECT_EQ(window->panelMarket(), "US");
+    const std::string elsewhere = writeEod("Other/XYZ.EOD", weekdays(kToday - 5, kToday - 1));
+    m_dialogs.answerOpen(elsewhere);
+    window->NewAlarm();
+    EXPECT_EQ(window->panelMarket(), "ASX");
+}
+
+TEST_F(AlarmWindowTest, EditingRewritesTheRowAndADateAlarmKeepsItsDate)
+{
+    priceFile("BHP", 10.00f);
+    AlarmRecord dated = alarm("BHP", 9, kToday + 30, kToday - 1);
+    dated.Bulletin = 1;
+    const int64_t id = add(dated);
+    auto window = openWindow();
+    ASSERT_EQ(window->alarmCount(), 1);
+
+    window->setCurrentRow(1);
+    window->picButtonBar_MouseDown(window->buttonWidth() + 10); // "Edit Record"
+    EXPECT_EQ(window->editedId(), id);
+    EXPECT_FALSE(window->btnBrowse2->isEnabled());
+    EXPECT_EQ(window->cmbAlarmType->currentIndex(), 8);
+    EXPECT_FALSE(window->txtMoveAmount[0]->isVisibleTo(window->picAlarmDetails));
+    EXPECT_EQ(window->labDate1->text(), "14-Apr-2023");
+    EXPECT_EQ(window->labLastPrice->text(), "10.00 ");
+
+    window->btnsave_Click();
+    const AlarmRecord now = storedById(id);
+    EXPECT_EQ(now.AlarmValue1, kToday + 30);
+    EXPECT_EQ(now.AlarmResult1, kToday);
+    EXPECT_EQ(now.Bulletin, 1) << "a save leaves the SMS flags";
+    EXPECT_EQ(stored().size(), 1u);
+    EXPECT_TRUE(window->btnBrowse2->isEnabled());
+}
+
+TEST_F(AlarmWindowTest, TheDateKindSwapsTheFigureForACalendarPick)
+{
+    auto window = openWindow();
+    window->cmbAlarmType->setCurrentIndex(8);
+    window->cmbAlarmType_Click();
+    EXPECT_FALSE(window->txtMoveAmount[0]->isVisibleTo(window->picAlarmDetails));
+    EXPECT_TRUE(window->labDate1->isVisibleTo(window->picAlarmDetails));
+    EXPECT_TRUE(window->btnDate1->isVisibleTo(window->picAlarmDetails));
+    EXPECT_EQ(window->txtMoveAmount[0]->text(), QString::number(kToday));
+
+    window->ShowCalendar = [] { programState().CalendarResultDate = kToday + 7; };
+    window->btnDate1_Click();
+    EXPECT_EQ(programState().CalendarStartDate, kToday);
+    EXPECT_EQ(window->labDate1->text(), "22-Mar-2023");
+    EXPECT_EQ(window->txtMoveAmount[0]->text(), QString::number(kToday + 7));
+
+    window->ShowCalendar = [] { programState().CalendarResultDate = 0; };
+    window->btnDate1_Click();
+    EXPECT_EQ(window->labDate1->text(), "15-Mar-2023") << "the calendar's start date";
+    EXPECT_EQ(window->txtMoveAmount[0]->text(), QString::number(kToday + 7)) << "the figure stays";
+
+    window->cmbAlarmType->setCurrentIndex(0);
+    window->cmbAlarmType_Click();
+    EXPECT_TRUE(window->txtMoveAmount[0]->isVisibleTo(window->picAlarmDetails));
+    EXPECT_EQ(window->txtMoveAmount[0]->text(), "0.00");
+}
+
+TEST_F(AlarmWindowTest, DeletesAskFirstAndDeleteAllAsksTwice)
+{
+    const std::string file = priceFile("BHP", 10.00f, "ASX", -1);
+    add(alarm("BHP", 1, 11, 11));
+    add(alarm("CBA", 1, 11, 11));
+    auto window = openWindow();
+    const int bhp = rowOf(*window, "BHP");
+    window->setCurrentRow(bhp);
+
+    m_messages.answer(platform::IDNO);
+    window->DeleteSelectedAlarm();
+    EXPECT_EQ(stored().size(), 2u);
+    m_messages.answer(platform::IDYES);
+    window->DeleteSelectedAlarm();
+    ASSERT_EQ(m_messages.messages().size(), 2u);
+    EXPECT_EQ(m_messages.messages()[1].text, "About to delete the alarms for BHP. Continue?");
+    EXPECT_EQ(m_messages.messages()[1].title, "Delete Record");
+    EXPECT_EQ(window->alarmCount(), 1);
+    EXPECT_EQ(alarmFlagOf(file), 0);
+
+    m_messages.clear();
+    m_messages.answer(platform::IDYES).answer(platform::IDNO);
+    window->picButtonBar_MouseDown(3 * window->buttonWidth() + 10); // "Delete All", declined the second time
+    EXPECT_EQ(stored().size(), 1u);
+    m_messages.answer(platform::IDYES).answer(platform::IDYES);
+    window->picButtonBar_MouseDown(3 * window->buttonWidth() + 10);
+    ASSERT_EQ(m_messages.messages().size(), 4u);
+    EXPECT_EQ(m_messages.messages()[2].text, "About to delete ALL the alarm records. Continue?");
+    EXPECT_EQ(m_messages.messages()[2].title, "Delete Records");
+    EXPECT_EQ(m_messages.messages()[3].text, "About to delete all the alarm records. Continue?");
+    EXPECT_EQ(m_messages.messages()[3].title, "Delete All Records");
+    EXPECT_TRUE(stored().empty());
+    EXPECT_EQ(window->alarmCount(), 0);
+    EXPECT_EQ(window->grdAlarm->horizontalHeaderItem(3)->text(), "Symbol");
+}
+
+TEST_F(AlarmWindowTest, HeadingClicksAlternateTheDirectionAndTheKindColumnsOnlyBeep)
+{
+    add(alarm("CBA", 1, 1));
+    add(alarm("ANZ", 1, 1));
+    add(alarm("BHP", 1, 1));
+    auto window = openWindow();
+    auto codes = [&] {
+        std::vector<std::string> list;
+        for (int row = 1; row <= window->alarmCount(); ++row)
+            list.push_back(cell(*window, row, 3));
+        return list;
+    };
+    const std::vector<std::string> ascending{"ANZ", "BHP", "CBA"};
+    const std::vector<std::string> descending{"CBA", "BHP", "ANZ"};
+    // The direction lives for the program's run: start from where it is.
+    const bool first = !frmAlarmMngr::sortAscending();
+    clickHeading(*window, 3);
+    EXPECT_EQ(codes(), first ? ascending : descending);
+    clickHeading(*window, 3);
+    EXPECT_EQ(codes(), first ? descending : ascending);
+    const int beeps = m_messages.beeps();
+    clickHeading(*window, 7);
+    EXPECT_EQ(m_messages.beeps(), beeps + 1);
+    EXPECT_EQ(codes(), first ? descending : ascending) << "a beep does not sort";
+    clickHeading(*window, 3);
+    EXPECT_EQ(codes(), first ? descending : ascending) << "the beep click flipped the direction";
+}
+
+TEST_F(AlarmWindowTest, SmsFlagClicksToggleTheBoxAndPersist)
+{
+    const int64_t id = add(alarm("BHP", 1, 11, 11));
+    auto window = openWindow();
+    clickRow(*window, 1, 100);
+    EXPECT_EQ(cell(*window, 1, 10), "1");
+    EXPECT_EQ(storedById(id).Bulletin, 1);
+    clickRow(*window, 1, 450);
+    EXPECT_EQ(cell(*window, 1, 11), "1");
+    EXPECT_EQ(storedById(id).Alerts, 1);
+    clickRow(*window, 1, 100);
+    EXPECT_EQ(storedById(id).Bulletin, 0);
+    // A click on the flag headings toggles nothing.
+    window->grdAlarm_MouseDown(1, 100, 300);
+    EXPECT_EQ(storedById(id).Bulletin, 0);
+
+    window->RefreshAlarms();
+    EXPECT_EQ(cell(*window, 1, 10), "0");
+    EXPECT_EQ(cell(*window, 1, 11), "1");
+}
+
+TEST_F(AlarmWindowTest, ShowChartsHandsTheChartsAndTheirAlarmsToTheAutoPlayPanel)
+{
+    priceFile("BHP", 10.0f);
+    priceFile("CBA", 10.0f);
+    add(alarm("BHP", 1, 9, 9));
+    add(alarm("CBA", 2, 5, 5));
+    add(alarm("BHP", 3, 10, 8));
+    int shown = 0;
+    mainWindowLink().ShowAutoPlayPanel = [&shown] { ++shown; };
+    auto window = openWindow();
+    window->cmbStyleSheet->setCurrentIndex(0);
+
+    window->picButtonBar_MouseDown(5 * window->buttonWidth() + 10); // "Show Charts"
+    EXPECT_EQ(shown, 1);
+    const auto& play = programState().AutoPlay;
+    EXPECT_EQ(play.AutoPlayKind, kAutoPlayAlarmList);
+    EXPECT_TRUE(play.ListPlayActive);
+    ASSERT_EQ(play.count(), 2);
+    EXPECT_EQ(play.AutoPlayList[1], AlarmDataFile("BHP", "ASX"));
+    EXPECT_EQ(play.AutoPlayList[2], AlarmDataFile("CBA", "ASX"));
+    EXPECT_EQ(play.AlarmArrowBuffer[1].AlarmCount, 2);
+    EXPECT_EQ(play.AlarmArrowBuffer[2].AlarmCount, 1);
+
+    window->chkChartAlarmsOnly->setChecked(true);
+    window->picButtonBar_MouseDown(5 * window->buttonWidth() + 10);
+    EXPECT_EQ(play.count(), 1) << "only BHP has met an alarm";
+
+    window->setCurrentRow(rowOf(*window, "CBA"));
+    window->grdAlarm_DblClick();
+    EXPECT_EQ(shown, 3);
+    ASSERT_EQ(play.count(), 1);
+    EXPECT_EQ(play.AutoPlayList[1], AlarmDataFile("CBA", "ASX"));
+}
+
+TEST_F(AlarmWindowTest, ShowChartsWithNothingToChartSaysSo)
+{
+    priceFile("BHP", 10.0f);
+    add(alarm("BHP", 1, 20, 20));
+    auto window = openWindow();
+    window->chkChartAlarmsOnly->setChecked(true);
+    m_messages.answer(platform::IDOK);
+    window->ShowAlarmCharts();
+    ASSERT_EQ(m_messages.messages().size(), 1u);
+    EXPECT_EQ(m_messages.messages()[0].text, "There are no alarms to chart");
+    EXPECT_EQ(m_messages.messages()[0].title, "No Alarms");
+}
+
+TEST_F(AlarmWindowTest, SmsTimesTickTheirBoxesAndAreWrittenBackOnClosing)
+{
+    MainIni::WriteINI("SMS Times", "65");
+    auto window = openWindow();
+    std::vector<bool> ticked;
+    for (auto* box : window->chkBulletinTimes)
+        ticked.push_back(box->isChecked());
+    EXPECT_EQ(ticked, (std::vector<bool>{true, false, false, false, false, false, true}));
+    EXPECT_EQ(window->chkBulletinTimes[6]->text(), "Close of Market");
+    window->chkBulletinTimes[2]->setChecked(true);
+    window->close();
+    EXPECT_EQ(platform::ini::readString(programState().MainIniPath, "General", "SMS Times", "", 255), "69");
+    EXPECT_EQ(frmAlarmMngr::openWindow(), nullptr);
+}
+
+TEST_F(AlarmWindowTest, TheBulletinRequestIsAskedForAndOpened)
+{
+    priceFile("BHP", 10.0f);
+    add(alarm("BHP", 1, 9, 9));
+    add(alarm("CBA", 1, 9, 9));
+    m_dir.write("DAROR.INI", "[General]\r\nUserName=smith\r\nPassword=pw\r\n");
+    auto window = openWindow();
+    for (int k = 0; k < 7; ++k)
+        window->chkBulletinTimes[static_cast<std::size_t>(k)]->setChecked(k == 0 || k == 6);
+    m_messages.answer(platform::IDCANCEL);
+    window->SubmitSmsBulletin();
+    ASSERT_EQ(m_messages.messages().size(), 1u);
+    EXPECT_EQ(m_messages.messages()[0].title, "Brindle Markets");
+    EXPECT_EQ(m_messages.messages()[0].text.find("smith"), std::string::npos);
+
+    m_messages.clear();
+    clickRow(*window, 1, 100);
+    clickRow(*window, 2, 100);
+    clickRow(*window, 1, 450);
+    clickRow(*window, 2, 450);
+    for (auto* box : window->chkBulletinTimes)
+        box->setChecked(false);
+    m_messages.answer(platform::IDYES).answer(platform::IDNO);
+    window->SubmitSmsBulletin();
+    ASSERT_EQ(m_messages.messages().size(), 2u);
+    EXPECT_EQ(m_messages.messages()[0].title, "Selection");
+    EXPECT_EQ(m_messages.messages()[1].text,
+              "No send times have been set this will clear any existing SMS Bulletins, Continue?");
+}
+
+TEST_F(AlarmWindowTest, AlarmsAddedElsewhereAppearWhenTheWindowIsNextActivated)
+{
+    auto window = openWindow();
+    ASSERT_EQ(window->alarmCount(), 0);
+    priceFile("BHP", 10.0f);
+    // A chart adds an alarm and closes the shared connection.
+    add(alarm("BHP", 1, 9, 9));
+    CloseStore();
+    EXPECT_TRUE(window->StockAddedToAlarm);
+    window->Form_Activate();
+    EXPECT_FALSE(window->StockAddedToAlarm);
+    ASSERT_EQ(window->alarmCount(), 1);
+    EXPECT_EQ(window->listOrder(), AlarmOrder::CompanyName);
+    EXPECT_EQ(storedById(stored()[0].Id).AlarmStatus, 1) << "the refresh evaluated it";
+}
+
+TEST_F(AlarmWindowTest, WithoutTheDatabaseTheWindowOpensEmptyAndASaveSaysSo)
+{
+    CloseStore();
+    ASSERT_TRUE(platform::removeFile(m_dir.file("Common/TQAlarm.mdb")));
+    auto window = openWindow();
+    EXPECT_EQ(window->alarmCount(), 0);
+    m_messages.answer(platform::IDOK);
+    window->btnsave_Click();
+    ASSERT_EQ(m_messages.messages().size(), 1u);
+    EXPECT_EQ(m_messages.messages()[0].text, "The alarm database can not be opened.");
+    EXPECT_EQ(m_messages.messages()[0].title, "DataBase Error");
+}
+
+TEST_F(AlarmWindowTest, ThePanelOverTheListLooksRight)
+{
+    const std::string file = priceFile("BHP", 10.00f);
+    add(alarm("CBA", 2, 9.5, 9.5));
+    auto window = openWindow();
+    window->show();
+    m_dialogs.answerOpen(file);
+    window->NewAlarm();
+    window->cmbAlarmType->setCurrentIndex(3);
+    window->cmbAlarmType_Click();
+    window->txtMoveAmount[0]->setText("10");
+    window->txtMoveAmount_LostFocus();
+    EXPECT_EQ(window->labResult->text(), "11.00 ");
+    EXPECT_TRUE(window->picAlarmDetails->isVisible());
+    const QRect panel = window->picAlarmDetails->geometry();
+    EXPECT_TRUE(window->rect().contains(panel)) << "the panel lies inside the window";
+    shoot(*window, "alarm-panel.png");
+}
+
+} // namespace
