@@ -56,8 +56,13 @@ function(tq_add_test name)
   # gtest_discover_tests hands its PROPERTIES on as one flat list, which
   # splits a list-valued ENVIRONMENT after its first entry; a test include
   # of our own, read after the discovered tests, sets the whole list on each.
+  # A test sees one machine whatever it runs on: no display (the offscreen
+  # platform's fixed screen), one time zone and one locale; the fonts are
+  # pinned by the test main.
   set(environment
     QT_QPA_PLATFORM=offscreen
+    TZ=UTC
+    LC_ALL=C.UTF-8
     TQT_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config
     TQT_HOME=${CMAKE_BINARY_DIR}/test-home)
   set(environment_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)

@@ -1,5 +1,6 @@
 #include <chart/Layers.h>
 
+#include <platform/qt/fonts.h>
 #include <platform/qt/qtplatform.h>
 
 #include <QFontMetrics>
@@ -82,12 +83,7 @@ void FixedSurfaces::setClientSize(int area, QSize size)
 
 QFont chartFont(std::string_view name, int points)
 {
-    QString family = platform::qt::toQString(name);
-    if (family.compare(QStringLiteral("MS Sans Serif"), Qt::CaseInsensitive) == 0)
-        family = QStringLiteral("Liberation Sans");
-    else if (family.compare(QStringLiteral("MS Serif"), Qt::CaseInsensitive) == 0)
-        family = QStringLiteral("Liberation Serif");
-    QFont font(family);
+    QFont font(platform::qt::fontFamily(name));
     font.setPointSize(points);
     return font;
 }

@@ -21,8 +21,10 @@
 #include <platform/testing/testing.h>
 
 #include <QDir>
+#include <QFontMetrics>
 #include <QImage>
 #include <QMdiArea>
+#include <QRegion>
 
 #include <gtest/gtest.h>
 
@@ -125,13 +127,47 @@ protected:
     QMdiArea m_area;
 };
 
-inline int countColour(const QImage& image, QColor colour)
+// Pixels of a colour, outside `skip`.
+inline int countColour(const QImage& image, QColor colour, const QRegion& skip = {})
 {
     int count = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            count += image.pixelColor(x, y) == colour ? 1 : 0;
+            count += image.pixelColor(x, y) == colour && !skip.contains(QPoint(x, y)) ? 1 : 0;
     return count;
+}
+
+// Where a pane's layers write text, in the pane's pixels with a margin:
+// the part of a pane whose pixels depend on how the font is rasterised.
+inline QRegion textRegion(const chart::ChartLayers& layers, int area, QSize size, const QFont& font)
+{
+    const QImage device(1, 1, QImage::Format_RGB32);
+    const QFontMetrics metrics(font, &device);
+    QRegion region;
+    for (int id = 0; id < chart::kLayersPerArea; ++id) {
+        const chart::Layer& layer = layers.at(area, id);
+        for (const auto* text : commandsOf(layer, chart::Layer::Shape::Text)) {
+            const QPoint at = layer.points(*text)[0];
+            const int x = static_cast<int>(std::lround(at.x() * size.width() / 20000.0));
+            const int y = static_cast<int>(std::lround(at.y() * size.height() / 20000.0));
+            region += QRect(x - 2, y - 2, metrics.horizontalAdvance(layer.text(*text)) + 4, metrics.height() + 4);
+        }
+    }
+    return region;
+}
+
+inline QRegion paneTextRegion(frmDisplayScreen* window, int area)
+{
+    const auto* box = window->DisplayArea[static_cast<std::size_t>(area)];
+    return textRegion(window->state().Layers, area, box->size(), box->font());
+}
+
+// Pixels of a colour in a chart window's pane where no text is drawn, so
+// the count does not depend on the font.
+inline int countPaneColour(frmDisplayScreen* window, int area, QColor colour)
+{
+    return countColour(window->DisplayArea[static_cast<std::size_t>(area)]->image(), colour,
+                       paneTextRegion(window, area));
 }
 
 } // namespace charttest

@@ -11,7 +11,6 @@
 #include <QMdiSubWindow>
 
 using namespace chart;
-using charttest::countColour;
 
 namespace {
 
@@ -47,6 +46,19 @@ protected:
 
     const Layer& layer(int area, int id) { return m_window->state().Layers.at(area, id); }
     QImage pane(int area) { return m_window->DisplayArea[static_cast<std::size_t>(area)]->image(); }
+    // Pixels of a colour in a pane where no text is drawn.
+    int count(int area, QColor colour) { return charttest::countPaneColour(m_window, area, colour); }
+    // Pixels of any colour but the background in a pane where no text is drawn.
+    int inkOutsideText(int area)
+    {
+        const QImage image = pane(area);
+        const QRegion text = charttest::paneTextRegion(m_window, area);
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += image.pixelColor(x, y) != QColor(Qt::white) && !text.contains(QPoint(x, y)) ? 1 : 0;
+        return n;
+    }
 
     std::string m_file;
     frmDisplayScreen* m_window = nullptr;
@@ -75,9 +87,8 @@ TEST_F(ChartLookTest, DrawsEveryChartStyleWithItsAxes)
         plot(style.type, style.candleStyle);
         snapshot(m_window, style.name);
         const QColor ink = platform::qt::colourFromRgb(FactoryColourTable()[static_cast<std::size_t>(style.colourEntry - 1)]);
-        EXPECT_GT(countColour(pane(DisplayAreaId::Price), ink), 500) << style.name;
-        const QImage volume = pane(DisplayAreaId::Volume);
-        EXPECT_GT(volume.width() * volume.height() - countColour(volume, Qt::white), 1000) << style.name;
+        EXPECT_GT(count(DisplayAreaId::Price, ink), 500) << style.name;
+        EXPECT_GT(inkOutsideText(DisplayAreaId::Volume), 1000) << style.name;
 
         const auto timeTexts = charttest::textStrings(layer(DisplayAreaId::TimeAxis, 0));
         ASSERT_FALSE(timeTexts.empty()) << style.name;
@@ -138,12 +149,12 @@ TEST_F(ChartLookTest, GridLinesShowWhenTheSettingIsOn)
 {
     open(250);
     const QColor silver(0xC0, 0xC0, 0xC0);
-    EXPECT_EQ(countColour(pane(DisplayAreaId::Price), silver), 0);
+    EXPECT_EQ(count(DisplayAreaId::Price, silver), 0);
     settings().Drawing.GridLines = true;
     plot(1);
     snapshot(m_window, "bar-grid");
     for (int area : {DisplayAreaId::Price, DisplayAreaId::Volume})
-        EXPECT_GT(countColour(pane(area), silver), 300) << area;
+        EXPECT_GT(count(area, silver), 300) << area;
 }
 
 TEST_F(ChartLookTest, RightScaleAndDarkBackground)
@@ -159,8 +170,8 @@ TEST_F(ChartLookTest, RightScaleAndDarkBackground)
     for (const auto& label : labels)
         EXPECT_EQ(label.at.x(), 18230);
     const QImage price = pane(DisplayAreaId::Price);
-    EXPECT_GT(countColour(price, Qt::black), price.width() * price.height() / 2);
-    EXPECT_GT(countColour(price, Qt::yellow), 500);
+    EXPECT_GT(count(DisplayAreaId::Price, Qt::black), price.width() * price.height() / 2);
+    EXPECT_GT(count(DisplayAreaId::Price, Qt::yellow), 500);
     EXPECT_TRUE(m_window->labDiv->palette().color(QPalette::WindowText) == QColor(Qt::white));
 }
 

@@ -14,7 +14,6 @@
 #include <QMouseEvent>
 
 using namespace chart;
-using charttest::countColour;
 
 namespace {
 
@@ -79,8 +78,8 @@ TEST_F(DisplayScreenTest, AFileOpensWithItsBarsVolumeAndCaption)
     EXPECT_TRUE(window->DisplayArea[DisplayAreaId::Volume]->isVisible());
     EXPECT_FALSE(window->DisplayArea[DisplayAreaId::Indicator]->isVisible());
     const QColor black(Qt::black);
-    EXPECT_GT(countColour(window->DisplayArea[DisplayAreaId::Price]->image(), black), 2000);
-    EXPECT_GT(countColour(window->DisplayArea[DisplayAreaId::Volume]->image(), black), 1000);
+    EXPECT_GT(charttest::countPaneColour(window, DisplayAreaId::Price, black), 2000);
+    EXPECT_GT(charttest::countPaneColour(window, DisplayAreaId::Volume, black), 1000);
     const auto volumeTexts = charttest::textStrings(s.Layers.at(DisplayAreaId::Volume, LayerId::Data));
     ASSERT_EQ(volumeTexts.size(), 1u);
     EXPECT_TRUE(volumeTexts[0].endsWith(QStringLiteral(" Avg"))) << volumeTexts[0].toStdString();

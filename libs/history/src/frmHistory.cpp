@@ -1,6 +1,7 @@
 #include "frmHistory.h"
 
 #include <platform/msgbox.h>
+#include <platform/qt/fonts.h>
 #include <platform/qt/qtplatform.h>
 
 #include <QCheckBox>
@@ -41,7 +42,7 @@ void guarded(Handler&& handler)
 
 QFont arial(int points)
 {
-    QFont font(QStringLiteral("Arial"));
+    QFont font(platform::qt::fontFamily("Arial"));
     font.setPointSize(points);
     return font;
 }

@@ -1,5 +1,7 @@
 #include <platform/qt/qtplatform.h>
 
+#include <platform/qt/fonts.h>
+
 #include <platform/longop.h>
 #include <platform/shell.h>
 #include <platform/text.h>
@@ -239,6 +241,7 @@ void installQtPlatform()
     setMessageHandler(&messages);
     setDialogs(&commonDialogs);
     setEventPump([] { QCoreApplication::processEvents(); });
+    installFonts();
 }
 
 bool openWebAddress(const std::string& address)

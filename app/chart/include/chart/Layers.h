@@ -148,8 +148,8 @@ private:
     QFont m_windowFont;
 };
 
-// The font of a picture box by its system name: "MS SANS SERIF" and
-// "MS SERIF" are the metric-compatible faces installed here.
+// The font of a picture box by its system name, in the metric-compatible
+// face that stands for it here (platform/qt/fonts.h).
 QFont chartFont(std::string_view name, int points);
 // The default font of picture boxes and of the chart window.
 QFont defaultChartFont();

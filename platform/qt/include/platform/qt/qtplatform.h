@@ -50,8 +50,9 @@ public:
     std::optional<platform::PrinterChoice> choosePrinter(const platform::PrinterChoice& initial) override;
 };
 
-// Installs the Qt message handler, the Qt dialogs and the event pump for the
-// program's whole run. Call once after the QApplication exists.
+// Installs the Qt message handler, the Qt dialogs, the event pump and the
+// program's fonts (installFonts, fonts.h) for the program's whole run. Call
+// once after the QApplication exists.
 void installQtPlatform();
 
 // Opens an http or https address in the desktop's browser; any other address
