@@ -69,8 +69,15 @@ void frmDisplayScreen::DisplayDataInWindow(int16_t& recNumber, float pointerPric
     }
     window->raise();
     const ChartHeader& h = m_state.Header;
-    if (h.ChartType == ChartTypeId::PointAndFigure || (h.ChartType == ChartTypeId::Swing && h.SwingType == 1))
+    if (h.ChartType == ChartTypeId::PointAndFigure || (h.ChartType == ChartTypeId::Swing && h.SwingType == 1)) {
+        // No bar of this chart to show, and another chart's would mislead.
+        if (window->shownChart() != this)
+            window->clear();
         return;
+    }
+    if (window->shownChart() != this)
+        window->LastRecNumber = 0;
+    window->setShownChart(this);
     recNumber = DataWindowRecord(h, recNumber, window->LastRecNumber);
     window->LastRecNumber = recNumber;
     const DataWindowContent content = DataWindowValues(m_state.PriceBars, h, m_state.IndicatorSlots,
@@ -83,6 +90,27 @@ void frmDisplayScreen::DisplayDataInWindow(int16_t& recNumber, float pointerPric
 void frmDisplayScreen::CloseDataWindow()
 {
     frmDataWindow::unload();
+}
+
+void frmDisplayScreen::DataWindowFollowsActivation()
+{
+    frmDataWindow* window = frmDataWindow::instance(false);
+    if (!window || !window->isVisible() || window->shownChart() == this)
+        return;
+    // A window still loading its chart has no bar yet: its opening shows
+    // one once the chart is there.
+    if (m_state.Header.LastVisibleBar < 1) {
+        window->clear();
+        return;
+    }
+    int16_t rec = 0;
+    DisplayDataInWindow(rec, 0);
+}
+
+void frmDisplayScreen::DataWindowForgetsChart()
+{
+    if (frmDataWindow* window = frmDataWindow::instance(false); window && window->shownChart() == this)
+        window->clear();
 }
 
 std::string frmDisplayScreen::ExportData()

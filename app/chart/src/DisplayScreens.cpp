@@ -210,6 +210,7 @@ frmDisplayScreen* DisplayScreenTable::OpenChartFromRequest(bool addToRecentFiles
     // The instrument's auto-saved work comes back onto the new chart.
     if (programState().AutoSaveChart)
         window->activeCharts().GetAutoSaveChart({});
+    window->DataWindowFollowsActivation();
     return window;
 }
 
@@ -225,6 +226,7 @@ frmDisplayScreen* DisplayScreenTable::OpenActiveChart(const std::string& path)
         closeScreen(n);
         return nullptr;
     }
+    window->DataWindowFollowsActivation();
     return window;
 }
 

@@ -145,6 +145,19 @@ void frmDataWindow::fill(const std::vector<std::pair<std::string, std::string>>&
     update();
 }
 
+void frmDataWindow::clear()
+{
+    // The bar's own labels stay, so the window still reads as the data
+    // window; the values and the indicators' rows go.
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (int r = 0; r < std::min(grdData->rowCount(), kBaseRows); ++r)
+        if (const std::string label = cellText(r, 0); !label.empty())
+            rows.emplace_back(label, std::string());
+    fill(rows, 2);
+    LastRecNumber = 0;
+    m_shownChart = nullptr;
+}
+
 std::string frmDataWindow::cellText(int row, int column) const
 {
     const QTableWidgetItem* item = grdData->item(row, column);

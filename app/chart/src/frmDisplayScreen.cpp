@@ -695,6 +695,7 @@ void frmDisplayScreen::Form_Activate()
     if (m_state.ZoomedDisplay == 0 && table.Host.EnableZoomTools)
         table.Host.EnableZoomTools(true);
     SetPeriodButtons(header.IntradayChart, header.Period);
+    DataWindowFollowsActivation();
     table.windowActivated(header.ScreenNumber);
 }
 
@@ -745,6 +746,7 @@ void frmDisplayScreen::Form_Unload()
     if (table.ForcedUnload)
         hide();
     m_resizeSuspended = true;
+    DataWindowForgetsChart();
     DeleteAllMetaFiles(0, DisplayAreaId::TimeAxis);
 
     const int16_t n = m_state.Header.ScreenNumber;

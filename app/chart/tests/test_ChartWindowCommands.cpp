@@ -7,6 +7,7 @@
 
 #include <chart/ChartTypeDialogs.h>
 #include <chart/ChartWindowCommands.h>
+#include <chart/DataReadout.h>
 #include <chart/DrawnObjects.h>
 #include <chart/OverlayChart.h>
 #include <chart/TickDayStep.h>
@@ -19,6 +20,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QTableWidget>
 
 #include <algorithm>
@@ -161,9 +163,8 @@ TEST_F(ChartCommandsTest, PointAndFigureAsksItsValuesAndClearsTheChart)
     EXPECT_EQ(verticals(s.Layers.at(DisplayAreaId::Price, LayerId::Data)), 0) << "columns, no bars";
 
     // As the user sees it: X marks in green and O circles in red.
-    const QImage picture = grab(window->DisplayArea[DisplayAreaId::Price]);
-    EXPECT_GT(charttest::countColour(picture, QColor(0, 128, 0)), 50);
-    EXPECT_GT(charttest::countColour(picture, QColor(255, 0, 0)), 50);
+    EXPECT_GT(charttest::countPaneColour(window, DisplayAreaId::Price, QColor(0, 128, 0)), 50);
+    EXPECT_GT(charttest::countPaneColour(window, DisplayAreaId::Price, QColor(255, 0, 0)), 50);
 
     // Back to bars: the chart is plain again, and the values are offered
     // as the chart keeps them.
@@ -360,6 +361,58 @@ TEST_F(ChartCommandsTest, DataWindowShowsABarAndTheAdjustmentTakesItsDate)
     // The read-out line above the chart.
     window->DisplayDataValues(1);
     EXPECT_TRUE(window->labChartValues->text().startsWith(QStringLiteral("Date: ")));
+}
+
+TEST_F(ChartCommandsTest, TheDataWindowFollowsTheChartTheUserIsOn)
+{
+    // Two shares far apart in price, so one's values never pass for the
+    // other's.
+    auto cheap = charttest::walkRecords(300);
+    auto dear = cheap;
+    for (PriceBar& bar : dear) {
+        bar.Open *= 10;
+        bar.High *= 10;
+        bar.Low *= 10;
+        bar.Close *= 10;
+    }
+    frmDisplayScreen* ack = open(writeEod("ACK", cheap), "ACK", "Ack Mining", 200);
+    frmDisplayScreen* bhp = open(writeEod("BHP", dear), "BHP", "Bhp Metals", 250);
+    ASSERT_TRUE(ack && bhp);
+    auto sub = [](frmDisplayScreen* window) { return qobject_cast<QMdiSubWindow*>(window->parentWidget()); };
+    // The close of the chart's last visible bar as the data window writes it.
+    auto close = [](frmDisplayScreen* window) {
+        const ChartState& s = window->state();
+        return DataWindowValues(s.PriceBars, s.Header, s.IndicatorSlots, s.IndicatorValues, s.Header.LastVisibleBar, 0)
+            .Rows.at(5)
+            .second;
+    };
+
+    m_area.setActiveSubWindow(sub(ack));
+    int16_t rec = 0;
+    ack->DisplayDataInWindow(rec, 0);
+    frmDataWindow* data = frmDataWindow::instance(false);
+    ASSERT_TRUE(data && data->isVisible());
+    ASSERT_EQ(data->cellText(5, 0), "Close");
+    EXPECT_EQ(data->cellText(5, 1), close(ack));
+
+    // Switching charts shows the other chart's last visible bar.
+    m_area.setActiveSubWindow(sub(bhp));
+    EXPECT_EQ(data->cellText(5, 1), close(bhp));
+    EXPECT_EQ(data->LastRecNumber, 250);
+    m_area.setActiveSubWindow(sub(ack));
+    EXPECT_EQ(data->cellText(5, 1), close(ack));
+    EXPECT_EQ(data->LastRecNumber, 200) << "a record of the other chart means nothing here";
+
+    // Closing the chart shown never leaves its values behind: the chart
+    // the user is left on shows its own, and with none left the window is
+    // empty.
+    displayScreens().closeScreen(ack->screenNumber());
+    EXPECT_EQ(data->cellText(5, 1), close(bhp));
+    displayScreens().closeScreen(bhp->screenNumber());
+    snapshot(data, "data-window-emptied");
+    EXPECT_EQ(data->cellText(5, 0), "Close");
+    for (int row = 0; row < data->rowCount(); ++row)
+        EXPECT_EQ(data->cellText(row, 1), "") << row;
 }
 
 TEST_F(ChartCommandsTest, ExportGoesWhereTheUserChoseWithTheCsvExtension)

@@ -6,6 +6,7 @@
 // unloads it.
 
 #include <QPixmap>
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
@@ -33,6 +34,13 @@ public:
     // The rows, label and value each; the picture 0 rise, 1 fall, 2 no
     // change beside the "Inc/Dec" row; the window's height follows the rows.
     void fill(const std::vector<std::pair<std::string, std::string>>& rows, int changePicture);
+    // Empties the rows' values and forgets the chart they came from.
+    void clear();
+
+    // The chart window whose bar the rows show (null when empty or when
+    // that window is gone): a record number means nothing to another chart.
+    QWidget* shownChart() const { return m_shownChart.data(); }
+    void setShownChart(QWidget* chart) { m_shownChart = chart; }
 
     // The grid's text of a cell, for the program and its tests.
     std::string cellText(int row, int column) const;
@@ -47,6 +55,7 @@ public:
 private:
     double rowHeightTwips() const;
     int m_shownPicture = 2;
+    QPointer<QWidget> m_shownChart;
     double m_minRowHeight = 220;
     std::array<double, 2> m_columnWidths{750, 900};
 };

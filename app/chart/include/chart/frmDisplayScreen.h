@@ -206,6 +206,11 @@ public:
     // showed last; recNumber takes the bar shown) and the pointer's price.
     void DisplayDataInWindow(int16_t& recNumber, float pointerPrice);
     void CloseDataWindow() override;
+    // The open data window follows the chart the user is on: activating
+    // this window shows its last visible bar there, and unloading it
+    // empties the data window when it showed this chart.
+    void DataWindowFollowsActivation();
+    void DataWindowForgetsChart();
     // Writes the loaded bars to a comma-separated file the user names; the
     // file written, empty when none.
     std::string ExportData();
