@@ -441,6 +441,24 @@ TEST_F(TextImportTest, TheChecksBeforeARun)
 
 TEST_F(TextImportTest, HiddenFilesKeepTheirWholeName)
 {
+    struct Row {
+        const char* name;
+        const char* hidden;
+        const char* visible; // of the hidden name
+    };
+    const Row rows[] = {
+        {"a.1.csv", "a.1.CS#", "a.1.CSV"},
+        // A reserved device name is guarded as data file names are.
+        {"con.csv", "con!.CS#", "con!.CSV"},
+        {"LPT1.1.csv", "LPT1!.1.CS#", "LPT1!.1.CSV"},
+        {"aux", "aux!.CS#", "aux!.CSV"},
+        {"console.csv", "console.CS#", "console.CSV"},
+        {"com0.csv", "com0.CS#", "com0.CSV"},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(HiddenName(row.name, "CSV"), row.hidden) << row.name;
+        EXPECT_EQ(VisibleName(row.hidden, "CSV"), row.visible) << row.name;
+    }
     EXPECT_EQ(HiddenName("20010923.txt", "TXT"), "20010923.TX#");
     EXPECT_EQ(VisibleName("20010923.TX#", "TXT"), "20010923.TXT");
     text("a.1.csv", "x");

@@ -508,14 +508,32 @@ bool ConfirmImport(const ImportSettings& settings)
                             platform::MB_YesNo + platform::MB_Question, "Update Data Files") == platform::IDYES;
 }
 
+namespace {
+
+// The name with a new extension; a name whose first part is a reserved
+// device name gets "!" after that part, as every data file name does, so
+// the file can be named on every system the install folder may move to.
+std::string renamedImportFile(const std::string& name, const std::string& extension)
+{
+    std::string renamed = platform::paths::changeExtension(name, "");
+    const std::size_t start = renamed.size() - platform::paths::fileName(renamed).size();
+    if (platform::paths::isReservedDeviceName(renamed.substr(start))) {
+        const std::size_t dot = renamed.find('.', start);
+        renamed.insert(dot == std::string::npos ? renamed.size() : dot, "!");
+    }
+    return extension.empty() ? renamed : renamed + "." + extension;
+}
+
+} // namespace
+
 std::string HiddenName(const std::string& name, const std::string& fileTypeExtension)
 {
-    return platform::paths::changeExtension(name, platform::text::leftChars(fileTypeExtension, 2) + "#");
+    return renamedImportFile(name, platform::text::leftChars(fileTypeExtension, 2) + "#");
 }
 
 std::string VisibleName(const std::string& name, const std::string& fileTypeExtension)
 {
-    return platform::paths::changeExtension(name, fileTypeExtension);
+    return renamedImportFile(name, fileTypeExtension);
 }
 
 bool HideImportFile(const std::string& path, bool hide, const std::string& folder,

@@ -79,7 +79,9 @@ bool ConfirmImport(const ImportSettings& settings);
 
 // The name an imported file is hidden under (its extension becomes the
 // first two letters of the type's extension and "#": 20010923.txt gives
-// 20010923.TX#) and the name it is restored to.
+// 20010923.TX#) and the name it is restored to. A name that begins with a
+// reserved device name gets "!" after it, as data file names do: con.csv
+// is hidden as con!.CS#.
 std::string HiddenName(const std::string& name, const std::string& fileTypeExtension);
 std::string VisibleName(const std::string& name, const std::string& fileTypeExtension);
 
