@@ -358,7 +358,7 @@ SaveOutcome ActiveCharts::SaveActiveChart(std::string& fileName, const std::stri
 
     if (!given.empty() && holdWarning == 0 && platform::fileExists(path)) {
         platform::Beep();
-        if (platform::MsgBox("File " + platform::text::lower(path) + " exists, OVERWRITE?",
+        if (platform::MsgBox("File " + path + " exists, OVERWRITE?",
                              platform::MB_YesNo + platform::MB_Question, "Overwrite Warning") != platform::IDYES)
             return SaveOutcome::NotSaved;
     }
@@ -607,10 +607,12 @@ LoadOutcome ActiveCharts::LoadActiveChart(std::string& fileName)
     const ActiveChartFile& file = read.File;
     ActiveChartHeader h = file.Header;
 
-    std::string dataPath = platform::text::upper(h.DataPath);
-    if (file.Version == 3.0f && dataPath.rfind("C:\\TQ:\\", 0) == 0)
+    // The data file as it is named on disk: here the case of a name is part
+    // of it, so the stored path keeps its own and is found whatever its case.
+    std::string dataPath = h.DataPath;
+    if (file.Version == 3.0f && platform::text::upper(dataPath).rfind("C:\\TQ:\\", 0) == 0)
         dataPath = "C:\\" + dataPath.substr(7);
-    dataPath = trim(dataPath);
+    dataPath = paths::fromStored(trim(dataPath));
     const int textRecords = std::clamp<int>(h.SavedTextCount, 0, file.TextRecords);
 
     ChartHeader& c = s.Header;
@@ -795,8 +797,9 @@ LoadOutcome ActiveCharts::LoadActiveChart(std::string& fileName)
     program.ActiveChartLoading = wasLoading;
     m_side.UpdateDisplayAreas(0, 4, 0, kLayersPerArea - 1);
 
+    // Shown and kept as named on disk, whatever case it was asked for in.
     const std::string source =
-        platform::text::lower(program.OpeningWorkspacePath.empty() ? fileName : program.OpeningWorkspacePath);
+        paths::fromStored(program.OpeningWorkspacePath.empty() ? fileName : program.OpeningWorkspacePath);
     m_side.setCaption(ChartCaption(c.ScreenNumber, c, true) + " - " + source);
     s.SourceFile = source;
     return LoadOutcome::Loaded;

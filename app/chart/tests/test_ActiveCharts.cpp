@@ -111,8 +111,11 @@ TEST_F(ActiveChartsTest, SavedChartReopensWithItsObjectsAtTheSameBarsAndValues)
     EXPECT_EQ(platform::fileSize(m_saved), 84210);
 
     m_charts.ResettheDisplay();
-    std::string name = m_saved;
+    // Asked for in another case, the chart and its data file are still
+    // named as they are on disk.
+    std::string name = platform::text::upper(m_saved);
     ASSERT_EQ(m_charts.LoadActiveChart(name), LoadOutcome::Loaded);
+    EXPECT_EQ(m_state.LoadedFile, m_path);
     EXPECT_EQ(m_state.Header.BarSpacing, spacing);
     EXPECT_EQ(added, (std::vector<int16_t>{3, 9, 12}));
     const DrawnObjects& after = m_state.Objects;
@@ -138,8 +141,8 @@ TEST_F(ActiveChartsTest, SavedChartReopensWithItsObjectsAtTheSameBarsAndValues)
     EXPECT_EQ(after.UndoCount, 5);
     EXPECT_EQ(std::vector<int16_t>(after.UndoList.begin() + 1, after.UndoList.begin() + 6),
               (std::vector<int16_t>{1, 1, 1, 2, 3}));
-    EXPECT_EQ(m_state.SourceFile, platform::text::lower(m_saved));
-    EXPECT_NE(m_side.caption.find(" - " + platform::text::lower(m_saved)), std::string::npos);
+    EXPECT_EQ(m_state.SourceFile, m_saved);
+    EXPECT_NE(m_side.caption.find(" - " + m_saved), std::string::npos);
 }
 
 TEST_F(ActiveChartsTest, ALongLoadWindowDropsTheBarsBeforeItsLast1500)
@@ -240,7 +243,7 @@ TEST_F(ActiveChartsTest, SaveRefusalsNamesAndWriteErrors)
     box.answer(platform::IDNO);
     EXPECT_EQ(save(savePath("ABC.ACT")), SaveOutcome::NotSaved);
     ASSERT_EQ(box.messages().size(), 1u);
-    EXPECT_EQ(box.messages()[0].text, "File " + platform::text::lower(savePath("ABC.ACT")) + " exists, OVERWRITE?");
+    EXPECT_EQ(box.messages()[0].text, "File " + savePath("ABC.ACT") + " exists, OVERWRITE?");
     EXPECT_EQ(box.messages()[0].title, "Overwrite Warning");
     EXPECT_EQ(platform::readFile(savePath("ABC.ACT")), old);
 

@@ -123,7 +123,7 @@ TEST_F(WorkspaceTest, SavesEveryChartAndReopensThem)
     EXPECT_EQ(reopened[1]->state.Objects.LineCount, 3);
     EXPECT_EQ(reopened[2]->state.Objects.LineCount, 1);
     EXPECT_EQ(reopened[2]->state.Header.Period, 5.0f);
-    EXPECT_EQ(reopened[0]->state.SourceFile, platform::text::lower(path)) << "the workspace is the source";
+    EXPECT_EQ(reopened[0]->state.SourceFile, path) << "the workspace is the source";
 
     // A later save takes a new number and starts again at 01.
     box.answer(platform::IDYES);

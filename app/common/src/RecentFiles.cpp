@@ -88,7 +88,7 @@ std::optional<RecentFileEntry> readEntry(platform::ByteReader& in)
 std::string RecentFileCaption(int slot, const RecentFileEntry& entry)
 {
     const char* mark = entry.Period == 1.0f ? " (D)" : entry.Period == 5.0f ? " (W)" : " (M)";
-    return std::to_string(slot) + ": " + platform::text::upper(platform::text::trim(entry.FileName)) + mark;
+    return std::to_string(slot) + ": " + platform::text::trim(entry.FileName) + mark;
 }
 
 void AddRecentFile(const ChartHeader& header, const std::string& sourcePath)

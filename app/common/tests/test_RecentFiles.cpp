@@ -130,7 +130,7 @@ TEST_F(RecentFilesTest, EntryKeepsHeaderFieldsAndTheFileNameOfThePath)
     EXPECT_EQ(entry.FileName, "anz.eod");
     EXPECT_EQ(entry.ChartType, 3);
     EXPECT_EQ(entry.BarsLoaded, 120);
-    EXPECT_EQ(m_items[0]->text().toStdString(), "1: ANZ.EOD (M)");
+    EXPECT_EQ(m_items[0]->text().toStdString(), "1: anz.eod (M)") << "the name as it is on disk";
     EXPECT_TRUE(m_items[0]->isVisible());
 }
 
@@ -139,10 +139,10 @@ TEST_F(RecentFilesTest, CaptionMarksThePeriod)
     struct Row {
         float period;
         const char* caption;
-    } rows[] = {{1, "3: BHP.EOD (D)"}, {5, "3: BHP.EOD (W)"}, {21.25f, "3: BHP.EOD (M)"}, {0, "3: BHP.EOD (M)"}};
+    } rows[] = {{1, "3: Bhp.eod (D)"}, {5, "3: Bhp.eod (W)"}, {21.25f, "3: Bhp.eod (M)"}, {0, "3: Bhp.eod (M)"}};
     for (const auto& row : rows) {
         RecentFileEntry entry;
-        entry.FileName = " bhp.eod ";
+        entry.FileName = " Bhp.eod ";
         entry.Period = row.period;
         EXPECT_EQ(RecentFileCaption(3, entry), row.caption) << "period " << row.period;
     }

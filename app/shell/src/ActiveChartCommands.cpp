@@ -174,11 +174,11 @@ void mdiMainStartup::OpenRecentNonDataFile(const std::string& path)
         SetupActiveChart(name, false);
     } else if (extension == ".WSP") {
         if (!DataFileRoutines::OpenWorkspaceFile(file) && !platform::fileExists(file))
-            MessageCatalogue::DisplayMessage(kFileNotFound, platform::MB_Critical, platform::text::upper(path));
+            MessageCatalogue::DisplayMessage(kFileNotFound, platform::MB_Critical, path);
     } else if (extension == ".MIN") {
         // Minute data opens through the tick-chart opener, which this
         // installation lacks; a missing file is still reported.
         if (!platform::fileExists(file))
-            MessageCatalogue::DisplayMessage(kFileNotFound, platform::MB_Critical, platform::text::upper(path));
+            MessageCatalogue::DisplayMessage(kFileNotFound, platform::MB_Critical, path);
     }
 }

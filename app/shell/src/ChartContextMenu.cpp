@@ -78,9 +78,10 @@ const ChartCallEntry kChartCallEntries[] = {
 };
 const std::pair<int, int> kInformationPages[] = {{14, 0}, {15, 3}, {16, 1}};
 
-std::string upperLoadedFile(const frmDisplayScreen& window)
+// The chart's file as named on disk: here the case is part of a name.
+std::string loadedFile(const frmDisplayScreen& window)
 {
-    return platform::text::upper(window.state().LoadedFile);
+    return window.state().LoadedFile;
 }
 
 } // namespace
@@ -202,7 +203,7 @@ void mdiMainStartup::MnuFloat_Click(int index)
         mnuFileConfigure_Click();
         break;
     case 23: {
-        const std::string file = upperLoadedFile(*window);
+        const std::string file = loadedFile(*window);
         if (ChartContextMenu::IsMinuteFile(file)) {
             MessageCatalogue::DisplayMessage(kTicNotEditable, platform::MB_Critical);
             break;
@@ -212,12 +213,12 @@ void mdiMainStartup::MnuFloat_Click(int index)
         break;
     }
     case 24:
-        CopySourceFile = upperLoadedFile(*window);
+        CopySourceFile = loadedFile(*window);
         PasteItemEnabled = true;
         RefreshMenus();
         break;
     case 25:
-        pasteData(upperLoadedFile(*window));
+        pasteData(loadedFile(*window));
         break;
     default:
         break;

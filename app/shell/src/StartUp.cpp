@@ -139,12 +139,10 @@ void fillFileLists()
 void prepareTemporaryFolder()
 {
     const std::string folder = installFile("TQTemp");
-    if (platform::folderExists(folder)) {
-        for (const auto& name : platform::paths::list(folder, "*"))
-            platform::removeFile(join(folder, name));
-    } else {
+    if (platform::folderExists(folder))
+        StartUp::EmptyTemporaryFolder();
+    else
         platform::paths::createFolders(folder);
-    }
     MainIni::WriteINI("Version - Chart", programState().ProgramVersion);
 }
 
@@ -214,6 +212,13 @@ bool CheckMainLibraryVersion(float version)
     platform::MsgBox("The TQ-Main.dll file is an older version. You will need to upgrade the software to continue.",
                      platform::MB_Critical, "Library Error");
     return false;
+}
+
+void EmptyTemporaryFolder()
+{
+    const std::string folder = installFile("TQTemp");
+    for (const auto& name : platform::paths::list(folder, "*"))
+        platform::removeFile(join(folder, name));
 }
 
 std::string LocationIniPath()

@@ -71,11 +71,6 @@ namespace {
 
 constexpr int kToolBarHeight = 30; // 450 twips
 
-QString upperCaption(const std::string& fileName)
-{
-    return QString::fromStdString(fileName).toUpper();
-}
-
 } // namespace
 
 frmNotePad::frmNotePad(QWidget* parent) : QDialog(parent)
@@ -183,7 +178,7 @@ void frmNotePad::Form_Load()
 void frmNotePad::setCaptionFrom(const std::string& fileName)
 {
     m_fileName = fileName;
-    setWindowTitle(upperCaption(fileName));
+    setWindowTitle(QString::fromStdString(fileName));
 }
 
 bool frmNotePad::OpenFile(const std::string& fileName)

@@ -34,7 +34,7 @@ namespace SplashFunctions {
 std::string RecentFileLabel(const std::string& fileName, float period)
 {
     const char* mark = period == 1 ? " (Daily)" : period == 5 ? " (Weekly)" : " (Monthly)";
-    return platform::text::lower(platform::text::trim(fileName)) + mark;
+    return platform::text::trim(fileName) + mark;
 }
 
 bool CatchUpClickStarts(double& lastClick, double secondOfMinute)

@@ -755,6 +755,7 @@ void mdiMainStartup::MDIForm_Unload()
     MainIni::WriteINI("TQT Running", "0");
     RecentFiles::SaveRecentFiles();
     RecentFiles::SaveMessageTags();
+    StartUp::EmptyTemporaryFolder();
     QApplication::quit();
 }
 

@@ -242,7 +242,7 @@ TEST_F(ActiveChartCommandsTest, RecentActiveChartsAndWorkspacesOpen)
     box.answer(platform::IDOK);
     window().mnuRecentFiles_Click(2);
     ASSERT_EQ(box.messages().size(), 1u);
-    EXPECT_EQ(box.messages()[0].text, "File " + platform::text::upper(install("WorkSpace/Gone.wsp")) + " can not be found.");
+    EXPECT_EQ(box.messages()[0].text, "File " + install("WorkSpace/Gone.wsp") + " can not be found.");
 }
 
 TEST_F(ActiveChartCommandsTest, ARequestsStyleSheetComesBeforeItsIndicators)

@@ -187,8 +187,9 @@ TEST_F(ChartCommandsTest, CopyAndPasteOfData)
     frmDisplayScreen* bhp = open("BHP");
     ASSERT_NE(nab, nullptr);
     ASSERT_NE(bhp, nullptr);
-    const std::string bhpFile = platform::text::upper(bhp->state().LoadedFile);
-    const std::string nabFile = platform::text::upper(nab->state().LoadedFile);
+    // The files as named on disk: here the case is part of a name.
+    const std::string bhpFile = bhp->state().LoadedFile;
+    const std::string nabFile = nab->state().LoadedFile;
     tqtest::ScriptedMessageBox box;
 
     // Paste without a copy.
@@ -257,7 +258,7 @@ TEST_F(ChartCommandsTest, EditDataFileAndOverlayEntries)
     ASSERT_NE(chart, nullptr);
     window().MnuFloat_Click(23);
     ASSERT_EQ(m_dataManager.size(), 1u);
-    EXPECT_EQ(m_dataManager[0], "2," + platform::text::upper(chart->state().LoadedFile));
+    EXPECT_EQ(m_dataManager[0], "2," + chart->state().LoadedFile);
 
     tqtest::ScriptedMessageBox box;
     chart->state().LoadedFile = "/data/TIC/bhp.Min";

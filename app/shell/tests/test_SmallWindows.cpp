@@ -116,7 +116,7 @@ TEST_F(NotePadTest, OpensUpTo65000BytesAndRefusesMore)
     box.answer(platform::IDOK);
     pad.mnuFileOpen_Click();
     EXPECT_EQ(pad.Text1->toPlainText().size(), 64999);
-    EXPECT_EQ(pad.windowTitle().toStdString(), platform::text::upper(fits));
+    EXPECT_EQ(pad.windowTitle().toStdString(), fits) << "the path as it is on disk";
     EXPECT_TRUE(pad.noteChanged());
     pad.mnuFileOpen_Click();
     ASSERT_EQ(box.messages().size(), 1u);
@@ -152,7 +152,7 @@ TEST_F(NotePadTest, SavingAddsALineBreakAndReplacesTheFileWhole)
 TEST_F(NotePadTest, ClosingAfterALoadAsksAboutTheChanges)
 {
     const std::string file = write("note.txt", "text");
-    const std::string question = "The text in [" + platform::text::upper(file) +
+    const std::string question = "The text in [" + file +
                                  "] has changed.\r\nDo you want to save the changes?";
     frmNotePad pad;
     pad.NotePadFileName = file;
@@ -165,7 +165,7 @@ TEST_F(NotePadTest, ClosingAfterALoadAsksAboutTheChanges)
     EXPECT_FALSE(pad.isVisible());
     ASSERT_EQ(box.messages().size(), 2u);
     EXPECT_EQ(box.messages()[0].text, question);
-    EXPECT_EQ(box.messages()[0].title, platform::text::upper(file));
+    EXPECT_EQ(box.messages()[0].title, file);
 
     // Yes saves, then closes.
     frmNotePad again;
@@ -401,9 +401,9 @@ TEST_F(SmallWindowsTest, WarningBoxKeepsTheAnswerAndTheDontShowAgainTick)
 TEST_F(SmallWindowsTest, StartPageRules)
 {
     using namespace SplashFunctions;
-    EXPECT_EQ(RecentFileLabel(" BHP.EOD ", 1), "bhp.eod (Daily)");
-    EXPECT_EQ(RecentFileLabel("NAB.EOD", 5), "nab.eod (Weekly)");
-    EXPECT_EQ(RecentFileLabel("XJO.EOD", 0), "xjo.eod (Monthly)");
+    EXPECT_EQ(RecentFileLabel(" BHP.EOD ", 1), "BHP.EOD (Daily)");
+    EXPECT_EQ(RecentFileLabel("Nab.eod", 5), "Nab.eod (Weekly)");
+    EXPECT_EQ(RecentFileLabel("XJO.EOD", 0), "XJO.EOD (Monthly)");
 
     struct Click {
         double second;

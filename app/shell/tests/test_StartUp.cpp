@@ -5,6 +5,9 @@
 #include <shell/frmSplash.h>
 #include <shell/mdiMainStartup.h>
 
+#include <chart/ActiveCharts.h>
+#include <chart/frmDisplayScreen.h>
+
 #include <common/RecentFiles.h>
 
 #include <platform/files.h>
@@ -252,7 +255,8 @@ TEST_F(StartUpTest, StartPageListsTheRecentFiles)
     for (QLabel* label : page->labRecentFiles)
         if (!label->isHidden())
             shown.push_back(label->text().toStdString());
-    EXPECT_EQ(shown, (std::vector<std::string>{"bhp.eod (Daily)", "nab.eod (Weekly)", "xjo.eod (Monthly)"}));
+    EXPECT_EQ(shown, (std::vector<std::string>{"BHP.EOD (Daily)", "Nab.eod (Weekly)", "XJO.EOD (Monthly)"}))
+        << "the names as they are on disk";
     EXPECT_EQ(page->labVersionNumber->text(), "Version 02.00.20");
 }
 
@@ -282,6 +286,9 @@ TEST_F(StartUpTest, CloseQuestionWithChartsOpen)
     window.OpenWithoutDialog = true;
     window.mnuFileOpen_Click();
     ASSERT_EQ(window.openChartCount(), 1);
+    // Going weekly keeps the daily chart for this run in TQTemp.
+    chart::displayScreens().currentScreen()->activeCharts().ChangeChartPeriod(1);
+    ASSERT_EQ(platform::paths::list(install("TQTemp"), "*.TMP").size(), 1u);
     {
         tqtest::ScriptedMessageBox box;
         box.answer(platform::IDNO);
@@ -304,6 +311,8 @@ TEST_F(StartUpTest, CloseQuestionWithChartsOpen)
     EXPECT_TRUE(window.close());
     EXPECT_FALSE(window.CloseRefused);
     EXPECT_EQ(iniValue("General", "TQT Running"), "0");
+    EXPECT_EQ(platform::paths::list(install("TQTemp"), "*"), std::vector<std::string>{})
+        << "the run's temporary charts go with it";
 }
 
 TEST_F(StartUpTest, FeatureSwitchesAndProgramTitle)

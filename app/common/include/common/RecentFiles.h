@@ -16,8 +16,8 @@
 
 namespace RecentFiles {
 
-// "3: BHP.EOD (W)": the slot, ": ", the file name trimmed and in capitals,
-// and the period mark (D) for 1, (W) for 5, (M) for any other period.
+// "3: BHP.EOD (W)": the slot, ": ", the file name trimmed (its case is
+// part of the name), and the period mark (D) for 1, (W) for 5, (M) for any other period.
 std::string RecentFileCaption(int slot, const RecentFileEntry& entry);
 
 // Puts the chart into the slot after the current one (slot 1 after the last

@@ -42,6 +42,11 @@ void ShowStartPage();
 // Closes the start page when it is shown.
 void CloseStartPage();
 
+// Removes the files of the install folder's "TQTemp" folder: the temporary
+// period charts last for one run of the program, so the start and the end
+// of a run both empty it.
+void EmptyTemporaryFolder();
+
 // The location INI "TQTLoc.INI" in the user's configuration folder.
 std::string LocationIniPath();
 

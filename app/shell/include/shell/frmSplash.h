@@ -17,8 +17,8 @@ class QPushButton;
 
 namespace SplashFunctions {
 
-// A recent file as the start page lists it: the trimmed name in lower case
-// and " (Daily)", " (Weekly)" or " (Monthly)" by its period.
+// A recent file as the start page lists it: the trimmed name as it is
+// written (its case is part of the name) and " (Daily)", " (Weekly)" or " (Monthly)" by its period.
 std::string RecentFileLabel(const std::string& fileName, float period);
 
 // Whether a click on "Catch-Up" at secondOfMinute starts the data manager,
