@@ -55,29 +55,7 @@ QLabel* TitleLabel(const QString& text, QWidget* parent, int growPoints)
 
 bool FilterNumericKey(QWidget* owner, const QKeyEvent* key, bool decimals)
 {
-    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-    const int16_t code = enter ? 13 : key->text().isEmpty() ? 0 : static_cast<int16_t>(key->text().at(0).unicode());
-    if (code == 0)
-        return false;
-    switch (MiscFunctions::NumericKeyAction(code, decimals ? 1 : 0)) {
-    case MiscFunctions::KeyAction::Keep:
-        return false;
-    case MiscFunctions::KeyAction::DropWithBeep:
-        platform::Beep();
-        return true;
-    case MiscFunctions::KeyAction::DropAndTab: {
-        QWidget* from = owner->focusWidget() ? owner->focusWidget() : owner;
-        for (QWidget* next = from->nextInFocusChain(); next && next != from; next = next->nextInFocusChain())
-            if ((next->focusPolicy() & Qt::TabFocus) && next->isEnabled() && next->isVisibleTo(owner)) {
-                next->setFocus(Qt::TabFocusReason);
-                break;
-            }
-        return true;
-    }
-    case MiscFunctions::KeyAction::Drop:
-        return true;
-    }
-    return false;
+    return MiscFunctions::FilterNumericKey(owner, key, decimals);
 }
 
 void OpenDrive(DirListBox* folders, const DriveListBox* drive)

@@ -88,6 +88,33 @@ bool NumericKeyFilter(int16_t keyCode, int16_t decimalsAllowed)
     return false;
 }
 
+bool FilterNumericKey(QWidget* owner, const QKeyEvent* key, bool decimals)
+{
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    const int16_t code = enter ? 13 : key->text().isEmpty() ? 0 : static_cast<int16_t>(key->text().at(0).unicode());
+    if (code == 0)
+        return false;
+    switch (NumericKeyAction(code, decimals ? 1 : 0)) {
+    case KeyAction::Keep:
+        return false;
+    case KeyAction::DropWithBeep:
+        platform::Beep();
+        return true;
+    case KeyAction::DropAndTab: {
+        QWidget* from = owner->focusWidget() ? owner->focusWidget() : owner;
+        for (QWidget* next = from->nextInFocusChain(); next && next != from; next = next->nextInFocusChain())
+            if ((next->focusPolicy() & Qt::TabFocus) && next->isEnabled() && next->isVisibleTo(owner)) {
+                next->setFocus(Qt::TabFocusReason);
+                break;
+            }
+        return true;
+    }
+    case KeyAction::Drop:
+        return true;
+    }
+    return false;
+}
+
 void SelectAllText(QWidget* control)
 {
     if (auto* combo = qobject_cast<QComboBox*>(control))

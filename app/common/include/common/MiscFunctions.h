@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 
+class QKeyEvent;
 class QWidget;
 
 namespace MiscFunctions {
@@ -28,6 +29,11 @@ KeyAction NumericKeyAction(int16_t keyCode, int16_t decimalsAllowed);
 // focus to the next field and is dropped, Esc is dropped, any other key
 // beeps and is dropped. The caller drops the key when the answer is false.
 bool NumericKeyFilter(int16_t keyCode, int16_t decimalsAllowed);
+
+// The numeric key filter on a key event of a number field of `owner`:
+// true when the key is to be dropped. Keys that type nothing (arrows, Home)
+// pass; Enter moves the focus to owner's next field.
+bool FilterNumericKey(QWidget* owner, const QKeyEvent* key, bool decimals);
 
 // Selects the whole text of a text box (or an editable combo box); a control
 // without a text selection is left alone.
