@@ -15,7 +15,6 @@
 #include <platform/qt/qtplatform.h>
 #include <platform/text.h>
 
-#include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QImage>
@@ -142,34 +141,6 @@ void frmGetValues::btnCancel_Click()
     reject();
 }
 
-frmGetSWPFValues::frmGetSWPFValues(const chart::SwingValues& offered, QWidget* parent) : QDialog(parent)
-{
-    setWindowTitle(QStringLiteral("Swing Chart Values"));
-    txtSwingPeriod = new QLineEdit(number(offered.SwingSize), this);
-    txtSwingType = new QLineEdit(number(offered.SwingType), this);
-    chkDefault = new QCheckBox(QStringLiteral("Make these the default values"), this);
-    btnOK = new QPushButton(QStringLiteral("OK"), this);
-    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    QGridLayout* grid = valueLayout(this, QStringLiteral("Swing Period (1 to 9)"), txtSwingPeriod,
-                                    QStringLiteral("Swing Type (0 over prices, 1 linear)"), txtSwingType, btnOK,
-                                    btnCancel);
-    grid->addWidget(chkDefault, 2, 0, 1, 2);
-    connect(btnOK, &QPushButton::clicked, this, [this] { btnOK_Click(); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancel_Click(); });
-}
-
-void frmGetSWPFValues::btnOK_Click()
-{
-    m_answer = {typed(txtSwingPeriod), typed(txtSwingType), chkDefault->isChecked() ? 1.0f : 0.0f};
-    accept();
-}
-
-void frmGetSWPFValues::btnCancel_Click()
-{
-    m_answer = {};
-    reject();
-}
-
 namespace chart {
 
 ChartWindowHandOffs ChartWindowHandOffs::programHandOffs()
@@ -185,6 +156,7 @@ ChartWindowHandOffs ChartWindowHandOffs::programHandOffs()
         dialog.exec();
         return dialog.answer();
     };
+    h.ShowTradeStats = &TradingSignals::ShowTradeStatistics;
     h.RunDataManager = [](std::string& parameter) { DataFileRoutines::RunDataManager(parameter); };
     h.ShowPrintForm = [](const QImage& picture, const std::string& title, const std::string& values) {
         static QPointer<frmPrintChart> form;

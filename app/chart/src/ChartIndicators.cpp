@@ -18,6 +18,8 @@
 
 #include <chart/IndicatorDrawing.h>
 
+#include <signals/SignalGenerators.h>
+
 #include <platform/msgbox.h>
 #include <platform/numeric.h>
 #include <platform/text.h>
@@ -355,6 +357,49 @@ void ChartOperations::SetupIndicator(int16_t id)
         PlotTheHistogram(redrawAll);
     else
         PlotTheIndicator(redrawAll);
+    MarkTradingSignals();
+}
+
+void ChartOperations::MarkTradingSignals()
+{
+    ChartState& s = m_state;
+    if (!m_settings.Drawing.PlotTradingArrows || !validSlot(s.IndColumn))
+        return;
+    const int16_t id = slotAt(s, s.IndColumn).IndicatorId;
+    const TradingSignals::GeneratorChoice choice = TradingSignals::FindSignalGenerator(id);
+    if (!choice.Generator && id != TradingSignals::kWealthAccumulatorId)
+        return;
+    s.TradingColumn = FindFreeSignalColumn();
+    // A free column may still hold the codes of an indicator that went.
+    if (SignalColumnFree(s.TradingColumn))
+        TradingSignals::ReleaseSignalColumn(s.SignalArrows, s.TradingColumn);
+    TradingSignals::SignalChart chart{std::span<PriceBar>(s.PriceBars), s.SignalArrows, s.Header, slotsOf(s),
+                                      s.IndicatorValues};
+    if (id == TradingSignals::kWealthAccumulatorId) {
+        const TradingSignals::ArrowStore store = [this](double date, float price, int16_t type, int32_t colour) {
+            return m_side.StoreWAArrow(date, price, type, colour);
+        };
+        if (TradingSignals::MarkWealthAccumulatorArrows(chart, s.IndColumn, s.TradingColumn,
+                                                        TradingSignals::TurnMarkerPoints(), store) != 0)
+            m_side.RepaintArrowLayer(DisplayAreaId::Price, true);
+        return;
+    }
+    const int16_t slot = static_cast<int16_t>(s.IndColumn + choice.SlotOffset);
+    if (!validSlot(slot))
+        return;
+    TradingSignals::GeneratorOptions options;
+    const int16_t marked = choice.Generator(chart, slot, s.TradingColumn, options);
+    if (marked > 0) {
+        s.TradingArrows = static_cast<int16_t>(s.TradingArrows + marked);
+        m_side.RepaintArrowLayer(DisplayAreaId::Price, true);
+    }
+}
+
+void ChartOperations::releaseSignalColumn(int column)
+{
+    ChartState& s = m_state;
+    TradingSignals::ReleaseSignalColumn(s.SignalArrows, column);
+    s.TradingArrows = TradingSignals::RebuildArrowMarks(std::span<PriceBar>(s.PriceBars), s.SignalArrows);
 }
 
 void ChartOperations::PlotTheIndicator(int16_t redrawAll)
@@ -451,8 +496,26 @@ void ChartOperations::RemoveIndicator(int16_t)
         if (group > 0 && validSlot(group)) {
             const IndicatorSlot head = slotAt(s, group);
             lines = std::max<int>(head.LineCount, 1);
-            for (int n = group; n < group + lines && validSlot(n); ++n)
-                slotAt(s, n).GroupSlot = 0;
+            int signalColumn = 0;
+            for (int n = group; n < group + lines && validSlot(n); ++n) {
+                IndicatorSlot& slot = slotAt(s, n);
+                slot.GroupSlot = 0;
+                if (slot.SignalColumn > 0)
+                    signalColumn = slot.SignalColumn;
+                slot.SignalColumn = 0;
+            }
+            // The indicator's column is freed, not only emptied, so it can
+            // serve the next indicator; the bars it shared with another
+            // indicator keep that one's arrows.
+            if (signalColumn > 0) {
+                const bool hadMarks = s.TradingArrows > 0;
+                TradingSignals::RemoveIndicatorArrows(std::span<PriceBar>(s.PriceBars), s.SignalArrows,
+                                                      TradingSignals::SellMark(head.IndicatorId),
+                                                      int16_t(signalColumn));
+                releaseSignalColumn(signalColumn);
+                if (hadMarks)
+                    m_side.RepaintArrowLayer(DisplayAreaId::Price, true);
+            }
             removedArea = head.DisplayArea;
             if (ChartLayers::contains(head.DisplayArea, head.AreaPosition) && head.AreaPosition >= LayerId::FirstIndicator)
                 s.Layers.at(head.DisplayArea, head.AreaPosition).clear();
@@ -489,11 +552,8 @@ void ChartOperations::RemoveAllIndicators(int16_t redraw, int16_t fromRemoveAll)
     ChartState& s = m_state;
     if (!fromRemoveAll)
         s.Layers.at(DisplayAreaId::Price, LayerId::Arrows).clear();
-    for (int column = 1; column <= kSignalColumns; ++column)
-        for (int row = 0; row <= s.SignalArrows.lastRow(); ++row)
-            s.SignalArrows.at(column, row) = 0;
+    s.TradingArrows = TradingSignals::RemoveIndicatorArrows(std::span<PriceBar>(s.PriceBars), s.SignalArrows, 0, 0);
     s.TradingColumn = 0;
-    s.TradingArrows = 0;
     if (paneShown(DisplayAreaId::Indicator))
         RemovePaneFromLayout(DisplayAreaId::Indicator, true);
     if (s.LastHistogramCol > 0)
@@ -508,6 +568,9 @@ void ChartOperations::RemoveAllIndicators(int16_t redraw, int16_t fromRemoveAll)
     }
     s.LastIndicatorCol = s.LastHistogramCol = s.IndColumn = 0;
     m_side.showOptimiserLabel(false);
+    if (!fromRemoveAll && s.ArrowNumber > 0)
+        for (int area : {int(DisplayAreaId::Price), int(DisplayAreaId::Volume)})
+            m_side.RepaintArrowLayer(area, false);
     if (redraw) {
         m_side.ArrangeDisplayAreas();
         m_side.UpdateDisplayAreas(0, DisplayAreaId::Volume, 0, 0);
@@ -548,9 +611,13 @@ int16_t ChartOperations::DeleteIndicator(int16_t pane)
 {
     ChartState& s = m_state;
     const int last = std::min<int>(s.IndColumn, kChartSlots);
-    auto freeColumn = [&s](int column) {
-        if (s.SignalArrows.contains(column, 0))
-            s.SignalArrows.at(column, 0) = 0;
+    const bool hadMarks = s.TradingArrows > 0;
+    bool freed = false;
+    auto freeColumn = [&s, &freed](int column) {
+        if (!s.SignalArrows.contains(column, 0))
+            return;
+        TradingSignals::ReleaseSignalColumn(s.SignalArrows, column);
+        freed = true;
     };
     if (pane == -3) {
         for (int n = 1; n <= last; ++n) {
@@ -577,6 +644,11 @@ int16_t ChartOperations::DeleteIndicator(int16_t pane)
         }
         CompactIndicatorSlots();
         s.LastHistogramCol = 0;
+    }
+    if (freed) {
+        s.TradingArrows = TradingSignals::RebuildArrowMarks(std::span<PriceBar>(s.PriceBars), s.SignalArrows);
+        if (hadMarks)
+            m_side.RepaintArrowLayer(DisplayAreaId::Price, true);
     }
     return 0;
 }

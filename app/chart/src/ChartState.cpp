@@ -6,13 +6,6 @@
 
 namespace chart {
 
-void SignalArrowTable::resize(int lastRow)
-{
-    lastRow = std::max(lastRow, -1);
-    m_cells.resize(static_cast<std::size_t>(lastRow + 1) * kSignalColumns, 0);
-    m_lastRow = lastRow;
-}
-
 int ChartState::barCount() const
 {
     const int held = static_cast<int>(PriceBars.size()) - 1;

@@ -126,6 +126,40 @@ void RecordArrowLayer(LayerDC& dc, const ChartState& state, int area, float maxX
     }
 }
 
+void RecordSignalMarks(LayerDC& dc, ChartState& state)
+{
+    const ChartHeader& h = state.Header;
+    const bool unzoomed = h.FirstVisibleBar == 1 && h.LastVisibleBar == h.FullViewBars;
+    if (unzoomed)
+        state.TradingArrows = 0;
+    // Close to the bar when the chart spans less than 5 %.
+    float offset = 0.01f;
+    if (h.LowestLow > 0 && (h.HighestHigh - h.LowestLow) / h.LowestLow * 100 < 5)
+        offset = 0.0002f;
+    const PaneGeometry pane(h, state.PriceBars);
+    const int last = std::min<int>(h.LastVisibleBar, static_cast<int>(state.PriceBars.size()) - 1);
+    int n = 0;
+    for (int bar = std::max<int>(h.FirstVisibleBar, 1); bar <= last; ++bar) {
+        ++n;
+        const PriceBar& priceBar = state.PriceBars[std::size_t(bar)];
+        const int16_t mark = priceBar.TradingFlag;
+        if (mark <= 0)
+            continue;
+        const bool buy = TradingSignals::IsBuyMark(mark);
+        const float x = n * h.BarSpacing + kPlotLeft;
+        const float y = buy ? pane.ConvertPriceToY((1 - offset) * priceBar.Low)
+                            : pane.ConvertPriceToY((1 + offset) * priceBar.High);
+        if (state.TradeArrowsShown) {
+            int16_t size = 0;
+            std::string noText;
+            uint8_t noPlace = ArrowText::None;
+            DrawArrowMarker(dc, x, y, mark, buy ? Rgb::Blue : Rgb::Red, kArrowTriangle, size, noText, noPlace);
+        }
+        if (unzoomed)
+            ++state.TradingArrows;
+    }
+}
+
 void PlaceSelectHandles(SelectHandles& handles, int area, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
 {
     if (area < 0 || area > 3)
@@ -205,15 +239,17 @@ void ChartObjectLayers::RepaintArrows(int area, int layer, bool updateNow, float
 {
     if (!ChartLayers::contains(area, layer))
         return;
-    // Trade-signal and alarm marks join this layer once their generators
-    // write them; until then only the hand-placed arrows are drawn.
-    if (m_state.ArrowNumber <= 0) {
+    // The alarm marks join this layer once the alarm arrows are drawn.
+    const bool signalMarks = area == DisplayAreaId::Price && m_state.TradingArrows > 0;
+    if (m_state.ArrowNumber <= 0 && !signalMarks) {
         m_state.Layers.at(area, layer).clear();
     } else {
         LayerDC dc = restart(area, layer);
         if (dc.isNull())
             return;
         RecordArrowLayer(dc, m_state, area, maxX);
+        if (signalMarks)
+            RecordSignalMarks(dc, m_state);
     }
     if (updateNow)
         m_side.UpdateDisplayAreas(area, area, 0, kLayersPerArea - 1);

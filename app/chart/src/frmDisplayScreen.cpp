@@ -949,6 +949,11 @@ void frmDisplayScreen::showOptimiserLabel(bool show)
     }
 }
 
+void frmDisplayScreen::RepaintArrowLayer(int area, bool updateNow)
+{
+    m_objectsSide.RepaintArrows(area, LayerId::Arrows, updateNow, 0);
+}
+
 void frmDisplayScreen::ClearToolMode()
 {
     if (const auto& host = displayScreens().Host; host.ClearToolMode)

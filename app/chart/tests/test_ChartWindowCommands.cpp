@@ -72,18 +72,6 @@ TEST(ChartTypeDialogs, TheyOfferTheValuesAndAnswerByTheirButtons)
     EXPECT_EQ(pf.answer().Reversal, 2);
     pf.btnCancel_Click();
     EXPECT_EQ(pf.answer().BoxSize, 0) << "cancelled";
-
-    frmGetSWPFValues swing({3, 1, 0});
-    if (const char* folder = std::getenv("TQT_CHART_SNAPSHOTS"))
-        swing.grab().save(QDir(QString::fromUtf8(folder)).filePath(QStringLiteral("swing-values.png")));
-    EXPECT_EQ(swing.txtSwingPeriod->text(), QStringLiteral("3"));
-    swing.chkDefault->setChecked(true);
-    swing.btnOK_Click();
-    EXPECT_EQ(swing.answer().SwingSize, 3);
-    EXPECT_EQ(swing.answer().SwingType, 1);
-    EXPECT_EQ(swing.answer().Third, 1);
-    swing.btnCancel_Click();
-    EXPECT_EQ(swing.answer().Third, -99);
 }
 
 class ChartCommandsTest : public charttest::ChartWindowFixture {

@@ -12,6 +12,8 @@
 #include <common/MessageCatalogue.h>
 #include <common/ProgramState.h>
 
+#include <signals/TradeLists.h>
+
 #include <platform/msgbox.h>
 
 #include <QAction>
@@ -22,6 +24,8 @@ using MainCommands::ItemName;
 
 constexpr int32_t kNoActiveChart = 200001044;
 constexpr int32_t kNoPortfolio = 200001045;
+// "No entry positions have been marked.", shown only.
+constexpr int32_t kNoEntryPositions = 200001047;
 
 } // namespace
 
@@ -91,6 +95,20 @@ void mdiMainStartup::registerChartCommands()
     m_commands.addEnabledRule("mnuViewDiplayData",
                               [this](const MainCommands::MenuState&) { return bool(chartCalls.DisplayDataInWindow); });
     m_commands.setHandler("mnuPortAddShare", [this] { mnuPortAddShare_Click(); });
+    m_commands.setHandler("mnuToolArrowStats", [this] { mnuToolArrowStats_Click(); });
+}
+
+void mdiMainStartup::mnuToolArrowStats_Click()
+{
+    frmDisplayScreen* window = chart::displayScreens().currentScreen();
+    if (!window)
+        return;
+    const chart::ChartState& state = window->state();
+    if (state.ArrowNumber <= 0 && state.TradingArrows <= 0) {
+        MessageCatalogue::DisplayMessage(kNoEntryPositions, platform::MB_Critical);
+        return;
+    }
+    window->PopulateTradeStats(TradingSignals::AmountPerTrade(TradingSignals::ProgramTradeSizing()), 0, 0, 0, 0);
 }
 
 void mdiMainStartup::mnuChartType_Click(int index)

@@ -15,6 +15,8 @@
 #include <common/MessageCatalogue.h>
 #include <common/ProgramState.h>
 
+#include <signals/TradeLists.h>
+
 #include <tqhistory/tqhistory.h>
 
 #include <platform/msgbox.h>
@@ -28,6 +30,9 @@ namespace {
 // Message 1050, shown only: "You can not change period on a zoomed chart.".
 constexpr int32_t kZoomedRange = 200001050;
 constexpr int kReportWindow = 24;
+// "No trading positions have been displayed with this optimisation value.",
+// shown only.
+constexpr int32_t kNoOptimisationTrades = 200001049;
 // The main tool bar's button whose picture is wider than the others.
 constexpr int kWideButton = 35;
 
@@ -102,6 +107,19 @@ void mdiMainStartup::PlotOptimisedIndicator(int16_t whichIndicator)
     m_commands.trigger(MainCommands::ItemName("mnuCLear", 3));
     if (mainWindowLink().CallIndicatorMenu)
         mainWindowLink().CallIndicatorMenu(whichIndicator);
+}
+
+void mdiMainStartup::ShowTradingStats(int16_t continuousTradeType)
+{
+    frmDisplayScreen* window = chart::displayScreens().currentScreen();
+    if (!window)
+        return;
+    if (window->state().TradingArrows <= 0) {
+        MessageCatalogue::DisplayMessage(kNoOptimisationTrades, platform::MB_Critical);
+        return;
+    }
+    window->PopulateTradeStats(TradingSignals::AmountPerTrade(TradingSignals::ProgramTradeSizing()), 0,
+                               continuousTradeType, 1, 0);
 }
 
 void mdiMainStartup::ResetMenuItems()

@@ -10,6 +10,7 @@
 #include <shell/StartUp.h>
 #include <shell/mdiMainStartup.h>
 
+#include <chart/ChartWindowCommands.h>
 #include <chart/DisplayScreens.h>
 #include <chart/OverlayChart.h>
 #include <chart/frmDataWindow.h>
@@ -19,6 +20,8 @@
 
 #include <watch/AlarmStore.h>
 #include <watch/frmAlarmMngr.h>
+
+#include <signals/TradeLists.h>
 
 #include <platform/db/schema.h>
 #include <platform/files.h>
@@ -474,4 +477,41 @@ TEST_F(ChartCommandsTest, TheAlarmManagerOpensFromItsMenuAndTheChartMenuAndItsOk
     EXPECT_FALSE(cba->labAlarm->isEnabled());
     EXPECT_EQ(frmAlarmMngr::openWindow(), nullptr);
     EXPECT_FALSE(window().WindowOpenFlags[mdiMainStartup::kAlarmManagerWindow]);
+}
+
+TEST_F(ChartCommandsTest, TradingStatisticsNeedMarkedEntriesAndShowTheChartsTrades)
+{
+    ASSERT_TRUE(m_started.ok);
+    frmDisplayScreen* chart = open("BHP");
+    ASSERT_NE(chart, nullptr);
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDOK);
+    ASSERT_TRUE(window().commands().trigger("mnuToolArrowStats"));
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].text, "No entry positions have been marked.");
+    EXPECT_EQ(box.messages()[0].title, "Trading Arrows Missing");
+    box.answer(platform::IDOK);
+    window().ShowTradingStats(0);
+    ASSERT_EQ(box.messages().size(), 2u);
+    EXPECT_EQ(box.messages()[1].text, "No trading positions have been displayed with this optimisation value.");
+    EXPECT_EQ(box.messages()[1].title, "No Trades");
+
+    const auto saved = chart::chartHandOffs().ShowTradeStats;
+    std::vector<TradingSignals::TradeStatsShown> shown;
+    chart::chartHandOffs().ShowTradeStats = [&](const TradingSignals::TradeStatsShown& values) {
+        shown.push_back(values);
+        return std::optional<TradingSignals::TradeListRequest>{};
+    };
+    // A moving average's buy at bar 10 and sell at bar 20.
+    chart::ChartState& state = chart->state();
+    state.SignalArrows.at(1, 0) = 6;
+    state.SignalArrows.at(1, 10) = TradingSignals::SignalCode::Buy;
+    state.SignalArrows.at(1, 20) = TradingSignals::SignalCode::Sell;
+    state.TradingArrows = TradingSignals::RebuildArrowMarks(state.PriceBars, state.SignalArrows);
+    window().commands().trigger("mnuToolArrowStats");
+    chart::chartHandOffs().ShowTradeStats = saved;
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].NumTrades, 1);
+    EXPECT_EQ(TradingSignals::tradeList()[1].IndicatorId, 6);
+    EXPECT_EQ(TradingSignals::tradeList()[1].EnterDate, state.PriceBars[10].Date);
 }

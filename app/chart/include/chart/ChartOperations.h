@@ -98,6 +98,14 @@ public:
                                      const indicators::IndicatorValues& values, int slot, bool histogram);
     // The information panel's list of displayed indicators is out of date.
     virtual void RefreshIndicatorList() {}
+    // Records a pane's arrow layer again from the arrows and signal marks.
+    virtual void RepaintArrowLayer(int /*area*/, bool /*updateNow*/) {}
+    // Stores a wealth-accumulator arrow at a bar's date and price; false
+    // when the arrow store refused it.
+    virtual bool StoreWAArrow(double /*date*/, float /*price*/, int16_t /*arrowType*/, int32_t /*colour*/)
+    {
+        return false;
+    }
 };
 
 // Texts of the indicator set-up.
@@ -189,6 +197,9 @@ public:
     // every pane is shown again.
     void PlotTheIndicator(int16_t redrawAll);
     void PlotTheHistogram(int16_t redrawAll);
+    // With "Plot Trading Arrows" on, runs the signal generator of the
+    // indicator of slot IndColumn on a fresh column and shows its arrows.
+    void MarkTradingSignals();
 
     // ---- Removing indicators ----
     void RemoveIndicator(int16_t unused = 0);
@@ -228,6 +239,8 @@ private:
     bool calculate(int16_t id, int16_t first);
     void plotGroup(int16_t redrawAll, bool histogram);
     void recountLastColumns();
+    // Frees a signal column and marks the bars again from the columns left.
+    void releaseSignalColumn(int column);
     void calculateBarColours();
     bool paneShown(int pane) const;
     // Clears the chart for a point-and-figure or linear swing display.

@@ -19,6 +19,8 @@
 
 #include <indicators/IndicatorTypes.h>
 
+#include <signals/SignalArrows.h>
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -28,33 +30,12 @@
 namespace chart {
 
 inline constexpr int kChartSlots = 32;
-inline constexpr int kSignalColumns = 32;
+inline constexpr int kSignalColumns = TradingSignals::kSignalColumns;
 inline constexpr const char* kSimulatedSymbol = "DEDURU!";
 
-// Trading-signal marks: columns 1 to 32 by rows 0 to n. Row 0 of a column
-// holds the indicator id that owns it (0 free); a bar's cell holds 0 none,
-// 1 buy or up, 2 sell or down.
-class SignalArrowTable {
-public:
-    // Rows 0 to lastRow, keeping the marks of the rows that stay.
-    void resize(int lastRow);
-    int lastRow() const { return m_lastRow; }
-    bool contains(int column, int row) const
-    {
-        return column >= 1 && column <= kSignalColumns && row >= 0 && row <= m_lastRow;
-    }
-    // Precondition: contains(column, row).
-    uint8_t& at(int column, int row) { return m_cells[index(column, row)]; }
-    uint8_t at(int column, int row) const { return m_cells[index(column, row)]; }
-
-private:
-    std::size_t index(int column, int row) const
-    {
-        return static_cast<std::size_t>(row) * kSignalColumns + static_cast<std::size_t>(column - 1);
-    }
-    int m_lastRow = -1;
-    std::vector<uint8_t> m_cells;
-};
+// The trading-signal table: columns 1 to 32 by rows 0 to n; row 0 of a
+// column holds the indicator id that owns it (0 free).
+using TradingSignals::SignalArrowTable;
 
 struct ChartState {
     ChartHeader Header;

@@ -7,6 +7,9 @@
 
 #include <common/DataRecords.h>
 
+#include <signals/frmGetSWPFValues.h>
+#include <signals/frmTradeStats.h>
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -53,11 +56,7 @@ struct PointFigureValues {
 };
 // The swing-values dialog's answer: period, variant and a third value, -99
 // when cancelled and above 0 when the values become the program's defaults.
-struct SwingValues {
-    float SwingSize = 0;
-    float SwingType = 0;
-    float Third = -99;
-};
+using TradingSignals::SwingValues;
 
 // The add-holding window's values taken from a chart.
 struct PortfolioHoldingValues {
@@ -79,6 +78,10 @@ struct ChartWindowHandOffs {
     // Starts the data manager with one argument.
     std::function<void(std::string& parameter)> RunDataManager;
     std::function<void(const PortfolioHoldingValues& values)> AddToPortfolio;
+    // The back-testing statistics window over the program's trade list;
+    // the new list it asks for when a direction button closed it.
+    std::function<std::optional<TradingSignals::TradeListRequest>(const TradingSignals::TradeStatsShown& shown)>
+        ShowTradeStats;
     // The optimiser window for a chart, and a run of its test over it.
     std::function<void(const ChartHeader& header)> ShowOptimiser;
     std::function<void(int16_t screen)> RunOptimisation;

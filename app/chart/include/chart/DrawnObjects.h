@@ -113,19 +113,8 @@ struct ChartText {
     bool operator==(const ChartText&) const = default;
 };
 
-struct ChartArrow {
-    int32_t BackupIndex = 0; // the file's reserved first field
-    int32_t DisplayArea = 0;
-    int16_t ArrowType = 0;
-    float X = 0;
-    float Y = 0;
-    double Date = 0;
-    float Price = 0;
-    int32_t Colour = 0;
-    int16_t UndoIndex = 0;
-
-    bool operator==(const ChartArrow&) const = default;
-};
+// The hand-placed arrow is a shared record: the trade lists read it too.
+using ::ChartArrow;
 
 // The full view of a zoomed chart: the texts, arrows and undo list as they
 // were before the first zoom-in (the lines are DrawnObjects'

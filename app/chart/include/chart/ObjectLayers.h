@@ -40,6 +40,12 @@ std::optional<QPointF> HandArrowPlace(const ChartState& state, const ChartArrow&
 // triangle of its kind in its colour without text.
 void RecordArrowLayer(LayerDC& dc, const ChartState& state, int area, float maxX);
 
+// Records the trading-signal marks of the visible bars into the price
+// pane's arrow layer: a buy below its bar in blue, a sell above it in red,
+// drawn while TradeArrowsShown; on an unzoomed chart TradingArrows is
+// recounted from the marks.
+void RecordSignalMarks(LayerDC& dc, ChartState& state);
+
 // The selection handles of the panes: handle 2k + 1 marks the first end of
 // the selected line in pane k, 2k + 2 its second end; twips.
 struct SelectHandle {

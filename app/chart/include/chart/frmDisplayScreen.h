@@ -104,6 +104,13 @@ public:
         m_operations.RemoveAllIndicators(redraw, fromRemoveAll);
     }
     void RemoveAll(int16_t redraw) { m_operations.RemoveAll(redraw); }
+    // The back-test of the chart's hand-placed arrows and signal marks
+    // (tradeType 0 long, 1 short, 2 both; priceToUse 0 the close, 1 open,
+    // 2 high, 3 low, 4 middle): the program's trade list rebuilt, then shown
+    // in the statistics window or, with callingFromWhere 1, handed to the
+    // optimiser. Nothing is shown when no trade results.
+    void PopulateTradeStats(float amountPerTrade, int16_t priceToUse, int16_t tradeType, int16_t callingFromWhere,
+                            int32_t displayIndex);
     void HideStuff(int16_t selector) { m_operations.HideStuff(selector); }
     void btnCloseDisplay_Click(int index) { m_operations.ClosePane(index, true); }
     void btnMinimizeDisplay_Click(int index);
@@ -179,6 +186,7 @@ public:
     bool ApplyOptimisedValues(int16_t id, const ChartHeader& header) override;
     void RestoreIndicatorValues(int16_t id) override;
     const indicators::IndicatorFiles* indicatorFiles() override;
+    void RepaintArrowLayer(int area, bool updateNow) override;
 
     // ---- Chart types, overlays and swing charts ----
     // Redraws the chart as type 1 bar .. 8 swing chart; a point-and-figure

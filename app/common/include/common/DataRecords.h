@@ -144,3 +144,21 @@ struct ChartHeader {
     float ScaleStart = 0;
     float VolumeRange = 0;
 };
+
+// One hand-placed arrow of a chart (the drawing tools' arrow store). The
+// absolute value of ArrowType (0 to 3) is the drawn shape; for trades 3 is a
+// long entry, 2 a long exit, -3 a short entry and -2 a short exit. X and Y
+// are logical pane units; Date and Price place it again on a scrolled chart.
+struct ChartArrow {
+    int32_t BackupIndex = 0; // the file's reserved first field
+    int32_t DisplayArea = 0;
+    int16_t ArrowType = 0;
+    float X = 0;
+    float Y = 0;
+    double Date = 0;
+    float Price = 0;
+    int32_t Colour = 0;
+    int16_t UndoIndex = 0;
+
+    bool operator==(const ChartArrow&) const = default;
+};

@@ -130,6 +130,9 @@ public:
     void ShowMktAlarms();
     void mnuMktAlarmView_Click();
     void PlotOptimisedIndicator(int16_t whichIndicator);
+    // The back-test of the current chart's signal marks for the optimiser
+    // (0 long, 1 short, 2 both); message 1049 when the chart has none.
+    void ShowTradingStats(int16_t continuousTradeType);
     void ResetMenuItems();
     void HighlightTBButton(int index, int state);
     void HighlightTB2Button(int index, int state);
@@ -202,6 +205,7 @@ public:
     // The other commands on the current chart.
     void mnuChartType_Click(int index);
     void mnuViewZoomIn_Click();
+    void mnuToolArrowStats_Click();
     void mnuViewDiplayData_Click();
     bool DisplayDataShown = false;
     void mnuPortAddShare_Click();

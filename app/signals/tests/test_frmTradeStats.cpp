@@ -1,0 +1,208 @@
+// The back-testing statistics window driven through its controls: the
+// trades of each type with their profit after brokerage, resizing and
+// completing trades, the direction buttons, the export and the settings it
+// keeps.
+
+#include <signals/frmTradeStats.h>
+
+#include "SignalTestSupport.h"
+
+#include <common/ProgramState.h>
+
+#include <indicatorsettings/SettingsStore.h>
+
+#include <platform/files.h>
+#include <platform/ini.h>
+#include <platform/testing/testing.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+using namespace TradingSignals;
+
+namespace {
+
+using signaltest::Trade;
+
+class TradeStatsWindowTest : public ::testing::Test {
+protected:
+    TradeStatsWindowTest()
+    {
+        programState() = ProgramState{};
+        programState().ProgramFolder = m_dir.path();
+        programState().MainIniPath = m_dir.file("TQ-Tarnwick.INI");
+        programState().TodaySerial = 44100;
+        settingsStore() = SettingsStore{};
+        settingsStore().Indicators[1].setName("Relative Strength Index");
+        // The brokerage example, long and short, as hand-placed trades, and
+        // two RSI trades, the later one open.
+        tradeList() = {TradeRecord{},
+                       Trade(0, kLongTrade, 1000, 44000, 2.0f, 44010, 2.5f),
+                       Trade(0, kShortTrade, 1000, 44001, 2.0f, 44011, 2.5f),
+                       Trade(1, kLongTrade, 1000, 44020, 3.0f, 44025, 3.5f),
+                       Trade(1, kLongTrade, 1000, 44030, 3.0f, 0, 0)};
+    }
+
+    // A window as the chart opens it.
+    std::unique_ptr<frmTradeStats> window(int32_t displayIndex = 0)
+    {
+        auto w = std::make_unique<frmTradeStats>("TQD");
+        w->NumTrades = 4;
+        w->LastCompletedTrade = 2;
+        w->LastDate = 44040;
+        w->LastPrice = 4.0f;
+        w->DisplayIndex = displayIndex;
+        w->PopulateTradeTypes();
+        return w;
+    }
+    static std::string cell(const frmTradeStats& w, int row, int column)
+    {
+        const QTableWidgetItem* item = w.grdTradingStats->item(row, column);
+        return item ? item->text().toStdString() : std::string();
+    }
+    std::string ini(const char* key) const
+    {
+        return platform::ini::readString(programState().MainIniPath, "General", key, "<missing>");
+    }
+
+    tqtest::TempDir m_dir;
+    tqtest::ScopedInstallFolder m_install{m_dir.path()};
+};
+
+} // namespace
+
+TEST_F(TradeStatsWindowTest, TheBrokerageExampleWithTheShortTradeInRed)
+{
+    auto w = window();
+    EXPECT_EQ(w->windowTitle(), "TQ-Tarnwick Back Testing Statistics");
+    EXPECT_EQ(w->labCompanyName->text(), "TQD");
+    ASSERT_EQ(w->cmbTradeType->count(), 2);
+    EXPECT_EQ(w->cmbTradeType->itemText(0), "Client Initiated Trades");
+    EXPECT_EQ(w->cmbTradeType->itemText(1), "Relative Strength Index");
+    EXPECT_EQ(w->txtBrokerageAmt->text(), "29.95");
+    EXPECT_EQ(w->txtBrokeragePerc->text(), "1");
+    EXPECT_FALSE(w->BtnTradeType[0]->isEnabled()) << "hand-placed trades have no direction to change";
+    ASSERT_EQ(w->listedTrades(), 2);
+    EXPECT_EQ(cell(*w, 0, 6), "440.10");
+    EXPECT_EQ(cell(*w, 0, 7), "0.440");
+    EXPECT_EQ(cell(*w, 0, 9), "21.68");
+    EXPECT_EQ(cell(*w, 1, 0), "S");
+    EXPECT_EQ(cell(*w, 1, 6), "-559.90");
+    EXPECT_EQ(w->grdTradingStats->item(1, 6)->foreground().color(), QColor(Qt::red));
+    EXPECT_NE(w->grdTradingStats->item(0, 6)->foreground().color(), QColor(Qt::red));
+    EXPECT_EQ(w->labTradeDetails[2]->text(), "-119.80");
+    EXPECT_EQ(w->grdTradingStats->horizontalHeaderItem(10)->text(), "Days in Trade");
+    EXPECT_TRUE(w->grdTradingStats->isColumnHidden(8));
+    EXPECT_TRUE(w->grdTradingStats->isColumnHidden(11));
+    w->show();
+    if (const char* folder = std::getenv("TQT_CHART_SNAPSHOTS"))
+        w->grab().save(QDir(QString::fromUtf8(folder)).filePath(QStringLiteral("trade-statistics.png")));
+}
+
+TEST_F(TradeStatsWindowTest, ReCalculateResizesAndCompletesTheOpenTradeAtTheLastBar)
+{
+    auto w = window(1);
+    ASSERT_EQ(w->cmbTradeType->currentIndex(), 1);
+    EXPECT_TRUE(w->BtnTradeType[2]->isEnabled());
+    EXPECT_EQ(cell(*w, 1, 6), "") << "open";
+    w->OptTradeAmt[1]->setChecked(true);
+    w->txtDollarsPerTrade->setText("5000");
+    w->chkCompleteLast->setChecked(true);
+    w->BtnReCal_Click();
+    EXPECT_EQ(cell(*w, 0, 1), "1667") << "5000 at 3.00";
+    EXPECT_EQ(cell(*w, 1, 5), "4.000") << "closed at the last bar's close";
+    EXPECT_EQ(programState().Settings.DollarsPerTrade, 5000);
+
+    w->chkCompleteLast->setChecked(false);
+    w->BtnReCal_Click();
+    EXPECT_EQ(cell(*w, 1, 5), "") << "open again";
+
+    w->chkCompleteLast->setChecked(true);
+    w->cmbTradeType->setCurrentIndex(0);
+    w->cmbTradeType_Click();
+    EXPECT_FALSE(w->chkCompleteLast->isChecked()) << "a new trade type unticks it";
+}
+
+TEST_F(TradeStatsWindowTest, ADirectionButtonAsksForANewListAndClosingWritesTheSettings)
+{
+    programState().Settings.UnitsPerTrade = 250;
+    auto w = window(1);
+    w->txtBrokerageAmt->setText(" 19.95 ");
+    w->txtBrokeragePerc->setText("0.5");
+    w->OptTradeAmt[1]->setChecked(true);
+    w->BtnTradeType_Click(2);
+    ASSERT_TRUE(w->rebuildRequest().has_value());
+    EXPECT_EQ(w->rebuildRequest()->Direction, 2);
+    EXPECT_EQ(w->rebuildRequest()->DisplayIndex, 1);
+    EXPECT_EQ(w->rebuildRequest()->AmountPerTrade, 250) << "the sizing in use before the window closed";
+    EXPECT_EQ(w->result(), QDialog::Accepted);
+    EXPECT_EQ(ini("Brokerage Fixed"), "19.95");
+    EXPECT_EQ(ini("Brokerage Percent"), "0.5");
+    EXPECT_EQ(ini("Units Per Trade"), "250");
+    EXPECT_EQ(ini("Dollars Per Trade"), "5000.00");
+    EXPECT_EQ(ini("Use Per Trade"), "1");
+    EXPECT_EQ(programState().Settings.UsePerTrade, 1);
+
+    // The next window reads them back.
+    auto next = window();
+    EXPECT_EQ(next->txtBrokerageAmt->text(), "19.95");
+    EXPECT_TRUE(next->OptTradeAmt[1]->isChecked());
+}
+
+TEST_F(TradeStatsWindowTest, ExportWritesEveryTradeTypesBlockAndEndsOnTheLast)
+{
+    programState().LongDateFormat = "MMM.DD, YYYY";
+    auto w = window();
+    tqtest::ScriptedDialogs dialogs;
+    tqtest::ScriptedMessageBox box;
+    dialogs.answerSave(m_dir.file("results.txt"));
+    box.answer(platform::IDOK);
+    w->btnSave_Click();
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].text, "The file has been saved.");
+    EXPECT_EQ(box.messages()[0].title, "Save File");
+    EXPECT_EQ(dialogs.fileRequests()[0].title, "Export Trade Statistics");
+    EXPECT_EQ(dialogs.fileRequests()[0].initialFolder, m_dir.path());
+    const auto text = platform::readTextFile(m_dir.file("results.CSV"));
+    ASSERT_TRUE(text.has_value());
+    EXPECT_EQ(text->substr(0, text->find("\r\n\r\n") + 4),
+              "Trade Statistics for TQD\r\n"
+              "Td,Units,Enter Date,Enter Price,Exit Date,Exit Price,Potential Profit,Per Unit Profit,% Profit,Days in "
+              "Trade\r\n"
+              "Client Initiated Trades\r\n"
+              "L,1000,\"Jun.18, 2020\",2.000,\"Jun.28, 2020\",2.500,440.10,0.440,21.68,11\r\n"
+              "S,1000,\"Jun.19, 2020\",2.000,\"Jun.29, 2020\",2.500,-559.90,-0.560,-28.42,11\r\n"
+              "Profitable Trades, 1\r\n"
+              "Lossing Trades, 1\r\n"
+              "Total Trades, 2\r\n"
+              "Total Gains, 440.10\r\n"
+              "Total Losses, 559.90\r\n"
+              "Total Profit, -119.80\r\n"
+              "Average Profit / Trade, -59.90\r\n"
+              "Average Profit / Day, -5.45\r\n"
+              "Per Unit Profit, -0.12\r\n"
+              "Shortest Period, 11\r\n"
+              "Longest Period, 11\r\n"
+              "Average Period, 11\r\n"
+              "\r\n");
+    EXPECT_NE(text->find("\r\nRelative Strength Index\r\nL,1000,\"Jul.08, 2020\",3.000,"), std::string::npos);
+    EXPECT_EQ(w->cmbTradeType->currentIndex(), 1) << "the window ends on the last trade type";
+
+    // Cancelled: nothing; a folder that is not there: no success message.
+    dialogs.answerSave(std::nullopt);
+    w->btnSave_Click();
+    dialogs.answerSave(m_dir.file("missing/out.csv"));
+    box.answer(platform::IDOK);
+    w->btnPrint_MouseDown(Qt::RightButton);
+    ASSERT_EQ(box.messages().size(), 2u);
+    EXPECT_EQ(box.messages()[1].text, "The file " + m_dir.file("missing/out.CSV") + " could not be written.");
+    EXPECT_EQ(box.messages()[1].title, "File Error");
+}
