@@ -573,6 +573,15 @@ void ChartOperations::RescaleDisplayArea(int16_t pane)
         LayerDC dc = rerecord(DisplayAreaId::Histogram);
         DrawHistogramScale(dc, plotSlots, s.LastHistogramCol, s.HistogramY);
     }
+    // The time strip's caption keeps clear of the strip's lights at any width.
+    Layer& axis = s.Layers.at(DisplayAreaId::TimeAxis, LayerId::Scales);
+    const auto& commands = axis.commands();
+    if (pane == 9 && std::any_of(commands.begin(), commands.end(), [&](const Layer::Command& command) {
+            return command.shape == Layer::Shape::Text && axis.text(command).startsWith(QStringLiteral("Time Scale - "));
+        })) {
+        LayerDC dc = ReopenMetaFile(axis, env(settings, 0));
+        PlaceTimeScaleCaption(dc, s.Header);
+    }
 }
 
 } // namespace chart

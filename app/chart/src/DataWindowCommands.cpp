@@ -49,8 +49,8 @@ void frmDisplayScreen::DisplayDataValues(int bar)
     QFont font = labChartValues->font();
     font.setPointSize(large ? 10 : 8);
     labChartValues->setFont(font);
-    labChartValues->setText(platform::qt::toQString(text));
-    labChartValues->adjustSize();
+    m_readoutLine = text;
+    fitReadout();
     QFont stamp = labTimeStamp->font();
     stamp.setPointSize(8);
     labTimeStamp->setFont(stamp);
@@ -120,8 +120,7 @@ std::string frmDisplayScreen::ExportData()
 
 void frmDisplayScreen::FormCapture()
 {
-    const std::string caption =
-        CaptureCaption(m_state.PriceBars, m_state.Header, platform::qt::fromQString(labChartValues->text()));
+    const std::string caption = CaptureCaption(m_state.PriceBars, m_state.Header, m_readoutLine);
     VisiblePanes visible{};
     for (int area = 0; area <= DisplayAreaId::TimeAxis; ++area)
         visible[static_cast<std::size_t>(area)] = DisplayArea[static_cast<std::size_t>(area)]->isVisible() ? 1 : 0;
@@ -133,7 +132,7 @@ void frmDisplayScreen::PrintChart()
 {
     if (displayScreens().currentScreen() != this)
         return;
-    const std::string values = platform::qt::fromQString(labChartValues->text());
+    const std::string& values = m_readoutLine;
     const std::string title = chartTitle(CaptureCaption(m_state.PriceBars, m_state.Header, values));
     PrintLayout layout;
     for (int area = 0; area <= DisplayAreaId::Volume; ++area)

@@ -45,10 +45,9 @@ void Layer::append(Command command, std::span<const QPoint> points, const QStrin
     m_commands.push_back(command);
 }
 
-int DisplaySurfaces::minimiseButtonLeft(int area) const
+int DisplaySurfaces::textRight(int area) const
 {
-    // The button is 16 pixels wide and stands 2 pixels from the right edge.
-    return clientSize(area).width() - 18;
+    return clientSize(area).width();
 }
 
 FixedSurfaces::FixedSurfaces() : FixedSurfaces(QSize()) {}

@@ -23,6 +23,8 @@ namespace {
 constexpr float kMinorTick = 100;
 constexpr float kMajorTick = 200;
 constexpr int kScaleLoopLimit = 501;
+// Between a caption and the buttons or lights it keeps clear of.
+constexpr int kTextGapPixels = 4;
 
 void solidLine(LayerDC& dc, float x1, float y1, float x2, float y2, uint32_t colour)
 {
@@ -195,10 +197,33 @@ void DrawTimeScale(LayerDC& dc, BarArray bars, const ChartHeader& header, GridLi
     if (firstLabelGap > 1000 || format == DateLabel::LongDate)
         writeLabel(dc, 1550, 1000, dateLabel(first, format));
 
-    const char* caption = header.Period == 1   ? "Time Scale - Daily"
-                          : header.Period == 5 ? "Time Scale - Weekly"
-                                               : "Time Scale - Monthly";
-    writeLabel(dc, 9000, 11000, caption);
+    PlaceTimeScaleCaption(dc, header);
+}
+
+void PlaceTimeScaleCaption(LayerDC& dc, const ChartHeader& header)
+{
+    static const QString kCaptionStart = QStringLiteral("Time Scale - ");
+    if (Layer* layer = dc.layer()) {
+        Layer kept;
+        for (const Layer::Command& command : layer->commands())
+            if (command.shape != Layer::Shape::Text || !layer->text(command).startsWith(kCaptionStart))
+                kept.append(command, layer->points(command), layer->text(command));
+        *layer = std::move(kept);
+    }
+    const QString caption =
+        kCaptionStart + (header.Period == 1 ? "Daily" : header.Period == 5 ? "Weekly" : "Monthly");
+    // Near the middle, or further left when the lights at the strip's right
+    // would cover it.
+    SurfacesOf surfaces(dc);
+    int32_t x = 9000;
+    const QSize client = surfaces->clientSize(DisplayAreaId::TimeAxis);
+    if (client.width() > 0) {
+        const int width = textWidthPixels(surfaces->areaFont(DisplayAreaId::TimeAxis), caption);
+        const int right = surfaces->textRight(DisplayAreaId::TimeAxis) - width - kTextGapPixels;
+        x = std::min(x, PixelsToLogical(client, std::max(right, 0), 0));
+    }
+    dc.setTextColour(dc.settings().colour(ColourEntry::Axis));
+    dc.textOut(QPoint(x, 11000), caption);
 }
 
 void DrawPriceScale(LayerDC& dc, ChartHeader& header, GridList& priceY)
@@ -305,15 +330,14 @@ void DrawVolumeScale(LayerDC& dc, const ChartHeader& header, GridList& paneY)
 
     // Volumes of end-of-day charts are in thousands.
     const QString caption = QStringLiteral("x1000");
-    float x = 200;
-    if (!s.RightScale) {
-        const QSize client = surfaces->clientSize(DisplayAreaId::Volume);
-        const double width = platform::twipsFromPixels(
-            textWidthPixels(surfaces->areaFont(DisplayAreaId::Volume), caption));
-        x = static_cast<float>(PixelsToLogical(client, surfaces->minimiseButtonLeft(DisplayAreaId::Volume), 0)
-                               - 2 * width);
+    int32_t x = 200;
+    const QSize client = surfaces->clientSize(DisplayAreaId::Volume);
+    if (!s.RightScale && client.width() > 0) {
+        // Left of the pane's buttons, whatever the pane's width.
+        const int width = textWidthPixels(surfaces->areaFont(DisplayAreaId::Volume), caption);
+        x = PixelsToLogical(client, std::max(surfaces->textRight(DisplayAreaId::Volume) - width - kTextGapPixels, 0), 0);
     }
-    dc.textOut(QPoint(platform::toInt32(x), 200), caption);
+    dc.textOut(QPoint(x, 200), caption);
 }
 
 namespace {

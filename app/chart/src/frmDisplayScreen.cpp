@@ -22,6 +22,7 @@
 #include <platform/twips.h>
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
@@ -30,6 +31,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
@@ -375,7 +377,6 @@ void frmDisplayScreen::buildControls()
     labTimeStamp = textLabel(picDisplayValues, {});
     labYValue->move(px(1300), 0);
     labRecordNumber->move(px(2600), 0);
-    labChartValues->move(px(3600), 0);
     labTimeStamp->move(px(9000), 0);
     labTimeStamp->hide();
 
@@ -412,6 +413,14 @@ void frmDisplayScreen::buildControls()
         image->hide();
         image->installEventFilter(this);
     }
+
+    // The panes' captions keep clear of what stands at their right.
+    for (int pane = 1; pane <= 3; ++pane)
+        m_areas.RightItems[static_cast<std::size_t>(pane)] = {btnMinimizeDisplay[static_cast<std::size_t>(pane)],
+                                                              btnCloseDisplay[static_cast<std::size_t>(pane)]};
+    m_areas.RightItems[DisplayAreaId::Volume].push_back(btnVolumeZoom);
+    m_areas.RightItems[DisplayAreaId::TimeAxis] = {imgDiv, labDiv, imgAlarm, labAlarm, imgMemo, LabMemo,
+                                                   imgTICChartStep[0], imgTICChartStep[1]};
 
     PicBlankScreen = new QWidget(this);
 }
@@ -540,12 +549,15 @@ void frmDisplayScreen::ArrangeDisplayAreas()
     applyArrangement();
     PlacePaneButtons();
     picDisplayValues->setGeometry(pixelRect(m_arrangement.DisplayValues));
+    fitReadout();
     for (SplitterBar* bar : DragBar)
         bar->raise();
     if (m_state.ChartWidthShare < 1.0f)
         VertDisplayArea->raise();
 
-    const int w = this->width();
+    // The lights stand at the right of the strip, which is narrower than the
+    // window while the information panel is open.
+    const int w = strip->width();
     const int top = px(290);
     for (QLabel* item : {imgDiv, labDiv, imgAlarm, labAlarm, imgMemo, LabMemo})
         item->move(item->x(), top);
@@ -564,6 +576,37 @@ void frmDisplayScreen::ArrangeDisplayAreas()
     }
     const QScreen* screen = QGuiApplication::primaryScreen();
     displayScreens().MinChartWidthShare = MinChartWidthShareFor(screen ? twips(screen->geometry().width()) : 0);
+}
+
+void frmDisplayScreen::fitReadout()
+{
+    // After the pointer's values when the line fits there; else on a row of
+    // its own below them, across the whole strip, broken after a comma
+    // where even that is too narrow.
+    const QString line = platform::qt::toQString(m_readoutLine);
+    const QFontMetrics metrics(labChartValues->font());
+    const int rowHeight = pixelRect(m_arrangement.DisplayValues).height();
+    QPoint at(px(3600), 0);
+    if (metrics.horizontalAdvance(line) > picDisplayValues->width() - at.x())
+        at = QPoint(0, std::max(rowHeight, labYValue->sizeHint().height()));
+    const int room = picDisplayValues->width() - at.x();
+    QStringList lines;
+    QString current;
+    for (const QString& part : line.split(QStringLiteral(", "))) {
+        const QString joined = current.isEmpty() ? part : current + QStringLiteral(", ") + part;
+        if (!current.isEmpty() && metrics.horizontalAdvance(joined) > room) {
+            lines << current + QLatin1Char(',');
+            current = part;
+        } else {
+            current = joined;
+        }
+    }
+    lines << current;
+    labChartValues->move(at);
+    labChartValues->setText(lines.join(QLatin1Char('\n')));
+    labChartValues->adjustSize();
+    picDisplayValues->resize(picDisplayValues->width(),
+                             std::max(rowHeight, labChartValues->y() + labChartValues->height()));
 }
 
 void frmDisplayScreen::applyArrangement()

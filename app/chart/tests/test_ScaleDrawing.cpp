@@ -112,6 +112,30 @@ TEST(DrawTimeScale, RecordsGridPositionsAndNamesThePeriod)
     }
 }
 
+TEST(DrawTimeScale, TheCaptionEndsInsideANarrowStripAndIsPlacedAgainOnce)
+{
+    const auto bars = charttest::weekdayBars(day(2005, 1, 3), 250);
+    ChartHeader header = charttest::scaledHeader(bars, 1, 250, 25);
+    Recording r;
+    LayerDC dc = r.dc();
+    GridList timeX(64);
+    DrawTimeScale(dc, bars, header, timeX, false);
+    ASSERT_EQ(charttest::textsOf(r.layer).back().at, QPoint(9000, 11000)) << "room enough in 800 pixels";
+    const std::size_t count = r.layer.commandCount();
+
+    // The strip narrowed: the caption is placed again, once, ending inside.
+    for (int width : {300, 150}) {
+        r.surfaces.setClientSize(DisplayAreaId::TimeAxis, QSize(width, 40));
+        LayerDC again = ReopenMetaFile(r.layer, r.env);
+        PlaceTimeScaleCaption(again, header);
+        EXPECT_EQ(r.layer.commandCount(), count) << width;
+        const auto caption = charttest::textsOf(r.layer).back();
+        EXPECT_EQ(caption.text, QStringLiteral("Time Scale - Daily"));
+        const int pixels = textWidthPixels(r.surfaces.areaFont(DisplayAreaId::TimeAxis), caption.text);
+        EXPECT_LE(caption.at.x() * width / 20000 + pixels, width - 4) << width;
+    }
+}
+
 TEST(DrawTimeScale, SeasonalAndPointAndFigureCharts)
 {
     const auto bars = charttest::weekdayBars(day(2005, 1, 3), 250);
@@ -284,8 +308,10 @@ TEST(DrawVolumeScale, LabelsEveryFourthTickInThousands)
         if (right) {
             EXPECT_EQ(texts.back().at, QPoint(200, 200));
         } else {
+            // Its right end 4 pixels from the pane's buttons (none here:
+            // the pane's right edge).
             const int pixels = textWidthPixels(defaultChartFont(), QStringLiteral("x1000"));
-            EXPECT_EQ(texts.back().at, QPoint(PixelsToLogical(QSize(800, 400), 800 - 18, 0) - 2 * 15 * pixels, 200));
+            EXPECT_EQ(texts.back().at, QPoint(PixelsToLogical(QSize(800, 400), 800 - pixels - 4, 0), 200));
         }
     }
 }

@@ -71,6 +71,29 @@ int TabWidthFor(int barWidth, int tabCount)
     return std::max(1, barWidth / tabCount);
 }
 
+int CaptionRoom(int tabWidth)
+{
+    // The tab's border takes 2 pixels at its right, and the caption starts
+    // 6 pixels in (2 on a narrowed tab).
+    return tabWidth - 2 - (tabWidth < kTabWidth ? 2 : 6) - 1;
+}
+
+QFont CaptionFont(const QFont& base, const std::vector<TabEntry>& tabs, int tabWidth)
+{
+    QFont font = base;
+    font.setBold(true);
+    auto fits = [&] {
+        const QFontMetrics metrics(font);
+        for (const TabEntry& tab : tabs)
+            if (metrics.horizontalAdvance(QString::fromStdString(tab.Caption)) > CaptionRoom(tabWidth))
+                return false;
+        return true;
+    };
+    while (font.pointSizeF() > 5 && !fits())
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    return font;
+}
+
 int TabOfWindow(const std::vector<TabEntry>& tabs, int windowIndex)
 {
     for (std::size_t k = 0; k < tabs.size(); ++k)
@@ -155,14 +178,8 @@ void ChartTabBar::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const int w = tabWidth();
-    // Narrowed tabs take a smaller font, so a full caption still fits.
-    QFont captionFont = painter.font();
-    captionFont.setBold(true);
-    if (w < ChartTabs::kTabWidth) {
-        const QString widest = QStringLiteral("WWWWWW");
-        while (captionFont.pointSizeF() > 5 && QFontMetrics(captionFont).horizontalAdvance(widest) > w - 6)
-            captionFont.setPointSizeF(captionFont.pointSizeF() - 0.5);
-    }
+    // Every caption shows whole: a smaller font where one would not fit.
+    const QFont captionFont = ChartTabs::CaptionFont(painter.font(), m_tabs, w);
     for (std::size_t k = 0; k < m_tabs.size(); ++k) {
         const bool selected = static_cast<int>(k) + 1 == m_selected;
         const QRect tab(static_cast<int>(k) * w, selected ? 0 : 2, w - 2, height() - (selected ? 1 : 3));

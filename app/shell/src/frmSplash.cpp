@@ -258,6 +258,9 @@ void frmSplash::Form_Load()
         QLabel* label = labRecentFiles[static_cast<std::size_t>(i - 1)];
         label->setText(QString::fromStdString(SplashFunctions::RecentFileLabel(entry.FileName, entry.Period)));
         label->show();
+        // A long list pushes the line below it down, clear of the last file.
+        if (label->geometry().bottom() >= labUpgrade->y())
+            labUpgrade->move(labUpgrade->x(), label->geometry().bottom() + 3);
     }
 
     PicTH->move(230, 300);

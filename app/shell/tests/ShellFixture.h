@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 class ShellFixture : public ::testing::Test {
 protected:
@@ -58,11 +59,11 @@ protected:
     }
     std::string read(const std::string& relative) const { return m_dir.read("install/" + relative); }
 
-    // A daily file of 300 weekdays under Data/ASX, asked for as the
-    // open-file window's OK asks.
-    void requestDaily(const std::string& code, int bars)
+    // A daily file (of 300 weekdays unless records are given) under
+    // Data/ASX, asked for as the open-file window's OK asks.
+    void requestDaily(const std::string& code, int bars,
+                      const std::vector<PriceBar>& records = tqmain::fixture::weekdayRecords(39000, 300))
     {
-        const auto records = tqmain::fixture::weekdayRecords(39000, 300);
         const std::string path = write("Data/ASX/" + code + ".EOD",
                                        tqmain::fixture::fileBytes(tqmain::fixture::headerFor(records, code), records));
         DataFileRoutines::ResetChartRequest();
@@ -71,7 +72,7 @@ protected:
         request.Symbol = code;
         request.Market = "ASX";
         request.BarsToLoad = static_cast<float>(bars);
-        request.RecordCount = 300;
+        request.RecordCount = static_cast<int32_t>(records.size());
         request.Period = 1;
         request.LoadMode = 1;
         request.RightMarginBars = static_cast<float>(bars) / 10;

@@ -125,8 +125,10 @@ public:
     virtual QFont areaFont(int area) const = 0;
     virtual void setAreaFont(int area, const QFont& font) = 0;
     virtual QFont windowFont() const = 0;
-    // Left edge, in pixels, of the area's minimise button at its top right.
-    virtual int minimiseButtonLeft(int area) const;
+    // Right edge, in pixels, of the room an area's texts have: left of the
+    // buttons or lights that stand at its right (the whole width when it
+    // has none).
+    virtual int textRight(int area) const;
 };
 
 // Display areas of fixed sizes and fonts, for drawing without a window.

@@ -57,6 +57,11 @@ float GetScaleLabelX(const QString& text, int paneFlag, DisplaySurfaces& surface
 // chart) at the start of every labelled month, and "Time Scale - Daily",
 // "Weekly" or "Monthly".
 void DrawTimeScale(LayerDC& dc, BarArray bars, const ChartHeader& header, GridList& timeX, bool seasonal);
+// Records the time strip's "Time Scale - Daily" ("Weekly", "Monthly") into
+// the strip's layer in place of the one there: near the middle, or further
+// left where the lights at the strip's right would cover it. The strip's
+// width decides, so a resize places it again.
+void PlaceTimeScaleCaption(LayerDC& dc, const ChartHeader& header);
 // The price axis and its labels into the price pane's layer. Clears the
 // header's LogScale flag.
 void DrawPriceScale(LayerDC& dc, ChartHeader& header, GridList& priceY);

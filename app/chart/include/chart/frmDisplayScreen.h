@@ -277,6 +277,9 @@ protected:
 private:
     void buildControls();
     void applyArrangement();
+    // Shows the read-out line after the pointer's values, broken after a
+    // comma onto more lines where the pane is too narrow for one.
+    void fitReadout();
     void setLamp(QLabel* lamp, QLabel* label, bool on);
     chart::RedrawState redrawState() const;
     void zoomMouseDown(int button, double x);
@@ -300,4 +303,5 @@ private:
     QWidget* m_zoomBand = nullptr;
     bool m_resizeSuspended = false;
     bool m_unloaded = false;
+    std::string m_readoutLine; // the read-out as one line
 };

@@ -7,6 +7,7 @@
 
 #include <chart/ChartWindowSettings.h>
 
+#include <QFont>
 #include <QWidget>
 
 #include <cstdint>
@@ -56,6 +57,11 @@ int TabAt(int x, int tabWidth = kTabWidth);
 // "Max Screens" allows more charts than 52-pixel tabs fit, so every chart
 // keeps a tab (at least 1 pixel).
 int TabWidthFor(int barWidth, int tabCount);
+// The pixels a caption has on a tab tabWidth pixels wide, and the bold
+// caption font, from base, at which every caption of tabs fits there: base
+// itself when they fit, else smaller by half points (5 points at least).
+int CaptionRoom(int tabWidth);
+QFont CaptionFont(const QFont& base, const std::vector<TabEntry>& tabs, int tabWidth);
 // The tab (from 1) of window, 0 when it has none.
 int TabOfWindow(const std::vector<TabEntry>& tabs, int windowIndex);
 

@@ -1,0 +1,191 @@
+// Text the user must read stays whole on the main window: a chart's volume
+// multiplier, time-scale caption and read-out line clear of the pane
+// buttons and lights in a maximised and in a tiled chart window, the start
+// page's recent files clear of the line below them, and the tab captions.
+// Set TQT_SHOT_DIR to a folder to keep a PNG of each case.
+
+#include "ShellFixture.h"
+
+#include <shell/ChartTabs.h>
+#include <shell/frmSplash.h>
+
+#include <chart/PictureBox.h>
+#include <chart/frmDisplayScreen.h>
+
+#include <common/RecentFiles.h>
+
+#include <QDir>
+#include <QFontMetrics>
+#include <QImage>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include <cmath>
+#include <cstdlib>
+
+using namespace chart;
+
+namespace {
+
+void shot(QWidget* widget, const std::string& name)
+{
+    if (const char* folder = std::getenv("TQT_SHOT_DIR"))
+        widget->grab().save(QDir(QString::fromUtf8(folder)).filePath(QString::fromStdString(name + ".png")));
+}
+
+// Where a pane's layer writes a text, in the pane's pixels: the box the
+// text's advance and the font's height take from its top-left point.
+QRect layerText(frmDisplayScreen* chart, int area, const QString& text)
+{
+    PictureBox* box = chart->DisplayArea[static_cast<std::size_t>(area)];
+    const QFontMetrics metrics(box->font(), &box->image());
+    for (int id = 0; id < kLayersPerArea; ++id) {
+        const Layer& layer = chart->state().Layers.at(area, id);
+        for (const Layer::Command& command : layer.commands())
+            if (command.shape == Layer::Shape::Text && layer.text(command) == text) {
+                const QPoint at = layer.points(command)[0];
+                const QPoint pixel(static_cast<int>(std::lround(at.x() * box->width() / 20000.0)),
+                                   static_cast<int>(std::lround(at.y() * box->height() / 20000.0)));
+                return QRect(pixel, QSize(metrics.horizontalAdvance(text), metrics.height()));
+            }
+    }
+    return {};
+}
+
+// A label shows its whole text: as wide as its text needs, and inside its
+// parent.
+void expectWhole(const QLabel* label, const std::string& what)
+{
+    EXPECT_GE(label->width(), label->sizeHint().width()) << what;
+    EXPECT_TRUE(label->parentWidget()->rect().contains(label->geometry())) << what;
+}
+
+class ReadableTextsTest : public StartedShellFixture {
+protected:
+    ReadableTextsTest()
+    {
+        window().resize(1280, 780);
+        window().show();
+    }
+
+    // A daily file of a share with a trading volume in the millions.
+    void openChart(const std::string& code, float price)
+    {
+        std::vector<PriceBar> records;
+        int32_t date = 39000;
+        for (int i = 0; i < 400; ++i, date = INCDATE(date)) {
+            const float close = price * (1 + 0.1f * std::sin(i / 30.0f));
+            records.push_back(tqmain::fixture::makeBar(date, close, close * 1.01f, close * 0.99f, close,
+                                                       2000000 + 37000 * (i % 17), 0));
+        }
+        requestDaily(code, 250, records);
+        openWithoutDialog();
+    }
+
+    std::vector<frmDisplayScreen*> charts()
+    {
+        std::vector<frmDisplayScreen*> windows;
+        for (int16_t n : chart::displayScreens().openScreens())
+            windows.push_back(chart::displayScreens().DisplayScreen(n));
+        return windows;
+    }
+
+    // What a chart window shows of its labels and lights, whatever its size.
+    static void expectReadable(frmDisplayScreen* chart, const std::string& how)
+    {
+        const std::string name = chart->state().LoadedSymbol + " " + how;
+        PictureBox* volume = chart->DisplayArea[DisplayAreaId::Volume];
+        const QRect multiplier = layerText(chart, DisplayAreaId::Volume, QStringLiteral("x1000"));
+        ASSERT_FALSE(multiplier.isNull()) << name;
+        EXPECT_TRUE(volume->rect().contains(multiplier)) << name << ": x1000 inside its pane";
+        for (const QWidget* button : {static_cast<QWidget*>(chart->btnVolumeZoom),
+                                      static_cast<QWidget*>(chart->btnMinimizeDisplay[DisplayAreaId::Volume]),
+                                      static_cast<QWidget*>(chart->btnCloseDisplay[DisplayAreaId::Volume])})
+            EXPECT_FALSE(multiplier.intersects(button->geometry())) << name << ": x1000 clear of the pane buttons";
+
+        PictureBox* strip = chart->DisplayArea[DisplayAreaId::TimeAxis];
+        const QRect caption = layerText(chart, DisplayAreaId::TimeAxis, QStringLiteral("Time Scale - Daily"));
+        ASSERT_FALSE(caption.isNull()) << name;
+        EXPECT_TRUE(strip->rect().contains(caption)) << name << ": the time scale's caption inside its strip";
+        for (const QLabel* light : {chart->imgDiv, chart->labDiv, chart->imgAlarm, chart->labAlarm, chart->imgMemo,
+                                    chart->LabMemo}) {
+            EXPECT_FALSE(caption.intersects(light->geometry())) << name << ": the caption clear of the lights";
+            expectWhole(light, name + ": " + light->text().toStdString());
+        }
+
+        PictureBox* price = chart->DisplayArea[DisplayAreaId::Price];
+        EXPECT_FALSE(chart->labChartValues->text().isEmpty()) << name;
+        expectWhole(chart->labChartValues, name + ": the read-out line");
+        EXPECT_TRUE(price->rect().contains(chart->picDisplayValues->geometry())) << name << ": the read-out line";
+    }
+};
+
+TEST_F(ReadableTextsTest, AChartsLabelsStayWholeMaximisedAndTiled)
+{
+    ASSERT_TRUE(m_started.ok);
+    openChart("ACK", 0.85f);
+    openChart("BHP", 42.1f);
+    openChart("AXP", 3.3f);
+    openChart("TTRC", 1.2f);
+    ASSERT_EQ(charts().size(), 4u);
+    shot(&window(), "main-maximised");
+    expectReadable(chart::displayScreens().currentScreen(), "maximised");
+
+    for (int direction : {0, 1}) {
+        window().mnuTileCharts_Click(direction);
+        const std::string how = direction == 0 ? "tiled vertically" : "tiled horizontally";
+        shot(&window(), direction == 0 ? "main-tiled-vertically" : "main-tiled-horizontally");
+        for (frmDisplayScreen* chart : charts())
+            expectReadable(chart, how);
+    }
+}
+
+TEST_F(ReadableTextsTest, TabCaptionsShowWhole)
+{
+    ASSERT_TRUE(m_started.ok);
+    ChartTabBar* bar = window().picTabBar;
+    const std::vector<ChartTabs::TabEntry> tabs = {{1, "TTRC_D"}, {2, "WBCPDA"}, {3, "BHP_W"}, {4, "MMMM_M"}};
+    bar->setTabs(tabs);
+    for (int selected : {1, 2}) {
+        bar->setSelected(selected);
+        // Tabs of their full width, and tabs narrowed for more charts.
+        for (int width : {4 * ChartTabs::kTabWidth, 4 * 40}) {
+            const int tabWidth = ChartTabs::TabWidthFor(width, static_cast<int>(tabs.size()));
+            for (const auto& tab : tabs) {
+                QFont font = ChartTabs::CaptionFont(bar->font(), tabs, tabWidth);
+                font.setBold(tab.WindowIndex == selected);
+                EXPECT_LE(QFontMetrics(font).horizontalAdvance(QString::fromStdString(tab.Caption)),
+                          ChartTabs::CaptionRoom(tabWidth))
+                    << tab.Caption << " on tabs of " << tabWidth;
+            }
+        }
+    }
+    bar->resize(400, bar->height());
+    shot(bar, "tab-captions");
+}
+
+TEST_F(ReadableTextsTest, TheStartPagesRecentFilesStayClearOfTheLineBelow)
+{
+    ASSERT_TRUE(m_started.ok);
+    auto& state = programState();
+    state.RecentSlotCount = 8;
+    const char* names[] = {"ACK.EOD", "BHP.EOD", "AXP.EOD", "TTRC.EOD", "Active-Trader.ACT", "NAB.EOD",
+                           "Mining-Workspace.WSP", "WBCPD.EOD"};
+    for (int slot = 1; slot <= 8; ++slot) {
+        state.RecentFileSlots[static_cast<std::size_t>(slot)].FileName = names[slot - 1];
+        state.RecentFileSlots[static_cast<std::size_t>(slot)].Period = slot % 3 == 0 ? 5.0f : 1.0f;
+    }
+    frmSplash page(&window());
+    page.Form_Load();
+    page.show();
+    shot(&page, "start-page-recent-files");
+    for (const QLabel* file : page.labRecentFiles) {
+        ASSERT_TRUE(file->isVisible());
+        expectWhole(file, file->text().toStdString());
+        EXPECT_FALSE(file->geometry().intersects(page.labUpgrade->geometry())) << file->text().toStdString();
+    }
+    expectWhole(page.labUpgrade, "the changes line");
+}
+
+} // namespace
