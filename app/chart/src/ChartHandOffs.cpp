@@ -9,7 +9,8 @@
 #include <common/MainWindowLink.h>
 #include <common/ProgramState.h>
 
-#include <platform/dialogs.h>
+#include <print/frmPrintChart.h>
+
 #include <platform/numeric.h>
 #include <platform/paths.h>
 #include <platform/qt/qtplatform.h>
@@ -17,12 +18,8 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPointer>
-#include <QPrinter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -55,64 +52,6 @@ QGridLayout* valueLayout(QDialog* dialog, const QString& first, QLineEdit* first
     ok->setDefault(true);
     return grid;
 }
-
-// The chart's picture with its title and values, and a Print button.
-class frmPrintChart : public QWidget {
-public:
-    frmPrintChart() : QWidget(mainWindowLink().mdiMainStartup, Qt::Window)
-    {
-        setWindowTitle(QStringLiteral("Print Chart"));
-        txtChartTitle = new QLineEdit(this);
-        Picture1 = new QLabel(this);
-        Picture1->setAlignment(Qt::AlignCenter);
-        labChartValues = new QLabel(this);
-        cmdPrint = new QPushButton(QStringLiteral("&Print"), this);
-        auto* layout = new QVBoxLayout(this);
-        layout->addWidget(txtChartTitle);
-        layout->addWidget(Picture1, 1);
-        layout->addWidget(labChartValues);
-        layout->addWidget(cmdPrint, 0, Qt::AlignRight);
-        QObject::connect(cmdPrint, &QPushButton::clicked, this, [this] { cmdPrint_Click(); });
-    }
-
-    void show(const QImage& picture, const std::string& title, const std::string& values)
-    {
-        m_picture = picture;
-        txtChartTitle->setText(platform::qt::toQString(title));
-        labChartValues->setText(platform::qt::toQString(values));
-        Picture1->setPixmap(QPixmap::fromImage(picture));
-        showMaximized();
-        raise();
-    }
-
-    void cmdPrint_Click()
-    {
-        const auto choice = platform::dialogs().choosePrinter(platform::PrinterChoice{{}, 1, true});
-        if (!choice)
-            return;
-        QPrinter printer;
-        if (!choice->printerName.empty())
-            printer.setPrinterName(platform::qt::toQString(choice->printerName));
-        printer.setCopyCount(choice->copies);
-        printer.setPageOrientation(choice->landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-        QPainter painter(&printer);
-        const QRect page = painter.viewport();
-        painter.drawText(QRect(0, 0, page.width(), page.height() / 20), Qt::AlignLeft, txtChartTitle->text());
-        const QRect area(0, page.height() / 20, page.width(), page.height() * 17 / 20);
-        const QImage scaled = m_picture.scaled(area.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        painter.drawImage(area.topLeft(), scaled);
-        painter.drawText(QRect(0, area.top() + scaled.height(), page.width(), page.height() / 20), Qt::AlignLeft,
-                         labChartValues->text());
-    }
-
-    QLineEdit* txtChartTitle = nullptr;
-    QLabel* Picture1 = nullptr;
-    QLabel* labChartValues = nullptr;
-    QPushButton* cmdPrint = nullptr;
-
-private:
-    QImage m_picture;
-};
 
 } // namespace
 
@@ -158,14 +97,7 @@ ChartWindowHandOffs ChartWindowHandOffs::programHandOffs()
     };
     h.ShowTradeStats = &TradingSignals::ShowTradeStatistics;
     h.RunDataManager = [](std::string& parameter) { DataFileRoutines::RunDataManager(parameter); };
-    h.ShowPrintForm = [](const QImage& picture, const std::string& title, const std::string& values) {
-        static QPointer<frmPrintChart> form;
-        if (!form) {
-            form = new frmPrintChart;
-            form->setAttribute(Qt::WA_DeleteOnClose);
-        }
-        form->show(picture, title, values);
-    };
+    h.ShowPrintForm = print::DrawChartOnPrintForm;
     h.TickDataFolder = [] { return platform::paths::join({programState().ProgramFolder, "Data", "TIC"}); };
     return h;
 }

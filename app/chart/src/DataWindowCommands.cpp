@@ -140,14 +140,14 @@ void frmDisplayScreen::PrintChart()
     for (int area = 0; area <= DisplayAreaId::TimeAxis; ++area)
         layout.PaneShown[static_cast<std::size_t>(area)] = DisplayArea[static_cast<std::size_t>(area)]->isVisible();
     layout.WindowHeight = platform::twipsFromPixels(height());
-    QImage picture(std::max(width(), 1), std::max(height(), 1), QImage::Format_RGB32);
-    {
-        QPainter painter(&picture);
-        DrawChartOnPrintPicture(painter, picture.size(), m_state.Layers, layout, m_operations.drawingSettings(),
-                                DisplayArea[DisplayAreaId::Price]->font());
-    }
+    // The printing window keeps the chart as it is now and draws it again
+    // at whatever size its picture takes.
+    const auto draw = [layers = m_state.Layers, layout, settings = m_operations.drawingSettings(),
+                       font = DisplayArea[DisplayAreaId::Price]->font()](QPainter& painter, QSize size) {
+        DrawChartOnPrintPicture(painter, size, layers, layout, settings, font);
+    };
     if (const auto& show = chartHandOffs().ShowPrintForm)
-        show(picture, title, PrintChartValuesText(values));
+        show(draw, title, PrintChartValuesText(values));
 }
 
 void frmDisplayScreen::AdjustFile()

@@ -19,8 +19,10 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPainter>
 #include <QTableWidget>
 
 #include <algorithm>
@@ -464,9 +466,10 @@ TEST_F(ChartCommandsTest, ClipboardCopyAndPrintFormCarryTheChartWithItsTitle)
     EXPECT_FALSE(QGuiApplication::clipboard()->image().isNull());
 
     std::string title, values;
-    QImage picture;
-    chartHandOffs().ShowPrintForm = [&](const QImage& image, const std::string& t, const std::string& v) {
-        picture = image;
+    ChartWindowHandOffs::PaintChart draw;
+    chartHandOffs().ShowPrintForm = [&](const ChartWindowHandOffs::PaintChart& d, const std::string& t,
+                                        const std::string& v) {
+        draw = d;
         title = t;
         values = v;
     };
@@ -474,7 +477,20 @@ TEST_F(ChartCommandsTest, ClipboardCopyAndPrintFormCarryTheChartWithItsTitle)
     EXPECT_EQ(title.rfind("Tarnwick Quarries - TQD (", 0), 0u) << title;
     EXPECT_EQ(title.back(), ')');
     EXPECT_EQ(values.rfind("Last:- O: ", 0), 0u) << values;
-    EXPECT_EQ(picture.size(), window->size());
+    ASSERT_TRUE(draw);
+    // The chart the printing window draws stays as it was printed, at any size.
+    QImage picture(300, 200, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    {
+        QPainter painter(&picture);
+        draw(painter, picture.size());
+    }
+    EXPECT_EQ(picture.pixelColor(0, 0), QColor(Qt::white)) << "a white picture";
+    EXPECT_GT(std::count_if(reinterpret_cast<const QRgb*>(picture.constBits()),
+                            reinterpret_cast<const QRgb*>(picture.constBits()) + 300 * 200,
+                            [](QRgb pixel) { return pixel != qRgb(255, 255, 255); }),
+              100)
+        << "with the chart drawn on it";
 }
 
 // The tick library's view of a few days of minute data in one .MIN file.

@@ -15,7 +15,9 @@
 #include <optional>
 #include <string>
 
-class QImage;
+#include <QSize>
+
+class QPainter;
 
 namespace chart {
 
@@ -85,9 +87,11 @@ struct ChartWindowHandOffs {
     // The optimiser window for a chart, and a run of its test over it.
     std::function<void(const ChartHeader& header)> ShowOptimiser;
     std::function<void(int16_t screen)> RunOptimisation;
-    // Shows the print form with the chart's picture, its title and the
-    // "Last:-" values line.
-    std::function<void(const QImage& picture, const std::string& title, const std::string& values)> ShowPrintForm;
+    // Shows the chart printing window with the chart, which `draw` paints
+    // into a picture of the window's size, its title and the "Last:-"
+    // values line.
+    using PaintChart = std::function<void(QPainter& painter, QSize size)>;
+    std::function<void(const PaintChart& draw, const std::string& title, const std::string& values)> ShowPrintForm;
     // The tick library's view of the minute data; null when it is not
     // installed (the step images then only beep).
     std::function<TickDaySource*()> TickDays;

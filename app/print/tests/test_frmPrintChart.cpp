@@ -1,0 +1,259 @@
+#include "PrintTestSupport.h"
+
+#include <print/frmPrintChart.h>
+
+#include <common/MainIni.h>
+
+#include <platform/files.h>
+#include <platform/paths.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace print;
+using printtest::PrintFixture;
+
+namespace {
+
+class PrintChartTest : public PrintFixture {
+protected:
+    PrintChartTest()
+    {
+        window = new frmPrintChart;
+        window->resize(800, 600);
+        window->ShowChart(
+            [](QPainter& painter, QSize size) {
+                painter.fillRect(QRect(QPoint(0, 0), size), QColor(30, 90, 200));
+                painter.fillRect(QRect(0, size.height() / 2, size.width(), size.height() / 2), QColor(240, 180, 20));
+            },
+            "Tarnwick Quarries - TQD (02-Jan-2024 to 28-Jun-2024)", "Last:- O: 1.20 H: 1.25");
+    }
+    ~PrintChartTest() override
+    {
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        delete window;
+    }
+
+    frmPrintChart* window = nullptr;
+};
+
+TEST(ChartPrintMargins, CentimetresBecomePrinterPixels)
+{
+    const ChartMargins m = ChartPrintMargins(1.5, 2.5, 2.5, 1.5, 600, 600);
+    EXPECT_NEAR(m.Top, 354.33, 0.01);
+    EXPECT_NEAR(m.Left, 590.55, 0.01);
+    EXPECT_EQ(m.Right, 591);
+    EXPECT_EQ(m.Bottom, 354);
+    const ChartMargins zero = ChartPrintMargins(0, 0, 0, 0, 600, 600);
+    EXPECT_EQ(zero.Top, 100);
+    EXPECT_EQ(zero.Left, 100);
+    EXPECT_EQ(zero.Right, 100);
+    EXPECT_EQ(zero.Bottom, 100);
+    EXPECT_EQ(ChartPrintMargins(60, 60, 60, 60, 2400, 2400).Bottom, 56693) << "no 16-bit overflow on large pages";
+}
+
+TEST(ChartPictureTarget, OnlyTheFileNameChoosesAndLosesItsExtension)
+{
+    struct Row {
+        std::string chosen;
+        bool bitmap;
+        std::string path;
+    } rows[] = {
+        {"/p/chart.bmp", true, "/p/chart.bmp"},
+        {"/p/Chart.BMP", true, "/p/Chart.BMP"},
+        {"/p/chart.jpg", false, "/p/chart.JPG"},
+        {"/p/chart.jpeg", false, "/p/chart.JPG"},
+        {"/p/chart", false, "/p/chart.JPG"},
+        {"/p/my.charts/chart", false, "/p/my.charts/chart.JPG"},
+        {"/p/old.bmp.d/chart.jpg", false, "/p/old.bmp.d/chart.JPG"},
+        {"/p/chart.v2.jpg", false, "/p/chart.JPG"},
+    };
+    for (const Row& row : rows) {
+        const PictureTarget target = ChartPictureTarget(row.chosen);
+        EXPECT_EQ(target.Bitmap, row.bitmap) << row.chosen;
+        EXPECT_EQ(target.Path, row.path) << row.chosen;
+    }
+}
+
+TEST_F(PrintChartTest, OpensWithThePageSetUpOfTheIniAndKeepsItAsTyped)
+{
+    EXPECT_EQ(window->windowTitle(), "Print Preview");
+    EXPECT_EQ(window->txtMargin[0]->text(), "1.50");
+    EXPECT_EQ(window->txtMargin[1]->text(), "2.50");
+    EXPECT_TRUE(window->optOrientation[0]->isChecked());
+    EXPECT_EQ(window->labSelectedPrinter->text(), "Recorder");
+
+    MainIni::WriteINI("PrintChartT", "2");
+    MainIni::WriteINI("PrintChartOrient", "1");
+    frmPrintChart portrait;
+    EXPECT_EQ(portrait.txtMargin[0]->text(), "2.00");
+    EXPECT_TRUE(portrait.optOrientation[1]->isChecked());
+    EXPECT_TRUE(portrait.imgPortrait->isVisibleTo(portrait.imgPortrait->parentWidget()));
+    EXPECT_FALSE(portrait.imgLandscape->isVisibleTo(portrait.imgLandscape->parentWidget()));
+    portrait.txtMargin[1]->setText("3");
+    portrait.Form_Unload();
+    EXPECT_EQ(MainIni::ReadINI("PrintChartL", ""), "3");
+    EXPECT_EQ(MainIni::ReadINI("PrintChartOrient", ""), "1");
+
+    MainIni::WriteINI("PrintChartOrient", "7");
+    frmPrintChart outOfRange;
+    EXPECT_TRUE(outOfRange.optOrientation[0]->isChecked());
+}
+
+TEST_F(PrintChartTest, ThePageSetUpPanelHoldsBackPrinting)
+{
+    window->btnPageSetup_Click();
+    EXPECT_TRUE(window->Picture2->isVisibleTo(window));
+    EXPECT_FALSE(window->btnPrint->isEnabled());
+    window->btnPageSetupOK_Click();
+    EXPECT_FALSE(window->Picture2->isVisibleTo(window));
+    EXPECT_TRUE(window->btnPrint->isEnabled());
+}
+
+TEST_F(PrintChartTest, PrintsTheTitleLineAndThePictureInsideTheMargins)
+{
+    window->btnPrint_Click();
+    ASSERT_EQ(log().jobs, 1);
+    EXPECT_TRUE(log().landscape);
+    ASSERT_EQ(log().texts.size(), 1u);
+    const printtest::DrawnText& title = log().texts[0];
+    EXPECT_EQ(title.text, "Tarnwick Quarries - TQD (02-Jan-2024 to 28-Jun-2024)       Last:- O: 1.20 H: 1.25");
+    EXPECT_NEAR(title.x, 2.5 / 2.54 * 300, 0.01);
+    EXPECT_NEAR(title.y, 1.5 / 2.54 * 300, 0.01);
+    EXPECT_EQ(title.font.Name, "MS SANS SERIF");
+    EXPECT_TRUE(title.font.Bold);
+    EXPECT_EQ(title.font.Size, 10);
+    ASSERT_EQ(log().images.size(), 1u);
+    const printtest::DrawnImage& picture = log().images[0];
+    EXPECT_EQ(picture.size, window->picture().size());
+    EXPECT_NEAR(picture.x, title.x, 0.01);
+    EXPECT_NEAR(picture.y, title.y + 40, 0.01) << "under the title line";
+    EXPECT_NEAR(picture.x + picture.width, 3508 - 295, 0.01);
+    EXPECT_NEAR(picture.y + picture.height, 2480 - 177, 0.01);
+
+    window->txtMargin[1]->setText("0");
+    window->optOrientation[1]->setChecked(true);
+    window->btnPrint_Click();
+    EXPECT_FALSE(log().landscape);
+    EXPECT_EQ(log().images.back().x, 100) << "a margin of 0 prints 100 pixels in";
+}
+
+TEST_F(PrintChartTest, MarginsLeavingLessThanTwoInchesPrintNothing)
+{
+    for (QLineEdit* box : window->txtMargin)
+        box->setText("12");
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDOK);
+    window->btnPrint_Click();
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].text, "The margins are set to large.");
+    EXPECT_EQ(box.messages()[0].title, "Margin Error");
+    EXPECT_EQ(box.messages()[0].style, platform::MB_Critical);
+    EXPECT_EQ(box.beeps(), 1);
+    EXPECT_EQ(log().pages, 0);
+    EXPECT_EQ(log().jobs, 0);
+}
+
+TEST_F(PrintChartTest, PrintsToAPdfPage)
+{
+    const std::string pdf = m_dir.file("chart.pdf");
+    ScopedPrintDeviceFactory toPdf([&] { return makePdfDevice(pdf); });
+    window->btnPrint_Click();
+    const std::string content = m_dir.read("chart.pdf");
+    ASSERT_EQ(content.rfind("%PDF", 0), 0u);
+    EXPECT_EQ(printtest::pdfPageCount(content), 1);
+}
+
+class SaveChartTest : public PrintChartTest {
+protected:
+    std::vector<std::string> files() const { return platform::paths::list(m_dir.file("out"), "*"); }
+    tqtest::ScriptedDialogs dialogs;
+};
+
+TEST_F(SaveChartTest, SavesAViewableJpegWithItsCaption)
+{
+    platform::paths::createFolders(m_dir.file("out"));
+    const QImage before = window->picture();
+    dialogs.answerSave(m_dir.file("out/chart"));
+    window->btnPrintToFile_Click();
+
+    ASSERT_EQ(dialogs.fileRequests().size(), 1u);
+    const platform::FileDialogRequest& request = dialogs.fileRequests()[0];
+    EXPECT_EQ(request.title, "Save as File");
+    EXPECT_EQ(request.fileName, "*.JPG");
+    EXPECT_EQ(request.initialFolder, m_dir.path());
+    EXPECT_TRUE(request.confirmOverwrite);
+
+    EXPECT_EQ(files(), (std::vector<std::string>{"chart.JPG"}));
+    const std::string bytes = m_dir.read("out/chart.JPG");
+    const std::string jfif("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00", 20);
+    EXPECT_EQ(bytes.substr(0, 20), jfif);
+    const QImage saved = QImage::fromData(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())), "JPG");
+    ASSERT_FALSE(saved.isNull());
+    EXPECT_EQ(saved.size(), before.size());
+    EXPECT_NE(window->picture(), before) << "the caption is written on the picture";
+    EXPECT_EQ(window->picture().pixel(400, 300), before.pixel(400, 300));
+    const QColor low = saved.pixelColor(10, saved.height() - 10);
+    EXPECT_NEAR(low.red(), 240, 8);
+    EXPECT_NEAR(low.green(), 180, 8);
+}
+
+TEST_F(SaveChartTest, ReplacesAnOldPictureOnlyOnceTheNewOneIsWritten)
+{
+    m_dir.write("out/chart.JPG", "old picture");
+    dialogs.answerSave(m_dir.file("out/chart.jpg"));
+    window->btnPrintToFile_Click();
+    EXPECT_EQ(files(), (std::vector<std::string>{"chart.JPG"})) << "no temporary file is left behind";
+    EXPECT_NE(m_dir.read("out/chart.JPG"), "old picture");
+
+    dialogs.answerSave(m_dir.file("out/chart.bmp"));
+    window->btnPrintToFile_Click();
+    EXPECT_EQ(files(), (std::vector<std::string>{"chart.bmp", "chart.JPG"}));
+    const QImage bitmap(QString::fromStdString(m_dir.file("out/chart.bmp")), "BMP");
+    EXPECT_EQ(bitmap.size(), window->picture().size());
+}
+
+TEST_F(SaveChartTest, CancellingChangesNothingAndAFailedSaveSaysSo)
+{
+    const QImage before = window->picture();
+    dialogs.answerSave(std::nullopt);
+    window->btnPrintToFile_Click();
+    EXPECT_EQ(window->picture(), before);
+
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDOK);
+    dialogs.answerSave(m_dir.file("missing/chart"));
+    window->btnPrintToFile_Click();
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].text, "The chart picture could not be saved to " + m_dir.file("missing/chart.JPG") + ".");
+    EXPECT_EQ(box.messages()[0].title, "Save as File");
+    EXPECT_FALSE(platform::fileExists(m_dir.file("missing/chart.JPG")));
+}
+
+TEST_F(PrintChartTest, TheChartWindowHandsItsChartOver)
+{
+    QColor fill = Qt::red;
+    const auto draw = [&fill](QPainter& painter, QSize size) { painter.fillRect(QRect(QPoint(0, 0), size), fill); };
+    DrawChartOnPrintForm(draw, "First", "Last:- 1");
+    frmPrintChart* open = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* candidate = dynamic_cast<frmPrintChart*>(widget); candidate && candidate != window && candidate->isVisible())
+            open = candidate;
+    ASSERT_TRUE(open);
+    EXPECT_TRUE(open->isMaximized());
+    EXPECT_EQ(open->txtChartTitle->text(), "First");
+    EXPECT_EQ(open->picture().size(), QSize(open->width() - 20, open->height() - 51 - 33));
+    EXPECT_EQ(open->picture().pixelColor(5, 5), QColor(Qt::red));
+
+    fill = Qt::green;
+    DrawChartOnPrintForm(draw, "Second", "Last:- 2");
+    EXPECT_EQ(open->txtChartTitle->text(), "Second") << "the open window takes the new chart";
+    EXPECT_EQ(open->picture().pixelColor(5, 5), QColor(Qt::green));
+    open->close();
+}
+
+} // namespace
