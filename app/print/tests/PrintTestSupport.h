@@ -51,6 +51,7 @@ struct PrintLog {
     bool landscape = false;
     double pageWidth = 2480; // the printable area, portrait
     double pageHeight = 3508;
+    bool failJobs = false; // the output of a job cannot be made
 
     std::vector<DrawnText> textsOn(int page) const
     {
@@ -107,7 +108,7 @@ public:
     bool finish() override
     {
         ++m_log->jobs;
-        return true;
+        return !m_log->failJobs;
     }
 
 private:

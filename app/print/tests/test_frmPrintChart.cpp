@@ -1,5 +1,6 @@
 #include "PrintTestSupport.h"
 
+#include <print/PanelDrag.h>
 #include <print/frmPrintChart.h>
 
 #include <common/MainIni.h>
@@ -8,6 +9,8 @@
 #include <platform/paths.h>
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -156,6 +159,46 @@ TEST_F(PrintChartTest, MarginsLeavingLessThanTwoInchesPrintNothing)
     EXPECT_EQ(box.beeps(), 1);
     EXPECT_EQ(log().pages, 0);
     EXPECT_EQ(log().jobs, 0);
+}
+
+TEST_F(PrintChartTest, AJobThatCannotBeMadeSaysSo)
+{
+    m_log->failJobs = true;
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDOK);
+    window->btnPrint_Click();
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].text, "An error 482 has occurred while printing.");
+    EXPECT_EQ(box.messages()[0].title, "Printer Error");
+    EXPECT_EQ(box.beeps(), 1);
+}
+
+TEST_F(PrintChartTest, TheMarginBoxesTakeNumbersAndThePanelDrags)
+{
+    QLineEdit* top = window->txtMargin[0];
+    top->clear();
+    tqtest::ScriptedMessageBox box;
+    for (const QString& key : {QStringLiteral("1"), QStringLiteral("x"), QStringLiteral("."), QStringLiteral("5")}) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, key);
+        QApplication::sendEvent(top, &press);
+    }
+    EXPECT_EQ(top->text(), "1.5");
+    EXPECT_EQ(box.beeps(), 1) << "a letter beeps and is dropped";
+
+    window->btnPageSetup_Click();
+    const QPoint start = window->Picture2->pos();
+    const auto mouse = [&](QEvent::Type type, QPointF at) {
+        QMouseEvent event(type, at, window->Picture2->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window->Picture2, &event);
+    };
+    mouse(QEvent::MouseButtonPress, QPointF(10, 10));
+    EXPECT_NE(panelDragState().Dragging, 0);
+    mouse(QEvent::MouseMove, QPointF(30, 25));
+    EXPECT_EQ(window->Picture2->pos(), start + QPoint(20, 15));
+    mouse(QEvent::MouseButtonRelease, QPointF(30, 25));
+    EXPECT_EQ(panelDragState().Dragging, 0);
+    mouse(QEvent::MouseMove, QPointF(50, 50));
+    EXPECT_EQ(window->Picture2->pos(), start + QPoint(20, 15)) << "no drag after the release";
 }
 
 TEST_F(PrintChartTest, PrintsToAPdfPage)
