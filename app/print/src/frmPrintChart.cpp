@@ -109,16 +109,6 @@ private:
     const QImage* m_image;
 };
 
-// The margin boxes take numbers with a decimal point (Enter moves on).
-// Keys that type no character pass, as they raise no key press there.
-bool dropMarginKey(const QKeyEvent* key)
-{
-    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-    const int16_t code = enter ? 13 : key->text().isEmpty() ? 0 : static_cast<int16_t>(key->text().at(0).unicode());
-    const bool typed = code == 8 || code == 13 || code == 27 || (code >= 32 && code != 127);
-    return typed && !MiscFunctions::NumericKeyFilter(code, 1);
-}
-
 bool saveBitmap(const QImage& picture, const std::string& path)
 {
     QByteArray bytes;
@@ -296,7 +286,7 @@ bool frmPrintChart::eventFilter(QObject* watched, QEvent* event)
             if (event->type() == QEvent::FocusIn)
                 QMetaObject::invokeMethod(box, [box] { MiscFunctions::SelectAllText(box); }, Qt::QueuedConnection);
             else if (event->type() == QEvent::KeyPress)
-                return dropMarginKey(static_cast<QKeyEvent*>(event));
+                return MiscFunctions::FilterNumericKey(this, static_cast<QKeyEvent*>(event), true);
         }
     return QWidget::eventFilter(watched, event);
 }
