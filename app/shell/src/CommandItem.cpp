@@ -158,7 +158,8 @@ void mdiMainStartup::imgHistory_Click()
     if (InitaliseHistoryDLL(kHistoryNotifyHandle, position[0], position[1], kHistoryWidth, kHistoryHeight,
                             programState().Settings.HistoryWindow ? 1 : 0) == 0)
         return;
-    const std::string title = "Full History Chart for " + upperFile;
+    // The file as named on disk: here the case is part of a name.
+    const std::string title = "Full History Chart for " + file;
     WindowOpenFlags[kHistoryWindow] =
         DisplayChartIt(file.c_str(), title.c_str(), CommandItem::HistoryPeriodCode(window->state().ChartPeriod)) != 0;
 }

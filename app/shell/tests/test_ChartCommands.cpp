@@ -42,6 +42,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -426,6 +427,10 @@ TEST_F(ChartCommandsTest, TheHistoryButtonOpensTheFullHistoryOfTheChart)
     const int history = mdiMainStartup::kHistoryWindow;
     window().imgHistory_Click();
     EXPECT_TRUE(window().WindowOpenFlags[history]);
+    const QString title = QString::fromStdString("Full History Chart for " + chart->state().LoadedFile + " - DAILY");
+    const auto windows = QApplication::topLevelWidgets();
+    EXPECT_TRUE(std::any_of(windows.begin(), windows.end(), [&](const QWidget* w) { return w->windowTitle() == title; }))
+        << "the file named as it is on disk";
     // The right button closes it and forgets its place.
     window().WindowPositions[history] = {300, 200};
     window().imgHistory_MouseDown(Qt::RightButton);
