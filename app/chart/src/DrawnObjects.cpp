@@ -1,8 +1,10 @@
 #include <chart/DrawnObjects.h>
 
 #include <chart/ChartState.h>
+#include <chart/ScalingFunctions.h>
 
 #include <platform/msgbox.h>
+#include <platform/numeric.h>
 
 #include <algorithm>
 #include <cmath>
@@ -85,21 +87,54 @@ void DrawnObjectStore::clearUndoEntry(int16_t index)
         objects.UndoList[std::size_t(index)] = 0;
 }
 
+void DrawnObjectStore::CloseUpUndoList()
+{
+    auto& objects = m_state.Objects;
+    std::array<int16_t, kUndoEntries + 1> moved{};
+    int16_t kept = 0;
+    const int count = std::clamp<int>(objects.UndoCount, 0, kUndoEntries);
+    for (int i = 1; i <= count; ++i)
+        if (objects.UndoList[std::size_t(i)] > 0) {
+            moved[std::size_t(i)] = ++kept;
+            objects.UndoList[std::size_t(kept)] = objects.UndoList[std::size_t(i)];
+        }
+    // Entries behind the kept ones are left as they were: only UndoCount
+    // says where the list ends.
+    objects.UndoCount = kept;
+    auto renumber = [&](int16_t& index) {
+        index = index > 0 && index <= count ? moved[std::size_t(index)] : int16_t(0);
+    };
+    for (int i = 1; i <= objects.LineCount && i <= kMaxLines; ++i)
+        renumber(objects.Lines[std::size_t(i)].UndoIndex);
+    for (int i = 1; i <= objects.TextCount && i <= kMaxTexts; ++i)
+        renumber(objects.Texts[std::size_t(i)].UndoIndex);
+    for (int i = 1; i <= m_state.ArrowNumber && i <= kMaxArrows; ++i)
+        renumber(objects.Arrows[std::size_t(i)].UndoIndex);
+}
+
 int16_t DrawnObjectStore::PushUndo(int16_t kind)
 {
     auto& objects = m_state.Objects;
-    ++objects.UndoCount;
-    if (objects.UndoCount > kUndoEntries) {
-        // Entries behind the kept ones are left as they were: only UndoCount
-        // says where the list ends.
-        int kept = 0;
-        for (int i = 1; i <= kUndoEntries; ++i)
-            if (objects.UndoList[std::size_t(i)] > 0)
-                objects.UndoList[std::size_t(++kept)] = objects.UndoList[std::size_t(i)];
-        objects.UndoCount = int16_t(kept + 1);
-        if (objects.UndoCount > kUndoEntries)
-            objects.UndoCount = kUndoEntries;
+    if (objects.UndoCount + 1 > kUndoEntries) {
+        objects.UndoCount = kUndoEntries;
+        CloseUpUndoList();
+        if (objects.UndoCount >= kUndoEntries) {
+            // Every entry was live: the newest is given to the new object,
+            // and the object that held it can no longer be undone.
+            objects.UndoCount = kUndoEntries - 1;
+            auto release = [](int16_t& index) {
+                if (index == kUndoEntries)
+                    index = 0;
+            };
+            for (int i = 1; i <= objects.LineCount && i <= kMaxLines; ++i)
+                release(objects.Lines[std::size_t(i)].UndoIndex);
+            for (int i = 1; i <= objects.TextCount && i <= kMaxTexts; ++i)
+                release(objects.Texts[std::size_t(i)].UndoIndex);
+            for (int i = 1; i <= m_state.ArrowNumber && i <= kMaxArrows; ++i)
+                release(objects.Arrows[std::size_t(i)].UndoIndex);
+        }
     }
+    ++objects.UndoCount;
     objects.UndoList[std::size_t(objects.UndoCount)] = kind;
     return objects.UndoCount;
 }
@@ -172,6 +207,9 @@ void DrawnObjectStore::StoreTheLine(int16_t area, int16_t layer, float sx, float
     }
 
     objects.LinesFullWarned = false;
+    // A rewritten line takes a new undo entry; its old one goes.
+    if (rewrite)
+        clearUndoEntry(objects.Lines[std::size_t(objects.LineCount)].UndoIndex);
     DrawnLine line;
     line.X1 = sx;
     line.Y1 = sy;
@@ -335,6 +373,184 @@ void DrawnObjectStore::RemoveArrows(bool allArrows)
     last.UndoIndex = 0;
     count = int16_t(std::max(count - 1, 0));
     m_side.RepaintArrows(int(area), 4, true, 0);
+}
+
+bool DrawnObjectStore::AddArrow(const ChartArrow& arrow)
+{
+    int16_t& count = m_state.ArrowNumber;
+    if (count + 1 > kMaxArrows || !ZoomRoomForArrow(m_state)) {
+        platform::Beep();
+        platform::MsgBox(kArrowLimitMessage, platform::MB_Critical, kArrowLimitTitle);
+        return false;
+    }
+    ChartArrow& slot = m_state.Objects.Arrows[std::size_t(++count)];
+    slot = arrow;
+    slot.BackupIndex = 0;
+    slot.UndoIndex = PushUndo(UndoKind::Arrow);
+    return true;
+}
+
+bool DrawnObjectStore::StoreArrowAtPoint(int16_t area, float x, float y, int16_t arrowType, int32_t colour)
+{
+    const PaneGeometry pane(m_state.Header, m_state.PriceBars);
+    int16_t bar = 0;
+    ChartArrow arrow;
+    arrow.DisplayArea = area;
+    arrow.ArrowType = arrowType;
+    arrow.X = x;
+    arrow.Y = y;
+    arrow.Date = pane.ConvertXToDate(x, 0, bar);
+    arrow.Price = pane.ConvertYToPrice(y, 0);
+    arrow.Colour = colour;
+    return AddArrow(arrow);
+}
+
+bool DrawnObjectStore::StoreWAArrow(double date, float price, int16_t arrowType, int32_t colour)
+{
+    const PaneGeometry pane(m_state.Header, m_state.PriceBars);
+    ChartArrow arrow;
+    arrow.DisplayArea = 0;
+    arrow.ArrowType = arrowType;
+    arrow.X = pane.ConvertDateToX(platform::toInt32(date));
+    arrow.Y = pane.ConvertPriceToY(price);
+    arrow.Date = date;
+    arrow.Price = price;
+    arrow.Colour = colour;
+    return AddArrow(arrow);
+}
+
+namespace {
+
+// Line kinds whose tools store several lines as one set.
+bool IsSetKind(int16_t kind)
+{
+    switch (kind) {
+    case 6: case 7: case 8: case 9: case 11: case 12: case 13: case 15: case 16: case 17: case 18: case 19:
+    case 22: case 24: case 26: case 28: case 29: case 30: case 33: case 34: case 35: case 36:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The object of a store whose undo entry is `entry`: the highest numbered
+// one, 0 when none holds it.
+template <typename Store>
+int ownerOf(const Store& store, int count, int16_t entry)
+{
+    for (int i = std::min<int>(count, int(store.size()) - 1); i >= 1; --i)
+        if (store[std::size_t(i)].UndoIndex == entry)
+            return i;
+    return 0;
+}
+
+} // namespace
+
+void DrawnObjectStore::UnDoLastThing()
+{
+    auto& objects = m_state.Objects;
+    ChartHeader& header = m_state.Header;
+    auto dropEntry = [&] {
+        objects.UndoList[std::size_t(objects.UndoCount)] = 0;
+        --objects.UndoCount;
+    };
+    auto clearKind = [&](int16_t kind) {
+        for (int i = 1; i <= objects.UndoCount; ++i)
+            if (objects.UndoList[std::size_t(i)] == kind)
+                objects.UndoList[std::size_t(i)] = 0;
+    };
+    objects.UndoCount = int16_t(std::clamp<int>(objects.UndoCount, 0, kUndoEntries));
+    for (;;) {
+        while (objects.UndoCount > 0 && objects.UndoList[std::size_t(objects.UndoCount)] <= 0)
+            --objects.UndoCount;
+        if (objects.UndoCount <= 0) {
+            objects.UndoCount = 0;
+            return;
+        }
+        const int16_t entry = objects.UndoCount;
+        switch (objects.UndoList[std::size_t(entry)]) {
+        case UndoKind::Line: {
+            const int newest = ownerOf(objects.Lines, objects.LineCount, entry);
+            if (newest == 0) {
+                dropEntry(); // its line went without clearing it
+                continue;
+            }
+            const int16_t kind = objects.Lines[std::size_t(newest)].LineKind;
+            if (IsSetKind(kind)) {
+                for (int i = newest; i >= 1; --i) {
+                    DrawnLine& line = objects.Lines[std::size_t(i)];
+                    if (line.LineKind != kind)
+                        break;
+                    line.LineKind = 0;
+                    clearUndoEntry(line.UndoIndex);
+                    if (line.NumInSet > 1)
+                        break;
+                }
+            }
+            objects.HitLine = int16_t(newest);
+            objects.SelectedLine = int16_t(newest);
+            int16_t dontRemove = 0;
+            const int16_t hitKind = objects.Lines[std::size_t(newest)].LineKind;
+            // A set already marked goes as one line: its members are 0.
+            if (hitKind == 0)
+                objects.Lines[std::size_t(newest)].NumInSet = 1;
+            RemoveLine(false, true, dontRemove);
+            if (kind == LineKind::AutoTrendChannel)
+                header.TrendHugFactor = 0;
+            else if (kind == LineKind::AutoTrendNoise)
+                header.NoiseHugFactor = 0;
+            if (kind == LineKind::OptionExpiryLine || kind == LineKind::StrikeZoneLine) {
+                m_state.ZoneAnalysisShown = 0;
+                m_side.CloseZoneAnalysis();
+            }
+            return;
+        }
+        case UndoKind::Text: {
+            const int newest = ownerOf(objects.Texts, objects.TextCount, entry);
+            if (newest == 0) {
+                dropEntry();
+                continue;
+            }
+            // Only the text undone goes, whatever else is selected.
+            for (int i = 1; i <= objects.TextCount && i <= kMaxTexts; ++i)
+                objects.Texts[std::size_t(i)].Selected = 0;
+            objects.Texts[std::size_t(newest)].Selected = -1;
+            RemoveText(false, true);
+            return;
+        }
+        case UndoKind::Arrow: {
+            const int newest = ownerOf(objects.Arrows, m_state.ArrowNumber, entry);
+            if (newest == 0) {
+                dropEntry();
+                continue;
+            }
+            objects.HitArrow = int16_t(newest);
+            RemoveArrows(false);
+            objects.HitArrow = 0;
+            return;
+        }
+        case UndoKind::DarvasBoxes:
+            dropEntry();
+            if (header.DarvasBoxesShown != 0) {
+                header.DarvasBoxesShown = 0;
+                m_side.RepaintMiscLayer(0, 3, true);
+                clearKind(UndoKind::DarvasBoxes);
+            }
+            return;
+        case UndoKind::Wave:
+            dropEntry();
+            if (header.WaveSize > 0) {
+                header.WaveStart = 0;
+                header.WaveSize = 0;
+                m_side.RepaintMiscLayer(0, 3, true);
+                clearKind(UndoKind::Wave);
+            }
+            return;
+        default:
+            dropEntry();
+            return;
+        }
+    }
 }
 
 bool DrawnObjectStore::AddText(const std::string& text, float x, float y, float x2, float y2, int16_t area)

@@ -300,6 +300,18 @@ bool ChartObjectLayers::StoreAndPlaceText(DrawnObjectStore& store, float x, floa
     return true;
 }
 
+void ChartObjectLayers::TurnOffSelectHandles()
+{
+    if (SelectHandlesOff)
+        SelectHandlesOff();
+}
+
+void ChartObjectLayers::CloseZoneAnalysis()
+{
+    if (ZoneAnalysisClosed)
+        ZoneAnalysisClosed();
+}
+
 bool ChartObjectLayers::paneVisible(int area) const
 {
     if (area < 0 || area > 3)

@@ -3,6 +3,9 @@
 #include <platform/qt/qtplatform.h>
 #include <platform/twips.h>
 
+#include <QFocusEvent>
+#include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -10,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace chart {
 
@@ -18,6 +22,9 @@ PictureBox::PictureBox(QWidget* parent) : QWidget(parent)
     setFont(defaultChartFont());
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
+    // A press gives the box the focus before it is reported, so the key and
+    // focus handlers know the pane.
+    setFocusPolicy(Qt::ClickFocus);
 }
 
 QImage& PictureBox::picture()
@@ -39,10 +46,54 @@ void PictureBox::setBackColor(uint32_t rgb)
 
 void PictureBox::Cls()
 {
+    // With AutoRedraw off only what was drawn since goes.
+    if (!m_autoRedraw && m_keptValid) {
+        ClsTransient();
+        return;
+    }
     picture().fill(platform::qt::colourFromRgb(m_backColour));
+    m_keptValid = false;
+    m_kept = QImage();
     m_currentX = 0;
     m_currentY = 0;
     update();
+}
+
+void PictureBox::setAutoRedraw(bool on)
+{
+    m_autoRedraw = on;
+    if (!on && !m_keptValid) {
+        m_kept = picture().copy();
+        m_keptValid = true;
+    }
+}
+
+void PictureBox::ClsTransient()
+{
+    if (!m_keptValid)
+        return;
+    if (m_kept.size() != picture().size()) {
+        m_kept = m_image.copy();
+        return;
+    }
+    // Copies into the picture in place: the kept image stays unshared.
+    QPainter painter(&m_image);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(0, 0, m_kept);
+    painter.end();
+    update();
+}
+
+void PictureBox::drawLasting(const std::function<void(QImage&)>& draw)
+{
+    draw(picture());
+    if (m_autoRedraw && m_keptValid && m_kept.size() == m_image.size())
+        draw(m_kept);
+}
+
+void PictureBox::updateAround(const QRect& pixels)
+{
+    update(pixels.normalized().adjusted(-2, -2, 2, 2));
 }
 
 void PictureBox::Refresh()
@@ -54,13 +105,15 @@ void PictureBox::playLayer(const Layer& layer, QSizeF window)
 {
     if (layer.empty())
         return;
-    QPainter painter(&picture());
     PlayMapping mapping;
     mapping.Viewport = QRect(QPoint(0, 0), size());
     mapping.Window = window;
     mapping.ForeColour = platform::qt::colourFromRgb(m_foreColour);
     mapping.Font = font();
-    PlayLayer(painter, layer, mapping);
+    drawLasting([&](QImage& image) {
+        QPainter painter(&image);
+        PlayLayer(painter, layer, mapping);
+    });
     update();
 }
 
@@ -80,13 +133,31 @@ void xorDraw(QImage& image, uint32_t colour, const std::function<void(QPainter&)
 void PictureBox::xorLine(QPoint from, QPoint to, uint32_t colour)
 {
     xorDraw(picture(), colour, [&](QPainter& painter) { painter.drawLine(from, to); });
-    update();
+    updateAround(QRect(from, to));
 }
 
 void PictureBox::xorRectangle(const QRect& box, uint32_t colour)
 {
     xorDraw(picture(), colour, [&](QPainter& painter) { painter.drawRect(box.normalized()); });
-    update();
+    updateAround(box);
+}
+
+void PictureBox::DrawFocusRect(const QRect& box)
+{
+    const QRect frame = box.normalized();
+    if (frame.width() < 1 || frame.height() < 1)
+        return;
+    {
+        QPainter painter(&picture());
+        painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        QPen pen(QColor(255, 255, 255), 0, Qt::DotLine);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        // The frame lies inside the rectangle, its right and bottom edges
+        // excluded, as the platform draws it.
+        painter.drawRect(frame.adjusted(0, 0, -1, -1));
+    }
+    updateAround(frame);
 }
 
 double PictureBox::ScaleWidth() const
@@ -107,11 +178,11 @@ QPoint PictureBox::toPixels(double x, double y) const
 
 void PictureBox::Line(double x1, double y1, double x2, double y2, uint32_t colour)
 {
-    {
-        QPainter painter(&picture());
+    drawLasting([&](QImage& image) {
+        QPainter painter(&image);
         painter.setPen(QPen(platform::qt::colourFromRgb(colour), 0));
         painter.drawLine(toPixels(x1, y1), toPixels(x2, y2));
-    }
+    });
     m_currentX = x2;
     m_currentY = y2;
     update();
@@ -125,14 +196,15 @@ void PictureBox::setCurrentPosition(double x, double y)
 
 void PictureBox::Print(const QString& text)
 {
-    {
-        QPainter painter(&picture());
+    const QPoint at = toPixels(m_currentX, m_currentY);
+    const QFontMetrics metrics(font(), &picture());
+    drawLasting([&](QImage& image) {
+        QPainter painter(&image);
         painter.setFont(font());
         painter.setPen(platform::qt::colourFromRgb(m_foreColour));
-        const QPoint at = toPixels(m_currentX, m_currentY);
-        painter.drawText(QPoint(at.x(), at.y() + painter.fontMetrics().ascent()), text);
-        m_currentY += platform::twipsFromPixels(painter.fontMetrics().height());
-    }
+        painter.drawText(QPoint(at.x(), at.y() + metrics.ascent()), text);
+    });
+    m_currentY += platform::twipsFromPixels(metrics.height());
     m_currentX = 0;
     update();
 }
@@ -191,6 +263,44 @@ void PictureBox::mouseReleaseEvent(QMouseEvent* event)
 void PictureBox::mouseDoubleClickEvent(QMouseEvent* /*event*/)
 {
     emit DblClick();
+}
+
+namespace {
+
+int platformKeyCode(const QKeyEvent& event)
+{
+    switch (event.key()) {
+    case Qt::Key_Delete:
+        return 46;
+    case Qt::Key_Backspace:
+        return 8;
+    case Qt::Key_Escape:
+        return 27;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return 13;
+    default:
+        break;
+    }
+    const int key = event.key();
+    if ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z))
+        return key;
+    return 0;
+}
+
+} // namespace
+
+void PictureBox::keyReleaseEvent(QKeyEvent* event)
+{
+    if (event->isAutoRepeat())
+        return;
+    emit KeyUp(platformKeyCode(*event), shiftCode(event->modifiers()));
+}
+
+void PictureBox::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    emit GotFocus();
 }
 
 PictureBox* DisplayAreas::box(int area) const

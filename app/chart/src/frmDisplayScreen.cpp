@@ -41,6 +41,7 @@ using namespace chart;
 namespace {
 
 constexpr int kPaneButtonPixels = 16;
+constexpr int16_t kZoomInTool = 4;
 constexpr int kLampPixels = 11;
 constexpr const char* kLitProperty = "lit";
 
@@ -334,6 +335,7 @@ frmDisplayScreen::frmDisplayScreen(QWidget* parent)
             labTimeStamp->hide();
         }
     }
+    connectTools();
 }
 
 frmDisplayScreen::~frmDisplayScreen()
@@ -355,11 +357,6 @@ void frmDisplayScreen::buildControls()
     m_areas.VertDisplayArea = VertDisplayArea;
     m_areas.Window = this;
     m_areas.replayOnResize(m_state.Layers, [this] { return redrawState(); });
-    PictureBox* pricePane = DisplayArea[DisplayAreaId::Price];
-    connect(pricePane, &PictureBox::MouseDown, this,
-            [this](int button, int, double x, double) { zoomMouseDown(button, x); });
-    connect(pricePane, &PictureBox::MouseMove, this, [this](int, int, double x, double) { zoomMouseMove(x); });
-    connect(pricePane, &PictureBox::MouseUp, this, [this](int, int, double x, double) { zoomMouseUp(x); });
 
     for (int k = 0; k < kSplitterCount; ++k) {
         auto* bar = new SplitterBar(this);
@@ -454,51 +451,46 @@ void frmDisplayScreen::ZoomOut()
 
 void frmDisplayScreen::ArmZoom()
 {
-    m_zoomArmed = true;
-    m_zoomFromX = -1;
-    DisplayArea[DisplayAreaId::Price]->setCursor(Qt::CrossCursor);
+    programState().ToolMode = kZoomInTool;
+    setCursor(Qt::CrossCursor);
 }
 
-void frmDisplayScreen::zoomMouseDown(int button, double x)
+bool frmDisplayScreen::zoomArmed() const
 {
-    if (!m_zoomArmed || button != 1)
+    return programState().ToolMode == kZoomInTool;
+}
+
+void frmDisplayScreen::connectTools()
+{
+    const auto& make = displayScreens().WindowTools;
+    if (!make)
         return;
-    m_zoomFromX = x;
-    PictureBox* pane = DisplayArea[DisplayAreaId::Price];
-    if (!m_zoomBand) {
-        // The dragged range shows as a grey band over the pane.
-        m_zoomBand = new QWidget(pane);
-        m_zoomBand->setAttribute(Qt::WA_TransparentForMouseEvents);
-        setBackground(m_zoomBand, Rgb::Grey);
-        m_zoomBand->setWindowOpacity(0.4);
+    m_tools = make(*this);
+    if (!m_tools)
+        return;
+    for (int area = 0; area < kDisplayAreas; ++area) {
+        PictureBox* box = DisplayArea[static_cast<std::size_t>(area)];
+        connect(box, &PictureBox::MouseDown, this, [this, area](int button, int shift, double x, double y) {
+            if (m_tools)
+                m_tools->MouseDown(area, button, shift, x, y);
+        });
+        connect(box, &PictureBox::MouseMove, this, [this, area](int button, int shift, double x, double y) {
+            if (m_tools)
+                m_tools->MouseMove(area, button, shift, x, y);
+        });
+        connect(box, &PictureBox::MouseUp, this, [this, area](int button, int shift, double x, double y) {
+            if (m_tools)
+                m_tools->MouseUp(area, button, shift, x, y);
+        });
+        connect(box, &PictureBox::KeyUp, this, [this, area](int key, int shift) {
+            if (m_tools)
+                m_tools->KeyUp(area, key, shift);
+        });
+        connect(box, &PictureBox::GotFocus, this, [this, area] {
+            if (m_tools)
+                m_tools->GotFocus(area);
+        });
     }
-    m_zoomBand->setGeometry(px(x), 0, 1, pane->height());
-    m_zoomBand->show();
-}
-
-void frmDisplayScreen::zoomMouseMove(double x)
-{
-    if (!m_zoomArmed || m_zoomFromX < 0 || !m_zoomBand)
-        return;
-    const int from = px(std::min(m_zoomFromX, x));
-    const int to = px(std::max(m_zoomFromX, x));
-    m_zoomBand->setGeometry(from, 0, std::max(to - from, 1), DisplayArea[DisplayAreaId::Price]->height());
-}
-
-void frmDisplayScreen::zoomMouseUp(double x)
-{
-    if (!m_zoomArmed || m_zoomFromX < 0)
-        return;
-    m_zoomArmed = false;
-    if (m_zoomBand)
-        m_zoomBand->hide();
-    DisplayArea[DisplayAreaId::Price]->unsetCursor();
-    auto [first, last] = ZoomDragBars(m_state.Header, m_state.PriceBars, m_zoomFromX, x,
-                                      twips(DisplayArea[DisplayAreaId::Price]->width()));
-    m_zoomFromX = -1;
-    // A click without a drag shows no range.
-    if (first != last)
-        m_zoom.ZoomDisplay(true, first, last);
 }
 
 int32_t frmDisplayScreen::LoadTheStock(uint8_t reload)

@@ -494,3 +494,113 @@ TEST_F(PlaceTextTest, ArrowLayerIsRebuiltFromThePanesPlacedArrows)
 }
 
 } // namespace
+
+// Undo takes back the newest object still on the chart, a set of lines as a
+// whole, and its entries always name their objects.
+namespace {
+
+TEST_F(DrawnObjectsTest, OneUndoTakesAWholeSetAndTheNextWhatCameBefore)
+{
+    line(LineKind::TrendLine, 2000);
+    line(LineKind::FibRetracement, 3000, 0, 10);
+    for (int i = 0; i < 9; ++i)
+        line(LineKind::FibRetracement, 3000);
+    ASSERT_EQ(objects().UndoCount, 11);
+    m_store.UnDoLastThing();
+    ASSERT_EQ(objects().LineCount, 1) << "ten entries, one undo";
+    EXPECT_EQ(objects().Lines[1].LineKind, LineKind::TrendLine);
+    m_store.UnDoLastThing();
+    EXPECT_EQ(objects().LineCount, 0);
+    m_store.UnDoLastThing(); // only cleared entries are left: nothing changes
+    EXPECT_EQ(objects().UndoCount, 0);
+}
+
+TEST_F(DrawnObjectsTest, UndoWalksPastObjectsRemovedByHand)
+{
+    ChartArrow arrow;
+    arrow.X = 4000;
+    ASSERT_TRUE(m_store.AddArrow(arrow));
+    ASSERT_TRUE(m_store.AddText("note", 2000, 3000, 2500, 3500, 0));
+    line(LineKind::TrendLine, 2000);
+    objects().Texts[1].Selected = -1;
+    m_store.RemoveText(false, false);
+    m_store.UnDoLastThing();
+    EXPECT_EQ(objects().LineCount, 0);
+    EXPECT_EQ(m_state.ArrowNumber, 1);
+    m_store.UnDoLastThing();
+    EXPECT_EQ(m_state.ArrowNumber, 0);
+
+    // The Darvas boxes already off: the entry goes and nothing else.
+    line(LineKind::TrendLine, 2000);
+    m_store.PushUndo(UndoKind::DarvasBoxes);
+    m_store.UnDoLastThing();
+    EXPECT_EQ(objects().LineCount, 1);
+    // Shown boxes go, with every older entry of theirs.
+    m_store.PushUndo(UndoKind::DarvasBoxes);
+    line(LineKind::TrendLine, 2000);
+    m_store.PushUndo(UndoKind::DarvasBoxes);
+    m_state.Header.DarvasBoxesShown = 1;
+    m_store.UnDoLastThing();
+    EXPECT_EQ(m_state.Header.DarvasBoxesShown, 0);
+    EXPECT_EQ(m_side.miscRepaints, std::vector<int>{0});
+    m_store.UnDoLastThing();
+    m_store.UnDoLastThing();
+    EXPECT_EQ(objects().LineCount, 0) << "the older boxes' entry was cleared with them";
+}
+
+TEST_F(DrawnObjectsTest, TheFullListClosesUpAndEntriesFollowTheirObjects)
+{
+    // 512 live entries: the 513th replaces the newest, whose line can no
+    // longer be undone, and the list stays at 512.
+    for (int i = 0; i < 256; ++i)
+        line(LineKind::TrendLine, float(2000 + i));
+    for (int i = 0; i < 256; ++i)
+        ASSERT_TRUE(m_store.AddText("t", 2000, 3000, 2500, 3500, 0));
+    ASSERT_EQ(objects().UndoCount, 512);
+    EXPECT_EQ(m_store.PushUndo(UndoKind::Wave), 512);
+    EXPECT_EQ(objects().UndoCount, 512);
+    EXPECT_EQ(objects().Texts[256].UndoIndex, 0);
+    EXPECT_EQ(objects().UndoList[512], UndoKind::Wave);
+
+    // With some entries cleared the list closes up and every object keeps
+    // pointing at its own entry.
+    objects().HitLine = 1;
+    int16_t keep = 0;
+    m_store.RemoveLine(false, false, keep); // clears entry 1
+    objects().Texts[1].Selected = -1;
+    m_store.RemoveText(false, false); // clears entry 257
+    const int16_t added = m_store.PushUndo(UndoKind::Arrow);
+    EXPECT_EQ(added, 511);
+    for (int i = 1; i <= objects().LineCount; ++i)
+        ASSERT_EQ(objects().Lines[std::size_t(i)].UndoIndex, i) << i;
+    EXPECT_EQ(objects().Texts[1].UndoIndex, 256);
+    EXPECT_EQ(objects().UndoList[256], UndoKind::Text);
+    // Undo goes on from the newest entry without sticking: the arrow's
+    // entry has no arrow and is passed over, the wave is off.
+    m_state.Header.WaveSize = 0;
+    m_store.UnDoLastThing();
+    m_store.UnDoLastThing();
+    EXPECT_EQ(objects().TextCount, 254) << "the newest text that can still be undone";
+}
+
+TEST_F(DrawnObjectsTest, ArrowsAtAPointAndAtADateTakeTheChartsTerms)
+{
+    m_state.PriceBars = charttest::weekdayBars(charttest::day(2020, 3, 2), 60);
+    m_state.Header = charttest::scaledHeader(m_state.PriceBars, 1, 60);
+    const PaneGeometry g(m_state.Header, m_state.PriceBars);
+    ASSERT_TRUE(m_store.StoreArrowAtPoint(3, g.BarToX(10), 5000, ArrowKind::ExitLong, 0xFF));
+    const ChartArrow& a = objects().Arrows[1];
+    EXPECT_EQ(a.DisplayArea, 3);
+    EXPECT_EQ(a.Y, 5000) << "the pane's own Y";
+    EXPECT_EQ(a.Date, m_state.PriceBars[10].Date);
+    EXPECT_NEAR(a.Price, g.ConvertYToPrice(5000, 0), 1e-4) << "the price pane's value of that Y";
+    EXPECT_EQ(a.UndoIndex, 1);
+    ASSERT_TRUE(m_store.StoreWAArrow(m_state.PriceBars[20].Date + 0.6, 10.5f, ArrowKind::EnterLong, 0xFF0000));
+    const ChartArrow& b = objects().Arrows[2];
+    EXPECT_EQ(b.Date, m_state.PriceBars[20].Date + 0.6);
+    EXPECT_EQ(b.X, g.ConvertDateToX(int32_t(m_state.PriceBars[20].Date) + 1)) << "the nearest whole day";
+    EXPECT_EQ(b.Y, g.ConvertPriceToY(10.5f));
+    EXPECT_EQ(b.DisplayArea, 0);
+}
+
+} // namespace

@@ -14,8 +14,6 @@
 #include <platform/paths.h>
 #include <platform/qt/qtplatform.h>
 
-#include <QCoreApplication>
-#include <QMouseEvent>
 
 #include <map>
 
@@ -684,27 +682,6 @@ TEST_F(ZoomTest, AZoomedTrendLineCrossesTheWindow)
 
     window->ZoomOut();
     EXPECT_EQ(span(window->DisplayArea[DisplayAreaId::Price]->image()), std::pair(fromBefore, toBefore));
-
-    // The zoom tool: a drag from bar 60 back to bar 40 across the price pane.
-    PictureBox* price = window->DisplayArea[DisplayAreaId::Price];
-    const PaneGeometry shown(s.Header, s.PriceBars, price->size());
-    auto at = [&](int bar) { return QPoint(shown.LogicalToPixels(shown.BarToX(bar), 0).x(), price->height() / 2); };
-    auto mouse = [&](QEvent::Type type, QPoint point, Qt::MouseButtons buttons) {
-        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent event(type, QPointF(point), QPointF(price->mapToGlobal(point)), button, buttons, Qt::NoModifier);
-        QCoreApplication::sendEvent(price, &event);
-    };
-    mouse(QEvent::MouseButtonPress, at(60), Qt::LeftButton);
-    EXPECT_EQ(s.ZoomedDisplay, 0) << "not armed: a drag is no zoom";
-    mouse(QEvent::MouseButtonRelease, at(40), Qt::NoButton);
-    window->ArmZoom();
-    mouse(QEvent::MouseButtonPress, at(60), Qt::LeftButton);
-    mouse(QEvent::MouseMove, at(50), Qt::LeftButton);
-    mouse(QEvent::MouseButtonRelease, at(40), Qt::NoButton);
-    EXPECT_FALSE(window->zoomArmed());
-    EXPECT_EQ(s.ZoomedDisplay, 1);
-    EXPECT_EQ(s.Header.FirstVisibleBar, 40);
-    EXPECT_EQ(s.Header.LastVisibleBar, 60);
 }
 
 } // namespace

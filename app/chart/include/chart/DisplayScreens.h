@@ -23,12 +23,15 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 class frmDisplayScreen;
 
 namespace chart {
+
+class PaneInput;
 
 struct ScreenSlot {
     int16_t Free = 0;           // -1 free, 0 in use (a slot added by growth starts at 0)
@@ -93,6 +96,10 @@ public:
     ChartWindowSettings Settings;
     ChartWindowHost Host;
     ChartServices Services = ChartServices::programServices();
+    // Builds the drawing tools of a new chart window, which then hear its
+    // panes' mouse, key and focus events; none: the windows take no mouse
+    // tools. Installed once by the tools module; reset() keeps it.
+    std::function<std::unique_ptr<PaneInput>(frmDisplayScreen& window)> WindowTools;
 
     // The table as at start-up: no window, no slot, default settings, host
     // and services. The windows themselves are left alone.

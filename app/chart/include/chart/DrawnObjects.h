@@ -172,6 +172,8 @@ public:
     virtual void TurnOffSelectHandles() {}
     virtual void ClearToolMode(bool /*keepSelection*/) {}
     virtual bool paneVisible(int area) const { return area == 0 || area == 3; }
+    // The zone analysis window closes (undoing its expiry or strike lines).
+    virtual void CloseZoneAnalysis() {}
 };
 
 // Texts of the stores.
@@ -181,6 +183,19 @@ inline constexpr const char* kLinesFullMessage =
 inline constexpr const char* kZoomBufferFullMessage = "Line buffer full. Zoom out and remove some lines.";
 inline constexpr const char* kTextLimitMessage = "The maximum number of text messages has been reached.";
 inline constexpr const char* kTextLimitTitle = "Text Limit";
+inline constexpr const char* kArrowLimitMessage =
+    "The maximum number of arrows has been reached, delete some un-necessary arrows.";
+inline constexpr const char* kArrowLimitTitle = "Too Many Arrows";
+
+// Kinds of the hand-placed arrows (ChartArrow::ArrowType).
+namespace ArrowKind {
+inline constexpr int16_t EnterLong = 3;
+inline constexpr int16_t ExitLong = 2;
+inline constexpr int16_t EnterShort = -3;
+inline constexpr int16_t ExitShort = -2;
+inline constexpr int16_t MarkerUp = 1;
+inline constexpr int16_t MarkerDown = 0;
+} // namespace ArrowKind
 
 // The line, text and arrow stores and the undo list of one window.
 class DrawnObjectStore {
@@ -212,11 +227,34 @@ public:
     void CopyTimeLinesToPane(int16_t area);
 
     // Appends an undo entry and answers its position; a full list is
-    // compacted first and, when nothing was free, the last entry replaced.
+    // closed up first and, when nothing was free, the newest entry replaced
+    // (its object can no longer be undone). The objects' UndoIndex fields
+    // follow their entries.
     int16_t PushUndo(int16_t kind);
+    // Drops the entries that are 0, keeping the order, and renumbers the
+    // UndoIndex of every line, text and arrow to its entry's new place.
+    void CloseUpUndoList();
+
+    // Takes back the newest object still on the chart: a line with the rest
+    // of its set, a text, an arrow, the Darvas boxes or the wave. An entry
+    // whose object is gone is passed over; nothing happens once none is left.
+    void UnDoLastThing();
 
     // Deletes HitArrow, or every hand-placed arrow.
     void RemoveArrows(bool allArrows);
+
+    // Adds a hand-placed arrow with the fields the caller filled (BackupIndex
+    // becomes 0) and an undo entry. A 257th arrow (or one the zoom backup
+    // has no room for) is refused with a beep and the "Too Many Arrows"
+    // message; nothing changes then.
+    bool AddArrow(const ChartArrow& arrow);
+    // An arrow at a logical point of a pane: its date is that of X, its
+    // price that of Y on the price pane's scale, whatever the pane.
+    bool StoreArrowAtPoint(int16_t area, float x, float y, int16_t arrowType, int32_t colour);
+    // An arrow at a date and price in the price pane, placed at the nearest
+    // whole day; the date keeps its fraction. Draws nothing: the caller
+    // repaints the arrow layer when it has stored all its arrows.
+    bool StoreWAArrow(double date, float price, int16_t arrowType, int32_t colour);
 
     // Stores a text (at most 128 characters) at (x, y) of a pane with the
     // extents measured by the caller. False with a message when the store

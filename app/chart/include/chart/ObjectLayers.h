@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace chart {
@@ -77,6 +78,13 @@ public:
     void RepaintArrows(int area, int layer, bool updateNow, float maxX) override;
     void RepaintText(int area, int layer, bool updateNow, float maxX);
     bool paneVisible(int area) const override;
+    void TurnOffSelectHandles() override;
+    void CloseZoneAnalysis() override;
+
+    // What the drawing tools and the zone analysis add: hiding the line
+    // selection handles, closing the zone analysis window. Empty: nothing.
+    std::function<void()> SelectHandlesOff;
+    std::function<void()> ZoneAnalysisClosed;
 
     // Asks for a new text at (x, y) of a pane (arrayPos 0 or below), or
     // edits text arrayPos (the selected texts are taken out first and an

@@ -5,7 +5,10 @@
 // played into the image, transient shapes (the rubber band of a mouse tool)
 // are XOR-ed onto it and XOR-ed off again, and painting the widget copies the
 // image. Like the platform's picture box it has back and fore colours, a
-// font, and line and print methods in its own scale units (twips).
+// font, and line and print methods in its own scale units (twips). With
+// AutoRedraw switched off it keeps the picture as it stood beside the one
+// shown, so that a tool can wipe what it drew since (ClsTransient) and draw
+// afresh over the chart.
 //
 // DisplayAreas holds the six picture boxes of one chart window and plays the
 // window's layers into them; when a box is resized its layers are played
@@ -38,17 +41,30 @@ public:
 
     // Clears the picture to the back colour.
     void Cls();
+    // Off: what is drawn from now on is transient, over the picture as it
+    // stands; on: the picture shown becomes the one kept.
+    bool AutoRedraw() const { return m_autoRedraw; }
+    void setAutoRedraw(bool on);
+    // Wipes what was drawn while AutoRedraw was off: the picture as it
+    // stood when AutoRedraw first went off shows again (with the layers
+    // played since with AutoRedraw on). Cls does this while AutoRedraw is
+    // off; nothing when nothing transient was drawn.
+    void ClsTransient();
     // Shows the picture as it now stands.
     void Refresh();
 
     // Plays a layer stretched over the whole picture, over what is there;
-    // window is the layer's logical extent.
+    // window is the layer's logical extent. With AutoRedraw off it is
+    // transient.
     void playLayer(const Layer& layer, QSizeF window = {20000, 20000});
 
     // Transient shapes, in pixels: drawn by XOR with the colour, so drawing
     // the same shape again restores the picture.
     void xorLine(QPoint from, QPoint to, uint32_t colour);
     void xorRectangle(const QRect& box, uint32_t colour);
+    // The platform's focus rectangle: a dotted frame inverting what lies
+    // under it; drawn twice it is gone.
+    void DrawFocusRect(const QRect& box);
 
     // The box's own scale: twips, the unit of mouse positions.
     double ScaleWidth() const;
@@ -71,6 +87,12 @@ signals:
     void MouseMove(int button, int shift, double x, double y);
     void MouseUp(int button, int shift, double x, double y);
     void DblClick();
+    // A key released while the box has the focus: the platform's key code
+    // (46 Delete, 8 Backspace, 27 Escape, 13 Enter, letters and digits as
+    // their capitals' codes).
+    void KeyUp(int keyCode, int shift);
+    // The box took the focus (a press gives it the focus first).
+    void GotFocus();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -79,12 +101,24 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     QImage& picture();
     QPoint toPixels(double x, double y) const;
 
+    // Repaints the part of the widget a shape drawn straight onto the
+    // picture touched.
+    void updateAround(const QRect& pixels);
+    // Draws onto the picture and, with AutoRedraw on, onto the kept one.
+    void drawLasting(const std::function<void(QImage&)>& draw);
+
     QImage m_image;
+    // The lasting picture while the one shown holds transient drawing.
+    QImage m_kept;
+    bool m_keptValid = false;
+    bool m_autoRedraw = true;
     uint32_t m_backColour = 0xFFFFFF;
     uint32_t m_foreColour = 0;
     double m_currentX = 0;

@@ -14,6 +14,7 @@
 #include <chart/ChartOperations.h>
 #include <chart/ChartState.h>
 #include <chart/ObjectLayers.h>
+#include <chart/PaneInput.h>
 #include <chart/PaneLayout.h>
 #include <chart/PictureBox.h>
 #include <chart/Zoom.h>
@@ -71,6 +72,9 @@ public:
     const chart::PaneArrangement& arrangement() const { return m_arrangement; }
     // The drawn-object stores and the active-chart operations of the window.
     chart::DrawnObjectStore& objectStore() { return m_objectStore; }
+    // The drawing tools that hear the panes (WindowTools of the window
+    // table); null when the program installed none.
+    chart::PaneInput* tools() const { return m_tools.get(); }
     chart::ChartObjectLayers& objectLayers() { return m_objectsSide; }
     chart::ActiveCharts& activeCharts() { return m_activeCharts; }
 
@@ -124,11 +128,12 @@ public:
     void ZoomDisplay(bool zoomIn, int16_t& startZoomIn, int16_t& endZoomIn, bool resetDisplayOnly = false);
     void ZoomIn(int16_t firstBar, int16_t lastBar);
     void ZoomOut();
-    // Arms the zoom as the main window's "Zoom In" does once the overlay
-    // question allows it: the next left-button drag across the price pane
-    // zooms to the bars it covers.
+    // Arms the zoom tool as the main window's "Zoom In" does once the
+    // overlay question allows it: the next left-button drag across a pane
+    // zooms to the bars its rectangle covers (the drawing tools carry it
+    // out; the release ends the tool).
     void ArmZoom();
-    bool zoomArmed() const { return m_zoomArmed; }
+    bool zoomArmed() const;
     bool CheckOverlayStatus() { return m_zoom.CheckOverlayStatus(); }
     void RefreshEODDisplay(int32_t& stepSize) { m_zoom.RefreshEODDisplay(stepSize); }
     void RefreshTICDisplay() { m_zoom.RefreshTICDisplay(); }
@@ -282,9 +287,7 @@ private:
     void fitReadout();
     void setLamp(QLabel* lamp, QLabel* label, bool on);
     chart::RedrawState redrawState() const;
-    void zoomMouseDown(int button, double x);
-    void zoomMouseMove(double x);
-    void zoomMouseUp(double x);
+    void connectTools();
 
     chart::ChartState m_state;
     chart::ChartOperations m_operations;
@@ -298,9 +301,7 @@ private:
     chart::PaneArrangement m_arrangement;
     chart::ChartSettings m_recordSettings;
     std::unique_ptr<indicators::IndicatorFiles> m_indicatorFiles;
-    bool m_zoomArmed = false;
-    double m_zoomFromX = -1; // twips of the price pane where the zoom drag began
-    QWidget* m_zoomBand = nullptr;
+    std::unique_ptr<chart::PaneInput> m_tools;
     bool m_resizeSuspended = false;
     bool m_unloaded = false;
     std::string m_readoutLine; // the read-out as one line
