@@ -116,33 +116,12 @@ void mdiMainStartup::ChartPane_MouseUp(int area, int button, QPoint globalPositi
     frmDisplayScreen* window = chart::displayScreens().currentScreen();
     if (!window)
         return;
-    // The zoom ends itself once its drag is done.
-    if (state.ToolMode == ChartContextMenu::kZoomInTool && !window->zoomArmed())
-        programState().ToolMode = 0;
     const bool textSelected = window->state().TextFoundAt != 0;
     const bool lineSelected = window->state().Objects.SelectedLine != 0;
     if (!ChartContextMenu::PopsUp(area, button, state.ToolMode, textSelected, lineSelected))
         return;
     RefreshMenus();
     topMenu("MMFloat")->popup(globalPosition);
-}
-
-void mdiMainStartup::hookChartPanes(int screen)
-{
-    frmDisplayScreen* window = chart::displayScreens().DisplayScreen(screen);
-    if (!window || window->property("contextMenuHooked").toBool())
-        return;
-    window->setProperty("contextMenuHooked", true);
-    for (int area = 0; area <= 3; ++area) {
-        chart::PictureBox* pane = window->DisplayArea[static_cast<std::size_t>(area)];
-        if (!pane)
-            continue;
-        connect(pane, &chart::PictureBox::MouseUp, this, [this, pane, area](int button, int, double x, double y) {
-            const QPoint local(static_cast<int>(platform::pixelsFromTwips(x)),
-                               static_cast<int>(platform::pixelsFromTwips(y)));
-            ChartPane_MouseUp(area, button, pane->mapToGlobal(local));
-        });
-    }
 }
 
 void mdiMainStartup::MnuFloat_Click(int index)

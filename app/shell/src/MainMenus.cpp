@@ -14,6 +14,9 @@
 #include <chart/Workspaces.h>
 #include <chart/frmDisplayScreen.h>
 
+#include <tools/ArrowPlacement.h>
+#include <tools/ToolCommands.h>
+
 #include <chartdialogs/frmActiveList.h>
 #include <chartdialogs/frmColourSettings.h>
 
@@ -140,7 +143,7 @@ platform::FileDialogRequest workspaceRequest(const std::string& title)
 // their windows.
 bool toggleAvailable(int index)
 {
-    return index == 2 || index == 3;
+    return index == 0 || index == 2 || index == 3;
 }
 
 } // namespace
@@ -529,6 +532,9 @@ void MainMenuCommands::rightButton(int index)
         m_window.commands().trigger(ItemName("mnuTileCharts", 0));
         break;
     default:
+        // The drawing tools' buttons: properties, noise, support at a price,
+        // the hug factors.
+        tools::ToolBarButton(index, true);
         break;
     }
 }
@@ -571,7 +577,9 @@ void MainMenuCommands::imgToggle_Click(int index)
     frmDisplayScreen* window = currentChart();
     if (!window || !toggleAvailable(index))
         return;
-    if (index == 2) {
+    if (index == 0) {
+        tools::DisplayArrowLayer(*window);
+    } else if (index == 2) {
         window->HideStuff(1);
     } else if (index == 3) {
         if (frmMyIndicators* open = openMyIndicators()) {

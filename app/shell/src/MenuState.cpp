@@ -1,6 +1,8 @@
 #include <shell/MenuState.h>
 #include <shell/mdiMainStartup.h>
 
+#include <tools/ToolCommands.h>
+
 #include <chart/DisplayScreens.h>
 #include <chart/frmDisplayScreen.h>
 
@@ -151,6 +153,9 @@ void mdiMainStartup::ClearToolMode(bool checked)
     state.ToolMode = 0;
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
+    // The trend-line properties close; no text stays selected and no line's
+    // handles stay shown.
+    tools::ResetWindowTools();
     auto& table = chart::displayScreens();
     if (table.CurrentScreen > 0)
         for (int16_t n : table.openScreens())

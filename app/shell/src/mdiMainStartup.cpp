@@ -142,6 +142,7 @@ mdiMainStartup::~mdiMainStartup()
         table.setMdiArea(nullptr);
         table.Host = chart::ChartWindowHost{};
     }
+    unregisterToolCommands();
 }
 
 void mdiMainStartup::connectChartWindows()
@@ -157,7 +158,6 @@ void mdiMainStartup::connectChartWindows()
     };
     table.Host.EnableZoomTools = [this](bool enabled) { EnableZoomTools(enabled); };
     table.Host.ClearToolMode = [this](bool checked) { ClearToolMode(checked); };
-    connect(&table, &chart::DisplayScreenTable::screenActivated, this, [this](int screen) { hookChartPanes(screen); });
     auto& link = mainWindowLink();
     link.SetupActiveChart = [this](const std::string& file) {
         std::string name = file;
@@ -347,6 +347,7 @@ void mdiMainStartup::registerHandlers()
     registerChartCommands();
     m_mainMenus = new MainMenuCommands(*this);
     m_mainMenus->registerHandlers();
+    registerToolCommands();
 }
 
 void mdiMainStartup::mnuMktAlarmView_Click()

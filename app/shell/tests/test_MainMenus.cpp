@@ -321,10 +321,11 @@ TEST_F(MainMenusTest, ToolBarButtonsFollowTheirCommandsAndDrawTheirEdges)
     const auto enabled = [this](int button) {
         return window().imgTBButton[static_cast<std::size_t>(button)]->isEnabled();
     };
-    for (int button : {0, 2, 5, 6, 7, 9, 10, 11})
+    for (int button : {0, 2, 5, 6, 7, 8, 9, 10, 11, 21, 22, 39})
         EXPECT_TRUE(enabled(button)) << button;
-    // The drawing tools and the simulated chart wait for their windows.
-    for (int button : {8, 21, 22, 30, 35, 39})
+    // The automatic trend channels and the simulated chart wait for their
+    // work.
+    for (int button : {30, 35})
         EXPECT_FALSE(enabled(button)) << button;
 
     const auto edge = [this](int button) {

@@ -173,7 +173,8 @@ public:
     // the current chart; a button release on chart pane area pops the menu
     // at globalPosition when nothing is armed or selected. The data file
     // "Copy Data From File" chose (upper case, empty for none), and whether
-    // "Paste Data to File" is offered.
+    // "Paste Data to File" is offered. The drawing tools report the
+    // right-button release that may pop the menu.
     void MnuFloat_Click(int index);
     void ChartPane_MouseUp(int area, int button, QPoint globalPosition);
     std::string CopySourceFile;
@@ -282,7 +283,10 @@ private:
     void connectChartWindows();
     void applyMenuStateToControls();
     void registerChartMenuHandlers();
-    void hookChartPanes(int screen);
+    // The drawing tools' commands and what the tools ask of this window
+    // (ToolMenus.cpp).
+    void registerToolCommands();
+    void unregisterToolCommands();
     void pasteData(const std::string& target);
     void registerChartCommands();
     void startOutsideLinks();

@@ -1,0 +1,505 @@
+#include <tools/ToolCommands.h>
+
+#include <tools/ArrowPlacement.h>
+#include <tools/ToolCursors.h>
+#include <tools/TrendStats.h>
+#include <tools/WindowTools.h>
+#include <tools/frmGetValues.h>
+
+#include <chart/DisplayScreens.h>
+#include <chart/frmDisplayScreen.h>
+
+#include <common/MessageCatalogue.h>
+#include <common/ProgramState.h>
+
+#include <indicatorsettings/SettingsWindows.h>
+
+#include <platform/msgbox.h>
+#include <platform/numeric.h>
+
+#include <array>
+
+namespace tools {
+
+namespace {
+
+// Catalogue codes of the commands' messages (show only).
+constexpr int32_t kFilterValues = 200001030;
+constexpr int32_t kNoTrendLines = 200001031;
+constexpr int32_t kNoEntryPositions = 200001047;
+constexpr int32_t kTrendHugValues = 200001058;
+constexpr int32_t kNoiseHugValues = 200001059;
+
+constexpr std::array<int16_t, 5> kHugFactors = {2, 5, 8, 12, 25};
+
+frmDisplayScreen* currentChart()
+{
+    return chart::displayScreens().currentScreen();
+}
+
+WindowTools* currentTools()
+{
+    frmDisplayScreen* chart = currentChart();
+    return chart ? WindowTools::of(*chart) : nullptr;
+}
+
+void clearToolMode()
+{
+    if (const auto& clear = toolHost().ClearToolMode) {
+        clear(false);
+        return;
+    }
+    programState().ToolMode = 0;
+    programState().SelectMode = 0;
+}
+
+bool chartOpen()
+{
+    return currentChart() != nullptr;
+}
+
+struct ArmRow {
+    const char* Item;
+    ArmSpec Spec;
+};
+
+using SM = uint8_t;
+constexpr ArmRow kArmRows[] = {
+    {"mnuSelectLine", {true, ToolMode::NoTool, SelectMode::SelectLine, 1805, 1807, nullptr}},
+    {"mnuToolTrendLine", {true, ToolMode::TrendLine, SM(0), 1135, 0, "mnuToolTrendLine"}},
+    {"mnuToolsAndrews", {true, ToolMode::PitchFork, SM(0), 2, 0, nullptr}},
+    {"mnuToolsArc(0)", {true, ToolMode::FibArc, SM(0), 1560, 1562, nullptr}},
+    {"mnuToolsArc(1)", {true, ToolMode::RoundingArc, SM(0), 1561, 1563, nullptr}},
+    {"mnuToolsArc(2)", {true, ToolMode::Circle, SM(0), 1561, 1563, nullptr}},
+    {"mnuToolChannelLines", {true, ToolMode::NoTool, SelectMode::ChannelBase, 2, 0, "mnuToolChannelLines"}},
+    {"mnuToolsETC", {true, ToolMode::TrendChannel, SM(0), 1135, 0, "mnuToolTrendLine"}},
+    {"mnuToolsFibFan", {true, ToolMode::FibFan, SM(0), 1135, 0, nullptr}},
+    {"mnuToolsGannFan", {true, ToolMode::GannFan, SM(0), 1135, 0, nullptr}},
+    {"mnuToolsContinuation", {false, ToolMode::FibPriceTimeWave, SM(0), 2, 0, nullptr}},
+    {"mnuToolsRegression", {true, ToolMode::RegressionLine, SM(0), 2, 0, nullptr}},
+    {"mnuToolsMMoves", {true, ToolMode::MeasuredMove, SM(0), 2, 0, nullptr}},
+    {"mnuToolsNeckline", {true, ToolMode::Neckline, SM(0), 1810, 1802, nullptr}},
+    {"mnuToolsFibRetracements", {true, ToolMode::FibRetracement, SM(0), 1135, 0, nullptr}},
+    {"mnuToolsRetracement(0)", {true, ToolMode::GannRetracement, SM(0), 1135, 0, nullptr}},
+    {"mnuToolsRetracement(1)", {true, ToolMode::UserRetracement, SM(0), 1135, 0, nullptr}},
+    {"mnuToolSRLine", {true, ToolMode::SupportResistance, SM(0), 1270, 0, "mnuToolSRLine"}},
+    {"mnuToolsTime(0)", {false, ToolMode::FibTimeAnalysis, SM(0), 2, 0, nullptr}},
+    {"mnuToolsTime(2)", {true, ToolMode::SpanAnalysis, SM(0), 2, 0, nullptr}},
+    {"mnuToolVertLine", {true, ToolMode::VerticalLine, SM(0), 1000, 0, "mnuToolVertLine"}},
+    {"mnuToolsVolAnalysis", {false, ToolMode::VolumeAnalysis, SM(0), 2, 0, nullptr}},
+    {"mnuToolDeleteArrow", {true, ToolMode::NoTool, SelectMode::DeleteArrows, 0, 0, nullptr}},
+    {"mnuToolAddText", {true, ToolMode::AddText, SM(0), 1550, 1551, nullptr}},
+    {"mnuToolSelectText", {true, ToolMode::NoTool, SelectMode::SelectText, 1564, 1565, nullptr}},
+    {"mnuRMBOCountBack", {true, ToolMode::BreakoutCountBack, SM(0), 2, 0, "mnuRMBOCountBack"}},
+    {"mnuRMBOSCountBack", {true, ToolMode::SelectableBreakout, SM(0), 2, 0, nullptr}},
+    {"mnuRMSLCountBack", {true, ToolMode::StopLossCountBack, SM(0), 2, 0, "mnuRMSLCountBack"}},
+    {"mnuRMSLSCountBack", {true, ToolMode::SelectableStopLoss, SM(0), 2, 0, nullptr}},
+};
+
+// The three arrow commands: long, short and marker arrows.
+void armArrows(int mode)
+{
+    ArmTool({true, ToolMode::AddArrow, SM(0), 1800, 0, nullptr});
+    if (frmDisplayScreen* chart = currentChart())
+        chart->state().IndicationArrow = mode == 2 ? -1 : 0;
+    if (mode != 2)
+        toolState().ShortArrows = mode == 1;
+}
+
+void hugFactor(bool noise, int index)
+{
+    frmDisplayScreen* chart = currentChart();
+    auto& settings = programState().Settings;
+    (noise ? settings.AutoNoiseFactor : settings.AutoTrendFactor) = kHugFactors[std::size_t(index)];
+    clearToolMode();
+    const auto& routines = chartToolRoutines();
+    const auto& plot = noise ? routines.PlotAutoNoiseTrends : routines.PlotAutoTrendChannels;
+    if (chart && plot)
+        plot(*chart, 1);
+}
+
+std::vector<ToolCommand> buildCommands()
+{
+    std::vector<ToolCommand> commands;
+    for (const ArmRow& row : kArmRows) {
+        const ArmSpec spec = row.Spec;
+        commands.push_back({row.Item, [spec] { ArmTool(spec); },
+                            [spec] { return chartOpen() && ToolAvailable(spec.Tool); },
+                            spec.CheckItem != nullptr && std::string(spec.CheckItem) == row.Item});
+    }
+    const auto chartRoutine = [](auto member) {
+        return [member] { return chartOpen() && bool(chartToolRoutines().*member); };
+    };
+    auto add = [&commands](std::string item, std::function<void()> run, std::function<bool()> available) {
+        commands.push_back({std::move(item), std::move(run), std::move(available), false});
+    };
+    add("mnuToolsEWF", ElliotWaveFilterCommand, [] { return chartOpen() && ToolAvailable(ToolMode::ElliottWaveFilter); });
+    add("mnuToolsTime(1)", CriticalTimeCommand,
+        [] { return chartOpen() && ToolAvailable(ToolMode::CriticalTimeAnalysis); });
+    add("mnuToolsTime(3)", TimePostsCommand, [] { return chartOpen() && ToolAvailable(ToolMode::TimePosts); });
+    add("mnuRMFibStopLoss", FibStopLossCommand, chartOpen);
+    for (int mode = 0; mode < 3; ++mode)
+        add(mode == 2 ? "mnuToolIndicationArrows" : "mnuToolAddArrow(" + std::to_string(mode) + ")",
+            [mode] { armArrows(mode); }, chartOpen);
+    add("mnuToolIndicationArrowNominated", [] {
+        if (frmDisplayScreen* chart = currentChart())
+            PlaceArrowsAtPrice(*chart);
+    }, chartOpen);
+    add("mnuToolsAutoFib", [] {
+        if (frmDisplayScreen* chart = currentChart(); chart && chartToolRoutines().DrawAutoFibonacci)
+            chartToolRoutines().DrawAutoFibonacci(*chart);
+    }, chartRoutine(&ChartToolRoutines::DrawAutoFibonacci));
+    for (int i = 0; i < 5; ++i) {
+        add("mnuToolsHugFactor(" + std::to_string(i) + ")", [i] { hugFactor(false, i); },
+            chartRoutine(&ChartToolRoutines::PlotAutoTrendChannels));
+        add("mnuToolsNoiseHugFactor(" + std::to_string(i) + ")", [i] { hugFactor(true, i); },
+            chartRoutine(&ChartToolRoutines::PlotAutoNoiseTrends));
+    }
+    add("mnuToolsTNoise", [] {
+        if (WindowTools* tools = currentTools(); tools && toolRoutines().DrawTrendNoiseAnalysis)
+            toolRoutines().DrawTrendNoiseAnalysis(*tools, 0, true);
+    }, [] { return chartOpen() && bool(toolRoutines().DrawTrendNoiseAnalysis); });
+    add("mnuToolsAutoSupportLines", [] {
+        clearToolMode();
+        if (frmDisplayScreen* chart = currentChart(); chart && chartToolRoutines().SetAutoSRLevels)
+            chartToolRoutines().SetAutoSRLevels(*chart);
+    }, chartRoutine(&ChartToolRoutines::SetAutoSRLevels));
+    add("mnuToolsDavas", [] {
+        if (frmDisplayScreen* chart = currentChart(); chart && chartToolRoutines().DavasBoxes)
+            chartToolRoutines().DavasBoxes(*chart, true);
+    }, chartRoutine(&ChartToolRoutines::DavasBoxes));
+    add("mnuToolsDavasRemove", [] {
+        if (frmDisplayScreen* chart = currentChart(); chart && chartToolRoutines().RemoveDavasBoxes)
+            chartToolRoutines().RemoveDavasBoxes(*chart);
+    }, chartRoutine(&ChartToolRoutines::RemoveDavasBoxes));
+    for (int i = 0; i < 2; ++i)
+        add("mnuViewHide(" + std::to_string(i) + ")", [i] {
+            if (frmDisplayScreen* chart = currentChart())
+                chart->HideStuff(int16_t(i));
+        }, chartOpen);
+    add("mnuEditText(0)", [] {
+        if (frmDisplayScreen* chart = currentChart())
+            chart->objectLayers().StoreAndPlaceText(chart->objectStore(), 0, 0, chart->state().TextFoundAt, 0);
+    }, chartOpen);
+    add("mnuEditText(1)", [] {
+        if (frmDisplayScreen* chart = currentChart())
+            chart->objectStore().RemoveText(false, true);
+    }, chartOpen);
+    add("mnuRMATRSettings", [] { SettingsWindows::ShowIndicatorSettings(74); }, chartOpen);
+    add("mnuToolsGannRatios", [] {
+        if (chartToolRoutines().GannFanRatios)
+            chartToolRoutines().GannFanRatios();
+    }, [] { return bool(chartToolRoutines().GannFanRatios); });
+    add("mnuToolsSRPrice", SupportLineAtPriceCommand, chartRoutine(&ChartToolRoutines::DrawFixedSRLine));
+    add("mnuToolsTrendProperties", TrendLinePropertiesCommand, chartOpen);
+    add("mnuToolArrowStats", TradingStatisticsCommand, chartRoutine(&ChartToolRoutines::PopulateTradeStats));
+    // Undo: the main tool bar's "UnDo Last Drawing Tool".
+    add("imgTBButton(8)", [] {
+        if (frmDisplayScreen* chart = currentChart())
+            chart->objectStore().UnDoLastThing();
+        ClearTrendStats();
+    }, chartOpen);
+    return commands;
+}
+
+} // namespace
+
+ChartToolRoutines& chartToolRoutines()
+{
+    static ChartToolRoutines routines;
+    return routines;
+}
+
+const std::vector<ToolCommand>& ToolCommands()
+{
+    static const std::vector<ToolCommand> commands = buildCommands();
+    return commands;
+}
+
+bool RunToolCommand(const std::string& item)
+{
+    for (const ToolCommand& command : ToolCommands())
+        if (command.Item == item) {
+            if (command.Available && !command.Available())
+                return false;
+            command.Run();
+            return true;
+        }
+    return false;
+}
+
+void ArmTool(const ArmSpec& spec)
+{
+    auto& program = programState();
+    if (spec.Clears)
+        clearToolMode();
+    program.ToolMode = spec.Tool;
+    if (spec.Tool == ToolMode::NoTool)
+        program.SelectMode = spec.Select;
+    if (WindowTools* tools = currentTools()) {
+        if (spec.Cursor != 0)
+            tools->setPointer(spec.WhiteCursor != 0 ? CursorForBackground(spec.Cursor, spec.WhiteCursor) : spec.Cursor);
+    }
+    if (spec.CheckItem)
+        if (const auto& check = toolHost().SetChecked)
+            check(spec.CheckItem, true);
+}
+
+void ElliotWaveFilterCommand()
+{
+    auto& settings = programState().Settings;
+    DialogValueList& v = DialogValues();
+    v[0] = settings.ElliotFilter;
+    ShowGetValues(GetValuesPage::ElliotFilter);
+    const double filter = v[0];
+    if (filter == 0)
+        return;
+    if (filter < 1 || filter > 30) {
+        MessageCatalogue::DisplayMessage(kFilterValues, platform::MB_Information);
+        settings.ElliotFilter = 8;
+    } else {
+        settings.ElliotFilter = float(filter);
+    }
+    ArmTool({true, ToolMode::ElliottWaveFilter, SM(0), 2, 0, nullptr});
+}
+
+void FibStopLossCommand()
+{
+    clearToolMode();
+    ShowGetValues(GetValuesPage::FibStopLoss);
+    DialogValueList& v = DialogValues();
+    if (v[0] != -1)
+        return;
+    v[0] = 0;
+    ArmTool({false, ToolMode::FibStopLoss, SM(0), 2, 0, nullptr});
+}
+
+void CriticalTimeCommand()
+{
+    auto& settings = programState().Settings;
+    DialogValueList& v = DialogValues();
+    frmDisplayScreen* chart = currentChart();
+    v[1] = settings.TimeBandOuter;
+    v[2] = settings.TimeBandInner;
+    v[3] = chart ? chart->state().Header.Period : 1;
+    ShowGetValues(GetValuesPage::TimeBands);
+    if (v[0] == 1) {
+        settings.TimeBandOuter = platform::toInt16(v[1]);
+        settings.TimeBandInner = platform::toInt16(v[2]);
+    }
+    ArmTool({false, ToolMode::CriticalTimeAnalysis, SM(0), 2, 0, nullptr});
+}
+
+void TimePostsCommand()
+{
+    ToolState& t = toolState();
+    DialogValueList& v = DialogValues();
+    frmDisplayScreen* chart = currentChart();
+    v[0] = t.TimePostTime;
+    v[1] = t.TimePostOutBand;
+    v[2] = t.TimePostInBand;
+    v[3] = chart ? chart->state().Header.Period : 1;
+    ShowGetValues(GetValuesPage::TimePosts);
+    if (!(v[0] > 0))
+        return;
+    t.TimePostTime = platform::toInt16(v[0]);
+    t.TimePostOutBand = platform::toInt16(v[1]);
+    t.TimePostInBand = platform::toInt16(v[2]);
+    ArmTool({false, ToolMode::TimePosts, SM(0), 2, 0, nullptr});
+}
+
+void SupportLineAtPriceCommand()
+{
+    DialogValueList& v = DialogValues();
+    v[0] = v[1] = v[2] = 0;
+    ShowGetValues(GetValuesPage::SupportPrice);
+    if (!(v[0] > 0))
+        return;
+    frmDisplayScreen* chart = currentChart();
+    if (chart && chartToolRoutines().DrawFixedSRLine)
+        chartToolRoutines().DrawFixedSRLine(*chart, float(v[0]));
+    EraseDialogValues();
+}
+
+void TrendLinePropertiesCommand()
+{
+    WindowTools* tools = currentTools();
+    if (!tools)
+        return;
+    RunToolCommand("mnuSelectLine");
+    frmFloatTrendStats* window = frmFloatTrendStats::instance();
+    if (PopulateTrendStats(*tools) < 1) {
+        frmFloatTrendStats::unload();
+        MessageCatalogue::DisplayMessage(kNoTrendLines, platform::MB_Critical);
+        return;
+    }
+    window->show();
+    window->raise();
+}
+
+void TradingStatisticsCommand()
+{
+    frmDisplayScreen* chart = currentChart();
+    if (!chart)
+        return;
+    const chart::ChartState& s = chart->state();
+    if (s.ArrowNumber <= 0 && s.TradingArrows <= 0) {
+        MessageCatalogue::DisplayMessage(kNoEntryPositions, platform::MB_Critical);
+        return;
+    }
+    const auto& settings = programState().Settings;
+    const float amount = settings.UsePerTrade != 0 ? settings.DollarsPerTrade : settings.UnitsPerTrade;
+    if (chartToolRoutines().PopulateTradeStats)
+        chartToolRoutines().PopulateTradeStats(*chart, amount);
+}
+
+void AutoTrendHugCommand()
+{
+    auto& settings = programState().Settings;
+    DialogValueList& v = DialogValues();
+    v[0] = settings.AutoTrendFactor;
+    ShowGetValues(GetValuesPage::AutoTrendHug);
+    if (v[0] == 0)
+        return;
+    if (v[0] < 2 || v[0] > 25)
+        MessageCatalogue::DisplayMessage(kTrendHugValues, platform::MB_Information);
+    settings.AutoTrendFactor = platform::toInt16(v[0]);
+}
+
+void AutoNoiseHugCommand()
+{
+    auto& settings = programState().Settings;
+    DialogValueList& v = DialogValues();
+    v[0] = settings.AutoNoiseFactor;
+    v[1] = settings.TrendNoiseFigureUp;
+    v[2] = settings.TrendNoiseFigureDwn;
+    ShowGetValues(GetValuesPage::AutoNoiseHug);
+    if (v[0] == 0)
+        return;
+    if (v[0] < 2 || v[0] > 25)
+        MessageCatalogue::DisplayMessage(kNoiseHugValues, platform::MB_Information);
+    settings.AutoNoiseFactor = platform::toInt16(v[0]);
+    settings.TrendNoiseFigureUp = float(v[1]);
+    settings.TrendNoiseFigureDwn = float(v[2]);
+}
+
+chart::PointFigureValues AskPointFigureValues(const chart::PointFigureValues& offered)
+{
+    DialogValueList& v = DialogValues();
+    v[0] = offered.BoxSize;
+    v[1] = offered.Reversal;
+    ShowGetValues(GetValuesPage::PointFigure);
+    if (v[0] == 0)
+        return {};
+    const chart::PointFigureValues answer{float(v[0]), float(v[1])};
+    EraseDialogValues();
+    return answer;
+}
+
+bool AskTrendNoiseShift()
+{
+    auto& settings = programState().Settings;
+    DialogValueList& v = DialogValues();
+    v[0] = settings.TrendNoiseFigureUp == 0 ? 2.5 : settings.TrendNoiseFigureUp;
+    v[1] = settings.TrendNoiseFigureDwn == 0 ? 2.5 : settings.TrendNoiseFigureDwn;
+    ShowGetValues(GetValuesPage::TrendNoiseShift);
+    if (!(v[0] > 0)) {
+        EraseDialogValues();
+        return false;
+    }
+    settings.TrendNoiseFigureUp = float(v[0]);
+    settings.TrendNoiseFigureDwn = float(v[1]);
+    EraseDialogValues();
+    return true;
+}
+
+int16_t AskReversalPoints(int16_t points)
+{
+    if (points >= 3 && points <= 70)
+        return points;
+    DialogValueList& v = DialogValues();
+    v[0] = 7;
+    ShowGetValues(GetValuesPage::ReversalPoints);
+    const double answer = v[0];
+    EraseDialogValues();
+    if (answer == 0)
+        return 0;
+    if (!(answer > 2) || answer > 70) {
+        platform::Beep();
+        platform::MsgBox(kReversalPointsMessage, platform::MB_Critical, kInvalidEntryTitle);
+        return 0;
+    }
+    return platform::toInt16(answer);
+}
+
+bool AskStrikeZone(float& strike, float& step, int16_t& zones)
+{
+    DialogValueList& v = DialogValues();
+    v[0] = v[1] = v[2] = 0;
+    ShowGetValues(GetValuesPage::StrikeZone);
+    if (!(v[0] * v[1] > 0))
+        return false;
+    strike = float(v[0]);
+    step = float(v[1]);
+    zones = platform::toInt16(v[2]);
+    return true;
+}
+
+bool ToolBarButton(int button, bool rightButton)
+{
+    frmDisplayScreen* chart = currentChart();
+    const auto& routines = chartToolRoutines();
+    if (rightButton) {
+        switch (button) {
+        case 21:
+            return RunToolCommand("mnuToolsTrendProperties");
+        case 22:
+            return RunToolCommand("mnuToolsTNoise");
+        case 24:
+            return RunToolCommand("mnuToolsSRPrice");
+        case 30:
+            AutoTrendHugCommand();
+            return true;
+        case 31:
+            AutoNoiseHugCommand();
+            return true;
+        default:
+            return false;
+        }
+    }
+    switch (button) {
+    case 30:
+        if (chart && routines.PlotAutoTrendChannels)
+            routines.PlotAutoTrendChannels(*chart, 1);
+        return true;
+    case 31:
+        if (chart && routines.PlotAutoNoiseTrends)
+            routines.PlotAutoNoiseTrends(*chart, 1);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void ResetWindowTools()
+{
+    frmFloatTrendStats::unload();
+    auto& table = chart::displayScreens();
+    for (int16_t n : table.openScreens())
+        if (frmDisplayScreen* chart = table.DisplayScreen(n))
+            if (WindowTools* tools = WindowTools::of(*chart)) {
+                tools->setPointer(0);
+                tools->ResetTextSelection();
+                tools->TurnOffSelectHandles();
+            }
+}
+
+void InstallChartTools()
+{
+    chart::displayScreens().WindowTools = [](frmDisplayScreen& window) -> std::unique_ptr<chart::PaneInput> {
+        return std::make_unique<WindowTools>(window);
+    };
+    chart::chartHandOffs().AskPointFigureValues = AskPointFigureValues;
+}
+
+} // namespace tools

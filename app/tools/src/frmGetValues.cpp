@@ -1,0 +1,559 @@
+#include <tools/frmGetValues.h>
+#include <tools/RubberBand.h>
+
+#include <chart/Layers.h>
+
+#include <common/DateFunctions.h>
+#include <common/MainWindowLink.h>
+#include <common/MiscFunctions.h>
+#include <common/ProgramState.h>
+#include <common/ToolBarFunctions.h>
+#include <common/frmCalendar.h>
+
+#include <platform/msgbox.h>
+#include <platform/numeric.h>
+#include <platform/qt/qtplatform.h>
+#include <platform/text.h>
+#include <platform/twips.h>
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <cmath>
+
+namespace tools {
+
+namespace {
+
+QString number(double value, const char* format)
+{
+    return platform::qt::toQString(format ? platform::formatNumber(value, format) : platform::generalNumber(value));
+}
+
+double leading(const QLineEdit* box)
+{
+    return platform::text::leadingNumber(box->text().toStdString());
+}
+
+constexpr const char* kHugCaptions[] = {"Tight", "Close", "Standard", "Medium", "Loose"};
+constexpr const char* kHugValues[] = {"2", "5", "8", "12", "25"};
+constexpr const char* kArrowCaptions[] = {"Enter Long Trade",  "Exit Long Trade",  "Enter Short Trade",
+                                          "Exit Short Trade",  "Marker Arrow Up",  "Marker Arrow Down"};
+constexpr const char* kFslCaptions[] = {"23.60%", "38.20%", "50.00%", "61.80%", "100%"};
+constexpr float kFslPercents[] = {23.6f, 38.2f, 50, 61.8f, 100};
+
+} // namespace
+
+DialogValueList& DialogValues()
+{
+    static DialogValueList values{};
+    return values;
+}
+
+void EraseDialogValues()
+{
+    DialogValues().fill(0);
+}
+
+std::function<void(frmGetValues&)>& GetValuesScript()
+{
+    static std::function<void(frmGetValues&)> script;
+    return script;
+}
+
+std::function<int32_t(int32_t)>& ArrowDatePicker()
+{
+    static std::function<int32_t(int32_t)> picker = [](int32_t start) {
+        auto& state = programState();
+        state.CalendarStartDate = start;
+        state.CalendarResultDate = 0;
+        frmCalendar calendar(mainWindowLink().mdiMainStartup);
+        calendar.exec();
+        return state.CalendarResultDate;
+    };
+    return picker;
+}
+
+void ShowGetValues(int page)
+{
+    auto& state = programState();
+    state.DialogMode = int16_t(page);
+    {
+        frmGetValues window(mainWindowLink().mdiMainStartup);
+        if (GetValuesScript())
+            GetValuesScript()(window);
+        else
+            window.exec();
+    }
+    state.DialogMode = 0;
+}
+
+frmGetValues::frmGetValues(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint)
+{
+    setObjectName("frmGetValues");
+    setFont(chart::defaultChartFont());
+    m_page = programState().DialogMode;
+    setWindowTitle("Get Values");
+    int32_t left = 0;
+    int32_t top = 0;
+    ToolBarFunctions::GetFloatWindowPosition(left, top);
+    move(left, top);
+    setFixedSize(TwipsToPixels(3225), TwipsToPixels(1880));
+    buildControls();
+    setUpPage();
+    imgRightHandEnd->move(width() - 4 - imgRightHandEnd->width(), 0);
+    imgRightHandEnd->resize(imgRightHandEnd->width(), height());
+}
+
+frmGetValues::~frmGetValues()
+{
+    // Unload: the floating windows' shared place.
+    programState().FloatAutoPlayLeft = x();
+    programState().FloatAutoPlayTop = y();
+}
+
+void frmGetValues::buildControls()
+{
+    labTitle = new QLabel("Available Tools", this);
+    labTitle->setObjectName("labTitle");
+    QFont bold = labTitle->font();
+    bold.setBold(true);
+    labTitle->setFont(bold);
+    labTitle->setGeometry(TwipsToPixels(120), TwipsToPixels(60), TwipsToPixels(3000), TwipsToPixels(360));
+    const char* designTexts[] = {"28.00", "50", "10"};
+    for (int i = 0; i < 3; ++i) {
+        auto* prompt = new QLabel(this);
+        prompt->setObjectName(QString("Label1(%1)").arg(i));
+        prompt->setWordWrap(true);
+        prompt->setGeometry(TwipsToPixels(120), TwipsToPixels(480 + 380 * i), TwipsToPixels(1250), TwipsToPixels(330));
+        Label1[std::size_t(i)] = prompt;
+        auto* box = new QLineEdit(designTexts[i], this);
+        box->setObjectName(QString("txtValue(%1)").arg(i));
+        box->setGeometry(TwipsToPixels(1400), TwipsToPixels(480 + 380 * i), TwipsToPixels(600), TwipsToPixels(300));
+        box->installEventFilter(this);
+        txtValue[std::size_t(i)] = box;
+    }
+    for (int i = 3; i < 5; ++i) {
+        auto* unit = new QLabel(i == 3 ? "($)" : "(c)", this);
+        unit->setObjectName(QString("Label1(%1)").arg(i));
+        unit->setGeometry(TwipsToPixels(2030), TwipsToPixels(480 + 380 * (i - 3)), TwipsToPixels(330), TwipsToPixels(300));
+        Label1[std::size_t(i)] = unit;
+    }
+    btnPlot = new QPushButton("Plot", this);
+    btnPlot->setObjectName("btnPlot");
+    btnPlot->setDefault(true);
+    btnClose = new QPushButton("Close", this);
+    btnClose->setObjectName("btnClose");
+    placeButtons(480, 2400, 900);
+    connect(btnPlot, &QPushButton::clicked, this, [this] { btnPlot_Click(); });
+    connect(btnClose, &QPushButton::clicked, this, [this] { btnClose_Click(); });
+
+    imgRightHandEnd = new QLabel(this);
+    imgRightHandEnd->setObjectName("imgRightHandEnd");
+    imgRightHandEnd->setAutoFillBackground(true);
+    QPalette strip = imgRightHandEnd->palette();
+    strip.setColor(QPalette::Window, QColor(0, 0, 128));
+    imgRightHandEnd->setPalette(strip);
+    imgRightHandEnd->resize(3, height());
+
+    fmeHug = new QFrame(this);
+    fmeHug->setObjectName("fmeHug");
+    fmeHug->setFrameShape(QFrame::StyledPanel);
+    (new QLabel("H.U.G Factor", fmeHug))->move(6, 2);
+    for (int i = 0; i < 5; ++i) {
+        auto* option = new QRadioButton(kHugCaptions[i], fmeHug);
+        option->setObjectName(QString("optHugValue(%1)").arg(i));
+        option->move(8, 20 + 20 * i);
+        connect(option, &QRadioButton::clicked, this, [this, i] { optHugValue_Click(i); });
+        optHugValue[std::size_t(i)] = option;
+    }
+    auto noiseBox = [this](const char* name, const char* caption, int y) {
+        (new QLabel(caption, fmeHug))->move(8, y + 3);
+        auto* box = new QLineEdit("2.50", fmeHug);
+        box->setObjectName(name);
+        box->setGeometry(70, y, 40, 20);
+        box->installEventFilter(this);
+        (new QLabel("%", fmeHug))->move(114, y + 3);
+        return box;
+    };
+    txtNoiseUp = noiseBox("txtNoiseUp", "Shift Up", 128);
+    txtNoiseDwn = noiseBox("txtNoiseDwn", "Shift Down", 152);
+    fmeHug->hide();
+
+    fmeArrowType = new QFrame(this);
+    fmeArrowType->setObjectName("fmeArrowType");
+    fmeArrowType->setFrameShape(QFrame::StyledPanel);
+    (new QLabel("Arrow Type", fmeArrowType))->move(6, 2);
+    (new QLabel("Date", fmeArrowType))->move(8, 22);
+    labArrDate = new QLabel(fmeArrowType);
+    labArrDate->setObjectName("labArrDate");
+    labArrDate->setFrameShape(QFrame::Panel);
+    labArrDate->setFrameShadow(QFrame::Sunken);
+    labArrDate->setGeometry(40, 20, 74, 18);
+    btnArrDate = new QPushButton("...", fmeArrowType);
+    btnArrDate->setObjectName("btnArrDate");
+    btnArrDate->setGeometry(116, 19, 12, 20);
+    connect(btnArrDate, &QPushButton::clicked, this, [this] { btnArrDate_Click(); });
+    (new QLabel("Price", fmeArrowType))->move(8, 46);
+    txtArrPrice = new QLineEdit("0", fmeArrowType);
+    txtArrPrice->setObjectName("txtArrPrice");
+    txtArrPrice->setGeometry(40, 44, 60, 20);
+    txtArrPrice->installEventFilter(this);
+    for (int i = 0; i < 6; ++i) {
+        auto* option = new QRadioButton(kArrowCaptions[i], fmeArrowType);
+        option->setObjectName(QString("optArrType(%1)").arg(i));
+        option->move(8, 72 + 20 * i);
+        connect(option, &QRadioButton::clicked, this, [this, i] { optArrType_Click(i); });
+        optArrType[std::size_t(i)] = option;
+    }
+    optArrType[0]->setChecked(true);
+    fmeArrowType->hide();
+
+    FmeFSL = new QFrame(this);
+    FmeFSL->setObjectName("FmeFSL");
+    FmeFSL->setFrameShape(QFrame::StyledPanel);
+    (new QLabel("Fibonacci Stop Loss", FmeFSL))->move(6, 2);
+    for (int i = 0; i < 5; ++i) {
+        auto* option = new QRadioButton(kFslCaptions[i], FmeFSL);
+        option->setObjectName(QString("optFSL(%1)").arg(i));
+        option->move(8, 20 + 20 * i);
+        connect(option, &QRadioButton::clicked, this, [this, i] { optFSL_Click(i); });
+        optFSL[std::size_t(i)] = option;
+    }
+    FmeFSL->hide();
+}
+
+void frmGetValues::row(int index, const QString& prompt, const QString& text, const QString& unit)
+{
+    Label1[std::size_t(index)]->setText(prompt);
+    txtValue[std::size_t(index)]->setText(text);
+    if (index < 2) {
+        QLabel* unitLabel = Label1[std::size_t(index + 3)];
+        unitLabel->setText(unit);
+        unitLabel->setVisible(!unit.isEmpty());
+    }
+}
+
+void frmGetValues::hideRow(int index, bool keepPrompt)
+{
+    txtValue[std::size_t(index)]->hide();
+    if (index < 2)
+        Label1[std::size_t(index + 3)]->hide();
+    QLabel* prompt = Label1[std::size_t(index)];
+    if (!keepPrompt) {
+        prompt->hide();
+        return;
+    }
+    // An instruction takes the width of the row.
+    prompt->setGeometry(TwipsToPixels(120), prompt->y(), TwipsToPixels(2250), prompt->height());
+}
+
+void frmGetValues::placeButtons(int okTop, int okLeft, int closeTop)
+{
+    btnPlot->setGeometry(TwipsToPixels(okLeft), TwipsToPixels(okTop), TwipsToPixels(720), TwipsToPixels(330));
+    btnClose->setGeometry(TwipsToPixels(okLeft), TwipsToPixels(closeTop), TwipsToPixels(720), TwipsToPixels(330));
+}
+
+void frmGetValues::showFrame(QFrame* frame, int top, int left, int width, int height)
+{
+    frame->setGeometry(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
+    frame->show();
+}
+
+void frmGetValues::setUpPage()
+{
+    const DialogValueList& v = DialogValues();
+    auto caption = [this](const char* window, const char* title) {
+        setWindowTitle(window);
+        labTitle->setText(title);
+    };
+    auto hideAllRows = [this] {
+        for (int i = 0; i < 3; ++i) {
+            hideRow(i, false);
+            txtValue[std::size_t(i)]->setText("0");
+        }
+    };
+    auto& settings = programState().Settings;
+    switch (m_page) {
+    case GetValuesPage::StrikeZone:
+        caption("Strike Zone", "Enter Strike Zone Values");
+        row(0, "Strike Price", number(v[0], "0.00"), "$");
+        row(1, "Step Size", number(v[1], "0"), "c");
+        row(2, "Number Zones", number(v[2], "0"), {});
+        break;
+    case GetValuesPage::SupportPrice:
+        caption("Support and Resistance", "Enter Support Price");
+        row(0, "Support Price", number(v[0], "0.00"), "$");
+        row(1, "Enter a price for the support", {}, {});
+        row(2, "line and click the Plot button.", {}, {});
+        hideRow(1, true);
+        hideRow(2, true);
+        break;
+    case GetValuesPage::PointFigure: {
+        caption("Point and Figure Chart", "Enter Point and Figure Values");
+        btnPlot->setText("&Plot");
+        const double box = v[0] == 0 ? programState().DefaultPFBoxSize : v[0];
+        const double reversal = v[1] == 0 ? programState().DefaultPFReversal : v[1];
+        row(0, "Box Size", number(box, "0"), "cents");
+        row(1, "Box Reversals", number(reversal, "0"), {});
+        hideRow(2, false);
+        break;
+    }
+    case GetValuesPage::TrendNoiseShift:
+        caption("Trend Noise Percentage Shift", "Enter Trend Shift Values");
+        btnPlot->setText("&Plot");
+        row(0, "Upper Line Shift", number(v[0], "0.00"), "%");
+        row(1, "Lower Line Shift", number(v[1], "0.00"), "%");
+        hideRow(2, false);
+        break;
+    case GetValuesPage::ElliotFilter:
+        caption("Elliot Wave Filter", "Enter Elliot Wave Filter Values");
+        btnPlot->setText("&OK");
+        row(0, "Filter Sensitivity", number(v[0], "0"), {});
+        row(1, "Note: Valid filter sizes are", {}, {});
+        row(2, "between 1 and 30.", {}, {});
+        Label1[3]->hide();
+        hideRow(1, true);
+        hideRow(2, true);
+        break;
+    case GetValuesPage::AutoTrendHug:
+    case GetValuesPage::AutoNoiseHug: {
+        const bool noise = m_page == GetValuesPage::AutoNoiseHug;
+        caption(noise ? "Auto Noise H.U.G Factors" : "Auto Trend Channel H.U.G Factors",
+                noise ? "Enter Auto Noise Values" : "Enter Auto Trend Values");
+        btnPlot->setText("&OK");
+        hideAllRows();
+        if (noise) {
+            showFrame(fmeHug, 480, 300, 1890, 2700);
+            setFixedSize(TwipsToPixels(3150), TwipsToPixels(3630));
+            placeButtons(2400, 2220, 2700);
+            txtNoiseUp->setText(number(v[1], "0.00"));
+            txtNoiseDwn->setText(number(v[2], "0.00"));
+            txtValue[1]->setText(txtNoiseUp->text());
+            txtValue[2]->setText(txtNoiseDwn->text());
+        } else {
+            showFrame(fmeHug, 480, 345, 1480, 1995);
+            setFixedSize(TwipsToPixels(2800), TwipsToPixels(2930));
+            placeButtons(1760, 1900, 2060);
+            for (QWidget* shift : fmeHug->findChildren<QWidget*>())
+                if (shift->y() >= 128)
+                    shift->hide();
+        }
+        const int factor = int(platform::roundHalfEven(v[0]));
+        const int choice = factor == 5 ? 1 : factor == 8 ? 2 : factor == 12 ? 3 : factor == 25 ? 4 : 0;
+        optHugValue[std::size_t(choice)]->setChecked(true);
+        optHugValue_Click(choice);
+        break;
+    }
+    case GetValuesPage::ArrowAtPrice:
+        caption("Place Arrow at Price", "Enter Arrow Price");
+        btnPlot->setText("&OK");
+        hideAllRows();
+        showFrame(fmeArrowType, 480, 250, 1950, 3300);
+        setFixedSize(TwipsToPixels(3150), TwipsToPixels(4230));
+        placeButtons(3000, 2250, 3300);
+        break;
+    case GetValuesPage::TimePosts: {
+        caption("Time Post Bands", "Enter Time Post Values");
+        btnPlot->setText("&OK");
+        const double period = v[0] > 0 ? v[0] : 21;
+        const double outer = v[1] > 0 ? v[1] : 3;
+        const double inner = v[2] > 0 ? v[2] : 2;
+        const QString unit = v[3] == 5 ? "Weeks" : v[3] > 20 ? "Months" : "Days";
+        row(0, "Time Period", number(period, nullptr), unit);
+        row(1, "Outer Band", number(outer, nullptr), {});
+        row(2, "Inner Band", number(inner, nullptr), {});
+        break;
+    }
+    case GetValuesPage::FibStopLoss: {
+        caption("Fibonacci Stop Loss Value", "Enter Fibonacci Stop Value");
+        btnPlot->setText("&OK");
+        hideAllRows();
+        showFrame(FmeFSL, 480, 250, 1950, 1980);
+        setFixedSize(TwipsToPixels(3150), TwipsToPixels(2930));
+        placeButtons(1800, 2250, 2100);
+        float& percent = settings.FibonacciStoploss;
+        if (!(percent > 0))
+            percent = 38.2f;
+        const float p = percent;
+        const int choice = p < 28 ? 0 : p < 40 ? 1 : p < 55 ? 2 : p < 65 ? 3 : p < 105 ? 4 : 1;
+        optFSL[std::size_t(choice)]->setChecked(true);
+        optFSL_Click(choice);
+        break;
+    }
+    case GetValuesPage::TimeBands:
+        caption("Time Bands", "Enter Critical Time Band Periods");
+        btnPlot->setText("&OK");
+        row(0, "Set values to zero(0) for no bands", {}, {});
+        hideRow(0, true);
+        row(1, "Outer Band", number(settings.TimeBandOuter, nullptr), {});
+        row(2, "Inner Band", number(settings.TimeBandInner, nullptr), {});
+        Label1[4]->hide();
+        break;
+    case GetValuesPage::ReversalPoints:
+        caption("The 7 Point Reversal Wave", "Number of Points");
+        row(0, "Reversal Points", number(v[0], "0"), {});
+        row(1, "eg: The plot will reverse", {}, {});
+        row(2, "every 7 points.", {}, {});
+        Label1[3]->hide();
+        hideRow(1, true);
+        hideRow(2, true);
+        break;
+    default:
+        break; // no page: the design captions stay
+    }
+}
+
+void frmGetValues::btnPlot_Click()
+{
+    DialogValueList& v = DialogValues();
+    for (int i = 0; i < 3; ++i)
+        v[std::size_t(i)] = leading(txtValue[std::size_t(i)]);
+    if (m_page == GetValuesPage::ArrowAtPrice) {
+        if (v[0] == 0) {
+            platform::MsgBox("A date must be entered.", platform::MB_Critical, "Date Error");
+            return;
+        }
+        if (v[1] <= 0) {
+            platform::MsgBox("A valid price must be entered.", platform::MB_Critical, "Price Error");
+            return;
+        }
+    }
+    if (m_page == GetValuesPage::TimeBands)
+        v[0] = 1;
+    m_closedByButton = true;
+    accept();
+}
+
+void frmGetValues::btnClose_Click()
+{
+    DialogValueList& v = DialogValues();
+    v[0] = v[1] = v[2] = 0;
+    m_closedByButton = true;
+    reject();
+}
+
+void frmGetValues::closeEvent(QCloseEvent* event)
+{
+    // The title bar's close is the Close button.
+    if (!m_closedByButton) {
+        DialogValueList& v = DialogValues();
+        v[0] = v[1] = v[2] = 0;
+        m_closedByButton = true;
+    }
+    QDialog::closeEvent(event);
+}
+
+void frmGetValues::optHugValue_Click(int index)
+{
+    if (index >= 0 && index < 5)
+        txtValue[0]->setText(kHugValues[index]);
+}
+
+void frmGetValues::optArrType_Click(int index)
+{
+    txtValue[2]->setText(QString::number(index));
+}
+
+void frmGetValues::optFSL_Click(int index)
+{
+    if (index < 0 || index >= 5)
+        return;
+    programState().Settings.FibonacciStoploss = kFslPercents[index];
+    txtValue[0]->setText("-1");
+}
+
+void frmGetValues::btnArrDate_Click()
+{
+    std::string text = labArrDate->text().toStdString();
+    std::string mask;
+    int16_t separator = 0;
+    const int32_t start = text.empty() ? 0 : DateFunctions::ParseDateText(text, mask, separator);
+    lower();
+    const int32_t chosen = ArrowDatePicker() ? ArrowDatePicker()(start) : 0;
+    raise();
+    const int32_t date = chosen != 0 ? chosen : start;
+    labArrDate->setText(
+        platform::qt::toQString(CalendarFunctions::FormatDateWithPattern(date, programState().LongDateFormat)));
+    txtValue[0]->setText(QString::number(date));
+}
+
+void frmGetValues::txtValue_LostFocus(int index)
+{
+    txtValue[0]->setText(number(leading(txtValue[0]), "0.00#"));
+    QLineEdit* box = txtValue[std::size_t(index)];
+    if (m_page == GetValuesPage::PointFigure || m_page == GetValuesPage::TimePosts ||
+        m_page == GetValuesPage::ReversalPoints)
+        box->setText(number(leading(box), "0"));
+    else if (m_page == GetValuesPage::TrendNoiseShift)
+        box->setText(number(leading(box), "0.00#"));
+}
+
+void frmGetValues::txtNoise_LostFocus(bool up)
+{
+    QLineEdit* box = up ? txtNoiseUp : txtNoiseDwn;
+    box->setText(number(leading(box), "0.00"));
+    txtValue[up ? 1 : 2]->setText(box->text());
+}
+
+void frmGetValues::txtArrPrice_LostFocus()
+{
+    txtValue[1]->setText(txtArrPrice->text());
+}
+
+bool frmGetValues::txtValue_KeyPress(int rowIndex, int16_t keyCode)
+{
+    bool decimals = false;
+    if (rowIndex == 0)
+        decimals = m_page != GetValuesPage::PointFigure && m_page != GetValuesPage::TimePosts &&
+                   m_page != GetValuesPage::ReversalPoints;
+    else
+        decimals = m_page == GetValuesPage::TrendNoiseShift;
+    return MiscFunctions::NumericKeyFilter(keyCode, decimals ? 1 : 0);
+}
+
+bool frmGetValues::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    if (!box)
+        return QDialog::eventFilter(watched, event);
+    const int rowIndex = box == txtValue[0] ? 0 : box == txtValue[1] ? 1 : box == txtValue[2] ? 2 : -1;
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        MiscFunctions::SelectAllText(box);
+        break;
+    case QEvent::FocusOut:
+        if (rowIndex >= 0)
+            txtValue_LostFocus(rowIndex);
+        else if (box == txtNoiseUp || box == txtNoiseDwn)
+            txtNoise_LostFocus(box == txtNoiseUp);
+        else if (box == txtArrPrice)
+            txtArrPrice_LostFocus();
+        break;
+    case QEvent::KeyPress: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        const int16_t code = enter ? 13 : key->text().isEmpty() ? 0 : int16_t(key->text().at(0).unicode());
+        if (code == 0)
+            break;
+        const bool kept = rowIndex >= 0 ? txtValue_KeyPress(rowIndex, code)
+                                         : MiscFunctions::NumericKeyFilter(code, 1);
+        if (!kept) {
+            if (enter)
+                focusNextChild();
+            return true;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace tools
