@@ -485,10 +485,18 @@ TEST_F(ChartCommandsTest, TheAlarmManagerOpensFromItsMenuAndTheChartMenuAndItsOk
 }
 
 TEST_F(ChartCommandsTest, TradingStatisticsNeedMarkedEntriesAndShowTheChartsTrades)
+
+namespace {
+
+// The main window's Tools menu arms the trend line on the chart in front: a
+// drag stores a line and the tool stays armed and ticked; opening a menu
+// ends it.
+TEST_F(ChartCommandsTest, TheTrendLineOfTheToolsMenuDrawsOnTheChart)
 {
     ASSERT_TRUE(m_started.ok);
     frmDisplayScreen* chart = open("BHP");
     ASSERT_NE(chart, nullptr);
+<<<<<<< HEAD
     tqtest::ScriptedMessageBox box;
     box.answer(platform::IDOK);
     ASSERT_TRUE(window().commands().trigger("mnuToolArrowStats"));
@@ -520,3 +528,30 @@ TEST_F(ChartCommandsTest, TradingStatisticsNeedMarkedEntriesAndShowTheChartsTrad
     EXPECT_EQ(TradingSignals::tradeList()[1].IndicatorId, 6);
     EXPECT_EQ(TradingSignals::tradeList()[1].EnterDate, state.PriceBars[10].Date);
 }
+=======
+    ASSERT_TRUE(enabled("mnuToolTrendLine"));
+    window().commands().trigger("mnuToolTrendLine");
+    EXPECT_EQ(programState().ToolMode, 1);
+    EXPECT_TRUE(window().commands().action("mnuToolTrendLine")->isChecked());
+    auto* price = chart->DisplayArea[0];
+    auto mouse = [price](QEvent::Type type, QPointF at, Qt::MouseButtons held) {
+        QMouseEvent event(type, at, price->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          held, Qt::NoModifier);
+        QApplication::sendEvent(price, &event);
+    };
+    mouse(QEvent::MouseButtonPress, QPointF(100, 120), Qt::LeftButton);
+    mouse(QEvent::MouseMove, QPointF(200, 80), Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, QPointF(300, 60), Qt::NoButton);
+    EXPECT_EQ(chart->state().Objects.LineCount, 1);
+    EXPECT_EQ(programState().ToolMode, 1);
+    // The undo button takes it back.
+    window().commands().trigger("imgTBButton(8)");
+    EXPECT_EQ(chart->state().Objects.LineCount, 0);
+    // Opening the Tools menu ends the tool and its tick.
+    window().commands().trigger("MMTools");
+    EXPECT_EQ(programState().ToolMode, 0);
+    EXPECT_FALSE(window().commands().action("mnuToolTrendLine")->isChecked());
+}
+
+} // namespace
+>>>>>>> 1c47bfb (Main window test: the Tools menu's trend line draws on the chart, undo takes it back, opening a menu ends the tool)
