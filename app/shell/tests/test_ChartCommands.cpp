@@ -485,18 +485,10 @@ TEST_F(ChartCommandsTest, TheAlarmManagerOpensFromItsMenuAndTheChartMenuAndItsOk
 }
 
 TEST_F(ChartCommandsTest, TradingStatisticsNeedMarkedEntriesAndShowTheChartsTrades)
-
-namespace {
-
-// The main window's Tools menu arms the trend line on the chart in front: a
-// drag stores a line and the tool stays armed and ticked; opening a menu
-// ends it.
-TEST_F(ChartCommandsTest, TheTrendLineOfTheToolsMenuDrawsOnTheChart)
 {
     ASSERT_TRUE(m_started.ok);
     frmDisplayScreen* chart = open("BHP");
     ASSERT_NE(chart, nullptr);
-<<<<<<< HEAD
     tqtest::ScriptedMessageBox box;
     box.answer(platform::IDOK);
     ASSERT_TRUE(window().commands().trigger("mnuToolArrowStats"));
@@ -528,7 +520,17 @@ TEST_F(ChartCommandsTest, TheTrendLineOfTheToolsMenuDrawsOnTheChart)
     EXPECT_EQ(TradingSignals::tradeList()[1].IndicatorId, 6);
     EXPECT_EQ(TradingSignals::tradeList()[1].EnterDate, state.PriceBars[10].Date);
 }
-=======
+
+namespace {
+
+// The main window's Tools menu arms the trend line on the chart in front: a
+// drag stores a line and the tool stays armed and ticked; opening a menu
+// ends it.
+TEST_F(ChartCommandsTest, TheTrendLineOfTheToolsMenuDrawsOnTheChart)
+{
+    ASSERT_TRUE(m_started.ok);
+    frmDisplayScreen* chart = open("BHP");
+    ASSERT_NE(chart, nullptr);
     ASSERT_TRUE(enabled("mnuToolTrendLine"));
     window().commands().trigger("mnuToolTrendLine");
     EXPECT_EQ(programState().ToolMode, 1);
@@ -554,4 +556,3 @@ TEST_F(ChartCommandsTest, TheTrendLineOfTheToolsMenuDrawsOnTheChart)
 }
 
 } // namespace
->>>>>>> 1c47bfb (Main window test: the Tools menu's trend line draws on the chart, undo takes it back, opening a menu ends the tool)

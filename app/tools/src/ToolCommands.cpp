@@ -26,7 +26,6 @@ namespace {
 // Catalogue codes of the commands' messages (show only).
 constexpr int32_t kFilterValues = 200001030;
 constexpr int32_t kNoTrendLines = 200001031;
-constexpr int32_t kNoEntryPositions = 200001047;
 constexpr int32_t kTrendHugValues = 200001058;
 constexpr int32_t kNoiseHugValues = 200001059;
 
@@ -192,7 +191,6 @@ std::vector<ToolCommand> buildCommands()
     }, [] { return bool(chartToolRoutines().GannFanRatios); });
     add("mnuToolsSRPrice", SupportLineAtPriceCommand, chartRoutine(&ChartToolRoutines::DrawFixedSRLine));
     add("mnuToolsTrendProperties", TrendLinePropertiesCommand, chartOpen);
-    add("mnuToolArrowStats", TradingStatisticsCommand, chartRoutine(&ChartToolRoutines::PopulateTradeStats));
     // Undo: the main tool bar's "UnDo Last Drawing Tool".
     add("imgTBButton(8)", [] {
         if (frmDisplayScreen* chart = currentChart())
@@ -337,22 +335,6 @@ void TrendLinePropertiesCommand()
     window->raise();
 }
 
-void TradingStatisticsCommand()
-{
-    frmDisplayScreen* chart = currentChart();
-    if (!chart)
-        return;
-    const chart::ChartState& s = chart->state();
-    if (s.ArrowNumber <= 0 && s.TradingArrows <= 0) {
-        MessageCatalogue::DisplayMessage(kNoEntryPositions, platform::MB_Critical);
-        return;
-    }
-    const auto& settings = programState().Settings;
-    const float amount = settings.UsePerTrade != 0 ? settings.DollarsPerTrade : settings.UnitsPerTrade;
-    if (chartToolRoutines().PopulateTradeStats)
-        chartToolRoutines().PopulateTradeStats(*chart, amount);
-}
-
 void AutoTrendHugCommand()
 {
     auto& settings = programState().Settings;
@@ -361,8 +343,11 @@ void AutoTrendHugCommand()
     ShowGetValues(GetValuesPage::AutoTrendHug);
     if (v[0] == 0)
         return;
-    if (v[0] < 2 || v[0] > 25)
+    // A factor outside 2 to 25 is refused, not stored after the warning.
+    if (v[0] < 2 || v[0] > 25) {
         MessageCatalogue::DisplayMessage(kTrendHugValues, platform::MB_Information);
+        return;
+    }
     settings.AutoTrendFactor = platform::toInt16(v[0]);
 }
 
@@ -376,8 +361,10 @@ void AutoNoiseHugCommand()
     ShowGetValues(GetValuesPage::AutoNoiseHug);
     if (v[0] == 0)
         return;
-    if (v[0] < 2 || v[0] > 25)
+    if (v[0] < 2 || v[0] > 25) {
         MessageCatalogue::DisplayMessage(kNoiseHugValues, platform::MB_Information);
+        return;
+    }
     settings.AutoNoiseFactor = platform::toInt16(v[0]);
     settings.TrendNoiseFigureUp = float(v[1]);
     settings.TrendNoiseFigureDwn = float(v[2]);

@@ -19,6 +19,8 @@
 
 #include <common/ProgramState.h>
 
+#include <signals/SignalArrows.h>
+
 #include <platform/msgbox.h>
 #include <platform/numeric.h>
 #include <platform/text.h>
@@ -639,43 +641,6 @@ PixelRect WindowTools::textFrame(const chart::ChartText& text)
     return {left, top, right, bottom};
 }
 
-int16_t FindArrowAtPoint(const chart::ChartState& state, int area, float x, float y)
-{
-    // The triangles of DrawArrowMarker at the default size: 12 sizes long
-    // and 6 wide.
-    constexpr float size = chart::kDefaultArrowSize;
-    for (int i = 1; i <= state.ArrowNumber && i <= chart::kMaxArrows; ++i) {
-        const chart::ChartArrow& arrow = state.Objects.Arrows[std::size_t(i)];
-        if (arrow.DisplayArea != area)
-            continue;
-        const auto place = chart::HandArrowPlace(state, arrow, 0);
-        if (!place)
-            continue;
-        const float tx = float(place->x());
-        const float ty = float(place->y());
-        QRectF body;
-        switch (chart::ArrowDirection(arrow.ArrowType)) {
-        case 0: // points down, body above
-            body = QRectF(tx - 3 * size, ty - 12 * size, 6 * size, 12 * size);
-            break;
-        case 1: // points up, body below
-            body = QRectF(tx - 3 * size, ty, 6 * size, 12 * size);
-            break;
-        case 2: // points left, body to the right
-            body = QRectF(tx, ty - 6 * size, 6 * size, 12 * size);
-            break;
-        case 3: // points right, body to the left
-            body = QRectF(tx - 6 * size, ty - 6 * size, 6 * size, 12 * size);
-            break;
-        default:
-            continue;
-        }
-        if (body.contains(x, y))
-            return int16_t(i);
-    }
-    return 0;
-}
-
 void WindowTools::deleteArrows(int index, float x, float y)
 {
     chart::ChartState& s = state();
@@ -684,16 +649,17 @@ void WindowTools::deleteArrows(int index, float x, float y)
     const float lx = logicalX(index, x);
     const float ly = logicalY(index, y);
     const int16_t bar = whole16(geometry.ConvertXToBar(lx));
-    // A trading-signal mark of a bar: indicator id x 200, plus 1 for a buy.
+    // A trading-signal mark of a bar: indicator id x 200, plus 1 for a buy
+    // (a smaller trading flag is no mark).
     if (bar >= 1 && bar <= h.LastVisibleBar && geometry.hasBar(bar) && index == Price) {
         PriceBar& b = s.PriceBars[std::size_t(bar)];
-        const int mark = b.TradingFlag;
-        if (mark >= 200) {
+        const int16_t mark = b.TradingFlag;
+        if (mark >= TradingSignals::kMarkStep) {
             bool hit = false;
-            if (mark % 200 == 0) {
+            if (!TradingSignals::IsBuyMark(mark)) {
                 const float bottom = geometry.ConvertPriceToY(b.High * 1.01f);
                 hit = ly > bottom - 480 && ly < bottom;
-            } else if (mark % 200 == 1) {
+            } else {
                 const float top = geometry.ConvertPriceToY(b.Low * 0.99f);
                 hit = ly > top && ly < top + 480;
             }
@@ -708,7 +674,7 @@ void WindowTools::deleteArrows(int index, float x, float y)
             }
         }
     }
-    objects().HitArrow = FindArrowAtPoint(s, index, lx, ly);
+    objects().HitArrow = TradingSignals::FindArrowAtPoint(s.Objects.Arrows, s.ArrowNumber, int16_t(index), lx, ly);
     if (objects().HitArrow > 0)
         store().RemoveArrows(false);
     objects().HitArrow = 0;

@@ -506,15 +506,17 @@ void frmGetValues::txtArrPrice_LostFocus()
     txtValue[1]->setText(txtArrPrice->text());
 }
 
+bool frmGetValues::decimalsIn(int rowIndex) const
+{
+    if (rowIndex == 0)
+        return m_page != GetValuesPage::PointFigure && m_page != GetValuesPage::TimePosts &&
+               m_page != GetValuesPage::ReversalPoints;
+    return m_page == GetValuesPage::TrendNoiseShift;
+}
+
 bool frmGetValues::txtValue_KeyPress(int rowIndex, int16_t keyCode)
 {
-    bool decimals = false;
-    if (rowIndex == 0)
-        decimals = m_page != GetValuesPage::PointFigure && m_page != GetValuesPage::TimePosts &&
-                   m_page != GetValuesPage::ReversalPoints;
-    else
-        decimals = m_page == GetValuesPage::TrendNoiseShift;
-    return MiscFunctions::NumericKeyFilter(keyCode, decimals ? 1 : 0);
+    return MiscFunctions::NumericKeyFilter(keyCode, decimalsIn(rowIndex) ? 1 : 0);
 }
 
 bool frmGetValues::eventFilter(QObject* watched, QEvent* event)
@@ -536,18 +538,10 @@ bool frmGetValues::eventFilter(QObject* watched, QEvent* event)
             txtArrPrice_LostFocus();
         break;
     case QEvent::KeyPress: {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        const int16_t code = enter ? 13 : key->text().isEmpty() ? 0 : int16_t(key->text().at(0).unicode());
-        if (code == 0)
-            break;
-        const bool kept = rowIndex >= 0 ? txtValue_KeyPress(rowIndex, code)
-                                         : MiscFunctions::NumericKeyFilter(code, 1);
-        if (!kept) {
-            if (enter)
-                focusNextChild();
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        const bool decimals = rowIndex < 0 || decimalsIn(rowIndex);
+        if (MiscFunctions::FilterNumericKey(this, key, decimals))
             return true;
-        }
         break;
     }
     default:

@@ -406,3 +406,41 @@ TEST_F(ToolCommandsTest, UndoOnTheToolBarTakesBackTheNewestDrawing)
 }
 
 } // namespace
+
+namespace {
+
+// The hug-factor pages of the automatic channels: a stored 3 opens on
+// "Tight" and OK stores 2; a factor outside 2 to 25 is refused.
+TEST_F(ToolCommandsTest, HugFactorPagesStoreTheirOptionAndRefuseOthers)
+{
+    programState().Settings.AutoTrendFactor = 3;
+    onDialog([](tools::frmGetValues& page) {
+        EXPECT_EQ(page.windowTitle(), "Auto Trend Channel H.U.G Factors");
+        EXPECT_TRUE(page.optHugValue[0]->isChecked());
+        page.btnPlot_Click();
+    });
+    tools::AutoTrendHugCommand();
+    EXPECT_EQ(programState().Settings.AutoTrendFactor, 2);
+
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDOK);
+    programState().Settings.AutoNoiseFactor = 12;
+    onDialog([](tools::frmGetValues& page) {
+        EXPECT_TRUE(page.optHugValue[3]->isChecked());
+        page.txtValue[0]->setText("30");
+        page.btnPlot_Click();
+    });
+    tools::AutoNoiseHugCommand();
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].text, "Valid HUG factors are between 2 and 25");
+    EXPECT_EQ(box.messages()[0].title, "Auto Noise Values");
+    EXPECT_EQ(programState().Settings.AutoNoiseFactor, 12);
+
+    // The shortcuts of the submenus store their factor.
+    tools::chartToolRoutines().PlotAutoTrendChannels = [](frmDisplayScreen&, int16_t) {};
+    tools::RunToolCommand("mnuToolsHugFactor(4)");
+    EXPECT_EQ(programState().Settings.AutoTrendFactor, 25);
+    tools::chartToolRoutines() = tools::ChartToolRoutines{};
+}
+
+} // namespace

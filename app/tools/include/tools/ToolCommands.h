@@ -45,8 +45,6 @@ struct ChartToolRoutines {
     std::function<void(frmDisplayScreen&, bool updateNow)> DavasBoxes;
     std::function<void(frmDisplayScreen&)> RemoveDavasBoxes;
     std::function<void(frmDisplayScreen&, float atPrice)> DrawFixedSRLine;
-    // The trade statistics of the chart's arrows, with the amount per trade.
-    std::function<void(frmDisplayScreen&, float amountPerTrade)> PopulateTradeStats;
     // The "Gann Fan Ratios" page of the value dialog.
     std::function<void()> GannFanRatios;
 };
@@ -83,7 +81,6 @@ void CriticalTimeCommand();
 void TimePostsCommand();
 void SupportLineAtPriceCommand();
 void TrendLinePropertiesCommand();
-void TradingStatisticsCommand();
 // The right buttons of the automatic trend and noise buttons: the hug
 // factor pages.
 void AutoTrendHugCommand();

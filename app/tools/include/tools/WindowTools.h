@@ -235,11 +235,6 @@ private:
     QLabel* m_readout = nullptr;
 };
 
-// Where a hand-placed arrow lies under a logical point of a pane: the
-// number of the first arrow of that pane whose triangle holds the point; 0
-// when none.
-int16_t FindArrowAtPoint(const chart::ChartState& state, int area, float x, float y);
-
 // The point B of a pitchfork lies left of its A-C span (B before C): false
 // refuses the fork.
 bool PitchforkPointsValid(const std::array<QPoint, 3>& points);

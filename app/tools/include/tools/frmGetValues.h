@@ -95,6 +95,7 @@ private:
     void hideRow(int index, bool keepPrompt);
     void placeButtons(int okTop, int okLeft, int closeTop);
     void showFrame(QFrame* frame, int top, int left, int width, int height);
+    bool decimalsIn(int row) const;
 
     int m_page = 0;
     bool m_closedByButton = false;
