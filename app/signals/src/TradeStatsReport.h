@@ -34,4 +34,9 @@ std::vector<std::array<std::string, 10>> ReportBodyRows(const ReportTable& table
 // The two heading rows.
 std::array<std::array<std::string, 10>, 2> ReportHeadingRows();
 
+// Lays the report out in the report engine, previews it and prints it
+// unless the preview is cancelled or the user declines a report wider than
+// the page.
+void PrintTradeReport(const ReportTable& table);
+
 } // namespace TradingSignals

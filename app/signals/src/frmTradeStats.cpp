@@ -21,6 +21,7 @@
 
 #include <tqmain/tqmain.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -410,7 +411,9 @@ bool frmTradeStats::eventFilter(QObject* watched, QEvent* event)
 
 void frmTradeStats::btnPrint_MouseDown(Qt::MouseButton button)
 {
-    if (button == Qt::RightButton)
+    if (button == Qt::LeftButton)
+        PrintTradeStats();
+    else if (button == Qt::RightButton)
         ExportTradeStats();
 }
 
@@ -463,6 +466,21 @@ void frmTradeStats::ExportTradeStats()
         return;
     }
     platform::MsgBox(kExportSavedMessage, platform::MB_Information, kExportTitle);
+}
+
+void frmTradeStats::PrintTradeStats()
+{
+    if (NumTrades <= 0) {
+        platform::Beep();
+        return;
+    }
+    ReportTable table;
+    table.Title = "Trading Statistics Report for " + platform::text::trim(ss(labCompanyName->text()));
+    for (int row = 0; row < m_listed; ++row)
+        table.Rows.push_back(shownCells(row));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    PrintTradeReport(table);
+    QApplication::restoreOverrideCursor();
 }
 
 void frmTradeStats::done(int result)

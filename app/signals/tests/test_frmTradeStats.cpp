@@ -9,12 +9,18 @@
 
 #include <common/ProgramState.h>
 
+#include <indicatorsettings/FactorySettings.h>
 #include <indicatorsettings/SettingsStore.h>
+
+#include <print/frmPrintPreview.h>
+
+#include "PrintTestSupport.h"
 
 #include <platform/files.h>
 #include <platform/ini.h>
 #include <platform/testing/testing.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -23,6 +29,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -205,4 +212,52 @@ TEST_F(TradeStatsWindowTest, ExportWritesEveryTradeTypesBlockAndEndsOnTheLast)
     ASSERT_EQ(box.messages().size(), 2u);
     EXPECT_EQ(box.messages()[1].text, "The file " + m_dir.file("missing/out.CSV") + " could not be written.");
     EXPECT_EQ(box.messages()[1].title, "File Error");
+}
+
+TEST_F(TradeStatsWindowTest, TheReportIsPreviewedThenPrintedInLandscape)
+{
+    FactorySettings::DefaultReportFont();
+    PrintPreview::report() = PrintPreview::Report{};
+    auto log = std::make_shared<printtest::PrintLog>();
+    print::ScopedPrintDeviceFactory devices([log] { return std::make_unique<printtest::RecordingDevice>(log); });
+    const auto answerPreview = [](bool print) {
+        QTimer::singleShot(0, [print] {
+            auto* preview = dynamic_cast<frmPrintPreview*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(preview);
+            EXPECT_EQ(preview->labTitle->text(), "Trading Statistics Report for TQD");
+            EXPECT_EQ(preview->grdData->rowCount(), 4) << "two trades, a blank row and the totals";
+            print ? preview->btnPrint_Click() : preview->btnCancel_Click();
+        });
+    };
+    auto w = window();
+    answerPreview(false);
+    w->btnPrint_MouseDown(Qt::LeftButton);
+    EXPECT_TRUE(log->texts.empty()) << "cancelled: nothing printed";
+
+    const int jobs = log->jobs;
+    answerPreview(true);
+    w->btnPrint_MouseDown(Qt::LeftButton);
+    EXPECT_EQ(log->jobs, jobs + 1) << "the printed job is ended";
+    EXPECT_TRUE(log->landscape);
+    EXPECT_TRUE(log->find("Trading Statistics Report for TQD"));
+    EXPECT_TRUE(log->find("Percentage"));
+    EXPECT_TRUE(log->find("Short"));
+    EXPECT_TRUE(log->find("TOTALS"));
+    EXPECT_TRUE(log->find("-119.80"));
+    EXPECT_EQ(PrintPreview::report().Settings.BodyWidths[1], 0) << "the widths are discarded";
+
+    // To a PDF file, as the program prints without a printer.
+    tqtest::TempDir folder;
+    const std::string pdf = folder.file("trades.pdf");
+    print::ScopedPrintDeviceFactory toPdf([&] { return print::makePdfDevice(pdf); });
+    answerPreview(true);
+    w->btnPrint_MouseDown(Qt::LeftButton);
+    EXPECT_EQ(folder.read("trades.pdf").rfind("%PDF", 0), 0u);
+    if (const char* snapshots = std::getenv("TQT_CHART_SNAPSHOTS"))
+        platform::copyFile(pdf, std::string(snapshots) + "/trade-statistics-report.pdf");
+
+    tqtest::ScriptedMessageBox box;
+    w->NumTrades = 0;
+    w->btnPrint_MouseDown(Qt::LeftButton);
+    EXPECT_EQ(box.beeps(), 1) << "no trades: a beep only";
 }

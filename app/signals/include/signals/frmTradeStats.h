@@ -87,7 +87,7 @@ public:
     void BtnTradeType_Click(int index);
     void BtnReCal_Click();
     void btnSave_Click();
-    // Right button: the export.
+    // Left button: the printed report; right button: the export.
     void btnPrint_MouseDown(Qt::MouseButton button);
     void btnCancel_Click();
     void txtBrokerageAmt_LostFocus();
@@ -118,6 +118,7 @@ private:
     void SetupTradeGrid();
     void CalculateTradeStats();
     void ExportTradeStats();
+    void PrintTradeStats();
     void Form_Unload();
     bool clientTradesShown() const;
     TradingSignals::StatsContext statsContext() const;
