@@ -106,6 +106,7 @@ frmGetValues::frmGetValues(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::W
     setFixedSize(TwipsToPixels(3225), TwipsToPixels(1880));
     buildControls();
     setUpPage();
+    labTitle->resize(width() - TwipsToPixels(240), labTitle->height());
     imgRightHandEnd->move(width() - 4 - imgRightHandEnd->width(), 0);
     imgRightHandEnd->resize(imgRightHandEnd->width(), height());
 }

@@ -48,6 +48,7 @@ class ToolsFixture : public charttest::ChartWindowFixture {
 protected:
     ToolsFixture()
     {
+        FactorySettings::DefaultIndicatorSettings(0);
         tools::InstallChartTools();
         tools::toolHost() = tools::ToolHost{};
         tools::toolState() = tools::ToolState{};

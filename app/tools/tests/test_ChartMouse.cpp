@@ -263,6 +263,7 @@ TEST_F(ChartMouseTest, TheZoomRectangleLeavesTheBarsVisibleAndZoomsToItsBars)
     moveTo(price(), to);
     // Only the dotted frame changes the picture: inside it the bars show.
     const QImage during = price()->image();
+    snapshot(m_window->parentWidget(), "tools-zoom-drag");
     const QRect frame = QRect(from.toPoint(), to.toPoint()).normalized();
     const QRect inside = frame.adjusted(2, 2, -2, -2);
     int changedInside = 0;
@@ -290,6 +291,7 @@ TEST_F(ChartMouseTest, ArcBandsAreWipedBetweenMovesAndTheFibonacciStopLossIsOneS
     const QImage second = price()->image();
     moveTo(price(), pixel(m_window, Price, 9000, 6000));
     const QImage third = price()->image();
+    snapshot(m_window->parentWidget(), "tools-rounding-arc-drag");
     moveTo(price(), pixel(m_window, Price, 12000, 12000));
     EXPECT_EQ(price()->image(), second);
     EXPECT_NE(third, second);

@@ -444,3 +444,41 @@ TEST_F(ToolCommandsTest, HugFactorPagesStoreTheirOptionAndRefuseOthers)
 }
 
 } // namespace
+
+namespace {
+
+// What the user sees: the value dialog's pages, and a chart with a support
+// line, a vertical line through an indicator pane and arrows.
+TEST_F(ToolCommandsTest, PagesAndToolsAsTheUserSeesThem)
+{
+    for (int page : {0, 1, 2, 4, 5, 6, 7, 8, 9, 10, 13, 16}) {
+        programState().DialogMode = int16_t(page);
+        tools::DialogValues() = {1.5, 2, 3, 5, 0, 0, 0};
+        tools::frmGetValues window;
+        window.show();
+        EXPECT_NE(window.windowTitle(), "Get Values") << page;
+        // Every shown control lies inside the window.
+        for (QWidget* child : window.findChildren<QWidget*>())
+            if (child->isVisibleTo(&window) && child->parentWidget() == &window)
+                EXPECT_TRUE(window.rect().contains(child->geometry())) << page << " " << child->objectName().toStdString();
+        snapshot(&window, "tools-page-" + std::to_string(page));
+    }
+    programState().DialogMode = 0;
+
+    m_window->SetupIndicator(1);
+    ASSERT_GT(s().LastIndicatorCol, 0);
+    chart::PictureBox* price = pane(m_window, Price);
+    tools::RunToolCommand("mnuToolSRLine");
+    const QPointF level = barPixel(m_window, 40, s().PriceBars[40].Close);
+    drag(price, level, level);
+    tools::RunToolCommand("mnuToolVertLine");
+    drag(price, barPixel(m_window, 70, s().PriceBars[70].Close), barPixel(m_window, 70, s().PriceBars[70].Close));
+    EXPECT_EQ(objects().LineCount, 4) << "the support line and the vertical line in three panes";
+    tools::RunToolCommand("mnuToolIndicationArrows");
+    click(price, barPixel(m_window, 90, s().PriceBars[90].Low));
+    click(price, barPixel(m_window, 95, s().PriceBars[95].High), Qt::RightButton);
+    EXPECT_EQ(s().ArrowNumber, 2);
+    snapshot(m_window->parentWidget(), "tools-lines-and-arrows");
+}
+
+} // namespace
