@@ -145,7 +145,9 @@ float ReadLastClose(const std::string& path)
 
 float SetDataFileAlarmFlag(const std::string& path, int16_t flag)
 {
-    const std::string native = Internal::nativePath(path);
+    // The reader and TQ-Main's writer both find a name missing as written
+    // without regard to case.
+    const std::string native = Internal::nativePathAsWritten(path);
     EodHeader header{};
     PriceBar last{};
     double storedLastDate = 0;

@@ -2,12 +2,11 @@
 
 #include <common/DataBaseDef.h>
 #include <common/DataFiles.h>
-
-#include <platform/numeric.h>
+#include <common/DataFolders.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
 
 namespace Alarms {
 
@@ -89,15 +88,24 @@ std::optional<double> LatestAlarmPrice(const std::string& dataFile)
         return std::nullopt;
     // The decimal the single-precision close stands for (2.1, not
     // 2.0999999046), so that it meets a figure typed as 2.1.
-    return std::strtod(platform::generalNumber(close).c_str(), nullptr);
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, close);
+    double price = close;
+    std::from_chars(text, written.ptr, price);
+    return price;
 }
 
 Result<EvaluationReport> EvaluateAlarms(AlarmOrder order, bool ascending, int32_t today,
                                         const std::function<bool(int done, int total)>& progress)
 {
-    auto rows = ListAlarms(order, ascending);
-    if (!rows)
-        return rows.status();
+    // The row list is kept from run to run: a large watch list read afresh
+    // on every update would otherwise be allocated anew each time, and the
+    // allocator hands such blocks back to the system only to fault them in
+    // again on the next run.
+    static std::vector<AlarmRecord> list;
+    if (Status status = ListAlarmsForEvaluation(order, ascending, list); !status)
+        return status;
+    std::vector<AlarmRecord>* rows = &list;
     EvaluationReport report;
     const int total = static_cast<int>(rows->size());
 
@@ -109,11 +117,18 @@ Result<EvaluationReport> EvaluateAlarms(AlarmOrder order, bool ascending, int32_
     auto& shared = DataBaseDef::sharedDatabases();
     std::optional<db::Transaction> batch;
     Status failure = Status::success();
+    // Alarms come in runs of one market: its folder is looked up once a run.
+    std::string folderMarket;
+    std::string folder;
     for (AlarmRecord& row : *rows) {
-        AlarmRecord before = row;
+        const AlarmRecord before = row;
         row.Market = EvaluationMarket(row.Symbol, row.Market);
+        if (folder.empty() || row.Market != folderMarket) {
+            folderMarket = row.Market;
+            folder = DataFileRoutines::GetDataFolderPath(folderMarket);
+        }
         const double eps = isPriceEarnings(row.AlarmType) ? DataBaseDef::GetEPS(row.Symbol, row.Market) : 0.0;
-        EvaluateAlarm(row, LatestAlarmPrice(AlarmDataFile(row.Symbol, row.Market)), eps, today);
+        EvaluateAlarm(row, LatestAlarmPrice(AlarmDataFileIn(folder, row.Symbol)), eps, today);
         ++report.rows;
         if (!(row == before)) {
             if (!batch) {

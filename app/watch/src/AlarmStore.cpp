@@ -7,7 +7,9 @@
 #include <platform/numeric.h>
 #include <platform/text.h>
 
+#include <algorithm>
 #include <array>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -62,38 +64,63 @@ int16_t smallInt(const Value& value)
     return static_cast<int16_t>(value.toInt());
 }
 
-AlarmRecord readRecord(const db::Recordset& rows)
+// The fields of a row, in the order readRecord takes them.
+constexpr std::array<const char*, 15> kFields{"Id",          "Symbol",       "Market",          "CompanyName",
+                                              "Date",        "RefPrice",     "LastPrice",       "AlarmType",
+                                              "AlarmValue1", "AlarmResult1", "AlarmCondition1", "AlarmStatus",
+                                              "Bulletin",    "Alerts",       "AListString"};
+using FieldColumns = std::array<std::optional<std::size_t>, kFields.size()>;
+
+void readRecord(const db::RowView& row, const FieldColumns& columns, AlarmRecord& r)
 {
-    AlarmRecord r;
-    r.Id = rows.field("Id").toInt();
-    r.Symbol = rows.field("Symbol").toText();
-    r.Market = rows.field("Market").toText();
-    r.CompanyName = rows.field("CompanyName").toText();
-    r.Date = static_cast<int32_t>(rows.field("Date").toInt());
-    r.RefPrice = rows.field("RefPrice").toDouble();
-    r.LastPrice = rows.field("LastPrice").toDouble();
-    r.AlarmType = smallInt(rows.field("AlarmType"));
-    r.AlarmValue1 = rows.field("AlarmValue1").toDouble();
-    r.AlarmResult1 = rows.field("AlarmResult1").toDouble();
-    r.AlarmCondition1 = rows.field("AlarmCondition1").toDouble();
-    r.AlarmStatus = smallInt(rows.field("AlarmStatus"));
-    r.Bulletin = smallInt(rows.field("Bulletin"));
-    r.Alerts = smallInt(rows.field("Alerts"));
-    r.AListString = rows.field("AListString").toText();
-    return r;
+    static const Value null;
+    auto at = [&](std::size_t field) -> const Value& {
+        return columns[field] ? row.field(*columns[field]) : null;
+    };
+    r.Id = at(0).toInt();
+    r.Symbol = at(1).toText();
+    r.Market = at(2).toText();
+    r.CompanyName = at(3).toText();
+    r.Date = static_cast<int32_t>(at(4).toInt());
+    r.RefPrice = at(5).toDouble();
+    r.LastPrice = at(6).toDouble();
+    r.AlarmType = smallInt(at(7));
+    r.AlarmValue1 = at(8).toDouble();
+    r.AlarmResult1 = at(9).toDouble();
+    r.AlarmCondition1 = at(10).toDouble();
+    r.AlarmStatus = smallInt(at(11));
+    r.Bulletin = smallInt(at(12));
+    r.Alerts = smallInt(at(13));
+    r.AListString = at(14).toText();
 }
 
-Result<std::vector<AlarmRecord>> readAll(std::string_view sql, const db::Params& params)
+// Reads the rows one by one into records (emptied first): a watch list of
+// thousands is neither held twice nor moved as it grows.
+Status readInto(std::string_view sql, const db::Params& params, std::vector<AlarmRecord>& records,
+                std::size_t expected = 0)
 {
+    records.clear();
     if (!OpenStore())
         return notOpen();
-    auto rows = store().openRecordset(sql, params);
-    if (!rows)
-        return rows.status();
+    records.reserve(expected);
+    FieldColumns columns;
+    bool mapped = false;
+    return store().forEachRow(sql, params, [&](const db::RowView& row) {
+        if (!mapped) {
+            for (std::size_t field = 0; field < kFields.size(); ++field)
+                columns[field] = row.index(kFields[field]);
+            mapped = true;
+        }
+        readRecord(row, columns, records.emplace_back());
+        return true;
+    });
+}
+
+Result<std::vector<AlarmRecord>> readAll(std::string_view sql, const db::Params& params, std::size_t expected = 0)
+{
     std::vector<AlarmRecord> records;
-    records.reserve(static_cast<std::size_t>(rows->recordCount()));
-    for (; !rows->eof(); rows->moveNext())
-        records.push_back(readRecord(*rows));
+    if (Status status = readInto(sql, params, records, expected); !status)
+        return status;
     return records;
 }
 
@@ -107,10 +134,15 @@ Result<int64_t> run(std::string_view sql, const db::Params& params)
 // Clears the flag of the instrument's data file when it has no alarm left.
 Status clearFlagWhenNoneLeft(const std::string& symbol, const std::string& market)
 {
-    auto left = store().openRecordset("Select Id From tblAlarm Where Symbol = ? And Market = ?", {symbol, market});
-    if (!left)
-        return left.status();
-    if (left->recordCount() == 0) {
+    bool any = false;
+    Status status = store().forEachRow("Select Id From tblAlarm Where Symbol = ? And Market = ?", {symbol, market},
+                                       [&any](const db::RowView&) {
+                                           any = true;
+                                           return false;
+                                       });
+    if (!status)
+        return status;
+    if (!any) {
         const std::string file = AlarmDataFile(symbol, market);
         if (!file.empty())
             DataFileRoutines::SetDataFileAlarmFlag(file, 0);
@@ -152,9 +184,12 @@ void CloseStore()
     shared.AlarmDatabaseOpen = false;
 }
 
-Result<std::vector<AlarmRecord>> ListAlarms(AlarmOrder order, bool ascending)
+namespace {
+
+// The order by clause of an order; the column comes from this table alone,
+// never from a caller's text.
+std::string orderClause(AlarmOrder order, bool ascending)
 {
-    // The column comes from this table alone, never from a caller's text.
     static const std::pair<AlarmOrder, const char*> kColumns[] = {
         {AlarmOrder::Symbol, "Symbol"},       {AlarmOrder::CompanyName, "CompanyName"},
         {AlarmOrder::Date, "Date"},           {AlarmOrder::RefPrice, "RefPrice"},
@@ -164,9 +199,34 @@ Result<std::vector<AlarmRecord>> ListAlarms(AlarmOrder order, bool ascending)
     for (const auto& [key, name] : kColumns)
         if (key == order)
             column = name;
-    const std::string sql = std::string("Select * From tblAlarm Order By ") + column + (ascending ? " Asc" : " Desc") +
-        ", Id Asc";
-    return readAll(sql, {});
+    return std::string(" Order By ") + column + (ascending ? " Asc" : " Desc") + ", Id Asc";
+}
+
+// The number of alarms, 0 when it cannot be counted.
+std::size_t alarmCount()
+{
+    std::size_t count = 0;
+    if (OpenStore())
+        store().forEachRow("Select Count(*) From tblAlarm", {}, [&count](const db::RowView& row) {
+            count = static_cast<std::size_t>(std::max<int64_t>(0, row.field(std::size_t{0}).toInt()));
+            return false;
+        });
+    return count;
+}
+
+} // namespace
+
+Result<std::vector<AlarmRecord>> ListAlarms(AlarmOrder order, bool ascending)
+{
+    return readAll("Select * From tblAlarm" + orderClause(order, ascending), {}, alarmCount());
+}
+
+Status ListAlarmsForEvaluation(AlarmOrder order, bool ascending, std::vector<AlarmRecord>& into)
+{
+    return readInto("Select Id, Symbol, Market, LastPrice, AlarmType, AlarmValue1, AlarmResult1, AlarmCondition1, "
+                    "AlarmStatus From tblAlarm" +
+                        orderClause(order, ascending),
+                    {}, into, into.capacity() > 0 ? 0 : alarmCount());
 }
 
 Result<std::optional<AlarmRecord>> LoadAlarm(int64_t id)
@@ -314,12 +374,17 @@ Result<int64_t> DeleteAllAlarms()
 
 std::string AlarmDataFile(const std::string& symbol, const std::string& market)
 {
+    return AlarmDataFileIn(DataFileRoutines::GetDataFolderPath(market), symbol);
+}
+
+std::string AlarmDataFileIn(const std::string& folder, const std::string& symbol)
+{
     std::string stem = symbol;
     std::string extension = "EOD";
     const std::string name = DataFileRoutines::MakeDataFileName(stem, extension);
     if (name.empty() || stem.empty())
         return {};
-    return DataFileRoutines::GetDataFolderPath(market) + name;
+    return folder + name;
 }
 
 std::string EvaluationMarket(const std::string& symbol, const std::string& market)

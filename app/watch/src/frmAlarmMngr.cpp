@@ -882,6 +882,8 @@ void frmAlarmMngr::grdAlarm_MouseUp(int button)
 
 void frmAlarmMngr::grdAlarm_DblClick()
 {
+    if (refuseWhileEvaluating())
+        return;
     m_singleChart = true;
     ShowAlarmCharts();
     m_singleChart = false;
@@ -918,12 +920,16 @@ void frmAlarmMngr::ShowAlarmCharts()
         play.AlarmArrowBuffer.push_back(chart.Markers);
     }
     play.ListPlayActive = true;
-    ToolBarFunctions::ParkFloatingWindow(this);
     play.AutoPlayIndex = 0;
     play.AutoPlayKind = kAutoPlayAlarmList;
     play.AutoPlayStyleSheet = static_cast<int16_t>(cmbStyleSheet->currentIndex());
-    if (mainWindowLink().ShowAutoPlayPanel)
-        mainWindowLink().ShowAutoPlayPanel();
+    // Without a panel to play the list the window stays where it is.
+    if (!mainWindowLink().ShowAutoPlayPanel) {
+        platform::Beep();
+        return;
+    }
+    ToolBarFunctions::ParkFloatingWindow(this);
+    mainWindowLink().ShowAutoPlayPanel();
 }
 
 void frmAlarmMngr::picButtonBar_MouseMove(int x)
@@ -1055,6 +1061,8 @@ bool frmAlarmMngr::eventFilter(QObject* watched, QEvent* event)
 
 void frmAlarmMngr::btnsave_Click()
 {
+    if (refuseWhileEvaluating())
+        return;
     if (!Alarms::OpenStore()) {
         critical("The alarm database can not be opened.", kDatabaseError);
         return;

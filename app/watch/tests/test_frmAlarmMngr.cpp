@@ -390,6 +390,14 @@ TEST_F(AlarmWindowTest, ShowChartsWithNothingToChartSaysSo)
     ASSERT_EQ(m_messages.messages().size(), 1u);
     EXPECT_EQ(m_messages.messages()[0].text, "There are no alarms to chart");
     EXPECT_EQ(m_messages.messages()[0].title, "No Alarms");
+
+    // With no auto-play panel to play them the list is only prepared.
+    window->chkChartAlarmsOnly->setChecked(false);
+    const int beeps = m_messages.beeps();
+    window->ShowAlarmCharts();
+    EXPECT_EQ(m_messages.beeps(), beeps + 1);
+    EXPECT_EQ(programState().AutoPlay.count(), 1);
+    EXPECT_FALSE(window->isMinimized());
 }
 
 TEST_F(AlarmWindowTest, SmsTimesTickTheirBoxesAndAreWrittenBackOnClosing)

@@ -326,6 +326,7 @@ Result<Recordset> Database::openRecordset(std::string_view sql, const Params& pa
     int rc;
     while ((rc = statement.step()) == SQLITE_ROW) {
         Recordset::Row row;
+        row.values.reserve(static_cast<std::size_t>(count - first));
         if (plain)
             row.rowid = sqlite3_column_int64(statement.get(), 0);
         for (int c = first; c < count; ++c)
@@ -338,6 +339,59 @@ Result<Recordset> Database::openRecordset(std::string_view sql, const Params& pa
     records.m_open = true;
     records.m_position = 0;
     return records;
+}
+
+Status Database::forEachRow(std::string_view sql, const Params& params,
+                            const std::function<bool(const RowView&)>& visit)
+{
+    if (!isOpen())
+        return notOpen();
+    Statement statement(m_connection->handle, sql);
+    if (!statement.prepared() || !statement.bind(params))
+        return Status::failure(statement.error());
+    const int count = sqlite3_column_count(statement.get());
+    std::vector<std::string> names;
+    std::vector<std::string> declaredTypes;
+    for (int c = 0; c < count; ++c) {
+        names.emplace_back(sqlite3_column_name(statement.get(), c));
+        const char* declared = sqlite3_column_decltype(statement.get(), c);
+        declaredTypes.emplace_back(declared ? declared : "");
+    }
+    std::vector<Value> values(static_cast<std::size_t>(count));
+    RowView row;
+    row.m_names = &names;
+    row.m_values = &values;
+    int rc;
+    while ((rc = statement.step()) == SQLITE_ROW) {
+        for (int c = 0; c < count; ++c)
+            values[static_cast<std::size_t>(c)] =
+                Internal::readColumn(statement.get(), c, declaredTypes[static_cast<std::size_t>(c)]);
+        if (!visit(row))
+            return Status::success();
+    }
+    if (rc != SQLITE_DONE)
+        return Status::failure(statement.error());
+    return Status::success();
+}
+
+std::optional<std::size_t> RowView::index(std::string_view name) const
+{
+    for (std::size_t i = 0; i < m_names->size(); ++i)
+        if (text::iequals((*m_names)[i], name))
+            return i;
+    return std::nullopt;
+}
+
+const Value& RowView::field(std::size_t index) const
+{
+    static const Value null;
+    return index < m_values->size() ? (*m_values)[index] : null;
+}
+
+const Value& RowView::field(std::string_view name) const
+{
+    const auto column = index(name);
+    return field(column ? *column : m_values->size());
 }
 
 Result<bool> Database::tableExists(std::string_view table)

@@ -176,3 +176,31 @@ TEST_F(DbRecordsetTest, ClosedRecordSetsRefuseWork)
     EXPECT_EQ(records.addNew().error(), "The record set is closed.");
     EXPECT_EQ(records.recordCount(), 0);
 }
+
+namespace {
+
+TEST_F(DbRecordsetTest, ForEachRowHandsOverEveryRowInOrderAndStopsWhenAsked)
+{
+    ASSERT_TRUE(m_db.execute("UPDATE tblAlarm SET Fee = 12500 WHERE Symbol = 'BBB'"));
+    std::vector<std::string> seen;
+    auto status = m_db.forEachRow("Select Symbol, Fee From tblAlarm Where Id > ? Order By Symbol Desc", {Value(0)},
+                                  [&](const db::RowView& row) {
+                                      EXPECT_EQ(row.fieldNames().size(), 2u);
+                                      seen.push_back(row.field("symbol").toText());
+                                      if (seen.back() == "BBB") {
+                                          EXPECT_EQ(row.field(1), Value(db::Currency::fromRaw(12500)));
+                                      }
+                                      EXPECT_TRUE(row.field("Nothing").isNull());
+                                      return true;
+                                  });
+    ASSERT_TRUE(status) << status.error();
+    EXPECT_EQ(seen, (std::vector<std::string>{"CCC", "BBB", "AAA"}));
+
+    int visits = 0;
+    ASSERT_TRUE(m_db.forEachRow("Select * From tblAlarm", {}, [&](const db::RowView&) { return ++visits < 2; }));
+    EXPECT_EQ(visits, 2);
+    EXPECT_FALSE(m_db.forEachRow("Select * From tblNothing", {}, [](const db::RowView&) { return true; }));
+    EXPECT_FALSE(db::Database().forEachRow("Select 1", {}, [](const db::RowView&) { return true; }));
+}
+
+} // namespace

@@ -87,6 +87,11 @@ void CloseStore();
 
 // Every alarm in the order asked, rows of equal keys by Id.
 Result<std::vector<AlarmRecord>> ListAlarms(AlarmOrder order = AlarmOrder::Symbol, bool ascending = true);
+// The same into a list the caller keeps (emptied first), with only the
+// fields the evaluation reads and writes (Id, Symbol, Market, LastPrice,
+// AlarmType, AlarmValue1, AlarmResult1, AlarmCondition1, AlarmStatus); the
+// others are left empty.
+Status ListAlarmsForEvaluation(AlarmOrder order, bool ascending, std::vector<AlarmRecord>& into);
 // The alarm of that Id; nullopt when it no longer exists.
 Result<std::optional<AlarmRecord>> LoadAlarm(int64_t id);
 // The alarms of one instrument (code and market), in the order they were
@@ -120,6 +125,8 @@ Result<int64_t> DeleteAllAlarms();
 // The data file of an instrument: its market's data folder, the code's file
 // name and ".EOD"; empty for a code that cannot name a file.
 std::string AlarmDataFile(const std::string& symbol, const std::string& market);
+// The same in a data folder already looked up (with its trailing separator).
+std::string AlarmDataFileIn(const std::string& folder, const std::string& symbol);
 // The market the evaluation files an alarm under: the stored market trimmed
 // in capitals, "US" for the codes of the US markets ("_NQ", "_NY").
 std::string EvaluationMarket(const std::string& symbol, const std::string& market);

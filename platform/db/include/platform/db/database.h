@@ -70,6 +70,23 @@ struct ColumnInfo {
 
 class Recordset;
 
+// One row of a query read with Database::forEachRow: valid only inside the
+// call that hands it over.
+class RowView {
+public:
+    const std::vector<std::string>& fieldNames() const { return *m_names; }
+    // The column of that name (without regard to case), or nullopt.
+    std::optional<std::size_t> index(std::string_view name) const;
+    // A Null value for a column that does not exist.
+    const Value& field(std::size_t index) const;
+    const Value& field(std::string_view name) const;
+
+private:
+    friend class Database;
+    const std::vector<std::string>* m_names = nullptr;
+    const std::vector<Value>* m_values = nullptr;
+};
+
 class Database {
 public:
     Database() = default; // no database: every call fails
@@ -96,6 +113,10 @@ public:
     // Runs a SELECT. A record set of the plain form "select * | col, ... from
     // table [where ...] [order by ...]" can add, edit and delete rows.
     Result<Recordset> openRecordset(std::string_view sql, const Params& params = {});
+    // Runs a SELECT and hands each row to visit in turn without keeping the
+    // rows, for reading a large table once; visit answers false to stop.
+    // The database must not be changed or closed from inside visit.
+    Status forEachRow(std::string_view sql, const Params& params, const std::function<bool(const RowView&)>& visit);
 
     Result<bool> tableExists(std::string_view table);
     // Columns in table order; an empty list when the table does not exist.
