@@ -266,7 +266,7 @@ frmAlarmMngr* frmAlarmMngr::openWindow()
 
 void frmAlarmMngr::buildControls()
 {
-    resize(880, 620);
+    resize(800, 620);
     setMouseTracking(true);
 
     const QStringList captions{"Add Record", "Edit Record", "Delete Record", "Delete All", "Update Prices",
@@ -1039,18 +1039,10 @@ bool frmAlarmMngr::eventFilter(QObject* watched, QEvent* event)
             else
                 txtMoveAmount_LostFocus();
             break;
-        case QEvent::KeyPress: {
-            const QString text = static_cast<QKeyEvent*>(event)->text();
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            const int16_t code = key == Qt::Key_Return || key == Qt::Key_Enter ? 13
-                : key == Qt::Key_Backspace                                     ? 8
-                : key == Qt::Key_Escape                                        ? 27
-                : text.isEmpty()                                               ? 0
-                                                                               : static_cast<int16_t>(text.at(0).unicode());
-            if (code != 0 && !MiscFunctions::NumericKeyFilter(code, 1))
+        case QEvent::KeyPress:
+            if (MiscFunctions::FilterNumericKey(picAlarmDetails, static_cast<QKeyEvent*>(event), true))
                 return true;
             break;
-        }
         default: break;
         }
     }

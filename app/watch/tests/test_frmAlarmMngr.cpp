@@ -8,9 +8,11 @@
 #include <platform/ini.h>
 #include <platform/msgbox.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -134,7 +136,14 @@ TEST_F(AlarmWindowTest, ANewAlarmIsPickedTypedSavedAndEvaluated)
     window->cmbAlarmType->setCurrentIndex(2);
     window->cmbAlarmType_Click();
     EXPECT_EQ(window->labAlarmUnit->text(), "% is triggered.");
-    window->txtMoveAmount[0]->setText("5");
+    window->txtMoveAmount[0]->clear();
+    const int beeps = m_messages.beeps();
+    for (const char* key : {"5", "x"}) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(key));
+        QApplication::sendEvent(window->txtMoveAmount[0], &press);
+    }
+    EXPECT_EQ(window->txtMoveAmount[0]->text(), "5") << "the letter is refused";
+    EXPECT_EQ(m_messages.beeps(), beeps + 1);
     window->txtMoveAmount_LostFocus();
     EXPECT_EQ(window->txtMoveAmount[0]->text(), "5.00");
     EXPECT_EQ(window->labResult->text(), "9.50 ");
