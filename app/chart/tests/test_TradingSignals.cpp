@@ -6,6 +6,7 @@
 
 #include <chart/ChartWindowCommands.h>
 
+#include <signals/SignalGenerators.h>
 #include <signals/TradeLists.h>
 
 using namespace chart;
@@ -130,4 +131,27 @@ TEST_F(TradingSignalsTest, AChartWithoutTradesShowsNothing)
     };
     m_window->PopulateTradeStats(100, 0, 0, 0, 0);
     EXPECT_FALSE(shown);
+}
+
+TEST_F(TradingSignalsTest, TheWealthAccumulatorPutsItsArrowsIntoTheArrowStore)
+{
+    std::vector<PriceBar> futures = charttest::walkRecords(400);
+    for (PriceBar& bar : futures) {
+        bar.Open *= 500;
+        bar.High *= 500;
+        bar.Low *= 500;
+        bar.Close *= 500;
+    }
+    frmDisplayScreen* spi = open(writeEod("FUT-SPI", futures, "SPI Futures"), "FUT-SPI", "SPI Futures", 300);
+    ASSERT_NE(spi, nullptr);
+    TradingSignals::TurnMarkerPoints() = 70;
+    spi->SetupIndicator(TradingSignals::kWealthAccumulatorId);
+    const ChartState& s = spi->state();
+    ASSERT_GT(s.ArrowNumber, 0);
+    EXPECT_EQ(s.Objects.Arrows[1].ArrowType, 3) << "an entry first";
+    EXPECT_EQ(s.Objects.Arrows[1].Colour, TradingSignals::kEntryArrowColour);
+    EXPECT_EQ(s.TradingArrows, 0) << "no bar marks";
+    EXPECT_EQ(s.SignalArrows.owner(1), 0) << "the column is free again";
+    EXPECT_FALSE(s.Layers.at(DisplayAreaId::Price, LayerId::Arrows).empty());
+    snapshot(spi->parentWidget(), "wealth-accumulator");
 }

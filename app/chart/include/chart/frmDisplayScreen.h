@@ -192,6 +192,10 @@ public:
     void RestoreIndicatorValues(int16_t id) override;
     const indicators::IndicatorFiles* indicatorFiles() override;
     void RepaintArrowLayer(int area, bool updateNow) override;
+    bool StoreWAArrow(double date, float price, int16_t arrowType, int32_t colour) override
+    {
+        return m_objectStore.StoreWAArrow(date, price, arrowType, colour);
+    }
 
     // ---- Chart types, overlays and swing charts ----
     // Redraws the chart as type 1 bar .. 8 swing chart; a point-and-figure
