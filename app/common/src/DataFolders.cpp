@@ -204,8 +204,9 @@ int16_t FindDataFolderIndex(const std::string& code)
     if (wanted.empty())
         return 0;
     const auto& table = programState().DataFolders;
+    // A long code cut to its width can end in a blank: the row keeps it.
     for (int16_t i = 1; i <= table.Count; ++i) {
-        if (platform::text::iequals(table.Rows[static_cast<std::size_t>(i)].Code, wanted))
+        if (platform::text::iequals(platform::text::trim(table.Rows[static_cast<std::size_t>(i)].Code), wanted))
             return i;
     }
     return 0;

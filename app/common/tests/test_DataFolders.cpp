@@ -83,10 +83,15 @@ TEST_F(DataFoldersTest, DefaultsAndTheCurrentMarket)
 
 TEST_F(DataFoldersTest, LookUps)
 {
-    m_dir.write("datadir.au", "%\\Data\\ASX,ASX,General Data\n%\\Data\\NYSE,NYSE,New York\n");
+    // The long code's 20th character is a blank: cut to 20 it ends in one.
+    m_dir.write("datadir.au", "%\\Data\\ASX,ASX,General Data\n%\\Data\\NYSE,NYSE,New York\n"
+                              "%\\Data\\Long,ABCDEFGHIJKLMNOPQRS TUV,Long Code\n");
     LoadDataFolders();
-    EXPECT_EQ(FindDataFolderIndex("  asx "), 1);
-    EXPECT_EQ(FindDataFolderIndex("NYSE"), 2);
+    EXPECT_EQ(FindDataFolderIndex("  asx "), 2);
+    EXPECT_EQ(FindDataFolderIndex("NYSE"), 3);
+    ASSERT_EQ(row(1).Code, "ABCDEFGHIJKLMNOPQRS ");
+    EXPECT_EQ(FindDataFolderIndex(row(1).Code), 1);
+    EXPECT_EQ(GetDataFolderPath(row(1).Code), m_dir.file("Data/Long") + "/");
     EXPECT_EQ(FindDataFolderIndex(""), 0);
     EXPECT_EQ(FindDataFolderIndex("LSE"), 0);
     EXPECT_EQ(GetDataFolderPath(" nyse "), m_dir.file("Data/NYSE") + "/");
