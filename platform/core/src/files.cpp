@@ -4,7 +4,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
+#include <unordered_set>
+
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -54,6 +59,67 @@ void syncFolder(const std::string& folder)
     }
 }
 
+constexpr std::size_t kRandomLetters = 6; // mkstemp's "XXXXXX"
+
+bool sameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// A temporary's name: ".~", the target's name, "." and mkstemp's letters.
+bool isTemporaryName(const char* name)
+{
+    const std::string_view text(name);
+    if (text.size() < 3 + 1 + kRandomLetters || !text.starts_with(".~"))
+        return false;
+    const std::size_t point = text.size() - kRandomLetters - 1;
+    if (text[point] != '.')
+        return false;
+    for (char c : text.substr(point + 1))
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
+            return false;
+    return true;
+}
+
+// Takes the lock a temporary is held under while it is being written, then
+// makes sure the name still leads to it: a sweep may have taken the file
+// away between its creation and the lock.
+// A file system without locks gets no lock, and its sweep then removes
+// nothing.
+bool lockTemporary(int fd, const std::string& path)
+{
+    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    struct stat opened {};
+    struct stat named {};
+    return ::fstat(fd, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 && sameFile(opened, named);
+}
+
+// Removes the temporaries in folder that no live writer holds.
+void removeStaleTemporaries(const std::string& folder)
+{
+    DIR* listing = ::opendir(folder.c_str());
+    if (!listing)
+        return;
+    while (const dirent* entry = ::readdir(listing)) {
+        if (!isTemporaryName(entry->d_name))
+            continue;
+        const std::string path = folder + "/" + entry->d_name;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat opened {};
+        struct stat named {};
+        // A writer that lives holds its temporary's lock; the lock of one
+        // that was killed went with it.
+        if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::lstat(path.c_str(), &named) == 0 && sameFile(opened, named))
+            ::unlink(path.c_str());
+        ::close(fd);
+    }
+    ::closedir(listing);
+}
+
 } // namespace
 
 AtomicFile::AtomicFile(std::string target)
@@ -61,22 +127,45 @@ AtomicFile::AtomicFile(std::string target)
 {
     // The temporary name starts with a point and ends with random letters, so
     // wildcard listings such as "*.EOD" never pick up a half-written file.
-    std::string pattern = folderOf(m_target) + "/.~" + nameOf(m_target) + ".XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    m_fd = ::mkstemp(buffer.data());
-    if (m_fd >= 0) {
-        m_temp = buffer.data();
-        m_ok = true;
+    const std::string folder = folderOf(m_target);
+    const std::string pattern = folder + "/.~" + nameOf(m_target) + ".XXXXXX";
+    for (int attempt = 0; attempt < 3 && !m_ok; ++attempt) {
+        std::vector<char> buffer(pattern.begin(), pattern.end());
+        buffer.push_back('\0');
+        // Not inherited: a started program would hold the lock for its life.
+        const int fd = ::mkostemp(buffer.data(), O_CLOEXEC);
+        if (fd < 0)
+            return;
+        if (lockTemporary(fd, buffer.data())) {
+            m_fd = fd;
+            m_temp = buffer.data();
+            m_ok = true;
+        } else {
+            ::close(fd);
+        }
     }
+    if (!m_ok)
+        return;
+    // Temporaries of writers that were killed stay behind; the first write
+    // into a folder clears them. Once a process is enough: its own writers
+    // clean up after themselves.
+    static std::mutex sweptLock;
+    static std::unordered_set<std::string> swept;
+    bool sweep = false;
+    {
+        const std::lock_guard guard(sweptLock);
+        sweep = swept.insert(folder).second;
+    }
+    if (sweep)
+        removeStaleTemporaries(folder);
 }
 
 AtomicFile::~AtomicFile()
 {
-    if (m_fd >= 0)
-        ::close(m_fd);
     if (!m_committed && !m_temp.empty())
         ::unlink(m_temp.c_str());
+    if (m_fd >= 0)
+        ::close(m_fd);
 }
 
 bool AtomicFile::write(std::span<const uint8_t> data)
@@ -106,11 +195,13 @@ bool AtomicFile::commit()
         ::umask(mask);
         mode = 0666 & ~mask;
     }
-    bool good = ::fchmod(m_fd, mode) == 0;
-    good = ::fsync(m_fd) == 0 && good;
-    good = ::close(m_fd) == 0 && good;
+    // Renamed while still open: closing drops the lock that keeps a sweep
+    // off the temporary.
+    const bool good = ::fchmod(m_fd, mode) == 0 && ::fsync(m_fd) == 0 &&
+                      ::rename(m_temp.c_str(), m_target.c_str()) == 0;
+    ::close(m_fd);
     m_fd = -1;
-    if (!good || ::rename(m_temp.c_str(), m_target.c_str()) != 0) {
+    if (!good) {
         m_ok = false;
         return false;
     }

@@ -195,9 +195,11 @@ TEST_F(IniWrite, CrashBetweenWriteAndRenameLeavesOldFile)
         ASSERT_TRUE(interrupted.write(std::string_view("[S]\r\nk=half")));
         EXPECT_EQ(ini::readString(m_file, "S", "k", ""), "old");
         ASSERT_TRUE(ini::writeString(m_file, "S", "other", "1"));
+        EXPECT_TRUE(platform::fileExists(interrupted.temporaryPath())) << "a writer still at work keeps its file";
     }
     EXPECT_EQ(content(), "[S]\r\nk=old\r\nother=1\r\n");
-    EXPECT_EQ(m_dir.read(".~Settings.INI.Q1w2E3"), "[S]\r\nk=stale\r\n");
+    // What a writer killed before its rename left goes with the next write.
+    EXPECT_FALSE(platform::fileExists(stale));
 }
 
 TEST_F(IniWrite, DeleteKeyRemovesOnlyItsLine)
