@@ -6,6 +6,7 @@
 #include <common/PriceBarLoaders.h>
 
 #include <cstdio>
+#include <filesystem>
 
 using namespace TextImport;
 using tqmain::fixture::makeBar;
@@ -142,22 +143,58 @@ TEST_F(TextImportTest, AFridayAfterATuesdayPadsTheDaysBetween)
               static_cast<int64_t>(tqmain::kEodHeaderSize + 9 * tqmain::kEodRecordSize));
 }
 
-TEST_F(TextImportTest, FillersStopAtTodayAndNeverPassTheLinesDate)
+TEST_F(TextImportTest, ADayAfterTodayIsRefusedAndWritesNothing)
 {
-    // Today is Friday 9 March 2012; the file ends on Friday 10 February.
-    existing("BHP.EOD", day(2012, 2, 6), 5);
-    text("prices.txt", line("BHP", day(2012, 3, 30), "16,17,15.5,16.5,5000") +
-                           line("BHP", day(2012, 4, 2), "16,17,15.5,16.6,5000"));
-    ASSERT_TRUE(run({"prices.txt"}).completed);
+    // Today is Friday 9 March 2012; the file ends on Thursday 8 March.
+    const std::string farAhead = "BHP,99991231,16,17,15.5,16.5,5000";
+    const std::string weeksAhead = "BHP,20120330,16,17,15.5,16.5,5000";
+    const std::string question = "\r\n Do you wish to ignore this line and continue?";
+    struct Row {
+        const char* name;
+        std::string lines;
+        std::vector<std::string> refused;
+    } rows[] = {
+        {"far ahead", farAhead + "\r\n", {farAhead}},
+        {"three weeks ahead", weeksAhead + "\r\n", {weeksAhead}},
+        {"a new code", "NEW,20120312,1,1,1,1,1\r\n", {"NEW,20120312,1,1,1,1,1"}},
+    };
+    for (const auto& row : rows) {
+        existing("BHP.EOD", day(2012, 2, 6), 24);
+        const std::string before = m_dir.read("Data/ASX/BHP.EOD");
+        text("prices.txt", row.lines);
+        tqtest::ScriptedMessageBox box;
+        box.answer(platform::IDYES);
+        ASSERT_TRUE(run({"prices.txt"}).completed) << row.name;
+        ASSERT_EQ(box.messages().size(), row.refused.size()) << row.name;
+        EXPECT_EQ(box.messages()[0].text, "Date after today on line\r\n" + row.refused[0] + question) << row.name;
+        EXPECT_EQ(box.messages()[0].title, "File Error") << row.name;
+        EXPECT_EQ(m_dir.read("Data/ASX/BHP.EOD"), before) << row.name;
+        EXPECT_FALSE(platform::fileExists(m_dir.file("Data/ASX/NEW.EOD"))) << row.name;
+    }
 
-    const auto file = contents("BHP.EOD");
-    ASSERT_EQ(file.count, 5 + 20 + 2);
+    // Today's line after the refused ones goes on the end as usual; No to
+    // the question leaves the rest of the file alone and the file visible.
+    text("prices.txt", farAhead + "\r\n" + weeksAhead + "\r\n" + line("BHP", day(2012, 3, 9), "16,17,15.5,16.5,5000"));
+    {
+        tqtest::ScriptedMessageBox box;
+        box.answer(platform::IDYES).answer(platform::IDYES);
+        ASSERT_TRUE(run({"prices.txt"}).completed);
+        EXPECT_EQ(box.messages().size(), 2u);
+    }
+    auto file = contents("BHP.EOD");
+    ASSERT_EQ(file.count, 25);
     EXPECT_EQ(file.records[25].Date, day(2012, 3, 9));
-    EXPECT_EQ(file.records[25].TradingFlag, 3);
-    EXPECT_EQ(file.records[26].Date, day(2012, 3, 30));
-    // The next line follows straight on: no filler beyond the line's date.
-    EXPECT_EQ(file.records[27].Date, day(2012, 4, 2));
-    EXPECT_EQ(file.records[27].TradingFlag, 1);
+    EXPECT_EQ(file.records[25].TradingFlag, 1);
+    EXPECT_EQ(file.header.LastDate, day(2012, 3, 9));
+
+    existing("BHP.EOD", day(2012, 2, 6), 24);
+    m_settings.HideAfterImport = true;
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDNO);
+    ASSERT_TRUE(run({"prices.txt"}).completed);
+    EXPECT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(contents("BHP.EOD").count, 24);
+    EXPECT_TRUE(platform::fileExists(m_dir.file("ASCII/prices.txt")));
 }
 
 TEST_F(TextImportTest, WeekendsUnreadableDatesAndShortLinesWriteNothing)
@@ -279,6 +316,38 @@ TEST_F(TextImportTest, ACodeNeverNamesAFileOutsideTheDataFolder)
               "Invalid instrument code on line\r\na/b,20120305,1,1,1,1,1\r\n Do you wish to ignore this line and continue?");
     EXPECT_EQ(platform::paths::list(m_dir.path(), "*.EOD"), std::vector<std::string>{});
     EXPECT_EQ(platform::paths::list(m_dir.file("Data/ASX"), "*"), std::vector<std::string>{"BHP.EOD"});
+}
+
+TEST_F(TextImportTest, ANameNeverReachesOutsideTheImportFolder)
+{
+    const std::string victim = "BHP,20120305,1,1,1,1,1\r\n";
+    m_dir.write("outside/victim.TXT", victim);
+    m_dir.write("outside/victim.TX#", "older hidden copy");
+    text("good.TXT", line("BHP", day(2012, 3, 6), "2,2,2,2,2"));
+    std::filesystem::create_symlink(m_dir.file("outside/victim.TXT"), m_dir.file("ASCII/link.TXT"));
+    m_settings.HideAfterImport = true;
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDOK).answer(platform::IDOK).answer(platform::IDOK);
+    ASSERT_TRUE(run({"../outside/victim.TXT", "..\\outside\\victim.TXT", "link.TXT", "good.TXT"}).completed);
+
+    ASSERT_EQ(box.messages().size(), 3u);
+    EXPECT_EQ(box.messages()[0].text, "File ../outside/victim.TXT is not a file of\r\nthe import folder. Click 'OK' to "
+                                      "skip and\r\nprocess any remaining files. Click 'Cancel'\r\nto stop the update "
+                                      "process.");
+    EXPECT_EQ(box.messages()[0].title, "Data Error");
+    EXPECT_EQ(platform::paths::list(m_dir.file("outside"), "*"), (std::vector<std::string>{"victim.TX#", "victim.TXT"}));
+    EXPECT_EQ(m_dir.read("outside/victim.TXT"), victim);
+    EXPECT_TRUE(trashedNames().empty());
+    const auto file = contents("BHP.EOD");
+    ASSERT_EQ(file.count, 1);
+    EXPECT_EQ(file.records[1].Date, day(2012, 3, 6));
+    EXPECT_TRUE(platform::fileExists(m_dir.file("ASCII/good.TX#")));
+
+    // Cancel ends the run there.
+    tqtest::ScriptedMessageBox cancel;
+    cancel.answer(platform::IDCANCEL);
+    EXPECT_FALSE(run({"../outside/victim.TXT", "good.TX#"}).completed);
+    EXPECT_EQ(cancel.messages().size(), 1u);
 }
 
 TEST_F(TextImportTest, EachDateIsReadByItsOwnSeparators)

@@ -250,6 +250,47 @@ TEST_F(ImportWindowTest, AListFileImportsItsFilesOnItsOwn)
     EXPECT_EQ(m_exits, 1);
 }
 
+TEST_F(ImportWindowTest, NamesFromAListFileOrTheDdeItemStayInTheImportFolder)
+{
+    pointImportFolderAtAscii();
+    const std::string victim = "BHP,20120305,1,1,1,1,100\r\n";
+    m_dir.write("outside/victim.TXT", victim);
+    m_dir.write("ASCII/day1.txt", "BHP,20120306,1,1,1,1,100\r\n");
+    const std::string refused = "File ../outside/victim.TXT is not a file of\r\nthe import folder. Click 'OK' to skip "
+                                "and\r\nprocess any remaining files. Click 'Cancel'\r\nto stop the update process.";
+    {
+        const std::string list = m_dir.write("list.txt", "../outside/victim.TXT,day1.txt\r\n");
+        tqtest::ScriptedMessageBox messages;
+        messages.answer(platform::IDYES).answer(platform::IDOK);
+        auto window = DataManagerStartup::Main("5," + list);
+        auto* import = dynamic_cast<frmImportData*>(window.get());
+        ASSERT_NE(import, nullptr);
+        waitUntil([&] { return messages.messages().size() == 2 && !import->importRunning(); });
+        ASSERT_EQ(messages.messages().size(), 2u);
+        EXPECT_EQ(messages.messages()[1].text, refused);
+        EXPECT_EQ(records("BHP.EOD"), 1);
+        import->close();
+    }
+    {
+        frmImportData window;
+        window.show();
+        tqtest::ScriptedMessageBox messages;
+        messages.answer(platform::IDYES).answer(platform::IDOK);
+        for (const char* text : {"STARTC", "../outside/victim.TXT", "UPDATE"}) {
+            ASSERT_TRUE(platform::qt::pokeDdeItem("TQ-RizuVorovod", "DDEImportItem", text)) << text;
+            const std::string poked = text;
+            waitUntil([&] { return fromQString(window.DDEImportItem->text()) == poked; });
+        }
+        ASSERT_EQ(messages.messages().size(), 2u);
+        EXPECT_EQ(messages.messages()[1].text, refused);
+        EXPECT_EQ(messages.messages()[1].title, "Data Error");
+    }
+    EXPECT_EQ(platform::paths::list(m_dir.file("outside"), "*"), std::vector<std::string>{"victim.TXT"});
+    EXPECT_EQ(m_dir.read("outside/victim.TXT"), victim);
+    EXPECT_TRUE(trashedNames().empty());
+    EXPECT_EQ(records("BHP.EOD"), 1);
+}
+
 TEST_F(ImportWindowTest, AMissingListFileLeavesTheFileListButStaysInListMode)
 {
     pointImportFolderAtAscii();

@@ -219,9 +219,17 @@ private:
     // False when the run ends.
     bool importFile(const std::string& name)
     {
-        const std::string path = platform::paths::join(m_settings.SourceFolder, name);
         m_observer.currentFile(name);
         m_stage = 5;
+        // Names from a list file or the command item are names of the import
+        // folder, never a way out of it.
+        if (!platform::paths::isNameInFolder(m_settings.SourceFolder, name)) {
+            platform::Beep();
+            return platform::MsgBox("File " + name + " is not a file of\r\nthe import folder. Click 'OK' to skip and\r\n"
+                                    "process any remaining files. Click 'Cancel'\r\nto stop the update process.",
+                                    platform::MB_OKCancel + platform::MB_Question, "Data Error") != platform::IDCANCEL;
+        }
+        const std::string path = platform::paths::join(m_settings.SourceFolder, name);
         bool keepVisible = false;
         {
             TextLineReader reader(path);
@@ -320,6 +328,10 @@ private:
         std::string mask = m_settings.DateMask;
         int16_t separators = m_settings.DateSeparators ? -1 : 0;
         const int32_t date = DateFunctions::ParseDateText(dateText, mask, separators);
+        // A day that has not come yet would pad the file up to today and
+        // leave a last date that every later day falls before.
+        if (date > m_today)
+            return askToIgnore("Date after today on line", line) ? afterLine() : LineResult::AbandonFile;
         if (!platform::fileExists(path) && !DataManagerFiles::WriteNewEODHeader(path, stem, m_settings.MarketCode))
             return failLine(systemFailure(errno), path);
 
@@ -543,7 +555,7 @@ bool HideImportFile(const std::string& path, bool hide, const std::string& folde
     const std::string prefix = platform::paths::withTrailingSeparator(folder);
     const std::string name =
         platform::text::istartsWith(trimmed, prefix) ? trimmed.substr(prefix.size()) : platform::paths::fileName(trimmed);
-    if (hide && !name.empty() && name.back() == '#')
+    if (!platform::paths::isNameInFolder(folder, name) || (hide && name.back() == '#'))
         return false;
     // "All Files" has no extension of its own to hide under: its hidden name
     // would end in "*#" and no file type's backup list would show it again.

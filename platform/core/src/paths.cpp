@@ -384,6 +384,21 @@ bool isAbsolute(std::string_view path)
         || (Internal::hasDrive(path) && path.size() >= 3 && Internal::isSeparator(path[2]));
 }
 
+bool isNameInFolder(std::string_view folder, std::string_view name)
+{
+    if (folder.empty() || name.empty() || name == "." || name == "..")
+        return false;
+    for (const char c : name)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f || Internal::isSeparator(c))
+            return false;
+    std::error_code ec;
+    const fs::path base = fs::weakly_canonical(fs::path(Internal::withoutTrailingSeparators(folder)), ec);
+    if (ec)
+        return false;
+    const fs::path file = fs::weakly_canonical(base / std::string(name), ec);
+    return !ec && file.parent_path() == base;
+}
+
 std::string withTrailingSeparator(std::string_view path)
 {
     if (path.empty())

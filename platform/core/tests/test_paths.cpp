@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
 namespace paths = platform::paths;
@@ -274,6 +276,23 @@ TEST(PathsFolders, CreateReusesExistingNamesIgnoringCase)
     EXPECT_TRUE(paths::isFile(dir.file("file.EOD")));
     EXPECT_FALSE(paths::isFolder(dir.file("file.EOD")));
     EXPECT_FALSE(paths::createFolders(""));
+}
+
+
+TEST(PathsNameInFolder, OnlyNamesOfTheFolderItself)
+{
+    tqtest::TempDir dir;
+    const std::string folder = dir.file("ASCII");
+    dir.write("ASCII/prices.txt", "x");
+    dir.write("outside/victim.TXT", "x");
+    std::filesystem::create_symlink(dir.file("outside/victim.TXT"), dir.file("ASCII/link.txt"));
+    std::filesystem::create_symlink(dir.file("ASCII/prices.txt"), dir.file("ASCII/inner.txt"));
+    for (auto name : {"prices.txt", "new.txt", "inner.txt", "a..b.txt", "..txt"})
+        EXPECT_TRUE(paths::isNameInFolder(folder, name)) << name;
+    EXPECT_TRUE(paths::isNameInFolder(folder + "/", "prices.txt"));
+    for (auto name : {"", ".", "..", "../outside/victim.TXT", "..\\outside\\victim.TXT", "sub/prices.txt",
+                      "/etc/passwd", "C:\\x.txt", "link.txt", "tab\there.txt"})
+        EXPECT_FALSE(paths::isNameInFolder(folder, name)) << name;
 }
 
 } // namespace

@@ -74,6 +74,10 @@ std::string stem(std::string_view path);
 std::string changeExtension(std::string_view path, std::string_view ext);
 // Starts with a separator, or with a drive letter, ":" and a separator.
 bool isAbsolute(std::string_view path);
+// A name from outside (a list file, a socket) that names one file of folder:
+// a single component, neither "." nor "..", without control characters,
+// whose file (links followed) lies in folder itself.
+bool isNameInFolder(std::string_view folder, std::string_view name);
 // Ends the path with exactly one "/"; an empty path stays empty.
 std::string withTrailingSeparator(std::string_view path);
 
