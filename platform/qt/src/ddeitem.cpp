@@ -4,6 +4,7 @@
 
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QTimer>
 
 #include <memory>
 
@@ -74,6 +75,11 @@ bool DdeItemServer::listening() const
     return m_server->isListening();
 }
 
+void DdeItemServer::forget(QLocalSocket* socket)
+{
+    std::erase_if(m_open, [socket](const Connection& connection) { return connection.socket == socket; });
+}
+
 void DdeItemServer::acceptConnections()
 {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
@@ -84,30 +90,64 @@ void DdeItemServer::acceptConnections()
         }
         struct Poke {
             QByteArray text;
-            bool delivered = false;
+            bool finished = false;
         };
         auto poke = std::make_shared<Poke>();
-        auto deliver = [this, socket, poke] {
-            if (poke->delivered)
+        auto* idle = new QTimer(socket);
+        idle->setSingleShot(true);
+        idle->setInterval(m_idleTime);
+        // Ends the connection without delivering anything.
+        auto drop = [this, socket, poke] {
+            if (poke->finished)
                 return;
-            poke->delivered = true;
-            poke->text.append(socket->readAll());
+            poke->finished = true;
+            forget(socket);
+            socket->abort();
             socket->deleteLater();
+        };
+        auto deliver = [this, socket, poke] {
+            if (poke->finished)
+                return;
+            poke->finished = true;
+            forget(socket);
+            poke->text.append(socket->read(kMaxPokeBytes + 1 - poke->text.size()));
+            socket->deleteLater();
+            if (poke->text.size() > kMaxPokeBytes)
+                return;
             // A connection without text (another server asking whether
             // this one lives) is no poke.
             if (m_onPoke && !poke->text.isEmpty())
                 m_onPoke(poke->text.toStdString());
         };
-        connect(socket, &QLocalSocket::readyRead, this, [socket, poke] { poke->text.append(socket->readAll()); });
+        // Never more than one byte past the limit is held.
+        socket->setReadBufferSize(kMaxPokeBytes + 1);
+        connect(socket, &QLocalSocket::readyRead, this, [socket, poke, idle, drop] {
+            poke->text.append(socket->read(kMaxPokeBytes + 1 - poke->text.size()));
+            if (poke->text.size() > kMaxPokeBytes)
+                drop();
+            else
+                idle->start();
+        });
         connect(socket, &QLocalSocket::disconnected, this, deliver);
+        connect(idle, &QTimer::timeout, this, drop);
         // The poker may have written and gone before the connection was taken.
-        if (socket->state() == QLocalSocket::UnconnectedState)
+        if (socket->state() == QLocalSocket::UnconnectedState) {
             deliver();
+            continue;
+        }
+        m_open.push_back({socket, drop});
+        idle->start();
+        while (static_cast<int>(m_open.size()) > kMaxPokeConnections) {
+            const auto dropOldest = m_open.front().drop; // forget() removes the entry
+            dropOldest();
+        }
     }
 }
 
 bool pokeDdeItem(const std::string& program, const std::string& item, const std::string& text, int timeoutMs)
 {
+    if (static_cast<int64_t>(text.size()) > kMaxPokeBytes)
+        return false;
     QLocalSocket socket;
     socket.connectToServer(address(program, item));
     if (!socket.waitForConnected(timeoutMs))
