@@ -37,11 +37,9 @@ public:
             *box = new QLabel(&window);
             (*box)->setObjectName(name);
             (*box)->resize(80, 10);
-            (*box)->setPixmap([&] {
-                QPixmap p(80, 10);
-                p.fill(colour);
-                return p;
-            }());
+            QPixmap picture(80, 10);
+            picture.fill(colour);
+            (*box)->setPixmap(picture);
         }
     }
     QWidget window;

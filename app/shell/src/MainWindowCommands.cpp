@@ -66,7 +66,9 @@ void mdiMainStartup::registerChartCommands()
         {"mnuViewZoomOut", &ChartCalls::ZoomOut},
         {"mnuViewChartStats", &ChartCalls::PopulateStatsForm},
     };
-    for (const auto& [name, call] : calls) {
+    for (const auto& item : calls) {
+        const char* name = item.first;
+        const auto call = item.second;
         m_commands.setHandler(name, [this, call] {
             frmDisplayScreen* window = chart::displayScreens().currentScreen();
             if (window && chartCalls.*call)

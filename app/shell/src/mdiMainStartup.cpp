@@ -328,8 +328,8 @@ void mdiMainStartup::registerHandlers()
     const std::pair<const char*, const char*> dataManagerItems[] = {
         {"mnuFileDataManager", ""}, {"mnuFileImportData", "1"}, {"mnuFileCatchupData", "7"}};
     RunDataManager = DataFileRoutines::RunDataManager;
-    for (const auto& [name, mode] : dataManagerItems)
-        m_commands.setHandler(name, [this, mode] {
+    for (const auto& item : dataManagerItems)
+        m_commands.setHandler(item.first, [this, mode = item.second] {
             std::string parameter = mode;
             RunDataManager(parameter);
         });
