@@ -1,6 +1,8 @@
 #include <datamanager/Startup.h>
 
 #include <datamanager/Helpers.h>
+#include <datamanager/frmAdjust.h>
+#include <datamanager/frmInstallData.h>
 #include <datamanager/frmImportData.h>
 #include <datamanager/frmMainStartup.h>
 
@@ -222,10 +224,13 @@ std::unique_ptr<QWidget> Main(const std::string& argument)
     case 3:
         manager.SelectedFilePath = line.File;
         manager.AdjustDateArgument = line.AdjustDateArgument;
-        if (!existingFile(line.File))
+        if (!existingFile(line.File)) {
             refuse("Invalid Adjust File Name.");
-        else
-            ShowNotAvailable("The share-issue adjustment");
+        } else {
+            window = std::make_unique<frmAdjust>();
+            window->show();
+            manager.StartMode = StartModes::Adjust;
+        }
         break;
     case 4:
         manager.NewFileMode = true;
@@ -237,7 +242,9 @@ std::unique_ptr<QWidget> Main(const std::string& argument)
         manager.NewFileMode = false;
         break;
     case 6:
-        ShowNotAvailable("The historical data installation");
+        window = std::make_unique<frmInstallData>();
+        window->show();
+        manager.StartMode = StartModes::InstallData;
         break;
     case 7:
     case 8:

@@ -8,7 +8,9 @@
 #include <datamanager/DataFileList.h>
 #include <datamanager/Helpers.h>
 #include <datamanager/Startup.h>
+#include <datamanager/frmAdjust.h>
 #include <datamanager/frmImportData.h>
+#include <datamanager/frmInstallData.h>
 
 #include <chartdialogs/frmDataPath.h>
 
@@ -317,7 +319,7 @@ void frmMainStartup::runButtonAction(int index)
         else
             enterActiveChartMode();
         break;
-    case InstallHistoricalData: DataManagerStartup::ShowNotAvailable("The historical data installation"); break;
+    case InstallHistoricalData: installHistoricalData(); break;
     case RebuildPricesDatabase: DataManagerStartup::ShowNotAvailable("The prices database rebuild"); break;
     case FindNonTrading: DataManagerStartup::ShowNotAvailable("The non-trading finder"); break;
     case UpdateCompanyNames: DataManagerStartup::ShowNotAvailable("The company-name update"); break;
@@ -335,6 +337,13 @@ void frmMainStartup::openTextImport()
     ReloadFolderList();
 }
 
+void frmMainStartup::installHistoricalData()
+{
+    frmInstallData window(this);
+    window.exec();
+    ReloadFolderList();
+}
+
 void frmMainStartup::editNamedFile(bool adjust)
 {
     auto& manager = dataManagerState();
@@ -347,7 +356,12 @@ void frmMainStartup::editNamedFile(bool adjust)
                          "File Error");
         return;
     }
-    DataManagerStartup::ShowNotAvailable(adjust ? "The share-issue adjustment" : "The record editor");
+    if (!adjust) {
+        DataManagerStartup::ShowNotAvailable("The record editor");
+        return;
+    }
+    frmAdjust window(this);
+    window.exec();
 }
 
 void frmMainStartup::createNewDataFile()

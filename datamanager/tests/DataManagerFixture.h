@@ -19,6 +19,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QEventLoop>
+#include <QTimer>
+
+#include <functional>
+
 #include <string>
 #include <vector>
 
@@ -48,6 +53,38 @@ protected:
                          const std::string& symbol = "BHP")
     {
         return m_dir.write(relative, tqmain::fixture::fileBytes(tqmain::fixture::headerFor(records, symbol), records));
+    }
+
+    // Runs the event loop until done() holds, at most five seconds.
+    static void waitUntil(const std::function<bool()>& done)
+    {
+        QEventLoop loop;
+        QTimer check;
+        QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+            if (done())
+                loop.quit();
+        });
+        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+        check.start(5);
+        loop.exec();
+    }
+
+    // The header and the records of an end-of-day file of the test's folder.
+    static EodHeader headerOf(const std::string& path)
+    {
+        const auto bytes = platform::readFile(path).value_or(std::vector<uint8_t>{});
+        if (bytes.size() < tqmain::kEodHeaderSize)
+            return EodHeader{};
+        return tqmain::decodeEodHeader(std::span<const uint8_t>(bytes).first<tqmain::kEodHeaderSize>());
+    }
+    static std::vector<EodRecord> recordsOf(const std::string& path)
+    {
+        const auto bytes = platform::readFile(path).value_or(std::vector<uint8_t>{});
+        std::vector<EodRecord> records;
+        for (std::size_t at = tqmain::kEodHeaderSize; at + tqmain::kEodRecordSize <= bytes.size();
+             at += tqmain::kEodRecordSize)
+            records.push_back(tqmain::decodeEodRecord(std::span<const uint8_t>(bytes).subspan(at).first<tqmain::kEodRecordSize>()));
+        return records;
     }
 
     std::string iniValue(const std::string& section, const std::string& key, const std::string& defaultValue = "")

@@ -53,20 +53,6 @@ protected:
     }
     static std::vector<int> asVector(const FieldLayout& fields) { return {fields.begin(), fields.end()}; }
 
-    // Runs the event loop until done() holds, at most five seconds.
-    static void waitUntil(const std::function<bool()>& done)
-    {
-        QEventLoop loop;
-        QTimer check;
-        QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-            if (done())
-                loop.quit();
-        });
-        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
-        check.start(5);
-        loop.exec();
-    }
-
     void pointImportFolderAtAscii() { writeIni("RizuVorovod", "Import Folder", m_dir.file("ASCII")); }
 
     int records(const std::string& name)

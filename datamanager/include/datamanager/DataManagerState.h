@@ -63,6 +63,12 @@ struct DataManagerState {
     std::string SelectedFilePath;     // the file of the record editor or the adjust window
     bool NewFileMode = false;
     std::string AdjustDateArgument = "0";
+    // Set by the adjust window's "STARTA" command until its "ADJUST"; it
+    // outlives the window that opened it.
+    bool AdjustCommandOpen = false;
+    // "ALog" of the data manager's section: the correction pass keeps a
+    // .BAK copy of each correction file it reads.
+    bool AdjustmentLog = false;
     bool ImportListMode = false;
     std::string ImportListFile;
 

@@ -114,6 +114,7 @@ private:
     void runButtonAction(int index);
     void openTextImport();
     void editNamedFile(bool adjust);
+    void installHistoricalData();
     void createNewDataFile();
     void enterActiveChartMode();
     void leaveActiveChartMode();

@@ -1,0 +1,297 @@
+#include <datamanager/CorrectionFiles.h>
+
+#include <datamanager/DataManagerState.h>
+#include <datamanager/EodFileRoutines.h>
+#include <datamanager/Helpers.h>
+#include <datamanager/ShareAdjustment.h>
+
+#include "../windows/TextLineReader.h"
+
+#include <common/DataFileRoutines.h>
+#include <common/DataFiles.h>
+#include <common/DateFunctions.h>
+#include <common/ProgramState.h>
+
+#include <platform/dialogs.h>
+#include <platform/files.h>
+#include <platform/longop.h>
+#include <platform/msgbox.h>
+#include <platform/paths.h>
+#include <platform/qt/qtplatform.h>
+#include <platform/text.h>
+
+#include <QApplication>
+#include <QCursor>
+
+#include <optional>
+
+namespace CorrectionFiles {
+
+namespace {
+
+constexpr const char* kHexDigits = "0123456789ABCDEF";
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return 0;
+}
+
+// The hourglass for the run, whichever way it ends.
+class BusyCursor {
+public:
+    BusyCursor()
+    {
+        if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            m_set = false;
+    }
+    ~BusyCursor()
+    {
+        if (m_set)
+            QApplication::restoreOverrideCursor();
+    }
+
+private:
+    bool m_set = true;
+};
+
+void runError(const std::string& firstLine, const std::string& line, int lineNumber, const std::string& file)
+{
+    platform::Beep();
+    platform::MsgBox(firstLine + "\r\non line " + line + ", line number " + std::to_string(lineNumber) +
+                         "\r\nin file " + file,
+                     platform::MB_Critical, "Adjustment Error");
+}
+
+// One correction file of a run.
+struct FileOutcome {
+    bool endRun = false;             // a line's message ended the whole run
+    bool readFailed = false;
+    std::vector<std::string> failed; // data files that could not be adjusted
+};
+
+class CorrectionRun {
+public:
+    explicit CorrectionRun(bool test) : m_test(test) {}
+
+    FileOutcome apply(const std::string& correctionFile);
+    bool writeList() const;
+
+private:
+    bool holdCopy(const std::string& dataFile, const std::string& name);
+
+    bool m_test;
+    std::string m_list; // the test run's list of files copied into "HoldAdj"
+};
+
+bool CorrectionRun::holdCopy(const std::string& dataFile, const std::string& name)
+{
+    const std::string hold = platform::paths::join(platform::paths::resolve(programState().CurrentDataPath), "HoldAdj");
+    if (platform::fileExists(platform::paths::resolve(platform::paths::join(hold, name))))
+        return true;
+    m_list += name + ",ASX\r\n";
+    return platform::copyFile(dataFile, platform::paths::join(hold, name), true);
+}
+
+FileOutcome CorrectionRun::apply(const std::string& correctionFile)
+{
+    FileOutcome outcome;
+    DataManagerInternal::TextLineReader reader(correctionFile);
+    if (!reader.ok()) {
+        outcome.readFailed = true;
+        return outcome;
+    }
+    const std::string dataFolder = platform::paths::resolve(programState().CurrentDataPath);
+    int lineNumber = 0;
+    std::string raw;
+    while (reader.next(raw)) {
+        ++lineNumber;
+        std::string line = platform::text::trim(raw);
+        if (m_test && line.size() < 10) {
+            runError("Error - 'Line Length Too Short' (" + std::to_string(line.size()) + " Chars)", line, lineNumber,
+                     correctionFile);
+            outcome.endRun = true;
+            return outcome;
+        }
+        if (!m_test)
+            line = CypherText(line, kCorrectionKey, true);
+        int last = 0;
+        const auto fields = DataFileRoutines::Internal::splitFields(line, 10, ",", last);
+        if (last + 1 != 3) {
+            runError("Error - 'Incorrect Number of Fields'", line, lineNumber, correctionFile);
+            outcome.endRun = true;
+            return outcome;
+        }
+        std::string dateText = fields[1];
+        std::string mask = "YYYYMMDD";
+        int16_t separators = 0;
+        int32_t date = DateFunctions::ParseDateText(dateText, mask, separators);
+        const float factor = static_cast<float>(platform::text::leadingNumber(fields[2]));
+        // A code that is no plain name names no data file, like a code
+        // without one.
+        const std::string name = DataFileRoutines::MakeDataFileName(platform::text::trim(fields[0]), "EOD");
+        if (!name.empty()) {
+            const std::string dataFile = platform::paths::resolve(platform::paths::join(dataFolder, name));
+            if (!m_test || holdCopy(dataFile, name)) {
+                if (!ShareAdjustment::ApplyShareAdjustment(dataFile, date, factor, true, false))
+                    outcome.failed.push_back(name);
+            }
+        }
+        platform::processEventsAndCheck(nullptr);
+        if (dataManagerState().AdjustmentLog)
+            DataFileRoutines::MakeBackupCopy(correctionFile);
+    }
+    outcome.readFailed = reader.error() != 0;
+    return outcome;
+}
+
+bool CorrectionRun::writeList() const
+{
+    if (!m_test)
+        return true;
+    const std::string list = TestRunListPath();
+    platform::paths::createFolders(platform::paths::parent(list));
+    return platform::writeFileAtomic(list, m_list);
+}
+
+// The open dialog of the correction tools, in the service's ASCII folder; a
+// cancel beeps.
+std::optional<std::string> chooseFile(const std::string& title, const std::string& pattern)
+{
+    platform::FileDialogRequest request;
+    request.title = title;
+    request.fileName = pattern;
+    request.filter = pattern + "|" + pattern;
+    request.initialFolder = CorrectionDialogFolder();
+    auto chosen = platform::dialogs().openFile(request);
+    if (!chosen)
+        platform::Beep();
+    return chosen;
+}
+
+} // namespace
+
+std::string TextToHex(const std::string& text)
+{
+    std::string hex;
+    hex.reserve(text.size() * 2);
+    for (const char c : text) {
+        const auto code = static_cast<unsigned char>(c);
+        hex += kHexDigits[code >> 4];
+        hex += kHexDigits[code & 0x0f];
+    }
+    return hex;
+}
+
+std::string HexToText(const std::string& hex)
+{
+    std::string text;
+    text.reserve((hex.size() + 1) / 2);
+    for (std::size_t i = 0; i < hex.size(); i += 2) {
+        const int value = i + 1 < hex.size() ? hexValue(hex[i]) * 16 + hexValue(hex[i + 1]) : hexValue(hex[i]);
+        text += static_cast<char>(value);
+    }
+    return text;
+}
+
+std::string CypherText(const std::string& text, const std::string& key, bool decode)
+{
+    std::string out = decode ? HexToText(text) : text;
+    if (!key.empty()) {
+        for (std::size_t i = 0; i < out.size(); ++i)
+            out[i] = static_cast<char>(static_cast<unsigned char>(out[i]) ^
+                                       static_cast<unsigned char>(key[i % key.size()]));
+    }
+    return decode ? out : TextToHex(out);
+}
+
+std::string CorrectionDialogFolder()
+{
+    return platform::paths::fromStored("C:\\Brindlemarkets\\ASCII");
+}
+
+std::string TestRunListPath()
+{
+    return platform::paths::fromStored("C:\\Brindlemarkets\\quickview\\Adjustments.QCV");
+}
+
+bool ApplyCorrectionFiles(bool test)
+{
+    const std::string importFolder = platform::paths::resolve(dataManagerState().ImportFolder);
+    std::vector<std::string> names;
+    if (test) {
+        const auto chosen = chooseFile("Select Correction File to Test", "*.*");
+        if (!chosen)
+            return false;
+        // The file is read from the import folder whichever folder it was
+        // chosen in.
+        names.push_back(platform::paths::fileName(*chosen));
+        platform::paths::createFolders(
+            platform::paths::join(platform::paths::resolve(programState().CurrentDataPath), "HoldAdj"));
+    } else {
+        DataManagerFiles::ListMatchingFiles(names, platform::paths::join(importFolder, "Corr*.Dat"));
+    }
+
+    CorrectionRun run(test);
+    bool whole = true;
+    {
+        BusyCursor busy;
+        for (const auto& name : names) {
+            const std::string file = platform::paths::join(importFolder, name);
+            if (!platform::fileExists(file)) {
+                whole = false;
+                continue;
+            }
+            const FileOutcome outcome = run.apply(file);
+            if (outcome.endRun) {
+                whole = false;
+                break;
+            }
+            if (outcome.readFailed || !outcome.failed.empty()) {
+                whole = false;
+                if (!outcome.failed.empty()) {
+                    std::string list;
+                    for (const auto& failed : outcome.failed)
+                        list += failed + "\r\n";
+                    platform::Beep();
+                    platform::MsgBox("These data files could not be adjusted:\r\n" + list + "The correction file " +
+                                         file + " is kept for the next run.",
+                                     platform::MB_Critical, "Adjustment Error");
+                }
+                continue;
+            }
+            if (!test && !DataManagerHelpers::DeleteDataFile(file))
+                whole = false;
+        }
+    }
+    return run.writeList() && whole;
+}
+
+bool EncodeCorrectionFile()
+{
+    const auto chosen = chooseFile("Encode Correction File", "*.TXT");
+    if (!chosen)
+        return false;
+    const std::string output =
+        platform::paths::join(CorrectionDialogFolder(), DataFileRoutines::MakeDataFileName(platform::paths::fileName(*chosen), "DAT"));
+    DataManagerInternal::TextLineReader reader(platform::paths::resolve(*chosen));
+    if (!reader.ok())
+        return false;
+    std::string encoded;
+    std::string line;
+    while (reader.next(line))
+        encoded += CypherText(line, kCorrectionKey, false) + "\r\n";
+    if (reader.error() != 0)
+        return false;
+    platform::paths::createFolders(CorrectionDialogFolder());
+    return platform::writeFileAtomic(output, encoded);
+}
+
+} // namespace CorrectionFiles

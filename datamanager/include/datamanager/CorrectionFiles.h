@@ -1,0 +1,47 @@
+#pragma once
+// Correction files of the data service: "Corr*.Dat" in the import folder,
+// one adjustment a line (code,YYYYMMDD,factor) in the service's line
+// format, which XORs each character with a repeating key and writes the
+// result as hexadecimal digits. The format keeps the lines to plain text
+// digits; it protects nothing and is no secret.
+//
+// The pass applies every line to the code's end-of-day file in the data
+// folder (ShareAdjustment, with a backup) and removes a correction file
+// once every file it names is adjusted; a file that cannot be adjusted is
+// reported and its correction file stays for the next pass, which skips
+// the lines already applied. A test run does the same for one plain file
+// and keeps the first unadjusted copy of each file in "HoldAdj".
+
+#include <string>
+
+namespace CorrectionFiles {
+
+// The key of the service's line format.
+inline constexpr const char* kCorrectionKey = "PLOWMISN";
+
+// Each character's code as two upper-case hexadecimal digits.
+std::string TextToHex(const std::string& text);
+// Each pair of digits back to its character; a single digit at the end is
+// read alone.
+std::string HexToText(const std::string& hex);
+// The text XORed with the repeating key; decode first reads the text as
+// hexadecimal digits, and without decode the result is written as them.
+std::string CypherText(const std::string& text, const std::string& key, bool decode);
+
+// The pass (test false) over every correction file of the import folder, or
+// a test run over one plain file the user chooses. False when the user
+// cancelled the choice, a line ended the run with its message, or a file
+// could not be read, adjusted or removed.
+bool ApplyCorrectionFiles(bool test);
+
+// Writes a plain correction file the user chooses, line by line in the
+// service's format, as "<name>.DAT" in the service's ASCII folder. False
+// when the user cancelled or the file could not be read or written.
+bool EncodeCorrectionFile();
+
+// The folder the correction dialogs open in and the encoder writes to, and
+// the list a test run writes.
+std::string CorrectionDialogFolder();
+std::string TestRunListPath();
+
+} // namespace CorrectionFiles

@@ -1,0 +1,252 @@
+// The routines the data-service import calls: correction files, the
+// placement of delivered files and the message note.
+#include "DataManagerFixture.h"
+
+#include <datamanager/CorrectionFiles.h>
+#include <datamanager/DeliveredFiles.h>
+#include <datamanager/frmMessages.h>
+
+#include <QLabel>
+#include <QPushButton>
+
+#include <cstdlib>
+
+using namespace CorrectionFiles;
+using namespace DeliveredFiles;
+
+namespace {
+
+class DataServiceTest : public DataManagerFixture {
+protected:
+    DataServiceTest()
+    {
+        platform::paths::setDriveMapping('C', m_dir.path());
+        loadWithFolderList("%\\Data\\ASX,ASX,Australian Stocks\r\n%\\Data\\TIC,TIC,Intraday\r\n");
+        programState().CurrentDataPath = m_dir.file("Data/ASX");
+        dataManagerState().ImportFolder = m_dir.file("ASCII");
+        platform::paths::createFolders(m_dir.file("ASCII"));
+        m_abc = writeEod("Data/ASX/ABC.EOD", tqmain::fixture::weekdayRecords(day(2004, 3, 1), 10), "ABC");
+        m_xyz = writeEod("Data/ASX/XYZ.EOD", tqmain::fixture::weekdayRecords(day(2004, 3, 1), 10), "XYZ");
+    }
+    ~DataServiceTest() override { platform::paths::clearDriveMappings(); }
+
+    // A correction file of plain lines, written in the service's format.
+    std::string writeCorrection(const std::string& name, const std::vector<std::string>& lines)
+    {
+        std::string text;
+        for (const auto& line : lines)
+            text += CypherText(line, kCorrectionKey, false) + "\r\n";
+        return m_dir.write("ASCII/" + name, text);
+    }
+
+    std::string m_abc;
+    std::string m_xyz;
+};
+
+TEST(CorrectionLineFormat, ALineBecomesTwiceAsManyHexDigitsAndComesBack)
+{
+    const std::string line = "ABC,20040315,0.5";
+    ASSERT_EQ(line.size(), 16u);
+    const std::string coded = CypherText(line, kCorrectionKey, false);
+    ASSERT_EQ(coded.size(), 32u);
+    EXPECT_EQ(coded.find_first_not_of("0123456789ABCDEF"), std::string::npos);
+    EXPECT_EQ(coded.substr(0, 2), "11"); // 'A' ^ 'P'
+    EXPECT_EQ(CypherText(coded, kCorrectionKey, true), line);
+
+    // Characters whose XOR with the key gives a line end stay digits.
+    const std::string ends = {static_cast<char>('P' ^ 10), static_cast<char>('L' ^ 13)};
+    EXPECT_EQ(CypherText(ends, kCorrectionKey, false), "0A0D");
+    EXPECT_EQ(TextToHex(std::string("\x00\xff", 2)), "00FF");
+    EXPECT_EQ(HexToText("414"), "A\x04");
+}
+
+TEST_F(DataServiceTest, APassAdjustsEveryNamedFileKeepsBackupsAndRemovesTheCorrectionFile)
+{
+    const std::string abcBefore = m_dir.read("Data/ASX/ABC.EOD");
+    const std::string xyzBefore = m_dir.read("Data/ASX/XYZ.EOD");
+    writeCorrection("Corr0315.Dat", {"ABC,20040303,0.5", "NONE,20040303,2,", "XYZ,20040305,2"});
+    tqtest::ScriptedMessageBox none;
+    EXPECT_TRUE(ApplyCorrectionFiles(false));
+    EXPECT_TRUE(none.messages().empty()) << none.messages()[0].text;
+    EXPECT_FALSE(platform::paths::exists(m_dir.file("ASCII/Corr0315.Dat")));
+    EXPECT_EQ(trashedNames(), std::vector<std::string>{"Corr0315.Dat"});
+    EXPECT_EQ(m_dir.read("Data/ASX/ABC.BAK"), abcBefore);
+    EXPECT_EQ(m_dir.read("Data/ASX/XYZ.BAK"), xyzBefore);
+    EXPECT_EQ(recordsOf(m_abc)[2].Close, 12.5f / 2);
+    EXPECT_EQ(recordsOf(m_abc)[3].Close, 13.5f);
+    EXPECT_EQ(recordsOf(m_xyz)[4].Close, 14.5f * 2);
+    EXPECT_EQ(headerOf(m_xyz).AdjustmentDate, day(2004, 3, 5));
+    EXPECT_FALSE(platform::paths::exists(m_dir.file("Data/ASX/NONE.EOD")));
+
+    // The same file delivered again changes nothing.
+    const std::string abcOnce = m_dir.read("Data/ASX/ABC.EOD");
+    writeCorrection("Corr0315.Dat", {"ABC,20040303,0.5"});
+    EXPECT_TRUE(ApplyCorrectionFiles(false));
+    EXPECT_EQ(m_dir.read("Data/ASX/ABC.EOD"), abcOnce);
+    EXPECT_EQ(m_dir.read("Data/ASX/ABC.BAK"), abcBefore);
+}
+
+TEST_F(DataServiceTest, AFileThatCannotBeAdjustedIsReportedAndItsCorrectionFileKept)
+{
+    const std::string xyzBefore = m_dir.read("Data/ASX/XYZ.EOD");
+    const std::string corr = writeCorrection("Corr0316.Dat", {"XYZ,20040303,0", "ABC,20040303,0.5"});
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDOK);
+    EXPECT_FALSE(ApplyCorrectionFiles(false));
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].text, "These data files could not be adjusted:\r\nXYZ.EOD\r\nThe correction file " + corr +
+                                          " is kept for the next run.");
+    EXPECT_EQ(box.messages()[0].title, "Adjustment Error");
+    EXPECT_TRUE(platform::fileExists(corr));
+    EXPECT_EQ(m_dir.read("Data/ASX/XYZ.EOD"), xyzBefore);
+    EXPECT_EQ(recordsOf(m_abc)[0].Close, 10.5f / 2);
+}
+
+TEST_F(DataServiceTest, AMalformedLineEndsTheRunWithItsMessage)
+{
+    const std::string abcBefore = m_dir.read("Data/ASX/ABC.EOD");
+    const std::string corr = writeCorrection("Corr0317.Dat", {"ABC,20040303,0.5", "", "XYZ,20040303,2"});
+    const std::string later = writeCorrection("Corr0318.Dat", {"XYZ,20040303,2"});
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDOK);
+    EXPECT_FALSE(ApplyCorrectionFiles(false));
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].text,
+              "Error - 'Incorrect Number of Fields'\r\non line , line number 2\r\nin file " + corr);
+    EXPECT_EQ(box.messages()[0].title, "Adjustment Error");
+    EXPECT_TRUE(platform::fileExists(corr));
+    EXPECT_TRUE(platform::fileExists(later));
+    EXPECT_NE(m_dir.read("Data/ASX/ABC.EOD"), abcBefore); // the line before was applied
+    EXPECT_FALSE(platform::paths::exists(m_dir.file("Data/ASX/XYZ.BAK")));
+
+    // With nothing waiting, a pass changes nothing.
+    platform::removeFile(corr);
+    platform::removeFile(later);
+    box.clear();
+    EXPECT_TRUE(ApplyCorrectionFiles(false));
+    EXPECT_TRUE(box.messages().empty());
+}
+
+TEST_F(DataServiceTest, ATestRunKeepsTheFirstCopiesAndListsThem)
+{
+    m_dir.write("ASCII/plain.txt", "ABC,20040303,0.5\r\nNONE,20040303,2\r\n");
+    const std::string abcBefore = m_dir.read("Data/ASX/ABC.EOD");
+    tqtest::ScriptedDialogs dialogs;
+    // Chosen anywhere: the file is read from the import folder.
+    dialogs.answerOpen(std::nullopt).answerOpen(m_dir.file("elsewhere/plain.txt")).answerOpen(m_dir.file("plain.txt"));
+    tqtest::ScriptedMessageBox box;
+    EXPECT_FALSE(ApplyCorrectionFiles(true)); // cancelled
+    EXPECT_EQ(box.beeps(), 1);
+    EXPECT_EQ(dialogs.fileRequests()[0].title, "Select Correction File to Test");
+    EXPECT_EQ(dialogs.fileRequests()[0].initialFolder, m_dir.file("Brindlemarkets/ASCII"));
+
+    EXPECT_TRUE(ApplyCorrectionFiles(true));
+    EXPECT_TRUE(box.messages().empty());
+    EXPECT_EQ(m_dir.read("Data/ASX/HoldAdj/ABC.EOD"), abcBefore);
+    EXPECT_EQ(m_dir.read("Brindlemarkets/quickview/Adjustments.QCV"), "ABC.EOD,ASX\r\nNONE.EOD,ASX\r\n");
+    EXPECT_TRUE(platform::fileExists(m_dir.file("ASCII/plain.txt")));
+    const std::string once = m_dir.read("Data/ASX/ABC.EOD");
+    EXPECT_NE(once, abcBefore);
+
+    // Again: ABC is already held, and its line is already applied.
+    EXPECT_TRUE(ApplyCorrectionFiles(true));
+    EXPECT_EQ(m_dir.read("Brindlemarkets/quickview/Adjustments.QCV"), "NONE.EOD,ASX\r\n");
+    EXPECT_EQ(m_dir.read("Data/ASX/ABC.EOD"), once);
+
+    m_dir.write("ASCII/short.txt", "ABC,2004\r\n");
+    dialogs.answerOpen(m_dir.file("short.txt"));
+    box.answer(platform::IDOK);
+    EXPECT_FALSE(ApplyCorrectionFiles(true));
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].text, "Error - 'Line Length Too Short' (8 Chars)\r\non line ABC,2004, line number 1\r\n"
+                                      "in file " + m_dir.file("ASCII/short.txt"));
+}
+
+TEST_F(DataServiceTest, TheEncoderWritesTheServicesFormatLineByLine)
+{
+    m_dir.write("plain.txt", "ABC,20040303,0.5\r\n\r\n XYZ,20040305,2 \n");
+    tqtest::ScriptedDialogs dialogs;
+    dialogs.answerOpen(m_dir.file("plain.txt"));
+    ASSERT_TRUE(EncodeCorrectionFile());
+    EXPECT_EQ(dialogs.fileRequests()[0].title, "Encode Correction File");
+    EXPECT_EQ(m_dir.read("Brindlemarkets/ASCII/plain.DAT"),
+              CypherText("ABC,20040303,0.5", kCorrectionKey, false) + "\r\n\r\n" +
+                  CypherText(" XYZ,20040305,2 ", kCorrectionKey, false) + "\r\n");
+}
+
+TEST_F(DataServiceTest, DeliveredFilesGoToTheirFolders)
+{
+    // Nothing delivered: nothing moves, the folders are made.
+    std::string date = "unchanged";
+    EXPECT_EQ(MoveRecommendationFiles(), 0);
+    EXPECT_EQ(MoveTHChartFiles(), 0);
+    EXPECT_EQ(MoveIntradayFiles(IntradayKind::SI, date), 0);
+    EXPECT_EQ(date, "unchanged");
+    EXPECT_TRUE(platform::folderExists(m_dir.file("Recommendations")));
+    EXPECT_TRUE(platform::folderExists(m_dir.file("THCharts")));
+    EXPECT_TRUE(platform::folderExists(m_dir.file("Data/TIC")));
+
+    const std::string oldAbc = m_dir.read("Data/ASX/ABC.EOD");
+    m_dir.write("Data/ASX/ABC.BAK", "an older backup");
+    m_dir.write("ASCII/ABC.EOD", "delivered");
+    m_dir.write("ASCII/XYZ.TH", "chart");
+    m_dir.write("ASCII/same.rec", "equal");
+    m_dir.write("Recommendations/same.rec", "equal");
+    m_dir.write("ASCII/new.REC", "new");
+    m_dir.write("ASCII/HW01.INI", "book");
+    m_dir.write("ASCII/WR01.CSV", "wrt");
+    m_dir.write("ASCII/SI20040315.CSV", "a");
+    m_dir.write("ASCII/SI20040316.CSV", "b");
+    m_dir.write("ASCII/SP20040316.CSV", "c");
+
+    EXPECT_EQ(MoveRecommendationFiles(), 1);
+    EXPECT_EQ(MoveDeliveredEODFiles(), 1);
+    EXPECT_EQ(MoveTHChartFiles(), 1);
+    EXPECT_EQ(MoveTHWorkbooks(), 1);
+    EXPECT_EQ(MoveWRTFiles(), 0);
+    EXPECT_EQ(MoveIntradayFiles(IntradayKind::SI, date), 2);
+    EXPECT_EQ(date, "20040316");
+    EXPECT_EQ(MoveIntradayFiles(IntradayKind::SP, date), 1);
+    EXPECT_EQ(date, "20040316");
+
+    EXPECT_EQ(m_dir.read("Data/ASX/ABC.EOD"), "delivered");
+    EXPECT_EQ(m_dir.read("Data/ASX/ABC.BAK"), oldAbc);
+    EXPECT_EQ(m_dir.read("THCharts/XYZ.ACT"), "chart");
+    EXPECT_EQ(m_dir.read("Recommendations/new.REC"), "new");
+    EXPECT_EQ(m_dir.read("THWorkBooks/HW01.INI"), "book");
+    EXPECT_EQ(m_dir.read("ASCII/WRTFiles/WR01.CSV"), "wrt");
+    EXPECT_EQ(m_dir.read("Data/TIC/SI20040315.CSV"), "a");
+    EXPECT_EQ(m_dir.read("Data/TIC/SP20040316.CSV"), "c");
+    EXPECT_EQ(platform::paths::list(m_dir.file("ASCII"), "*"), std::vector<std::string>{});
+}
+
+TEST(MessageNoteColours, TheBackgroundFollowsTheDayOfTheMonth)
+{
+    struct Row {
+        int day;
+        QColor colour;
+    } rows[] = {{1, {255, 255, 192}},  {9, {255, 255, 192}},  {10, {192, 255, 192}}, {14, {192, 255, 192}},
+                {15, {192, 255, 255}}, {19, {192, 255, 255}}, {20, {224, 224, 224}}, {24, {224, 224, 224}},
+                {25, {255, 224, 192}}, {31, {255, 224, 192}}};
+    for (const auto& row : rows)
+        EXPECT_EQ(MessageNote::BackgroundForDay(row.day), row.colour) << row.day;
+}
+
+TEST_F(DataServiceTest, TheMessageNoteShowsItsCallersTextOnTodaysColour)
+{
+    programState().TodaySerial = day(2012, 3, 10);
+    frmMessages window;
+    window.labTitle->setText("Data service note");
+    window.labTheMessage->setText("Hello Sam,\nThe ASX data for Friday has been re-sent with corrected volumes.");
+    EXPECT_EQ(window.windowTitle(), "TQ-Messages");
+    EXPECT_EQ(window.btnOK->text(), "I Have Read This Message");
+    EXPECT_EQ(window.labTheMessage->palette().color(QPalette::Window), QColor(192, 255, 192));
+    if (const char* folder = std::getenv("TQT_SHOT_DIR"))
+        window.grab().save(QString::fromUtf8(folder) + "/message-note.png");
+    window.show();
+    window.btnOK_Click();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+}
+
+} // namespace
