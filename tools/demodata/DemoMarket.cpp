@@ -219,6 +219,21 @@ DemoReport failed(std::string message)
     return report;
 }
 
+// A historical data set as a data CD brings it, for the data manager's
+// installation: the option files and LASTDATE.DAT naming the daily file of
+// the last day the set covers.
+bool writeHistoricalSet(const std::string& folder, int32_t lastDay)
+{
+    const auto source = platform::paths::join(folder, "data/opt");
+    const auto set = platform::paths::join(folder, "HistoricalCD");
+    if (!platform::paths::createFolders(set))
+        return false;
+    for (const auto& name : platform::paths::list(source, "*.EOD"))
+        if (!platform::copyFile(platform::paths::join(source, name), platform::paths::join(set, name)))
+            return false;
+    return platform::writeFileAtomic(platform::paths::join(set, "LASTDATE.DAT"), compactDate(lastDay) + "\r\n");
+}
+
 } // namespace
 
 int32_t previousWeekday(int32_t today) { return DECDATE(today); }
@@ -281,6 +296,8 @@ DemoReport buildDemoInstall(const std::string& folder, const DemoSize& size)
 
     if (!messages.messages().empty())
         return failed("The import showed: " + messages.messages().front());
+    if (!writeHistoricalSet(folder, size.lastDay))
+        return failed("The historical data set of " + folder + " could not be written.");
     report.ok = true;
     report.message = "Built " + folder + ": " + std::to_string(instruments.size()) + " instruments, "
         + std::to_string(report.days) + " trading days, " + std::to_string(report.lines) + " price lines.";

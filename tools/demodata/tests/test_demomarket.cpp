@@ -54,6 +54,9 @@ TEST(DemoMarket, BuildsAnInstallFolderThroughTheImport)
     EXPECT_EQ(christmas.TradingFlag, 2);
     EXPECT_EQ(FileCount((folder + "/data/asx/*.EOD").c_str()), 14);
     EXPECT_EQ(FileCount((folder + "/data/opt/*.EOD").c_str()), 2);
+    EXPECT_EQ(FileCount((folder + "/HistoricalCD/*.EOD").c_str()), 2);
+    EXPECT_EQ(platform::readTextFile(platform::paths::join(folder, "HistoricalCD/LASTDATE.DAT")),
+              "20240628\r\n");
 
     ResetTop150(folder.c_str());
     std::array<Top150Entry, 150> list{};
