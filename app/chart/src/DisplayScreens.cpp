@@ -5,8 +5,6 @@
 #include <common/DataBaseDef.h>
 #include <common/ProgramState.h>
 
-#include <fundamentals/DividendInfo.h>
-
 #include <signals/OptimisedValues.h>
 
 #include <platform/longop.h>
@@ -20,10 +18,29 @@
 
 namespace chart {
 
+namespace {
+
+std::function<bool(const std::string&, int32_t&, int32_t&)>& installedDividendDates()
+{
+    static std::function<bool(const std::string&, int32_t&, int32_t&)> reader;
+    return reader;
+}
+
+} // namespace
+
+void ChartServices::installDividendDates(
+    std::function<bool(const std::string& code, int32_t& exDate, int32_t& payDate)> reader)
+{
+    installedDividendDates() = std::move(reader);
+}
+
 ChartServices ChartServices::programServices()
 {
     ChartServices services;
-    services.GetLastDividendDates = &DividendInfo::GetLastDividendDates;
+    services.GetLastDividendDates = [](const std::string& code, int32_t& exDate, int32_t& payDate) {
+        const auto& reader = installedDividendDates();
+        return reader && reader(code, exDate, payDate);
+    };
     services.PrepareSimChartAlarm = &DataBaseDef::PrepareSimChartAlarm;
     services.UseOptimiserValues = &TradingSignals::OptimisedValuesWanted;
     services.ApplyOptimisedValues = &TradingSignals::ApplyOptimisedValues;

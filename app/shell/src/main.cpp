@@ -2,6 +2,10 @@
 
 #include <common/WindowHost.h>
 
+#include <chart/DisplayScreens.h>
+
+#include <fundamentals/DividendInfo.h>
+
 #include <shell/StartUp.h>
 #include <shell/mdiMainStartup.h>
 
@@ -18,6 +22,7 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
     platform::qt::installQtPlatform();
     InstallWindowHost();
+    chart::ChartServices::installDividendDates(&DividendInfo::GetLastDividendDates);
     auto started = StartUp::Main();
     if (!started.ok)
         return 1;

@@ -68,6 +68,11 @@ struct ChartServices {
     // The real services: the dividend database, the alarm database, the
     // optimiser's stored values; no intraday reader yet.
     static ChartServices programServices();
+    // The dividend dates come from the fundamentals module, which lies
+    // above the chart layer: the program installs its reader once at
+    // start-up, and programServices() asks it when a chart loads.
+    static void installDividendDates(
+        std::function<bool(const std::string& code, int32_t& exDate, int32_t& payDate)> reader);
 };
 
 class DisplayScreenTable : public QObject {

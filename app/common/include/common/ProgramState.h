@@ -202,6 +202,10 @@ struct ProgramState {
     bool DataManagerStarted = false;
     // Set by Stop buttons, read by long loops between items.
     platform::StopFlag StopRequested;
+    // Set when the user edits a field of the fundamentals windows; the
+    // fundamental history window asks whether to save when it closes with
+    // it set, and clears it.
+    bool UnsavedChangesFlag = false;
 
     // The fields of the last SplitTextToFields, from index 0.
     std::vector<std::string> TextFields;
