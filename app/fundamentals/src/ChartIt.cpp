@@ -142,6 +142,9 @@ bool RecordSeriesChart(chart::Layer& layer, const SeriesTable& series, int point
 
 SeriesChartBox::SeriesChartBox(QWidget* parent) : chart::PictureBox(parent)
 {
+    // Date labels stand 800 units apart, a few pixels in a small box: a
+    // narrow face keeps neighbours from running into each other.
+    setFont(chart::chartFont("Arial Narrow", 7));
     connect(this, &chart::PictureBox::Resize, this, [this] { replay(); });
 }
 

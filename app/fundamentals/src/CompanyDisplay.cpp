@@ -353,7 +353,9 @@ std::string WebAddress(const std::string& text)
     if (trimmed.empty())
         return {};
     const std::string lower = platform::text::lower(trimmed);
-    return lower.rfind("http://", 0) == 0 ? lower : "http://" + trimmed;
+    // A secure address keeps its scheme rather than gain a second one.
+    const bool hasScheme = lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0;
+    return hasScheme ? lower : "http://" + trimmed;
 }
 
 HistoryGrid SetUpYearlyGrid(int32_t firstYear)

@@ -48,6 +48,7 @@ frmDivDetail::frmDivDetail(QWidget* owner)
     setObjectName("frmDivDetail");
     setWindowTitle("Dividend Detail");
     setModal(true);
+    setFont(FundamentalsInternal::formFont());
     setFixedSize(pixels(11370), pixels(4950));
     setAutoFillBackground(true);
     QPalette white = palette();
@@ -59,6 +60,7 @@ frmDivDetail::frmDivDetail(QWidget* owner)
     grdDividend->verticalHeader()->hide();
     grdDividend->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdDividend->verticalHeader()->setDefaultSectionSize(pixels(240));
+    grdDividend->verticalHeader()->setMinimumSectionSize(pixels(240));
     placeAt(grdDividend, 90, 75, 4650, 4800);
 
     picChartIt = new ChartIt::SeriesChartBox(this);

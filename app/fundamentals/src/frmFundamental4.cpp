@@ -88,14 +88,14 @@ QLabel* valueLabel(QWidget* parent)
     label->setFrameShape(QFrame::Panel);
     label->setFrameShadow(QFrame::Sunken);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label->setMinimumWidth(62);
+    label->setFixedWidth(68);
     return label;
 }
 
 QLineEdit* box(QWidget* parent, const char* text = "")
 {
     auto* edit = new QLineEdit(text, parent);
-    edit->setMinimumWidth(62);
+    edit->setFixedWidth(68);
     return edit;
 }
 
@@ -181,6 +181,7 @@ frmFundamental4::frmFundamental4(int16_t callerId, const std::string& selectedSy
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName("frmFundamental4");
     setWindowTitle("Company Fundamental Information");
+    setFont(FundamentalsInternal::formFont());
     ShowCalendar = [this] {
         frmCalendar calendar(this);
         calendar.exec();
@@ -232,6 +233,8 @@ void frmFundamental4::buildControls()
     cmbAvailableCodes->setMinimumWidth(250);
     cmbAvailableCodes->setMaxVisibleItems(25);
     txtWebURL = box(this, "http://www.asx.com.au");
+    txtWebURL->setMinimumWidth(0);
+    txtWebURL->setMaximumWidth(QWIDGETSIZE_MAX);
     btnOk = new QPushButton("OK", this);
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel("Available Codes", this));
@@ -242,6 +245,8 @@ void frmFundamental4::buildControls()
     top->addWidget(btnOk);
 
     txtCompanyName = box(this, "Not Specified for this Code");
+    txtCompanyName->setMinimumWidth(0);
+    txtCompanyName->setMaximumWidth(QWIDGETSIZE_MAX);
     QFont nameFont = txtCompanyName->font();
     nameFont.setBold(true);
     nameFont.setPointSizeF(nameFont.pointSizeF() + 2);
@@ -255,7 +260,7 @@ void frmFundamental4::buildControls()
     cmbMemberIndex = new QComboBox(this);
     for (QComboBox* combo : {cmbGICSSector, cmbGICSIndustry, cmbMemberIndex}) {
         combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        combo->setMinimumContentsLength(20);
+        combo->setMinimumContentsLength(16);
     }
     auto* sector = new QGridLayout;
     sector->setVerticalSpacing(2);
@@ -269,12 +274,14 @@ void frmFundamental4::buildControls()
     sector->addWidget(cmbGICSIndustry, 2, 1, 1, 3);
     sector->addWidget(new QLabel("Member Index's", this), 3, 0);
     sector->addWidget(cmbMemberIndex, 3, 1, 1, 3);
+    sector->setColumnStretch(4, 1);
 
     // Financial information.
     labLastPrice = valueLabel(this);
     labPriceGrowth = valueLabel(this);
     labFirstDataRecord = valueLabel(this);
     txtSOI = box(this);
+    txtSOI->setFixedWidth(84);
     txtEPS = box(this);
     txtPaidValue = box(this, "Fully Paid");
     labMarketCap = valueLabel(this);
@@ -290,12 +297,14 @@ void frmFundamental4::buildControls()
         financial->addWidget(new QLabel(figures[i].first, this), i / 2, (i % 2) * 2);
         financial->addWidget(figures[i].second, i / 2, (i % 2) * 2 + 1);
     }
+    financial->setColumnStretch(0, 1);
+    financial->setColumnStretch(2, 1);
 
     // Total dividend.
     for (auto& label : labDivYear) {
         label = new QLabel(this);
         label->setAlignment(Qt::AlignCenter);
-        label->setMinimumWidth(20);
+        label->setFixedWidth(20);
     }
     txtTotalDiv = box(this);
     labYTDFinDiv = valueLabel(this);
@@ -327,6 +336,7 @@ void frmFundamental4::buildControls()
     totals->addWidget(labYield, 4, 2);
     totals->addWidget(labFinYield, 4, 4);
     totals->addWidget(btnMoreDetail, 5, 3, 1, 2);
+    totals->setColumnStretch(0, 1);
 
     // Currently announced dividend.
     txtFrankedPercentage = box(this, "100");
@@ -336,7 +346,7 @@ void frmFundamental4::buildControls()
     labDivPayDate = valueLabel(this);
     labCurrentYield = valueLabel(this);
     for (QLabel* date : {labExDivDate, labDivPayDate})
-        date->setMinimumWidth(90);
+        date->setFixedWidth(90);
     auto* announced = new QGridLayout;
     announced->setVerticalSpacing(2);
     const std::pair<const char*, QWidget*> dividend[] = {
@@ -347,6 +357,8 @@ void frmFundamental4::buildControls()
         announced->addWidget(new QLabel(dividend[i].first, this), i / 2, (i % 2) * 2);
         announced->addWidget(dividend[i].second, i / 2, (i % 2) * 2 + 1);
     }
+    announced->setColumnStretch(0, 1);
+    announced->setColumnStretch(2, 1);
 
     // Historical information.
     grdFundInfo = new QTableWidget(CompanyDisplay::kGridRows, CompanyDisplay::kGridColumns, this);
@@ -361,6 +373,13 @@ void frmFundamental4::buildControls()
     grdFundInfo->setFixedSize(pixels(1880 + 6 * 870) + 2 * grdFundInfo->frameWidth(),
                               CompanyDisplay::kGridRows * pixels(285) + 2 * grdFundInfo->frameWidth());
     grdFundInfo->viewport()->installEventFilter(this);
+    // The item titles fit their column of 1880 twips, as they did in the
+    // original font.
+    {
+        QFont gridFont = font();
+        gridFont.setPointSizeF(7.5);
+        grdFundInfo->setFont(gridFont);
+    }
     auto* hint = new QLabel("(      Click item title for a 5 year chart      )", this);
     hint->setAlignment(Qt::AlignCenter);
     auto* history = new QVBoxLayout;
@@ -369,6 +388,8 @@ void frmFundamental4::buildControls()
     history->addWidget(hint);
 
     labDivCycle = valueLabel(this);
+    labDivCycle->setMinimumWidth(0);
+    labDivCycle->setMaximumWidth(QWIDGETSIZE_MAX);
     labDivCycle->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     auto* cycle = new QHBoxLayout;
     cycle->addWidget(new QLabel("Dividend Cycle", this));
@@ -378,6 +399,7 @@ void frmFundamental4::buildControls()
         "Not Specified for this code. To add information type in this space and click the Save Changes button.\n",
         this);
     txtMainActivity->setFixedHeight(58);
+    txtMainActivity->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     {
         QPalette palette = txtMainActivity->palette();
         palette.setColor(QPalette::Base, kHeadingColour);

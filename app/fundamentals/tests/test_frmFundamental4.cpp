@@ -1,1 +1,376 @@
-#include <gtest/gtest.h>
+#include "FundamentalsFixture.h"
+
+#include <fundamentals/frmDivDetail.h>
+#include <fundamentals/frmFloatChart.h>
+#include <fundamentals/frmFundamental4.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+
+#include <cstdlib>
+
+using platform::db::Value;
+
+namespace {
+
+std::string text(const QLabel* label)
+{
+    return label->text().toStdString();
+}
+
+std::string text(const QLineEdit* box)
+{
+    return box->text().toStdString();
+}
+
+std::string cell(const QTableWidget* grid, int row, int column)
+{
+    const QTableWidgetItem* item = grid->item(row, column);
+    return item ? item->text().toStdString() : std::string();
+}
+
+class CompanyWindowTest : public FundamentalsTest {
+protected:
+    CompanyWindowTest()
+    {
+        auto& state = programState();
+        state.TodaySerial = day(2008, 8, 15);
+        state.SectorTable.Entries = {{0, "Unknown"}, {15, "Materials"}, {40, "Financials"}};
+        state.SectorTable.Count = 3;
+        state.IndustryGroupTable.Entries = {{0, "Unknown"}, {-1, "None"}, {1510, "Materials"}, {4010, "Banks"}};
+        state.IndustryGroupTable.Count = 4;
+    }
+    ~CompanyWindowTest() override
+    {
+        if (frmFundamental4* window = frmFundamental4::openWindow())
+            delete window;
+    }
+
+    // ANZ, BHP and CON in the fundamentals table; BHP with prices,
+    // dividends and ten years of history.
+    void makeMarket(bool yearlyHistory = true)
+    {
+        makeDatabases(yearlyHistory);
+        addCompany({{"Symbol", "ANZ"}, {"CompanyName", "ANZ Banking Group"}, {"GICSSector", 40}, {"GICSIndustry", 10}});
+        addCompany({{"Symbol", "BHP"},
+                    {"CompanyName", "BHP Billiton Limited and its many subsidiaries"},
+                    {"GICSSector", 15},
+                    {"GICSIndustry", 10},
+                    {"SharesOnIssue", 250000000.0},
+                    {"EPS", -0.1},
+                    {"MemberIndex", "1,8"},
+                    {"URL", "www.bhp.com"},
+                    {"CompanyProfile", "Mining and petroleum"}});
+        addCompany({{"Symbol", "CON"}, {"CompanyName", "Con Resources"}});
+        writePriceFile("BHP.EOD", day(2001, 7, 2), day(2008, 8, 14), 1.25f);
+        for (int year = 2003; year <= 2005; ++year) {
+            addDividend("BHP", 20, day(year, 2, 20), day(year, 3, 10), "Interim");
+            addDividend("BHP", 30, day(year, 8, 20), day(year, 9, 10), "Final");
+        }
+        addCycleMonth("BHP", 3);
+        addCycleMonth("BHP", 9);
+        if (yearlyHistory)
+            for (int year = 1998; year <= 2007; ++year)
+                addHistoryYear("BHP", year, {{"Rounding", 10000}, {"Assets", 123456}, {"EPS", 0.05 * (year - 1997)}});
+    }
+
+    // Presses a mouse button on a cell of the history grid.
+    static void pressCell(frmFundamental4& window, int row, int column, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QTableWidget* grid = window.grdFundInfo;
+        const QPoint at = grid->visualRect(grid->model()->index(row, column)).center();
+        QMouseEvent press(QEvent::MouseButtonPress, at, grid->viewport()->mapToGlobal(at), button, button,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(grid->viewport(), &press);
+    }
+
+    static void key(QWidget* box, int code, const QString& typed)
+    {
+        QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, typed);
+        QCoreApplication::sendEvent(box, &press);
+    }
+
+    static void leave(QWidget* box)
+    {
+        QFocusEvent out(QEvent::FocusOut);
+        QCoreApplication::sendEvent(box, &out);
+    }
+
+    static void save(QWidget& window, const char* name)
+    {
+        if (const char* folder = std::getenv("TQT_SHOT_DIR"))
+            window.grab().save(QString::fromUtf8(folder) + "/" + name);
+    }
+};
+
+} // namespace
+
+TEST_F(CompanyWindowTest, OpensOnTheCallersCodeWithItsRecordDividendsAndHistory)
+{
+    makeMarket();
+    frmFundamental4 window(CompanyWindowCaller::AlarmManager, "bhp");
+    window.show();
+    EXPECT_EQ(window.windowTitle(), "Company Fundamental Information");
+    EXPECT_EQ(window.CodeCount, 3);
+    ASSERT_EQ(window.cmbAvailableCodes->count(), 3);
+    EXPECT_EQ(window.cmbAvailableCodes->itemText(0).toStdString(), "ANZ (ANZ Banking Group)");
+    EXPECT_EQ(window.cmbAvailableCodes->currentText().toStdString(), "BHP (BHP Billiton Limited and )");
+    EXPECT_EQ(window.CurrentCode, "BHP");
+    EXPECT_EQ(text(window.txtCompanyName), "BHP Billiton Limited and its many subsi");
+    EXPECT_EQ(text(window.labLastPrice), "1.25 ");
+    EXPECT_EQ(text(window.labFirstDataRecord), "02-Jul-2001");
+    EXPECT_EQ(text(window.labMarketCap), "312.50 ");
+    EXPECT_EQ(text(window.labPERatio), "0.00 ") << "a loss";
+    EXPECT_EQ(window.cmbGICSSector->currentText().toStdString(), "Materials");
+    EXPECT_EQ(window.cmbGICSIndustry->currentText().toStdString(), "Materials");
+    EXPECT_EQ(window.cmbMemberIndex->count(), 2);
+    EXPECT_EQ(window.cmbMemberIndex->currentText().toStdString(), "S&P/ASX Top 20");
+    EXPECT_EQ(text(window.labDivCycle), "Mar, Sep");
+    EXPECT_EQ(text(window.txtTotalDiv), "0.50");
+    EXPECT_EQ(text(window.labDivYear[0]), "05");
+    EXPECT_EQ(text(window.labAvgPADiv), "0.50 ");
+    EXPECT_EQ(text(window.labAvgFinDiv), "0.52 ");
+    EXPECT_EQ(window.cmbDivType->currentText().toStdString(), "Final");
+    EXPECT_TRUE(window.btnMoreDetail->isEnabled());
+    EXPECT_EQ(window.txtMainActivity->toPlainText().toStdString(), "Mining and petroleum");
+
+    EXPECT_EQ(cell(window.grdFundInfo, 0, 1), "2002");
+    EXPECT_EQ(cell(window.grdFundInfo, 0, 6), "2007");
+    EXPECT_EQ(cell(window.grdFundInfo, 13, 0), "Total Assets (M)");
+    EXPECT_EQ(cell(window.grdFundInfo, 13, 3), "1235.00");
+    EXPECT_EQ(cell(window.grdFundInfo, 6, 6), "0.50");
+    EXPECT_EQ(cell(window.grdFundInfo, 18, 0), "");
+    save(window, "company-window.png");
+
+    // Another entry refills the window; a code without dividends says so.
+    window.cmbAvailableCodes->setCurrentIndex(0);
+    EXPECT_EQ(window.CurrentCode, "ANZ");
+    EXPECT_EQ(text(window.txtCompanyName), "ANZ Banking Group");
+    EXPECT_EQ(window.cmbGICSIndustry->currentText().toStdString(), "Banks");
+    EXPECT_FALSE(window.btnMoreDetail->isEnabled());
+    EXPECT_EQ(text(window.labDivCycle), "Not Specified");
+    EXPECT_EQ(text(window.labLastPrice), "0.00 ");
+    EXPECT_EQ(cell(window.grdFundInfo, 0, 1), "2000");
+}
+
+TEST_F(CompanyWindowTest, ACodeThatMatchesNoRowShowsTheFirstEntry)
+{
+    makeMarket();
+    struct Row {
+        const char* name;
+        int16_t caller;
+        const char* symbol;
+        const char* shown;
+    } rows[] = {
+        {"a trailing blank", CompanyWindowCaller::QuickView, "BHP ", "ANZ"},
+        {"the main menu without a chart", CompanyWindowCaller::MainMenu, "BHP", "ANZ"},
+        {"an unknown code", CompanyWindowCaller::SelectStocks, "XYZ", "ANZ"},
+        {"the fundamental scan", CompanyWindowCaller::FundamentalScan, "con", "CON"},
+    };
+    for (const auto& row : rows) {
+        frmFundamental4 window(row.caller, row.symbol);
+        EXPECT_EQ(window.CurrentCode, row.shown) << row.name;
+    }
+}
+
+TEST_F(CompanyWindowTest, AReservedDeviceNameReadsItsGuardedPriceFile)
+{
+    makeMarket();
+    writePriceFile("CON!.EOD", day(2008, 1, 2), day(2008, 8, 14), 3.5f);
+    frmFundamental4 window(CompanyWindowCaller::AlarmManager, "CON");
+    EXPECT_EQ(text(window.labLastPrice), "3.50 ");
+}
+
+TEST_F(CompanyWindowTest, AnOlderDatabaseShowsTheFiveYearHistory)
+{
+    makeMarket(false);
+    {
+        auto database = open(common("Fundamental.MDB"));
+        auto columns = *database.columns("tblHistory");
+        // Earnings per share in cents for 2003 and 2004.
+        ASSERT_TRUE(database.execute("INSERT INTO tblHistory (Symbol, StartYr, Rounding_05, " + columns[10].name +
+                                         ", " + columns[11].name + ") VALUES (?, ?, ?, ?, ?)",
+                                     {"BHP", 2003, 1000, 20.0, 25.0}));
+    }
+    frmFundamental4 window(CompanyWindowCaller::AlarmManager, "BHP");
+    window.show();
+    EXPECT_EQ(cell(window.grdFundInfo, 0, 0), "Click Item for Chart");
+    EXPECT_EQ(cell(window.grdFundInfo, 0, 1), "2003");
+    EXPECT_EQ(cell(window.grdFundInfo, 2, 0), "Earnings / Share ($)");
+    EXPECT_EQ(cell(window.grdFundInfo, 2, 2), "0.250");
+    EXPECT_EQ(cell(window.grdFundInfo, 18, 1), "1.25") << "the June price of the price file";
+    EXPECT_EQ(cell(window.grdFundInfo, 10, 3), "0.50") << "the calendar total of 2005";
+    EXPECT_EQ(text(window.labFirstDataRecord), "02-Jul-2001");
+    save(window, "company-window-five-year.png");
+
+    // A left press on an item's title charts the row's six years.
+    bool shown = false;
+    QTimer::singleShot(0, [&shown] {
+        frmFloatChart* chart = frmFloatChart::openWindow();
+        ASSERT_NE(chart, nullptr);
+        shown = true;
+        EXPECT_EQ(chart->windowTitle(), "Fundamental History Chart");
+        EXPECT_EQ(chart->LabChartTitle->text().toStdString(), "Chart of Earnings / Share ($) for BHP");
+        ASSERT_EQ(chart->picChartIt->charts().size(), 1u);
+        const chart::Layer& layer = chart->picChartIt->charts()[0];
+        int points = 0;
+        for (const auto& command : layer.commands())
+            if (command.shape == chart::Layer::Shape::Polyline)
+                points = static_cast<int>(command.pointCount);
+        EXPECT_EQ(points, 6);
+        save(*chart, "history-item-chart.png");
+        chart->btnOk->click();
+    });
+    pressCell(window, 2, 0);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(frmFloatChart::openWindow(), nullptr);
+
+    // The right button, a value cell and the heading row open nothing.
+    pressCell(window, 2, 0, Qt::RightButton);
+    pressCell(window, 2, 3);
+    pressCell(window, 0, 0);
+    EXPECT_EQ(frmFloatChart::openWindow(), nullptr);
+}
+
+TEST_F(CompanyWindowTest, LeavingABoxRecomputesFromTheTextsShown)
+{
+    makeMarket();
+    frmFundamental4 window(CompanyWindowCaller::AlarmManager, "BHP");
+    window.labLastPrice->setText("2.40 ");
+    window.txtDIV->setText("0.12");
+    leave(window.txtDIV);
+    EXPECT_EQ(text(window.labCurrentYield), "5.00 ");
+    window.txtDIV->setText("0");
+    leave(window.txtDIV);
+    EXPECT_EQ(text(window.labCurrentYield), "0.00 ");
+    window.txtEPS->setText("0.2");
+    leave(window.txtEPS);
+    EXPECT_EQ(text(window.labPERatio), "12.00 ");
+    window.txtSOI->setText("150000000");
+    leave(window.txtSOI);
+    EXPECT_EQ(text(window.labMarketCap), "360.00 ");
+    window.txtTotalDiv->setText("0.24");
+    leave(window.txtTotalDiv);
+    EXPECT_EQ(text(window.labYield), "10.00 ");
+
+    tqtest::ScriptedMessageBox box;
+    programState().UnsavedChangesFlag = false;
+    window.txtSOI->setText("15");
+    key(window.txtSOI, Qt::Key_Period, ".");
+    EXPECT_EQ(text(window.txtSOI), "15") << "no decimal point in a share count";
+    EXPECT_EQ(box.beeps(), 1);
+    EXPECT_TRUE(programState().UnsavedChangesFlag) << "every key marks a change";
+    window.txtEPS->setText("0.2");
+    key(window.txtEPS, Qt::Key_Return, "\r");
+    EXPECT_EQ(text(window.txtEPS), "0.2");
+    key(window.txtEPS, Qt::Key_A, "a");
+    EXPECT_EQ(text(window.txtEPS), "0.2");
+    EXPECT_EQ(box.beeps(), 2);
+}
+
+TEST_F(CompanyWindowTest, TheOfficialUsePanelAndTheNextDividendDate)
+{
+    makeMarket();
+    frmFundamental4 window(CompanyWindowCaller::AlarmManager, "BHP");
+    window.show();
+    EXPECT_FALSE(window.picImportDiv->isVisible());
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(window.Image1, &press);
+    EXPECT_TRUE(window.picImportDiv->isVisible());
+    EXPECT_FALSE(window.btnImportNewDiv->isEnabled()) << "the imports are not part of this window";
+    save(window, "company-window-official-panel.png");
+    QCoreApplication::sendEvent(window.Image1, &press);
+    EXPECT_FALSE(window.picImportDiv->isVisible());
+    QCoreApplication::sendEvent(window.Image1, &press);
+    window.btnNextDiv->click();
+    EXPECT_EQ(window.DivImportAction, 1);
+    window.btnCancel->click();
+    EXPECT_EQ(window.DivImportAction, 2);
+    EXPECT_FALSE(window.picImportDiv->isVisible());
+
+    programState().UnsavedChangesFlag = false;
+    window.ShowCalendar = [] { programState().CalendarResultDate = 0; };
+    window.btnNextDivDate_Click();
+    EXPECT_EQ(text(window.labNextDivDate), "Not Released");
+    EXPECT_FALSE(programState().UnsavedChangesFlag);
+    window.ShowCalendar = [] { programState().CalendarResultDate = DateFunctions::MakeDate(2008, 9, 30); };
+    window.btnNextDivDate_Click();
+    EXPECT_EQ(text(window.labNextDivDate), "30-Sep-2008");
+    EXPECT_TRUE(programState().UnsavedChangesFlag);
+    window.ShowCalendar = [] {
+        EXPECT_EQ(programState().CalendarStartDate, DateFunctions::MakeDate(2008, 9, 30));
+        programState().CalendarResultDate = 0;
+    };
+    window.btnNextDivDate_Click();
+    EXPECT_EQ(text(window.labNextDivDate), "30-Sep-2008") << "a cancelled picker shows the date again";
+}
+
+TEST_F(CompanyWindowTest, TheWebAddressAsksFirst)
+{
+    makeMarket();
+    frmFundamental4 window(CompanyWindowCaller::AlarmManager, "BHP");
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDCANCEL);
+    QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(4, 4), QPointF(4, 4), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(window.txtWebURL, &click);
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].text,
+              "You are about to access an internet site. Click 'OK' to proceed or 'Cancel' to quit.");
+    EXPECT_EQ(box.messages()[0].title, "Brindle Markets");
+    EXPECT_EQ(box.messages()[0].style, platform::MB_OKCancel);
+}
+
+TEST_F(CompanyWindowTest, HistoryShowsTheDividendsOfTheFirstThreeCharacters)
+{
+    makeMarket();
+    addCompany({{"Symbol", "BHPO"}, {"CompanyName", "BHP Options"}});
+    frmFundamental4 window(CompanyWindowCaller::AlarmManager, "BHPO");
+    ASSERT_EQ(window.CurrentCode, "BHPO");
+    bool shown = false;
+    QTimer::singleShot(0, [&shown] {
+        auto* detail = dynamic_cast<frmDivDetail*>(QApplication::activeModalWidget());
+        ASSERT_NE(detail, nullptr);
+        shown = true;
+        EXPECT_EQ(detail->LabChartTitle->text().toStdString(), "Dividend Chart for BHP Options");
+        EXPECT_EQ(detail->grdDividend->rowCount(), 26);
+        detail->btnOk->click();
+    });
+    window.btnMoreDetail_Click();
+    EXPECT_TRUE(shown);
+}
+
+TEST_F(CompanyWindowTest, WithoutAFundamentalsDatabaseTheWindowKeepsItsDesignTexts)
+{
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDOK);
+    frmFundamental4 window(CompanyWindowCaller::MainMenu, "");
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].title, "Fundamental Database Error");
+    EXPECT_EQ(window.cmbAvailableCodes->count(), 0);
+    EXPECT_EQ(text(window.txtCompanyName), "Not Specified for this Code");
+}
+
+TEST_F(CompanyWindowTest, TheMenuOpensOneWindowAtATime)
+{
+    makeMarket();
+    frmFundamental4* first = frmFundamental4::ShowFromMenu(nullptr);
+    QPointer<frmFundamental4> watch(first);
+    EXPECT_EQ(frmFundamental4::openWindow(), first);
+    frmFundamental4* second = frmFundamental4::ShowFromMenu(nullptr);
+    EXPECT_TRUE(watch.isNull()) << "the open window is unloaded first";
+    EXPECT_EQ(frmFundamental4::openWindow(), second);
+    EXPECT_TRUE(second->isVisible());
+    EXPECT_EQ(second->CurrentCode, "ANZ");
+}

@@ -107,8 +107,9 @@ std::string PERatioText(const std::string& earnings, const std::string& price);
 std::string MarketCapText(const std::string& shares, const std::string& price);
 
 // The address a double click on the web-address box opens: the trimmed
-// text, with "http://" put in front unless it starts (in any case) with it,
-// in which case the whole address is in lower case. Empty for an empty box.
+// text, with "http://" put in front unless it starts (in any case) with
+// "http://" or "https://", in which case the whole address is in lower case.
+// Empty for an empty box.
 std::string WebAddress(const std::string& text);
 
 // The history grid of the window: 20 rows of 7 texts, row 0 the years,
