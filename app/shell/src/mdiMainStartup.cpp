@@ -14,6 +14,8 @@
 #include <shell/frmNotePad.h>
 #include <shell/frmTute.h>
 
+#include <fundamentals/frmFundamental4.h>
+
 #include <chart/DisplayScreens.h>
 #include <chart/frmDisplayScreen.h>
 
@@ -343,6 +345,7 @@ void mdiMainStartup::registerHandlers()
     for (int index : {5, 11, 12})
         m_commands.setHandler(ItemName("mnuServices", index), [this, index] { mnuServices_Click(index); });
     m_commands.setHandler("mnuMktAlarmView", [this] { mnuMktAlarmView_Click(); });
+    m_commands.setHandler("mnuFund(1)", [this] { frmFundamental4::ShowFromMenu(this); });
     registerChartMenuHandlers();
     registerChartCommands();
     m_mainMenus = new MainMenuCommands(*this);

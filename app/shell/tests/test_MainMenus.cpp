@@ -11,6 +11,13 @@
 
 #include <indicatorsettings/frmMyIndicators.h>
 
+#include <fundamentals/frmFundamental4.h>
+
+#include <common/DataBaseDef.h>
+#include <common/DatabaseSchemas.h>
+
+#include <platform/db/schema.h>
+
 #include <platform/files.h>
 #include <platform/ini.h>
 #include <platform/msgbox.h>
@@ -201,6 +208,32 @@ TEST_F(MainMenusTest, ClearAllIndicatorsAndTheClearCommandsNeedAChart)
     ASSERT_GT(chartWindow->state().IndColumn, 1);
     EXPECT_TRUE(window().commands().trigger(ItemName("mnuCLear", 3)));
     EXPECT_EQ(chartWindow->state().IndColumn, 0);
+}
+
+TEST_F(MainMenusTest, FundamentalDetailsOpenOnTheActiveChartsCode)
+{
+    ASSERT_TRUE(m_started.ok);
+    const std::string file = install("Common/Fundamental.MDB");
+    const std::string password = DataBaseDef::ReadDatabasePasswords().Fundamentals;
+    platform::paths::createFolders(install("Common"));
+    ASSERT_TRUE(platform::db::createDatabase(file, DataBaseDef::FundamentalSchema(), password));
+    {
+        auto database = platform::db::Database::open(file, password);
+        ASSERT_TRUE(database);
+        ASSERT_TRUE(database->execute("INSERT INTO tblFundamental (Symbol, CompanyName) VALUES (?, ?), (?, ?)",
+                                      {"ANZ", "ANZ Bank", "BHP", "BHP Billiton"}));
+    }
+    auto& commands = window().commands();
+    EXPECT_TRUE(commands.isEnabled(ItemName("mnuFund", 1)));
+    open("BHP");
+    EXPECT_TRUE(commands.isEnabled(ItemName("MnuFloat", 17))) << "the chart menu's \"Show Fundamental Data....\"";
+    ASSERT_TRUE(commands.trigger(ItemName("mnuFund", 1)));
+    frmFundamental4* company = frmFundamental4::openWindow();
+    ASSERT_NE(company, nullptr);
+    EXPECT_TRUE(company->isVisible());
+    EXPECT_EQ(company->CurrentCode, "BHP");
+    delete company;
+    DataBaseDef::CloseFundamentalDatabases();
 }
 
 TEST_F(MainMenusTest, TheOverlayItemsWorkAsASequence)
