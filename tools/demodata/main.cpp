@@ -2,6 +2,7 @@
 // of random-walk instruments ending on the last weekday before today.
 
 #include "DemoAlarms.h"
+#include "DemoFundamentals.h"
 #include "DemoMarket.h"
 
 #include <common/DataBaseDef.h>
@@ -41,6 +42,10 @@ int main(int argc, char** argv)
     auto databases = DataBaseDef::CreateMissingDatabases(argv[1]);
     if (!databases.ok()) {
         std::cerr << databases.error() << "\n";
+        return 1;
+    }
+    if (const std::string failure = demodata::addDemoFundamentals(argv[1], size.lastDay); !failure.empty()) {
+        std::cerr << failure << "\n";
         return 1;
     }
     if (const std::string failure = demodata::addDemoAlarms(argv[1], todaySerial()); !failure.empty()) {
