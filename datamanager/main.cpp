@@ -1,6 +1,8 @@
 #include <datamanager/DataManagerState.h>
 #include <datamanager/Startup.h>
 
+#include <common/WindowHost.h>
+
 #include <platform/qt/qtplatform.h>
 
 #include <QApplication>
@@ -11,6 +13,8 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     platform::qt::installQtPlatform();
+    // TQ-Main centres the message note through the program's windows.
+    InstallWindowHost();
     dataManagerState().ExitProgram = [] { QCoreApplication::exit(0); };
 
     // The main program passes its request as one argument; more words are
