@@ -134,10 +134,10 @@ FileOutcome CorrectionRun::apply(const std::string& correctionFile)
         int16_t separators = 0;
         int32_t date = DateFunctions::ParseDateText(dateText, mask, separators);
         const float factor = static_cast<float>(platform::text::leadingNumber(fields[2]));
-        // A code that is no plain name names no data file, like a code
-        // without one.
+        // A code that names no file of the data folder is passed over like
+        // a code without a file.
         const std::string name = DataFileRoutines::MakeDataFileName(platform::text::trim(fields[0]), "EOD");
-        if (!name.empty()) {
+        if (platform::paths::isNameInFolder(dataFolder, name)) {
             const std::string dataFile = platform::paths::resolve(platform::paths::join(dataFolder, name));
             if (!m_test || holdCopy(dataFile, name)) {
                 if (!ShareAdjustment::ApplyShareAdjustment(dataFile, date, factor, true, false))
@@ -245,7 +245,7 @@ bool ApplyCorrectionFiles(bool test)
         BusyCursor busy;
         for (const auto& name : names) {
             const std::string file = platform::paths::join(importFolder, name);
-            if (!platform::fileExists(file)) {
+            if (!platform::paths::isNameInFolder(importFolder, name) || !platform::fileExists(file)) {
                 whole = false;
                 continue;
             }

@@ -30,12 +30,6 @@ std::string installSubfolder(std::string_view relative)
     return platform::paths::resolve(platform::paths::join(programState().ProgramFolder, relative));
 }
 
-// A listed name is one plain component; anything else is never placed.
-bool plainName(const std::string& name)
-{
-    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos;
-}
-
 enum class OnExisting { Replace, Backup, CompareFirst };
 
 struct Placement {
@@ -56,7 +50,9 @@ int16_t place(const Placement& how)
     int16_t count = 0;
     for (const auto& name : platform::paths::list(from, how.pattern, platform::paths::ListKind::Files)) {
         const std::string targetName = how.targetName(name);
-        if (!plainName(name) || !plainName(targetName))
+        // A link that leads out of the import folder is no delivered file,
+        // and nothing is placed outside the target folder.
+        if (!platform::paths::isNameInFolder(from, name) || !platform::paths::isNameInFolder(how.folder, targetName))
             continue;
         const std::string source = platform::paths::join(from, name);
         const std::string target = platform::paths::resolve(platform::paths::join(how.folder, targetName));

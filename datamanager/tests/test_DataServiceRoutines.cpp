@@ -10,6 +10,7 @@
 #include <QPushButton>
 
 #include <cstdlib>
+#include <filesystem>
 
 using namespace CorrectionFiles;
 using namespace DeliveredFiles;
@@ -64,7 +65,11 @@ TEST_F(DataServiceTest, APassAdjustsEveryNamedFileKeepsBackupsAndRemovesTheCorre
 {
     const std::string abcBefore = m_dir.read("Data/ASX/ABC.EOD");
     const std::string xyzBefore = m_dir.read("Data/ASX/XYZ.EOD");
-    writeCorrection("Corr0315.Dat", {"ABC,20040303,0.5", "NONE,20040303,2,", "XYZ,20040305,2"});
+    // A code that is a path names no data file.
+    writeEod("ABC.EOD", tqmain::fixture::weekdayRecords(day(2004, 3, 1), 10), "ABC");
+    const std::string outside = m_dir.read("ABC.EOD");
+    writeCorrection("Corr0315.Dat", {"ABC,20040303,0.5", "NONE,20040303,2,", "../../ABC,20040303,2",
+                                     "XYZ,20040305,2"});
     tqtest::ScriptedMessageBox none;
     EXPECT_TRUE(ApplyCorrectionFiles(false));
     EXPECT_TRUE(none.messages().empty()) << none.messages()[0].text;
@@ -77,6 +82,7 @@ TEST_F(DataServiceTest, APassAdjustsEveryNamedFileKeepsBackupsAndRemovesTheCorre
     EXPECT_EQ(recordsOf(m_xyz)[4].Close, 14.5f * 2);
     EXPECT_EQ(headerOf(m_xyz).AdjustmentDate, day(2004, 3, 5));
     EXPECT_FALSE(platform::paths::exists(m_dir.file("Data/ASX/NONE.EOD")));
+    EXPECT_EQ(m_dir.read("ABC.EOD"), outside);
 
     // The same file delivered again changes nothing.
     const std::string abcOnce = m_dir.read("Data/ASX/ABC.EOD");
@@ -198,6 +204,9 @@ TEST_F(DataServiceTest, DeliveredFilesGoToTheirFolders)
     m_dir.write("ASCII/SI20040315.CSV", "a");
     m_dir.write("ASCII/SI20040316.CSV", "b");
     m_dir.write("ASCII/SP20040316.CSV", "c");
+    // A link out of the import folder is left where it is.
+    const std::string outside = m_dir.write("private/KEY.EOD", "not delivered");
+    std::filesystem::create_symlink(outside, m_dir.file("ASCII/LINK.EOD"));
 
     EXPECT_EQ(MoveRecommendationFiles(), 1);
     EXPECT_EQ(MoveDeliveredEODFiles(), 1);
@@ -217,7 +226,9 @@ TEST_F(DataServiceTest, DeliveredFilesGoToTheirFolders)
     EXPECT_EQ(m_dir.read("ASCII/WRTFiles/WR01.CSV"), "wrt");
     EXPECT_EQ(m_dir.read("Data/TIC/SI20040315.CSV"), "a");
     EXPECT_EQ(m_dir.read("Data/TIC/SP20040316.CSV"), "c");
-    EXPECT_EQ(platform::paths::list(m_dir.file("ASCII"), "*"), std::vector<std::string>{});
+    EXPECT_EQ(platform::paths::list(m_dir.file("ASCII"), "*"), std::vector<std::string>{"LINK.EOD"});
+    EXPECT_FALSE(platform::paths::exists(m_dir.file("Data/ASX/LINK.EOD")));
+    EXPECT_EQ(m_dir.read("private/KEY.EOD"), "not delivered");
 }
 
 TEST(MessageNoteColours, TheBackgroundFollowsTheDayOfTheMonth)
