@@ -6,7 +6,12 @@
 // that both give the same codes, then times them in turn; the counters give
 // each one's fastest turn in nanoseconds per bar and their ratio.
 
+#include <signals/OptimisationRun.h>
 #include <signals/SignalGenerators.h>
+
+#include <indicators/CalculateInds.h>
+
+#include <platform/longop.h>
 
 #include <platform/numeric.h>
 
@@ -386,6 +391,79 @@ void BM_WealthAccumulator(benchmark::State& state)
         [&] { return plainWealthAccumulator(c, plainStored); });
 }
 
+// The optimiser's 4950-test run of MACD (1 to 99 by 1 to 99, trigger 9)
+// over the 1500-bar chart, with a turn of the event loop after each test,
+// beside the same 4950 calculations and generator passes run plainly here:
+// the settings set straight into two slots, the calculation, the column
+// cleared and the generator, with no tally, labels or events. The counters
+// give each one's fastest turn in milliseconds and their ratio.
+void BM_OptimiserRun(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    BenchChart& c = benchChart();
+    c.clear(c.bars);
+    OptimisationSettings settings;
+    settings.IndicatorId = 7;
+    settings.Start = 1;
+    settings.End = 99;
+    settings.Fixed1 = 9;
+    const BetweenTests events = [] { return platform::processEventsAndCheck(nullptr); };
+    const OptimisationOutcome check = RunOptimisation(c.bars, c.header, settings, events);
+    if (check.Failure != OptimisationFailure::None || check.Results.size() != 4950) {
+        state.SkipWithError("the run did not make 4950 tests");
+        return;
+    }
+    std::array<indicators::IndicatorSlot, 6> workSlots{};
+    indicators::IndicatorValues values(6, ChartBars);
+    SignalArrowTable workSignals;
+    workSignals.reset(ChartBars);
+    std::vector<PriceBar> bars = c.bars;
+    SignalChart chart{bars, workSignals, c.header, workSlots, values};
+    const indicators::BarView view =
+        indicators::BarView::of(std::span<const PriceBar>(bars).subspan(1, std::size_t(ChartBars)));
+    auto plain = [&] {
+        int16_t marks = 0;
+        for (int v = 1; v <= 99; ++v) {
+            for (int w = v + 1; w <= 100; ++w) {
+                workSlots[0] = indicators::IndicatorSlot{};
+                workSlots[1] = indicators::IndicatorSlot{};
+                workSlots[0].IndicatorId = 7;
+                workSlots[0].CalcOnly = true;
+                workSlots[0].LastBar = ChartBars;
+                workSlots[0].LastPlotBar = ChartBars;
+                workSlots[0].FirstValidBar = float(v);
+                workSlots[0].Value1 = float(v);
+                workSlots[0].Value2 = float(w);
+                workSlots[0].Value3 = 9;
+                workSlots[1].FirstValidBar = float(w);
+                workSlots[1].LastBar = ChartBars;
+                if (!indicators::CalculateInds::CalculateMACD(view, values, workSlots, 1))
+                    break;
+                for (int b = 0; b <= ChartBars; ++b)
+                    workSignals.at(1, b) = 0;
+                GeneratorOptions options;
+                marks = int16_t(marks + MarkLineCrossSignals(chart, 1, 1, options));
+            }
+        }
+        return marks;
+    };
+    double runSeconds = 1e9, plainSeconds = 1e9;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        benchmark::DoNotOptimize(RunOptimisation(c.bars, c.header, settings, events).Results.size());
+        const auto ran = Clock::now();
+        benchmark::DoNotOptimize(plain());
+        const auto end = Clock::now();
+        const double seconds = std::chrono::duration<double>(ran - start).count();
+        runSeconds = std::min(runSeconds, seconds);
+        plainSeconds = std::min(plainSeconds, std::chrono::duration<double>(end - ran).count());
+        state.SetIterationTime(seconds);
+    }
+    state.counters["run ms"] = runSeconds * 1e3;
+    state.counters["plain ms"] = plainSeconds * 1e3;
+    state.counters["ratio"] = plainSeconds > 0 ? runSeconds / plainSeconds : 0;
+}
+
 void registerAll()
 {
     const BenchChart& c = benchChart();
@@ -415,6 +493,7 @@ void registerAll()
     benchmark::RegisterBenchmark("BM_WealthAccumulator", &BM_WealthAccumulator)
         ->UseManualTime()
         ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_OptimiserRun", &BM_OptimiserRun)->UseManualTime()->Unit(benchmark::kMillisecond);
 }
 
 } // namespace

@@ -9,6 +9,9 @@ set(TQ_UNITY_SEPARATE
   app/common tests/test_DataFileRoutines.cpp
   app/chartdialogs src/frmDataPath.cpp
   app/shell src/mdiMainStartup.cpp
+  app/signals src/frmOptimisation.cpp
+  app/signals src/frmFloatAutoPlay.cpp
+  app/signals src/frmFloatInd.cpp
   libs/tqmain tests/test_helpers.cpp
 )
 # Targets built file by file: their sources' file-local names clash too

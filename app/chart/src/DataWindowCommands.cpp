@@ -177,7 +177,7 @@ void frmDisplayScreen::PopulateChartArray(int16_t& arrayPos, double& dt, float& 
 void frmDisplayScreen::Optimise()
 {
     if (const auto& show = chartHandOffs().ShowOptimiser)
-        show(m_state.Header);
+        show(m_state.Header, this);
 }
 
 void frmDisplayScreen::DoTheOptimation()

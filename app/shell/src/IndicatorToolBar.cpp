@@ -12,6 +12,7 @@
 #include <indicatorsettings/SettingsStore.h>
 
 #include <signals/OptimisedValues.h>
+#include <signals/frmFloatInd.h>
 
 #include <platform/msgbox.h>
 #include <platform/numeric.h>
@@ -20,7 +21,6 @@
 #include <QEvent>
 #include <QHelpEvent>
 #include <QLabel>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -82,9 +82,6 @@ struct DirectionalChoice {
 constexpr DirectionalChoice kDirectionalChoices[] = {
     {"mnuIndADXR", 20}, {"mnuIndADX", 19}, {"mnuIndDMPlus", 16}, {"mnuIndDMMinus", 17}, {"mnuIndDX", 18},
 };
-constexpr const char* kDirectionalCaptions[] = {"ADX Rating", "Average Directional Index",
-                                                "Directional Movement Plus", "Directional Movement Minus",
-                                                "Directional Index"};
 
 std::string averagePrefix(int16_t id, const IndicatorSetting& record)
 {
@@ -276,17 +273,7 @@ ToolBar::ToolBar(MainCommands::CommandCollection& commands, IndicatorMenu::Indic
     imgIndButton->setGeometry(1, 0, 36, pixels(kRowHeight));
     hideHighlight();
 
-    ChooseDirectionalIndicator = [this] {
-        QMenu chooser(this);
-        for (int i = 0; i < 5; ++i)
-            chooser.addAction(kDirectionalCaptions[i])->setData(i);
-        chooser.addSeparator();
-        QMenu* settings = chooser.addMenu("Settings");
-        for (int i = 0; i < 5; ++i)
-            settings->addAction(kDirectionalCaptions[i])->setData(10 + i);
-        const QAction* chosen = chooser.exec(mapToGlobal(imgIndButton->geometry().topRight()));
-        return chosen ? chosen->data().toInt() : -1;
-    };
+    ChooseDirectionalIndicator = [this] { return frmFloatInd::ChooseIndicator(this, imgIndButton); };
 }
 
 void ToolBar::hideHighlight()

@@ -22,6 +22,8 @@
 #include <chartdialogs/frmConfigure.h>
 #include <chartdialogs/frmOpenFile.h>
 
+#include <signals/frmFloatAutoPlay.h>
+
 #include <watch/frmAlarmMngr.h>
 
 #include <common/DataFileRoutines.h>
@@ -144,6 +146,7 @@ mdiMainStartup::~mdiMainStartup()
         table.setMdiArea(nullptr);
         table.Host = chart::ChartWindowHost{};
     }
+    unregisterSignalsWindows();
     unregisterToolCommands();
 }
 
@@ -351,6 +354,7 @@ void mdiMainStartup::registerHandlers()
     m_mainMenus = new MainMenuCommands(*this);
     m_mainMenus->registerHandlers();
     registerToolCommands();
+    registerSignalsWindows();
 }
 
 void mdiMainStartup::mnuMktAlarmView_Click()
@@ -391,6 +395,9 @@ void mdiMainStartup::mnuFileOpen_Click()
     bool addToRecentFiles = false;
     if (!OpenWithoutDialog) {
         addToRecentFiles = true;
+        // A chart the user picks ends a list being played.
+        if (frmFloatAutoPlay* panel = frmFloatAutoPlay::instance())
+            panel->close();
         frmOpenFile dialog(this);
         dialog.exec();
         state.ChartOpenSource = 0;

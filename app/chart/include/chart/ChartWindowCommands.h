@@ -18,6 +18,7 @@
 #include <QSize>
 
 class QPainter;
+class QWidget;
 
 namespace chart {
 
@@ -84,8 +85,9 @@ struct ChartWindowHandOffs {
     // the new list it asks for when a direction button closed it.
     std::function<std::optional<TradingSignals::TradeListRequest>(const TradingSignals::TradeStatsShown& shown)>
         ShowTradeStats;
-    // The optimiser window for a chart, and a run of its test over it.
-    std::function<void(const ChartHeader& header)> ShowOptimiser;
+    // The optimiser window for a chart (the chart window itself), and a run
+    // of its test over it.
+    std::function<void(const ChartHeader& header, QWidget* chart)> ShowOptimiser;
     std::function<void(int16_t screen)> RunOptimisation;
     // Shows the chart printing window with the chart, which `draw` paints
     // into a picture of the window's size, its title and the "Last:-"

@@ -34,6 +34,14 @@ struct AutoPlayHandOver {
     std::vector<std::string> AutoPlayList;
     // The alarm markers of chart i of the list at element i (kinds 4 and 10).
     std::vector<AlarmArrowSet> AlarmArrowBuffer;
+    // The lists of the kinds that play something else than data files, from
+    // element 1: active-chart files of held instruments by full path (kind
+    // 4), file names of the program's "Recommendations" folder (kind 9) and
+    // of the workspace folder (kind 11). Kind 6 plays
+    // programState().ActiveChartNames.
+    std::vector<std::string> PortfolioChartList;
+    std::vector<std::string> RecommendationNames;
+    std::vector<std::string> WorkspaceNames;
     int16_t AutoPlayIndex = 0;      // the chart shown last, 0 before the first
     int16_t AutoPlayStyleSheet = 0; // position in StyleSheetNames, 0 for none
     // Set by the owners of lists with alarm markers; the panel clears it.

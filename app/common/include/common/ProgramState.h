@@ -190,6 +190,9 @@ struct ProgramState {
     // How many of those names are valid (from element 1), and the same for
     // the quick-view lists and the active charts.
     int32_t StyleSheetCount = 0;
+    // The style sheet laid onto a chart last by a style-sheet list (its
+    // position in StyleSheetNames), 0 for none.
+    int16_t LastStyleSheetChoice = 0;
     std::vector<std::string> QuickViewFileNames;
     int32_t QuickViewFileCount = 0;
     std::vector<std::string> ActiveChartNames;

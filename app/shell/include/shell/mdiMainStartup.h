@@ -287,6 +287,10 @@ private:
     // (ToolMenus.cpp).
     void registerToolCommands();
     void unregisterToolCommands();
+    // The optimiser window's and the auto-play panel's links to the charts
+    // and their commands (SignalsWindows.cpp).
+    void registerSignalsWindows();
+    void unregisterSignalsWindows();
     void pasteData(const std::string& target);
     void registerChartCommands();
     void startOutsideLinks();
