@@ -300,12 +300,10 @@ TEST_F(MainMenusTest, WorkspacesAreSavedUnderTheCutLowerCaseNameAndMoveTheFolder
 TEST_F(MainMenusTest, PlayWorkspaceChartsNeedsAWorkspaceFile)
 {
     ASSERT_TRUE(m_started.ok);
-    // Disabled until the auto-play window is there.
-    EXPECT_FALSE(window().commands().isEnabled("mnuFilePlayWorkSpace"));
+    // The auto-play panel is there from the start; the test takes its place.
+    EXPECT_TRUE(window().commands().isEnabled("mnuFilePlayWorkSpace"));
     std::vector<std::string> played;
     menus().ShowAutoPlay = [&played](const std::vector<std::string>& names) { played = names; };
-    window().RefreshMenus();
-    EXPECT_TRUE(window().commands().isEnabled("mnuFilePlayWorkSpace"));
 
     programState().WorkspaceFolder = install("WS");
     platform::paths::createFolders(install("WS"));
