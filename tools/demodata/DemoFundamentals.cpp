@@ -133,7 +133,10 @@ public:
         const double growth = m_random.uniform(-0.05, 0.15);
         const bool payer = leader || (!loss && m_random.chance(0.7));
         const double yield = m_random.uniform(0.02, 0.06);
-        const double franking = m_random.chance(0.7) ? 100 : m_random.chance(0.5) ? 50 : 0;
+        // The leader pays fully franked, as the big miners do; the draw
+        // is made all the same so the other companies keep their figures.
+        const double drawnFranking = m_random.chance(0.7) ? 100 : m_random.chance(0.5) ? 50 : 0;
+        const double franking = leader ? 100 : drawnFranking;
         const double marketCap = shares * close / 1000000;
 
         if (auto failed = addHistory(company, eps, growth, shares); !failed.empty())
