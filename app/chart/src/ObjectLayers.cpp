@@ -206,6 +206,11 @@ void ChartObjectLayers::RePaintLines(int area, int layer, bool updateNow)
         return;
     try {
         RecordLineLayer(dc, m_state.Objects, area, programState().DisplayArcTrends);
+        const DrawnObjects& objects = m_state.Objects;
+        for (int i = 1; FibonacciArcs && i <= objects.LineCount && i <= kMaxLines; ++i)
+            if (objects.Lines[std::size_t(i)].LineKind == LineKind::FibArc &&
+                objects.Lines[std::size_t(i)].DisplayArea == area)
+                FibonacciArcs(dc, int16_t(i));
     } catch (const std::exception&) {
         m_state.Layers.at(area, layer).clear();
         platform::MsgBox(kRepaintErrorMessage, platform::MB_Critical, kRepaintErrorTitle);
@@ -231,8 +236,17 @@ void ChartObjectLayers::RepaintText(int area, int layer, bool updateNow, float m
 void ChartObjectLayers::RepaintMiscLayer(int area, int layer, bool updateNow)
 {
     RepaintText(area, layer, false, 0);
+    if (area == DisplayAreaId::Price && layer == LayerId::Texts && PriceOverlays)
+        PriceOverlays();
     if (updateNow)
         m_side.UpdateDisplayAreas(area, DisplayAreaId::Volume, 0, kLayersPerArea - 1);
+}
+
+void ChartObjectLayers::RepaintPriceMiscLayer(float maxX)
+{
+    RepaintText(DisplayAreaId::Price, LayerId::Texts, false, maxX);
+    if (PriceOverlays)
+        PriceOverlays();
 }
 
 void ChartObjectLayers::RepaintArrows(int area, int layer, bool updateNow, float maxX)

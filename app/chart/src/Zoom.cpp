@@ -436,6 +436,9 @@ ToolSnapshot StoreDrawnObjects(ChartState& state)
         snapshot.Slots = state.IndicatorSlots;
     snapshot.TrendHugFactor = state.Header.TrendHugFactor;
     snapshot.NoiseHugFactor = state.Header.NoiseHugFactor;
+    snapshot.WaveStart = state.Header.WaveStart;
+    snapshot.WaveSize = state.Header.WaveSize;
+    snapshot.DarvasBoxesShown = state.Header.DarvasBoxesShown;
     return snapshot;
 }
 
@@ -525,6 +528,19 @@ int RestoreHugFactors(ChartHeader& header, const ToolSnapshot& snapshot)
     return 0;
 }
 
+bool RestoreHeaderOverlays(ChartHeader& header, const ToolSnapshot& snapshot)
+{
+    header.DarvasBoxesShown = snapshot.DarvasBoxesShown;
+    if (!(snapshot.WaveSize != 0)) {
+        header.WaveStart = 0;
+        header.WaveSize = 0;
+        return false;
+    }
+    header.WaveStart = snapshot.WaveStart;
+    header.WaveSize = snapshot.WaveSize;
+    return true;
+}
+
 float RestoreDrawingLimit(const ChartHeader& header)
 {
     if (platform::text::upper(header.Symbol).find("DEDURU") == std::string::npos)
@@ -608,7 +624,10 @@ void ChartZoom::repaintObjects(float xLimit)
     for (int area = DisplayAreaId::Price; area <= DisplayAreaId::Volume; ++area)
         m_layers.RePaintLines(area, LayerId::DrawnLines, false);
     for (int area = DisplayAreaId::Price; area <= DisplayAreaId::Volume; ++area) {
-        m_layers.RepaintText(area, LayerId::Texts, false, xLimit);
+        if (area == DisplayAreaId::Price)
+            m_layers.RepaintPriceMiscLayer(xLimit);
+        else
+            m_layers.RepaintText(area, LayerId::Texts, false, xLimit);
         m_layers.RepaintArrows(area, LayerId::Arrows, false, xLimit);
     }
 }
@@ -679,15 +698,13 @@ void ChartZoom::ZoomDisplay(bool zoomIn, int16_t& start, int16_t& end)
     h.PaneLayout = layout;
     if (s.IndColumn > 0)
         replotIndicators(zoomIn, start, end);
-    if (h.WaveSize > 0 && m_host.RepaintFilteredWave)
-        m_host.RepaintFilteredWave();
 
     PlaceCarriedObjects(s, zoomIn);
     if (!zoomIn)
         UpdateZoomBackup(s, -1, start, end);
+    // The misc layer's rebuild draws the wave and the boxes over the new
+    // range.
     repaintObjects(0);
-    if (h.WaveSize != 0 && m_host.RepaintFilteredWave)
-        m_host.RepaintFilteredWave();
     m_side.UpdateDisplayAreas(DisplayAreaId::Price, DisplayAreaId::TimeAxis, 0, kLayersPerArea - 1);
 
     if (m_host.EnableZoomTools)
@@ -744,6 +761,8 @@ void ChartZoom::RestoreAllDisplayedTools()
         }
     }
     RestoreDrawnObjects(s);
+    if (RestoreHeaderOverlays(s.Header, m_snapshot) && m_host.ComputeWave)
+        m_host.ComputeWave();
     repaintObjects(xLimit);
     const int channels = RestoreHugFactors(s.Header, m_snapshot);
     if (channels == 1 && m_host.PlotAutoTrendChannels)

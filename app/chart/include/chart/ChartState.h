@@ -17,6 +17,7 @@
 
 #include <common/DataRecords.h>
 
+#include <indicators/CalculateInds.h>
 #include <indicators/IndicatorTypes.h>
 
 #include <signals/SignalArrows.h>
@@ -47,7 +48,9 @@ struct ChartState {
     std::array<indicators::IndicatorSlot, kChartSlots> IndicatorSlots{}; // [0] is slot 1
     SignalArrowTable SignalArrows;
     std::vector<uint8_t> BarColours{0};               // colour code of bar k at [k]
-    indicators::IndicatorValues WavePoints;           // row 1 bar numbers, row 2 prices; sized by the wave tools
+    // The shown wave, one entry per bar: entry b - 1 holds bar b and the
+    // wave's price there from the wave's first bar on.
+    std::vector<indicators::CalculateInds::WavePoint> WavePoints;
     ChartLayers Layers;
     GridPositions Grid;                               // PaneY: the volume pane's Y positions
     GridList IndicatorY{16};
@@ -74,6 +77,7 @@ struct ChartState {
     int16_t IndicationArrow = 0;
     float ChartPeriod = 0;
     int16_t ZoomedDisplay = 0;
+    float RegressionDeviation = 0; // the spread of the last automatic regression line
     uint8_t ActiveFileType = 0;
     int16_t ChartType = 0;
     bool eMiniOverlayDisplayed = false;

@@ -77,6 +77,8 @@ public:
     // The arrow layer: empty while the chart has no arrows of any kind.
     void RepaintArrows(int area, int layer, bool updateNow, float maxX) override;
     void RepaintText(int area, int layer, bool updateNow, float maxX);
+    // The price pane's texts up to maxX (0: no limit) and its overlays.
+    void RepaintPriceMiscLayer(float maxX);
     bool paneVisible(int area) const override;
     void TurnOffSelectHandles() override;
     void CloseZoneAnalysis() override;
@@ -85,6 +87,13 @@ public:
     // selection handles, closing the zone analysis window. Empty: nothing.
     std::function<void()> SelectHandlesOff;
     std::function<void()> ZoneAnalysisClosed;
+    // Draws the overlays the price pane's misc layer holds beside its texts
+    // (the Darvas boxes, the wave) into that layer, after the texts; quietly,
+    // as every rebuild of the layer does.
+    std::function<void()> PriceOverlays;
+    // Draws the arcs of Fibonacci arc line `line` into the line layer being
+    // rebuilt.
+    std::function<void(LayerDC& dc, int16_t line)> FibonacciArcs;
 
     // Asks for a new text at (x, y) of a pane (arrayPos 0 or below), or
     // edits text arrayPos (the selected texts are taken out first and an

@@ -105,11 +105,16 @@ void PlaceCarriedObjects(ChartState& state, bool zoomIn);
 // new scale.
 void SetZoomPlotRanges(ChartState& state, bool zoomIn, int16_t start, int16_t end);
 
-// What StoreAllDisplayedTools keeps for RestoreAllDisplayedTools.
+// What StoreAllDisplayedTools keeps for RestoreAllDisplayedTools: the
+// indicators and the header's overlays (the automatic channels, the wave,
+// the Darvas boxes), which a reload would forget.
 struct ToolSnapshot {
     std::optional<std::array<indicators::IndicatorSlot, kChartSlots>> Slots;
     float TrendHugFactor = 0;
     float NoiseHugFactor = 0;
+    double WaveStart = 0;
+    float WaveSize = 0;
+    int16_t DarvasBoxesShown = 0;
 };
 
 // Turns the drawn objects into bars and pane values in the current
@@ -121,6 +126,9 @@ void RestoreDrawnObjects(ChartState& state);
 // The automatic channels to redraw after a restore: 1 trend channels, 2
 // noise trends, 0 none; the header takes the saved hug factor.
 int RestoreHugFactors(ChartHeader& header, const ToolSnapshot& snapshot);
+// The header takes the saved wave and Darvas boxes back; true when a wave
+// is to be computed on the new bars.
+bool RestoreHeaderOverlays(ChartHeader& header, const ToolSnapshot& snapshot);
 // The right-hand drawing limit of arrows and texts after a restore: on a
 // simulated chart nothing right of the last visible bar; else 0 (none).
 float RestoreDrawingLimit(const ChartHeader& header);
@@ -147,9 +155,13 @@ bool PeriodChangeLosesWork(const ChartState& state);
 struct ZoomHost {
     std::function<void(bool enabled)> EnableZoomTools;
     std::function<void(int16_t id)> CallIndicatorMenu;     // re-adds an indicator from its settings
+    // The automatic channels drawn again after a reload, with the hug
+    // factor the header records.
     std::function<void(int16_t firstBar)> PlotAutoTrendChannels;
     std::function<void(int16_t firstBar)> PlotAutoNoiseTrends;
-    std::function<void()> RepaintFilteredWave;
+    // The wave the header records computed again on the bars now loaded
+    // (drawn by the misc layer's repaint).
+    std::function<void()> ComputeWave;
     std::function<void()> DisplayDividendDates;
     std::function<void(uint8_t what)> PopulateDA5;
     std::function<bool()> InformationPanelVisible;

@@ -77,6 +77,9 @@ public:
     chart::PaneInput* tools() const { return m_tools.get(); }
     chart::ChartObjectLayers& objectLayers() { return m_objectsSide; }
     chart::ActiveCharts& activeCharts() { return m_activeCharts; }
+    // What the active-chart loaders ask beyond the chart; the drawing tools
+    // install the overlays it recomputes.
+    chart::ActiveChartHost& activeChartHost() { return m_activeHost; }
 
     // Loading and plotting (ChartOperations), on programState().ChartRequest.
     int32_t LoadTheStock(uint8_t reload);
