@@ -412,6 +412,7 @@ const std::vector<MenuRow>& MenuTree()
         {1, "mnuToolSep3", "-"},
         {1, "mnuToolsDavas", "Draw Darvas Boxes"},
         {1, "mnuToolsDavasRemove", "Remove Darvas Boxes"},
+        {1, "mnuToolsContinuationTest", "Continuation Back Test...."},
         {1, "mnuToolSep4", "-"},
         {1, "mnuToolAddArrow(0)", "Add Entry/Exit Arrows (Long)"},
         {1, "mnuToolAddArrow(1)", "Add Entry/Exit Arrows (Short)"},

@@ -459,6 +459,9 @@ void MainMenuCommands::registerToolBar()
         if (label)
             label->installEventFilter(this);
     m_window.pictoolbar1->installEventFilter(this);
+    for (QLabel* label : m_window.imgTB2)
+        if (label)
+            label->installEventFilter(this);
 }
 
 void MainMenuCommands::DrawMainToolButtonEdge(int index, int mode)
@@ -618,6 +621,13 @@ bool MainMenuCommands::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         return false;
+    }
+    // The index-futures tool bar's drawing-tool buttons.
+    for (std::size_t i = 0; i < m_window.imgTB2.size(); ++i) {
+        if (watched != m_window.imgTB2[i] || type != QEvent::MouseButtonRelease)
+            continue;
+        return tools::ThirdToolBarButton(static_cast<int>(i),
+                                         static_cast<QMouseEvent*>(event)->button() == Qt::RightButton);
     }
     for (std::size_t i = 0; i < m_window.imgTBButton.size(); ++i) {
         QLabel* label = m_window.imgTBButton[i];

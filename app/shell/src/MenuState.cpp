@@ -54,6 +54,7 @@ const std::vector<StateRow>& MenuStateTable()
         {"mnuToolsVolAnalysis", &MenuState::chartTools},
         {"mnuToolsDavas", &MenuState::chartTools},
         {"mnuToolsDavasRemove", &MenuState::chartTools},
+        {"mnuToolsContinuationTest", &MenuState::chartTools},
         {"mnuToolsEWF", &MenuState::chartTools},
         {"mnuToolsRegression", &MenuState::chartTools},
         {"mnuRMFibStopLoss", &MenuState::chartTools},

@@ -1,10 +1,12 @@
 #include <tools/ToolCommands.h>
 
 #include <tools/ArrowPlacement.h>
+#include <tools/AutoOverlays.h>
 #include <tools/ToolCursors.h>
 #include <tools/TrendStats.h>
 #include <tools/WindowTools.h>
 #include <tools/frmGetValues.h>
+#include <tools/frmToolValues.h>
 
 #include <chart/DisplayScreens.h>
 #include <chart/frmDisplayScreen.h>
@@ -147,7 +149,10 @@ std::vector<ToolCommand> buildCommands()
     add("mnuToolsAutoFib", [] {
         if (frmDisplayScreen* chart = currentChart(); chart && chartToolRoutines().DrawAutoFibonacci)
             chartToolRoutines().DrawAutoFibonacci(*chart);
-    }, chartRoutine(&ChartToolRoutines::DrawAutoFibonacci));
+    }, [] {
+        // Its levels are drawn by the retracement tool.
+        return chartOpen() && chartToolRoutines().DrawAutoFibonacci && toolRoutines().RetracementLines;
+    });
     for (int i = 0; i < 5; ++i) {
         add("mnuToolsHugFactor(" + std::to_string(i) + ")", [i] { hugFactor(false, i); },
             chartRoutine(&ChartToolRoutines::PlotAutoTrendChannels));
@@ -171,6 +176,11 @@ std::vector<ToolCommand> buildCommands()
         if (frmDisplayScreen* chart = currentChart(); chart && chartToolRoutines().RemoveDavasBoxes)
             chartToolRoutines().RemoveDavasBoxes(*chart);
     }, chartRoutine(&ChartToolRoutines::RemoveDavasBoxes));
+    add("mnuToolsContinuationTest", [] {
+        clearToolMode();
+        if (frmDisplayScreen* chart = currentChart(); chart && chartToolRoutines().ContinuationBackTest)
+            chartToolRoutines().ContinuationBackTest(*chart);
+    }, chartRoutine(&ChartToolRoutines::ContinuationBackTest));
     for (int i = 0; i < 2; ++i)
         add("mnuViewHide(" + std::to_string(i) + ")", [i] {
             if (frmDisplayScreen* chart = currentChart())
@@ -450,6 +460,20 @@ bool ToolBarButton(int button, bool rightButton)
         case 31:
             AutoNoiseHugCommand();
             return true;
+        // The level lists of the measured moves, the user's retracements,
+        // the time spans and automatic Fibonacci.
+        case 26:
+            ShowToolValues(ToolValuesMode::Retracement);
+            return true;
+        case 27:
+            ShowToolValues(ToolValuesMode::MeasuredMove);
+            return true;
+        case 28:
+            ShowToolValues(ToolValuesMode::TimeSpan);
+            return true;
+        case 33:
+            ShowToolValues(ToolValuesMode::AutoFibonacci);
+            return true;
         default:
             return false;
         }
@@ -462,6 +486,29 @@ bool ToolBarButton(int button, bool rightButton)
     case 31:
         if (chart && routines.PlotAutoNoiseTrends)
             routines.PlotAutoNoiseTrends(*chart, 1);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool ThirdToolBarButton(int button, bool rightButton)
+{
+    frmDisplayScreen* chart = currentChart();
+    const auto& routines = chartToolRoutines();
+    switch (button) {
+    case 8:
+        if (rightButton)
+            return false;
+        if (chart && routines.PlotPointsWave)
+            routines.PlotPointsWave(*chart, 0);
+        return true;
+    case 15:
+    case 16:
+        if (rightButton)
+            ShowToolValues(button == 15 ? ToolValuesMode::SPITimeLines : ToolValuesMode::EMiniTimeLines);
+        else if (chart && routines.PlotTimeLines)
+            routines.PlotTimeLines(*chart, int16_t(button == 15 ? 0 : 1));
         return true;
     default:
         return false;
@@ -484,8 +531,10 @@ void ResetWindowTools()
 void InstallChartTools()
 {
     chart::displayScreens().WindowTools = [](frmDisplayScreen& window) -> std::unique_ptr<chart::PaneInput> {
+        ConnectAutoOverlays(window);
         return std::make_unique<WindowTools>(window);
     };
+    InstallAutoOverlays();
     chart::chartHandOffs().AskPointFigureValues = AskPointFigureValues;
 }
 

@@ -45,6 +45,14 @@ struct ChartToolRoutines {
     std::function<void(frmDisplayScreen&, bool updateNow)> DavasBoxes;
     std::function<void(frmDisplayScreen&)> RemoveDavasBoxes;
     std::function<void(frmDisplayScreen&, float atPrice)> DrawFixedSRLine;
+    // The trading-hours lines (0 SPI, else eMini), the reversal-points wave
+    // (0: asks for the points) and the continuation back test.
+    std::function<void(frmDisplayScreen&, int16_t timeLineType)> PlotTimeLines;
+    std::function<void(frmDisplayScreen&, int16_t points)> PlotPointsWave;
+    std::function<void(frmDisplayScreen&)> ContinuationBackTest;
+    // A dotted (style not 0) vertical line at a date-time of an intraday
+    // chart through every shown pane, stored as a time line.
+    std::function<void(frmDisplayScreen&, double dateTime, int32_t style)> DrawVertLineAtTime;
     // The "Gann Fan Ratios" page of the value dialog.
     std::function<void()> GannFanRatios;
 };
@@ -67,6 +75,10 @@ void ArmTool(const ArmSpec& spec);
 // The main tool bar's drawing-tool buttons: what a left or right release
 // of button `button` runs; false when it runs nothing of the tools.
 bool ToolBarButton(int button, bool rightButton);
+// The index-futures tool bar's buttons of the drawing tools: the points
+// wave (8) and the SPI and eMini time lines (15, 16; the right button edits
+// their times). False when the button runs nothing of the tools.
+bool ThirdToolBarButton(int button, bool rightButton);
 
 // The tool state of every open chart window ends (the main window's
 // ClearToolMode): no text selected, no selection handles, the crosshair and
