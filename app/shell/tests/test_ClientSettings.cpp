@@ -2,6 +2,10 @@
 
 #include <shell/ClientSettings.h>
 
+#include <tools/frmToolValues.h>
+
+#include <QLineEdit>
+
 #include <common/MainIni.h>
 
 #include <indicatorsettings/FactorySettings.h>
@@ -344,6 +348,36 @@ TEST_F(ClientSettingsTest, LevelTablesReadTheirFilesOrTakeTheFactoryValues)
     EXPECT_EQ(times[0], 1030);
     EXPECT_EQ(times[1], 1430);
     EXPECT_EQ(times[15], 0);
+}
+
+// What the tool values window saves, start-up reads back: a single time and
+// a list of two retracements included, though as files of their bare
+// values they would be too short to count.
+TEST_F(ClientSettingsTest, SavedToolValuesAreReadBackAtStartUp)
+{
+    const auto save = [](int mode, std::vector<const char*> values) {
+        tools::frmToolValues window(mode);
+        window.btnClearAll_Click();
+        for (const char* value : values) {
+            window.txtAddValue->setText(value);
+            window.btnADDValue_Click();
+        }
+        window.btnsave_Click();
+    };
+    save(tools::ToolValuesMode::SPITimeLines, {"08:30"});
+    save(tools::ToolValuesMode::Retracement, {"0", "100"});
+    save(tools::ToolValuesMode::MeasuredMove, {"23.6", "161.8"});
+    std::vector<float> times;
+    ASSERT_TRUE(LoadLevelTable({tools::ToolValuesFilePath(tools::ToolValuesMode::SPITimeLines), 16, 9, 16}, times,
+                               [&] { times = {1030, 1430}; }));
+    EXPECT_EQ(times, (std::vector<float>{830}));
+    std::vector<float> levels;
+    ASSERT_TRUE(LoadLevelTable({tools::ToolValuesFilePath(tools::ToolValuesMode::Retracement), 100, 39, 0}, levels,
+                               [&] { levels = {1, 2, 3}; }));
+    EXPECT_EQ(levels, (std::vector<float>{0, 100}));
+    ASSERT_TRUE(LoadLevelTable({tools::ToolValuesFilePath(tools::ToolValuesMode::MeasuredMove), 100, 9, 0}, levels,
+                               [&] { levels = {1, 2, 3}; }));
+    EXPECT_EQ(levels, (std::vector<float>{23.6f, 161.8f}));
 }
 
 TEST_F(ClientSettingsTest, BarSettingsFillTheirRowsFromZero)
