@@ -285,7 +285,9 @@ bool StoreRegressionLine(chart::ChartState& state, chart::DrawnObjectStore& stor
     // Only the prices and the volumes have values to fit.
     if (area != Price && area != Volume)
         return false;
-    std::vector<float> values(static_cast<std::size_t>(n));
+    // The channels fit a hundred swings a run: one buffer serves them all.
+    thread_local std::vector<float> values;
+    values.resize(static_cast<std::size_t>(n));
     for (int k = 0; k < n; ++k) {
         const PriceBar& bar = state.PriceBars[std::size_t(startBar + k)];
         if (area == Volume)

@@ -3,6 +3,8 @@
 #include <chart/ChartWindowSettings.h>
 #include <chart/DisplayScreens.h>
 
+#include <indicatorsettings/SettingsStore.h>
+
 #include <array>
 
 namespace tools {
@@ -123,7 +125,12 @@ bool ToolAvailable(int16_t mode)
 
 uint32_t ToolColourOf(int entry)
 {
-    return chart::CurrentChartSettings(chart::displayScreens().Settings).colour(entry);
+    // One entry of the colour table, without building the chart settings
+    // around it: the automatic overlays ask for hundreds a run.
+    const SystemColourTable& colours = settingsStore().Colours;
+    if (entry < 1 || entry > colours.size())
+        return chart::Rgb::Black;
+    return static_cast<uint32_t>(colours[entry]);
 }
 
 } // namespace tools

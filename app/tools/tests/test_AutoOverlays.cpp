@@ -7,6 +7,7 @@
 
 #include <tools/AutoOverlays.h>
 
+#include <chart/ActiveCharts.h>
 #include <chart/DisplayScreens.h>
 #include <chart/frmDisplayScreen.h>
 
@@ -15,6 +16,7 @@
 #include <indicators/CalculateInds.h>
 #include <indicatorsettings/SettingsStore.h>
 
+#include <platform/paths.h>
 #include <platform/testing/testing.h>
 
 #include <gtest/gtest.h>
@@ -111,6 +113,7 @@ TEST_F(AutoOverlaysTest, TimeLinesMarkTheTradingHoursOfAnIndexFuturesMinuteChart
     }
     EXPECT_EQ(xs, (std::vector<float>{g.BarToX(31), g.BarToX(271)})) << "10:30 and 14:30";
     EXPECT_EQ(linesOfKind(window, LK::VerticalLine, chart::DisplayAreaId::Volume), 2);
+    snapshot(window->parentWidget(), "tools-time-lines");
 
     // From 11:00 on only the 14:30 line falls in the visible hours.
     window->ZoomIn(61, 361);
@@ -571,6 +574,60 @@ TEST_F(AutoOverlaysTest, ZoomAndRefreshKeepEveryOverlayInPlace)
     EXPECT_EQ(miscLayer(window).commandCount(), miscCommands);
     EXPECT_TRUE(box.messages().empty());
     snapshot(window->parentWidget(), "tools-auto-overlays");
+}
+
+TEST_F(AutoOverlaysTest, AReopenedActiveChartDrawsItsWaveChannelsAndBoxesAgain)
+{
+    programState().CurrentActivePath = m_dir.path() + "/Active";
+    platform::paths::createFolders(m_dir.path() + "/Active");
+    programState().Settings.ElliotFilter = 4;
+    programState().Settings.AutoTrendFactor = 8;
+    frmDisplayScreen* window = chartOf(charttest::walkRecords(300));
+    ASSERT_NE(window, nullptr);
+    tqtest::ScriptedMessageBox box;
+    tools::PlotAutoTrendChannels(*window, 1);
+    tools::PlotElliotWave(*window, 30);
+    tools::DavasBoxes(*window, true);
+    const chart::ChartState& before = window->state();
+    const int channels = linesOfKind(window, LK::AutoTrendChannel);
+    ASSERT_GT(channels, 0);
+
+    std::string name = "Overlays";
+    int16_t isRec = 0;
+    int16_t hold = 0;
+    ASSERT_EQ(window->activeCharts().SaveActiveChart(name, "", isRec, hold), chart::SaveOutcome::Saved);
+    frmDisplayScreen* reopened = chart::displayScreens().OpenActiveChart(name);
+    ASSERT_NE(reopened, nullptr);
+    const chart::ChartState& s = reopened->state();
+    EXPECT_EQ(s.Header.WaveStart, 30);
+    EXPECT_EQ(s.Header.WaveSize, 4);
+    ASSERT_EQ(s.WavePoints.size(), before.WavePoints.size());
+    EXPECT_EQ(s.WavePoints[99].Price, before.WavePoints[99].Price);
+    EXPECT_EQ(s.Header.TrendHugFactor, 8);
+    EXPECT_EQ(linesOfKind(reopened, LK::AutoTrendChannel), channels) << "drawn afresh, not doubled";
+    EXPECT_NE(s.Header.DarvasBoxesShown, 0);
+    EXPECT_FALSE(miscLayer(reopened).empty());
+    EXPECT_TRUE(box.messages().empty());
+}
+
+TEST_F(AutoOverlaysTest, ArcLinesGetTheirArcsWheneverTheLineLayerIsRebuilt)
+{
+    frmDisplayScreen* window = chartOf(charttest::walkRecords(120));
+    ASSERT_NE(window, nullptr);
+    programState().DisplayArcTrends = -1;
+    chart::PictureBox* price = pane(window, Price);
+    const chart::Layer& lines = window->state().Layers.at(Price, chart::LayerId::DrawnLines);
+    tools::RunToolCommand("mnuToolsArc(0)");
+    drag(price, pixel(window, Price, 3000, 12000), pixel(window, Price, 3000, 12000) + QPointF(5, 0));
+    ASSERT_EQ(window->state().Objects.LineCount, 1);
+    EXPECT_EQ(lines.commandCount(), 1u) << "a base line of 5 pixels gets no arcs";
+    tools::RunToolCommand("mnuToolsArc(0)");
+    drag(price, pixel(window, Price, 3000, 12000), pixel(window, Price, 9000, 8000));
+    ASSERT_EQ(window->state().Objects.LineCount, 2);
+    const std::size_t drawn = lines.commandCount();
+    EXPECT_GE(drawn, 5u) << "two base lines and three arcs";
+    window->objectLayers().RePaintLines(Price, chart::LayerId::DrawnLines, true);
+    EXPECT_EQ(lines.commandCount(), drawn);
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 namespace {
@@ -97,6 +98,10 @@ TEST_F(ToolValuesTest, PresetsReplaceThePresetValuesAndKeepTheUsers)
     window.imgValues_Click(4);
     EXPECT_EQ(window.listTexts(), (Texts{"0.00%", "10.00%", "100.00%", "200.00%", "250.00%", "300.00%", "400.00%",
                                          "500.00%"}));
+    if (const char* folder = std::getenv("TQT_CHART_SNAPSHOTS")) {
+        window.show();
+        window.grab().save(QString::fromUtf8(folder) + "/tools-values.png");
+    }
     EXPECT_EQ(window.Label1[4]->font().bold(), true);
     EXPECT_EQ(window.Label1[0]->font().bold(), false);
     window.btnsave_Click();
