@@ -1,7 +1,8 @@
-// The value dialogs of the chart-type commands and the program's own
-// hand-offs of the chart window.
+// The program's own hand-offs of the chart window. The point-and-figure
+// values are asked on the value dialog's page, which the drawing tools
+// install as they start (the chart knows nothing of that dialog); until then
+// a switch to point and figure is abandoned.
 
-#include <chart/ChartTypeDialogs.h>
 #include <chart/ChartWindowCommands.h>
 #include <chart/TickDayStep.h>
 
@@ -11,85 +12,13 @@
 
 #include <print/frmPrintChart.h>
 
-#include <platform/numeric.h>
 #include <platform/paths.h>
-#include <platform/qt/qtplatform.h>
-#include <platform/text.h>
-
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
-
-namespace {
-
-QString number(float value)
-{
-    return platform::qt::toQString(platform::formatNumber(value, "0.####"));
-}
-
-float typed(const QLineEdit* box)
-{
-    return static_cast<float>(platform::text::leadingNumber(platform::qt::fromQString(box->text())));
-}
-
-// Two labelled boxes over the OK and Cancel buttons.
-QGridLayout* valueLayout(QDialog* dialog, const QString& first, QLineEdit* firstBox, const QString& second,
-                         QLineEdit* secondBox, QPushButton* ok, QPushButton* cancel)
-{
-    auto* grid = new QGridLayout(dialog);
-    grid->addWidget(new QLabel(first, dialog), 0, 0);
-    grid->addWidget(firstBox, 0, 1);
-    grid->addWidget(new QLabel(second, dialog), 1, 0);
-    grid->addWidget(secondBox, 1, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    grid->addLayout(buttons, 3, 0, 1, 2);
-    ok->setDefault(true);
-    return grid;
-}
-
-} // namespace
-
-frmGetValues::frmGetValues(const chart::PointFigureValues& offered, QWidget* parent) : QDialog(parent)
-{
-    setWindowTitle(QStringLiteral("Point & Figure Values"));
-    txtBoxSize = new QLineEdit(number(offered.BoxSize), this);
-    txtReversal = new QLineEdit(number(offered.Reversal), this);
-    btnOK = new QPushButton(QStringLiteral("OK"), this);
-    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    valueLayout(this, QStringLiteral("Box Size (cents)"), txtBoxSize, QStringLiteral("Reversal (boxes)"), txtReversal,
-                btnOK, btnCancel);
-    connect(btnOK, &QPushButton::clicked, this, [this] { btnOK_Click(); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancel_Click(); });
-}
-
-void frmGetValues::btnOK_Click()
-{
-    m_answer = {typed(txtBoxSize), typed(txtReversal)};
-    accept();
-}
-
-void frmGetValues::btnCancel_Click()
-{
-    m_answer = {};
-    reject();
-}
 
 namespace chart {
 
 ChartWindowHandOffs ChartWindowHandOffs::programHandOffs()
 {
     ChartWindowHandOffs h;
-    h.AskPointFigureValues = [](const PointFigureValues& offered) {
-        frmGetValues dialog(offered, mainWindowLink().mdiMainStartup);
-        dialog.exec();
-        return dialog.answer();
-    };
     h.AskSwingValues = [](const SwingValues& offered) {
         frmGetSWPFValues dialog(offered, mainWindowLink().mdiMainStartup);
         dialog.exec();

@@ -5,7 +5,6 @@
 
 #include "ChartWindowFixture.h"
 
-#include <chart/ChartTypeDialogs.h>
 #include <chart/ChartWindowCommands.h>
 #include <chart/DataReadout.h>
 #include <chart/DrawnObjects.h>
@@ -61,19 +60,6 @@ TEST(SwingChoice, PeriodsAndVariantsOutsideTheirRangesFallBack)
         EXPECT_EQ(choice.SwingSize, row.wantSize) << row.size;
         EXPECT_EQ(choice.SwingType, row.wantType) << row.type;
     }
-}
-
-TEST(ChartTypeDialogs, TheyOfferTheValuesAndAnswerByTheirButtons)
-{
-    frmGetValues pf({4, 3});
-    EXPECT_EQ(pf.txtBoxSize->text(), QStringLiteral("4"));
-    pf.txtBoxSize->setText(QStringLiteral("12.5"));
-    pf.txtReversal->setText(QStringLiteral("2"));
-    pf.btnOK_Click();
-    EXPECT_EQ(pf.answer().BoxSize, 12.5f);
-    EXPECT_EQ(pf.answer().Reversal, 2);
-    pf.btnCancel_Click();
-    EXPECT_EQ(pf.answer().BoxSize, 0) << "cancelled";
 }
 
 class ChartCommandsTest : public charttest::ChartWindowFixture {

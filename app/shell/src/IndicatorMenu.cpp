@@ -1,7 +1,7 @@
 #include <shell/IndicatorMenu.h>
 
 #include <shell/MainCommands.h>
-#include <shell/frmGetValues.h>
+#include <tools/frmGetValues.h>
 
 #include <chart/DisplayScreens.h>
 #include <chart/frmDisplayScreen.h>
@@ -248,7 +248,7 @@ IndicatorCommands::IndicatorCommands(MainCommands::CommandCollection& commands) 
         if (frmDisplayScreen* window = currentChart())
             window->RestoreVolume();
     };
-    hooks.GetValues = [](int page) { return frmGetValues::Show(page); };
+    hooks.GetValues = tools::ShowStudyValues;
     hooks.ShowIndicatorSettings = [](int id) { SettingsWindows::ShowIndicatorSettings(id); };
     hooks.ShowMyIndicators = [] { SettingsWindows::ShowMyIndicators(); };
 }

@@ -3,7 +3,7 @@
 #include <shell/IndicatorMenu.h>
 #include <shell/IndicatorToolBar.h>
 #include <shell/MainCommands.h>
-#include <shell/frmGetValues.h>
+#include <tools/frmGetValues.h>
 
 #include <indicatorsettings/FactorySettings.h>
 #include <indicatorsettings/SettingsStore.h>
@@ -279,22 +279,22 @@ TEST_F(IndicatorCommandsTest, AFileThatCannotBeWrittenIsToldAndLeftWhole)
 TEST_F(IndicatorCommandsTest, TheValueDialogShowsTheTablesAndHandsBackItsBoxes)
 {
     settingsStore().Tools.BergBarSettings = {0, 14, 3, 0, 0};
-    frmGetValues berg(IndicatorMenu::kBergPage);
+    tools::frmGetValues berg(IndicatorMenu::kBergPage);
     EXPECT_EQ(berg.windowTitle(), "Jim Berg's Blue Bar Volatility");
     EXPECT_EQ(berg.txtJB[0]->text(), "20"); // an empty entry shows its default
     berg.txtJB[1]->setText("12 bars");
     berg.btnPlot_Click();
     EXPECT_TRUE(berg.accepted());
-    EXPECT_EQ(berg.DialogValues(), (std::vector<double>{20, 12, 3, 16711680, 255}));
+    EXPECT_EQ(berg.StudyValues(), (std::vector<double>{20, 12, 3, 16711680, 255}));
 
-    frmGetValues elder(IndicatorMenu::kElderPage);
+    tools::frmGetValues elder(IndicatorMenu::kElderPage);
     tqtest::ScriptedDialogs dialogs;
     dialogs.answerColour(std::nullopt).answerColour(0x00FFFF);
     elder.ColourBox_Click(1); // cancelled: unchanged
     elder.ColourBox_Click(2);
     elder.btnClose_Click();
     EXPECT_FALSE(elder.accepted());
-    EXPECT_EQ(elder.DialogValues(), (std::vector<double>{13, 12, 26, 9, 32768, 255, 0x00FFFF}));
+    EXPECT_EQ(elder.StudyValues(), (std::vector<double>{13, 12, 26, 9, 32768, 255, 0x00FFFF}));
 }
 
 // ---- The indicator tool bar ----

@@ -10,6 +10,10 @@
 #include <common/ToolBarFunctions.h>
 #include <common/frmCalendar.h>
 
+#include <indicatorsettings/SettingsStore.h>
+
+#include <platform/dialogs.h>
+
 #include <platform/msgbox.h>
 #include <platform/numeric.h>
 #include <platform/qt/qtplatform.h>
@@ -24,6 +28,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tools {
@@ -46,6 +51,45 @@ constexpr const char* kArrowCaptions[] = {"Enter Long Trade",  "Exit Long Trade"
                                           "Exit Short Trade",  "Marker Arrow Up",  "Marker Arrow Down"};
 constexpr const char* kFslCaptions[] = {"23.60%", "38.20%", "50.00%", "61.80%", "100%"};
 constexpr float kFslPercents[] = {23.6f, 38.2f, 50, 61.8f, 100};
+
+bool studyPage(int page)
+{
+    return page == GetValuesPage::ElderImpulse || page == GetValuesPage::BergBlueBar;
+}
+
+QColor qtColour(uint32_t rgb)
+{
+    return QColor(int(rgb & 0xFF), int((rgb >> 8) & 0xFF), int((rgb >> 16) & 0xFF));
+}
+
+void setBoxColour(QLabel* box, uint32_t colour)
+{
+    box->setProperty("rgb", colour);
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Window, qtColour(colour));
+    box->setPalette(palette);
+}
+
+uint32_t boxColour(const QLabel* box)
+{
+    return box->property("rgb").toUInt();
+}
+
+QLabel* caption(QWidget* parent, const QString& text, int x, int y)
+{
+    auto* label = new QLabel(text, parent);
+    label->adjustSize();
+    label->move(x, y);
+    return label;
+}
+
+QLineEdit* studyBox(QWidget* parent, const QString& name, const QString& text, int x, int y)
+{
+    auto* box = new QLineEdit(text, parent);
+    box->setObjectName(name);
+    box->setGeometry(x, y, 34, 20);
+    return box;
+}
 
 } // namespace
 
@@ -79,25 +123,39 @@ std::function<int32_t(int32_t)>& ArrowDatePicker()
     return picker;
 }
 
-void ShowGetValues(int page)
+bool ShowGetValues(int page)
 {
     auto& state = programState();
     state.DialogMode = int16_t(page);
+    bool accepted = false;
     {
         frmGetValues window(mainWindowLink().mdiMainStartup);
         if (GetValuesScript())
             GetValuesScript()(window);
         else
             window.exec();
+        accepted = window.accepted();
     }
     state.DialogMode = 0;
+    return accepted;
 }
 
-frmGetValues::frmGetValues(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint)
+std::optional<std::vector<double>> ShowStudyValues(int page)
+{
+    if (!ShowGetValues(page))
+        return std::nullopt;
+    const DialogValueList& v = DialogValues();
+    const std::size_t count = page == GetValuesPage::BergBlueBar ? 5 : 7;
+    return std::vector<double>(v.begin(), v.begin() + std::ptrdiff_t(count));
+}
+
+frmGetValues::frmGetValues(QWidget* parent) : frmGetValues(programState().DialogMode, parent) {}
+
+frmGetValues::frmGetValues(int page, QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint)
 {
     setObjectName("frmGetValues");
     setFont(chart::defaultChartFont());
-    m_page = programState().DialogMode;
+    m_page = page;
     setWindowTitle("Get Values");
     int32_t left = 0;
     int32_t top = 0;
@@ -396,6 +454,21 @@ void frmGetValues::setUpPage()
         row(2, "Inner Band", number(settings.TimeBandInner, nullptr), {});
         Label1[4]->hide();
         break;
+    case GetValuesPage::ElderImpulse:
+    case GetValuesPage::BergBlueBar: {
+        const bool elder = m_page == GetValuesPage::ElderImpulse;
+        caption(elder ? "Elder Impulse System" : "Jim Berg's Blue Bar Volatility",
+                elder ? "Setup the Elder Impulse System" : "Settings for the Blue Bar Volatility System");
+        btnPlot->setText("&OK");
+        hideAllRows();
+        buildStudyFrame(elder);
+        QFrame* frame = elder ? FmeEIS : fmeBerg;
+        showFrame(frame, 480, 250, 1950, elder ? 3225 : 2800);
+        setFixedSize(TwipsToPixels(3150), TwipsToPixels(elder ? 4200 : 3800));
+        const int okTop = elder ? 2900 : 2700;
+        placeButtons(okTop, 2280, okTop + 330 + 30);
+        break;
+    }
     case GetValuesPage::ReversalPoints:
         caption("The 7 Point Reversal Wave", "Number of Points");
         row(0, "Reversal Points", number(v[0], "0"), {});
@@ -410,11 +483,115 @@ void frmGetValues::setUpPage()
     }
 }
 
+void frmGetValues::buildStudyFrame(bool elder)
+{
+    auto* frame = new QFrame(this);
+    frame->setFrameShape(QFrame::StyledPanel);
+    const auto& tools = settingsStore().Tools;
+    if (elder) {
+        FmeEIS = frame;
+        frame->setObjectName("FmeEIS");
+        caption(frame, "Elder Impulse System", 6, 4);
+        caption(frame, "Moving Avg...", 6, 30);
+        caption(frame, "MACD Values...........", 6, 56);
+        for (std::size_t i = 0; i < txtMA.size(); ++i) {
+            const int x = i == 0 ? 90 : 6 + 38 * int(i - 1);
+            const int y = i == 0 ? 26 : 76;
+            txtMA[i] = studyBox(frame, QString("txtMA(%1)").arg(i), QString::number(tools.ElderBarSettings[i]), x, y);
+        }
+        caption(frame, "Trigger Colours.......", 6, 106);
+        const char* labels[] = {"Positive Signal", "Negative Signal", "Neutral Signal"};
+        for (std::size_t i = 0; i < PicEIS.size(); ++i) {
+            const int y = 128 + 26 * int(i);
+            PicEIS[i] = colourBox(frame, QString("PicEIS(%1)").arg(i), uint32_t(tools.ElderBarSettings[4 + i]));
+            PicEIS[i]->move(6, y);
+            caption(frame, labels[i], 34, y + 2);
+        }
+        return;
+    }
+    fmeBerg = frame;
+    frame->setObjectName("fmeBerg");
+    caption(frame, "Jim Berg System", 6, 4);
+    const char* labels[] = {"Period", "ATR Value", "ATR Multi"};
+    const char* defaults[] = {"20", "10", "2"};
+    for (std::size_t i = 0; i < txtJB.size(); ++i) {
+        const float value = tools.BergBarSettings[i];
+        const int y = 26 + 26 * int(i);
+        txtJB[i] = studyBox(frame, QString("txtJB(%1)").arg(i),
+                            value != 0 ? platform::qt::toQString(platform::generalNumber(value)) : defaults[i], 6, y);
+        caption(frame, labels[i], 46, y + 2);
+    }
+    caption(frame, "Trigger Colours.......", 6, 106);
+    const float entry = tools.BergBarSettings[3];
+    const float exit = tools.BergBarSettings[4];
+    const uint32_t colours[] = {entry != 0 ? uint32_t(platform::toInt32(entry)) : 16711680u,
+                                exit != 0 ? uint32_t(platform::toInt32(exit)) : 255u};
+    const char* boxLabels[] = {"Entry Signal", "Exit Signal"};
+    for (std::size_t i = 0; i < PicJB.size(); ++i) {
+        const int y = 128 + 26 * int(i);
+        PicJB[i] = colourBox(frame, QString("PicJB(%1)").arg(i), colours[i]);
+        PicJB[i]->move(6, y);
+        caption(frame, boxLabels[i], 34, y + 2);
+    }
+}
+
+QLabel* frmGetValues::colourBox(QWidget* parent, const QString& name, uint32_t colour)
+{
+    auto* box = new QLabel(parent);
+    box->setObjectName(name);
+    box->setFrameShape(QFrame::Box);
+    box->setAutoFillBackground(true);
+    box->resize(24, 20);
+    box->setCursor(Qt::PointingHandCursor);
+    box->installEventFilter(this);
+    setBoxColour(box, colour);
+    return box;
+}
+
+std::vector<QLabel*> frmGetValues::colourBoxes() const
+{
+    if (m_page == GetValuesPage::BergBlueBar)
+        return {PicJB.begin(), PicJB.end()};
+    if (m_page == GetValuesPage::ElderImpulse)
+        return {PicEIS.begin(), PicEIS.end()};
+    return {};
+}
+
+std::vector<double> frmGetValues::StudyValues() const
+{
+    std::vector<double> values;
+    if (m_page == GetValuesPage::BergBlueBar)
+        for (const QLineEdit* box : txtJB)
+            values.push_back(leading(box));
+    else if (m_page == GetValuesPage::ElderImpulse)
+        for (const QLineEdit* box : txtMA)
+            values.push_back(leading(box));
+    for (const QLabel* box : colourBoxes())
+        values.push_back(double(boxColour(box)));
+    return values;
+}
+
+void frmGetValues::ColourBox_Click(int index)
+{
+    const auto boxes = colourBoxes();
+    if (index < 0 || index >= int(boxes.size()))
+        return;
+    const auto chosen = platform::dialogs().chooseColour(m_lastColour, "Colour");
+    if (!chosen)
+        return;
+    m_lastColour = *chosen;
+    setBoxColour(boxes[std::size_t(index)], *chosen);
+}
+
 void frmGetValues::btnPlot_Click()
 {
     DialogValueList& v = DialogValues();
     for (int i = 0; i < 3; ++i)
         v[std::size_t(i)] = leading(txtValue[std::size_t(i)]);
+    if (studyPage(m_page)) {
+        const std::vector<double> values = StudyValues();
+        std::copy(values.begin(), values.end(), v.begin());
+    }
     if (m_page == GetValuesPage::ArrowAtPrice) {
         if (v[0] == 0) {
             platform::MsgBox("A date must be entered.", platform::MB_Critical, "Date Error");
@@ -522,6 +699,14 @@ bool frmGetValues::txtValue_KeyPress(int rowIndex, int16_t keyCode)
 
 bool frmGetValues::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::MouseButtonRelease) {
+        const auto boxes = colourBoxes();
+        for (std::size_t i = 0; i < boxes.size(); ++i)
+            if (watched == boxes[i]) {
+                ColourBox_Click(int(i));
+                return true;
+            }
+    }
     auto* box = qobject_cast<QLineEdit*>(watched);
     if (!box)
         return QDialog::eventFilter(watched, event);

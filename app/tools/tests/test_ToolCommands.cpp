@@ -165,6 +165,24 @@ TEST_F(ToolCommandsTest, TheFibonacciStopLossPageKeepsThePreselectedPercentage)
     EXPECT_EQ(programState().ToolMode, 0);
 }
 
+// The chart's switch to point and figure asks on page 2.
+TEST_F(ToolCommandsTest, ThePointAndFigurePageOffersTheValuesAndAnswersByItsButtons)
+{
+    ASSERT_TRUE(chart::chartHandOffs().AskPointFigureValues);
+    onDialog([](tools::frmGetValues& page) {
+        EXPECT_EQ(page.txtValue[0]->text(), QStringLiteral("4"));
+        page.txtValue[0]->setText(QStringLiteral("12.5"));
+        page.txtValue[1]->setText(QStringLiteral("2"));
+        page.btnPlot_Click();
+    });
+    chart::PointFigureValues answer = chart::chartHandOffs().AskPointFigureValues({4, 3});
+    EXPECT_EQ(answer.BoxSize, 12.5f);
+    EXPECT_EQ(answer.Reversal, 2);
+    onDialog([](tools::frmGetValues& page) { page.btnClose_Click(); });
+    answer = chart::chartHandOffs().AskPointFigureValues({4, 3});
+    EXPECT_EQ(answer.BoxSize, 0) << "cancelled";
+}
+
 TEST_F(ToolCommandsTest, TheReversalPointsPageRefusesCountsOutsideThreeToSeventy)
 {
     tqtest::ScriptedMessageBox box;
@@ -451,16 +469,18 @@ namespace {
 // line, a vertical line through an indicator pane and arrows.
 TEST_F(ToolCommandsTest, PagesAndToolsAsTheUserSeesThem)
 {
-    for (int page : {0, 1, 2, 4, 5, 6, 7, 8, 9, 10, 13, 16}) {
+    for (int page : {0, 1, 2, 4, 5, 6, 7, 8, 9, 10, 13, 14, 15, 16}) {
         programState().DialogMode = int16_t(page);
         tools::DialogValues() = {1.5, 2, 3, 5, 0, 0, 0};
         tools::frmGetValues window;
         window.show();
         EXPECT_NE(window.windowTitle(), "Get Values") << page;
         // Every shown control lies inside the window.
-        for (QWidget* child : window.findChildren<QWidget*>())
-            if (child->isVisibleTo(&window) && child->parentWidget() == &window)
+        for (QWidget* child : window.findChildren<QWidget*>()) {
+            if (child->isVisibleTo(&window) && child->parentWidget() == &window) {
                 EXPECT_TRUE(window.rect().contains(child->geometry())) << page << " " << child->objectName().toStdString();
+            }
+        }
         snapshot(&window, "tools-page-" + std::to_string(page));
     }
     programState().DialogMode = 0;

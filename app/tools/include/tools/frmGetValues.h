@@ -1,11 +1,12 @@
 #pragma once
-// The tool parameter dialog: one small modal window with a page for each
-// drawing tool that needs values before it runs (programState().DialogMode
-// is the page). Every page reuses three value rows (prompt, text box, unit)
-// and at most one option frame: the hug factors, the arrow type or the
-// Fibonacci stop-loss percentages. The window draws nothing; its opener
-// puts the current values into DialogValues, shows it, and acts on the
-// values afterwards.
+// The program's value dialog: one small modal window with a page for each
+// drawing tool or chart study that needs values before it runs
+// (programState().DialogMode is the page). Every page reuses three value
+// rows (prompt, text box, unit) and at most one frame: the hug factors, the
+// arrow type, the Fibonacci stop-loss percentages, or the Elder impulse and
+// Berg blue-bar settings with their colour boxes. The window draws nothing;
+// its opener puts the current values into DialogValues, shows it, and acts
+// on the values afterwards.
 //
 // Closed by its title bar, the window counts as closed by its Close button.
 
@@ -14,6 +15,8 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <vector>
 
 class QFrame;
 class QLabel;
@@ -42,6 +45,8 @@ inline constexpr int ArrowAtPrice = 8;
 inline constexpr int TimePosts = 9;
 inline constexpr int FibStopLoss = 10;
 inline constexpr int TimeBands = 13;
+inline constexpr int ElderImpulse = 14;
+inline constexpr int BergBlueBar = 15;
 inline constexpr int ReversalPoints = 16;
 } // namespace GetValuesPage
 
@@ -49,9 +54,16 @@ class frmGetValues : public QDialog {
 public:
     // Builds the page of programState().DialogMode from DialogValues.
     explicit frmGetValues(QWidget* parent = nullptr);
+    // The given page, whatever DialogMode holds.
+    explicit frmGetValues(int page, QWidget* parent = nullptr);
     ~frmGetValues() override;
 
     int page() const { return m_page; }
+    // Closed by OK (or Plot).
+    bool accepted() const { return result() == QDialog::Accepted; }
+    // The study pages' values as OK hands them back: the leading number of
+    // each text box, then the colours of the colour boxes.
+    std::vector<double> StudyValues() const;
 
     void btnPlot_Click();
     void btnClose_Click();
@@ -65,6 +77,9 @@ public:
     // Whether a key typed into value row `row` is taken (the number filter;
     // a point only where the page takes decimals).
     bool txtValue_KeyPress(int row, int16_t keyCode);
+    // A colour box of the study pages: the colour dialog opens on the colour
+    // it gave last in this window; cancelling leaves the box as it was.
+    void ColourBox_Click(int index);
 
     QLabel* labTitle = nullptr;
     std::array<QLabel*, 5> Label1{};   // prompts of rows 0 to 2, units of rows 0 and 1
@@ -83,6 +98,12 @@ public:
     std::array<QRadioButton*, 6> optArrType{};
     QFrame* FmeFSL = nullptr;
     std::array<QRadioButton*, 5> optFSL{};
+    QFrame* FmeEIS = nullptr;
+    std::array<QLineEdit*, 4> txtMA{};
+    std::array<QLabel*, 3> PicEIS{};
+    QFrame* fmeBerg = nullptr;
+    std::array<QLineEdit*, 3> txtJB{};
+    std::array<QLabel*, 2> PicJB{};
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -96,15 +117,22 @@ private:
     void placeButtons(int okTop, int okLeft, int closeTop);
     void showFrame(QFrame* frame, int top, int left, int width, int height);
     bool decimalsIn(int row) const;
+    void buildStudyFrame(bool elder);
+    QLabel* colourBox(QWidget* parent, const QString& name, uint32_t colour);
+    std::vector<QLabel*> colourBoxes() const;
 
     int m_page = 0;
     bool m_closedByButton = false;
+    uint32_t m_lastColour = 0;
 };
 
 // Shows the page modally with DialogValues as its inputs and puts
-// DialogMode back to 0 afterwards. A test may take the place of the modal
-// loop: the script runs on the built window instead.
-void ShowGetValues(int page);
+// DialogMode back to 0 afterwards; whether OK closed it. A test may take the
+// place of the modal loop: the script runs on the built window instead.
+bool ShowGetValues(int page);
+// A study page (Elder impulse or Berg blue bar): its values after OK,
+// nothing after Close.
+std::optional<std::vector<double>> ShowStudyValues(int page);
 std::function<void(frmGetValues&)>& GetValuesScript();
 
 // Picks the date of the arrow page starting at a day serial (0 today): the
