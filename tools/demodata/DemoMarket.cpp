@@ -101,7 +101,7 @@ std::string randomCode(NormalSource& random, int length, std::set<std::string>& 
 std::vector<Instrument> makeInstruments(NormalSource& random, const DemoSize& size, int dayCount)
 {
     std::vector<Instrument> instruments;
-    std::set<std::string> used = {"BHP"};
+    std::set<std::string> used = {"BHP", "XJO"};
     auto share = [&](std::string code, int dataCode) {
         Instrument i;
         i.code = std::move(code);
@@ -257,6 +257,16 @@ DemoReport buildDemoInstall(const std::string& folder, const DemoSize& size)
     NormalSource random(size.seed);
     auto days = tradingDays(size.lastDay, size.years);
     auto instruments = makeInstruments(random, size, static_cast<int>(days.size()));
+    // The share index, on a walk of its own so the shares' prices stay as
+    // the seed makes them; the index-futures tools draw on its chart.
+    Instrument index;
+    index.code = "XJO";
+    index.price = 480000;
+    index.drift = 0.0002;
+    index.sigma = 0.008;
+    index.volume = 4e8;
+    index.lastDay = static_cast<int>(days.size()) - 1;
+    NormalSource indexRandom(size.seed + 1);
     auto priceFolder = platform::paths::join(folder, "Temp/DemoPrices");
     DemoReport report;
     for (std::size_t d = 0; d < days.size(); ++d) {
@@ -273,6 +283,8 @@ DemoReport buildDemoInstall(const std::string& folder, const DemoSize& size)
             text += nextLine(instrument, random, date);
             ++lines;
         }
+        text += nextLine(index, indexRandom, date);
+        ++lines;
         auto file = platform::paths::join(priceFolder, date + ".TXT");
         if (!writeScratchFile(file, text))
             return failed("The price file " + file + " could not be written.");
@@ -299,7 +311,7 @@ DemoReport buildDemoInstall(const std::string& folder, const DemoSize& size)
     if (!writeHistoricalSet(folder, size.lastDay))
         return failed("The historical data set of " + folder + " could not be written.");
     report.ok = true;
-    report.message = "Built " + folder + ": " + std::to_string(instruments.size()) + " instruments, "
+    report.message = "Built " + folder + ": " + std::to_string(instruments.size() + 1) + " instruments, "
         + std::to_string(report.days) + " trading days, " + std::to_string(report.lines) + " price lines.";
     return report;
 }

@@ -14,6 +14,9 @@
 
 #include <signals/TradeLists.h>
 
+#include <tools/AnalysisTools.h>
+#include <tools/WindowTools.h>
+
 #include <platform/msgbox.h>
 
 #include <QAction>
@@ -44,6 +47,10 @@ ChartCalls ChartWindowCalls()
     calls.RemoveOverlay = [](frmDisplayScreen& window) { window.RemoveOverlay(); };
     calls.ChangeScale = [](frmDisplayScreen& window) { window.ChangeScaleSettings(false); };
     calls.AdjustFile = [](frmDisplayScreen& window) { window.AdjustFile(); };
+    calls.ExtendLine = [](frmDisplayScreen& window) {
+        if (tools::WindowTools* tools = tools::WindowTools::of(window))
+            tools::ExtendLine(*tools);
+    };
     // The readout back at the chart's default bar, the data window gone.
     calls.DisplayDataValues = [](frmDisplayScreen& window) {
         window.DisplayDataValues(0);

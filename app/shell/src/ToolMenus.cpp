@@ -6,6 +6,7 @@
 #include <shell/ChartContextMenu.h>
 #include <shell/mdiMainStartup.h>
 
+#include <tools/AnalysisTools.h>
 #include <tools/ToolCommands.h>
 #include <tools/WindowTools.h>
 
@@ -15,7 +16,9 @@
 #include <common/ProgramState.h>
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 
 namespace {
 
@@ -27,11 +30,37 @@ const char* const kToolEndingMenus[] = {"mmFile",     "mmIndicatorMenu", "mmView
                                         "MMTools",    "MMOptions",       "MMMarket", "MMFund",
                                         "MMRiskMngr", "MMPortfolio",     "MMWindow", "MMOptimisation"};
 
+// Runs a command when the left button is released over a picture button.
+class ButtonClick : public QObject {
+public:
+    ButtonClick(QLabel* button, std::function<void()> run) : QObject(button), m_run(std::move(run))
+    {
+        button->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::MouseButtonRelease)
+            return QObject::eventFilter(watched, event);
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton && static_cast<QWidget*>(watched)->rect().contains(mouse->position().toPoint()))
+            m_run();
+        return true;
+    }
+
+private:
+    std::function<void()> m_run;
+};
+
 } // namespace
 
 void mdiMainStartup::registerToolCommands()
 {
     tools::InstallChartTools();
+    tools::InstallAnalysisTools();
+    if (imgSPIMaster)
+        new ButtonClick(imgSPIMaster, [] { tools::RunToolCommand("imgSPIMaster"); });
     auto& host = tools::toolHost();
     host.ClearToolMode = [this](bool checked) { ClearToolMode(checked); };
     host.SetChecked = [this](const std::string& item, bool checked) {

@@ -1,5 +1,6 @@
 #include <tools/ToolCommands.h>
 
+#include <tools/AnalysisTools.h>
 #include <tools/ArrowPlacement.h>
 #include <tools/AutoOverlays.h>
 #include <tools/ToolCursors.h>
@@ -201,6 +202,26 @@ std::vector<ToolCommand> buildCommands()
     }, [] { return bool(chartToolRoutines().GannFanRatios); });
     add("mnuToolsSRPrice", SupportLineAtPriceCommand, chartRoutine(&ChartToolRoutines::DrawFixedSRLine));
     add("mnuToolsTrendProperties", TrendLinePropertiesCommand, chartOpen);
+    // The "&Derivatives" menu's time lines and strike zones, and the SPI
+    // master grid of the main tool bar.
+    add("mnuoptions(2)", [] {
+        if (WindowTools* tools = currentTools())
+            DrawOptionExpiryLines(*tools);
+    }, chartOpen);
+    add("mnuoptions(3)", [] {
+        float strike = 0;
+        float step = 0;
+        int16_t zones = 0;
+        if (!AskStrikeZone(strike, step, zones))
+            return;
+        EraseDialogValues();
+        if (WindowTools* tools = currentTools())
+            DrawStrikeZone(*tools, strike, step, zones);
+    }, chartOpen);
+    add("imgSPIMaster", [] {
+        if (WindowTools* tools = currentTools())
+            PlotSPIMasterGrid(*tools);
+    }, chartOpen);
     // Undo: the main tool bar's "UnDo Last Drawing Tool".
     add("imgTBButton(8)", [] {
         if (frmDisplayScreen* chart = currentChart())

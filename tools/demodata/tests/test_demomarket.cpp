@@ -52,7 +52,7 @@ TEST(DemoMarket, BuildsAnInstallFolderThroughTheImport)
     ReadEODDataRecordByDate(bhp.c_str(), serial(2023, 12, 25), &christmas);
     EXPECT_EQ(christmas.Date, serial(2023, 12, 25));
     EXPECT_EQ(christmas.TradingFlag, 2);
-    EXPECT_EQ(FileCount((folder + "/data/asx/*.EOD").c_str()), 14);
+    EXPECT_EQ(FileCount((folder + "/data/asx/*.EOD").c_str()), 15); // with the index XJO
     EXPECT_EQ(FileCount((folder + "/data/opt/*.EOD").c_str()), 2);
     EXPECT_EQ(FileCount((folder + "/HistoricalCD/*.EOD").c_str()), 2);
     EXPECT_EQ(platform::readTextFile(platform::paths::join(folder, "HistoricalCD/LASTDATE.DAT")),
