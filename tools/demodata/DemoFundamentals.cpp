@@ -1,4 +1,5 @@
 #include "DemoFundamentals.h"
+#include "DemoMarket.h"
 
 #include <common/DataBaseDef.h>
 #include <common/DataFiles.h>
@@ -345,6 +346,8 @@ std::string addDemoFundamentals(const std::string& folder, int32_t lastDay, uint
     for (const auto& name : platform::paths::list(state.CurrentDataPath, "???.EOD")) {
         Company company;
         company.code = platform::text::upper(platform::paths::stem(name));
+        if (company.code == kIndexCode)
+            continue; // an index has no company behind it
         company.path = platform::paths::join(state.CurrentDataPath, name);
         company.lastClose = DataFileRoutines::ReadLastClose(company.path);
         company.firstDate = platform::toInt32(state.EodHeaderBuffer.FirstDate);

@@ -101,7 +101,7 @@ std::string randomCode(NormalSource& random, int length, std::set<std::string>& 
 std::vector<Instrument> makeInstruments(NormalSource& random, const DemoSize& size, int dayCount)
 {
     std::vector<Instrument> instruments;
-    std::set<std::string> used = {"BHP", "XJO"};
+    std::set<std::string> used = {"BHP", kIndexCode};
     auto share = [&](std::string code, int dataCode) {
         Instrument i;
         i.code = std::move(code);
@@ -260,7 +260,7 @@ DemoReport buildDemoInstall(const std::string& folder, const DemoSize& size)
     // The share index, on a walk of its own so the shares' prices stay as
     // the seed makes them; the index-futures tools draw on its chart.
     Instrument index;
-    index.code = "XJO";
+    index.code = kIndexCode;
     index.price = 480000;
     index.drift = 0.0002;
     index.sigma = 0.008;

@@ -8,6 +8,9 @@
 
 namespace demodata {
 
+// The share index the demo market carries beside its shares.
+inline constexpr const char* kIndexCode = "XJO";
+
 struct DemoSize {
     int shares = 270;   // "ASX" codes of three letters (BHP among them)
     int longCodes = 15; // "ASX" codes of four letters
