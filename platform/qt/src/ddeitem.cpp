@@ -111,13 +111,19 @@ void DdeItemServer::acceptConnections()
             poke->finished = true;
             forget(socket);
             poke->text.append(socket->read(kMaxPokeBytes + 1 - poke->text.size()));
+            // The receiver may close its window, and so this item, on the
+            // text it is handed ("FIN"): the socket whose signal runs here
+            // must then outlive the server, and the handler the item.
+            socket->setParent(nullptr);
             socket->deleteLater();
             if (poke->text.size() > kMaxPokeBytes)
                 return;
             // A connection without text (another server asking whether
             // this one lives) is no poke.
-            if (m_onPoke && !poke->text.isEmpty())
-                m_onPoke(poke->text.toStdString());
+            if (!m_onPoke || poke->text.isEmpty())
+                return;
+            const auto onPoke = m_onPoke;
+            onPoke(poke->text.toStdString());
         };
         // Never more than one byte past the limit is held.
         socket->setReadBufferSize(kMaxPokeBytes + 1);

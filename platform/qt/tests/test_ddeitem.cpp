@@ -2,6 +2,8 @@
 
 #include <platform/testing/testing.h>
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -197,6 +199,24 @@ TEST_F(DdeItemTest, OnlyTheUserCanReachTheItem)
     struct stat socket {};
     ASSERT_EQ(::stat(platform::qt::ddeItemAddress("TQ-Test", "DDEImportItem").c_str(), &socket), 0);
     EXPECT_EQ(socket.st_mode & 0077, 0u);
+}
+
+TEST_F(DdeItemTest, TheReceiverMayEndTheItemOnAPoke)
+{
+    // A window that closes on "FIN" destroys its item inside the delivery.
+    std::unique_ptr<DdeItemServer> server;
+    server = std::make_unique<DdeItemServer>("TQ-Test", "Item", [&, this](const std::string& text) {
+        m_pokes.push_back(text);
+        server.reset();
+        m_pokes.push_back("closed");
+    });
+    ASSERT_TRUE(pokeDdeItem("TQ-Test", "Item", "FIN"));
+    waitForPokes(2);
+    // Let the connection's deferred deletion run after its server is gone.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(m_pokes, (std::vector<std::string>{"FIN", "closed"}));
+    EXPECT_EQ(server, nullptr);
+    EXPECT_FALSE(pokeDdeItem("TQ-Test", "Item", "again", 200));
 }
 
 TEST_F(DdeItemTest, NobodyListeningGivesFalse)
