@@ -4,6 +4,7 @@
 #include "DemoAlarms.h"
 #include "DemoFundamentals.h"
 #include "DemoMarket.h"
+#include "DemoPortfolio.h"
 
 #include <common/DataBaseDef.h>
 
@@ -49,6 +50,10 @@ int main(int argc, char** argv)
         return 1;
     }
     if (const std::string failure = demodata::addDemoAlarms(argv[1], todaySerial()); !failure.empty()) {
+        std::cerr << failure << "\n";
+        return 1;
+    }
+    if (const std::string failure = demodata::addDemoPortfolio(argv[1], size.lastDay); !failure.empty()) {
         std::cerr << failure << "\n";
         return 1;
     }

@@ -25,6 +25,7 @@
 #include <signals/frmFloatAutoPlay.h>
 
 #include <watch/frmAlarmMngr.h>
+#include <portfolio/frmPortfolioMainStartup.h>
 
 #include <common/DataFileRoutines.h>
 #include <common/DataFiles.h>
@@ -349,6 +350,9 @@ void mdiMainStartup::registerHandlers()
         m_commands.setHandler(ItemName("mnuServices", index), [this, index] { mnuServices_Click(index); });
     m_commands.setHandler("mnuMktAlarmView", [this] { mnuMktAlarmView_Click(); });
     m_commands.setHandler("mnuFund(1)", [this] { frmFundamental4::ShowFromMenu(this); });
+    m_commands.setHandler("mnuPortShowPortfolio", [this] { mnuPortShowPortfolio_Click(); });
+    portfolioWindow.IsOpen = [] { return PortfolioWindow::IsOpen(); };
+    portfolioWindow.Unload = [] { PortfolioWindow::Unload(); };
     registerChartMenuHandlers();
     registerChartCommands();
     m_mainMenus = new MainMenuCommands(*this);
@@ -364,6 +368,15 @@ void mdiMainStartup::mnuMktAlarmView_Click()
     WindowOpenFlags[kAlarmManagerWindow] = true;
     if (!wasOpen)
         connect(window, &QObject::destroyed, this, [this] { WindowOpenFlags[kAlarmManagerWindow] = false; });
+}
+
+void mdiMainStartup::mnuPortShowPortfolio_Click()
+{
+    const bool wasOpen = PortfolioWindow::IsOpen();
+    frmPortfolioMainStartup* window = PortfolioWindow::ShowPortfolioWindow(this);
+    WindowOpenFlags[kPortfolioWindow] = true;
+    if (!wasOpen)
+        connect(window, &QObject::destroyed, this, [this] { WindowOpenFlags[kPortfolioWindow] = false; });
 }
 
 void mdiMainStartup::SetupNewScreen()

@@ -329,6 +329,7 @@ Result<Recordset> Database::openRecordset(std::string_view sql, const Params& pa
         row.values.reserve(static_cast<std::size_t>(count - first));
         if (plain)
             row.rowid = sqlite3_column_int64(statement.get(), 0);
+        row.values.reserve(static_cast<std::size_t>(count - first));
         for (int c = first; c < count; ++c)
             row.values.push_back(Internal::readColumn(statement.get(), c,
                                                       records.m_declaredTypes[static_cast<std::size_t>(c - first)]));

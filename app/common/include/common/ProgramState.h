@@ -247,6 +247,10 @@ struct ProgramState {
     // The portfolio database the portfolio window opens when it loads; the
     // command item sets it.
     std::string CurrentPortfolioFile;
+    // Set by typing into an editing window that saves on request (the
+    // portfolio note pads), cleared by saving; closing such a window while
+    // it is set asks first.
+    bool UnsavedChanges = false;
 
     // The list the auto-play panel plays next, filled by the window that
     // shows it (ChartLists.h).

@@ -129,6 +129,9 @@ public:
     // open one and brings it to the front.
     void ShowMktAlarms();
     void mnuMktAlarmView_Click();
+    // "&View Portfolio....": the portfolio main window, made when none is
+    // open, brought to the front.
+    void mnuPortShowPortfolio_Click();
     void PlotOptimisedIndicator(int16_t whichIndicator);
     // The back-test of the current chart's signal marks for the optimiser
     // (0 long, 1 short, 2 both); message 1049 when the chart has none.
@@ -144,6 +147,7 @@ public:
     std::array<std::array<int32_t, 2>, kSecondaryWindows> WindowPositions{};
     bool AlwaysNewHistoryChart = false;
     static constexpr int kAlarmManagerWindow = 0;
+    static constexpr int kPortfolioWindow = 1;
 
     // The chart tab bar: rebuilds the tabs from the chart windows in use
     // and marks the current chart's tab; marks the current chart's tab;

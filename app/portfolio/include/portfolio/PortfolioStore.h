@@ -1,0 +1,145 @@
+#pragma once
+// The current portfolio: its holdings as the portfolio windows see them (a
+// copy of tblSummary with the value and profit computed), the selected
+// holding and the file's path and name. Portfolio files are databases named
+// NAME.TWP in the portfolio folder, made from the template Common\Blank.TWP
+// and opened through DataBaseDef::OpenPortfolioDatabase, which keeps the
+// open database and its summary record set for every portfolio window.
+//
+// Money is Currency (ten-thousandths) from the database to the screen; units
+// and units per contract are plain numbers.
+
+#include <platform/db/database.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace PortfolioStore {
+
+using platform::db::Currency;
+
+// One holding (one instrument in one position) of the current portfolio.
+// Texts are trimmed and cut to the widths the database gives them.
+struct HoldingSummary {
+    std::string ASXCode;         // 20 characters
+    std::string Market;          // 20; blank means "ASX" wherever a market is looked up
+    std::string TradePosition;   // 10; a first "S" (capital) marks a short position
+    std::string SecurityType;    // 10
+    std::string SecuritySubType; // 10
+    std::string CompanyName;     // 30
+    double NumOfUnits = 0;       // contracts for derivatives
+    Currency TotalCost;
+    Currency CurrentPrice;       // per unit, at the last price update
+    Currency CurrentValue;       // units per contract x price x units
+    Currency Profit;             // value less cost (long) or cost less value (short)
+    // Profit as a fraction of the cost (long) or the value (short), a divisor
+    // of 0 taken as 1; what the windows show while profit is a percentage.
+    double ProfitFraction = 0;
+    int32_t ExpiryDate = 0;
+    int32_t LastUpDate = 0;
+    int32_t LastAcquiredDate = 0;
+    int16_t RowIndex = 0; // the holding's own 1-based index; the grid's row data
+    int32_t Id = 0;       // key of the tblSummary row
+    double SharesPerContract = 1; // as stored (0 and 0.4 count as 1 for the value)
+    int32_t ReservedUnits = 0;    // reserved against written options
+    int32_t ReservedUntil = 0;
+    uint8_t ReservedType = 0;
+
+    bool isShort() const { return !TradePosition.empty() && TradePosition[0] == 'S'; }
+};
+
+inline constexpr int kMaxHoldings = 512;
+inline constexpr const char* kNoPortfolioLabel = "None Selected";
+
+// The shared state of the current portfolio. The path itself is
+// programState().CurrentPortfolioFile (CurrentPortfolioPath()), which
+// other parts may set to a file name before the portfolio window loads.
+struct PortfolioState {
+    // Element 0 is unused: holdings are numbered from 1 to HoldingCount.
+    std::vector<HoldingSummary> HoldingSummaries = std::vector<HoldingSummary>(1);
+    int16_t HoldingCount = 0;
+    int16_t SelectedHoldingIndex = 0;
+    // Set by a caller that put a file name into the path and wants the
+    // portfolio list to select it.
+    bool PortfolioNameGiven = false;
+    // The caption of the main window's name label: "None Selected", then the
+    // file name of the current portfolio in capitals (SUPER01.TWP).
+    std::string NameLabel = kNoPortfolioLabel;
+    // The summary grid's rows that hold a holding after its last fill.
+    int16_t SummaryRowCount = 0;
+    // The date up to which prices were last brought ("Last Portfolio
+    // Update"), read when the main window loads.
+    int32_t LastPortfolioUpdate = 0;
+
+    HoldingSummary& holding(int index) { return HoldingSummaries.at(static_cast<std::size_t>(index)); }
+};
+PortfolioState& portfolioState();
+std::string& CurrentPortfolioPath();
+
+// ---- Valuation -----------------------------------------------------------------
+
+// amount x factor, rounded to the nearest ten-thousandth (halves to even).
+Currency Times(Currency amount, double factor);
+// The units per contract the value counts: the stored figure rounded to a
+// whole number, 1 when that is 0.
+int32_t ValueMultiplier(double sharesPerContract);
+// Sets CurrentValue, Profit and ProfitFraction from the price, units, cost
+// and position.
+void ValueHolding(HoldingSummary& holding);
+// Profit recomputed from the value and cost already held.
+void ComputeProfit(HoldingSummary& holding);
+
+// ---- Reading the summary -------------------------------------------------------
+
+struct ReadResult {
+    std::vector<HoldingSummary> holdings; // element 0 unused
+    std::string error;                    // empty when read
+};
+// Reads every row of an open tblSummary record set, from its first row, in
+// its order. An empty LastAcquiredDate becomes today; a row with another
+// empty column, units per contract beyond the 16-bit range after rounding,
+// or more than 512 rows cannot be read.
+ReadResult ReadHoldings(platform::db::Recordset& summary, int32_t today);
+
+// Reads the shared summary record set into the state (holdings, count,
+// row indices). False, with the state unchanged, when it cannot be read.
+bool LoadHoldingsFromSummary(std::string* error = nullptr);
+
+// ---- Portfolio files -----------------------------------------------------------
+
+inline constexpr const char* kTemplateName = "Blank.TWP";
+
+// The portfolio folder: "Path Portfolio", else the install folder's
+// "Portfolios".
+std::string PortfolioFolder();
+// Common\Blank.TWP of the install folder (found whatever its case).
+std::string TemplatePath();
+// Whether a path names the template ("BLANK." anywhere, any case).
+bool IsTemplatePath(const std::string& path);
+
+// The file name of a typed portfolio name: trimmed, cut at its first ".",
+// "!" after a reserved device name, then ".TWP". Empty for a blank name.
+std::string PortfolioFileName(const std::string& typedName);
+
+enum class CreateOutcome { Created, Cancelled, NoTemplate, BadName, Exists, Failed };
+struct CreateResult {
+    CreateOutcome outcome = CreateOutcome::Cancelled;
+    std::string path; // the new file (or the one that exists)
+};
+// Asks for a name and copies the template into the portfolio folder,
+// showing the system's messages for a missing template, a bad character and
+// a file that exists. Nothing is opened here.
+CreateResult CreatePortfolioFile();
+
+// The note-pad file of a portfolio beside it in folder: the capitals of its
+// file name cut before their first "TWP", then "TWN" (MYFUND.TWP gives
+// MYFUND.TWN). Empty when the name holds no "TWP".
+std::string NotePadPath(const std::string& folder, const std::string& fileName);
+// The note's text, trimmed; empty when the file is missing.
+std::string ReadNotePad(const std::string& path);
+// Writes the trimmed text as the whole file (atomically), or removes the
+// file when the text is blank. True when the file holds the note.
+bool SaveNotePad(const std::string& path, const std::string& text);
+
+} // namespace PortfolioStore

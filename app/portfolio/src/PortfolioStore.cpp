@@ -1,0 +1,294 @@
+#include <portfolio/PortfolioStore.h>
+
+#include <common/DataBaseDef.h>
+#include <common/DataFiles.h>
+#include <common/MiscFunctions.h>
+#include <common/ProgramState.h>
+
+#include <platform/files.h>
+#include <platform/msgbox.h>
+#include <platform/numeric.h>
+#include <platform/paths.h>
+#include <platform/text.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+namespace PortfolioStore {
+
+using platform::db::Value;
+using platform::text::trim;
+
+PortfolioState& portfolioState()
+{
+    static PortfolioState state;
+    return state;
+}
+
+std::string& CurrentPortfolioPath()
+{
+    return programState().CurrentPortfolioFile;
+}
+
+// ---- Valuation -----------------------------------------------------------------
+
+Currency Times(Currency amount, double factor)
+{
+    const long double exact = static_cast<long double>(amount.raw()) * static_cast<long double>(factor);
+    long double whole = std::nearbyint(exact); // the default rounding: halves to even
+    if (whole > static_cast<long double>(std::numeric_limits<int64_t>::max()))
+        whole = static_cast<long double>(std::numeric_limits<int64_t>::max());
+    if (whole < static_cast<long double>(std::numeric_limits<int64_t>::min()))
+        whole = static_cast<long double>(std::numeric_limits<int64_t>::min());
+    return Currency::fromRaw(static_cast<int64_t>(whole));
+}
+
+int32_t ValueMultiplier(double sharesPerContract)
+{
+    const int64_t whole = platform::roundHalfEven(sharesPerContract);
+    return whole == 0 ? 1 : static_cast<int32_t>(whole);
+}
+
+void ComputeProfit(HoldingSummary& holding)
+{
+    const bool isShort = holding.isShort();
+    holding.Profit = isShort ? holding.TotalCost - holding.CurrentValue : holding.CurrentValue - holding.TotalCost;
+    const Currency divisor = isShort ? holding.CurrentValue : holding.TotalCost;
+    const double base = divisor.raw() == 0 ? 1.0 : divisor.toDouble();
+    holding.ProfitFraction = holding.Profit.toDouble() / base;
+}
+
+void ValueHolding(HoldingSummary& holding)
+{
+    holding.CurrentValue =
+        Times(holding.CurrentPrice, static_cast<double>(ValueMultiplier(holding.SharesPerContract)) * holding.NumOfUnits);
+    ComputeProfit(holding);
+}
+
+// ---- Reading the summary -------------------------------------------------------
+
+namespace {
+
+// The error numbers the load's message names: a column without a value, a
+// number beyond its range, more rows than the array holds.
+constexpr int kNullValue = 94;
+constexpr int kOverflow = 6;
+constexpr int kTooManyRows = 9;
+
+std::string readError(int number, const std::string& what)
+{
+    return std::to_string(number) + ": " + what;
+}
+
+// The columns read, found by name once per read rather than once per field.
+enum Column {
+    kCode, kMarket, kPosition, kName, kType, kSubType, kUnits, kCost, kPrice, kPerContract, kExpiry, kUpdated,
+    kAcquired, kReserved, kReservedUntil, kReservedType, kId, kColumnCount
+};
+constexpr const char* kColumnNames[kColumnCount] = {
+    "ASXCode", "Market", "TradePosition", "CompanyName", "SecurityType", "SecuritySubType",
+    "NumOfUnits", "TotalCost", "CurrentPrice", "SharesPerContract", "ExpiryDate", "LastUpDate",
+    "LastAcquiredDate", "ReservedUnits", "ReservedUntil", "ReservedType", "Id"};
+
+struct RowReader {
+    const platform::db::Recordset& row;
+    const std::array<std::size_t, kColumnCount>& index;
+    std::string error;
+
+    Value value(Column column)
+    {
+        Value v = row.field(index[column]);
+        if (v.isNull() && error.empty())
+            error = readError(kNullValue, std::string("tblSummary.") + kColumnNames[column] + " holds no value.");
+        return v;
+    }
+    std::string text(Column column, std::size_t width)
+    {
+        return platform::text::leftChars(trim(value(column).toText()), width);
+    }
+    int32_t whole(Column column)
+    {
+        const int64_t v = value(column).toInt();
+        if ((v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) && error.empty())
+            error = readError(kOverflow, std::string("tblSummary.") + kColumnNames[column] + " is out of range.");
+        return static_cast<int32_t>(v);
+    }
+};
+
+} // namespace
+
+ReadResult ReadHoldings(platform::db::Recordset& summary, int32_t today)
+{
+    ReadResult result;
+    result.holdings.resize(1);
+    if (!summary.isOpen()) {
+        result.error = "The summary is not open.";
+        return result;
+    }
+    std::array<std::size_t, kColumnCount> index{};
+    const auto& names = summary.fieldNames();
+    for (int c = 0; c < kColumnCount; ++c) {
+        const auto found = std::find_if(names.begin(), names.end(), [c](const std::string& name) {
+            return platform::text::iequals(name, kColumnNames[c]);
+        });
+        if (found == names.end()) {
+            result.error = readError(kNullValue, std::string("tblSummary has no column ") + kColumnNames[c] + ".");
+            return result;
+        }
+        index[static_cast<std::size_t>(c)] = static_cast<std::size_t>(found - names.begin());
+    }
+    result.holdings.reserve(static_cast<std::size_t>(std::min<int64_t>(summary.recordCount(), kMaxHoldings)) + 1);
+    summary.moveFirst();
+    for (int i = 1; !summary.eof(); ++i, summary.moveNext()) {
+        if (i > kMaxHoldings) {
+            result.error = readError(kTooManyRows, "The portfolio holds more than 512 holdings.");
+            return result;
+        }
+        RowReader read{summary, index, {}};
+        HoldingSummary h;
+        h.ASXCode = read.text(kCode, 20);
+        h.Market = read.text(kMarket, 20);
+        h.TradePosition = read.text(kPosition, 10);
+        h.CompanyName = read.text(kName, 30);
+        h.SecurityType = read.text(kType, 10);
+        h.SecuritySubType = read.text(kSubType, 10);
+        h.NumOfUnits = read.value(kUnits).toDouble();
+        h.TotalCost = read.value(kCost).toCurrency();
+        h.CurrentPrice = read.value(kPrice).toCurrency();
+        h.SharesPerContract = read.value(kPerContract).toDouble();
+        if (std::abs(static_cast<double>(platform::roundHalfEven(h.SharesPerContract))) > 32767 && read.error.empty())
+            read.error = readError(kOverflow, "tblSummary.SharesPerContract is out of range.");
+        h.ExpiryDate = read.whole(kExpiry);
+        h.LastUpDate = read.whole(kUpdated);
+        const Value acquired = summary.field(index[kAcquired]);
+        h.LastAcquiredDate = acquired.isNull() ? today : static_cast<int32_t>(acquired.toInt());
+        h.ReservedUnits = read.whole(kReserved);
+        h.ReservedUntil = read.whole(kReservedUntil);
+        h.ReservedType = static_cast<uint8_t>(read.value(kReservedType).toInt());
+        h.Id = read.whole(kId);
+        h.RowIndex = static_cast<int16_t>(i);
+        if (!read.error.empty()) {
+            result.error = read.error;
+            return result;
+        }
+        ValueHolding(h);
+        result.holdings.push_back(std::move(h));
+    }
+    return result;
+}
+
+bool LoadHoldingsFromSummary(std::string* error)
+{
+    ReadResult read = ReadHoldings(DataBaseDef::sharedDatabases().SummaryRecords, programState().TodaySerial);
+    if (!read.error.empty()) {
+        if (error)
+            *error = read.error;
+        return false;
+    }
+    auto& state = portfolioState();
+    state.HoldingCount = static_cast<int16_t>(read.holdings.size() - 1);
+    state.HoldingSummaries = std::move(read.holdings);
+    return true;
+}
+
+// ---- Portfolio files -----------------------------------------------------------
+
+std::string PortfolioFolder()
+{
+    const auto& state = programState();
+    if (!state.Settings.PortfolioFolder.empty())
+        return state.Settings.PortfolioFolder;
+    return platform::paths::join(state.ProgramFolder, "Portfolios");
+}
+
+std::string TemplatePath()
+{
+    return platform::paths::resolve(platform::paths::join({programState().ProgramFolder, "Common", kTemplateName}));
+}
+
+bool IsTemplatePath(const std::string& path)
+{
+    return platform::text::ifind(path, "BLANK.") != std::string::npos;
+}
+
+std::string PortfolioFileName(const std::string& typedName)
+{
+    std::string name = trim(typedName);
+    if (name.empty())
+        return {};
+    std::string extension = "TWP";
+    return DataFileRoutines::MakeDataFileName(name, extension);
+}
+
+CreateResult CreatePortfolioFile()
+{
+    CreateResult result;
+    const std::string templatePath = TemplatePath();
+    if (!platform::fileExists(templatePath)) {
+        platform::Beep();
+        platform::MsgBox("The portfolio template is missing, so a new portfolio can not be created.",
+                         platform::MB_OKOnly | platform::MB_Critical, "Missing Template");
+        result.outcome = CreateOutcome::NoTemplate;
+        return result;
+    }
+    const auto answer = platform::InputBox("Enter the portfolio name below, eg 'Super01'.", "Create a Portfolio", "");
+    if (!answer || trim(*answer).empty())
+        return result;
+    // The allowed characters hold no separator, so the name stays in the
+    // portfolio folder.
+    std::string stem = trim(*answer);
+    stem = stem.substr(0, stem.find('.'));
+    const std::string fileName = MiscFunctions::IsValidFileName(stem) ? PortfolioFileName(*answer) : std::string();
+    if (fileName.empty()) {
+        result.outcome = CreateOutcome::BadName;
+        return result;
+    }
+    result.path = platform::paths::join(PortfolioFolder(), fileName);
+    if (platform::fileExists(platform::paths::resolve(result.path))) {
+        platform::Beep();
+        platform::MsgBox("This portfolio '" + result.path + "' already exists, you will need to allocate another name.",
+                         platform::MB_OKOnly | platform::MB_Critical, "File Name Error");
+        result.outcome = CreateOutcome::Exists;
+        return result;
+    }
+    platform::paths::createFolders(PortfolioFolder());
+    if (!platform::copyFile(templatePath, result.path, false)) {
+        result.outcome = CreateOutcome::Failed;
+        return result;
+    }
+    platform::makeOwnerOnly(result.path);
+    result.outcome = CreateOutcome::Created;
+    return result;
+}
+
+// ---- Note pad --------------------------------------------------------------------
+
+std::string NotePadPath(const std::string& folder, const std::string& fileName)
+{
+    const std::string name = platform::text::upper(trim(fileName));
+    const std::size_t at = name.find("TWP");
+    if (folder.empty() || at == std::string::npos)
+        return {};
+    return platform::paths::join(folder, name.substr(0, at) + "TWN");
+}
+
+std::string ReadNotePad(const std::string& path)
+{
+    const auto bytes = platform::readTextFile(path);
+    return bytes ? trim(platform::text::fromCp1252(*bytes)) : std::string();
+}
+
+bool SaveNotePad(const std::string& path, const std::string& text)
+{
+    const std::string note = trim(text);
+    if (note.empty()) {
+        if (platform::fileExists(path))
+            platform::removeFile(path);
+        return false;
+    }
+    return platform::writeFileAtomic(path, platform::text::toCp1252(note));
+}
+
+} // namespace PortfolioStore

@@ -1,0 +1,228 @@
+#include <portfolio/SummaryGrid.h>
+
+#include <portfolio/PortfolioRoutines.h>
+
+#include <common/MiscFunctions.h>
+#include <common/frmCalendar.h>
+
+#include <platform/numeric.h>
+#include <platform/text.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace SummaryGrid {
+
+using PortfolioStore::HoldingSummary;
+using platform::formatNumber;
+using platform::text::trim;
+using platform::text::upper;
+
+int32_t ShadeColour(Shade shade)
+{
+    switch (shade) {
+    case Shade::Gain: return kGainColour;
+    case Shade::Loss: return kLossColour;
+    case Shade::White: break;
+    }
+    return kWhiteColour;
+}
+
+int GridRowCount(int holdingCount)
+{
+    return holdingCount + (holdingCount <= 35 ? 35 : 3);
+}
+
+std::array<std::string, kColumnCount> Headings(const SummaryOptions& options)
+{
+    return {options.LatestAcquired ? "Last Acquired On" : "Last Updated On",
+            "Company Name",
+            "Type",
+            "Sub Type",
+            "Position Taken",
+            "Number of Units",
+            options.HoldingCosts ? "Unit Holding Cost" : "Total Proceeds",
+            "Current Price",
+            "Current Value",
+            "Profit /Loss",
+            "N s"};
+}
+
+std::array<int, kColumnCount> ColumnWidths(int gridTwips, int windowTwips)
+{
+    const double fractions[kColumnCount] = {windowTwips >= 13000 ? 0.101 : 0.098,
+                                            0.162, 0.077, 0.077, 0.065, 0.09, 0.105, 0.085, 0.1, 0.1, 0.02};
+    std::array<int, kColumnCount> widths{};
+    for (int c = 0; c < kColumnCount; ++c)
+        widths[static_cast<std::size_t>(c)] = static_cast<int>(platform::roundHalfEven(fractions[c] * gridTwips));
+    return widths;
+}
+
+namespace {
+
+bool typeShown(const HoldingSummary& holding, const SummaryOptions& options)
+{
+    const std::string filter = upper(trim(options.TypeFilter));
+    if (filter.empty() || filter == upper(kAllSecurities))
+        return true;
+    return upper(trim(holding.SecurityType)) == filter;
+}
+
+Shade shadeOf(Currency profit)
+{
+    if (profit > Currency())
+        return Shade::Gain;
+    if (profit < Currency())
+        return Shade::Loss;
+    return Shade::White;
+}
+
+SummaryRow rowOf(const HoldingSummary& h, const SummaryOptions& options)
+{
+    SummaryRow row;
+    row.holdingIndex = h.RowIndex;
+    row.shade = shadeOf(h.Profit);
+    row.code = upper(trim(h.ASXCode));
+    row.market = trim(h.Market).empty() ? "ASX" : trim(h.Market);
+    auto& c = row.cells;
+    c[0] = CalendarFunctions::FormatDateWithPattern(options.LatestAcquired ? h.LastAcquiredDate : h.LastUpDate, options.DateFormat);
+    c[1] = options.ShowByCode ? row.code : PortfolioRoutines::DisplayName(h.CompanyName, h.ASXCode, "");
+    c[2] = trim(h.SecurityType);
+    if (h.ReservedUnits >= 1)
+        c[2] += " \u00A9";
+    c[3] = trim(h.SecuritySubType);
+    c[4] = trim(h.TradePosition);
+    c[5] = MiscFunctions::NumberText(h.NumOfUnits);
+    const double perUnit = h.SharesPerContract * h.NumOfUnits;
+    const Currency cost =
+        options.HoldingCosts && perUnit > 0 ? PortfolioStore::Times(h.TotalCost, 1.0 / perUnit) : h.TotalCost;
+    c[6] = formatNumber(cost.toDouble(), options.PriceFormat);
+    c[7] = formatNumber(h.CurrentPrice.toDouble(), options.PriceFormat);
+    c[8] = formatNumber(h.CurrentValue.toDouble(), options.PriceFormat);
+    c[9] = options.ShowPercent ? formatNumber(h.ProfitFraction, "0.00%")
+                               : formatNumber(h.Profit.toDouble(), options.PriceFormat);
+    return row;
+}
+
+} // namespace
+
+std::vector<PieSlice> PieSlices(const std::vector<SummaryRow>& rows, Currency totalValue)
+{
+    std::vector<PieSlice> slices;
+    if (totalValue.raw() == 0)
+        return slices;
+    const double total = totalValue.toDouble();
+    for (const auto& row : rows) {
+        const double value = platform::text::leadingNumber(row.cells[8]);
+        if (value > 0)
+            slices.push_back({static_cast<float>(value / total), platform::text::leftChars(row.cells[1], 20)});
+    }
+    std::stable_sort(slices.begin(), slices.end(),
+                     [](const PieSlice& a, const PieSlice& b) { return a.Share > b.Share; });
+    if (slices.size() > 8) {
+        float top = 0;
+        for (std::size_t i = 0; i < 8; ++i)
+            top += slices[i].Share;
+        if (top >= 1.0f)
+            top = 0.999f;
+        slices.resize(8);
+        slices.push_back({1.0f - top, "Remaining"});
+    }
+    return slices;
+}
+
+SummaryView BuildSummary(std::vector<HoldingSummary>& holdings, int count, const SummaryOptions& options)
+{
+    SummaryView view;
+    auto& totals = view.totals;
+    for (int k = 1; k <= count; ++k) {
+        HoldingSummary& h = holdings[static_cast<std::size_t>(k)];
+        if (options.HoldingsOnly && h.NumOfUnits == 0)
+            continue;
+        if (!typeShown(h, options))
+            continue;
+        PortfolioStore::ComputeProfit(h);
+        view.rows.push_back(rowOf(h, options));
+        totals.Units += h.NumOfUnits;
+        if (h.isShort()) {
+            totals.Outlay = totals.Outlay - h.TotalCost;
+            totals.Value = totals.Value - h.CurrentValue;
+        } else {
+            totals.Outlay = totals.Outlay + h.TotalCost;
+            totals.Value = totals.Value + h.CurrentValue;
+        }
+        totals.Profit = totals.Profit + h.Profit;
+    }
+    view.dateHeading = options.LatestAcquired ? "Last Acquired On" : "Last Updated On";
+    view.acquiredLabel = options.LatestAcquired ? "Last Updated" : "Acquired date";
+
+    totals.UnitsText = MiscFunctions::NumberText(totals.Units);
+    totals.OutlayText = formatNumber(totals.Outlay.toDouble(), "0.00");
+    totals.ValueText = formatNumber(totals.Value.toDouble(), "0.00");
+    if (options.ShowPercent && totals.Outlay.raw() == 0) {
+        totals.ProfitText = "0.00%";
+        totals.ProfitColour = TextColour::Black;
+    } else {
+        const bool gain = options.ShowPercent ? totals.Value >= totals.Outlay : totals.Profit >= Currency();
+        totals.ProfitColour = gain ? TextColour::Blue : TextColour::Red;
+        if (options.ShowPercent) {
+            const Currency difference = totals.Value - totals.Outlay;
+            const float fraction = static_cast<float>(difference.toDouble() / totals.Outlay.toDouble());
+            totals.ProfitText = formatNumber(fraction, "0.00%");
+        } else {
+            totals.ProfitText = formatNumber(totals.Profit.toDouble(), "0.00#");
+        }
+    }
+
+    view.slices = PieSlices(view.rows, totals.Value);
+    view.pieCaption = view.slices.size() > 8 ? "Top 8 Instruments by Value" : "Instruments by Value";
+    return view;
+}
+
+std::vector<std::string> NewFilterTypes(const std::vector<std::string>& listed,
+                                        const std::vector<HoldingSummary>& holdings, int count)
+{
+    std::vector<std::string> added;
+    auto known = [&](const std::string& type) {
+        auto same = [&](const std::string& item) { return platform::text::iequals(item, type); };
+        return std::any_of(listed.begin(), listed.end(), same) || std::any_of(added.begin(), added.end(), same);
+    };
+    for (int k = 1; k <= count && k < static_cast<int>(holdings.size()); ++k) {
+        const std::string type = upper(holdings[static_cast<std::size_t>(k)].SecurityType);
+        if (!known(type))
+            added.push_back(type);
+    }
+    return added;
+}
+
+std::string SortSummary(int column, SortState& sort, const SummaryOptions& options)
+{
+    const bool up = sort.SortAscending;
+    auto pick = [up](const char* ascending, const char* descending) { return std::string(up ? ascending : descending); };
+    std::string order;
+    switch (column) {
+    case 0:
+        order = options.LatestAcquired ? pick("LastAcquiredDate ASC", "LastAcquiredDate DESC")
+                                       : pick("LastUpDate ASC", "LastUpdate DESC");
+        break;
+    case 1:
+        order = options.ShowByCode ? pick("ASXCode ASC", "ASXCode DESC") : pick("CompanyName ASC", "CompanyName DESC");
+        break;
+    case 2: order = pick("SecurityType ASC", "SecurityType DESC"); break;
+    case 3: order = pick("SecuritySubType ASC", "SecuritySubType DESC"); break;
+    case 4: order = pick("TradePosition ASC", "TradePosition DESC"); break;
+    case 5: order = pick("NumOfUnits ASC", "NumOfUnits DESC"); break;
+    case 6: order = options.HoldingCosts ? pick("AvgCosts ASC", "AvgCosts DESC") : pick("TotalCost ASC", "TotalCost DESC"); break;
+    case 7: order = pick("CurrentPrice ASC", "CurrentPrice DESC"); break;
+    case 8: order = pick("CurrentValue ASC", "CurrentValue DESC"); break;
+    case 9:
+        order = options.ShowPercent ? pick("PercProfit ASC", "PercProfit DESC") : pick("Profit ASC", "Profit DESC");
+        break;
+    default: return {};
+    }
+    sort.SortAscending = !sort.SortAscending;
+    sort.SortColumn = static_cast<int16_t>(column);
+    return order;
+}
+
+} // namespace SummaryGrid
