@@ -2,17 +2,26 @@
 
 #include <print/Printer.h>
 
+#include <common/DataFiles.h>
 #include <common/MiscFunctions.h>
 #include <common/ProgramState.h>
 #include <common/frmCalendar.h>
 
+#include <platform/msgbox.h>
 #include <platform/numeric.h>
+#include <platform/paths.h>
 #include <platform/qt/qtplatform.h>
 #include <platform/text.h>
 #include <platform/twips.h>
 
+#include <tqdates/exports.h>
+#include <tqmain/tqmain.h>
+
 #include <QApplication>
+#include <QComboBox>
+#include <QSignalBlocker>
 #include <QEvent>
+#include <QFont>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -97,6 +106,13 @@ FlexGrid::FlexGrid(QWidget* parent, int columns) : QTableWidget(parent)
     setSelectionMode(QAbstractItemView::ContiguousSelection);
     setWordWrap(false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The column widths were laid out for the forms' 8-point face: cells
+    // keep to it and to a narrow margin so that a long date fits.
+    QFont cells = font();
+    cells.setPointSizeF(8);
+    setFont(cells);
+    horizontalHeader()->setFont(cells);
+    setStyleSheet("QTableView::item { padding: 0px 1px; }");
 }
 
 void FlexGrid::setRows(int rows)
@@ -130,6 +146,15 @@ void FlexGrid::setColumnTwips(int column, int twips)
 void FlexGrid::setColumnAlignment(int column, Qt::Alignment alignment)
 {
     m_alignments[static_cast<std::size_t>(column)] = alignment;
+}
+
+void FlexGrid::setColumns(const std::vector<int>& widthsTwips, const std::string& alignments)
+{
+    for (std::size_t c = 0; c < widthsTwips.size(); ++c) {
+        setColumnTwips(static_cast<int>(c), widthsTwips[c]);
+        const bool left = c < alignments.size() && alignments[c] == 'L';
+        setColumnAlignment(static_cast<int>(c), (left ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
+    }
 }
 
 void FlexGrid::fitWidthToColumns(int marginTwips)
@@ -244,6 +269,73 @@ QLabel* Caption(QWidget* parent, const char* text, const QRect& place)
     auto* label = new QLabel(QString::fromUtf8(text), parent);
     label->setGeometry(place);
     return label;
+}
+
+QLabel* Heading(QWidget* parent, const char* text, const QRect& place, double sizeIncrease)
+{
+    QLabel* label = Caption(parent, text, place);
+    QFont bold = label->font();
+    bold.setBold(true);
+    bold.setPointSizeF(bold.pointSizeF() + sizeIncrease);
+    label->setFont(bold);
+    return label;
+}
+
+QLineEdit* LabelledBox(QWidget* parent, const char* caption, const char* name, const QRect& captionPlace,
+                       const QRect& boxPlace)
+{
+    Caption(parent, caption, captionPlace);
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(name);
+    box->setGeometry(boxPlace);
+    return box;
+}
+
+QComboBox* LabelledList(QWidget* parent, const char* caption, const char* name, const QRect& captionPlace,
+                        const QRect& listPlace, const QStringList& items)
+{
+    Caption(parent, caption, captionPlace);
+    auto* list = new QComboBox(parent);
+    list->setObjectName(name);
+    list->addItems(items);
+    list->setGeometry(listPlace);
+    return list;
+}
+
+int ListParentCodes(QComboBox* list, const std::vector<std::string>& codes, const std::string& symbol)
+{
+    QSignalBlocker quiet(list);
+    list->clear();
+    list->addItem("(Unknown)");
+    int found = 0;
+    for (const std::string& code : codes) {
+        list->addItem(QString::fromStdString(code));
+        if (found == 0 && !symbol.empty() && platform::text::iequals(code, symbol))
+            found = list->count() - 1;
+    }
+    list->setCurrentIndex(-1);
+    return found;
+}
+
+void ShowStoreFailure(const std::string& why)
+{
+    platform::Beep();
+    platform::MsgBox(why, platform::MB_Critical, "Data Base Error");
+}
+
+std::string ZTrimmed(const std::string& text)
+{
+    return tqdates::takeText(ZTrim(text.data(), static_cast<int32_t>(text.size())));
+}
+
+std::string DataFileOf(const std::string& folder, const std::string& code, const std::string& extension)
+{
+    std::string stem = code;
+    std::string ext = extension;
+    const std::string name = DataFileRoutines::MakeDataFileName(stem, ext);
+    if (name.empty() || stem.empty())
+        return {};
+    return platform::paths::join(folder, name);
 }
 
 std::string LongDate(int32_t date)

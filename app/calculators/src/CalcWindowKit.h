@@ -8,6 +8,7 @@
 #include <print/PrintPreview.h>
 
 #include <QRect>
+#include <QStringList>
 #include <QStyle>
 #include <QTableWidget>
 
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -53,6 +55,9 @@ public:
     void setColumnTwips(int column, int twips);
     // Cells written after this take the alignment.
     void setColumnAlignment(int column, Qt::Alignment alignment);
+    // The columns' widths in twips and alignments ("L" left, "R" right per
+    // column, vertically centred).
+    void setColumns(const std::vector<int>& widthsTwips, const std::string& alignments);
     // The columns' widths with the given margin, as the grid's width.
     void fitWidthToColumns(int marginTwips);
 
@@ -85,6 +90,26 @@ std::string BoxText(const QLineEdit* box);
 
 QPushButton* PictureButton(QWidget* parent, QStyle::StandardPixmap picture, const char* name, const char* tip);
 QLabel* Caption(QWidget* parent, const char* text, const QRect& place);
+// A bold caption, sizeIncrease points larger than the window's font.
+QLabel* Heading(QWidget* parent, const char* text, const QRect& place, double sizeIncrease = 0);
+// A caption and the text box or list it names.
+QLineEdit* LabelledBox(QWidget* parent, const char* caption, const char* name, const QRect& captionPlace,
+                       const QRect& boxPlace);
+QComboBox* LabelledList(QWidget* parent, const char* caption, const char* name, const QRect& captionPlace,
+                        const QRect& listPlace, const QStringList& items = {});
+
+// Fills an option window's parent-code list: "(Unknown)", then the codes.
+// The position of the code that equals symbol without regard to case, 0
+// when none does.
+int ListParentCodes(QComboBox* list, const std::vector<std::string>& codes, const std::string& symbol);
+// A failure of the option database after it opened.
+void ShowStoreFailure(const std::string& why);
+
+// A text up to its first NUL character, trimmed.
+std::string ZTrimmed(const std::string& text);
+// The data file of code in folder; empty when the code cannot name a file
+// there.
+std::string DataFileOf(const std::string& folder, const std::string& code, const std::string& extension);
 
 // A day serial in the program's long date format.
 std::string LongDate(int32_t date);

@@ -38,12 +38,8 @@ frmCalcFixInt::frmCalcFixInt(QWidget* parent) : QDialog(parent ? parent : mainWi
 
 void frmCalcFixInt::buildControls()
 {
-    setFixedSize(px(8460), px(5460));
-    labTitle = Caption(this, "Fixed Interest Calculator", twipsRect(240, 120, 4000, 360));
-    QFont heading = labTitle->font();
-    heading.setBold(true);
-    heading.setPointSizeF(heading.pointSizeF() + 3);
-    labTitle->setFont(heading);
+    setFixedSize(px(8760), px(5460));
+    labTitle = Heading(this, "Fixed Interest Calculator", twipsRect(240, 120, 4000, 360), 3);
     Label1 = Caption(this, "Calculations do not include any bank or government charges.", twipsRect(240, 480, 7800, 255));
 
     const struct {
@@ -67,13 +63,13 @@ void frmCalcFixInt::buildControls()
     cmbIntCalc = new QComboBox(this);
     cmbIntCalc->setObjectName("cmbIntCalc");
     cmbIntCalc->addItems({"Daily", "Monthly", "Quarterly", "6 Monthly", "Yearly", "On Maturity"});
-    cmbIntCalc->setGeometry(twipsRect(1900, top - 30, 1400, 315));
+    cmbIntCalc->setGeometry(twipsRect(1900, top - 30, 1700, 315));
     top += 420;
     Caption(this, "Interest Payment", twipsRect(240, top, 1600, 285));
     cmbIntPaid = new QComboBox(this);
     cmbIntPaid->setObjectName("cmbIntPaid");
     cmbIntPaid->addItems({"Compounding", "Paid out"});
-    cmbIntPaid->setGeometry(twipsRect(1900, top - 30, 1400, 315));
+    cmbIntPaid->setGeometry(twipsRect(1900, top - 30, 1700, 315));
     top += 480;
     btnCalculate = new QPushButton("Calculate", this);
     btnCalculate->setObjectName("btnCalculate");
@@ -97,7 +93,7 @@ void frmCalcFixInt::buildControls()
     grdResults = new FlexGrid(this, 4);
     grdResults->setObjectName("grdResults");
     btnOK = PictureButton(this, QStyle::SP_DialogOkButton, "btnOK", "OK");
-    btnOK->setGeometry(twipsRect(7440, 4740, 780, 480));
+    btnOK->setGeometry(twipsRect(7740, 4740, 780, 480));
 
     connect(btnCalculate, &QPushButton::clicked, this, [this] { btnCalculate_Click(); });
     connect(btnPrint, &QPushButton::clicked, this, [this] { btnPrint_Click(); });
@@ -106,14 +102,10 @@ void frmCalcFixInt::buildControls()
 
 void frmCalcFixInt::Form_Load()
 {
-    const int widths[] = {800, 1200, 1200, 1200};
-    for (int c = 0; c < 4; ++c) {
-        grdResults->setColumnTwips(c, widths[c]);
-        grdResults->setColumnAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
-    }
+    grdResults->setColumns({800, 1200, 1200, 1200}, "RRRR");
     grdResults->fitWidthToColumns(240);
     grdResults->setHeadingHeightTwips(600);
-    grdResults->setGeometry(px(3600), px(900), grdResults->width(), px(3720));
+    grdResults->setGeometry(px(3840), px(900), grdResults->width(), px(3720));
     grdResults->setRows(20);
     cmbIntCalc->setCurrentIndex(static_cast<int>(InterestPeriod::Monthly));
     cmbIntPaid->setCurrentIndex(0);

@@ -48,14 +48,10 @@ frmCalcLoan::frmCalcLoan(QWidget* parent) : QDialog(parent ? parent : mainWindow
 
 void frmCalcLoan::buildControls()
 {
-    setFixedSize(px(10500), px(5700));
-    auto* heading = Caption(this, "Loan Repayment Calculator", twipsRect(240, 120, 4200, 360));
-    QFont bold = heading->font();
-    bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() + 3);
-    heading->setFont(bold);
+    setFixedSize(px(11100), px(5700));
+    Heading(this, "Loan Repayment Calculator", twipsRect(240, 120, 4200, 360), 3);
     auto* note = Caption(this, "Any one field can be left blank and will be calculated when the Calculate button is clicked.",
-                         twipsRect(240, 480, 3700, 540));
+                         twipsRect(240, 450, 3500, 700));
     note->setWordWrap(true);
 
     const struct {
@@ -66,7 +62,7 @@ void frmCalcLoan::buildControls()
                  {" Number of Years", "txtYears", &txtYears},
                  {" Annual Interest Rate", "txtInterest", &txtInterest},
                  {" Monthly Repayment", "txtRepayments", &txtRepayments}};
-    int top = 1140;
+    int top = 1260;
     for (const auto& b : boxes) {
         QLabel* label = Caption(this, b.caption, twipsRect(240, top, 2000, 285));
         if (b.box == &txtRepayments)
@@ -93,7 +89,7 @@ void frmCalcLoan::buildControls()
     cmbRepaymentType = new QComboBox(this);
     cmbRepaymentType->setObjectName("cmbRepaymentType");
     cmbRepaymentType->addItems({"Interest Only", "Principal and Interest"});
-    cmbRepaymentType->setGeometry(twipsRect(2000, top - 30, 1700, 315));
+    cmbRepaymentType->setGeometry(twipsRect(1500, top - 30, 2200, 315));
     top += 420;
     Caption(this, "Starting date of loan", twipsRect(240, top, 2000, 285));
     labStartDate = Caption(this, "", twipsRect(2000, top - 30, 1300, 315));
@@ -140,14 +136,10 @@ void frmCalcLoan::SetupScheduleGrid(int rows)
     PaymentCount = 0;
     grdResults->setHeadings(
         {"Pay Num", "Date", "Monthly Interest", "Total Interest", "Total Payments", "Outstanding Balance"});
-    const int widths[] = {500, 1200, 1000, 1200, 1200, 1200};
-    for (int c = 0; c < 6; ++c) {
-        grdResults->setColumnTwips(c, widths[c]);
-        grdResults->setColumnAlignment(c, (c == 1 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
-    }
+    grdResults->setColumns({500, 1200, 1000, 1200, 1200, 1200}, "RLRRRR");
     grdResults->setHeadingHeightTwips(600);
     grdResults->fitWidthToColumns(300);
-    grdResults->setGeometry(px(3960), px(1140), grdResults->width(), px(4260));
+    grdResults->setGeometry(px(3960), px(1200), grdResults->width(), px(4200));
 }
 
 void frmCalcLoan::cmbRepayments_Click()

@@ -27,6 +27,8 @@
 #include <watch/frmAlarmMngr.h>
 #include <portfolio/frmPortfolioMainStartup.h>
 
+#include <calculators/CalculatorWindows.h>
+
 #include <common/DataFileRoutines.h>
 #include <common/DataFiles.h>
 #include <common/MainIni.h>
@@ -353,12 +355,33 @@ void mdiMainStartup::registerHandlers()
     m_commands.setHandler("mnuPortShowPortfolio", [this] { mnuPortShowPortfolio_Click(); });
     portfolioWindow.IsOpen = [] { return PortfolioWindow::IsOpen(); };
     portfolioWindow.Unload = [] { PortfolioWindow::Unload(); };
+    registerCalculatorHandlers();
     registerChartMenuHandlers();
     registerChartCommands();
     m_mainMenus = new MainMenuCommands(*this);
     m_mainMenus->registerHandlers();
     registerToolCommands();
     registerSignalsWindows();
+}
+
+void mdiMainStartup::registerCalculatorHandlers()
+{
+    CalculatorWindows::links().CurrentChartSymbol = [] {
+        const frmDisplayScreen* window = chart::displayScreens().currentScreen();
+        return window ? window->state().LoadedSymbol : std::string();
+    };
+    using Show = void (*)(QWidget*);
+    const std::pair<const char*, Show> items[] = {
+        {"mnuPortFixedCalc", CalculatorWindows::ShowFixedInterestCalculator},
+        {"mnuPortLoanCalc", CalculatorWindows::ShowLoanCalculator},
+        {"mnuPortCalcStd", CalculatorWindows::ShowStandardCalculator},
+        {"mnuoptions(0)", CalculatorWindows::ShowOptionFairPrice},
+        {"mnuoptions(4)", CalculatorWindows::ShowOptionBestValue},
+        {"mnuoptions(6)", CalculatorWindows::ShowOptionTree},
+        {"mnuoptions(7)", CalculatorWindows::ShowOptionVolatility},
+    };
+    for (const auto& [name, show] : items)
+        m_commands.setHandler(name, [this, show] { show(this); });
 }
 
 void mdiMainStartup::mnuMktAlarmView_Click()

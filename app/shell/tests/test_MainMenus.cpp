@@ -18,6 +18,9 @@
 
 #include <platform/db/schema.h>
 
+#include <calculators/CalculatorWindows.h>
+#include <calculators/frmCalculator.h>
+
 #include <platform/files.h>
 #include <platform/ini.h>
 #include <platform/msgbox.h>
@@ -28,6 +31,7 @@
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
+#include <QTimer>
 
 namespace {
 
@@ -387,6 +391,40 @@ TEST_F(MainMenusTest, PanelTogglesNeedAChartAndHideThePriceBars)
     const bool before = chartWindow->state().PriceBarsHidden;
     menus().imgToggle_Click(2);
     EXPECT_NE(chartWindow->state().PriceBarsHidden, before);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainMenusTest, TheCalculatorItemsOpenTheirWindows)
+{
+    ASSERT_TRUE(m_started.ok);
+    open("BHP");
+    auto& commands = window().commands();
+    EXPECT_EQ(CalculatorWindows::CurrentChartSymbol(), "BHP") << "the option windows preselect the chart's code";
+    for (const char* item : {"mnuPortFixedCalc", "mnuPortLoanCalc", "mnuPortCalcStd", "mnuoptions(0)",
+                             "mnuoptions(4)", "mnuoptions(6)", "mnuoptions(7)"})
+        EXPECT_TRUE(commands.isEnabled(item)) << item;
+
+    std::vector<std::string> shown;
+    for (const char* item : {"mnuPortFixedCalc", "mnuPortLoanCalc"}) {
+        QTimer::singleShot(0, [&shown] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                shown.push_back(modal->windowTitle().toStdString());
+                modal->close();
+            }
+        });
+        EXPECT_TRUE(commands.trigger(item)) << item;
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"Fixed Interest Calculator", "Loan Payment Calculator"}));
+
+    ASSERT_TRUE(commands.trigger("mnuPortCalcStd"));
+    frmCalculator* calculator = frmCalculator::openWindow();
+    ASSERT_TRUE(calculator);
+    ASSERT_TRUE(commands.trigger("mnuPortCalcStd"));
+    EXPECT_EQ(frmCalculator::openWindow(), calculator) << "one calculator, shown again";
+    delete calculator;
 }
 
 } // namespace

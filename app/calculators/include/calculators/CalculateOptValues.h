@@ -50,6 +50,7 @@ struct GreekState {
     GreekInputs Inputs;
     GreekTable CallGreeks{};
     GreekTable PutGreeks{};
+    int16_t RowCount = 0; // the fair-price window's rows of the last calculation
 };
 GreekState& greekState();
 

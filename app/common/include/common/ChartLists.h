@@ -26,6 +26,7 @@ struct AlarmArrowSet {
 };
 
 // The list kinds of the auto-play panel that this module's owners set.
+inline constexpr uint8_t kAutoPlayOptionTree = 8;  // "Option Tree"
 inline constexpr uint8_t kAutoPlayAlarmList = 10; // "Playing SMS Alarms"
 
 struct AutoPlayHandOver {

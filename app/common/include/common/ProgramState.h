@@ -218,6 +218,10 @@ struct ProgramState {
     // reads the results and sets DialogMode back to 0. The warning box shows
     // message WarningMessageNumber and answers 6 (Yes) or 7 (No).
     int16_t DialogMode = 0;
+    // A window shown as a picker (DialogMode 1) answers here; the option
+    // best-value window, for one, takes the call or put wanted from entry 0
+    // and answers the option's code, expiry, strike and last sale in 0 to 3.
+    std::array<std::string, 10> ExchangeValues{};
     int32_t WarningMessageNumber = 0;
     int16_t WarningMessageAnswer = 0;
 

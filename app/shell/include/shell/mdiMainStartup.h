@@ -281,6 +281,7 @@ private:
     void buildIndicatorToolBar();
     void buildStatusBar();
     void registerHandlers();
+    void registerCalculatorHandlers();
     void dockIndicatorToolBar(int position);
     void placeStatusBarItems();
     void showTutorialItem();

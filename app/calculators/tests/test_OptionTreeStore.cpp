@@ -1,0 +1,160 @@
+#include "CalculatorFixture.h"
+
+#include <calculators/BestValueRules.h>
+
+#include <common/DateFunctions.h>
+
+#include <platform/numeric.h>
+
+namespace {
+
+using namespace OptionTreeStore;
+
+class OptionTreeStoreTest : public CalculatorFixture {
+protected:
+    OptionTreeStoreTest() { makeOptionDatabase(); }
+};
+
+TEST_F(OptionTreeStoreTest, ImportLinesAreReadFieldByField)
+{
+    struct Case {
+        const char* line;
+        bool read;
+        const char* parent;
+        const char* code;
+        double type;
+        const char* putCall;
+        int32_t expiry;
+        double strike;
+    } cases[] = {
+        {"BHP,BHPCK9,0,C,30MAR2023,10.5", true, "BHP", "BHPCK9", 0, "C", DateFunctions::MakeDate(2023, 3, 30), 10.5},
+        {" BHP , BHPCK9 , 1 , P , 30-Mar-2023 , 4.25 ", true, "BHP", "BHPCK9", 1, "P",
+         DateFunctions::MakeDate(2023, 3, 30), 4.25},
+        {"\"BHP\",\"BHP,K\",2x,C,30/Mar/2023,7", true, "BHP", "BHP,K", 2, "C", DateFunctions::MakeDate(2023, 3, 30), 7},
+        {"BHP,BHPCK9,E,C,not a date,abc", true, "BHP", "BHPCK9", 0, "C", 0, 0},
+        {"BHP,BHPCK9,0,C,30MAR2023", false, "", "", 0, "", 0, 0},
+        {"BHP,BHPCK9,0,C,30MAR2023,1,2", false, "", "", 0, "", 0, 0},
+    };
+    for (const Case& c : cases) {
+        const auto row = ParseImportLine(c.line);
+        ASSERT_EQ(row.has_value(), c.read) << c.line;
+        if (!row)
+            continue;
+        EXPECT_EQ(row->ParentCode, c.parent) << c.line;
+        EXPECT_EQ(row->OptionCode, c.code) << c.line;
+        EXPECT_EQ(row->OptionType, c.type) << c.line;
+        EXPECT_EQ(row->PutCall, c.putCall) << c.line;
+        EXPECT_EQ(row->ExpiryDate, c.expiry) << c.line;
+        EXPECT_EQ(row->StrikePrice, c.strike) << c.line;
+    }
+}
+
+TEST_F(OptionTreeStoreTest, AnImportIsWholeOrNothing)
+{
+    addSeries("BHP", "BHPCA1", "C", 45010, 10);
+    auto db = database();
+    const std::string file = m_dir.write("Common/OptionTree.CSV", "\r\nNAB,NABCA1,0,C,30MAR2023,30\r\n\r\nbad line\r\n");
+    auto outcome = ImportFile(db, file, false);
+    ASSERT_TRUE(outcome) << outcome.error();
+    EXPECT_EQ(outcome->Added, 1);
+    EXPECT_EQ(outcome->RefusedLines, std::vector<int32_t>{4}) << "blank lines are passed over";
+    EXPECT_EQ(ReadSeries(db, EditorSelection("", 0))->size(), 2u);
+
+    // Nothing readable: the replace never happens.
+    m_dir.write("Common/OptionTree.CSV", "only,four,fields,here\n");
+    EXPECT_FALSE(ImportFile(db, file, true));
+    EXPECT_EQ(ReadSeries(db, EditorSelection("", 0))->size(), 2u);
+    EXPECT_FALSE(ImportFile(db, m_dir.file("Common/Missing.CSV"), true));
+
+    std::string many;
+    for (int n = 1; n <= 12; ++n)
+        many += "x\n";
+    many += "NAB,NABPA1,0,P,30MAR2023,30\n";
+    m_dir.write("Common/OptionTree.CSV", many);
+    outcome = ImportFile(db, file, true);
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(ReadSeries(db, EditorSelection("", 0))->size(), 1u);
+    EXPECT_EQ(ImportReport(*outcome), "1 records have been added to the data base.\r\n\r\n12 lines of the text file do "
+                                      "not hold six fields and were left out: 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 ...");
+}
+
+TEST_F(OptionTreeStoreTest, CodesAreBoundNeverPartOfTheQuery)
+{
+    addSeries("B\"HP", "B\"HPC1", "C", 45010, 10);
+    addSeries("BHP", "BHPC1", "C", 45010, 10);
+    auto db = database();
+    auto quoted = ReadSeries(db, ParentSeries("B\"HP"));
+    ASSERT_TRUE(quoted) << quoted.error();
+    ASSERT_EQ(quoted->size(), 1u);
+    EXPECT_EQ((*quoted)[0].OptionCode, "B\"HPC1");
+    auto injected = ReadSeries(db, EditorSelection("x\" or \"1\"=\"1", 'C'));
+    ASSERT_TRUE(injected);
+    EXPECT_TRUE(injected->empty());
+    EXPECT_EQ(*ParentCodes(db), (std::vector<std::string>{"B\"HP", "BHP"}));
+}
+
+TEST_F(OptionTreeStoreTest, VolatilitiesAreKeptOnePerCode)
+{
+    auto db = database();
+    EXPECT_TRUE(*AddVolatility(db, " bhp ", 25));
+    EXPECT_FALSE(*AddVolatility(db, "BHP", 40)) << "the code is there already";
+    auto listed = ListVolatilities(db);
+    ASSERT_EQ(listed->size(), 1u);
+    EXPECT_EQ((*listed)[0].Symbol, "BHP");
+    EXPECT_EQ((*listed)[0].Volatility, 25);
+    ASSERT_TRUE(SetVolatility(db, "BHP", 27.5));
+    EXPECT_EQ(VolatilityOf(db, "BHP")->value(), 27.5);
+    ASSERT_TRUE(DeleteVolatility(db, "BHP"));
+    EXPECT_FALSE(VolatilityOf(db, "BHP")->has_value());
+}
+
+TEST_F(OptionTreeStoreTest, UpdatingAMissingRowWritesNothing)
+{
+    addSeries("BHP", "BHPCA1", "C", 45010, 10);
+    auto db = database();
+    OptionSeries s = ReadSeries(db, EditorSelection("", 0))->at(0);
+    s.StrikePrice = 11;
+    EXPECT_TRUE(*UpdateSeries(db, s));
+    s.ID += 100;
+    s.StrikePrice = 99;
+    EXPECT_FALSE(*UpdateSeries(db, s));
+    EXPECT_EQ(ReadSeries(db, EditorSelection("", 0))->at(0).StrikePrice, 11);
+}
+
+TEST(BestValueRules, TheWorkedExamples)
+{
+    using BestValueRules::FiguresOf;
+    struct Case {
+        const char* name;
+        float share, target, strike, last;
+        const char* putCall;
+        const char* figures;
+    } cases[] = {
+        {"call in the money", 10.5f, 11, 10, 0.8f, "C", "0.50 0.30 0.30 125.00"},
+        {"put out of the money", 10.5f, 9, 10, 0.2f, "P", "0.00 0.20 0.70 500.00"},
+        {"target at the strike", 10.5f, 10, 10, 0.8f, "C", "0.50 0.30 0.30 0.00"},
+        {"no target", 10.5f, 0, 10, 0.8f, "C", "0.50 0.30 0.30 0.00"},
+        {"no last sale", 10.5f, 11, 10, 0, "C", "0.00 0.00 0.00 0.00"},
+        {"lower-case c: a call's value, a put's return", 10.5f, 9, 10, 0.8f, "c", "0.50 0.30 0.30 125.00"},
+    };
+    for (const Case& c : cases) {
+        const auto f = FiguresOf(c.share, c.target, c.strike, c.last, c.putCall);
+        const std::string shown = platform::formatNumber(f.IntrinsicValue, "0.00") + " "
+            + platform::formatNumber(f.TimeValue, "0.00") + " " + platform::formatNumber(f.AdjustedPremium, "0.00") + " "
+            + platform::formatNumber(f.PercentReturn, "0.00");
+        EXPECT_EQ(shown, c.figures) << c.name;
+    }
+}
+
+TEST(BestValueRules, ExpiryRanges)
+{
+    using BestValueRules::ExpiryRange;
+    using DateFunctions::MakeDate;
+    EXPECT_EQ(BestValueRules::ExpiryRangeOf(0, 0), (ExpiryRange{28000, 54000}));
+    EXPECT_EQ(BestValueRules::ExpiryRangeOf(2023, 0), (ExpiryRange{MakeDate(2023, 1, 1), MakeDate(2023, 12, 30)}));
+    EXPECT_EQ(BestValueRules::ExpiryRangeOf(2023, 3), (ExpiryRange{MakeDate(2023, 3, 1), MakeDate(2023, 3, 30)}));
+    EXPECT_EQ(BestValueRules::ExpiryRangeOf(2023, 2).Last, MakeDate(2023, 3, 2));
+    EXPECT_EQ(BestValueRules::ExpiryRangeOf(2024, 2).Last, MakeDate(2024, 3, 1));
+}
+
+} // namespace

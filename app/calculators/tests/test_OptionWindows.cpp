@@ -1,0 +1,517 @@
+#include "CalculatorFixture.h"
+
+#include <calculators/CalculateOptValues.h>
+#include <calculators/frmOptionBestValue.h>
+#include <calculators/frmOptionCalculator.h>
+#include <calculators/frmOptionTree.h>
+#include <calculators/frmOptionVolatility.h>
+
+#include <common/DateFunctions.h>
+#include <common/MainIni.h>
+
+#include <platform/ini.h>
+#include <platform/msgbox.h>
+
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QUrl>
+
+namespace {
+
+// 20 March 2023, the option expiry of March 2023 (30 March) and of April.
+const int32_t kMarchExpiry = DateFunctions::MakeDate(2023, 3, 30);
+const int32_t kAprilExpiry = DateFunctions::MakeDate(2023, 4, 27);
+
+class OptionWindowsTest : public CalculatorFixture {
+protected:
+    OptionWindowsTest()
+    {
+        makeOptionDatabase();
+        CalculateOptValues::greekState() = {};
+    }
+
+    // BHP at 10.50 with four series and a volatility; NAB with one series.
+    void bhpTree()
+    {
+        priceFile("Data/ASX", "BHP", 10.50f);
+        addSeries("BHP", "BHPCA1", "C", kMarchExpiry, 10);
+        addSeries("BHP", "BHPPA1", "P", kMarchExpiry, 10);
+        addSeries("BHP", "BHPCB1", "C", kAprilExpiry, 4.5);
+        addSeries("BHP", "BHPCC1", "C", DateFunctions::MakeDate(2023, 3, 31), 11);
+        addSeries("NAB", "NABCA1", "C", kMarchExpiry, 30);
+        addVolatility("BHP", 30);
+    }
+
+    static void type(QLineEdit* box, const char* text) { box->setText(QString::fromUtf8(text)); }
+    static void leave(QLineEdit* box)
+    {
+        QFocusEvent out(QEvent::FocusOut);
+        QCoreApplication::sendEvent(box, &out);
+    }
+    static void clickRow(calculators::Internal::FlexGrid* grid, int row, int column = 0);
+};
+
+void OptionWindowsTest::clickRow(calculators::Internal::FlexGrid* grid, int row, int column)
+{
+    grid->setCurrentCell(row - 1, column);
+    emit grid->cellClicked(row - 1, column);
+}
+
+// ---- The fair-price window ----------------------------------------------------
+
+TEST_F(OptionWindowsTest, TheFairPriceWindowOpensOnTheChartsCode)
+{
+    bhpTree();
+    m_chartSymbol = "bhp";
+    frmOptionCalculator window;
+    EXPECT_EQ(window.windowTitle(), "Options Fair Price Evaluation");
+    EXPECT_TRUE(window.OptionDbOpen);
+    ASSERT_EQ(window.cmbParentCode->count(), 3);
+    EXPECT_EQ(window.cmbParentCode->itemText(0), "(Unknown)");
+    EXPECT_EQ(window.cmbParentCode->currentText(), "BHP");
+    EXPECT_EQ(window.txtSharePrice1->text(), "10.50");
+    EXPECT_EQ(window.txtVolitility->text(), "30.000");
+    EXPECT_EQ(window.txtIntRate->text(), "4.25");
+    EXPECT_EQ(window.txtIncStepOpt->text(), "0.25");
+    EXPECT_EQ(window.labStartDate->text(), "15-Mar-2023");
+    EXPECT_EQ(window.labExpiryDate->text(), "30-Mar-2023") << "this month's expiry lies ahead";
+    ASSERT_EQ(window.SeriesCount, 4);
+    EXPECT_EQ(window.grdOptionTree->rowCount(), 23);
+    // Calls first, by expiry and strike; "Days to Go" counts weekdays with
+    // both ends.
+    EXPECT_EQ(cell(*window.grdOptionTree, 1, 0), "BHPCA1");
+    EXPECT_EQ(cell(*window.grdOptionTree, 1, 2), "30-Mar-2023");
+    EXPECT_EQ(cell(*window.grdOptionTree, 1, 3), "12");
+    EXPECT_EQ(cell(*window.grdOptionTree, 3, 4), "4.50");
+    EXPECT_EQ(cell(*window.grdOptionTree, 4, 1), "P");
+
+    // A series sets the expiry and both strikes; Calculate gives its row.
+    clickRow(window.grdOptionTree, 1, 2);
+    EXPECT_EQ(window.labExpiryDate->text(), "30-Mar-2023");
+    EXPECT_EQ(window.SelectedExpiryDate, kMarchExpiry);
+    EXPECT_EQ(window.txtStrikePrice1->text(), "10.00");
+    EXPECT_EQ(window.txtStrikePrice2->text(), "10.00");
+    window.btnCalculate_Click();
+    ASSERT_EQ(window.CallRowCount, 1);
+    EXPECT_EQ(window.labGridTitle->text(), "Call Results");
+    EXPECT_EQ(cell(*window.grdCall, 1, 0), "15") << "calendar days";
+    EXPECT_EQ(cell(*window.grdCall, 1, 1), "30-Mar-2023");
+    EXPECT_EQ(cell(*window.grdCall, 1, 2), "10.000");
+    EXPECT_EQ(cell(*window.grdCall, 1, 3), "0.588");
+    EXPECT_EQ(cell(*window.grdCall, 2, 0), "");
+
+    window.picture_MouseDown(1);
+    window.picture_MouseUp(1);
+    EXPECT_EQ(window.labGridTitle->text(), "Put Results");
+    EXPECT_EQ(cell(*window.grdCall, 1, 3), "0.071");
+    type(window.txtStrikePrice1, "9");
+    type(window.txtStrikePrice2, "11");
+    window.btnCalculate_Click();
+    EXPECT_EQ(window.labGridTitle->text(), "Call Results") << "a new calculation shows the calls";
+    EXPECT_EQ(window.grdCall->rowCount(), 28);
+    window.show();
+    shoot(window, "option-fair-price.png");
+}
+
+TEST_F(OptionWindowsTest, TheFairPriceWindowsDatesRateAndRefusals)
+{
+    bhpTree();
+    programState().TodaySerial = kMarchExpiry;
+    {
+        frmOptionCalculator window;
+        EXPECT_EQ(window.labExpiryDate->text(), "27-Apr-2023") << "on the expiry day the next month's";
+        EXPECT_EQ(window.cmbParentCode->currentText(), "(Unknown)") << "no chart open";
+        EXPECT_EQ(window.txtSharePrice1->text(), "0.00");
+        EXPECT_EQ(window.txtVolitility->text(), "");
+
+        // A cancelled expiry calendar keeps the confirmed date; a cancelled
+        // start calendar empties the start.
+        window.ShowCalendar = [] { programState().CalendarResultDate = 0; };
+        window.btnExpiryDate_Click();
+        EXPECT_EQ(window.labExpiryDate->text(), "27-Apr-2023");
+        window.btnStartDate_Click();
+        EXPECT_EQ(window.labStartDate->text(), "");
+        type(window.txtSharePrice1, "10");
+        type(window.txtStrikePrice1, "10");
+        type(window.txtStrikePrice2, "10");
+        type(window.txtVolitility, "25");
+        m_messages.answer(platform::IDOK);
+        window.btnCalculate_Click();
+        EXPECT_EQ(m_messages.messages().back().text, "All date fields must be entered.");
+
+        type(window.txtStrikePrice2, "");
+        m_messages.answer(platform::IDOK);
+        window.btnCalculate_Click();
+        EXPECT_EQ(m_messages.messages().back().text,
+                  "The value for the second strike price range must be greater than to value for the first strike "
+                  "price range.");
+        EXPECT_EQ(m_messages.messages().back().title, "Strike Price Error");
+
+        // Leaving a box writes its number in the box's pattern.
+        type(window.txtVolitility, "25.125");
+        leave(window.txtVolitility);
+        EXPECT_EQ(window.txtVolitility->text(), "25.1");
+        type(window.txtIntRate, "5.5");
+        leave(window.txtIntRate);
+        EXPECT_EQ(window.txtIntRate->text(), "5.50");
+        window.btnExit_Click();
+    }
+    EXPECT_EQ(MainIni::ReadINI("Risk Free ROR", ""), "5.50");
+    {
+        frmOptionCalculator window;
+        EXPECT_EQ(window.txtIntRate->text(), "5.50");
+        type(window.txtIntRate, "");
+        window.btnExit_Click();
+    }
+    EXPECT_EQ(MainIni::ReadINI("Risk Free ROR", ""), "5.50") << "an empty rate is not stored";
+}
+
+TEST_F(OptionWindowsTest, WithoutTheDatabaseTheWindowsShowTheOpenersMessage)
+{
+    platform::removeFile(m_dir.file("Common/OptTree.mdb"));
+    m_messages.answer(platform::IDOK);
+    frmOptionCalculator window;
+    ASSERT_EQ(m_messages.messages().size(), 1u);
+    EXPECT_EQ(m_messages.messages()[0].title, "Data Base Error");
+    EXPECT_FALSE(window.OptionDbOpen);
+    EXPECT_EQ(window.cmbParentCode->count(), 0);
+    EXPECT_EQ(window.cmbParentCode->currentIndex(), -1);
+}
+
+// ---- The volatility table ---------------------------------------------------------
+
+class OpenedAddresses : public QObject {
+    Q_OBJECT
+public:
+    OpenedAddresses() { QDesktopServices::setUrlHandler("https", this, "open"); }
+    ~OpenedAddresses() override { QDesktopServices::unsetUrlHandler("https"); }
+    std::vector<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls.push_back(url); }
+};
+
+TEST_F(OptionWindowsTest, TheVolatilityTableAddsChangesAndDeletesCodes)
+{
+    addVolatility("NAB", 22);
+    addVolatility("ANZ", 18.5);
+    frmOptionVolatility window;
+    EXPECT_EQ(window.windowTitle(), "Parent Codes and Volatility");
+    ASSERT_EQ(window.VolatilityRowCount, 2);
+    EXPECT_EQ(cell(*window.grdVolatility, 1, 0), "ANZ");
+    EXPECT_EQ(cell(*window.grdVolatility, 1, 1), "18.500");
+    EXPECT_EQ(window.grdVolatility->rowCount() + 1, 17);
+
+    window.btnAdd_Click();
+    EXPECT_TRUE(window.picAddNew->isVisibleTo(&window));
+    EXPECT_FALSE(window.btnDelete->isEnabled());
+    EXPECT_EQ(window.txtNewValue->text(), "20.000");
+    type(window.txtNewCode, " bhp ");
+    type(window.txtNewValue, "25");
+    window.btnAdd_Click();
+    EXPECT_FALSE(window.picAddNew->isVisibleTo(&window));
+    EXPECT_TRUE(window.btnDelete->isEnabled());
+    ASSERT_EQ(window.VolatilityRowCount, 3);
+    EXPECT_EQ(cell(*window.grdVolatility, 2, 0), "BHP");
+    EXPECT_EQ(cell(*window.grdVolatility, 2, 1), "25.000");
+
+    // The same code again beeps and stores nothing; an empty code only
+    // closes the panel.
+    window.btnAdd_Click();
+    type(window.txtNewCode, "BHP");
+    type(window.txtNewValue, "40");
+    window.btnAdd_Click();
+    EXPECT_EQ(m_messages.beeps(), 1);
+    EXPECT_EQ(cell(*window.grdVolatility, 2, 1), "25.000");
+    window.btnAdd_Click();
+    window.btnAdd_Click();
+    EXPECT_EQ(window.VolatilityRowCount, 3);
+
+    // Deleting asks first.
+    window.grdVolatility->setCurrentCell(1, 0);
+    m_messages.answer(platform::IDNO);
+    window.btnDelete_Click();
+    EXPECT_EQ(m_messages.messages().back().text, "About to delete BHP. Continue?");
+    EXPECT_EQ(m_messages.messages().back().title, "Delete Volatility");
+    EXPECT_EQ(window.VolatilityRowCount, 3);
+    m_messages.answer(platform::IDYES);
+    window.btnDelete_Click();
+    EXPECT_EQ(window.VolatilityRowCount, 2);
+    EXPECT_EQ(cell(*window.grdVolatility, 2, 0), "NAB");
+    window.show();
+    shoot(window, "option-volatility.png");
+}
+
+TEST_F(OptionWindowsTest, InCellEditingStoresTheRowItLeaves)
+{
+    addVolatility("ANZ", 18);
+    addVolatility("BHP", 25);
+    addVolatility("NAB", 22);
+    frmOptionVolatility window;
+    window.show();
+    window.grdVolatility->setCurrentCell(2, 1);
+    window.btnEdit_Click();
+    EXPECT_TRUE(window.EditMode);
+    EXPECT_FALSE(window.btnAdd->isEnabled());
+    ASSERT_TRUE(window.txtEdit->isVisible());
+    EXPECT_EQ(window.txtEdit->text(), "22.000");
+
+    // Down from the last row wraps to the first, keeping the typed value.
+    type(window.txtEdit, "31.5");
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QCoreApplication::sendEvent(window.txtEdit, &down);
+    EXPECT_EQ(window.grdVolatility->currentRow(), 0);
+    EXPECT_EQ(cell(*window.grdVolatility, 3, 1), "31.500");
+    EXPECT_EQ(window.txtEdit->text(), "18.000");
+    QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+    QCoreApplication::sendEvent(window.txtEdit, &up);
+    EXPECT_EQ(window.grdVolatility->currentRow(), 2) << "up from the first row goes to the last";
+    type(window.txtEdit, "33");
+    window.btnReturn_Click();
+
+    auto db = database();
+    auto nab = OptionTreeStore::VolatilityOf(db, "NAB");
+    ASSERT_TRUE(nab && nab->has_value());
+    EXPECT_EQ(**nab, 33);
+}
+
+TEST_F(OptionWindowsTest, LookUpOpensTheSheetAndRemembersTheAddress)
+{
+    OpenedAddresses opened;
+    frmOptionVolatility window;
+    m_messages.answerInput(std::nullopt);
+    window.btnLookUp_Click();
+    ASSERT_EQ(m_messages.inputs().size(), 1u);
+    EXPECT_EQ(m_messages.inputs()[0].title, "Look Up Volatility");
+    EXPECT_EQ(m_messages.inputs()[0].style, 0);
+    EXPECT_TRUE(opened.urls.empty());
+
+    m_messages.answerInput(std::string("https://sheet.test/vol.xls"));
+    window.btnLookUp_Click();
+    ASSERT_EQ(opened.urls.size(), 1u);
+    EXPECT_EQ(opened.urls[0].toString(), "https://sheet.test/vol.xls");
+    EXPECT_EQ(platform::ini::readString(programState().MainIniPath, "Other URLs", "Volatility", ""),
+              "https://sheet.test/vol.xls");
+}
+
+// ---- The option tree editor --------------------------------------------------------
+
+TEST_F(OptionWindowsTest, TheOptionTreeListsFiltersAndEditsSeries)
+{
+    bhpTree();
+    frmOptionTree window;
+    EXPECT_EQ(window.windowTitle(), "Edit Option Tree");
+    ASSERT_EQ(window.SelectionCount, 5);
+    EXPECT_EQ(window.cmbParentCode->itemText(0), "(All Codes)");
+    EXPECT_EQ(window.cmbParentCode->count(), 3);
+    // By expiry, call or put, then parent code.
+    EXPECT_EQ(cell(*window.grdOptionTree, 1, 1), "BHPCA1");
+    EXPECT_EQ(cell(*window.grdOptionTree, 2, 0), "NAB");
+    EXPECT_EQ(cell(*window.grdOptionTree, 3, 3), "Put");
+    EXPECT_EQ(cell(*window.grdOptionTree, 3, 2), "E.T.O");
+    EXPECT_EQ(cell(*window.grdOptionTree, 5, 4), "27-Apr-2023");
+    EXPECT_EQ(cell(*window.grdOptionTree, 5, 5), "4.50");
+
+    window.cmbParentCode->setCurrentIndex(1);
+    window.cmbDisplayWhat->setCurrentIndex(1);
+    EXPECT_EQ(window.SelectionCount, 3) << "the calls of BHP";
+
+    // A new row: leaving the parent code fills the option code.
+    window.picButtonBar_MouseDown(10);
+    ASSERT_TRUE(window.picEditBox->isVisibleTo(&window));
+    EXPECT_EQ(window.EditRecordId, 0);
+    type(window.txtParentCode, " BHP ");
+    window.txtParentCode_LostFocus();
+    EXPECT_EQ(window.txtOptionCode->text(), "BHP");
+    type(window.txtOptionCode, "BHPCD9");
+    type(window.txtStrikePrice, "12.5");
+    window.ShowCalendar = [] { programState().CalendarResultDate = kAprilExpiry; };
+    window.btnData_Click();
+    EXPECT_EQ(window.labExpiryDate->text(), "27-Apr-2023");
+    window.optOptionType[1]->setChecked(true);
+    window.show();
+    shoot(window, "option-tree-edit.png");
+    window.btnOK_Click();
+    EXPECT_FALSE(window.picEditBox->isVisibleTo(&window));
+    ASSERT_EQ(window.SelectionCount, 4);
+    EXPECT_EQ(cell(*window.grdOptionTree, 4, 1), "BHPCD9");
+    EXPECT_EQ(cell(*window.grdOptionTree, 4, 2), "Future");
+    EXPECT_EQ(cell(*window.grdOptionTree, 4, 5), "12.50");
+
+    // Editing that row into a put.
+    window.grdOptionTree->setCurrentCell(3, 0);
+    window.picButtonBar_MouseDown(100);
+    EXPECT_GT(window.EditRecordId, 0);
+    EXPECT_TRUE(window.optOptionType[1]->isChecked());
+    window.optPutCall[1]->setChecked(true);
+    window.btnOK_Click();
+    // Saving rebuilds the parent-code list, back at "(All Codes)".
+    EXPECT_EQ(window.cmbParentCode->currentIndex(), 0);
+    ASSERT_EQ(window.SelectionCount, 4) << "every call; the new put is not among them";
+    for (int row = 1; row <= 4; ++row)
+        EXPECT_NE(cell(*window.grdOptionTree, row, 1), "BHPCD9");
+    window.show();
+    shoot(window, "option-tree.png");
+}
+
+TEST_F(OptionWindowsTest, SelectedRowsAreDeletedFromEitherEnd)
+{
+    bhpTree();
+    frmOptionTree window;
+    window.grdOptionTree->setRangeSelected(QTableWidgetSelectionRange(1, 0, 2, 5), true);
+    window.grdOptionTree->setCurrentCell(2, 0, QItemSelectionModel::NoUpdate);
+    EXPECT_EQ(window.grdOptionTree->rowSel(), 2);
+    m_messages.answer(platform::IDYES);
+    window.picButtonBar_MouseDown(200);
+    EXPECT_EQ(m_messages.messages().back().text, "About to delete the selected records, Continue?");
+    ASSERT_EQ(window.SelectionCount, 3);
+    EXPECT_EQ(cell(*window.grdOptionTree, 1, 1), "BHPCA1");
+    EXPECT_EQ(cell(*window.grdOptionTree, 2, 1), "BHPCC1");
+}
+
+TEST_F(OptionWindowsTest, TheImportAddsEveryReadableLineAndReportsTheRest)
+{
+    frmOptionTree window;
+    EXPECT_FALSE(window.btnImport->isVisibleTo(&window));
+    window.imgOfficeUseOnly_Click();
+    EXPECT_TRUE(window.btnImport->isVisibleTo(&window));
+    window.show();
+    shoot(window, "option-tree-import.png");
+
+    m_messages.answer(platform::IDOK);
+    window.btnImport_Click();
+    EXPECT_EQ(m_messages.messages().back().text,
+              "The text file " + m_dir.file("Common/OptionTree.CSV") + " is missing.");
+    EXPECT_EQ(m_messages.messages().back().title, "Missing Text File");
+
+    m_dir.write("Common/OptionTree.CSV", "BHP,BHPCK9,0,C,30MAR2023,10.5\r\n");
+    m_messages.answer(platform::IDOK);
+    window.btnImport_Click();
+    EXPECT_EQ(m_messages.messages().back().text, "1 records have been added to the data base.");
+    EXPECT_EQ(m_messages.messages().back().title, "Information");
+    ASSERT_EQ(window.SelectionCount, 1);
+    EXPECT_EQ(cell(*window.grdOptionTree, 1, 4), "30-Mar-2023");
+
+    // Replacing: No changes nothing; a file without a readable line changes
+    // nothing either.
+    window.optAppendData[1]->setChecked(true);
+    m_messages.answer(platform::IDNO);
+    window.btnImport_Click();
+    EXPECT_EQ(window.SelectionCount, 1);
+    m_dir.write("Common/OptionTree.CSV", "");
+    m_messages.answer(platform::IDYES).answer(platform::IDOK);
+    window.btnImport_Click();
+    EXPECT_EQ(m_messages.messages().back().text,
+              "There is an error in text file " + m_dir.file("Common/OptionTree.CSV") + ".");
+    EXPECT_EQ(m_messages.messages().back().title, "Error in File");
+    EXPECT_EQ(window.SelectionCount, 1);
+    auto db = database();
+    EXPECT_EQ(OptionTreeStore::ReadSeries(db, OptionTreeStore::EditorSelection("", 0))->size(), 1u);
+
+    m_dir.write("Common/OptionTree.CSV", "NAB,NABCA1,0,C,30-Mar-2023,30\nNAB,NABPA1,P,30-Mar-2023,30\n"
+                                         "\"NAB\",\"NAB,X\",1,P,30MAR2023,31\n");
+    m_messages.answer(platform::IDYES).answer(platform::IDOK);
+    window.btnImport_Click();
+    EXPECT_EQ(m_messages.messages().back().text,
+              "2 records have been added to the data base.\r\n\r\n1 lines of the text file do not hold six "
+              "fields and were left out: 2.");
+    ASSERT_EQ(window.SelectionCount, 2) << "the old rows were replaced";
+    EXPECT_EQ(cell(*window.grdOptionTree, 2, 1), "NAB,X");
+    EXPECT_EQ(cell(*window.grdOptionTree, 2, 2), "Future");
+}
+
+// ---- The best-value window ----------------------------------------------------------
+
+TEST_F(OptionWindowsTest, BestValueFiguresFollowTheLastSalesAndTheTarget)
+{
+    bhpTree();
+    priceFile("Data/Opt", "BHPCA1", 0.80f, 150, 2300);
+    priceFile("Data/Opt", "BHPPA1", 0.20f, 40, 900);
+    m_chartSymbol = "BHP";
+    frmOptionBestValue window;
+    EXPECT_EQ(window.windowTitle(), "Option Best Value Calculations");
+    EXPECT_EQ(frmOptionBestValue::openWindow(), &window);
+    EXPECT_EQ(window.cmbParentCode->currentText(), "BHP");
+    EXPECT_EQ(window.txtSharePrice->text(), "10.50");
+    EXPECT_EQ(window.cmbYear->count(), 12);
+    EXPECT_EQ(window.cmbYear->itemText(1), "2023");
+    ASSERT_EQ(window.SelectionCount, 4);
+    EXPECT_EQ(cell(*window.grdOptionTree, 1, 0), "BHPCA1");
+    EXPECT_EQ(cell(*window.grdOptionTree, 1, 3), "15");
+    EXPECT_EQ(cell(*window.grdOptionTree, 1, 5), "0.80");
+    EXPECT_EQ(cell(*window.grdOptionTree, 1, 6), "150");
+    EXPECT_EQ(cell(*window.grdOptionTree, 1, 7), "2300");
+    EXPECT_EQ(cell(*window.grdOptionTree, 2, 5), "0.00") << "no file for this series";
+
+    type(window.txtTargetPrice, "11");
+    window.btnReCal_Click();
+    const char* call[] = {"0.50", "0.30", "0.30", "125.00"};
+    for (int c = 0; c < 4; ++c)
+        EXPECT_EQ(cell(*window.grdOptionTree, 1, 8 + c), call[c]) << "call column " << 8 + c;
+    type(window.txtTargetPrice, "9");
+    window.btnReCal_Click();
+    const char* put[] = {"0.00", "0.20", "0.70", "500.00"};
+    for (int c = 0; c < 4; ++c)
+        EXPECT_EQ(cell(*window.grdOptionTree, 4, 8 + c), put[c]) << "put column " << 8 + c;
+    window.show();
+    shoot(window, "option-best-value.png");
+
+    // A month alone lists that month of the start-up year, up to its 30th.
+    window.cmbTimePeriod->setCurrentIndex(3);
+    EXPECT_EQ(window.cmbYear->currentText(), "2023");
+    EXPECT_EQ(window.SelectionCount, 2) << "the series of 31 March is left out";
+    window.cmbOptionType->setCurrentIndex(2);
+    EXPECT_EQ(window.SelectionCount, 1);
+
+    // Show Charts hands the listed options to the auto-play panel.
+    int shown = 0;
+    mainWindowLink().ShowAutoPlayPanel = [&shown] { ++shown; };
+    window.btnShowCharts_Click();
+    EXPECT_EQ(shown, 1);
+    ASSERT_EQ(programState().AutoPlay.count(), 1);
+    EXPECT_EQ(programState().AutoPlay.AutoPlayList[1], m_dir.file("Data/Opt/BHPPA1.EOD"));
+    EXPECT_EQ(programState().AutoPlay.AutoPlayKind, kAutoPlayOptionTree);
+}
+
+TEST_F(OptionWindowsTest, ThePickerAnswersTheChosenSeries)
+{
+    bhpTree();
+    priceFile("Data/Opt", "BHPPA1", 0.20f, 40, 900);
+    m_chartSymbol = "BHPXYZ";
+    auto& state = programState();
+    state.ExchangeValues[0] = "P";
+    state.DialogMode = 1;
+    {
+        frmOptionBestValue picker;
+        EXPECT_TRUE(picker.PickerMode);
+        EXPECT_FALSE(picker.cmbParentCode->isEnabled());
+        EXPECT_FALSE(picker.btnShowCharts->isEnabled());
+        EXPECT_EQ(picker.cmbParentCode->currentText(), "BHP") << "the chart code's first three letters";
+        EXPECT_EQ(picker.cmbOptionType->currentText(), "Puts Only");
+        ASSERT_EQ(picker.SelectionCount, 1);
+        picker.grdOptionTree->setCurrentCell(0, 0);
+        picker.grdOptionTree_DblClick();
+    }
+    EXPECT_EQ(state.ExchangeValues[0], "BHPPA1");
+    EXPECT_EQ(state.ExchangeValues[1], "30-Mar-2023");
+    EXPECT_EQ(state.ExchangeValues[2], "10.00");
+    EXPECT_EQ(state.ExchangeValues[3], "0.20");
+    {
+        frmOptionBestValue picker;
+        picker.grdOptionTree->setCurrentCell(5, 0);
+        picker.btnExit_Click();
+    }
+    EXPECT_EQ(state.ExchangeValues[0], "") << "an empty row answers empty texts";
+    EXPECT_EQ(state.ExchangeValues[3], "");
+    state.DialogMode = 0;
+}
+
+} // namespace
+
+#include "test_OptionWindows.moc"

@@ -1,0 +1,60 @@
+// The option tree's import file "OptionTree.CSV", made of the input and
+// imported into an option database of the scratch folder in place of all
+// its rows, as the option tree editor imports it.
+
+#include "program_state.h"
+
+#include <calculators/OptionTreeStore.h>
+
+#include <common/DatabaseSchemas.h>
+
+#include <platform/db/schema.h>
+#include <platform/paths.h>
+
+#include <algorithm>
+
+namespace {
+
+OptionTreeStore::Database& scratchDatabase()
+{
+    static OptionTreeStore::Database database = [] {
+        const std::string path = platform::paths::join({tqfuzz::scratchFolder(), "Common", "OptTree.mdb"});
+        platform::paths::createFolders(platform::paths::parent(path));
+        if (!platform::paths::exists(path))
+            tqfuzz::check(platform::db::createDatabase(path, DataBaseDef::OptionTreeSchema()).ok(),
+                          "the scratch option database is made");
+        auto opened = OptionTreeStore::Database::open(path);
+        tqfuzz::check(opened.ok(), "the scratch option database opens");
+        return std::move(*opened);
+    }();
+    return database;
+}
+
+} // namespace
+
+TQ_FUZZ_TARGET(option_tree_csv)
+{
+    tqfuzz::freshProgramState();
+    OptionTreeStore::Database& database = scratchDatabase();
+    const std::string file = tqfuzz::writeScratch("Common/OptionTree.CSV", {data, size});
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const auto lines = static_cast<int32_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+
+    auto before = OptionTreeStore::ReadSeries(database, OptionTreeStore::EditorSelection("", 0));
+    tqfuzz::check(before.ok(), "the table reads before the import");
+    auto imported = OptionTreeStore::ImportFile(database, file, true);
+    auto after = OptionTreeStore::ReadSeries(database, OptionTreeStore::EditorSelection("", 0));
+    tqfuzz::check(after.ok(), "the table reads after the import");
+    if (!imported.ok()) {
+        tqfuzz::check(after->size() == before->size(), "a refused import changes nothing");
+        return 0;
+    }
+    tqfuzz::check(imported->Added >= 1, "an import adds a row");
+    tqfuzz::check(static_cast<int32_t>(after->size()) == imported->Added, "the table holds the rows added");
+    tqfuzz::check(imported->Added + static_cast<int32_t>(imported->RefusedLines.size()) <= lines,
+                  "no more rows and refusals than lines");
+    for (int32_t line : imported->RefusedLines)
+        tqfuzz::check(line >= 1 && line <= lines, "a refused line is a line of the file");
+    tqfuzz::check(!OptionTreeStore::ImportReport(*imported).empty(), "the import reports");
+    return 0;
+}
