@@ -69,7 +69,7 @@ void frmCalcLoan::buildControls()
             labRepayment = label;
         *b.box = new QLineEdit(this);
         (*b.box)->setObjectName(b.name);
-        (*b.box)->setGeometry(twipsRect(2300, top - 30, 1400, 315));
+        (*b.box)->setGeometry(twipsRect(2600, top - 30, 1400, 315));
         (*b.box)->setAlignment(Qt::AlignRight);
         MakeNumberBox(*b.box, true);
         top += 420;
@@ -83,33 +83,33 @@ void frmCalcLoan::buildControls()
     cmbRepayments = new QComboBox(this);
     cmbRepayments->setObjectName("cmbRepayments");
     cmbRepayments->addItems({"Weekly", "Fortnightly", "Monthly"});
-    cmbRepayments->setGeometry(twipsRect(2300, top - 30, 1400, 315));
+    cmbRepayments->setGeometry(twipsRect(2600, top - 30, 1400, 315));
     top += 420;
     Caption(this, "Repayment Type", twipsRect(240, top, 2000, 285));
     cmbRepaymentType = new QComboBox(this);
     cmbRepaymentType->setObjectName("cmbRepaymentType");
     cmbRepaymentType->addItems({"Interest Only", "Principal and Interest"});
-    cmbRepaymentType->setGeometry(twipsRect(1500, top - 30, 2200, 315));
+    cmbRepaymentType->setGeometry(twipsRect(1800, top - 30, 2200, 315));
     top += 420;
     Caption(this, "Starting date of loan", twipsRect(240, top, 2000, 285));
-    labStartDate = Caption(this, "", twipsRect(2000, top - 30, 1300, 315));
+    labStartDate = Caption(this, "", twipsRect(2300, top - 30, 1300, 315));
     labStartDate->setObjectName("labStartDate");
     labStartDate->setFrameShape(QFrame::Panel);
     labStartDate->setFrameShadow(QFrame::Sunken);
     btnStartDate = new QPushButton("...", this);
     btnStartDate->setObjectName("btnStartDate");
-    btnStartDate->setGeometry(twipsRect(3360, top - 30, 340, 315));
+    btnStartDate->setGeometry(twipsRect(3660, top - 30, 340, 315));
     top += 480;
     btnCalculate = new QPushButton("C&alculate", this);
     btnCalculate->setObjectName("btnCalculate");
-    btnCalculate->setGeometry(twipsRect(2300, top, 1400, 375));
+    btnCalculate->setGeometry(twipsRect(2600, top, 1400, 375));
 
     grdResults = new FlexGrid(this, 6);
     grdResults->setObjectName("grdResults");
     btnPrint = PictureButton(this, QStyle::SP_FileDialogDetailedView, "btnPrint", "Print");
     btnPrint->setGeometry(twipsRect(240, 4920, 600, 480));
     btnOk = PictureButton(this, QStyle::SP_DialogOkButton, "btnOk", "OK");
-    btnOk->setGeometry(twipsRect(3000, 4920, 700, 480));
+    btnOk->setGeometry(twipsRect(3300, 4920, 700, 480));
 
     connect(cmbRepayments, &QComboBox::currentIndexChanged, this, [this] { cmbRepayments_Click(); });
     connect(cmbRepaymentType, &QComboBox::currentIndexChanged, this, [this] { cmbRepaymentType_Click(); });
@@ -139,7 +139,7 @@ void frmCalcLoan::SetupScheduleGrid(int rows)
     grdResults->setColumns({500, 1200, 1000, 1200, 1200, 1200}, "RLRRRR");
     grdResults->setHeadingHeightTwips(600);
     grdResults->fitWidthToColumns(300);
-    grdResults->setGeometry(px(3960), px(1200), grdResults->width(), px(4200));
+    grdResults->setGeometry(px(4260), px(1200), grdResults->width(), px(4200));
 }
 
 void frmCalcLoan::cmbRepayments_Click()
