@@ -11,6 +11,7 @@
 // EvaluateSteady's counter vs_plain gives as measured side by side.
 
 #include "eod_fixture.h"
+#include "instrument_codes.h"
 #include "plain_eod.h"
 
 #include <watch/AlarmEvaluation.h>
@@ -64,7 +65,7 @@ public:
 
         const auto records = tqmain::fixture::weekdayRecords(kToday - 400, kRecords);
         for (int i = 0; i < kInstruments && m_ok; ++i) {
-            const std::string code = codeOf(i);
+            const std::string code = benchfixture::InstrumentCode(i);
             const std::string path = (fs::path(state.CurrentDataPath) / (code + ".EOD")).string();
             std::ofstream(path, std::ios::binary)
                 << tqmain::fixture::fileBytes(tqmain::fixture::headerFor(records, code), records);
@@ -103,14 +104,6 @@ public:
     }
 
 private:
-    static std::string codeOf(int i)
-    {
-        std::string code;
-        for (int n = i; code.size() < 3 || n > 0; n /= 26)
-            code += static_cast<char>('A' + n % 26);
-        return code;
-    }
-
     std::string m_folder;
     std::vector<std::string> m_files;
     bool m_ok = false;

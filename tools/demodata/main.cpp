@@ -5,6 +5,7 @@
 #include "DemoFundamentals.h"
 #include "DemoMarket.h"
 #include "DemoPortfolio.h"
+#include "DemoScans.h"
 #include "DemoOptions.h"
 
 #include <common/DataBaseDef.h>
@@ -59,6 +60,10 @@ int main(int argc, char** argv)
         return 1;
     }
     if (const std::string failure = demodata::addDemoOptions(argv[1], size.lastDay); !failure.empty()) {
+        std::cerr << failure << "\n";
+        return 1;
+    }
+    if (const std::string failure = demodata::addDemoScans(argv[1]); !failure.empty()) {
         std::cerr << failure << "\n";
         return 1;
     }

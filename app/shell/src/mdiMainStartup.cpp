@@ -25,6 +25,7 @@
 #include <signals/frmFloatAutoPlay.h>
 
 #include <watch/frmAlarmMngr.h>
+#include <scan/frmScanMarket.h>
 #include <portfolio/frmPortfolioMainStartup.h>
 
 #include <calculators/CalculatorWindows.h>
@@ -351,6 +352,7 @@ void mdiMainStartup::registerHandlers()
     for (int index : {5, 11, 12})
         m_commands.setHandler(ItemName("mnuServices", index), [this, index] { mnuServices_Click(index); });
     m_commands.setHandler("mnuMktAlarmView", [this] { mnuMktAlarmView_Click(); });
+    m_commands.setHandler("MnuScans(7)", [this] { MnuScans_Click(7); });
     m_commands.setHandler("mnuFund(1)", [this] { frmFundamental4::ShowFromMenu(this); });
     m_commands.setHandler("mnuPortShowPortfolio", [this] { mnuPortShowPortfolio_Click(); });
     portfolioWindow.IsOpen = [] { return PortfolioWindow::IsOpen(); };
@@ -391,6 +393,17 @@ void mdiMainStartup::mnuMktAlarmView_Click()
     WindowOpenFlags[kAlarmManagerWindow] = true;
     if (!wasOpen)
         connect(window, &QObject::destroyed, this, [this] { WindowOpenFlags[kAlarmManagerWindow] = false; });
+}
+
+void mdiMainStartup::MnuScans_Click(int index)
+{
+    if (index != 7)
+        return;
+    const bool wasOpen = frmScanMarket::openWindow() != nullptr;
+    frmScanMarket* window = ScannerWindows::ShowMarketScanner(this);
+    WindowOpenFlags[kMarketScannerWindow] = true;
+    if (!wasOpen)
+        connect(window, &QObject::destroyed, this, [this] { WindowOpenFlags[kMarketScannerWindow] = false; });
 }
 
 void mdiMainStartup::mnuPortShowPortfolio_Click()

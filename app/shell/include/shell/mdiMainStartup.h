@@ -129,6 +129,9 @@ public:
     // open one and brings it to the front.
     void ShowMktAlarms();
     void mnuMktAlarmView_Click();
+    // "Technical Scans..." (index 7): shows the market scanner, or brings
+    // the open one to the front.
+    void MnuScans_Click(int index);
     // "&View Portfolio....": the portfolio main window, made when none is
     // open, brought to the front.
     void mnuPortShowPortfolio_Click();
@@ -148,6 +151,7 @@ public:
     bool AlwaysNewHistoryChart = false;
     static constexpr int kAlarmManagerWindow = 0;
     static constexpr int kPortfolioWindow = 1;
+    static constexpr int kMarketScannerWindow = 5;
 
     // The chart tab bar: rebuilds the tabs from the chart windows in use
     // and marks the current chart's tab; marks the current chart's tab;

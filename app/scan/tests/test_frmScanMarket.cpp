@@ -1,0 +1,357 @@
+// The scanner window: what it shows when it opens, ticking scans, a run
+// with its results and progress, the stop question and the settings it
+// writes when it closes.
+
+#include <scan/frmScanBuilder.h>
+#include <scan/frmScanMarket.h>
+
+#include <common/DataBaseDef.h>
+#include <common/DatabaseSchemas.h>
+#include <common/MainIni.h>
+#include <common/MainWindowLink.h>
+
+#include <indicatorsettings/SettingsStore.h>
+
+#include <platform/db/schema.h>
+#include <platform/files.h>
+#include <platform/ini.h>
+#include <platform/longop.h>
+#include <platform/paths.h>
+
+#include "DataFixture.h"
+
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+using namespace Scan;
+
+namespace {
+
+class ScannerWindowTest : public DataFixture {
+protected:
+    void SetUp() override
+    {
+        auto& state = programState();
+        state.TodaySerial = 44400;
+        state.DataFolders.Count = 1;
+        state.DataFolders.Rows[1] = {m_dir.file("Data/ASX"), "asx", "Australia"};
+        state.CurrentFolderIndex = 5; // beyond the list: the first folder
+        state.IndustryGroupTable.Count = 4;
+        state.IndustryGroupTable.Entries = {{0, "None"}, {1, "Any"}, {1010, "Energy"}, {9999, "Last"}};
+        settingsStore() = SettingsStore{};
+        settingsStore().Indicators[1].Value1 = 14;
+        platform::paths::createFolders(m_dir.file("Common"));
+        for (int k = 0; k < 6; ++k) {
+            auto records = weekdays(44000, 44399);
+            if (k % 2 == 0)
+                records.back().Close = records[records.size() - 2].Close + 1;
+            else
+                records.back().Close = records[records.size() - 2].Close - 1;
+            const std::string code = std::string(1, char('A' + k)) + "XX";
+            writeEod("Data/ASX/" + code + ".EOD", tqmain::fixture::headerFor(records, code, code + " Ltd"), records);
+        }
+        const std::string scans = m_dir.file("Common/TQ-Scans.MDB");
+        ASSERT_TRUE(platform::db::createDatabase(scans, DataBaseDef::ScansSchema(),
+                                                 DataBaseDef::ReadDatabasePasswords().Scans));
+        auto db = platform::db::Database::open(scans, DataBaseDef::ReadDatabasePasswords().Scans);
+        ASSERT_TRUE(db);
+        struct Row {
+            const char* title;
+            const char* formula;
+            const char* family;
+        };
+        for (const Row& row : {Row{"Close up", "P_C(1),>,P_C(2)", "Price"},
+                               Row{"RSI above zero", "I_RSI(1),>,VAL(0)", "Momentum"},
+                               Row{"Close down", "P_C(1),<,P_C(2)", "Price"}}) {
+            ScanDefinition scan;
+            scan.Title = row.title;
+            scan.FormulaString = row.formula;
+            scan.FamilyName = row.family;
+            ASSERT_TRUE(SaveNewScan(*db, scan, true, ""));
+        }
+    }
+
+    std::unique_ptr<frmScanMarket> open()
+    {
+        auto window = std::make_unique<frmScanMarket>();
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        return window;
+    }
+
+    static int rowOf(frmScanMarket& window, const std::string& title)
+    {
+        for (int n = 1; n <= window.NumOfCriteria; ++n)
+            if (window.ScanList[n].Title == title)
+                return n;
+        return 0;
+    }
+
+    static void shoot(QWidget& window, const char* name)
+    {
+        if (const char* folder = std::getenv("TQT_SHOT_DIR"))
+            window.grab().save(QString::fromUtf8(folder) + "/" + name);
+    }
+
+    tqtest::ScriptedMessageBox m_messages;
+};
+
+TEST_F(ScannerWindowTest, OpensWithTheFolderTheScansAndTheSavedPreFilters)
+{
+    {
+        MainIni::ScopedIniSection section("Scan Settings");
+        MainIni::WriteINI("Range Lower", "12.5");
+        MainIni::WriteINI("Volume", "abc");
+    }
+    programState().Settings.IndicatorLeadIn = 45;
+    auto window = open();
+    EXPECT_EQ(window->windowTitle(), "TQ-Tarnwick Market Scanner");
+    EXPECT_EQ(programState().CurrentFolderIndex, 1);
+    EXPECT_EQ(window->cmbDataFolders->currentText().toStdString(), m_dir.file("Data/ASX") + " - Australia");
+    EXPECT_EQ(window->lstTestFiles->count(), 6);
+    EXPECT_EQ(window->labNumFiles->text(), "6");
+    EXPECT_TRUE(window->optTestCodes[1]->isChecked()) << "the ASX market tests parent codes only";
+    EXPECT_EQ(window->cmbGICS->count(), 2);
+    EXPECT_EQ(window->cmbGICS->itemText(1), "Energy");
+    EXPECT_EQ(window->cmbLeadIn->currentText(), "50") << "45 / 10 - 3 = 1.5 rounds to 2";
+    EXPECT_TRUE(window->optScans[0]->isChecked());
+    EXPECT_FALSE(window->optScans[2]->isEnabled());
+    EXPECT_EQ(window->cmbAddOnScans->currentText(), "No Add-in Scans available");
+    EXPECT_EQ(window->NumOfCriteria, 3);
+    EXPECT_EQ(window->cmbFilterFamily->itemText(0), "(Selected Filters)");
+    EXPECT_EQ(window->txtPriceRange[0]->text(), "12.50");
+    EXPECT_EQ(window->txtPriceRange[1]->text(), "0.00");
+    EXPECT_EQ(window->txtVolumeRange->text(), "0");
+    EXPECT_EQ(window->grdScans->rowCount(), 13);
+}
+
+TEST_F(ScannerWindowTest, TickedScansRunOverTheFolder)
+{
+    auto window = open();
+    window->show();
+    window->ToggleScan(rowOf(*window, "Close up"));
+    window->ToggleScan(rowOf(*window, "RSI above zero"));
+    EXPECT_EQ(window->labNumFiltersSelected->text(), "2");
+    window->RunMarketScan();
+    ASSERT_TRUE(window->PicResults->isVisible());
+    ASSERT_EQ(window->lstResults->count(), 3);
+    EXPECT_EQ(window->lstResults->item(0)->text(), "AXX.EOD");
+    EXPECT_EQ(window->lstResults->item(2)->text(), "EXX.EOD");
+    EXPECT_EQ(window->labNumTestResults->text(), "3");
+    EXPECT_EQ(window->ScanIndicatorList, "1");
+    EXPECT_TRUE(window->btnResults->isEnabled());
+    EXPECT_TRUE(window->btnShowCharts->isEnabled());
+    EXPECT_FALSE(window->btnRunScan->isEnabled()) << "the set-up stays locked until the panel closes";
+    EXPECT_EQ(window->ProgressBar1->value(), 0);
+    shoot(*window, "scanner-results.png");
+
+    // The ticks were written to the scans database.
+    window->btnResults_Click();
+    EXPECT_FALSE(window->PicResults->isVisible());
+    EXPECT_TRUE(window->btnRunScan->isEnabled());
+    window->close();
+    auto again = open();
+    EXPECT_EQ(again->labNumFiltersSelected->text(), "2");
+}
+
+TEST_F(ScannerWindowTest, StopAsksBeforeItStops)
+{
+    auto window = open();
+    window->ToggleScan(rowOf(*window, "Close up"));
+    int pumped = 0;
+    platform::setEventPump([&] {
+        if (++pumped == 2)
+            window->btnAbort->click();
+    });
+    m_messages.answer(platform::IDYES);
+    window->RunMarketScan();
+    platform::setEventPump({});
+    ASSERT_EQ(m_messages.messages().size(), 1u);
+    EXPECT_EQ(m_messages.messages()[0].text, "Are you sure you stop this operation.");
+    EXPECT_EQ(m_messages.messages()[0].title, "Stop Operation");
+    EXPECT_EQ(window->lstResults->count(), 1) << "AXX passed before the stop";
+    EXPECT_TRUE(window->btnResults->isEnabled());
+    window->btnResults_Click();
+    EXPECT_TRUE(window->btnRunScan->isEnabled());
+}
+
+TEST_F(ScannerWindowTest, RefusesARunWithoutScansAndWritesTheSettingsOnClose)
+{
+    auto window = open();
+    m_messages.answer(platform::IDOK);
+    window->RunMarketScan();
+    ASSERT_EQ(m_messages.messages().size(), 1u);
+    EXPECT_EQ(m_messages.messages()[0].text, "No scans have been selected.");
+    EXPECT_FALSE(window->PicResults->isVisible());
+    window->txtPriceRange[1]->setText("25");
+    window->txtScanTurnOver->setText("1.5");
+    window->close();
+    MainIni::ScopedIniSection section("Scan Settings");
+    EXPECT_EQ(MainIni::ReadINI("Range Upper", ""), "25");
+    EXPECT_EQ(MainIni::ReadINI("Turnover", ""), "1.5");
+    EXPECT_EQ(frmScanMarket::openWindow(), nullptr);
+}
+
+TEST_F(ScannerWindowTest, OwnScansAndAddInFiles)
+{
+    platform::removeFile(m_dir.file("Common/TQ-Scans.MDB"));
+    ASSERT_TRUE(DataBaseDef::CreateMissingDatabases(m_dir.path()).ok());
+    platform::removeFile(m_dir.file("Common/TQ-Scans.MDB"));
+    m_dir.write("Common/FILTER.DAT", "-1\r\nClose up\r\nP_C(1),>,P_C(2)\r\n0\r\n0\r\nPrice\r\n"
+                                     "0\r\nDown\r\nP_C(1),<,P_C(2)\r\n0\r\n0\r\nPrice\r\n");
+    auto window = open();
+    EXPECT_TRUE(window->optScans[1]->isChecked()) << "the legacy scan file became Standard.scn";
+    EXPECT_EQ(window->NumOfCriteria, 2);
+    EXPECT_TRUE(window->btnSaveAddIn->isEnabled());
+
+    m_messages.answerInput("*.AIS").answer(platform::IDOK);
+    window->SaveAsAddInFile();
+    ASSERT_EQ(m_messages.messages().size(), 1u);
+    EXPECT_EQ(m_messages.messages()[0].title, "Scan File Name");
+    m_messages.answerInput("Mine");
+    window->SaveAsAddInFile();
+    EXPECT_TRUE(platform::fileExists(m_dir.file("Common/Mine.AIS")));
+    window->close();
+
+    auto reopened = open();
+    ASSERT_TRUE(reopened->optScans[2]->isEnabled());
+    reopened->optScans[2]->click();
+    EXPECT_EQ(reopened->NumOfCriteria, 2);
+    EXPECT_EQ(reopened->ScanList[1].Title, "Close up");
+}
+
+TEST_F(ScannerWindowTest, ResultsAreSavedPlayedAndRetested)
+{
+    auto window = open();
+    window->ToggleScan(rowOf(*window, "Close up"));
+    window->ToggleScan(rowOf(*window, "RSI above zero"));
+    window->RunMarketScan();
+    ASSERT_EQ(window->lstResults->count(), 3);
+
+    platform::paths::createFolders(m_dir.file("Lists.v2"));
+    tqtest::ScriptedDialogs dialogs;
+    dialogs.answerSave(m_dir.file("Lists.v2/Top.list.txt"));
+    window->btnsave_Click();
+    EXPECT_EQ(m_dir.read("Lists.v2/Top.QCV"), "AXX.EOD,asx\r\nCXX.EOD,asx\r\nEXX.EOD,asx\r\n");
+
+    int shown = 0;
+    mainWindowLink().ShowAutoPlayPanel = [&shown] { ++shown; };
+    window->btnShowCharts_Click();
+    EXPECT_EQ(shown, 1);
+    const auto& play = programState().AutoPlay;
+    ASSERT_EQ(play.count(), 3);
+    EXPECT_EQ(play.AutoPlayKind, 3);
+    EXPECT_EQ(play.AutoPlayList[2], platform::paths::join(m_dir.file("Data/ASX"), "CXX.EOD"));
+    EXPECT_EQ(programState().ScanIndicatorString, "0,1");
+    EXPECT_EQ(programState().ChartOpenSource, 3);
+    window->lstResults_DblClick(1);
+    EXPECT_EQ(programState().AutoPlay.count(), 1);
+    EXPECT_EQ(programState().AutoPlay.AutoPlayList[1], platform::paths::join(m_dir.file("Data/ASX"), "CXX.EOD"));
+    mainWindowLink() = MainWindowLink{};
+
+    window->btnNewFilters_Click();
+    EXPECT_FALSE(window->PicResults->isVisible());
+    EXPECT_EQ(window->lstTestFiles->count(), 3);
+    EXPECT_EQ(window->labNumFiles->text(), "3");
+    EXPECT_FALSE(window->cmbDataFolders->isEnabled());
+    window->ToggleScan(rowOf(*window, "Close up"));
+    window->ToggleScan(rowOf(*window, "Close down"));
+    window->RunMarketScan();
+    EXPECT_EQ(window->lstResults->count(), 0) << "the retest tests the three results only";
+    window->btnResults_Click();
+    EXPECT_EQ(window->lstTestFiles->count(), 6) << "closing the panel lists the whole folder again";
+
+    dialogs.answerOpen(m_dir.file("Lists.v2/Top.QCV"));
+    window->btnBrowse_Click();
+    EXPECT_EQ(window->lstTestFiles->count(), 3);
+    EXPECT_EQ(window->labNumFiles->text(), "3");
+    window->btnReset_Click();
+    EXPECT_EQ(window->lstTestFiles->count(), 6);
+
+    m_messages.answer(platform::IDOK);
+    window->lstResults->clear();
+    window->btnsave_Click();
+    EXPECT_EQ(m_messages.messages().back().text, "There are no files to save.");
+    EXPECT_EQ(m_messages.messages().back().title, "Save Selection");
+}
+
+TEST_F(ScannerWindowTest, OwnScansAreBuiltEditedAndDeleted)
+{
+    auto window = open();
+    // "New Scan" over the shipped scans moves to the own scans first.
+    bool edited = false;
+    ScannerWindows::scannerLinks().RunBuilder = [&edited](frmScanBuilder& builder) {
+        if (!builder.txtTitle->toPlainText().startsWith("Enter")) {
+            edited = builder.Lines.LineCount == 1 && builder.Lines.Formulas[1] == "P_C(1),>,P_O(2)";
+            builder.btnOK_Click();
+            return builder.result() == QDialog::Accepted;
+        }
+        builder.cmbCriteriaPart1->setCurrentIndex(3);
+        builder.cmbMaths->setCurrentIndex(3);
+        builder.cmbCriteriaPart2->setCurrentIndex(0);
+        builder.cmbTime2->setCurrentIndex(1);
+        builder.picButtonBar_Click(1);
+        builder.txtTitle->setPlainText("Built close above open");
+        builder.btnOK_Click();
+        return builder.result() == QDialog::Accepted;
+    };
+    window->picButtonBar_Click(2);
+    EXPECT_TRUE(window->optScans[1]->isChecked());
+    ASSERT_EQ(window->NumOfCriteria, 1);
+    const int built = rowOf(*window, "Built close above open");
+    ASSERT_EQ(built, 1);
+    EXPECT_EQ(window->ScanList[built].ID, 1);
+    EXPECT_EQ(window->ScanList[built].FamilyName, "User");
+    EXPECT_EQ(platform::fileSize(m_dir.file("Common/Standard.EXP")), 2048);
+    EXPECT_NE(platform::readTextFile(window->FilterFileName)->find("P_C(1),>,P_O(2)"), std::string::npos);
+
+    window->grdScans->setCurrentCell(built - 1, 2);
+    window->picButtonBar_Click(3);
+    EXPECT_TRUE(edited);
+
+    window->RunMarketScan();
+    ASSERT_EQ(window->lstResults->count(), 3) << "the built scan is ticked and finds the rising closes";
+    EXPECT_EQ(window->lstResults->item(1)->text(), "CXX.EOD");
+    window->btnResults_Click();
+
+    window->ShowExplanationTip(built, QPoint(10, 10));
+    EXPECT_EQ(window->labExplanation->text(), "The close price of today is greater than the open price of yesterday.");
+    window->HideExplanationTip();
+
+    m_messages.answer(platform::IDOK);
+    window->picButtonBar_Click(4);
+    EXPECT_EQ(m_messages.messages().back().text,
+              "You can not delete the last scan. Add a new scan before deleting this scan.");
+    ScannerWindows::scannerLinks() = ScannerWindows::ScannerLinks{};
+}
+
+TEST_F(ScannerWindowTest, ShippedScansAreProtectedOutsideSupportMode)
+{
+    auto window = open();
+    window->grdScans->setCurrentCell(0, 2);
+    m_messages.answer(platform::IDOK);
+    window->picButtonBar_Click(4);
+    EXPECT_EQ(m_messages.messages().back().text, "Changes can not be made to TQ-Scans or Add-In Scans.");
+    EXPECT_EQ(m_messages.messages().back().title, "Invalid Action");
+    m_messages.answer(platform::IDOK);
+    window->Image2_Click();
+    EXPECT_EQ(m_messages.messages().back().text, "CAUTION: Support Use Only. Status = True");
+    m_messages.answer(platform::IDYES);
+    window->picButtonBar_Click(4);
+    EXPECT_EQ(window->NumOfCriteria, 2);
+    window->ShowExplanationTip(1, QPoint(5, 5));
+    EXPECT_EQ(window->labExplanation->text(), "The explanation can not be found.");
+}
+
+} // namespace
