@@ -13,6 +13,15 @@ set(TQ_UNITY_SEPARATE
   app/signals src/frmFloatAutoPlay.cpp
   app/signals src/frmFloatInd.cpp
   libs/tqmain tests/test_helpers.cpp
+  app/portfolio src/frmPortfolioAddEdit.cpp
+  app/portfolio src/frmPortfolioSecurity.cpp
+  app/portfolio src/frmPortfolioWriteOptions.cpp
+  app/portfolio tests/test_TransactionAmounts.cpp
+  app/portfolio tests/test_PortfolioTransactions.cpp
+  app/portfolio tests/test_PortfolioExits.cpp
+  app/portfolio tests/test_WrittenOptions.cpp
+  app/portfolio tests/test_frmPortfolioAddEdit.cpp
+  app/portfolio tests/test_frmPortfolioSecurity.cpp
 )
 # Targets built file by file: their sources' file-local names clash too
 # often to list one by one.

@@ -31,6 +31,62 @@ constexpr DemoHolding kHoldings[] = {
     {7000, 0.90, false},  {5000, 1.05, false},  {3500, 0.60, false},  {8000, 1.15, true},
 };
 
+// One tblTransactions row of the demo: a purchase, or a sale when sold is
+// set and the trade type is 9.
+platform::db::Status addParcelRow(platform::db::Database& database, const std::string& code, bool isShort,
+                                  int pSerial, int tSerial, int tradeType, int32_t bought, int32_t sold, double units,
+                                  double netProceeds, double profit, double originalCost)
+{
+    const double brokerage = 19.95;
+    const double gst = 2.0;
+    const bool receipt = (tradeType == 9) != isShort;
+    const double unitCost = receipt ? netProceeds + brokerage + gst : netProceeds - brokerage - gst;
+    const double unitPrice = std::round(unitCost / units * 10000) / 10000;
+    auto added = database.execute(
+        "INSERT INTO tblTransactions (ASXCode, Market, TradePosition, SymbolType, PSerial, TSerial, TradeType, "
+        "DateOfPurchase, DateOfSale, UnitPrice, NumOfUnits, CostOFUnits, Brokerage, GST, StampDuty, NetProceeds, "
+        "Profit, OriginalCost, OriginalGST, TaxRule, Broker, TransactionNum, SRN, HIN, TradeAt, OutlayMargin, "
+        "OutlayAmount, OutlayCosts, OutlayTotal) "
+        "VALUES (?, 'ASX', ?, 'Share', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, 0, ?, ?, ?, 0, 100, ?, ?, ?)",
+        {code, isShort ? "Short" : "Long", pSerial, tSerial, tradeType, bought, sold, unitPrice, units, unitCost,
+         brokerage, gst, netProceeds, profit, originalCost, tradeType == 9 ? gst : 0.0,
+         tradeType == 9 ? (profit > 0 ? -2 : -1) : 0, "C" + std::to_string(100000 + pSerial * 10 + tSerial),
+         "I0012345678", "X0098765432", unitCost, brokerage + gst, netProceeds});
+    if (!added)
+        return added.status();
+    return platform::db::Status::success();
+}
+
+// The parcels of a holding of units at cost: two open parcels that make up
+// the holding, and for the first holdings an earlier parcel bought and sold.
+platform::db::Status addParcels(platform::db::Database& database, const std::string& code, bool isShort,
+                                double units, double cost, double price, int32_t acquired, bool withSale)
+{
+    int pSerial = 1;
+    if (withSale) {
+        const double soldUnits = std::max(10.0, std::round(units * 0.3 / 10) * 10);
+        const double paid = std::round(soldUnits * price * 0.8 * 100) / 100;
+        const double received = std::round(soldUnits * price * 0.95 * 100) / 100;
+        const int32_t bought = acquired - 420;
+        const int32_t sold = acquired - 330;
+        if (auto s = addParcelRow(database, code, isShort, pSerial, 1, 0, bought, sold, soldUnits, paid, 0, 0); !s)
+            return s;
+        if (auto s = addParcelRow(database, code, isShort, pSerial, 2, 9, bought, sold, soldUnits, received,
+                                  received - paid, paid);
+            !s)
+            return s;
+        ++pSerial;
+    }
+    const double firstUnits = units >= 20 ? std::round(units * 0.6 / 10) * 10 : units;
+    const double firstCost = std::round(cost * firstUnits / units * 100) / 100;
+    if (auto s = addParcelRow(database, code, isShort, pSerial, 1, 0, acquired - 150, 0, firstUnits, firstCost, 0, 0); !s)
+        return s;
+    if (firstUnits < units)
+        return addParcelRow(database, code, isShort, pSerial + 1, 1, 0, acquired, 0, units - firstUnits,
+                            std::round((cost - firstCost) * 100) / 100, 0, 0);
+    return platform::db::Status::success();
+}
+
 } // namespace
 
 std::string addDemoPortfolio(const std::string& folder, int32_t lastDay)
@@ -58,6 +114,8 @@ std::string addDemoPortfolio(const std::string& folder, int32_t lastDay)
         return "The demo market holds too few shares for the demo portfolio.";
 
     platform::db::Transaction transaction(*opened);
+    double firstHoldingUnits = 0;
+    double firstHoldingPrice = 0;
     for (std::size_t i = 0; i < std::size(kHoldings); ++i) {
         const DemoHolding& plan = kHoldings[i];
         const std::string& code = codes[i];
@@ -73,6 +131,10 @@ std::string addDemoPortfolio(const std::string& folder, int32_t lastDay)
         const double value = std::round(price * units * 100) / 100;
         const double cost = std::round(value * plan.costFactor * 100) / 100;
         const double profit = plan.isShort ? cost - value : value - cost;
+        if (i == 0) {
+            firstHoldingUnits = units;
+            firstHoldingPrice = price;
+        }
         auto added = opened->execute(
             "INSERT INTO tblSummary (ASXCode, Market, TradePosition, SecurityType, SecuritySubType, CompanyName, "
             "NumOfUnits, TotalCost, CurrentPrice, CurrentValue, Profit, ExpiryDate, LastUpDate, SharesPerContract, "
@@ -83,6 +145,29 @@ std::string addDemoPortfolio(const std::string& folder, int32_t lastDay)
              cost / units});
         if (!added)
             return "The demo portfolio could not be written: " + added.error();
+        if (auto parcels = addParcels(*opened, code, plan.isShort, units, cost, price,
+                                      lastDay - 40 * static_cast<int>(i + 1), i < 3);
+            !parcels)
+            return "The demo portfolio's transactions could not be written: " + parcels.error();
+    }
+    // A covered call written against the first holding, which reserves
+    // its units.
+    const double coveredUnits = firstHoldingUnits;
+    if (coveredUnits >= 1000) {
+        const double contracts = std::min(2.0, std::floor(coveredUnits / 1000));
+        auto written = opened->execute(
+            "INSERT INTO tblWriteOpts (OptionCode, ParentCode, Market, WriteDate, OptionType, ExpiryDate, Status, "
+            "ExercisePrice, NumOfContracts, SharesPerContract, UnitPrice, Brokerage, GST, Income, ReturnOnOutlay, "
+            "Broker, TransactionNum) VALUES (?, ?, 'ASX', ?, 0, ?, 0, ?, ?, 1000, 0.12, 26.36, 2.64, ?, 0, 0, ' ')",
+            {codes[0] + "ZZ", codes[0], lastDay - 20, lastDay + 45, std::round(firstHoldingPrice * 110) / 100,
+             contracts, contracts * 1000 * 0.12 - 29});
+        if (!written)
+            return "The demo portfolio's written option could not be written: " + written.error();
+        auto reserved = opened->execute(
+            "UPDATE tblSummary SET ReservedUnits = ?, ReservedType = 1, ReservedUntil = ? WHERE ASXCode = ?",
+            {static_cast<long long>(contracts * 1000), lastDay + 45, codes[0]});
+        if (!reserved)
+            return "The demo portfolio's written option could not be written: " + reserved.error();
     }
     if (auto committed = transaction.commit(); !committed)
         return "The demo portfolio could not be written: " + committed.error();

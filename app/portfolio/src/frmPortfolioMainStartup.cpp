@@ -1,8 +1,11 @@
 #include <portfolio/frmPortfolioMainStartup.h>
 
+#include "PortfolioWindowKit.h"
+
 #include <portfolio/PieCharts.h>
 #include <portfolio/PortfolioStore.h>
 #include <portfolio/frmPortfolioNotes.h>
+#include <portfolio/frmPortfolioSecurity.h>
 
 #include <chart/DrawingFunctions.h>
 #include <chartdialogs/frmBrowse.h>
@@ -68,20 +71,9 @@ QPointer<frmPortfolioMainStartup>& openPortfolioWindow()
     return window;
 }
 
-QString q(const std::string& text)
-{
-    return platform::qt::toQString(text);
-}
-
-std::string s(const QString& text)
-{
-    return platform::qt::fromQString(text);
-}
-
-int px(double twips)
-{
-    return static_cast<int>(std::lround(platform::pixelsFromTwips(twips)));
-}
+using PortfolioWindowKit::px;
+using PortfolioWindowKit::q;
+using PortfolioWindowKit::s;
 
 int twips(double pixels)
 {
@@ -93,11 +85,7 @@ QColor colourOf(int32_t rgb)
     return platform::qt::colourFromRgb(static_cast<uint32_t>(rgb));
 }
 
-void critical(const std::string& text, const std::string& title)
-{
-    platform::Beep();
-    platform::MsgBox(text, platform::MB_OKOnly | platform::MB_Critical, title);
-}
+using PortfolioWindowKit::critical;
 
 // A main INI flag as the windows write it: "-1" set, "0" clear; set when
 // it reads below 0.
@@ -127,26 +115,8 @@ QPixmap noteMarker()
     return picture;
 }
 
-// The floating note pad: a rounded frame below its title band, dragged by
-// the mouse inside the window.
-class NotesPanel : public QFrame {
-public:
-    using QFrame::QFrame;
-
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        QFrame::paintEvent(event);
-        QPainter painter(this);
-        chart::DrawRoundedBox(painter, 1, 48, width() - 2, height() - 2);
-    }
-    bool event(QEvent* event) override
-    {
-        if (print::DragPanel(this, event))
-            return true;
-        return QFrame::event(event);
-    }
-};
+// The floating note pad.
+using NotesPanel = PortfolioWindowKit::RoundedPanel;
 
 // The number an error text begins with ("94: ..."), the read's own
 // number.
@@ -175,6 +145,7 @@ frmPortfolioMainStartup::frmPortfolioMainStartup(QWidget* parent) : QWidget(pare
         window.txtPortfolioNotes->setPlainText(q(note));
         window.exec();
     };
+    ShowSecurityWindow = [this] { SecurityWindow::Show(this); };
     openPortfolioWindow() = this;
     buildControls();
     Form_Load();

@@ -91,8 +91,7 @@ public:
     // The modal windows it shows; tests put stand-ins here.
     std::function<std::string(const std::string& startFolder)> BrowseForFolder;
     std::function<void(const std::string& code, const std::string& market, const std::string& note)> ShowNoteWindow;
-    // The per-instrument transactions window for SelectedHoldingIndex;
-    // empty until the transactions window exists.
+    // The per-instrument transactions window for SelectedHoldingIndex.
     std::function<void()> ShowSecurityWindow;
 
     // Controls.

@@ -1,0 +1,211 @@
+#pragma once
+// The transactions of a holding without the window: its tblTransactions
+// rows as parcels (a purchase row per parcel, a sale row closing it, a
+// remainder row after a partial sale), the figures the security window
+// shows of them, and the stores of adding and editing a transaction and of
+// the holding's summary. Every store runs in one database transaction, so a
+// failure halfway leaves the portfolio as it was.
+//
+// Money is Currency; units are plain numbers.
+
+#include <portfolio/PortfolioRoutines.h>
+
+#include <platform/db/database.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace PortfolioTransactions {
+
+using PortfolioRoutines::TransactionEntry;
+using platform::db::Currency;
+using platform::db::Database;
+using platform::db::Status;
+
+inline constexpr int16_t kExitTrade = 9;
+
+// One tblTransactions row as read (Null amounts, dates and TradeAt as 0).
+struct TransactionRow {
+    int64_t Id = 0;
+    std::string ASXCode;
+    std::string Market;
+    std::string TradePosition;
+    std::string SymbolType;
+    int16_t PSerial = 0;
+    int16_t TSerial = 0;
+    int16_t TradeType = 0;
+    int32_t DateOfPurchase = 0;
+    int32_t DateOfSale = 0;
+    Currency UnitPrice;
+    double NumOfUnits = 0;
+    Currency CostOFUnits;
+    Currency Brokerage;
+    Currency GST;
+    Currency StampDuty;
+    Currency NetProceeds;
+    Currency Profit;
+    Currency OriginalCost;
+    Currency OriginalGST;
+    float TaxRule = 0;
+    int16_t Broker = 0;
+    std::string TransactionNum;
+    std::string SRN;
+    std::string HIN;
+    int16_t TradeAt = 0;
+    float OutlayMargin = 0;
+    Currency OutlayAmount;
+    Currency OutlayCosts;
+    Currency OutlayTotal;
+
+    bool isExit() const { return TradeType == kExitTrade; }
+    bool isSold() const { return DateOfSale > 0; }
+};
+
+// Which holding: the texts its rows are selected by, and its summary row.
+struct HoldingKey {
+    std::string code;
+    std::string position;     // "Long" or "Short"
+    std::string market;       // blank is "ASX"
+    std::string securityType; // type text; "CFD" and "ISF" are classes of their own
+};
+
+// The holding's rows, newest parcel first and within a parcel the newest
+// transaction first.
+platform::db::Result<std::vector<TransactionRow>> ReadHoldingRows(Database& database, HoldingKey holding);
+// One row by its Id; nullopt when there is none.
+std::optional<TransactionRow> ReadTransaction(Database& database, int64_t id);
+
+// ---- What the security window shows -------------------------------------------
+
+inline constexpr int kGridColumns = 10;
+
+struct SecurityFigures {
+    // Kept from refresh to refresh by the window: never lowered.
+    int16_t MaxPSerial = 0;
+    int16_t MaxTSerial = 0;
+
+    int16_t TransactionCount = 0;
+    int16_t ParcelCount = 0;
+    double UnitsPurchased = 0;
+    double UnitsSold = 0;
+    float OpenUnits = 0; // units of the purchase rows still held
+    Currency OpenParcelCost;
+    int32_t LastOpenPurchaseDate = 0;
+    int32_t LatestPurchaseDate = 0;
+    Currency TotalBrokerage;
+    Currency TotalGST;
+    Currency TotalStampDuty;
+    Currency TotalProfit;
+    std::string LastHIN;
+    std::string LastSRN;
+    double NumUnitsHolding = 0;
+    double AvgCost = 0; // of one unit held; only worked out while units are held
+};
+
+// Adds the rows (in the window's order) into the figures; MaxPSerial,
+// MaxTSerial and AvgCost keep the values they came with unless raised or
+// worked out.
+void ComputeFigures(const std::vector<TransactionRow>& rows, SecurityFigures& figures);
+
+// The grid's cells of a row: date, parcel ("(S)-001" when sold), trade
+// type, units, price (with the portfolio's price format), brokerage, GST,
+// stamp duty, total and profit; an amount of 0 is an empty cell.
+std::vector<std::string> GridCells(const TransactionRow& row, const std::string& dateFormat,
+                                   const std::string& priceFormat);
+
+// ---- Stores ------------------------------------------------------------------
+
+// Appends a row from the entry as parcel pSerial, transaction tSerial. A
+// sale row with a cost base gets the capital-gains rule of its dates, cost
+// and profit; every other row the rule 0.
+platform::db::Result<int64_t> WriteTransactionRow(Database& database, const TransactionEntry& entry, int16_t pSerial,
+                                                  int16_t tSerial);
+// Writes the descriptive columns of summary row summaryId from the entry
+// (nothing when summaryId is not above 0).
+Status WriteHoldingDetails(Database& database, int32_t summaryId, const TransactionEntry& entry);
+
+// Adds the entry as parcel pSerial, transaction 1, and writes the holding's
+// descriptive columns.
+Status StoreNewParcel(Database& database, const TransactionEntry& entry, int16_t pSerial, int32_t summaryId);
+
+// What an edit keeps of the row from before the dialog.
+struct EditedRow {
+    TransactionRow before;     // the row as read
+    int64_t saleRowId = 0;     // a sold purchase: its sale (the grid row above)
+    int64_t purchaseRowId = 0; // a sale: the purchase it closed (the grid row below)
+};
+
+// Writes an edited row, and carries the edit to the rows it affects: a
+// changed market to every row of the holding in the old market, a sold
+// purchase's new cost to its sale's profit and cost base, a sale's new date
+// to the purchase it closed; then the holding's descriptive columns.
+// holding names the holding with the market as it was.
+Status StoreEditedTransaction(Database& database, const EditedRow& edited, const TransactionEntry& entry,
+                              HoldingKey holding, int32_t summaryId);
+
+// ---- Exits ---------------------------------------------------------------------
+
+// Sells the whole holding: every open purchase row (rows in the window's
+// order) is closed with its own sale row, the sale's fees shared out by
+// units. The first row's TradeAt decides the margin treatment of every sale
+// row.
+Status StoreHoldingExit(Database& database, const TransactionEntry& sale, const std::vector<TransactionRow>& rows,
+                        double contractSize, int32_t summaryId);
+
+// Sells all or part of one open purchase row. A partial sale cuts the row
+// down to the units sold and writes the rest as a new open row of the
+// parcel two transactions on.
+Status StoreParcelExit(Database& database, const TransactionEntry& sale, const TransactionRow& parcel,
+                       double contractSize, int32_t summaryId);
+
+// ---- Deletes -------------------------------------------------------------------
+
+// Deletes one row; a sale reopens the purchase it closed (purchaseRowId,
+// the row below it in the window), restoring a margin purchase's amount.
+Status DeleteTransaction(Database& database, const TransactionRow& row, int64_t purchaseRowId);
+// Deletes every row of parcel pSerial of the holding.
+Status DeleteParcel(Database& database, HoldingKey holding, int16_t pSerial);
+
+// ---- Capital changes -------------------------------------------------------------
+
+enum class AdjustmentKind { ReturnOfCapital = 0, Reconstruction = 1, Contribution = 2 };
+// Applies the change to every unsold row of the holding bought on or
+// before lastDate: the unit price falls by a (a return of capital) or rises
+// by a (a contribution), or a new units for every b held (a
+// reconstruction); the cost and total follow. The number of rows changed.
+platform::db::Result<int> AdjustHolding(Database& database, HoldingKey holding, int32_t lastDate,
+                                        AdjustmentKind kind, float a, float b);
+
+// ---- A new ticker code -----------------------------------------------------------
+
+// Gives the holding (summary row summaryId and its transactions) the new
+// code. Its income, covering written options and note, which are kept by
+// code and market, follow when no other holding of the old code in that
+// market stays behind. notesPath is the shared notes database (it need not
+// exist). One transaction covers both databases.
+Status ChangeTickerCode(Database& database, HoldingKey holding, int32_t summaryId, const std::string& newCode,
+                        const std::string& notesPath);
+
+// The holding's totals as the summary keeps them.
+struct SummaryTotals {
+    double NumOfUnits = 0;
+    Currency TotalCost;
+    double AvgCosts = 0;
+    Currency CurrentValue;
+    Currency Profit;
+    double PercProfit = 0;
+    int32_t LastAcquiredDate = 0;
+};
+// The totals of a holding of units at a cost, from its row's contract size,
+// stored price and position.
+SummaryTotals ComputeSummaryTotals(double units, Currency openParcelCost, int32_t latestPurchaseDate,
+                                   double sharesPerContract, Currency currentPrice, bool isShort);
+// Writes the totals into summary row summaryId; nullopt (nothing written)
+// when the row does not exist.
+platform::db::Result<std::optional<SummaryTotals>> UpdateHoldingSummary(Database& database, int32_t summaryId,
+                                                                         double units, Currency openParcelCost,
+                                                                         int32_t latestPurchaseDate);
+
+} // namespace PortfolioTransactions

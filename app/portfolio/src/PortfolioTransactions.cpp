@@ -1,0 +1,742 @@
+#include <portfolio/PortfolioTransactions.h>
+
+#include <portfolio/PortfolioStore.h>
+
+#include <common/DataBaseDef.h>
+#include <common/frmCalendar.h>
+
+#include <tqmain/tqmain.h>
+
+#include <platform/files.h>
+#include <platform/numeric.h>
+#include <platform/text.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace PortfolioTransactions {
+
+namespace {
+
+using platform::db::Params;
+using platform::db::Recordset;
+using platform::db::Result;
+using platform::db::Value;
+using platform::text::trim;
+using platform::text::upper;
+
+TransactionRow readRow(const Recordset& r)
+{
+    TransactionRow row;
+    row.Id = r.field("ID").toInt();
+    row.ASXCode = trim(r.field("ASXCode").toText());
+    row.Market = trim(r.field("Market").toText());
+    row.TradePosition = trim(r.field("TradePosition").toText());
+    row.SymbolType = trim(r.field("SymbolType").toText());
+    row.PSerial = static_cast<int16_t>(r.field("PSerial").toInt());
+    row.TSerial = static_cast<int16_t>(r.field("TSerial").toInt());
+    row.TradeType = static_cast<int16_t>(r.field("TradeType").toInt());
+    row.DateOfPurchase = static_cast<int32_t>(r.field("DateOfPurchase").toInt());
+    row.DateOfSale = static_cast<int32_t>(r.field("DateOfSale").toInt());
+    row.UnitPrice = r.field("UnitPrice").toCurrency();
+    row.NumOfUnits = r.field("NumOfUnits").toDouble();
+    row.CostOFUnits = r.field("CostOFUnits").toCurrency();
+    row.Brokerage = r.field("Brokerage").toCurrency();
+    row.GST = r.field("GST").toCurrency();
+    row.StampDuty = r.field("StampDuty").toCurrency();
+    row.NetProceeds = r.field("NetProceeds").toCurrency();
+    row.Profit = r.field("Profit").toCurrency();
+    row.OriginalCost = r.field("OriginalCost").toCurrency();
+    row.OriginalGST = r.field("OriginalGST").toCurrency();
+    row.TaxRule = static_cast<float>(r.field("TaxRule").toDouble());
+    row.Broker = static_cast<int16_t>(r.field("Broker").toInt());
+    row.TransactionNum = trim(r.field("TransactionNum").toText());
+    row.SRN = trim(r.field("SRN").toText());
+    row.HIN = trim(r.field("HIN").toText());
+    row.TradeAt = static_cast<int16_t>(r.field("TradeAt").toInt());
+    row.OutlayMargin = static_cast<float>(r.field("OutlayMargin").toDouble());
+    row.OutlayAmount = r.field("OutlayAmount").toCurrency();
+    row.OutlayCosts = r.field("OutlayCosts").toCurrency();
+    row.OutlayTotal = r.field("OutlayTotal").toCurrency();
+    return row;
+}
+
+// Sets each column in turn, stopping at the first failure.
+class RowWriter {
+public:
+    explicit RowWriter(Recordset& records) : m_records(records) {}
+    RowWriter& set(std::string_view column, Value value)
+    {
+        if (m_status.ok())
+            m_status = m_records.setField(column, std::move(value));
+        return *this;
+    }
+    RowWriter& money(std::string_view column, Currency amount) { return set(column, Value(amount)); }
+    Status finish()
+    {
+        if (m_status.ok())
+            m_status = m_records.update();
+        if (!m_status.ok())
+            m_records.cancelUpdate();
+        return m_status;
+    }
+    const Status& status() const { return m_status; }
+
+private:
+    Recordset& m_records;
+    Status m_status = Status::success();
+};
+
+// The columns a row takes from the entry as the dialog handed it back:
+// dates, amounts and references.
+void setEntryColumns(RowWriter& row, const TransactionEntry& entry)
+{
+    row.set("DateOfPurchase", entry.DateOfPurchase)
+        .set("DateOfSale", entry.DateOfSale)
+        .money("UnitPrice", entry.UnitPrice)
+        .set("NumOfUnits", entry.NumOfUnits)
+        .money("CostOFUnits", entry.CostOFUnits)
+        .money("Brokerage", entry.Brokerage)
+        .money("GST", entry.GST)
+        .money("StampDuty", entry.StampDuty)
+        .money("NetProceeds", entry.NetProceeds)
+        .set("Broker", entry.Broker)
+        .set("TransactionNum", trim(entry.TransactionNum))
+        .set("SRN", trim(entry.SRN))
+        .set("HIN", trim(entry.HIN))
+        .set("OutlayMargin", entry.OutlayMargin)
+        .money("OutlayCosts", entry.OutlayCosts)
+        .money("OutlayTotal", entry.OutlayTotal);
+}
+
+Result<Recordset> openById(Database& database, std::string_view columns, std::string_view table, int64_t id)
+{
+    return database.openRecordset("Select " + std::string(columns) + " From " + std::string(table) + " where ID = ?",
+                                  {static_cast<long long>(id)});
+}
+
+// Opens row id for editing; a failure when the row is not there.
+Result<Recordset> editById(Database& database, std::string_view columns, std::string_view table, int64_t id)
+{
+    auto records = openById(database, columns, table, id);
+    if (!records)
+        return records;
+    if (records->eof())
+        return Status::failure("The row " + std::to_string(id) + " of " + std::string(table) + " no longer exists.");
+    if (Status editing = records->edit(); !editing)
+        return editing;
+    return records;
+}
+
+std::string positionText(int16_t code)
+{
+    return PortfolioRoutines::PositionText(code);
+}
+
+bool isShortText(const std::string& position)
+{
+    return !position.empty() && position[0] == 'S';
+}
+
+} // namespace
+
+Result<std::vector<TransactionRow>> ReadHoldingRows(Database& database, HoldingKey holding)
+{
+    const auto criteria = DataBaseDef::BuildHoldingCriteria(holding.code, holding.position, holding.market,
+                                                            holding.securityType);
+    auto records = database.openRecordset("Select * From tblTransactions where " + criteria.sql +
+                                              " Order By PSerial DESC, TSerial DESC",
+                                          criteria.params);
+    if (!records)
+        return records.status();
+    std::vector<TransactionRow> rows;
+    for (records->moveFirst(); !records->eof(); records->moveNext())
+        rows.push_back(readRow(*records));
+    return rows;
+}
+
+std::optional<TransactionRow> ReadTransaction(Database& database, int64_t id)
+{
+    auto records = openById(database, "*", "tblTransactions", id);
+    if (!records || records->eof())
+        return std::nullopt;
+    return readRow(*records);
+}
+
+void ComputeFigures(const std::vector<TransactionRow>& rows, SecurityFigures& f)
+{
+    const int16_t maxP = f.MaxPSerial;
+    const int16_t maxT = f.MaxTSerial;
+    const double avg = f.AvgCost;
+    f = SecurityFigures{};
+    f.MaxPSerial = maxP;
+    f.MaxTSerial = maxT;
+    f.AvgCost = avg;
+    int16_t previousParcel = 0;
+    for (const auto& row : rows) {
+        ++f.TransactionCount;
+        f.MaxPSerial = std::max(f.MaxPSerial, row.PSerial);
+        f.MaxTSerial = std::max(f.MaxTSerial, row.TSerial);
+        if (!row.isExit())
+            f.LatestPurchaseDate = std::max(f.LatestPurchaseDate, row.DateOfPurchase);
+        if (row.PSerial != previousParcel) {
+            ++f.ParcelCount;
+            previousParcel = row.PSerial;
+        }
+        if (row.isExit()) {
+            f.UnitsSold += row.NumOfUnits;
+        } else {
+            f.UnitsPurchased += row.NumOfUnits;
+            if (row.DateOfSale == 0) {
+                f.OpenUnits += static_cast<float>(row.NumOfUnits);
+                f.OpenParcelCost = f.OpenParcelCost + row.NetProceeds;
+                f.LastOpenPurchaseDate = std::max(f.LastOpenPurchaseDate, row.DateOfPurchase);
+            }
+        }
+        f.TotalBrokerage = f.TotalBrokerage + row.Brokerage;
+        f.TotalGST = f.TotalGST + row.GST;
+        f.TotalStampDuty = f.TotalStampDuty + row.StampDuty;
+        f.TotalProfit = f.TotalProfit + row.Profit;
+        f.LastHIN = row.HIN;
+        f.LastSRN = row.SRN;
+    }
+    f.NumUnitsHolding = f.UnitsPurchased - f.UnitsSold;
+    if (f.NumUnitsHolding > 0) {
+        const double open = f.OpenUnits == 0.0f ? 1.0 : static_cast<double>(f.OpenUnits);
+        f.AvgCost = f.OpenParcelCost.toDouble() / open;
+    }
+}
+
+std::vector<std::string> GridCells(const TransactionRow& row, const std::string& dateFormat,
+                                   const std::string& priceFormat)
+{
+    auto money = [](Currency amount) {
+        return amount.raw() == 0 ? std::string() : platform::formatNumber(amount.toDouble(), "0.00");
+    };
+    std::vector<std::string> cells(kGridColumns);
+    cells[0] = CalendarFunctions::FormatDateWithPattern(row.isExit() ? row.DateOfSale : row.DateOfPurchase, dateFormat);
+    cells[1] = (row.isSold() ? "(S)-" : "") + platform::formatNumber(static_cast<double>(row.PSerial), "000");
+    cells[2] = PortfolioRoutines::TradeTypeText(row.TradeType);
+    cells[3] = platform::formatNumber(row.NumOfUnits, row.NumOfUnits == std::floor(row.NumOfUnits) ? "0" : "0.00####");
+    cells[4] = platform::formatNumber(row.UnitPrice.toDouble(), priceFormat.empty() ? "0.00####" : priceFormat);
+    cells[5] = money(row.Brokerage);
+    cells[6] = money(row.GST);
+    cells[7] = money(row.StampDuty);
+    cells[8] = money(row.NetProceeds);
+    cells[9] = money(row.Profit);
+    return cells;
+}
+
+Result<int64_t> WriteTransactionRow(Database& database, const TransactionEntry& entry, int16_t pSerial,
+                                    int16_t tSerial)
+{
+    auto records = openById(database, "*", "tblTransactions", -1);
+    if (!records)
+        return records.status();
+    if (Status adding = records->addNew(); !adding)
+        return adding;
+    float taxRule = 0;
+    if (entry.TradeType == kExitTrade && entry.DateOfSale > 0 && entry.OriginalCost.raw() > 0)
+        taxRule = PortfolioRoutines::ChooseTaxRule(entry.DateOfPurchase, entry.DateOfSale, entry.OriginalCost,
+                                                   entry.Profit);
+    RowWriter row(*records);
+    row.set("ASXCode", trim(entry.ASXCode))
+        .set("Market", trim(entry.Market))
+        .set("TradePosition", positionText(entry.TradePosition))
+        .set("SymbolType", PortfolioRoutines::SecurityTypeText(entry.SecurityType))
+        .set("PSerial", pSerial)
+        .set("TSerial", tSerial)
+        .set("TradeType", entry.TradeType)
+        .money("Profit", entry.Profit)
+        .money("OriginalCost", entry.OriginalCost)
+        .money("OriginalGST", entry.OriginalGST)
+        .set("TaxRule", taxRule)
+        .set("TradeAt", entry.TradeAt)
+        .money("OutlayAmount", entry.OutlayAmount);
+    setEntryColumns(row, entry);
+    if (Status written = row.finish(); !written)
+        return written;
+    records->moveToLastModified();
+    return records->field("ID").toInt();
+}
+
+Status WriteHoldingDetails(Database& database, int32_t summaryId, const TransactionEntry& entry)
+{
+    if (summaryId <= 0)
+        return Status::success();
+    auto records = editById(database, "*", "tblSummary", summaryId);
+    if (!records)
+        return records.status();
+    return RowWriter(*records)
+        .set("ASXCode", trim(entry.ASXCode))
+        .set("Market", trim(entry.Market))
+        .set("CompanyName", trim(entry.CompanyName))
+        .set("SecurityType", PortfolioRoutines::SecurityTypeText(entry.SecurityType))
+        .set("SecuritySubType", PortfolioRoutines::SubTypeText(entry.SecuritySubType))
+        .set("TradePosition", positionText(entry.TradePosition))
+        .set("ExpiryDate", entry.ExpiryDate)
+        .set("SharesPerContract", entry.SharesPerContract)
+        .set("MarketTypeInx", entry.SecurityType == PortfolioRoutines::kSecurityTypeCFD ? 1 : 0)
+        .finish();
+}
+
+Status StoreNewParcel(Database& database, const TransactionEntry& entry, int16_t pSerial, int32_t summaryId)
+{
+    platform::db::Transaction transaction(database);
+    auto written = WriteTransactionRow(database, entry, pSerial, 1);
+    if (!written)
+        return written.status();
+    if (Status details = WriteHoldingDetails(database, summaryId, entry); !details)
+        return details;
+    return transaction.commit();
+}
+
+Status StoreEditedTransaction(Database& database, const EditedRow& edited, const TransactionEntry& entry,
+                              HoldingKey holding, int32_t summaryId)
+{
+    const TransactionRow& before = edited.before;
+    const bool saleRow = entry.TradeType == kExitTrade;
+    const bool isShort = entry.TradePosition == 1;
+    const std::string keptMarket = upper(trim(before.Market));
+    const std::string newMarket = upper(trim(entry.Market));
+    const Currency change = entry.NetProceeds - before.NetProceeds;
+
+    platform::db::Transaction transaction(database);
+    auto records = editById(database, "*", "tblTransactions", before.Id);
+    if (!records)
+        return records.status();
+    const bool saleDateChanged = saleRow && before.DateOfSale != entry.DateOfSale;
+    const Currency profit = saleRow ? (isShort ? before.Profit - change : before.Profit + change) : Currency();
+    const float taxRule = saleRow ? PortfolioRoutines::ChooseTaxRule(entry.DateOfPurchase, entry.DateOfSale,
+                                                                     before.OriginalCost, profit)
+                                  : static_cast<float>(entry.TaxRule);
+    const int16_t tradeAt = saleRow ? before.TradeAt : entry.TradeAt;
+    Currency outlayAmount = entry.OutlayAmount;
+    if (!saleRow && tradeAt == 1) {
+        outlayAmount = Currency::fromDouble(static_cast<double>(entry.OutlayMargin) / 100.0 * entry.CostOFUnits.toDouble());
+    } else if (saleRow && tradeAt == 1) {
+        // A margin sale stored its profit plus the costs of both sides as
+        // its outlay; the edit follows the new profit and sale costs and
+        // keeps the parcel's share.
+        outlayAmount = before.OutlayAmount - before.Profit - before.OutlayCosts + profit + entry.OutlayCosts;
+    }
+    RowWriter row(*records);
+    row.set("ASXCode", trim(entry.ASXCode))
+        .set("Market", newMarket)
+        .set("TradePosition", positionText(entry.TradePosition))
+        .set("TradeType", entry.TradeType)
+        .set("SymbolType", PortfolioRoutines::SecurityTypeText(entry.SecurityType))
+        .money("Profit", profit)
+        .set("TaxRule", taxRule)
+        .set("TradeAt", tradeAt)
+        .money("OutlayAmount", outlayAmount);
+    setEntryColumns(row, entry);
+    if (Status written = row.finish(); !written)
+        return written;
+
+    if (newMarket != keptMarket) {
+        holding.market = before.Market;
+        const auto criteria = DataBaseDef::BuildHoldingCriteria(holding.code, holding.position, holding.market,
+                                                                holding.securityType);
+        Params params{newMarket};
+        params.insert(params.end(), criteria.params.begin(), criteria.params.end());
+        if (auto moved = database.execute("UPDATE tblTransactions SET Market = ? WHERE " + criteria.sql, params); !moved)
+            return moved.status();
+    }
+
+    if (!saleRow && before.isSold() && edited.saleRowId > 0) {
+        auto sale = editById(database, "DateOfPurchase, DateOfSale, TaxRule, Profit, NetProceeds, OriginalCost, OriginalGST",
+                             "tblTransactions", edited.saleRowId);
+        if (!sale)
+            return sale.status();
+        const Currency saleProfit = sale->field("Profit").toCurrency();
+        const Currency newProfit = isShort ? saleProfit + change : saleProfit - change;
+        const int32_t saleDate = static_cast<int32_t>(sale->field("DateOfSale").toInt());
+        const float saleRule = PortfolioRoutines::ChooseTaxRule(entry.DateOfPurchase, saleDate, entry.NetProceeds, newProfit);
+        Status saleWritten = RowWriter(*sale)
+                                 .money("Profit", newProfit)
+                                 .money("OriginalCost", entry.NetProceeds)
+                                 .money("OriginalGST", entry.GST)
+                                 .set("DateOfPurchase", entry.DateOfPurchase)
+                                 .set("TaxRule", saleRule)
+                                 .finish();
+        if (!saleWritten)
+            return saleWritten;
+    }
+
+    if (saleDateChanged && edited.purchaseRowId > 0) {
+        auto purchase = editById(database, "DateOfSale", "tblTransactions", edited.purchaseRowId);
+        if (!purchase)
+            return purchase.status();
+        if (Status dated = RowWriter(*purchase).set("DateOfSale", entry.DateOfSale).finish(); !dated)
+            return dated;
+    }
+
+    TransactionEntry details = entry;
+    details.Market = newMarket;
+    if (Status written = WriteHoldingDetails(database, summaryId, details); !written)
+        return written;
+    return transaction.commit();
+}
+
+// ---- Exits ---------------------------------------------------------------------
+
+namespace {
+
+// The sale row's result and margin figures from its proceeds and the cost
+// base of the units it closes.
+void settleSale(TransactionEntry& sale, bool isShort, Currency costBase, Currency costBaseGst, bool onMargin,
+                Currency parcelOutlayCosts, Currency saleOutlayCosts)
+{
+    sale.OriginalCost = costBase;
+    sale.OriginalGST = costBaseGst;
+    sale.Profit = isShort ? costBase - sale.NetProceeds : sale.NetProceeds - costBase;
+    if (onMargin) {
+        sale.TradeAt = 1;
+        sale.OutlayMargin = 0;
+        sale.OutlayAmount = sale.Profit + parcelOutlayCosts + saleOutlayCosts;
+    } else {
+        sale.TradeAt = 0;
+        sale.OutlayMargin = 0;
+        sale.OutlayAmount = Currency();
+        sale.OutlayCosts = Currency();
+        sale.OutlayTotal = Currency();
+    }
+}
+
+Currency share(Currency amount, float part)
+{
+    return PortfolioStore::Times(amount, static_cast<double>(part));
+}
+
+} // namespace
+
+Status StoreHoldingExit(Database& database, const TransactionEntry& sale, const std::vector<TransactionRow>& rows,
+                        double contractSize, int32_t summaryId)
+{
+    const bool isShort = sale.TradePosition == 1;
+    const bool onMargin = !rows.empty() && rows.front().TradeAt == 1;
+    platform::db::Transaction transaction(database);
+    for (const TransactionRow& row : rows) {
+        if (row.DateOfSale != 0)
+            continue;
+        const float part = static_cast<float>(row.NumOfUnits / sale.NumOfUnits);
+        auto open = editById(database, "*", "tblTransactions", row.Id);
+        if (!open)
+            return open.status();
+        if (Status closed = RowWriter(*open).set("DateOfSale", sale.DateOfSale).money("OutlayAmount", Currency()).finish();
+            !closed)
+            return closed;
+        TransactionEntry e = sale;
+        e.ASXCode = upper(trim(sale.ASXCode));
+        e.TradeType = kExitTrade;
+        e.DateOfPurchase = row.DateOfPurchase;
+        e.NumOfUnits = row.NumOfUnits;
+        e.CostOFUnits = PortfolioStore::Times(sale.UnitPrice, contractSize * row.NumOfUnits);
+        e.Brokerage = share(sale.Brokerage, part);
+        e.GST = share(sale.GST, part);
+        e.StampDuty = share(sale.StampDuty, part);
+        const Currency fees = e.GST + e.Brokerage + e.StampDuty;
+        e.NetProceeds = isShort ? e.CostOFUnits + fees : e.CostOFUnits - fees;
+        settleSale(e, isShort, row.NetProceeds, row.GST, onMargin, row.OutlayCosts, sale.OutlayCosts);
+        if (auto written = WriteTransactionRow(database, e, row.PSerial, static_cast<int16_t>(row.TSerial + 1)); !written)
+            return written.status();
+    }
+    if (Status details = WriteHoldingDetails(database, summaryId, sale); !details)
+        return details;
+    return transaction.commit();
+}
+
+Status StoreParcelExit(Database& database, const TransactionEntry& sale, const TransactionRow& parcel,
+                       double contractSize, int32_t summaryId)
+{
+    const bool isShort = sale.TradePosition == 1;
+    const float part = sale.NumOfUnits == parcel.NumOfUnits ? 1.0f
+                                                            : static_cast<float>(sale.NumOfUnits / parcel.NumOfUnits);
+    const bool partial = part != 1.0f;
+    platform::db::Transaction transaction(database);
+    auto records = editById(database, "*", "tblTransactions", parcel.Id);
+    if (!records)
+        return records.status();
+    RowWriter row(*records);
+    row.set("DateOfSale", sale.DateOfSale).set("SymbolType", PortfolioRoutines::SecurityTypeText(sale.SecurityType));
+
+    TransactionRow sold = parcel; // the figures the closed row keeps
+    TransactionRow rest;          // and the remainders
+    if (partial) {
+        sold.NumOfUnits = sale.NumOfUnits;
+        rest.NumOfUnits = parcel.NumOfUnits - sale.NumOfUnits;
+        sold.CostOFUnits = PortfolioStore::Times(parcel.UnitPrice, sale.NumOfUnits * contractSize);
+        auto split = [part](Currency kept, Currency& now, Currency& remainder) {
+            now = share(kept, part);
+            remainder = kept - now;
+        };
+        split(parcel.Brokerage, sold.Brokerage, rest.Brokerage);
+        split(parcel.GST, sold.GST, rest.GST);
+        if (rest.GST < Currency())
+            rest.GST = Currency();
+        split(parcel.StampDuty, sold.StampDuty, rest.StampDuty);
+        split(parcel.NetProceeds, sold.NetProceeds, rest.NetProceeds);
+        split(parcel.OutlayAmount, sold.OutlayAmount, rest.OutlayAmount);
+        split(parcel.OutlayCosts, sold.OutlayCosts, rest.OutlayCosts);
+        split(parcel.OutlayTotal, sold.OutlayTotal, rest.OutlayTotal);
+        row.set("NumOfUnits", sold.NumOfUnits)
+            .money("CostOFUnits", sold.CostOFUnits)
+            .money("Brokerage", sold.Brokerage)
+            .money("GST", sold.GST)
+            .money("StampDuty", sold.StampDuty)
+            .money("NetProceeds", sold.NetProceeds)
+            .money("OutlayAmount", sold.OutlayAmount)
+            .money("OutlayCosts", sold.OutlayCosts)
+            .money("OutlayTotal", sold.OutlayTotal);
+    }
+    if (parcel.TradeAt == 1)
+        row.money("OutlayAmount", Currency());
+    if (Status written = row.finish(); !written)
+        return written;
+
+    TransactionEntry e = sale;
+    e.DateOfPurchase = parcel.DateOfPurchase;
+    const Currency costBaseGst =
+        partial ? std::max(Currency(), parcel.GST - rest.GST) : parcel.GST;
+    settleSale(e, isShort, partial ? sold.NetProceeds : parcel.NetProceeds, costBaseGst, parcel.TradeAt == 1,
+               parcel.OutlayCosts, sale.OutlayCosts);
+    if (auto written = WriteTransactionRow(database, e, parcel.PSerial, static_cast<int16_t>(parcel.TSerial + 1)); !written)
+        return written.status();
+
+    if (partial) {
+        TransactionEntry remainder = e;
+        remainder.TradeType = parcel.TradeType;
+        remainder.NumOfUnits = rest.NumOfUnits;
+        remainder.UnitPrice = parcel.UnitPrice;
+        remainder.CostOFUnits = PortfolioStore::Times(parcel.UnitPrice, rest.NumOfUnits * contractSize);
+        remainder.Brokerage = rest.Brokerage;
+        remainder.GST = rest.GST;
+        remainder.StampDuty = rest.StampDuty;
+        remainder.NetProceeds = rest.NetProceeds;
+        remainder.TransactionNum = trim(parcel.TransactionNum);
+        remainder.SRN = parcel.SRN;
+        remainder.HIN = parcel.HIN;
+        remainder.DateOfPurchase = parcel.DateOfPurchase;
+        remainder.OutlayMargin = parcel.OutlayMargin;
+        remainder.DateOfSale = 0;
+        remainder.Profit = Currency();
+        remainder.OriginalCost = Currency();
+        remainder.OriginalGST = Currency();
+        remainder.OutlayAmount = rest.OutlayAmount;
+        remainder.OutlayCosts = rest.OutlayCosts;
+        remainder.OutlayTotal = rest.OutlayTotal;
+        if (auto written = WriteTransactionRow(database, remainder, parcel.PSerial, static_cast<int16_t>(parcel.TSerial + 2));
+            !written)
+            return written.status();
+    }
+    if (Status details = WriteHoldingDetails(database, summaryId, sale); !details)
+        return details;
+    return transaction.commit();
+}
+
+// ---- Deletes -------------------------------------------------------------------
+
+Status DeleteTransaction(Database& database, const TransactionRow& row, int64_t purchaseRowId)
+{
+    platform::db::Transaction transaction(database);
+    if (auto removed = database.execute("DELETE FROM tblTransactions WHERE ID = ?", {static_cast<long long>(row.Id)});
+        !removed)
+        return removed.status();
+    if (row.isExit() && purchaseRowId > 0) {
+        auto purchase = editById(database, "*", "tblTransactions", purchaseRowId);
+        if (!purchase)
+            return purchase.status();
+        RowWriter reopened(*purchase);
+        reopened.set("DateOfSale", 0);
+        if (purchase->field("TradeAt").toInt() == 1) {
+            // The exit cleared the margin amount; the open parcel owes it again.
+            const double margin = purchase->field("OutlayMargin").toDouble();
+            reopened.money("OutlayAmount",
+                           Currency::fromDouble(margin / 100.0 * purchase->field("CostOFUnits").toDouble()));
+        }
+        if (Status written = reopened.finish(); !written)
+            return written;
+    }
+    return transaction.commit();
+}
+
+Status DeleteParcel(Database& database, HoldingKey holding, int16_t pSerial)
+{
+    const auto criteria = DataBaseDef::BuildHoldingCriteria(holding.code, holding.position, holding.market,
+                                                            holding.securityType);
+    Params params = criteria.params;
+    params.emplace_back(pSerial);
+    auto removed = database.execute("DELETE FROM tblTransactions WHERE " + criteria.sql + " AND PSerial = ?", params);
+    return removed ? Status::success() : removed.status();
+}
+
+// ---- Capital changes -------------------------------------------------------------
+
+Result<int> AdjustHolding(Database& database, HoldingKey holding, int32_t lastDate, AdjustmentKind kind, float a,
+                          float b)
+{
+    const auto criteria = DataBaseDef::BuildHoldingCriteria(holding.code, holding.position, holding.market,
+                                                            holding.securityType);
+    Params params = criteria.params;
+    params.emplace_back(lastDate);
+    platform::db::Transaction transaction(database);
+    auto records = database.openRecordset("Select * from tblTransactions WHERE " + criteria.sql +
+                                              " AND DateOfSale = 0 AND DateOfPurchase <= ?",
+                                          params);
+    if (!records)
+        return records.status();
+    int changed = 0;
+    for (records->moveFirst(); !records->eof(); records->moveNext()) {
+        if (Status editing = records->edit(); !editing)
+            return editing;
+        double units = records->field("NumOfUnits").toDouble();
+        double price = records->field("UnitPrice").toDouble();
+        switch (kind) {
+        case AdjustmentKind::ReturnOfCapital:
+            price -= static_cast<double>(a);
+            break;
+        case AdjustmentKind::Reconstruction:
+            units *= static_cast<double>(a / b);
+            price *= static_cast<double>(b / a);
+            break;
+        case AdjustmentKind::Contribution:
+            price += static_cast<double>(a);
+            break;
+        }
+        const Currency unitPrice = Currency::fromDouble(price);
+        const Currency cost = PortfolioStore::Times(unitPrice, units);
+        const Currency total = cost + records->field("Brokerage").toCurrency() + records->field("StampDuty").toCurrency() +
+                               records->field("GST").toCurrency();
+        Status written = RowWriter(*records)
+                             .set("NumOfUnits", units)
+                             .money("UnitPrice", unitPrice)
+                             .money("CostOFUnits", cost)
+                             .money("NetProceeds", total)
+                             .finish();
+        if (!written)
+            return written;
+        ++changed;
+    }
+    if (Status committed = transaction.commit(); !committed)
+        return committed;
+    return changed;
+}
+
+// ---- A new ticker code -----------------------------------------------------------
+
+Status ChangeTickerCode(Database& database, HoldingKey holding, int32_t summaryId, const std::string& newCode,
+                        const std::string& notesPath)
+{
+    const std::string oldCode = upper(trim(holding.code));
+    if (trim(holding.market).empty())
+        holding.market = "ASX";
+    const std::string market = trim(holding.market);
+    // The notes database is shared by every portfolio; attached to this
+    // connection, one transaction covers the note with the portfolio.
+    const bool notes = !notesPath.empty() && platform::fileExists(notesPath);
+    if (notes)
+        if (auto attached = database.execute("ATTACH DATABASE ? AS sharednotes", {notesPath}); !attached)
+            return attached.status();
+    auto detach = [&database, notes] {
+        if (notes)
+            database.execute("DETACH DATABASE sharednotes");
+    };
+    Status outcome = [&]() -> Status {
+        platform::db::Transaction transaction(database);
+        const auto criteria = DataBaseDef::BuildHoldingCriteria(oldCode, holding.position, holding.market,
+                                                                holding.securityType);
+        Params params{newCode};
+        params.insert(params.end(), criteria.params.begin(), criteria.params.end());
+        if (auto moved = database.execute("UPDATE tblTransactions SET ASXCode = ? WHERE " + criteria.sql, params); !moved)
+            return moved.status();
+        if (auto moved = database.execute("UPDATE tblSummary SET ASXCode = ? WHERE ID = ?", {newCode, summaryId}); !moved)
+            return moved.status();
+        if (trim(holding.securityType) == "CFD") {
+            auto moved = database.execute("UPDATE tblCFDIncome SET Symbol = ? WHERE UPPER(TRIM(Symbol)) = ? AND "
+                                          "TRIM(Market) = ? AND TRIM(TradePosition) = ?",
+                                          {newCode, oldCode, market, trim(holding.position)});
+            if (!moved)
+                return moved.status();
+        }
+        // Income, written options and the note are kept by code and market:
+        // they stay with another holding of the old code when one remains.
+        auto others = database.openRecordset(
+            "Select ID From tblSummary where UPPER(TRIM(ASXCode)) = ? and (TRIM(Market) = ? or (? = 'ASX' and "
+            "TRIM(COALESCE(Market, '')) = ''))",
+            {oldCode, market, market});
+        if (!others)
+            return others.status();
+        if (others->eof()) {
+            const std::pair<const char*, const char*> shared[] = {
+                {"UPDATE tblIncome SET ASXCode = ? WHERE UPPER(TRIM(ASXCode)) = ? AND TRIM(Market) = ?", ""},
+                {"UPDATE tblWriteOpts SET ParentCode = ? WHERE UPPER(TRIM(ParentCode)) = ? AND TRIM(Market) = ?", ""},
+                {"UPDATE sharednotes.tblNotes SET Symbol = ? WHERE UPPER(TRIM(Symbol)) = ? AND TRIM(Market) = ?",
+                 "notes"}};
+            for (const auto& [sql, needsNotes] : shared) {
+                if (*needsNotes && !notes)
+                    continue;
+                if (auto moved = database.execute(sql, {newCode, oldCode, market}); !moved)
+                    return moved.status();
+            }
+        }
+        return transaction.commit();
+    }();
+    detach();
+    return outcome;
+}
+
+SummaryTotals ComputeSummaryTotals(double units, Currency openParcelCost, int32_t latestPurchaseDate,
+                                   double sharesPerContract, Currency currentPrice, bool isShort)
+{
+    SummaryTotals t;
+    t.NumOfUnits = units;
+    t.TotalCost = openParcelCost;
+    int32_t contract = platform::toInt16(sharesPerContract);
+    if (contract == 0)
+        contract = 1;
+    const double product = static_cast<double>(contract) * units;
+    t.AvgCosts = product > 0 ? openParcelCost.toDouble() / product : 0;
+    t.CurrentValue = PortfolioStore::Times(currentPrice, units * static_cast<double>(contract));
+    if (isShort) {
+        t.Profit = t.TotalCost - t.CurrentValue;
+        t.PercProfit = PercentDiff(t.CurrentValue.toDouble(), t.TotalCost.toDouble());
+    } else {
+        t.Profit = t.CurrentValue - t.TotalCost;
+        t.PercProfit = PercentDiff(t.TotalCost.toDouble(), t.CurrentValue.toDouble());
+    }
+    t.LastAcquiredDate = latestPurchaseDate;
+    return t;
+}
+
+Result<std::optional<SummaryTotals>> UpdateHoldingSummary(Database& database, int32_t summaryId, double units,
+                                                          Currency openParcelCost, int32_t latestPurchaseDate)
+{
+    platform::db::Transaction transaction(database);
+    auto records = openById(database, "*", "tblSummary", summaryId);
+    if (!records)
+        return records.status();
+    if (records->eof())
+        return std::optional<SummaryTotals>();
+    if (Status editing = records->edit(); !editing)
+        return editing;
+    const SummaryTotals t = ComputeSummaryTotals(
+        units, openParcelCost, latestPurchaseDate, records->field("SharesPerContract").toDouble(),
+        records->field("CurrentPrice").toCurrency(), isShortText(trim(records->field("TradePosition").toText())));
+    Status written = RowWriter(*records)
+                         .set("NumOfUnits", t.NumOfUnits)
+                         .money("TotalCost", t.TotalCost)
+                         .set("AvgCosts", t.AvgCosts)
+                         .money("CurrentValue", t.CurrentValue)
+                         .money("Profit", t.Profit)
+                         .set("PercProfit", t.PercProfit)
+                         .set("LastAcquiredDate", t.LastAcquiredDate)
+                         .finish();
+    if (!written)
+        return written;
+    if (Status committed = transaction.commit(); !committed)
+        return committed;
+    return std::optional<SummaryTotals>(t);
+}
+
+} // namespace PortfolioTransactions

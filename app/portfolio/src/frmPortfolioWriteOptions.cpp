@@ -1,0 +1,651 @@
+#include <portfolio/frmPortfolioWriteOptions.h>
+
+#include "PortfolioWindowKit.h"
+
+#include <portfolio/PortfolioReports.h>
+#include <portfolio/PortfolioRoutines.h>
+#include <portfolio/PortfolioStore.h>
+
+#include <chart/DrawingFunctions.h>
+#include <print/PanelDrag.h>
+
+#include <indicatorsettings/SettingsStore.h>
+
+#include <common/DataBaseDef.h>
+#include <common/MainWindowLink.h>
+#include <common/MiscFunctions.h>
+#include <common/ProgramState.h>
+#include <common/ToolBarFunctions.h>
+#include <common/frmCalendar.h>
+
+#include <platform/msgbox.h>
+#include <platform/numeric.h>
+#include <platform/qt/qtplatform.h>
+#include <platform/text.h>
+#include <platform/twips.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include <cmath>
+
+using PortfolioStore::portfolioState;
+using WrittenOptions::WrittenOption;
+using platform::text::trim;
+using namespace PortfolioWindowKit;
+
+namespace {
+
+constexpr int kButtonWidth = 87;
+constexpr int kBarHeight = 24;
+// Dates, type and status are wider than the forms' 1100 and 600 twips so
+// that "25-Mar-2023" and "Closed" fit this font.
+constexpr std::array<int, WrittenOptions::kGridColumns> kColumnTwips = {1400, 1100, 800, 1400, 800, 925, 925,
+                                                                         925,  925,  925, 600, 925, 925};
+// Titles break where the grid's two-line heading row wraps them.
+constexpr std::array<const char*, WrittenOptions::kGridColumns> kTitles = {
+    "Write Date", "Option Code", "Option\nType", "Expiry Date", "Status", "Exercise\nPrice", "Number of\nContracts",
+    "Shares Per\nContract", "Unit Price", "Brokerage", "GST", "Income\nRecieved", "Percentage\nReturn"};
+
+double valueOf(const QLineEdit* box)
+{
+    return platform::text::leadingNumber(s(box->text()));
+}
+
+std::string longDate(int32_t date)
+{
+    return date == 0 ? std::string() : CalendarFunctions::FormatDateWithPattern(date, programState().LongDateFormat);
+}
+
+} // namespace
+
+frmPortfolioWriteOptions::frmPortfolioWriteOptions(double avgCost, double unitsHeld, QWidget* parent)
+    : QDialog(parent ? parent : mainWindowLink().mdiMainStartup), AvgCostCopy(avgCost), UnitsHeld(unitsHeld)
+{
+    setObjectName("frmPortfolioWriteOptions");
+    setWindowTitle("Write Covered Options");
+    setModal(true);
+    ShowCalendar = [this] {
+        frmCalendar calendar(this);
+        calendar.exec();
+    };
+    buildControls();
+    Form_Load();
+}
+
+void frmPortfolioWriteOptions::buildControls()
+{
+    int gridWidth = 0;
+    for (int w : kColumnTwips)
+        gridWidth += w;
+    setFixedSize(px(gridWidth + 270 + 240), px(7400));
+    QFont bold = font();
+    bold.setBold(true);
+    auto label = [this](const QString& text, int left, int top, int width, QWidget* parent = nullptr) {
+        auto* l = new QLabel(text, parent ? parent : this);
+        l->setGeometry(px(left), px(top), px(width), px(280));
+        return l;
+    };
+    const std::array<const char*, 6> captions = {"Parent Code:-",     "Company Name:-", "Available Shares:-",
+                                                 "Total Outlay:-",    "Open Positions:-", "Total Income:-"};
+    std::array<QLabel**, 6> values = {&labASXCode, &labCompanyName, &labMaxAvailable,
+                                      &labTotalOutlay, &labNumOpen, &labTotalInc};
+    for (std::size_t i = 0; i < captions.size(); ++i) {
+        const int column = static_cast<int>(i) / 3;
+        const int top = 720 + static_cast<int>(i % 3) * 300;
+        label(captions[i], 120 + column * 5600, top, 1700);
+        *values[i] = label("", 1850 + column * 5600, top, 3600);
+        (*values[i])->setFont(bold);
+    }
+
+    picButtonBar = new QLabel(this);
+    picButtonBar->setObjectName("picButtonBar");
+    const QStringList buttons = {"New", "Edit", "Delete"};
+    picButtonBar->setPixmap(ToolBarFunctions::DrawButtonStripPicture(buttons, kButtonWidth, kBarHeight, false));
+    picButtonBar->setGeometry(px(120), px(120), kButtonWidth * 3, kBarHeight);
+    picButtonBar->setMouseTracking(true);
+    picButtonBar->installEventFilter(this);
+    picMouseOver = new QLabel(this);
+    picMouseOver->setObjectName("picMouseOver");
+    picMouseOver->setPixmap(ToolBarFunctions::DrawButtonStripPicture(buttons, kButtonWidth, kBarHeight, true));
+    picMouseOver->hide();
+    picSelected = new QLabel(this);
+    picSelected->setObjectName("picSelected");
+    picSelected->hide();
+
+    grdWrite = new QTableWidget(this);
+    grdWrite->setObjectName("grdWrite");
+    grdWrite->setColumnCount(WrittenOptions::kGridColumns);
+    grdWrite->verticalHeader()->hide();
+    grdWrite->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdWrite->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdWrite->setSelectionMode(QAbstractItemView::SingleSelection);
+    grdWrite->verticalHeader()->setDefaultSectionSize(px(255));
+    grdWrite->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grdWrite->setGeometry(px(120), px(1800), px(gridWidth + 270), px(4600));
+    grdWrite->viewport()->installEventFilter(this);
+    grdWrite->setMouseTracking(true);
+    installEventFilter(this);
+    setMouseTracking(true);
+
+    btnPrint = new QPushButton("Print", this);
+    btnPrint->setGeometry(width() - px(2700), px(6650), px(1200), px(420));
+    btnOk = new QPushButton("OK", this);
+    btnOk->setObjectName("btnOk");
+    btnOk->setGeometry(width() - px(1400), px(6650), px(1200), px(420));
+    connect(btnPrint, &QPushButton::clicked, this, [this] { btnPrint_Click(); });
+    connect(btnOk, &QPushButton::clicked, this, [this] { btnOK_Click(); });
+
+    // The entry panel.
+    picTransactions = new RoundedPanel(this, true);
+    picTransactions->setObjectName("picTransactions");
+    picTransactions->setAutoFillBackground(true);
+    picTransactions->resize(px(7000), px(3900));
+    picTransactions->hide();
+    auto* title = label("Transactions Details", 240, 150, 3000, picTransactions);
+    title->setFont(bold);
+    auto edit = [this](int left, int top, int width) {
+        auto* box = new QLineEdit(picTransactions);
+        box->setGeometry(px(left), px(top), px(width), px(315));
+        box->installEventFilter(this);
+        return box;
+    };
+    auto dateLabel = [this](int left, int top) {
+        auto* l = new QLabel(picTransactions);
+        l->setGeometry(px(left), px(top), px(1400), px(315));
+        l->setFrameShape(QFrame::Panel);
+        l->setFrameShadow(QFrame::Sunken);
+        return l;
+    };
+    const int c1 = 240, v1 = 1700, c2 = 3600, v2 = 5200;
+    label("Date", c1, 720, 1400, picTransactions);
+    labWriteDate = dateLabel(v1, 700);
+    btnWriteDate = new QPushButton("...", picTransactions);
+    btnWriteDate->setGeometry(px(v1 + 1420), px(700), px(330), px(315));
+    label("Option Code", c1, 1120, 1400, picTransactions);
+    txtOptionCode = edit(v1, 1100, 1400);
+    label("Option Type", c1, 1520, 1400, picTransactions);
+    cmbOptionType = new QComboBox(picTransactions);
+    cmbOptionType->setGeometry(px(v1), px(1500), px(1400), px(315));
+    label("Expiry Date", c1, 1920, 1400, picTransactions);
+    labExpiryDate = dateLabel(v1, 1900);
+    btnExpiryDate = new QPushButton("...", picTransactions);
+    btnExpiryDate->setGeometry(px(v1 + 1420), px(1900), px(330), px(315));
+    label("Status", c1, 2320, 1400, picTransactions);
+    cmbStatus = new QComboBox(picTransactions);
+    cmbStatus->setGeometry(px(v1), px(2300), px(1400), px(315));
+    label("Exercise Price", c2, 720, 1500, picTransactions);
+    txtExercisePrice = edit(v2, 700, 1400);
+    label("Number Contracts", c2, 1120, 1500, picTransactions);
+    txtNumOfConts = edit(v2, 1100, 1400);
+    label("Shares / Contract", c2, 1520, 1500, picTransactions);
+    txtSharesPerCont = edit(v2, 1500, 1400);
+    label("Unit Price", c2, 1920, 1500, picTransactions);
+    txtUnitPrice = edit(v2, 1900, 1400);
+    label("Brokerage", c2, 2320, 1500, picTransactions);
+    txtBrokerage = edit(v2, 2300, 1400);
+    chkCalculateGST = new QCheckBox("Calculate GST", picTransactions);
+    chkCalculateGST->setGeometry(px(c1), px(2750), px(1800), px(300));
+    label("GST", c2, 2720, 1500, picTransactions);
+    txtGST = edit(v2, 2700, 1400);
+    label("Income Received", c2, 3120, 1500, picTransactions);
+    txtReceived = edit(v2, 3100, 1400);
+    labObligation = label("% Return on Outlay", c1, 3150, 1800, picTransactions);
+    labReturn = label("", v1, 3150, 1400, picTransactions);
+    labReturn->setFont(bold);
+    btnReturn = new QPushButton("Save", picTransactions);
+    btnReturn->setProperty("Tag", "L");
+    btnReturn->setGeometry(px(7000 - 2500), px(110), px(1100), px(380));
+    btnCancel = new QPushButton("Cancel", picTransactions);
+    btnCancel->setProperty("Tag", "L");
+    btnCancel->setGeometry(px(7000 - 1300), px(110), px(1100), px(380));
+    btnWriteDate->setProperty("Tag", "L");
+    btnExpiryDate->setProperty("Tag", "L");
+    connect(btnWriteDate, &QPushButton::clicked, this, [this] { btnWriteDate_Click(); });
+    connect(btnExpiryDate, &QPushButton::clicked, this, [this] { btnExpiryDate_Click(); });
+    connect(btnReturn, &QPushButton::clicked, this, [this] { btnReturn_Click(); });
+    connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancel_Click(); });
+    connect(cmbOptionType, &QComboBox::currentIndexChanged, this, [this] { cmbOptionType_Click(); });
+}
+
+void frmPortfolioWriteOptions::Form_Load()
+{
+    HighlightedButtonX = -1;
+    if (QWidget* main = parentWidget(); main && main->isVisible())
+        move(main->geometry().center() - rect().center());
+    print::panelDragState() = print::PanelDragState{};
+    AddWriteGridTitles();
+    cmbStatus->addItems({"Open", "Closed"});
+    cmbOptionType->addItems({"Call", "Put"});
+    ClearEntryFields();
+    TotalOutlay = UnitsHeld * AvgCostCopy;
+    labMaxAvailable->setText(q(platform::generalNumber(UnitsHeld) + " @ " + platform::formatNumber(AvgCostCopy, "0.00##") +
+                               " Per Share"));
+    labTotalOutlay->setText(q(platform::formatNumber(TotalOutlay, "0.00##")));
+    WriteDate = programState().TodaySerial;
+    labWriteDate->setText(q(longDate(WriteDate)));
+    ExpiryDate = 0;
+    const int index = portfolioState().SelectedHoldingIndex;
+    const auto& h = portfolioState().holding(index);
+    labASXCode->setText(q(h.ASXCode));
+    labCompanyName->setText(q(PortfolioRoutines::HoldingDisplayName(index, "")));
+    Market = trim(h.Market);
+    chkCalculateGST->setChecked(programState().Settings.GSTCalculate != 0);
+    FillWriteOptionsGrid();
+}
+
+void frmPortfolioWriteOptions::AddWriteGridTitles()
+{
+    for (int c = 0; c < WrittenOptions::kGridColumns; ++c) {
+        auto* item = new QTableWidgetItem(kTitles[static_cast<std::size_t>(c)]);
+        item->setTextAlignment(c == 0 || c == 3 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
+        grdWrite->setHorizontalHeaderItem(c, item);
+        grdWrite->setColumnWidth(c, px(kColumnTwips[static_cast<std::size_t>(c)]));
+    }
+    grdWrite->horizontalHeader()->setFixedHeight(px(600));
+    grdWrite->setWordWrap(true);
+}
+
+void frmPortfolioWriteOptions::FillWriteOptionsGrid()
+{
+    grdWrite->clearContents();
+    grdWrite->setRowCount(0);
+    AddWriteGridTitles();
+    auto& database = DataBaseDef::sharedDatabases().PortfolioDatabase;
+    auto read = WrittenOptions::ReadWrittenOptions(database, s(labASXCode->text()), Market, programState().TodaySerial);
+    if (!read) {
+        refuse("The written options could not be read: " + read.error(), "Database Error");
+        View = {};
+    } else {
+        View = std::move(*read);
+    }
+    if (!View.rows.empty())
+        grdWrite->setRowCount(static_cast<int>(View.rows.size()) + 20);
+    for (std::size_t r = 0; r < View.rows.size(); ++r) {
+        const auto cells = WrittenOptions::GridCells(View.rows[r], programState().LongDateFormat);
+        for (int c = 0; c < WrittenOptions::kGridColumns; ++c) {
+            auto* item = new QTableWidgetItem(q(cells[static_cast<std::size_t>(c)]));
+            item->setTextAlignment(c >= 5 ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignCenter);
+            if (c == 0)
+                item->setData(Qt::UserRole, static_cast<qlonglong>(View.rows[r].Id));
+            grdWrite->setItem(static_cast<int>(r), c, item);
+        }
+    }
+    labNumOpen->setText(QString::number(View.OpenContracts));
+    labTotalInc->setText(q(platform::formatNumber(View.TotalIncome.toDouble(), "0.00")));
+    btnPrint->setEnabled(!View.rows.empty());
+}
+
+int frmPortfolioWriteOptions::currentRow() const
+{
+    return grdWrite->currentRow() + 1;
+}
+
+void frmPortfolioWriteOptions::setCurrentRow(int row)
+{
+    if (row >= 1 && row <= grdWrite->rowCount())
+        grdWrite->setCurrentCell(row - 1, 0);
+}
+
+std::string frmPortfolioWriteOptions::cell(int row, int column) const
+{
+    const QTableWidgetItem* item = grdWrite->item(row - 1, column);
+    return item ? s(item->text()) : std::string();
+}
+
+int64_t frmPortfolioWriteOptions::currentId() const
+{
+    const QTableWidgetItem* item = grdWrite->item(grdWrite->currentRow(), 0);
+    return item ? item->data(Qt::UserRole).toLongLong() : 0;
+}
+
+bool frmPortfolioWriteOptions::refuse(const std::string& text, const std::string& title)
+{
+    platform::Beep();
+    platform::MsgBox(text, platform::MB_OKOnly | platform::MB_Critical, title);
+    return false;
+}
+
+// ---- The entry panel -----------------------------------------------------------------
+
+void frmPortfolioWriteOptions::ClearEntryFields()
+{
+    txtOptionCode->clear();
+    WriteDate = 0;
+    labWriteDate->clear();
+    cmbOptionType->setCurrentIndex(0);
+    ExpiryDate = 0;
+    labExpiryDate->clear();
+    cmbStatus->setCurrentIndex(0);
+    for (QLineEdit* box : {txtExercisePrice, txtNumOfConts, txtUnitPrice, txtBrokerage, txtGST, txtReceived})
+        box->clear();
+    labReturn->clear();
+    txtSharesPerCont->setText("1000");
+    cmbStatus->setEnabled(true);
+}
+
+void frmPortfolioWriteOptions::EnableWindowControls(bool enabled)
+{
+    for (QPushButton* button : findChildren<QPushButton*>())
+        if (button->property("Tag").toString() != "L")
+            button->setEnabled(enabled);
+    grdWrite->setEnabled(enabled);
+}
+
+void frmPortfolioWriteOptions::ShowEntryPanel(bool visible)
+{
+    const auto& drag = print::panelDragState();
+    if (drag.SavedLeft == 0 && drag.SavedTop == 0)
+        picTransactions->move((width() - picTransactions->width()) / 2,
+                              static_cast<int>(std::lround((height() - picTransactions->height()) / 1.59)));
+    else
+        picTransactions->move(static_cast<int>(drag.SavedLeft), static_cast<int>(drag.SavedTop));
+    picTransactions->setVisible(visible);
+    picTransactions->raise();
+}
+
+void frmPortfolioWriteOptions::NewWrittenOption()
+{
+    txtNumOfConts->setText(QString::number(WrittenOptions::ProposedContracts(UnitsHeld, View.OpenContracts)));
+    cmbStatus->setEnabled(false);
+    cmbStatus->setCurrentIndex(0);
+    WriteEntryMode = 1;
+    EditedId = 0;
+    PreviousContracts = 0;
+    PreviousStatus = WrittenOptions::kClosed;
+    EnableWindowControls(false);
+    ShowEntryPanel(true);
+}
+
+void frmPortfolioWriteOptions::EditWrittenOption()
+{
+    const int64_t id = currentId();
+    const auto found = std::find_if(View.rows.begin(), View.rows.end(), [id](const auto& o) { return o.Id == id; });
+    if (id == 0 || found == View.rows.end())
+        return;
+    const WrittenOption& o = *found;
+    txtOptionCode->setText(q(trim(o.OptionCode)));
+    WriteDate = o.WriteDate;
+    labWriteDate->setText(q(longDate(WriteDate)));
+    ExpiryDate = o.ExpiryDate;
+    labExpiryDate->setText(q(longDate(ExpiryDate)));
+    cmbOptionType->setCurrentIndex(o.OptionType == WrittenOptions::kPut ? 1 : 0);
+    cmbStatus->setCurrentIndex(o.Status == WrittenOptions::kOpen ? 0 : 1);
+    txtExercisePrice->setText(q(platform::formatNumber(o.ExercisePrice, "0.00##")));
+    txtNumOfConts->setText(q(platform::generalNumber(o.NumOfContracts)));
+    txtSharesPerCont->setText(q(platform::generalNumber(o.SharesPerContract)));
+    PreviousContracts = static_cast<int32_t>(platform::roundHalfEven(o.NumOfContracts));
+    PreviousStatus = o.Status;
+    txtUnitPrice->setText(q(platform::formatNumber(o.UnitPrice, "0.00##")));
+    txtBrokerage->setText(q(platform::formatNumber(o.Brokerage.toDouble(), "0.00")));
+    txtGST->setText(q(platform::formatNumber(o.GST.toDouble(), "0.00")));
+    txtReceived->setText(q(platform::formatNumber(o.Income.toDouble(), "0.00")));
+    labReturn->setText(q(platform::formatNumber(o.ReturnOnOutlay, "0.00")));
+    EditedId = id;
+    WriteEntryMode = 2;
+    EnableWindowControls(false);
+    ShowEntryPanel(true);
+}
+
+void frmPortfolioWriteOptions::DeleteWrittenOption()
+{
+    const int64_t id = currentId();
+    const auto found = std::find_if(View.rows.begin(), View.rows.end(), [id](const auto& o) { return o.Id == id; });
+    if (id == 0 || found == View.rows.end())
+        return;
+    auto& database = DataBaseDef::sharedDatabases().PortfolioDatabase;
+    platform::Beep();
+    if (found->Status == WrittenOptions::kClosed) {
+        if (platform::MsgBox("There may be tax implications by deleting a closed position, Continue to delete?",
+                             platform::MB_YesNo | platform::MB_Question, "Continue Action") == platform::IDYES)
+            if (auto deleted = WrittenOptions::DeleteWrittenOption(database, id); !deleted)
+                refuse("The written option could not be deleted: " + deleted.error(), "Database Error");
+    } else {
+        platform::MsgBox("An open position can not be deleted. Close the postion and then delete.",
+                         platform::MB_OKOnly | platform::MB_Critical, "Illegal Action");
+    }
+    FillWriteOptionsGrid();
+}
+
+void frmPortfolioWriteOptions::btnWriteDate_Click()
+{
+    programState().CalendarStartDate = programState().TodaySerial;
+    programState().CalendarResultDate = 0;
+    ShowCalendar();
+    WriteDate = programState().CalendarResultDate;
+    labWriteDate->setText(q(longDate(WriteDate)));
+}
+
+void frmPortfolioWriteOptions::btnExpiryDate_Click()
+{
+    programState().CalendarStartDate = programState().TodaySerial;
+    programState().CalendarResultDate = 0;
+    ShowCalendar();
+    ExpiryDate = programState().CalendarResultDate;
+    labExpiryDate->setText(q(longDate(ExpiryDate)));
+}
+
+void frmPortfolioWriteOptions::cmbOptionType_Click()
+{
+    labObligation->setText(cmbOptionType->currentIndex() == 1 ? "% Return on Obligation" : "% Return on Outlay");
+}
+
+void frmPortfolioWriteOptions::txtBrokerage_GotFocus()
+{
+    BrokerageOnEntry = static_cast<float>(valueOf(txtBrokerage));
+}
+
+void frmPortfolioWriteOptions::txtBrokerage_LostFocus()
+{
+    const float b = static_cast<float>(valueOf(txtBrokerage));
+    if (b == BrokerageOnEntry || !chkCalculateGST->isChecked())
+        return;
+    const float rate = static_cast<float>(settingsStore().GSTRate);
+    txtBrokerage->setText(q(platform::formatNumber(static_cast<double>(b / (1 + rate)), "0.00")));
+    txtGST->setText(q(platform::formatNumber(static_cast<double>(b * rate / (1 + rate)), "0.00")));
+}
+
+void frmPortfolioWriteOptions::CalculateValues(bool fromReceived)
+{
+    const auto figures = WrittenOptions::CalculateValues(
+        fromReceived, valueOf(txtReceived), valueOf(txtNumOfConts), valueOf(txtSharesPerCont), valueOf(txtUnitPrice),
+        valueOf(txtBrokerage), valueOf(txtGST), cmbOptionType->currentIndex() == 1, valueOf(txtExercisePrice),
+        TotalOutlay);
+    txtReceived->setText(q(platform::formatNumber(figures.Income, "0.00")));
+    labReturn->setText(q(platform::formatNumber(figures.Return, "0.00")));
+}
+
+void frmPortfolioWriteOptions::btnReturn_Click()
+{
+    if (trim(s(txtOptionCode->text())).empty()) {
+        refuse("An option code must be entered.", "Code Error");
+        return;
+    }
+    if (WriteDate <= 0 || ExpiryDate <= 0) {
+        refuse("Both the Date and Expiry Date fields must have a value.", "Date Error");
+        return;
+    }
+    if (!(valueOf(txtExercisePrice) > 0 && valueOf(txtNumOfConts) > 0 && valueOf(txtSharesPerCont) > 0 &&
+          valueOf(txtUnitPrice) > 0)) {
+        refuse("Data entry has an invalid value. All values must be greater than zero.", "Data Error");
+        return;
+    }
+    if (valueOf(txtReceived) == 0)
+        CalculateValues(false);
+    const bool open = cmbStatus->currentIndex() == 0;
+    if (open && WriteDate > ExpiryDate) {
+        refuse("The expiry date must be greater than the write date. Change the expiry date or close the position.",
+               "Date Error");
+        return;
+    }
+    // Every open call is checked against the shares that cover it, the
+    // contracts of an edited open row counted once.
+    if (cmbOptionType->currentIndex() == 0 && open) {
+        const int32_t coverable = WrittenOptions::CoverableContracts(UnitsHeld, valueOf(txtSharesPerCont));
+        const int32_t others =
+            View.OpenContracts - (WriteEntryMode == 2 && PreviousStatus == WrittenOptions::kOpen ? PreviousContracts : 0);
+        if (valueOf(txtNumOfConts) + others > coverable) {
+            platform::Beep();
+            if (platform::MsgBox("You are trying to write more contracts than you have shares to cover them. Do you "
+                                 "wish to Continue?",
+                                 platform::MB_YesNo | platform::MB_Question, "Too Many Contracts") != platform::IDYES)
+                return;
+        }
+    }
+    if (WriteEntryMode != 1 && WriteEntryMode != 2) {
+        platform::Beep();
+        return;
+    }
+    WrittenOption o;
+    o.Id = WriteEntryMode == 2 ? EditedId : 0;
+    o.OptionCode = s(txtOptionCode->text());
+    o.ParentCode = s(labASXCode->text());
+    o.Market = Market;
+    o.WriteDate = WriteDate;
+    o.OptionType = static_cast<int16_t>(cmbOptionType->currentIndex());
+    o.ExpiryDate = ExpiryDate;
+    o.Status = static_cast<int16_t>(cmbStatus->currentIndex());
+    o.ExercisePrice = valueOf(txtExercisePrice);
+    o.NumOfContracts = valueOf(txtNumOfConts);
+    o.SharesPerContract = valueOf(txtSharesPerCont);
+    o.UnitPrice = valueOf(txtUnitPrice);
+    o.Brokerage = platform::db::Currency::fromDouble(valueOf(txtBrokerage));
+    o.GST = platform::db::Currency::fromDouble(valueOf(txtGST));
+    o.Income = platform::db::Currency::fromDouble(valueOf(txtReceived));
+    o.ReturnOnOutlay = platform::text::leadingNumber(s(labReturn->text()));
+    auto& database = DataBaseDef::sharedDatabases().PortfolioDatabase;
+    if (auto saved = WrittenOptions::SaveWrittenOption(database, o); !saved) {
+        refuse("The written option could not be saved: " + saved.error(), "Database Error");
+        return;
+    }
+    FillWriteOptionsGrid();
+    WriteEntryMode = 0;
+    EnableWindowControls(true);
+    ShowEntryPanel(false);
+    programState().Settings.GSTCalculate = chkCalculateGST->isChecked() ? 1 : 0;
+    ClearEntryFields();
+}
+
+void frmPortfolioWriteOptions::btnCancel_Click()
+{
+    WriteEntryMode = 0;
+    ClearEntryFields();
+    EnableWindowControls(true);
+    ShowEntryPanel(false);
+}
+
+void frmPortfolioWriteOptions::btnOK_Click()
+{
+    auto& h = portfolioState().holding(portfolioState().SelectedHoldingIndex);
+    const auto reservation = WrittenOptions::ReservationOf(View.OpenContracts, View.LatestOpenExpiry);
+    h.ReservedUnits = reservation.ReservedUnits;
+    h.ReservedType = reservation.ReservedType;
+    h.ReservedUntil = reservation.ReservedUntil;
+    auto& database = DataBaseDef::sharedDatabases().PortfolioDatabase;
+    auto stored = WrittenOptions::StoreReservation(database, h.Id, reservation);
+    if (!stored) {
+        refuse("The reservation could not be saved: " + stored.error(), "Database Error");
+        return;
+    }
+    if (*stored)
+        accept();
+}
+
+void frmPortfolioWriteOptions::picButtonBar_MouseDown(int x)
+{
+    switch (x / kButtonWidth + 1) {
+    case 1:
+        NewWrittenOption();
+        break;
+    case 2:
+        View.rows.empty() ? platform::Beep() : EditWrittenOption();
+        break;
+    case 3:
+        View.rows.empty() ? platform::Beep() : DeleteWrittenOption();
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- The covered-call report --------------------------------------------------------
+
+void frmPortfolioWriteOptions::btnPrint_Click()
+{
+    PortfolioReports::GridReport spec;
+    spec.Headings = {{"Write", "Date"},       {"Option", "Code"},      {"Option", "Type"},   {"Expiry", "Date"},
+                     {"Position", "Status"},  {"Exercise", "Price"},   {"Number of", "Contracts"},
+                     {"Shares /", "Contract"}, {"Unit", "Price"},      {"Brokerage", "Paid"}, {"GST", "Paid"},
+                     {"Income", "Received"},  {"Return", "(%)"}};
+    spec.BodyAlignment = {1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3};
+    for (std::size_t i = 1; i <= View.rows.size(); ++i) {
+        std::vector<std::string> cells;
+        for (int c = 0; c < WrittenOptions::kGridColumns; ++c)
+            cells.push_back(cell(static_cast<int>(i), c));
+        spec.Rows.push_back(std::move(cells));
+    }
+    spec.Totals = {" ",
+                   " ",
+                   " ",
+                   " ",
+                   " ",
+                   "OPEN",
+                   std::to_string(View.OpenContracts),
+                   " ",
+                   "TOTALS",
+                   platform::formatNumber(View.TotalBrokerage.toDouble(), "0.00"),
+                   platform::formatNumber(View.TotalGST.toDouble(), "0.00"),
+                   platform::formatNumber(View.TotalIncome.toDouble(), "0.00"),
+                   " "};
+    spec.Title = "Covered Call Report for " + trim(s(labCompanyName->text())) + " (" + trim(s(labASXCode->text())) + ")";
+    spec.Footer = "Report printed on " + longDate(programState().TodaySerial);
+    PortfolioReports::PrintGridReport(spec);
+}
+
+// ---- Events ------------------------------------------------------------------------
+
+bool frmPortfolioWriteOptions::eventFilter(QObject* watched, QEvent* event)
+{
+    const auto type = event->type();
+    if (watched == picButtonBar) {
+        if (type == QEvent::MouseButtonPress) {
+            picButtonBar_MouseDown(static_cast<int>(static_cast<QMouseEvent*>(event)->position().x()));
+            return true;
+        }
+        if (type == QEvent::MouseMove)
+            ToolBarFunctions::HighlightButtonBar(this, static_cast<float>(static_cast<QMouseEvent*>(event)->position().x()),
+                                                 kButtonWidth, 3, HighlightedButtonX);
+        return false;
+    }
+    if ((watched == this || watched == grdWrite->viewport()) && type == QEvent::MouseMove) {
+        ToolBarFunctions::RestoreButtonBar(this, HighlightedButtonX);
+        return false;
+    }
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    if (!box)
+        return QDialog::eventFilter(watched, event);
+    if (type == QEvent::FocusIn) {
+        MiscFunctions::SelectAllText(box);
+        if (box == txtBrokerage)
+            txtBrokerage_GotFocus();
+    } else if (type == QEvent::FocusOut) {
+        if (box == txtBrokerage)
+            txtBrokerage_LostFocus();
+        else if (box == txtGST)
+            CalculateValues(false);
+        else if (box == txtReceived)
+            CalculateValues(true);
+    } else if (type == QEvent::KeyPress && box != txtOptionCode) {
+        return MiscFunctions::FilterNumericKey(this, static_cast<QKeyEvent*>(event), true);
+    }
+    return false;
+}

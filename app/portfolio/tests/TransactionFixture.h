@@ -1,0 +1,110 @@
+#pragma once
+// An open portfolio whose holdings carry parcels: transaction rows written
+// as the windows write them, read back as the windows read them, and a way
+// to make the database fail halfway through a change.
+
+#include "PortfolioFixture.h"
+#include "TestMoney.h"
+
+#include <portfolio/PortfolioTransactions.h>
+
+#include <common/DateFunctions.h>
+#include <common/frmCalendar.h>
+
+struct ParcelRow {
+    std::string code = "BHP";
+    std::string position = "Long";
+    int16_t pSerial = 1;
+    int16_t tSerial = 1;
+    int16_t tradeType = 0;
+    int32_t purchased = 44000;
+    int32_t sold = 0;
+    double units = 1000;
+    double price = 2.5;
+    double netProceeds = 2500;
+    double profit = 0;
+    double originalCost = 0;
+    std::string hin = "";
+    std::string srn = "";
+    std::string type = "Share";
+    double brokerage = 0;
+    double gst = 0;
+    int tradeAt = 0;
+    double outlayAmount = 0;
+    double outlayCosts = 0;
+};
+
+class TransactionFixture : public PortfolioFixture {
+protected:
+    // Opens a portfolio of the holdings and reads them into the state; the
+    // first holding is the selected one.
+    void openPortfolio(const std::vector<HoldingRow>& holdings, const std::vector<ParcelRow>& parcels)
+    {
+        const std::string path = makeTransactionPortfolio(holdings, parcels);
+        std::string order;
+        ASSERT_TRUE(DataBaseDef::OpenPortfolioDatabase(path, order));
+        std::string error;
+        ASSERT_TRUE(PortfolioStore::LoadHoldingsFromSummary(&error)) << error;
+        PortfolioStore::portfolioState().SelectedHoldingIndex = 1;
+    }
+
+    // TEST.TWP with the holdings and their rows, not opened.
+    std::string makeTransactionPortfolio(const std::vector<HoldingRow>& holdings, const std::vector<ParcelRow>& parcels)
+    {
+        const std::string path = makePortfolio("TEST.TWP", holdings);
+        auto database = open(path, password());
+        for (const auto& p : parcels)
+            addParcelRow(database, p);
+        return path;
+    }
+
+    static void addParcelRow(platform::db::Database& database, const ParcelRow& p)
+    {
+        auto added = database.execute(
+            "INSERT INTO tblTransactions (ASXCode, Market, TradePosition, SymbolType, PSerial, TSerial, TradeType, "
+            "DateOfPurchase, DateOfSale, UnitPrice, NumOfUnits, CostOFUnits, Brokerage, GST, StampDuty, NetProceeds, "
+            "Profit, OriginalCost, OriginalGST, TaxRule, Broker, TransactionNum, SRN, HIN, TradeAt, OutlayMargin, "
+            "OutlayAmount, OutlayCosts, OutlayTotal) VALUES (?, 'ASX', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, "
+            "0, 0, 0, '', ?, ?, ?, 100, ?, ?, 0)",
+            {p.code, p.position, p.type, p.pSerial, p.tSerial, p.tradeType, p.purchased, p.sold, p.price, p.units,
+             p.price * p.units, p.brokerage, p.gst, p.netProceeds, p.profit, p.originalCost, p.srn, p.hin, p.tradeAt,
+             p.outlayAmount, p.outlayCosts});
+        EXPECT_TRUE(added) << added.error();
+    }
+
+    static platform::db::Database& database() { return DataBaseDef::sharedDatabases().PortfolioDatabase; }
+
+    // The rows of a code, in the window's order.
+    std::vector<PortfolioTransactions::TransactionRow> rowsOf(const std::string& code = "BHP",
+                                                              const std::string& position = "Long")
+    {
+        auto rows = PortfolioTransactions::ReadHoldingRows(database(), {code, position, "ASX", "Share"});
+        EXPECT_TRUE(rows) << rows.error();
+        return rows ? *rows : std::vector<PortfolioTransactions::TransactionRow>{};
+    }
+
+    // Every row of a table as text, to tell whether anything changed.
+    std::string tableDump(const std::string& table)
+    {
+        std::string dump;
+        auto rows = database().openRecordset("Select * From " + table + " Order By ID");
+        EXPECT_TRUE(rows) << rows.error();
+        for (; rows && !rows->eof(); rows->moveNext()) {
+            for (std::size_t i = 0; i < rows->fieldCount(); ++i)
+                dump += rows->field(i).toText() + "|";
+            dump += "\n";
+        }
+        return dump;
+    }
+
+    // Updates of the table fail (a trigger aborts them).
+    void failWritesOf(const std::string& table) { failWrites("UPDATE ON " + table); }
+    // Writes fail as a trigger event describes them ("UPDATE ON tblSummary
+    // WHEN OLD.PSerial = 2").
+    void failWrites(const std::string& event)
+    {
+        auto made = database().execute("CREATE TRIGGER injected_failure BEFORE " + event +
+                                       " BEGIN SELECT RAISE(ABORT, 'injected failure'); END");
+        ASSERT_TRUE(made) << made.error();
+    }
+};

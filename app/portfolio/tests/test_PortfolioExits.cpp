@@ -1,0 +1,248 @@
+#include "TransactionFixture.h"
+
+using namespace PortfolioTransactions;
+using PortfolioRoutines::TransactionEntry;
+
+namespace {
+
+class PortfolioExitsTest : public TransactionFixture {
+protected:
+    TransactionEntry sale(double units, double netProceeds, double brokerage = 0, double gst = 0,
+                          int16_t position = 0)
+    {
+        TransactionEntry e;
+        e.ASXCode = "bhp";
+        e.Market = "ASX";
+        e.SecurityType = 1;
+        e.TradePosition = position;
+        e.TradeType = 9;
+        e.DateOfSale = 44500;
+        e.NumOfUnits = units;
+        e.UnitPrice = money(netProceeds / units);
+        e.CostOFUnits = money(netProceeds);
+        e.Brokerage = money(brokerage);
+        e.GST = money(gst);
+        e.NetProceeds = money(netProceeds);
+        e.SharesPerContract = 1;
+        return e;
+    }
+    // The summary row of the BHP holding of a position.
+    int32_t summaryId(const std::string& position = "Long")
+    {
+        auto row = database().openRecordset(
+            "Select ID From tblSummary where ASXCode = 'BHP' and TradePosition = ? and SecurityType = 'Share'",
+            {position});
+        EXPECT_TRUE(row && !row->eof());
+        return row && !row->eof() ? static_cast<int32_t>(row->field("ID").toInt()) : 0;
+    }
+    HoldingKey key(const std::string& position = "Long") { return {"BHP", position, "ASX", "Share"}; }
+};
+
+TEST_F(PortfolioExitsTest, ExitingTheHoldingClosesEveryParcelAndSharesTheFeesByUnits)
+{
+    openPortfolio({{"BHP"}}, {{.pSerial = 1, .units = 750, .netProceeds = 3000},
+                              {.pSerial = 2, .purchased = 44100, .units = 250, .netProceeds = 1200}});
+    ASSERT_TRUE(StoreHoldingExit(database(), sale(1000, 5000, 40, 4), rowsOf(), 1, summaryId()));
+    const auto rows = rowsOf();
+    ASSERT_EQ(rows.size(), 4u);
+    // Parcel 2: its sale above it.
+    EXPECT_EQ(rows[0].TSerial, 2);
+    EXPECT_TRUE(rows[0].isExit());
+    EXPECT_EQ(rows[0].Brokerage, money(10));
+    EXPECT_EQ(rows[0].GST, money(1));
+    EXPECT_EQ(rows[0].NetProceeds, money(1250 - 11));
+    EXPECT_EQ(rows[0].OriginalCost, money(1200));
+    EXPECT_EQ(rows[0].Profit, money(39));
+    EXPECT_EQ(rows[0].DateOfPurchase, 44100);
+    EXPECT_EQ(rows[0].ASXCode, "BHP");
+    EXPECT_EQ(rows[1].DateOfSale, 44500);
+    EXPECT_EQ(rows[2].Brokerage, money(30));
+    EXPECT_EQ(rows[2].GST, money(3));
+    EXPECT_EQ(rows[2].Profit, money(3750 - 33 - 3000));
+    EXPECT_EQ(rows[3].DateOfSale, 44500);
+    EXPECT_EQ(rows[3].NetProceeds, money(3000)) << "the closed row keeps its figures";
+}
+
+TEST_F(PortfolioExitsTest, AShortParcelProfitsFromALowerPriceAndALongOneLoses)
+{
+    for (const std::string position : {"Short", "Long"}) {
+        openPortfolio({{"BHP", position}}, {{.position = position, .netProceeds = 5000}});
+        ASSERT_TRUE(StoreParcelExit(database(), sale(1000, 4200, 0, 0, position == "Short" ? 1 : 0),
+                                    rowsOf("BHP", position)[0], 1, summaryId(position)));
+        const auto sold = rowsOf("BHP", position)[0];
+        EXPECT_EQ(sold.Profit, position == "Short" ? money(800) : money(-800));
+        if (position == "Long") {
+            EXPECT_EQ(sold.TaxRule, PortfolioRoutines::kRuleLoss);
+        }
+        DataBaseDef::sharedDatabases() = DataBaseDef::SharedDatabases{};
+        std::remove(portfolios("TEST.TWP").c_str());
+    }
+}
+
+TEST_F(PortfolioExitsTest, APartialParcelExitSplitsTheParcelAndDeletingTheSaleReopensIt)
+{
+    openPortfolio({{"BHP"}}, {{.units = 1000, .price = 10, .netProceeds = 10000, .brokerage = 20, .gst = 2}});
+    const TransactionRow parcel = rowsOf()[0];
+    ASSERT_TRUE(StoreParcelExit(database(), sale(250, 3000), parcel, 1, summaryId()));
+    auto rows = rowsOf();
+    ASSERT_EQ(rows.size(), 3u);
+    const TransactionRow& remainder = rows[0];
+    const TransactionRow& saleRow = rows[1];
+    const TransactionRow& closed = rows[2];
+    EXPECT_EQ(closed.NumOfUnits, 250);
+    EXPECT_EQ(closed.NetProceeds, money(2500));
+    EXPECT_EQ(closed.Brokerage, money(5));
+    EXPECT_EQ(closed.GST, money(0.5));
+    EXPECT_EQ(closed.CostOFUnits, money(2500));
+    EXPECT_EQ(closed.DateOfSale, 44500);
+    EXPECT_EQ(saleRow.TSerial, 2);
+    EXPECT_EQ(saleRow.OriginalCost, money(2500));
+    EXPECT_EQ(saleRow.OriginalGST, money(0.5));
+    EXPECT_EQ(saleRow.Profit, money(500));
+    EXPECT_EQ(remainder.TSerial, 3);
+    EXPECT_EQ(remainder.NumOfUnits, 750);
+    EXPECT_EQ(remainder.NetProceeds, money(7500));
+    EXPECT_EQ(remainder.Brokerage, money(15));
+    EXPECT_EQ(remainder.GST, money(1.5));
+    EXPECT_EQ(remainder.DateOfSale, 0);
+
+    ASSERT_TRUE(DeleteTransaction(database(), saleRow, closed.Id));
+    rows = rowsOf();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1].DateOfSale, 0) << "the closed row is open again";
+    EXPECT_EQ(rows[0].DateOfSale, 0);
+}
+
+TEST_F(PortfolioExitsTest, AMarginParcelsSaleCarriesItsOutlayAndItsDeleteRestoresTheMargin)
+{
+    openPortfolio({{"BHP"}}, {{.units = 1000, .price = 8, .netProceeds = 5000, .tradeAt = 1, .outlayAmount = 4000,
+                               .outlayCosts = 25}});
+    TransactionEntry e = sale(1000, 5400);
+    e.OutlayCosts = money(15);
+    const TransactionRow parcel = rowsOf()[0];
+    ASSERT_TRUE(database().execute("UPDATE tblTransactions SET OutlayMargin = 50"));
+    ASSERT_TRUE(StoreParcelExit(database(), e, parcel, 1, summaryId()));
+    auto rows = rowsOf();
+    EXPECT_EQ(rows[1].OutlayAmount, money(0));
+    EXPECT_EQ(rows[0].TradeAt, 1);
+    EXPECT_EQ(rows[0].OutlayMargin, 0);
+    EXPECT_EQ(rows[0].OutlayAmount, money(440));
+    ASSERT_TRUE(DeleteTransaction(database(), rows[0], rows[1].Id));
+    EXPECT_EQ(rowsOf()[0].OutlayAmount, money(4000)) << "50 % of 8000";
+}
+
+TEST_F(PortfolioExitsTest, AFailureHalfwayThroughAnyChangeLeavesThePortfolioAsItWas)
+{
+    openPortfolio({{"BHP"}, {"BHP", "Short"}},
+                  {{.pSerial = 1, .units = 750, .netProceeds = 3000},
+                   {.pSerial = 2, .purchased = 44100, .units = 250, .netProceeds = 1200},
+                   {.position = "Short", .pSerial = 1}});
+    ASSERT_TRUE(database().execute("INSERT INTO tblIncome (ASXCode, Market, DateOfIncome) VALUES ('BHP', 'ASX', 44000)"));
+    const auto dump = [this] {
+        return tableDump("tblTransactions") + tableDump("tblSummary") + tableDump("tblIncome");
+    };
+    const std::string before = dump();
+    const auto rows = rowsOf();
+    struct Operation {
+        const char* name;
+        const char* failingWrite;
+        std::function<Status()> run;
+    } operations[] = {
+        {"holding exit", "UPDATE ON tblSummary", [&] { return StoreHoldingExit(database(), sale(1000, 5000, 40, 4), rows, 1, summaryId()); }},
+        {"parcel exit", "UPDATE ON tblSummary", [&] { return StoreParcelExit(database(), sale(100, 500), rows[0], 1, summaryId()); }},
+        {"sale delete", "UPDATE ON tblTransactions", [&] {
+             TransactionRow exit = rows[0];
+             exit.TradeType = 9;
+             return DeleteTransaction(database(), exit, rows[1].Id);
+         }},
+        {"adjustment", "UPDATE ON tblTransactions WHEN OLD.PSerial = 2", [&] {
+             auto adjusted = AdjustHolding(database(), key(), 45000, AdjustmentKind::ReturnOfCapital, 0.5f, 0);
+             return adjusted ? Status::success() : adjusted.status();
+         }},
+        {"ticker change", "UPDATE ON tblSummary", [&] { return ChangeTickerCode(database(), key(), summaryId(), "BHQ", ""); }},
+    };
+    for (const auto& operation : operations) {
+        failWrites(operation.failingWrite);
+        EXPECT_FALSE(operation.run()) << operation.name;
+        EXPECT_EQ(dump(), before) << operation.name;
+        ASSERT_TRUE(database().execute("DROP TRIGGER injected_failure"));
+    }
+}
+
+TEST_F(PortfolioExitsTest, DeletingAParcelTakesOnlyThisHoldingsRows)
+{
+    openPortfolio({{"BHP"}, {"BHP", "Short"}},
+                  {{.pSerial = 1}, {.pSerial = 1, .tSerial = 2, .tradeType = 9, .sold = 44100},
+                   {.pSerial = 2}, {.position = "Short", .pSerial = 1}});
+    ASSERT_TRUE(DeleteParcel(database(), key(), 1));
+    EXPECT_EQ(rowsOf().size(), 1u);
+    EXPECT_EQ(rowsOf("BHP", "Short").size(), 1u);
+}
+
+TEST_F(PortfolioExitsTest, CapitalChangesRepriceTheUnsoldParcelsBoughtByTheDate)
+{
+    struct Case {
+        AdjustmentKind kind;
+        float a, b;
+        double units, price, cost, total;
+    } cases[] = {{AdjustmentKind::ReturnOfCapital, 0.5f, 0, 1000, 3.5, 3500, 3533},
+                 {AdjustmentKind::ReturnOfCapital, -0.5f, 0, 1000, 4.5, 4500, 4533},
+                 {AdjustmentKind::Contribution, 0.25f, 0, 1000, 4.25, 4250, 4283},
+                 {AdjustmentKind::Reconstruction, 1, 2, 500, 8, 4000, 4033}};
+    for (const auto& k : cases) {
+        openPortfolio({{"BHP"}, {"BHP", "Long", 1, 1, 1, "CFD"}},
+                      {{.pSerial = 1, .purchased = 44000, .price = 4, .netProceeds = 4033, .brokerage = 30, .gst = 3},
+                       {.pSerial = 2, .purchased = 44301, .price = 4},
+                       {.pSerial = 3, .purchased = 44000, .sold = 44100, .price = 4},
+                       {.pSerial = 1, .purchased = 44000, .price = 4, .type = "CFD"}});
+        auto changed = AdjustHolding(database(), key(), 44300, k.kind, k.a, k.b);
+        ASSERT_TRUE(changed);
+        EXPECT_EQ(*changed, 1);
+        const auto rows = rowsOf();
+        const auto& adjusted = rows[2];
+        EXPECT_NEAR(adjusted.NumOfUnits, k.units, 1e-9);
+        EXPECT_EQ(adjusted.UnitPrice, money(k.price));
+        EXPECT_EQ(adjusted.CostOFUnits, money(k.cost));
+        EXPECT_EQ(adjusted.NetProceeds, money(k.total));
+        EXPECT_EQ(rows[0].UnitPrice, money(4)) << "a sold parcel stays";
+        EXPECT_EQ(rows[1].UnitPrice, money(4)) << "bought after the date";
+        auto cfd = PortfolioTransactions::ReadHoldingRows(database(), {"BHP", "Long", "ASX", "CFD"});
+        EXPECT_EQ((*cfd)[0].UnitPrice, money(4)) << "another class of the code stays";
+        DataBaseDef::sharedDatabases() = DataBaseDef::SharedDatabases{};
+        std::remove(portfolios("TEST.TWP").c_str());
+    }
+}
+
+TEST_F(PortfolioExitsTest, ANewTickerMovesTheHoldingWithItsIncomeOptionsAndNote)
+{
+    openPortfolio({{"BHP"}}, {{.pSerial = 1}, {.pSerial = 2}});
+    ASSERT_TRUE(database().execute("INSERT INTO tblIncome (ASXCode, Market, DateOfIncome) VALUES ('BHP', 'ASX', 44000)"));
+    ASSERT_TRUE(database().execute("INSERT INTO tblWriteOpts (ParentCode, OptionCode, Market) VALUES ('BHP', 'BHPO', 'ASX')"));
+    {
+        auto notes = open(portfolios("PortfolioNotes.mdb"));
+        ASSERT_TRUE(notes.execute("INSERT INTO tblNotes (Symbol, Market, Notes) VALUES ('BHP', 'ASX', 'n')"));
+    }
+    ASSERT_TRUE(ChangeTickerCode(database(), key(), summaryId(), "BHQ", portfolios("PortfolioNotes.mdb")));
+    EXPECT_EQ(rowsOf("BHQ").size(), 2u);
+    EXPECT_EQ(rowsOf("BHP").size(), 0u);
+    EXPECT_EQ(rowCount(database(), "Select * From tblSummary where ASXCode = 'BHQ'"), 1);
+    EXPECT_EQ(rowCount(database(), "Select * From tblIncome where ASXCode = 'BHQ'"), 1);
+    EXPECT_EQ(rowCount(database(), "Select * From tblWriteOpts where ParentCode = 'BHQ'"), 1);
+    auto notes = open(portfolios("PortfolioNotes.mdb"));
+    EXPECT_EQ(rowCount(notes, "Select * From tblNotes where Symbol = 'BHQ'"), 1);
+}
+
+TEST_F(PortfolioExitsTest, ANewTickerLeavesSharedRecordsWithAHoldingThatKeepsTheOldCode)
+{
+    openPortfolio({{"BHP"}, {"BHP", "Short"}}, {{.pSerial = 1}, {.position = "Short", .pSerial = 1}});
+    ASSERT_TRUE(database().execute("INSERT INTO tblIncome (ASXCode, Market, DateOfIncome) VALUES ('BHP', 'ASX', 44000)"));
+    ASSERT_TRUE(ChangeTickerCode(database(), key("Short"), summaryId("Short"), "BHQ", ""));
+    EXPECT_EQ(rowsOf("BHQ", "Short").size(), 1u);
+    EXPECT_EQ(rowsOf("BHP", "Long").size(), 1u);
+    EXPECT_EQ(rowCount(database(), "Select * From tblIncome where ASXCode = 'BHP'"), 1);
+    // No holding's summary differs from its transactions.
+    EXPECT_EQ(rowCount(database(), "Select * From tblSummary where ASXCode = 'BHQ' and TradePosition = 'Short'"), 1);
+    EXPECT_EQ(rowCount(database(), "Select * From tblSummary where ASXCode = 'BHP' and TradePosition = 'Long'"), 1);
+}
+
+} // namespace

@@ -1,0 +1,394 @@
+#include "TransactionFixture.h"
+
+#include <portfolio/frmPortfolioAddEdit.h>
+#include <portfolio/frmPortfolioMainStartup.h>
+#include <portfolio/frmPortfolioSecurity.h>
+
+#include <platform/qt/qtplatform.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+
+#include <cstdlib>
+#include <memory>
+
+using PortfolioRoutines::TransactionEntry;
+using PortfolioRoutines::transactionHandOver;
+using PortfolioStore::portfolioState;
+
+namespace {
+
+std::string text(const QLabel* label)
+{
+    return platform::qt::fromQString(label->text());
+}
+
+void shot(QWidget& window, const char* name)
+{
+    if (const char* folder = std::getenv("TQT_SHOT_DIR"))
+        window.grab().save(QString::fromUtf8(folder) + "/" + name);
+}
+
+class SecurityWindowTest : public TransactionFixture {
+protected:
+    SecurityWindowTest() : m_savedRunner(TransactionDialog::runner()) {}
+    ~SecurityWindowTest() override
+    {
+        m_security.reset();
+        if (m_main)
+            m_main->close();
+        m_main.reset();
+        TransactionDialog::runner() = m_savedRunner;
+        transactionHandOver() = {};
+    }
+
+    // The demo-like holding: parcel 1 bought and sold, parcel 2 open
+    // (500 @ 3.00), a second holding worth 1500.
+    static std::vector<HoldingRow> holdings() { return {{"BHP", "Long", 500, 1500, 4, "Share", 1, "BHP Group"}, {"NAB", "Long", 100, 1000, 15}}; }
+    static std::vector<ParcelRow> parcels()
+    {
+        return {{.pSerial = 1, .tSerial = 1, .purchased = 44000, .sold = 44100, .units = 1000, .netProceeds = 1000,
+                 .hin = "H1", .srn = "S1"},
+                {.pSerial = 1, .tSerial = 2, .tradeType = 9, .purchased = 44000, .sold = 44100, .units = 1000,
+                 .price = 1.5, .netProceeds = 1500, .profit = 500, .originalCost = 1000},
+                {.pSerial = 2, .tSerial = 1, .purchased = 44200, .units = 500, .price = 3, .netProceeds = 1500,
+                 .hin = "H2", .srn = "S2", .brokerage = 20, .gst = 2}};
+    }
+
+    // The portfolio main window on TEST.TWP.
+    frmPortfolioMainStartup& loadMain()
+    {
+        makeTransactionPortfolio(holdings(), parcels());
+        ini("Last Portfolio", "TEST.TWP");
+        m_main.reset(new frmPortfolioMainStartup());
+        m_main->setAttribute(Qt::WA_DeleteOnClose, false);
+        m_main->show();
+        return *m_main;
+    }
+
+    // The security window of holding index, over the main window.
+    frmPortfolioSecurity& loadSecurity(int index = 1)
+    {
+        if (!m_main)
+            loadMain();
+        for (int i = 1; i <= portfolioState().HoldingCount; ++i)
+            if (portfolioState().holding(i).ASXCode == (index == 1 ? "BHP" : "NAB"))
+                portfolioState().SelectedHoldingIndex = static_cast<int16_t>(i);
+        m_security = std::make_unique<frmPortfolioSecurity>(m_main.get());
+        m_security->show();
+        return *m_security;
+    }
+
+    // The dialog answers with the entry as the user would change it.
+    void answerDialog(std::function<void(TransactionEntry&)> change, bool confirm = true)
+    {
+        TransactionDialog::runner() = [change, confirm](QWidget*) {
+            ++dialogs();
+            modes().push_back(transactionHandOver().TransactionDialogMode);
+            seen().push_back(transactionHandOver().Entry);
+            if (!confirm)
+                return;
+            change(transactionHandOver().Entry);
+            transactionHandOver().TransactionDialogResult = -1;
+        };
+    }
+    static int& dialogs()
+    {
+        static int count = 0;
+        return count;
+    }
+    static std::vector<int16_t>& modes()
+    {
+        static std::vector<int16_t> list;
+        return list;
+    }
+    static std::vector<TransactionEntry>& seen()
+    {
+        static std::vector<TransactionEntry> list;
+        return list;
+    }
+
+    std::function<void(QWidget*)> m_savedRunner;
+    std::unique_ptr<frmPortfolioMainStartup> m_main;
+    std::unique_ptr<frmPortfolioSecurity> m_security;
+};
+
+TEST_F(SecurityWindowTest, DoubleClickingAHoldingListsItsParcelsFiguresAndShare)
+{
+    auto& main = loadMain();
+    ASSERT_EQ(text(main.labTotallValue), "3500.00");
+    bool shown = false;
+    QTimer::singleShot(0, [&shown] {
+        auto* window = dynamic_cast<frmPortfolioSecurity*>(QApplication::activeModalWidget());
+        ASSERT_NE(window, nullptr);
+        shown = true;
+        EXPECT_EQ(window->windowTitle(), "Security Transactions");
+        EXPECT_EQ(text(window->labASXCode), "BHP");
+        EXPECT_EQ(text(window->labCompanyName), "BHP Group");
+        EXPECT_EQ(text(window->labExpiryDate), "N/A");
+        EXPECT_EQ(window->cell(1, 1), "002");
+        EXPECT_EQ(window->cell(2, 1), "(S)-001");
+        EXPECT_EQ(window->cell(2, 2), "Exit");
+        EXPECT_EQ(window->cell(3, 1), "(S)-001");
+        EXPECT_EQ(window->cell(1, 8), "1500.00");
+        EXPECT_EQ(window->grdSecurity->rowCount(), 23) << "twenty spare rows";
+        EXPECT_EQ(text(window->labTotalPurchase), "1500");
+        EXPECT_EQ(text(window->labTotalSold), "1000");
+        EXPECT_EQ(text(window->labCurrentHolding), "500 @ 3.00 Per Unit");
+        EXPECT_EQ(text(window->labCurrentValue), "2000.00");
+        EXPECT_EQ(text(window->labPotentialProfit), "500.00 (33.33%)");
+        EXPECT_EQ(text(window->labPortPercentage), "57.14%");
+        EXPECT_EQ(text(window->labActualProfit), "500.00");
+        EXPECT_EQ(text(window->labTotals[0]), "20.00");
+        EXPECT_EQ(text(window->labTotals[1]), "2.00");
+        EXPECT_FALSE(window->Picture1->isHidden());
+        EXPECT_FALSE(window->LabCoveredCall->isVisible());
+        shot(*window, "portfolio-security.png");
+        window->btnOk->click();
+    });
+    int row = 0;
+    for (int r = 1; r <= 2; ++r)
+        if (main.grdSummary->item(r - 1, 1) &&
+            platform::qt::fromQString(main.grdSummary->item(r - 1, 1)->text()) == "BHP Group")
+            row = r;
+    ASSERT_GT(row, 0);
+    main.setCurrentRow(row);
+    main.grdSummary_DblClick();
+    EXPECT_TRUE(shown);
+    const auto& h = portfolioState().holding(portfolioState().SelectedHoldingIndex);
+    EXPECT_EQ(h.CurrentValue, money(2000));
+    EXPECT_EQ(h.Profit, money(500));
+    EXPECT_EQ(text(main.labTotallValue), "3500.00");
+}
+
+TEST_F(SecurityWindowTest, AddingWritesTheNextParcelWithTheLastReferences)
+{
+    auto& window = loadSecurity();
+    answerDialog([](TransactionEntry&) {}, false);
+    window.picButtonBar_MouseDown(10);
+    answerDialog([](TransactionEntry& e) {
+        e.NumOfUnits = 200;
+        e.UnitPrice = money(4);
+        e.CostOFUnits = money(800);
+        e.NetProceeds = money(820);
+        e.CompanyName = "BHP Billiton";
+    });
+    window.picButtonBar_MouseDown(86);
+    ASSERT_EQ(modes().size(), 2u);
+    EXPECT_EQ(modes()[1], PortfolioRoutines::kNewTransaction);
+    const TransactionEntry& handed = seen()[1];
+    EXPECT_EQ(handed.PSerial, 4) << "parcel 3 went to the cancelled add";
+    EXPECT_EQ(handed.DateOfPurchase, kToday);
+    EXPECT_EQ(handed.HIN, "H1");
+    EXPECT_EQ(handed.SRN, "S1");
+    auto rows = rowsOf();
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0].PSerial, 4);
+    EXPECT_EQ(rows[0].TSerial, 1);
+    EXPECT_EQ(window.cell(1, 1), "004");
+    EXPECT_EQ(text(window.labCurrentHolding), "700 @ 3.314 Per Unit");
+    EXPECT_EQ(text(window.labCompanyName), "BHP Billiton");
+    EXPECT_EQ(portfolioState().holding(portfolioState().SelectedHoldingIndex).CompanyName, "BHP Billiton");
+    modes().clear();
+    seen().clear();
+}
+
+TEST_F(SecurityWindowTest, EditingASoldPurchaseWarnsAndCarriesTheNewCostToItsSale)
+{
+    tqtest::ScriptedMessageBox box;
+    auto& window = loadSecurity();
+    answerDialog([](TransactionEntry& e) { e.NetProceeds = money(1100); });
+    window.setCurrentRow(3);
+    box.answer(platform::IDOK);
+    window.picButtonBar_MouseDown(3 * 87 + 5);
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].text, "Changing the financial figures will adjust the corresponding SELL profit.");
+    EXPECT_EQ(box.messages()[0].title, "Edit Data");
+    EXPECT_EQ(modes().back(), PortfolioRoutines::kEditTransaction);
+    EXPECT_EQ(seen().back().CompanyName, "BHP Group");
+    auto rows = rowsOf();
+    EXPECT_EQ(rows[1].Profit, money(400));
+    EXPECT_EQ(rows[1].OriginalCost, money(1100));
+    EXPECT_EQ(window.cell(2, 9), "400.00");
+    EXPECT_EQ(text(window.labActualProfit), "400.00");
+    modes().clear();
+    seen().clear();
+}
+
+TEST_F(SecurityWindowTest, OkWritesTheHoldingsTotalsFromTheStoredPrice)
+{
+    auto& window = loadSecurity();
+    {
+        // The stored price differs from the window's figures: the summary
+        // takes the stored one.
+        ASSERT_TRUE(database().execute("UPDATE tblSummary SET CurrentPrice = 3 WHERE ASXCode = 'BHP'"));
+    }
+    window.btnOK_Click();
+    auto row = database().openRecordset("Select * From tblSummary where ASXCode = 'BHP'");
+    EXPECT_EQ(row->field("NumOfUnits").toDouble(), 500);
+    EXPECT_DOUBLE_EQ(row->field("AvgCosts").toDouble(), 3);
+    EXPECT_DOUBLE_EQ(row->field("CurrentValue").toDouble(), 1500);
+    EXPECT_DOUBLE_EQ(row->field("Profit").toDouble(), 0);
+    EXPECT_EQ(row->field("LastAcquiredDate").toInt(), 44200);
+}
+
+TEST_F(SecurityWindowTest, AHoldingSoldWholeShowsNothingHeldAndRefusesExits)
+{
+    tqtest::ScriptedMessageBox box;
+    makeTransactionPortfolio({{"BHP", "Long", 0, 0, 4}, {"NAB", "Long", 100, 1000, 15}},
+                             {{.pSerial = 1, .tSerial = 1, .sold = 44100},
+                              {.pSerial = 1, .tSerial = 2, .tradeType = 9, .sold = 44100, .netProceeds = 3000,
+                               .profit = 500, .originalCost = 2500}});
+    ini("Last Portfolio", "TEST.TWP");
+    m_main.reset(new frmPortfolioMainStartup());
+    m_main->setAttribute(Qt::WA_DeleteOnClose, false);
+    auto& window = loadSecurity();
+    EXPECT_EQ(text(window.labCurrentHolding), "0");
+    EXPECT_EQ(text(window.labCurrentValue), "0.00");
+    EXPECT_EQ(text(window.labPortPercentage), "0.00%");
+    EXPECT_TRUE(window.Picture1->isHidden());
+    window.picButtonBar_MouseDown(87);
+    window.picButtonBar_MouseDown(2 * 87);
+    window.picButtonBar_MouseDown(522);
+    EXPECT_EQ(box.beeps(), 2);
+}
+
+TEST_F(SecurityWindowTest, TheNoteButtonNeedsTheNotesDatabase)
+{
+    tqtest::ScriptedMessageBox box;
+    auto& window = loadSecurity();
+    std::string shownNote;
+    window.ShowNoteWindow = [&shownNote](const std::string& code, const std::string& market, const std::string& note) {
+        shownNote = code + "/" + market + "/" + note;
+    };
+    window.picButtonBar_MouseDown(5 * 87 + 1);
+    EXPECT_EQ(shownNote, "BHP/ASX/");
+    DataBaseDef::sharedDatabases().NotesDatabase.close();
+    std::remove(portfolios("PortfolioNotes.mdb").c_str());
+    box.answer(platform::IDOK);
+    window.picButtonBar_MouseDown(5 * 87 + 1);
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].text, "The notes database file can not be found.");
+    EXPECT_EQ(box.messages()[0].title, "Database error");
+}
+
+TEST_F(SecurityWindowTest, TheAdjustmentToolBoxChecksItsEntriesThenReprices)
+{
+    tqtest::ScriptedMessageBox box;
+    auto& window = loadSecurity();
+    window.ShowCalendar = [] { programState().CalendarResultDate = 44300; };
+    window.btnROC->click();
+    EXPECT_TRUE(window.picTools->isVisible());
+    EXPECT_FALSE(window.grdSecurity->isEnabled());
+    EXPECT_TRUE(window.labCurrentHolding->isEnabled());
+    shot(window, "portfolio-adjust.png");
+    box.answer(platform::IDOK).answer(platform::IDOK);
+    window.btnAdjust_Click();
+    window.btnDate_Click();
+    EXPECT_EQ(text(window.labDate), TransactionDialog::LongDate(44300));
+    window.btnAdjust_Click();
+    window.optToolType[1]->setChecked(true);
+    EXPECT_FALSE(window.txtAmount[1]->isHidden());
+    EXPECT_EQ(text(window.labMsg[1]), "new shares for every");
+    window.txtAmount[0]->setText("1");
+    box.answer(platform::IDOK);
+    window.btnAdjust_Click();
+    ASSERT_EQ(box.messages().size(), 3u);
+    EXPECT_EQ(box.messages()[0].text, "A valid adjustment date needs to be provided.");
+    EXPECT_EQ(box.messages()[1].text, "A valid dollar amount has not been provided.");
+    EXPECT_EQ(box.messages()[1].title, "Dollar Error");
+    EXPECT_EQ(box.messages()[2].text, "A reconstruction figures must be greatern than zero.");
+
+    window.optToolType[0]->setChecked(true);
+    window.txtAmount[0]->setText("0.25");
+    box.answer(platform::IDYES);
+    window.btnAdjust_Click();
+    EXPECT_TRUE(window.picTools->isHidden());
+    EXPECT_TRUE(window.grdSecurity->isEnabled());
+    EXPECT_EQ(window.cell(1, 4), "2.75") << "the open parcel, bought by the date";
+    EXPECT_EQ(window.cell(3, 4), "2.50") << "a sold parcel stays";
+
+    // Opened again, the box has no date.
+    window.btnROC->click();
+    box.answer(platform::IDOK);
+    window.txtAmount[0]->setText("0.5");
+    window.btnAdjust_Click();
+    EXPECT_EQ(box.messages().back().title, "Date Error");
+}
+
+TEST_F(SecurityWindowTest, ANewTickerIsCheckedThenGivenToTheHolding)
+{
+    tqtest::ScriptedMessageBox box;
+    auto& window = loadSecurity();
+    window.BtnChangeCode->click();
+    EXPECT_EQ(text(window.labCurrentTicker), "BHP");
+    shot(window, "portfolio-change-ticker.png");
+    for (const char* code : {"BH P", "ABCDEFGHIJKLMNOPQRSTU", "BH$"}) {
+        window.txtNewTicker->setText(code);
+        box.answer(platform::IDOK);
+        window.btnChangeTicker_Click();
+        EXPECT_EQ(box.messages().back().title, "Ticker Error") << code;
+    }
+    window.txtNewTicker->setText("nab");
+    box.answer(platform::IDOK);
+    window.btnChangeTicker_Click();
+    EXPECT_EQ(box.messages().back().title, "Existing symbol");
+    window.txtNewTicker->setText(" bhq ");
+    box.answer(platform::IDYES);
+    window.btnChangeTicker_Click();
+    EXPECT_EQ(text(window.labASXCode), "BHQ");
+    EXPECT_TRUE(window.picChangeTicker->isHidden());
+    EXPECT_EQ(portfolioState().holding(portfolioState().SelectedHoldingIndex).ASXCode, "BHQ");
+    EXPECT_EQ(rowsOf("BHQ").size(), 3u);
+}
+
+TEST_F(SecurityWindowTest, ExitingAParcelAndDeletingTheSaleThroughTheWindow)
+{
+    tqtest::ScriptedMessageBox box;
+    auto& window = loadSecurity();
+    // A sold row cannot be exited.
+    window.setCurrentRow(2);
+    box.answer(platform::IDOK);
+    window.picButtonBar_MouseDown(2 * 87 + 1);
+    EXPECT_EQ(box.messages().back().text, "You can not exit a position that has been sold.");
+
+    answerDialog([](TransactionEntry& e) {
+        e.NumOfUnits = 200;
+        e.UnitPrice = money(5);
+        e.CostOFUnits = money(1000);
+        e.NetProceeds = money(1000);
+    });
+    window.setCurrentRow(1);
+    window.picButtonBar_MouseDown(2 * 87 + 1);
+    EXPECT_EQ(modes().back(), PortfolioRoutines::kExitParcel);
+    EXPECT_EQ(seen().back().NumOfUnits, 500);
+    EXPECT_EQ(seen().back().TSerial, 2);
+    EXPECT_EQ(window.cell(1, 1), "002");
+    EXPECT_EQ(window.cell(2, 2), "Exit");
+    EXPECT_EQ(window.cell(2, 9), "400.00");
+    EXPECT_EQ(window.cell(3, 1), "(S)-002");
+    EXPECT_EQ(text(window.labCurrentHolding), "300 @ 3.00 Per Unit");
+
+    // The sale's delete reopens its row; a sold purchase offers its parcel.
+    window.setCurrentRow(2);
+    box.answer(platform::IDYES);
+    window.picButtonBar_MouseDown(4 * 87 + 1);
+    EXPECT_EQ(text(window.labCurrentHolding), "500 @ 3.00 Per Unit");
+    window.setCurrentRow(window.figures().TransactionCount);
+    box.answer(platform::IDCANCEL);
+    window.picButtonBar_MouseDown(4 * 87 + 1);
+    EXPECT_EQ(box.messages().back().text,
+              "You can not delete a purchase that has already\r\nbeen sold. You must delete the sell entry first!.\r\n"
+              "You can however delete a complete parcel of shares\r\n(in this case parcel number 1). Do you wish "
+              "to\r\ndelete this parcel?");
+    EXPECT_EQ(window.figures().TransactionCount, 4);
+    modes().clear();
+    seen().clear();
+}
+
+} // namespace
