@@ -371,4 +371,41 @@ std::string addDemoFundamentals(const std::string& folder, int32_t lastDay, uint
     return {};
 }
 
+std::string addDemoCueCards(const std::string& folder)
+{
+    auto cards = openCommon(folder, "QCards.mdb", DataBaseDef::ReadDatabasePasswords().CueCards);
+    if (!cards)
+        return "The cue-card database could not be opened: " + cards.error();
+    struct Card {
+        int id;
+        const char* name;
+        const char* abbreviation;
+        const char* daily;
+        const char* weekly;
+        const char* monthly;
+        const char* trading;
+    };
+    const Card rows[] = {
+        {1, "Relative Strength Index", "RSI", "14 periods, levels 30 and 70", "", "9 periods",
+         "Readings above 70 suggest the price has run too far too fast; below 30 that it has fallen too far. "
+         "Look for the index to turn back through these levels, and for divergence between the index and the "
+         "price at new highs or lows."},
+        {7, "Moving Average Convergence Divergence", "MACD", "12, 26 and 9 periods", "", "",
+         "A cross of the MACD line above its signal line is a buy signal, below it a sell signal. Crosses far "
+         "from the zero line carry more weight; a cross of the zero line confirms the trend."},
+        {37, "Average True Range", "ATR", "14 periods", "10 periods", "",
+         "Measures how far the price moves in a bar, gaps included. Use a multiple of it to place stop losses "
+         "beyond the normal noise of the market."},
+    };
+    for (const Card& c : rows) {
+        auto added = cards->execute(
+            "INSERT OR REPLACE INTO tblIndQCards (ID, Name, Abbreviation, DailyDefaults, WeeklyDefaults, "
+            "MonlthyDefaults, Trading) VALUES (?, ?, ?, ?, ?, ?, ?)",
+            {platform::db::Value(c.id), c.name, c.abbreviation, c.daily, c.weekly, c.monthly, c.trading});
+        if (!added)
+            return "The cue cards could not be written: " + added.error();
+    }
+    return {};
+}
+
 } // namespace demodata

@@ -15,4 +15,8 @@ namespace demodata {
 // why it failed.
 std::string addDemoFundamentals(const std::string& folder, int32_t lastDay, uint64_t seed = 1996);
 
+// The indicator cue cards of the RSI, the MACD and the Average True Range,
+// which the information panel's displayed-indicator list opens.
+std::string addDemoCueCards(const std::string& folder);
+
 } // namespace demodata

@@ -9,6 +9,10 @@
 #include "DemoOptions.h"
 
 #include <common/DataBaseDef.h>
+#include <common/DataFiles.h>
+#include <common/ProgramState.h>
+
+#include <platform/paths.h>
 
 #include <tqprocessdata/tqprocessdata.h>
 
@@ -51,6 +55,14 @@ int main(int argc, char** argv)
         std::cerr << failure << "\n";
         return 1;
     }
+    if (const std::string failure = demodata::addDemoCueCards(argv[1]); !failure.empty()) {
+        std::cerr << failure << "\n";
+        return 1;
+    }
+    // Notes on the leading share, so its chart's memo lamp is lit.
+    DataFileRoutines::SaveSymbolComments(
+        platform::paths::resolve(platform::paths::join({argv[1], "data", "asx", "BHP.EOD"})),
+        "Watch the 50-day average: the last two pullbacks held it.");
     if (const std::string failure = demodata::addDemoAlarms(argv[1], todaySerial()); !failure.empty()) {
         std::cerr << failure << "\n";
         return 1;

@@ -163,8 +163,8 @@ std::string frmDisplayScreen::StoreOverlay(bool clearArray)
     auto& globals = activeChartGlobals();
     globals.Overlay = caption.empty() ? SavedOverlayRecord{} : savedOverlayOf(m_state.Header);
     displayScreens().Settings.OverlayAllowed = !caption.empty();
-    if (VertDisplayArea->isVisible())
-        showInformationPanel();
+    if (informationPanelOpen())
+        PopulateDA5(1);
     return caption;
 }
 

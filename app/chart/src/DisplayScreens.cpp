@@ -10,9 +10,12 @@
 #include <platform/longop.h>
 #include <platform/msgbox.h>
 #include <platform/qt/qtplatform.h>
+#include <platform/twips.h>
 
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 
 #include <exception>
 
@@ -64,6 +67,13 @@ void DisplayScreenTable::reset()
     Settings = ChartWindowSettings{};
     Host = ChartWindowHost{};
     Services = ChartServices::programServices();
+}
+
+QSizeF PrimaryScreenTwips()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? QSizeF(platform::twipsFromPixels(screen->geometry().width()),
+                           platform::twipsFromPixels(screen->geometry().height())) : QSizeF();
 }
 
 DisplayScreenTable& displayScreens()

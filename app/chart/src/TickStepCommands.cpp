@@ -99,7 +99,7 @@ void frmDisplayScreen::imgTICChartStep_Click(int index)
         m_activeCharts.LoadActiveChart(dayChart);
     else
         LoadTheStock(1);
-    if (VertDisplayArea->isVisible())
-        showInformationPanel();
+    if (informationPanelOpen())
+        PopulateDA5(0);
     s.ActiveFileType = ActiveKind::Ordinary;
 }

@@ -1,6 +1,7 @@
 #include <chart/frmDisplayScreen.h>
 
 #include <chart/DisplayScreens.h>
+#include <chart/InformationPanel.h>
 
 #include <chartdialogs/frmChangeScale.h>
 
@@ -15,6 +16,7 @@
 
 #include <tqhistory/tqhistory.h>
 
+#include <platform/longop.h>
 #include <platform/numeric.h>
 #include <platform/paths.h>
 #include <platform/qt/qtplatform.h>
@@ -225,6 +227,44 @@ void SplitterBar::mouseReleaseEvent(QMouseEvent* event)
         Dropped(mapToGlobal(event->position().toPoint()));
 }
 
+// The information panel's width bar: a bevelled strip on the panel's left
+// edge. A press starts a drag (the window hides the cue card and marks the
+// drag); the release drops it where the mouse is.
+class PanelWidthBar : public QWidget {
+public:
+    explicit PanelWidthBar(QWidget* parent) : QWidget(parent)
+    {
+        setCursor(Qt::SizeHorCursor);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+    std::function<void()> Pressed;
+    std::function<void(QPoint globalPosition)> Dropped;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(224, 224, 224));
+        const QColor border = palette().color(QPalette::Active, QPalette::Mid);
+        const QColor lines[] = {border, Qt::white, border, QColor(128, 128, 128)};
+        for (int x = 0; x < 4; ++x) {
+            painter.setPen(lines[x]);
+            painter.drawLine(x, 0, x, height());
+        }
+    }
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && Pressed)
+            Pressed();
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && Dropped)
+            Dropped(mapToGlobal(event->position().toPoint()));
+    }
+};
+
 } // namespace chart
 
 frmDisplayScreen::frmDisplayScreen(QWidget* parent)
@@ -267,6 +307,7 @@ frmDisplayScreen::frmDisplayScreen(QWidget* parent)
             displayScreens().Host.EnableZoomTools(enabled);
     };
     m_zoomHost.InformationPanelVisible = [this] { return m_state.ChartWidthShare != 1.0f; };
+    m_zoomHost.PopulateDA5 = [this](uint8_t what) { PopulateDA5(what); };
     m_zoomHost.ShowScaleDialog = [this](ChartScaleRequest& request) {
         frmChangeScale dialog(request, this);
         // Closed by its title bar, the dialog counts as cancelled.
@@ -336,6 +377,12 @@ frmDisplayScreen::frmDisplayScreen(QWidget* parent)
         }
     }
     connectTools();
+    if (const auto& make = table.InformationPanels; make && (m_panel = make(*this))) {
+        QWidget* panel = m_panel->widget();
+        panel->setParent(DisplayArea[DisplayAreaId::InfoPanel]);
+        panel->setGeometry(DisplayArea[DisplayAreaId::InfoPanel]->rect());
+        panel->show();
+    }
 }
 
 frmDisplayScreen::~frmDisplayScreen()
@@ -355,6 +402,17 @@ void frmDisplayScreen::buildControls()
         m_areas.DisplayArea[static_cast<std::size_t>(area)] = box;
     }
     m_areas.VertDisplayArea = VertDisplayArea;
+    auto* widthBar = new PanelWidthBar(VertDisplayArea);
+    widthBar->Pressed = [this] {
+        if (m_panel)
+            m_panel->hideCueCard();
+        m_state.PanelWidthDragging = true;
+    };
+    widthBar->Dropped = [this](QPoint at) {
+        DragBar_Drop(m_state.DraggedSplitter, at);
+        m_state.PanelWidthDragging = false;
+    };
+    DragBarVert = widthBar;
     m_areas.Window = this;
     m_areas.replayOnResize(m_state.Layers, [this] { return redrawState(); });
 
@@ -405,6 +463,8 @@ void frmDisplayScreen::buildControls()
     labAlarm = textLabel(strip, QStringLiteral("Alarm"));
     imgMemo = pictureLabel(strip, lampPicture(false, Qt::yellow));
     LabMemo = textLabel(strip, QStringLiteral("Memo"));
+    imgMemo->installEventFilter(this);
+    LabMemo->installEventFilter(this);
     for (auto& image : imgTICChartStep) {
         image = pictureLabel(strip, buttonPicture(&image == &imgTICChartStep[0] ? ButtonFace::StepBack : ButtonFace::Step));
         image->hide();
@@ -566,8 +626,8 @@ void frmDisplayScreen::ArrangeDisplayAreas()
         labOptimisation->move((price->width() - labOptimisation->width()) / 2,
                               price->height() - labOptimisation->height());
     }
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    displayScreens().MinChartWidthShare = MinChartWidthShareFor(screen ? twips(screen->geometry().width()) : 0);
+    auto& table = displayScreens();
+    table.MinChartWidthShare = MinChartWidthShareFor(table.ScreenSizeTwips ? table.ScreenSizeTwips().width() : 0);
 }
 
 void frmDisplayScreen::fitReadout()
@@ -633,25 +693,99 @@ void frmDisplayScreen::SetDAWidth(float& share)
 {
     m_state.PanelWidthDragging = false;
     const float minimum = displayScreens().MinChartWidthShare;
-    share = std::clamp(share, minimum, 0.98f);
+    if (share < minimum)
+        share = minimum;
+    if (share > 0.98f)
+        share = 0.98f;
     m_state.ChartWidthShare = share;
     ArrangeDisplayAreas();
-    const double width = twips(this->width());
-    double left = width * share;
-    double panel = width - left;
+    if (m_state.ChartWidthShare >= 1.0f) {
+        VertDisplayArea->hide();
+        UpdateDisplayAreas(0, DisplayAreaId::TimeAxis, 0, 0);
+        return;
+    }
+    const PictureBox* price = DisplayArea[DisplayAreaId::Price];
+    int panel = width() - price->width();
     if (panel <= 0)
-        panel = width * minimum;
-    VertDisplayArea->setGeometry(px(left), 0, px(panel), height());
-    setBackground(VertDisplayArea, DisplayArea[DisplayAreaId::Price]->BackColor());
-    DisplayArea[DisplayAreaId::InfoPanel]->setGeometry(0, 0, VertDisplayArea->width(), VertDisplayArea->height());
+        panel = px(twips(width()) * displayScreens().MinChartWidthShare);
+    VertDisplayArea->setGeometry(price->width(), price->y(), panel, height());
+    setBackground(VertDisplayArea, price->BackColor());
     VertDisplayArea->show();
     VertDisplayArea->raise();
+
+    DragBarVert->setGeometry(0, 0, px(60), VertDisplayArea->height());
+    DragBarVert->raise();
+    PictureBox* area = DisplayArea[DisplayAreaId::InfoPanel];
+    int areaWidth = panel - DragBarVert->width();
+    if (areaWidth <= 0)
+        areaWidth = DragBarVert->width() + 1;
+    area->setGeometry(DragBarVert->width(), 0, areaWidth,
+                      static_cast<int>(std::lround(VertDisplayArea->height() * 0.975)));
+    area->show();
+    area->raise();
+    if (m_panel) {
+        const auto& table = displayScreens();
+        m_panel->widget()->setGeometry(area->rect());
+        m_panel->layoutPages(table.ScreenSizeTwips ? table.ScreenSizeTwips().height() : 0);
+    }
+    UpdateDisplayAreas(0, DisplayAreaId::TimeAxis, 0, 0);
 }
 
 void frmDisplayScreen::showInformationPanel()
 {
+    PopulateStatsForm();
+}
+
+bool frmDisplayScreen::informationPanelOpen() const
+{
+    // Hidden by the window itself, not merely inside a hidden window.
+    return !VertDisplayArea->isHidden();
+}
+
+void frmDisplayScreen::PopulateStatsForm()
+{
     float share = displayScreens().MinChartWidthShare;
     SetDAWidth(share);
+    PopulateDA5(0);
+}
+
+void frmDisplayScreen::PopulateDA5(uint8_t what)
+{
+    if (m_panel)
+        m_panel->populate(what);
+    platform::processEventsAndCheck(nullptr);
+    if (!informationPanelOpen()) {
+        float share = displayScreens().MinChartWidthShare;
+        SetDAWidth(share);
+    }
+}
+
+void frmDisplayScreen::ShowChartInfo(int16_t showWhat, bool isRecFile)
+{
+    if (!informationPanelOpen()) {
+        float share = displayScreens().MinChartWidthShare;
+        SetDAWidth(share);
+        PopulateDA5(0);
+        platform::processEventsAndCheck(nullptr);
+    }
+    if (m_panel)
+        m_panel->selectPage(showWhat, isRecFile);
+}
+
+void frmDisplayScreen::btnDA5Close_Click()
+{
+    if (m_panel && m_panel->notesChanged())
+        m_panel->askSaveChartNotes();
+    VertDisplayArea->hide();
+    m_state.ChartWidthShare = 1.0f;
+    ArrangeDisplayAreas();
+    UpdateDisplayAreas(0, DisplayAreaId::TimeAxis, 0, 0);
+}
+
+void frmDisplayScreen::RefreshIndicatorList()
+{
+    if (informationPanelOpen())
+        PopulateDA5(3);
 }
 
 void frmDisplayScreen::DragBar_MouseMove(int index)
@@ -740,7 +874,7 @@ void frmDisplayScreen::Form_Resize()
     if (m_resizeSuspended || table.ForcedUnload)
         return;
     table.CurrentScreen = m_state.Header.ScreenNumber;
-    if (VertDisplayArea->isVisible()) {
+    if (informationPanelOpen()) {
         float share = m_state.ChartWidthShare;
         SetDAWidth(share);
     } else {
@@ -778,6 +912,8 @@ void frmDisplayScreen::Form_Unload()
 {
     m_unloaded = true;
     auto& table = displayScreens();
+    if (m_panel && m_panel->notesChanged())
+        m_panel->askSaveChartNotes();
     if (table.ForcedUnload)
         hide();
     m_resizeSuspended = true;
@@ -936,6 +1072,10 @@ bool frmDisplayScreen::eventFilter(QObject* watched, QEvent* event)
         }
         if (watched == btnVolumeZoom) {
             btnVolumeZoom_Click();
+            return true;
+        }
+        if (watched == imgMemo || watched == LabMemo) {
+            ShowChartInfo(1, false);
             return true;
         }
         for (int index = 0; index < 2; ++index)

@@ -213,18 +213,18 @@ float ReadCloseOnDate(const std::string& path, int32_t& date, bool keepOpen)
     return record.Close / Internal::closeDivisor(header);
 }
 
-void SaveSymbolComments(const std::string& path, const std::string& text)
+bool SaveSymbolComments(const std::string& path, const std::string& text)
 {
     Internal::sharedDataFile().close();
     const std::string native = Internal::nativePath(path);
     Internal::EodReader file;
     EodHeader header{};
     if (file.open(native) != Internal::EodReader::Open::Opened || !file.readHeader(header))
-        return;
+        return false;
     file.close();
     tqmain::setFieldText(header.Comments, platform::text::trim(text));
     programState().EodHeaderBuffer = header;
-    Internal::writeHeader(native, header);
+    return Internal::writeHeader(native, header);
 }
 
 std::string BackupFileName(const std::string& path)

@@ -88,6 +88,11 @@ bool UpgradeFundamentalTable()
     return false;
 }
 
+Result<Database> OpenFundamentalConnection()
+{
+    return OpenFundamentalFile();
+}
+
 int32_t OpenFundamentalDatabase(int32_t groupCode)
 {
     auto& shared = sharedDatabases();

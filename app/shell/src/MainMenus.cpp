@@ -138,12 +138,11 @@ platform::FileDialogRequest workspaceRequest(const std::string& title)
     return request;
 }
 
-// The toggles whose windows exist: 2 hides the price bars, 3 My Indicators.
-// 0 (indicator arrows), 1 and 4 (the chart's information panel) wait for
-// their windows.
+// Every toggle has its window: 0 indicator arrows, 1 and 4 the chart's
+// information panel, 2 hides the price bars, 3 My Indicators.
 bool toggleAvailable(int index)
 {
-    return index == 0 || index == 2 || index == 3;
+    return index >= 0 && index <= 4;
 }
 
 } // namespace
@@ -582,6 +581,11 @@ void MainMenuCommands::imgToggle_Click(int index)
         return;
     if (index == 0) {
         tools::DisplayArrowLayer(*window);
+    } else if (index == 1 || index == 4) {
+        if (window->informationPanelOpen())
+            window->btnDA5Close_Click();
+        else
+            window->ShowChartInfo(index == 1 ? 0 : 3, false);
     } else if (index == 2) {
         window->HideStuff(1);
     } else if (index == 3) {

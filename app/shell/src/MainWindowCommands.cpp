@@ -56,6 +56,10 @@ ChartCalls ChartWindowCalls()
         window.DisplayDataValues(0);
         window.CloseDataWindow();
     };
+    calls.ShowChartInfo = [](frmDisplayScreen& window, int page) {
+        window.ShowChartInfo(static_cast<int16_t>(page), false);
+    };
+    calls.PopulateStatsForm = [](frmDisplayScreen& window) { window.PopulateStatsForm(); };
     calls.DisplayDataInWindow = [](frmDisplayScreen& window) {
         int16_t bar = 0;
         window.DisplayDataInWindow(bar, 0);
@@ -89,6 +93,10 @@ void mdiMainStartup::registerChartCommands()
     });
     m_commands.addEnabledRule("mnuViewMemoPad",
                               [this](const MainCommands::MenuState&) { return bool(chartCalls.ShowChartInfo); });
+    m_commands.setHandler("mnuMktSaveAna", [] {
+        if (frmDisplayScreen* window = chart::displayScreens().currentScreen())
+            window->ShowChartInfo(1, true);
+    });
     for (int index = 1; index <= 8; ++index) {
         const std::string name = ItemName("mnuChartType", index);
         m_commands.setHandler(name, [this, index] { mnuChartType_Click(index); });

@@ -10,6 +10,8 @@
 #include <tools/ToolCommands.h>
 #include <tools/WindowTools.h>
 
+#include <tradeplanner/TradePlanner.h>
+
 #include <chart/DisplayScreens.h>
 #include <chart/frmDisplayScreen.h>
 
@@ -58,6 +60,7 @@ private:
 void mdiMainStartup::registerToolCommands()
 {
     tools::InstallChartTools();
+    tradeplanner::InstallInformationPanels();
     tools::InstallAnalysisTools();
     if (imgSPIMaster)
         new ButtonClick(imgSPIMaster, [] { tools::RunToolCommand("imgSPIMaster"); });

@@ -384,13 +384,20 @@ TEST_F(MainMenusTest, PanelTogglesNeedAChartAndHideThePriceBars)
 {
     ASSERT_TRUE(m_started.ok);
     EXPECT_EQ(window().imgToggle[2]->toolTip(), "Show/Hide Chart");
-    EXPECT_FALSE(window().imgToggle[4]->isEnabled());
+    EXPECT_TRUE(window().imgToggle[4]->isEnabled());
     menus().imgToggle_Click(2); // no chart: nothing
     open("BHP");
     frmDisplayScreen* chartWindow = chart::displayScreens().currentScreen();
     const bool before = chartWindow->state().PriceBarsHidden;
     menus().imgToggle_Click(2);
     EXPECT_NE(chartWindow->state().PriceBarsHidden, before);
+    // The statistics toggle opens the information panel, and closes it again.
+    menus().imgToggle_Click(1);
+    EXPECT_TRUE(chartWindow->informationPanelOpen());
+    EXPECT_LT(chartWindow->state().ChartWidthShare, 1.0f);
+    menus().imgToggle_Click(1);
+    EXPECT_FALSE(chartWindow->informationPanelOpen());
+    EXPECT_EQ(chartWindow->state().ChartWidthShare, 1.0f);
 }
 
 } // namespace

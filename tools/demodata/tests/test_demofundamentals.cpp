@@ -57,6 +57,12 @@ TEST(DemoFundamentals, EveryShareGetsARecordHistoryAndMostGetDividends)
     EXPECT_GE(count(*dividends, "SELECT * FROM tblDividends WHERE Symbol = ?", {"BHP"}), 5);
     EXPECT_EQ(count(*dividends, "SELECT * FROM tblDividendCycle WHERE Symbol = ?", {"BHP"}), 2);
     EXPECT_EQ(count(*dividends, "SELECT * FROM tblDividends WHERE DivAmount <= 0 OR DivPayDate <= DivEXDate"), 0);
+
+    // The cue cards the information panel opens for the RSI and the MACD.
+    ASSERT_EQ(demodata::addDemoCueCards(folder), "");
+    auto cards = platform::db::Database::open(platform::paths::join(folder, "Common/QCards.mdb"));
+    ASSERT_TRUE(cards);
+    EXPECT_EQ(count(*cards, "SELECT * FROM tblIndQCards WHERE ID IN (1, 7)"), 2);
     programState() = ProgramState{};
 }
 

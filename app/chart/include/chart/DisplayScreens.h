@@ -19,6 +19,7 @@
 #include <QMdiArea>
 #include <QObject>
 #include <QPointer>
+#include <QSizeF>
 #include <QString>
 
 #include <cstdint>
@@ -31,6 +32,7 @@ class frmDisplayScreen;
 
 namespace chart {
 
+class InformationPanel;
 class PaneInput;
 
 struct ScreenSlot {
@@ -75,6 +77,9 @@ struct ChartServices {
         std::function<bool(const std::string& code, int32_t& exDate, int32_t& payDate)> reader);
 };
 
+// The primary screen's size in twips; empty when there is no screen.
+QSizeF PrimaryScreenTwips();
+
 class DisplayScreenTable : public QObject {
     Q_OBJECT
 
@@ -105,6 +110,13 @@ public:
     // panes' mouse, key and focus events; none: the windows take no mouse
     // tools. Installed once by the tools module; reset() keeps it.
     std::function<std::unique_ptr<PaneInput>(frmDisplayScreen& window)> WindowTools;
+    // Builds the information panel of a new chart window; none: the panel
+    // opens empty. Installed once by the trade-planning module; reset()
+    // keeps it.
+    std::function<std::unique_ptr<InformationPanel>(frmDisplayScreen& window)> InformationPanels;
+    // The screen's size in twips, which sets the panel's default width and
+    // its small-screen arrangement; a test pins it. reset() keeps it.
+    std::function<QSizeF()> ScreenSizeTwips = PrimaryScreenTwips;
 
     // The table as at start-up: no window, no slot, default settings, host
     // and services. The windows themselves are left alone.

@@ -31,6 +31,8 @@ class QLabel;
 
 namespace chart {
 
+class InformationPanel;
+
 // A splitter bar between two panes, painted as a raised 60-twip bar. A
 // press starts a drag: an outline follows the mouse and the release drops
 // it where the mouse is.
@@ -152,8 +154,27 @@ public:
     void PlacePaneButtons();
     void RescaleDisplayArea(int16_t pane);
     // Opens the information panel with the panes taking `share` of the
-    // width, limited to the smallest share .. 0.98 (written back).
+    // width, limited to the smallest share .. 0.98 (written back), and lays
+    // out the panel and its pages.
     void SetDAWidth(float& share);
+
+    // ---- The information panel (display area 5) ----
+    // Opens the panel at its default width and fills every grid of its
+    // Chart page ("Chart Statistics....").
+    void PopulateStatsForm();
+    // Refills grids of the Chart page (1 statistics, 2 fundamentals, 3
+    // indicators, any other value all) and opens the panel when hidden.
+    void PopulateDA5(uint8_t what);
+    // Opens the panel when hidden and shows page 0 Chart, 1 Notes, 2
+    // Profile or 3 Planner; page 1 with isRecFile makes market reports.
+    void ShowChartInfo(int16_t showWhat, bool isRecFile);
+    // Closes the panel (asking first about changed notes); the panes take
+    // the whole width again.
+    void btnDA5Close_Click();
+    bool informationPanelOpen() const;
+    // The panel's pages; null when the program installed none.
+    chart::InformationPanel* informationPanel() const { return m_panel.get(); }
+    void RefreshIndicatorList() override;
 
     // Splitter and panel-width drags.
     void DragBar_MouseMove(int index);
@@ -257,6 +278,7 @@ public:
     std::array<chart::PictureBox*, chart::kDisplayAreas> DisplayArea{};
     std::array<chart::SplitterBar*, chart::kSplitterCount> DragBar{};
     QWidget* VertDisplayArea = nullptr;
+    QWidget* DragBarVert = nullptr; // the panel's width bar
     QWidget* PicBlankScreen = nullptr;
     QWidget* picDisplayValues = nullptr;
     QLabel* labXValue = nullptr;
@@ -309,6 +331,7 @@ private:
     chart::ChartSettings m_recordSettings;
     std::unique_ptr<indicators::IndicatorFiles> m_indicatorFiles;
     std::unique_ptr<chart::PaneInput> m_tools;
+    std::unique_ptr<chart::InformationPanel> m_panel;
     bool m_resizeSuspended = false;
     bool m_unloaded = false;
     std::string m_readoutLine; // the read-out as one line

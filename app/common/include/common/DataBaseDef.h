@@ -114,6 +114,9 @@ int32_t OpenFundamentalDatabase(int32_t groupCode);
 void OpenFundamentalView(int16_t column, bool descending, int32_t groupCode);
 int32_t OpenDividendDatabase();
 void CloseFundamentalDatabases();
+// A connection of the caller's own to the fundamentals database, for a
+// reader that must neither replace nor close the shared one; no message.
+platform::db::Result<platform::db::Database> OpenFundamentalConnection();
 
 bool OpenOptionTreeDatabase();
 // The number of scans; the database stays open for the scanner.

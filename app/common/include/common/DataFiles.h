@@ -62,8 +62,9 @@ float SetDataFileAlarmFlag(const std::string& path, int16_t flag);
 float ReadCloseOnDate(const std::string& path, int32_t& date, bool keepOpen);
 
 // Stores the trimmed text as the header's comments (1024 characters,
-// blank-padded) with one in-place write of the header. Failures are ignored.
-void SaveSymbolComments(const std::string& path, const std::string& text);
+// blank-padded) with one in-place write of the header. False when the file
+// is missing or could not be read or written.
+bool SaveSymbolComments(const std::string& path, const std::string& text);
 
 // The backup beside a file: its name up to and including the last point
 // (points in folder names do not count), then "BAK"; a name without a point

@@ -1,0 +1,652 @@
+#include "StopLossCalculator.h"
+
+#include <common/MainIni.h>
+
+#include <indicators/CalculateInds.h>
+
+#include <platform/msgbox.h>
+#include <platform/numeric.h>
+#include <platform/qt/fonts.h>
+#include <platform/qt/qtplatform.h>
+#include <platform/text.h>
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace StopLossCalculator {
+
+namespace {
+
+std::string format(double value, const char* pattern)
+{
+    return platform::formatNumber(value, pattern);
+}
+
+// RoundToDecimals with 2 decimals, held as a single.
+float cents(double value)
+{
+    return static_cast<float>(platform::text::leadingNumber(format(value, "0.00")));
+}
+
+RuleMessage dataError(const char* text)
+{
+    return {"Data Error", text};
+}
+
+} // namespace
+
+std::string StopPrice(double price, double distance, bool shortTrade)
+{
+    return format(shortTrade ? price + distance : price - distance, "0.00#");
+}
+
+std::variant<TwoPercentStop, RuleMessage> TwoPercentStopLoss(double price, double investment, double percent,
+                                                             double units, bool shortTrade)
+{
+    if (!(price > 0))
+        return dataError("The purchase price must be greater than zero(0).");
+    if (!(investment > 0))
+        return dataError("Your investment value must be greater than zero(0).");
+    if (!(percent > 0))
+        return dataError("The percentage value must be greater than zero(0).");
+    if (!(units > 0))
+        return dataError("The number of units must be greater than zero(0).");
+    const float risk = cents(investment * percent / 100);
+    const float outlay = cents(price * units);
+    if (outlay > 0 && outlay < risk)
+        return RuleMessage{"2 Percentage Stop Loss", "Your total outlay for this purchase will not exceed the limit loss."};
+    const float perUnit = cents(risk / units);
+    TwoPercentStop result;
+    result.StopLoss = format(shortTrade ? price + perUnit : price - perUnit, "0.00#");
+    result.StopPerUnit = format(perUnit, "0.00#");
+    result.PercentOfPrice = format(platform::text::leadingNumber(result.StopPerUnit) / price * 100, "0.00#");
+    return result;
+}
+
+std::string FixedDollarUnits(double amount, double price)
+{
+    return price > 0 ? format(amount / price, "0") : std::string();
+}
+
+std::variant<std::string, RuleMessage> PercentInvestmentUnits(double price, double investment, double percent)
+{
+    if (!(price > 0))
+        return dataError("The purchase price can not be zero(0).");
+    if (!(investment > 0))
+        return dataError("Your investment value must be greater than zero(0).");
+    if (!(percent > 0))
+        return dataError("The percentage value must be greater than zero(0).");
+    const float amount = static_cast<float>(investment * percent / 100);
+    return format(amount / price, "0");
+}
+
+std::variant<std::string, RuleMessage> TwoPercentRiskUnits(double investment, double percent, double price,
+                                                           double stop, bool shortTrade)
+{
+    if (!(investment > 0))
+        return dataError("Your investment value must be greater than zero(0).");
+    if (!(percent > 0))
+        return dataError("The percentage value must be greater than zero(0).");
+    const float risk = cents(investment * percent / 100);
+    const float distance = cents(shortTrade ? stop - price : price - stop);
+    if (distance == 0)
+        return RuleMessage{"Stop Loss Error", "The unit price can not equal the stop loss amount."};
+    return std::to_string(platform::roundHalfEven(static_cast<double>(risk) / distance));
+}
+
+std::string RiskDollarUnits(double amount, double riskPerUnit)
+{
+    return amount > 0 && riskPerUnit > 0 ? format(amount / riskPerUnit, "0") : std::string("0");
+}
+
+float LastAverageTrueRange(std::span<const PriceBar> bars, int loadedBars, float period)
+{
+    const int count = std::min<int>(loadedBars, static_cast<int>(bars.size()) - 1);
+    if (count < 1)
+        return 0;
+    indicators::IndicatorSlot slot;
+    slot.IndicatorId = 37;
+    slot.CalcOnly = true;
+    slot.LastBar = static_cast<int16_t>(count);
+    slot.Value1 = period;
+    indicators::IndicatorValues values(1, count);
+    const auto view = indicators::BarView::of(bars.subspan(1, static_cast<std::size_t>(count)));
+    if (!indicators::CalculateInds::CalculateATR(view, values, std::span<indicators::IndicatorSlot>(&slot, 1), 1))
+        return 0;
+    return values(1, count);
+}
+
+std::optional<StopLossAnswer> AskStopLoss(QWidget* parent, const Request& request)
+{
+    frmStopLossCalc window(request, false, parent);
+    window.exec();
+    if (!window.accepted())
+        return std::nullopt;
+    return StopLossAnswer{platform::qt::fromQString(window.txtUnitPrice->text()),
+                          platform::qt::fromQString(window.txtNumUnits->text()),
+                          platform::qt::fromQString(window.labStopLossPrice->text())};
+}
+
+std::optional<std::string> AskUnits(QWidget* parent, const Request& request)
+{
+    frmStopLossCalc window(request, true, parent);
+    window.exec();
+    if (!window.accepted())
+        return std::nullopt;
+    return platform::qt::fromQString(window.txtCalcNumUnits->text());
+}
+
+} // namespace StopLossCalculator
+
+namespace {
+
+using namespace StopLossCalculator;
+
+struct IniBox {
+    const char* key;
+    const char* fallback;
+    const char* pattern;
+};
+constexpr IniBox kIniBoxes[] = {{"TPFixPerc", "3.00", "0.00#"},     {"TPSLPerc", "2.00", "0.00#"},
+                                {"TPARMult", "2.50", "0.00#"},      {"TPATRMult", "2.00", "0.00#"},
+                                {"TPFixedAmt", "5000.00", "0.00"},  {"TPRiskPerc", "2.00", "0.00#"},
+                                {"TPInvestPerc", "7.00", "0.00#"},  {"TPRiskAmt", "2000.00", "0.00"}};
+
+double valueOf(const QLineEdit* box)
+{
+    return platform::text::leadingNumber(platform::qt::fromQString(box->text()));
+}
+
+double valueOf(const QLabel* label)
+{
+    return platform::text::leadingNumber(platform::qt::fromQString(label->text()));
+}
+
+void setText(QLineEdit* box, const std::string& text)
+{
+    box->setText(platform::qt::toQString(text));
+}
+
+void setText(QLabel* label, const std::string& text)
+{
+    label->setText(platform::qt::toQString(text));
+}
+
+void showMessage(const RuleMessage& message)
+{
+    platform::Beep();
+    platform::MsgBox(message.Text, platform::MB_Information, message.Title);
+}
+
+constexpr const char* kTagProperty = "ruleTag";
+
+} // namespace
+
+frmStopLossCalc::frmStopLossCalc(const Request& request, bool unitsMode, QWidget* parent)
+    : QDialog(parent), m_unitsMode(unitsMode), m_shortTrade(request.ShortTrade)
+{
+    QFont font(platform::qt::fontFamily("MS Sans Serif"));
+    font.setPointSize(8);
+    setFont(font);
+    buildControls();
+    resize(284, unitsMode ? 535 : 503);
+
+    QLineEdit* iniBoxes[] = {txtFixPercentage, txtPercentage,        txtAvgRangeMulti,        txtATRMulti,
+                             txtFixedAmount,   txtCalcUnitRiskPerc, txtPercentageInvestment, txtRiskDollarAmount};
+    for (std::size_t i = 0; i < std::size(kIniBoxes); ++i)
+        setText(iniBoxes[i], MainIni::ReadINI(kIniBoxes[i].key, kIniBoxes[i].fallback));
+
+    if (unitsMode) {
+        setWindowTitle(QStringLiteral("Trade Planner Unit Calculator"));
+        setText(txtUnitPrice, request.Entry);
+        m_riskPerUnit = static_cast<float>(std::fabs(platform::text::leadingNumber(request.Entry) -
+                                                     platform::text::leadingNumber(request.Stop)));
+        setText(labCalcNumUnitsStoploss, request.Stop);
+        optCalcNumUnits[1]->setChecked(true);
+        optCalcNumUnits_Click(1);
+        if (price() > 0)
+            setText(txtCalcNumUnits, FixedDollarUnits(valueOf(txtFixedAmount), price()));
+    } else {
+        setWindowTitle(QStringLiteral("Stop Loss Calculator"));
+        setText(txtUnitPrice, request.Entry);
+        setText(txtNumUnits, request.Units);
+        setText(labAvgRange, platform::formatNumber(request.AverageBarRange, "0.0000"));
+        setText(labATR, platform::formatNumber(request.AverageTrueRange, "0.0000"));
+        setText(labATRResult, platform::formatNumber(valueOf(txtATRMulti) * valueOf(labATR), "0.000"));
+        setText(labAvgRngResult, platform::formatNumber(valueOf(txtAvgRangeMulti) * valueOf(labAvgRange), "0.000"));
+        setText(labPercentResult, platform::formatNumber(valueOf(txtFixPercentage) / 100 * price(), "0.000"));
+        optStopLossRule[0]->setChecked(true);
+        optStopLossRule_Click(0);
+    }
+}
+
+frmStopLossCalc::~frmStopLossCalc() = default;
+
+void frmStopLossCalc::buildControls()
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setSpacing(3);
+    auto* heading = new QLabel(m_unitsMode ? QStringLiteral("Calculate Units") : QStringLiteral("Trade Planner Stop Loss"),
+                               this);
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
+    layout->addWidget(heading);
+    auto* priceRow = new QHBoxLayout;
+    priceRow->addWidget(new QLabel(QStringLiteral("Purchase Price"), this));
+    txtUnitPrice = new QLineEdit(this);
+    txtUnitPrice->installEventFilter(this);
+    priceRow->addWidget(txtUnitPrice);
+    layout->addLayout(priceRow);
+
+    auto tag = [](QWidget* w, char letter) { w->setProperty(kTagProperty, QString(QLatin1Char(letter))); };
+    auto frame = [&](const char* title) {
+        auto* box = new QGroupBox(QString::fromLatin1(title), this);
+        auto* grid = new QGridLayout(box);
+        grid->setContentsMargins(6, 2, 6, 2);
+        grid->setVerticalSpacing(2);
+        layout->addWidget(box);
+        tag(box, 'L');
+        return std::make_pair(box, grid);
+    };
+    auto edit = [&](QWidget* parent, char letter) {
+        auto* e = new QLineEdit(parent);
+        e->setAlignment(Qt::AlignRight);
+        e->installEventFilter(this);
+        tag(e, letter);
+        return e;
+    };
+    auto result = [&](QWidget* parent, char letter) {
+        auto* l = new QLabel(parent);
+        l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        l->setMinimumWidth(60);
+        tag(l, letter);
+        return l;
+    };
+    auto caption = [&](QWidget* parent, const char* text, char letter) {
+        auto* l = new QLabel(QString::fromLatin1(text), parent);
+        tag(l, letter);
+        return l;
+    };
+    auto button = [&](QWidget* parent, const char* text, char letter) {
+        auto* b = new QPushButton(QString::fromLatin1(text), parent);
+        tag(b, letter);
+        return b;
+    };
+
+    // Portfolio value, cash and the investment value they make, on rows 1
+    // to 3 of a rule's frame; three rules ask for them.
+    auto investmentRows = [&](QWidget* box, QGridLayout* g, int index, char letter) {
+        const auto i = static_cast<std::size_t>(index);
+        g->addWidget(caption(box, "Value of Portfolio", letter), 1, 0);
+        txtPortfolioValue[i] = edit(box, letter);
+        g->addWidget(txtPortfolioValue[i], 1, 1);
+        g->addWidget(caption(box, "Cash Reserves", letter), 2, 0);
+        txtCash[i] = edit(box, letter);
+        g->addWidget(txtCash[i], 2, 1);
+        g->addWidget(caption(box, "Investment Value", letter), 3, 0);
+        labNetWorth[i] = result(box, letter);
+        g->addWidget(labNetWorth[i], 3, 1);
+    };
+    static const char* const stopRules[] = {"Fixed Percentage", "2% Stop Loss Rule",
+                                            "Average Chart Range (Price Chart)", "Average True Range (Indicator)"};
+    static const char* const unitRules[] = {"2% Risk Rule", "Fixed Dollar Investment", "Fixed Percentage Investment",
+                                            "At Risk Dollar Amount"};
+    if (!m_unitsMode) {
+        auto [a, ga] = frame("");
+        optStopLossRule[0] = new QRadioButton(QString::fromLatin1(stopRules[0]), a);
+        ga->addWidget(optStopLossRule[0], 0, 0, 1, 3);
+        ga->addWidget(caption(a, "Percentage to use", 'A'), 1, 0);
+        txtFixPercentage = edit(a, 'A');
+        ga->addWidget(txtFixPercentage, 1, 1);
+        labPercentResult = result(a, 'A');
+        ga->addWidget(labPercentResult, 1, 2);
+
+        auto [b, gb] = frame("");
+        optStopLossRule[1] = new QRadioButton(QString::fromLatin1(stopRules[1]), b);
+        gb->addWidget(optStopLossRule[1], 0, 0, 1, 3);
+        investmentRows(b, gb, 0, 'B');
+        gb->addWidget(caption(b, "Percentage to use", 'B'), 4, 0);
+        txtPercentage = edit(b, 'B');
+        gb->addWidget(txtPercentage, 4, 1);
+        gb->addWidget(caption(b, "Number of Units", 'B'), 5, 0);
+        txtNumUnits = edit(b, 'B');
+        gb->addWidget(txtNumUnits, 5, 1);
+        BtnCalculate = button(b, "Calculate", 'L');
+        gb->addWidget(BtnCalculate, 5, 2);
+        gb->addWidget(caption(b, "Amount of Stop Loss $", 'B'), 6, 0);
+        labStopLossAmt = result(b, 'B');
+        gb->addWidget(labStopLossAmt, 6, 1);
+        labPercentageStopLoss = result(b, 'B');
+        gb->addWidget(labPercentageStopLoss, 6, 2);
+
+        auto [c, gc] = frame("");
+        optStopLossRule[2] = new QRadioButton(QString::fromLatin1(stopRules[2]), c);
+        gc->addWidget(optStopLossRule[2], 0, 0, 1, 3);
+        txtAvgRangeMulti = edit(c, 'C');
+        gc->addWidget(txtAvgRangeMulti, 1, 0);
+        labAvgRange = result(c, 'C');
+        gc->addWidget(labAvgRange, 1, 1);
+        labAvgRngResult = result(c, 'C');
+        gc->addWidget(labAvgRngResult, 1, 2);
+
+        auto [d, gd] = frame("");
+        optStopLossRule[3] = new QRadioButton(QString::fromLatin1(stopRules[3]), d);
+        gd->addWidget(optStopLossRule[3], 0, 0, 1, 3);
+        txtATRMulti = edit(d, 'D');
+        gd->addWidget(txtATRMulti, 1, 0);
+        labATR = result(d, 'D');
+        gd->addWidget(labATR, 1, 1);
+        labATRResult = result(d, 'D');
+        gd->addWidget(labATRResult, 1, 2);
+
+        auto* stopRow = new QHBoxLayout;
+        stopRow->addWidget(new QLabel(QStringLiteral("Stop Loss Price $"), this));
+        labStopLossPrice = result(this, 'L');
+        stopRow->addWidget(labStopLossPrice);
+        layout->addLayout(stopRow);
+        for (int i = 0; i < 4; ++i) {
+            tag(optStopLossRule[static_cast<std::size_t>(i)], 'L');
+            connect(optStopLossRule[static_cast<std::size_t>(i)], &QRadioButton::clicked, this,
+                    [this, i] { optStopLossRule_Click(i); });
+        }
+        connect(BtnCalculate, &QPushButton::clicked, this, [this] { btnCalculate_Click(); });
+    } else {
+        auto [g, gg] = frame("");
+        optCalcNumUnits[0] = new QRadioButton(QString::fromLatin1(unitRules[0]), g);
+        gg->addWidget(optCalcNumUnits[0], 0, 0, 1, 3);
+        investmentRows(g, gg, 2, 'G');
+        gg->addWidget(caption(g, "Percentage to use", 'G'), 4, 0);
+        txtCalcUnitRiskPerc = edit(g, 'G');
+        gg->addWidget(txtCalcUnitRiskPerc, 4, 1);
+        gg->addWidget(caption(g, "Stop Loss Price", 'G'), 5, 0);
+        labCalcNumUnitsStoploss = result(g, 'G');
+        gg->addWidget(labCalcNumUnitsStoploss, 5, 1);
+        btnCalculateUnits = button(g, "Calculate", 'G');
+        gg->addWidget(btnCalculateUnits, 5, 2);
+
+        auto [e, ge] = frame("");
+        optCalcNumUnits[1] = new QRadioButton(QString::fromLatin1(unitRules[1]), e);
+        ge->addWidget(optCalcNumUnits[1], 0, 0, 1, 3);
+        ge->addWidget(caption(e, "Amount To Invest", 'E'), 1, 0);
+        txtFixedAmount = edit(e, 'E');
+        ge->addWidget(txtFixedAmount, 1, 1);
+        btnInvestFixedAmount = button(e, "Calculate", 'E');
+        ge->addWidget(btnInvestFixedAmount, 1, 2);
+
+        auto [f, gf] = frame("");
+        optCalcNumUnits[2] = new QRadioButton(QString::fromLatin1(unitRules[2]), f);
+        gf->addWidget(optCalcNumUnits[2], 0, 0, 1, 3);
+        investmentRows(f, gf, 1, 'F');
+        gf->addWidget(caption(f, "Percentage To Invest", 'F'), 4, 0);
+        txtPercentageInvestment = edit(f, 'F');
+        gf->addWidget(txtPercentageInvestment, 4, 1);
+        btnCalcPercInvestment = button(f, "Calculate", 'F');
+        gf->addWidget(btnCalcPercInvestment, 4, 2);
+
+        auto [h, gh] = frame("");
+        optCalcNumUnits[3] = new QRadioButton(QString::fromLatin1(unitRules[3]), h);
+        gh->addWidget(optCalcNumUnits[3], 0, 0, 1, 3);
+        gh->addWidget(caption(h, "Amount To Risk ($)", 'H'), 1, 0);
+        txtRiskDollarAmount = edit(h, 'H');
+        gh->addWidget(txtRiskDollarAmount, 1, 1);
+        btnRiskDollarAmt = button(h, "Calculate", 'H');
+        gh->addWidget(btnRiskDollarAmt, 1, 2);
+        gh->addWidget(caption(h, "(Not including brokerage and fixed costs)", 'H'), 2, 0, 1, 3);
+
+        auto* unitsRow = new QHBoxLayout;
+        unitsRow->addWidget(new QLabel(QStringLiteral("Number Of Units"), this));
+        txtCalcNumUnits = edit(this, 'L');
+        unitsRow->addWidget(txtCalcNumUnits);
+        layout->addLayout(unitsRow);
+        for (int i = 0; i < 4; ++i) {
+            tag(optCalcNumUnits[static_cast<std::size_t>(i)], 'L');
+            connect(optCalcNumUnits[static_cast<std::size_t>(i)], &QRadioButton::clicked, this,
+                    [this, i] { optCalcNumUnits_Click(i); });
+        }
+        connect(btnCalculateUnits, &QPushButton::clicked, this, [this] { btnCalculateUnits_Click(); });
+        connect(btnInvestFixedAmount, &QPushButton::clicked, this, [this] { btnInvestFixedAmount_Click(); });
+        connect(btnCalcPercInvestment, &QPushButton::clicked, this, [this] { btnCalcPercInvestment_Click(); });
+        connect(btnRiskDollarAmt, &QPushButton::clicked, this, [this] { btnRiskDollarAmt_Click(); });
+    }
+    // The boxes of the other mode exist too, unseen, so every rule reads and
+    // writes one set of boxes.
+    auto hidden = [this](QLineEdit*& box) {
+        if (!box) {
+            box = new QLineEdit(this);
+            box->hide();
+        }
+    };
+    for (QLineEdit** box : {&txtFixPercentage, &txtPercentage, &txtAvgRangeMulti, &txtATRMulti, &txtFixedAmount,
+                            &txtCalcUnitRiskPerc, &txtPercentageInvestment, &txtRiskDollarAmount, &txtNumUnits,
+                            &txtCalcNumUnits})
+        hidden(*box);
+    btnOk = new QPushButton(QStringLiteral("OK"), this);
+    tag(btnOk, 'L');
+    layout->addWidget(btnOk, 0, Qt::AlignRight);
+    layout->addStretch(1);
+    connect(btnOk, &QPushButton::clicked, this, [this] { btnOK_Click(); });
+}
+
+double frmStopLossCalc::price() const
+{
+    return valueOf(txtUnitPrice);
+}
+
+void frmStopLossCalc::enableRuleControls(char letter)
+{
+    for (QWidget* w : findChildren<QWidget*>()) {
+        const QString tag = w->property(kTagProperty).toString();
+        if (tag.isEmpty())
+            continue;
+        w->setEnabled(tag == QString(QLatin1Char(letter)) || tag == QStringLiteral("L"));
+    }
+}
+
+void frmStopLossCalc::showStopLossPrice()
+{
+    setText(labStopLossPrice, StopPrice(price(), m_stopDistance, m_shortTrade));
+}
+
+void frmStopLossCalc::optStopLossRule_Click(int index)
+{
+    m_stopRule = index;
+    for (QLabel* l : {labStopLossPrice, labNetWorth[0], labStopLossAmt, labPercentageStopLoss})
+        l->clear();
+    for (QLineEdit* e : {txtPortfolioValue[0], txtCash[0], txtNumUnits})
+        e->clear();
+    static const char letters[] = {'A', 'B', 'C', 'D'};
+    enableRuleControls(letters[index]);
+    switch (index) {
+    case 0:
+        FixedPercentageRule();
+        txtFixPercentage->setFocus();
+        break;
+    case 1:
+        txtPortfolioValue[0]->setFocus();
+        break;
+    case 2:
+        AverageRangeRule();
+        txtAvgRangeMulti->setFocus();
+        break;
+    default:
+        AverageTrueRangeRule();
+        txtATRMulti->setFocus();
+        break;
+    }
+}
+
+void frmStopLossCalc::optCalcNumUnits_Click(int index)
+{
+    m_unitsRule = index;
+    txtCalcNumUnits->clear();
+    static const char letters[] = {'G', 'E', 'F', 'H'};
+    enableRuleControls(letters[index]);
+    QLineEdit* focus[] = {txtPortfolioValue[2], txtFixedAmount, txtPortfolioValue[1], txtRiskDollarAmount};
+    focus[index]->setFocus();
+}
+
+void frmStopLossCalc::FixedPercentageRule()
+{
+    setText(txtFixPercentage, platform::formatNumber(valueOf(txtFixPercentage), "0.00#"));
+    m_stopDistance = static_cast<float>(price() * (valueOf(txtFixPercentage) / 100));
+    setText(labPercentResult, platform::formatNumber(m_stopDistance, "0.0000"));
+    showStopLossPrice();
+}
+
+void frmStopLossCalc::AverageRangeRule()
+{
+    setText(txtAvgRangeMulti, platform::formatNumber(valueOf(txtAvgRangeMulti), "0.00#"));
+    m_stopDistance = static_cast<float>(valueOf(txtAvgRangeMulti) * valueOf(labAvgRange));
+    setText(labAvgRngResult, platform::formatNumber(m_stopDistance, "0.000"));
+    showStopLossPrice();
+}
+
+void frmStopLossCalc::AverageTrueRangeRule()
+{
+    setText(txtATRMulti, platform::formatNumber(valueOf(txtATRMulti), "0.00#"));
+    m_stopDistance = static_cast<float>(valueOf(txtATRMulti) * valueOf(labATR));
+    setText(labATRResult, platform::formatNumber(m_stopDistance, "0.000"));
+    showStopLossPrice();
+}
+
+void frmStopLossCalc::NetWorth(int index)
+{
+    const auto i = static_cast<std::size_t>(index);
+    if (!txtPortfolioValue[i] || !txtCash[i] || !labNetWorth[i])
+        return;
+    setText(labNetWorth[i], platform::formatNumber(valueOf(txtPortfolioValue[i]) + valueOf(txtCash[i]), "0.00#"));
+}
+
+void frmStopLossCalc::btnCalculate_Click()
+{
+    if (!(price() > 0)) {
+        showMessage(RuleMessage{"Data Error", "The purchase price must be greater than zero(0)."});
+        return;
+    }
+    if (m_stopRule != 1)
+        return;
+    const auto outcome =
+        TwoPercentStopLoss(price(), valueOf(labNetWorth[0]), valueOf(txtPercentage), valueOf(txtNumUnits), m_shortTrade);
+    if (const auto* message = std::get_if<RuleMessage>(&outcome)) {
+        showMessage(*message);
+        return;
+    }
+    const auto& stop = std::get<TwoPercentStop>(outcome);
+    setText(labStopLossPrice, stop.StopLoss);
+    setText(labStopLossAmt, stop.StopPerUnit);
+    setText(labPercentageStopLoss, stop.PercentOfPrice);
+}
+
+void frmStopLossCalc::btnCalculateUnits_Click()
+{
+    setText(labNetWorth[2], platform::formatNumber(valueOf(txtPortfolioValue[2]) + valueOf(txtCash[2]), "0.00"));
+    const auto outcome = TwoPercentRiskUnits(valueOf(labNetWorth[2]), valueOf(txtCalcUnitRiskPerc), price(),
+                                             valueOf(labCalcNumUnitsStoploss), m_shortTrade);
+    if (const auto* message = std::get_if<RuleMessage>(&outcome)) {
+        showMessage(*message);
+        return;
+    }
+    setText(txtCalcNumUnits, std::get<std::string>(outcome));
+}
+
+void frmStopLossCalc::btnInvestFixedAmount_Click()
+{
+    if (price() > 0)
+        setText(txtCalcNumUnits, FixedDollarUnits(valueOf(txtFixedAmount), price()));
+}
+
+void frmStopLossCalc::btnCalcPercInvestment_Click()
+{
+    const auto outcome = PercentInvestmentUnits(price(), valueOf(labNetWorth[1]), valueOf(txtPercentageInvestment));
+    if (const auto* message = std::get_if<RuleMessage>(&outcome)) {
+        showMessage(*message);
+        return;
+    }
+    setText(txtCalcNumUnits, std::get<std::string>(outcome));
+}
+
+void frmStopLossCalc::btnRiskDollarAmt_Click()
+{
+    setText(txtCalcNumUnits, RiskDollarUnits(valueOf(txtRiskDollarAmount), m_riskPerUnit));
+}
+
+void frmStopLossCalc::btnOK_Click()
+{
+    if (m_unitsMode && valueOf(txtCalcNumUnits) == 0) {
+        switch (m_unitsRule) {
+        case 1:
+            btnInvestFixedAmount_Click();
+            break;
+        case 0:
+            platform::MsgBox("You will need to calculate the 2% Risk Rule.", platform::MB_OKCancel, "Re-Calculate");
+            return;
+        case 2:
+            platform::MsgBox("You will need to calculate Percentage of Portfolio.", platform::MB_OKCancel,
+                             "Re-Calculate");
+            return;
+        default:
+            btnRiskDollarAmt_Click();
+            break;
+        }
+    }
+    m_accepted = true;
+    saveSettings();
+    accept();
+}
+
+void frmStopLossCalc::saveSettings()
+{
+    if (m_saved)
+        return;
+    m_saved = true;
+    const QLineEdit* iniBoxes[] = {txtFixPercentage, txtPercentage,        txtAvgRangeMulti,        txtATRMulti,
+                                   txtFixedAmount,   txtCalcUnitRiskPerc, txtPercentageInvestment, txtRiskDollarAmount};
+    for (std::size_t i = 0; i < std::size(kIniBoxes); ++i)
+        MainIni::WriteINI(kIniBoxes[i].key, platform::formatNumber(valueOf(iniBoxes[i]), kIniBoxes[i].pattern));
+}
+
+void frmStopLossCalc::closeEvent(QCloseEvent* event)
+{
+    saveSettings();
+    QDialog::closeEvent(event);
+}
+
+bool frmStopLossCalc::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    if (box && event->type() == QEvent::FocusIn) {
+        QMetaObject::invokeMethod(box, [box] { box->selectAll(); }, Qt::QueuedConnection);
+        if (box == txtFixedAmount || box == txtRiskDollarAmount)
+            txtCalcNumUnits->clear();
+    } else if (box && event->type() == QEvent::FocusOut) {
+        if (box == txtUnitPrice)
+            setText(box, platform::formatNumber(valueOf(box), "0.00#"));
+        else if (box == txtFixPercentage)
+            FixedPercentageRule();
+        else if (box == txtAvgRangeMulti)
+            AverageRangeRule();
+        else if (box == txtATRMulti)
+            AverageTrueRangeRule();
+        else if (box == txtPercentage)
+            setText(box, platform::formatNumber(valueOf(box), "0.00#"));
+        else if (box == txtFixedAmount || box == txtRiskDollarAmount)
+            setText(box, platform::formatNumber(valueOf(box), "0.00"));
+        for (int i = 0; i < 3; ++i) {
+            const auto k = static_cast<std::size_t>(i);
+            if (box == txtPortfolioValue[k] || box == txtCash[k]) {
+                setText(box, platform::formatNumber(valueOf(box), box == txtCash[k] ? "0.00" : "0.00#"));
+                NetWorth(i);
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}

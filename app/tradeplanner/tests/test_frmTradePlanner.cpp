@@ -1,0 +1,217 @@
+#include <tradeplanner/TradePlanner.h>
+
+#include "TradePlan.h"
+
+#include <ChartWindowFixture.h>
+
+#include <common/DataBaseDef.h>
+#include <common/DatabaseSchemas.h>
+#include <common/MainIni.h>
+
+#include <tools/ToolCommands.h>
+
+#include <watch/AlarmStore.h>
+
+#include <platform/db/schema.h>
+#include <platform/files.h>
+#include <platform/paths.h>
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+using tradeplanner::frmChartInfo;
+using tradeplanner::frmTradePlanner;
+
+namespace {
+
+constexpr int32_t kPlannerToday = 45354; // 3 March 2024
+
+class TradePlannerTest : public charttest::ChartWindowFixture {
+protected:
+    TradePlannerTest()
+    {
+        auto& state = programState();
+        state.TodaySerial = kPlannerToday;
+        state.MainIniPath = m_dir.file("TQ-Tarnwick.INI");
+        state.CurrentDataPath = m_dir.file("Data/ASX");
+        DataBaseDef::sharedDatabases() = DataBaseDef::SharedDatabases{};
+        platform::paths::createFolders(m_dir.file("Common"));
+        EXPECT_TRUE(platform::db::createDatabase(m_dir.file("Common/TQAlarm.mdb"), DataBaseDef::AlarmSchema(), ""));
+        auto& table = chart::displayScreens();
+        table.ScreenSizeTwips = [] { return QSizeF(15360, 11520); };
+        tradeplanner::InstallInformationPanels();
+        tools::InstallChartTools();
+        FactorySettings::DefaultIndicatorSettings(0);
+    }
+    ~TradePlannerTest() override
+    {
+        chart::displayScreens().InformationPanels = {};
+        chart::displayScreens().WindowTools = {};
+        chart::displayScreens().ScreenSizeTwips = chart::PrimaryScreenTwips;
+        DataBaseDef::sharedDatabases() = DataBaseDef::SharedDatabases{};
+    }
+
+    frmTradePlanner& openPlanner()
+    {
+        m_window = open(writeEod("BHP", charttest::walkRecords(400), "BHP Group"), "BHP", "BHP Group", 120);
+        EXPECT_NE(m_window, nullptr);
+        m_window->ShowChartInfo(3, false);
+        return *dynamic_cast<frmChartInfo*>(m_window->informationPanel())->planner;
+    }
+
+    static void fill(frmTradePlanner& p, const char* e, const char* t, const char* s, const char* n, const char* f,
+                     const char* d)
+    {
+        p.txtPrice[0]->setText(QString::fromLatin1(e));
+        p.txtPrice[1]->setText(QString::fromLatin1(t));
+        p.txtPrice[2]->setText(QString::fromLatin1(s));
+        p.txtTrade[0]->setText(QString::fromLatin1(n));
+        p.txtTrade[2]->setText(QString::fromLatin1(f));
+        p.txtTrade[6]->setText(QString::fromLatin1(d));
+    }
+
+    static std::string text(const QLabel* l) { return l->text().toStdString(); }
+    static std::string text(const QLineEdit* l) { return l->text().toStdString(); }
+
+    frmDisplayScreen* m_window = nullptr;
+};
+
+} // namespace
+
+TEST_F(TradePlannerTest, AFreshPlanCalculatesIntoItsFileAndComesBack)
+{
+    frmTradePlanner& p = openPlanner();
+    EXPECT_TRUE(p.optTradeUsing[0]->isChecked());
+    EXPECT_EQ(text(p.labTPDate), "03-Mar-2024");
+    EXPECT_EQ(text(p.labSymbol), "BHP");
+    EXPECT_FALSE(p.btnPlot->isEnabled());
+
+    fill(p, "1.00", "1.20", "0.90", "500", "10", "30");
+    p.btnCalculate_Click();
+    EXPECT_EQ(text(p.txtTrade[4]), "510.00");
+    EXPECT_EQ(text(p.labBreakEven), "1.04");
+    EXPECT_EQ(text(p.labRRR), "1 : 2.0");
+    EXPECT_EQ(text(p.labExpectedProfit), "80.00");
+    EXPECT_EQ(text(p.labExpectedLoss), "70.00");
+    EXPECT_EQ(text(p.labROI), "15.69");
+    EXPECT_EQ(text(p.labAnnualisedReturn), "190.85");
+    EXPECT_TRUE(p.btnPlot->isEnabled());
+    EXPECT_TRUE(p.btnAddAlarm->isEnabled());
+
+    const std::string file = m_dir.read("Data/ASX/BHP.TPL");
+    ASSERT_EQ(file.size(), 1024u);
+    EXPECT_EQ(file.substr(0, 32), "0" + std::string(31, ' '));
+    EXPECT_EQ(file.substr(32, 3), "BHP");
+    EXPECT_EQ(file.substr(128, 4), "1.00");
+    EXPECT_EQ(file.substr(384, 6), "510.00");
+    EXPECT_EQ(file.substr(736, 5), "45354");
+    EXPECT_EQ(file.substr(768), std::string(256, '\0'));
+
+    // Reopening the page puts every box back from the file.
+    fill(p, "9", "9", "9", "9", "9", "9");
+    m_window->ShowChartInfo(0, false);
+    m_window->ShowChartInfo(3, false);
+    EXPECT_EQ(text(p.txtPrice[0]), "1.00");
+    EXPECT_EQ(text(p.txtPrice[2]), "0.90");
+    EXPECT_EQ(text(p.txtTrade[0]), "500");
+    EXPECT_EQ(text(p.txtTrade[4]), "510.00");
+    EXPECT_EQ(text(p.labAnnualisedReturn), "190.85");
+    EXPECT_EQ(text(p.labTPDate), "03-Mar-2024");
+
+    // Reset deletes the file and returns to a fresh Shares (Long) plan.
+    p.btnReset_Click();
+    EXPECT_FALSE(platform::fileExists(m_dir.file("Data/ASX/BHP.TPL")));
+    EXPECT_EQ(text(p.txtPrice[0]), "0.00");
+    EXPECT_FALSE(p.btnPlot->isEnabled());
+}
+
+TEST_F(TradePlannerTest, ChecksStopTheCalculationWithTheirMessage)
+{
+    frmTradePlanner& p = openPlanner();
+    tqtest::ScriptedMessageBox messages;
+    messages.answer(platform::IDOK).answer(platform::IDOK);
+    fill(p, "0", "1", "1", "0", "0", "1");
+    p.btnCalculate_Click();
+    fill(p, "1.00", "1.20", "1.00", "10", "0", "1");
+    p.btnCalculate_Click();
+    ASSERT_EQ(messages.messages().size(), 2u);
+    EXPECT_EQ(messages.messages()[0].title, "Price Error");
+    EXPECT_EQ(messages.messages()[0].text, "An Enter Price must be provided.");
+    EXPECT_EQ(messages.messages()[1].title, "Trade Planner Error");
+    EXPECT_FALSE(platform::fileExists(m_dir.file("Data/ASX/BHP.TPL")));
+}
+
+TEST_F(TradePlannerTest, CfdKindsTakeAndKeepTheirMarginAndInterest)
+{
+    frmTradePlanner& p = openPlanner();
+    p.optTradeUsing[4]->setChecked(true);
+    EXPECT_EQ(text(p.txtTrade[3]), "10.00");
+    EXPECT_EQ(text(p.txtTrade[5]), "0.00");
+    EXPECT_EQ(p.Label5[7]->text().toStdString(), "Margin Call");
+    fill(p, "1.00", "1.20", "0.90", "500", "10", "100");
+    p.txtTrade[5]->setText(QStringLiteral("7.3"));
+    p.btnCalculate_Click();
+    EXPECT_EQ(text(p.txtTrade[4]), "60.00");
+    EXPECT_EQ(text(p.labBreakEven), "1.06");
+    EXPECT_EQ(p.Label5[8]->text().toStdString(), "Day 100 Break Even");
+    EXPECT_EQ(text(p.labDailyInterest), "0.0002");
+    EXPECT_EQ(text(p.labCFDTotalDailyInt), "0.10");
+    EXPECT_EQ(text(p.labCFDTotalInt), "9.99");
+    MainIni::ScopedIniSection section("Tool Values");
+    EXPECT_EQ(MainIni::ReadINI("CFD Interest", ""), "7.3");
+    EXPECT_EQ(programState().Settings.DefaultTradePlanner, 4);
+}
+
+TEST_F(TradePlannerTest, PlotTradeDrawsTheLinesOnTheScaleOnce)
+{
+    frmTradePlanner& p = openPlanner();
+    const ChartHeader& h = m_window->state().Header;
+    const float bottom = h.ScaleBottom / 100;
+    const float top = h.ScaleTop / 100;
+    const float mid = (bottom + top) / 2;
+    p.txtPrice[0]->setText(QString::number(mid, 'f', 2));
+    p.txtPrice[1]->setText(QString::number(mid + (top - mid) / 2, 'f', 2));
+    p.txtPrice[2]->setText(QString::number(bottom - 1, 'f', 2)); // below the scale
+    p.txtTrade[0]->setText(QStringLiteral("100"));
+    p.btnCalculate_Click();
+    const int before = m_window->state().Objects.LineCount;
+    p.btnPlot_Click();
+    EXPECT_EQ(m_window->state().Objects.LineCount, before + 2);
+    p.btnPlot_Click();
+    EXPECT_EQ(m_window->state().Objects.LineCount, before + 2);
+}
+
+TEST_F(TradePlannerTest, AlarmsOfALongPlanAndTheirConfirmation)
+{
+    frmTradePlanner& p = openPlanner();
+    fill(p, "10.00", "12.00", "9.00", "100", "0", "10");
+    p.btnCalculate_Click();
+    tqtest::ScriptedMessageBox messages;
+    messages.answer(platform::IDOK);
+    p.btnAddAlarm_Click();
+    ASSERT_EQ(messages.messages().size(), 1u);
+    EXPECT_EQ(messages.messages()[0].title, "Trade Planner");
+    EXPECT_EQ(messages.messages()[0].text, "Your trade plan has been added to the Alarm Manager.");
+    auto alarms = Alarms::AlarmsOf("BHP", "ASX");
+    ASSERT_TRUE(alarms);
+    ASSERT_EQ(alarms->size(), 2u);
+    EXPECT_EQ((*alarms)[0].AlarmType, 2);
+    EXPECT_DOUBLE_EQ((*alarms)[0].AlarmValue1, 9.0);
+    EXPECT_EQ((*alarms)[1].AlarmType, 1);
+    EXPECT_DOUBLE_EQ((*alarms)[1].AlarmValue1, 12.0);
+    EXPECT_DOUBLE_EQ((*alarms)[1].RefPrice, 10.0);
+    Alarms::CloseStore();
+}
+
+TEST_F(TradePlannerTest, ThePlannerPageLooksRight)
+{
+    frmTradePlanner& p = openPlanner();
+    fill(p, "1.00", "1.20", "0.90", "500", "10", "30");
+    p.btnCalculate_Click();
+    m_area.resize(1280, 900);
+    charttest::ChartWindowFixture::snapshot(m_window, "trade-planner");
+    EXPECT_FALSE(p.fmeAboutInstrument->isHidden());
+}
