@@ -7,6 +7,7 @@
 #include "DemoPortfolio.h"
 #include "DemoScans.h"
 #include "DemoOptions.h"
+#include "DemoWatch.h"
 
 #include <common/DataBaseDef.h>
 #include <common/DataFiles.h>
@@ -76,6 +77,10 @@ int main(int argc, char** argv)
         return 1;
     }
     if (const std::string failure = demodata::addDemoScans(argv[1]); !failure.empty()) {
+        std::cerr << failure << "\n";
+        return 1;
+    }
+    if (const std::string failure = demodata::addDemoWatchLists(argv[1]); !failure.empty()) {
         std::cerr << failure << "\n";
         return 1;
     }

@@ -18,22 +18,21 @@
 #include <platform/text.h>
 #include <platform/twips.h>
 
+#include <QPointer>
+
 #include <algorithm>
+#include <iterator>
 #include <cstdio>
 
 namespace chart {
 
 namespace paths = platform::paths;
 
-namespace {
-
-bool eligible(const WorkspaceChart& chart)
+bool WorkspaceEligible(const WorkspaceChart& chart)
 {
     return chart.ActiveFileType == ActiveKind::Ordinary &&
            platform::text::upper(platform::text::trim(chart.LoadedSymbol)).find("DEDURU") == std::string::npos;
 }
-
-} // namespace
 
 std::string WorkspaceWindowLine(const WorkspaceChart& chart)
 {
@@ -54,47 +53,62 @@ std::string WorkspaceChartFileName(int64_t number, const std::string& symbol, fl
     return std::to_string(number) + code + "_" + letter + digits + ".ACT";
 }
 
-int SaveAllChartsToWorkspace(const std::string& path, const std::vector<WorkspaceChart>& charts)
+int WriteWorkspace(const std::string& path, const std::vector<WorkspaceChart>& charts)
 {
-    const auto count = std::count_if(charts.begin(), charts.end(), eligible);
-    if (count == 0)
-        return 0;
-    if (platform::MsgBox("About to save all " + std::to_string(count) + " charts in this workspace. Continue?",
-                         platform::MB_YesNo + platform::MB_Question, "Save Workspace") != platform::IDYES)
-        return 0;
-
     const std::string& ini = programState().MainIniPath;
     const int64_t number =
         int64_t(platform::text::leadingNumber(platform::ini::readString(ini, "Files", "WS Number", "1000", 10))) + 1;
     const std::string folder = paths::parent(path);
     std::string contents = "Ver 2.00\r\n";
     int saved = 0;
+    int taken = 0;
     for (const WorkspaceChart& chart : charts) {
-        if (!eligible(chart))
-            continue;
+        if (++taken > kMaxWorkspaceFileCharts)
+            break;
         std::string name = WorkspaceChartFileName(number, chart.LoadedSymbol, chart.Period, 1);
-        while (platform::fileExists(paths::resolve(paths::join(folder, name)))) {
-            // The two digits before ".ACT" count on, so 99 goes on as 100.
-            const std::size_t at = name.size() - 6;
-            char digits[16];
-            std::snprintf(digits, sizeof digits, "%02d", std::stoi(name.substr(at, 2)) + 1);
-            name = name.substr(0, at) + digits + ".ACT";
-        }
-        if (chart.Save)
-            chart.Save(paths::join(folder, name));
+        int counter = 1;
+        while (platform::fileExists(paths::resolve(paths::join(folder, name))))
+            name = WorkspaceChartFileName(number, chart.LoadedSymbol, chart.Period, ++counter);
+        // A chart that could not be saved is left out: the workspace would
+        // otherwise name a file that is not there.
+        if (!chart.Save || !chart.Save(paths::join(folder, name)))
+            continue;
         contents += WorkspaceWindowLine(chart) + "\r\n" + name + "\r\n";
         ++saved;
     }
-    platform::ini::writeString(ini, "Files", "WS Number", std::to_string(number));
-    if (saved > 0 && !platform::writeFileAtomic(path, contents)) {
+    if (saved == 0)
+        return 0;
+    if (!platform::writeFileAtomic(path, contents)) {
         platform::Beep();
         platform::MsgBox("The workspace file " + path + " could not be written.", platform::MB_Critical,
                          "Save Workspace");
+        return 0;
     }
+    platform::ini::writeString(ini, "Files", "WS Number", std::to_string(number));
     return saved;
 }
 
-int SaveAllChartsToWorkspace(const std::string& path)
+int SaveAllChartsToWorkspace(const std::string& path, const std::vector<WorkspaceChart>& charts)
+{
+    std::vector<WorkspaceChart> eligible;
+    std::copy_if(charts.begin(), charts.end(), std::back_inserter(eligible), WorkspaceEligible);
+    const auto count = eligible.size();
+    if (count == 0)
+        return 0;
+    if (count > std::size_t(kMaxWorkspaceFileCharts)) {
+        platform::Beep();
+        platform::MsgBox("A workspace can hold at most " + std::to_string(kMaxWorkspaceFileCharts) + " charts, and " +
+                             std::to_string(count) + " are open. Close some charts and save the workspace again.",
+                         platform::MB_Critical, "Save Workspace");
+        return 0;
+    }
+    if (platform::MsgBox("About to save all " + std::to_string(count) + " charts in this workspace. Continue?",
+                         platform::MB_YesNo + platform::MB_Question, "Save Workspace") != platform::IDYES)
+        return 0;
+    return WriteWorkspace(path, eligible);
+}
+
+std::vector<WorkspaceChart> OpenWorkspaceCharts()
 {
     auto& table = displayScreens();
     std::vector<WorkspaceChart> charts;
@@ -107,6 +121,9 @@ int SaveAllChartsToWorkspace(const std::string& path)
         chart.ActiveFileType = state.ActiveFileType;
         chart.LoadedSymbol = state.LoadedSymbol;
         chart.Period = state.Header.Period;
+        chart.ChartType = state.Header.ChartType;
+        chart.SourceFile = state.SourceFile;
+        chart.ScreenNumber = n;
         // The sub-window that holds the chart in the main window's area.
         const QWidget* frame = window->parentWidget() ? window->parentWidget() : window;
         chart.NormalState = !(frame->isMinimized() || frame->isMaximized());
@@ -115,19 +132,28 @@ int SaveAllChartsToWorkspace(const std::string& path)
         chart.Top = int32_t(platform::twipsFromPixels(geometry.y()));
         chart.Width = int32_t(platform::twipsFromPixels(geometry.width()));
         chart.Height = int32_t(platform::twipsFromPixels(geometry.height()));
-        chart.Save = [window](const std::string& file) {
+        QPointer<frmDisplayScreen> guarded(window);
+        chart.Save = [guarded](const std::string& file) {
+            if (!guarded)
+                return false;
             ActiveChartGlobals& globals = activeChartGlobals();
             const int16_t sim = globals.SimChartScreen;
             globals.SimChartScreen = 0;
             std::string name = file;
             int16_t isRec = 0;
             int16_t hold = -1;
-            window->activeCharts().SaveActiveChart(name, "#", isRec, hold);
+            const SaveOutcome outcome = guarded->activeCharts().SaveActiveChart(name, "#", isRec, hold);
             globals.SimChartScreen = sim;
+            return outcome == SaveOutcome::Saved && platform::fileExists(paths::resolve(name));
         };
         charts.push_back(std::move(chart));
     }
-    return SaveAllChartsToWorkspace(path, charts);
+    return charts;
+}
+
+int SaveAllChartsToWorkspace(const std::string& path)
+{
+    return SaveAllChartsToWorkspace(path, OpenWorkspaceCharts());
 }
 
 std::optional<std::vector<QuarterPoint>> QuarterlyHistorySeries(const std::string& path)

@@ -5,6 +5,7 @@
 #include <platform/qt/qtplatform.h>
 #include <platform/twips.h>
 
+#include <QCloseEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
@@ -80,6 +81,8 @@ frmDataWindow* frmDataWindow::instance(bool create)
     if (!window && create) {
         window = new frmDataWindow(mainWindowLink().mdiMainStartup);
         window->setAttribute(Qt::WA_DeleteOnClose);
+        window->setWindowFlag(Qt::WindowStaysOnTopHint);
+        window->move(20, 5);
     }
     return window.data();
 }
@@ -88,6 +91,19 @@ void frmDataWindow::unload()
 {
     if (QPointer<frmDataWindow>& window = theWindow())
         window->close();
+}
+
+std::function<void()>& frmDataWindow::unloadHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+void frmDataWindow::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+    if (event->isAccepted() && unloadHook())
+        unloadHook()();
 }
 
 void frmDataWindow::layOut(bool large)

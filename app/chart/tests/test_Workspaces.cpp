@@ -82,7 +82,7 @@ protected:
             std::string name = path;
             int16_t isRec = 0;
             int16_t hold = -1;
-            chart.charts.SaveActiveChart(name, "#", isRec, hold);
+            return chart.charts.SaveActiveChart(name, "#", isRec, hold) == SaveOutcome::Saved;
         };
         return w;
     }

@@ -115,15 +115,19 @@ void FillQuickViewRow(std::vector<QuickViewRow>& rows, int index, int16_t& advan
     row.Code = platform::text::trim(Internal::cutAtNul(row.Code));
     row.Market = platform::text::trim(row.Market);
 
-    PerformanceCloses closes{};
-    ReadPerformanceCloses(GetDataFolderPath(row.Market) + row.Code, closes);
-
     const auto markError = [&row] {
         row.LastClose = 0;
         row.PreviousClose = 0;
         row.Name = CommonInternal::FixedWidth(row.Code, Internal::kCodeWidth) + " Error";
     };
-    if (closes[1] == 0 && closes[2] == 0) {
+    // A code from a list file names a file of its market's folder, never a
+    // path out of it.
+    const bool plainName = !row.Code.empty() && row.Code != "." && row.Code != ".." &&
+                           row.Code.find_first_of("/\\:") == std::string::npos;
+    PerformanceCloses closes{};
+    if (plainName)
+        ReadPerformanceCloses(GetDataFolderPath(row.Market) + row.Code, closes);
+    if (!plainName || (closes[1] == 0 && closes[2] == 0)) {
         markError();
         return;
     }

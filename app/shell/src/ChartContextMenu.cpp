@@ -104,8 +104,6 @@ void mdiMainStartup::registerChartMenuHandlers()
     for (const auto& entry : kInformationPages)
         m_commands.addEnabledRule(ItemName("MnuFloat", entry.first),
                                   [this](const MainCommands::MenuState&) { return bool(chartCalls.ShowChartInfo); });
-    // No floating style-sheet window yet.
-    m_commands.setHandler(ItemName("MnuFloat", 7), {});
     m_commands.addEnabledRule(ItemName("MnuFloat", 25),
                               [this](const MainCommands::MenuState&) { return PasteItemEnabled; });
 }

@@ -12,6 +12,8 @@
 #include <chart/DrawnObjects.h>
 #include <chart/OverlayChart.h>
 #include <chart/Workspaces.h>
+
+#include <watch/frmWorkspace.h>
 #include <chart/frmDisplayScreen.h>
 
 #include <tools/ArrowPlacement.h>
@@ -252,7 +254,9 @@ void MainMenuCommands::mnuFileSaveWorkSpace_Click()
         return;
     }
     state.WorkspaceFolder = platform::paths::parent(path);
-    chart::SaveAllChartsToWorkspace(path);
+    // The user chooses which of the open charts go into the workspace.
+    frmWorkspace window(chart::OpenWorkspaceCharts(), path, &m_window);
+    window.exec();
 }
 
 void MainMenuCommands::mnuFilePlayWorkSpace_Click()

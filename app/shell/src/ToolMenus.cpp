@@ -120,6 +120,10 @@ void mdiMainStartup::registerToolCommands()
         if (!DisplayDataShown)
             m_commands.trigger("mnuViewDiplayData");
         programState().ToolMode = tools::ToolMode::DisplayData;
+        // Opened from the tool bar, the chart's menu offers to adjust the
+        // bar shown.
+        m_menuState.adjustDataShown = DisplayDataShown;
+        RefreshMenus();
     });
     m_commands.addEnabledRule(ItemName("imgTBButton", 14), [this](const MainCommands::MenuState&) {
         return m_commands.isEnabled("mnuViewDiplayData");

@@ -359,6 +359,7 @@ void mdiMainStartup::registerHandlers()
     portfolioWindow.Unload = [] { PortfolioWindow::Unload(); };
     registerCalculatorHandlers();
     registerChartMenuHandlers();
+    registerWatchHandlers();
     registerChartCommands();
     m_mainMenus = new MainMenuCommands(*this);
     m_mainMenus->registerHandlers();

@@ -19,7 +19,12 @@
 #include <common/DatabaseSchemas.h>
 
 #include <watch/AlarmStore.h>
+#include <watch/FrmFloatStyleSheets.h>
+#include <watch/frmQuickView.h>
+#include <watch/frmSelectStocks.h>
 #include <watch/frmAlarmMngr.h>
+
+#include <chart/StyleSheets.h>
 
 #include <signals/TradeLists.h>
 
@@ -37,6 +42,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QEventLoop>
 #include <QLabel>
 #include <QMenu>
@@ -163,7 +169,7 @@ TEST_F(ChartCommandsTest, RightButtonOnAChartPopsTheContextMenu)
     ASSERT_TRUE(contextMenu()->isVisible());
     EXPECT_TRUE(enabled("MnuFloat(6)"));  // save as active chart
     EXPECT_TRUE(enabled("MnuFloat(19)")); // configuration options
-    EXPECT_FALSE(enabled("MnuFloat(7)")); // no style-sheet window yet
+    EXPECT_TRUE(enabled("MnuFloat(7)"));  // the style-sheet picker
     if (const char* folder = std::getenv("TQT_SHOT_DIR")) {
         contextMenu()->grab().save(QString::fromUtf8(folder) + "/context-menu.png");
         window().grab().save(QString::fromUtf8(folder) + "/main-window-context.png");
@@ -556,3 +562,80 @@ TEST_F(ChartCommandsTest, TheTrendLineOfTheToolsMenuDrawsOnTheChart)
 }
 
 } // namespace
+
+namespace {
+
+int indicatorCount(const frmDisplayScreen& chart, int16_t id)
+{
+    int count = 0;
+    for (const auto& slot : chart.state().IndicatorSlots)
+        count += slot.IndicatorId == id && slot.GroupSlot != 0 ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+TEST_F(ChartCommandsTest, TheStyleSheetPickerReplacesTheChartsIndicators)
+{
+    frmDisplayScreen* chart = open("BHP");
+    ASSERT_NE(chart, nullptr);
+    chart::SavedIndicatorSlots entries{};
+    entries[0].IndicatorId = 6;
+    entries[0].Values = {20, 0, 0, 0, 0, 0};
+    const auto bytes = chart::EncodeStyleSheet(1, entries);
+    write("StyleSheets/AVERAGE.STY", std::string(bytes.begin(), bytes.end()));
+    programState().StyleSheetNames = {"", "AVERAGE.STY", "GONE.STY"};
+    programState().StyleSheetCount = 2;
+    programState().LastStyleSheetChoice = 5;
+
+    ASSERT_TRUE(window().commands().trigger("MnuFloat(7)"));
+    FrmFloatStyleSheets* picker = FrmFloatStyleSheets::openWindow();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->windowTitle().toStdString(), "Style Sheets Indicators");
+    EXPECT_EQ(picker->cmbStyleSheets->currentIndex(), 0) << "a choice beyond the list";
+    EXPECT_EQ(picker->cmbStyleSheets->itemText(0).toStdString(), "Do not use a style sheet.");
+
+    picker->cmbStyleSheets->setCurrentIndex(1);
+    picker->cmbStyleSheets_Click();
+    EXPECT_EQ(indicatorCount(*chart, 6), 1);
+    EXPECT_EQ(programState().LastStyleSheetChoice, 1);
+    if (const char* folder = std::getenv("TQT_SHOT_DIR"))
+        picker->grab().save(QString::fromUtf8(folder) + "/style-sheets.png");
+    // A style sheet whose file has gone leaves the chart as it was; "Do not
+    // use" changes nothing on the chart either.
+    picker->cmbStyleSheets->setCurrentIndex(2);
+    picker->cmbStyleSheets_Click();
+    picker->cmbStyleSheets->setCurrentIndex(0);
+    picker->cmbStyleSheets_Click();
+    EXPECT_EQ(indicatorCount(*chart, 6), 1);
+    EXPECT_EQ(programState().LastStyleSheetChoice, 0);
+    // The strip: clear, then close.
+    picker->picButtonBar_MouseDown(10);
+    EXPECT_EQ(indicatorCount(*chart, 6), 0);
+    picker->picButtonBar_MouseDown(120);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(FrmFloatStyleSheets::openWindow(), nullptr);
+
+    // The data window's own close box unticks its item and ends the
+    // pointing mode.
+    window().mnuViewDiplayData_Click();
+    ASSERT_NE(frmDataWindow::instance(false), nullptr);
+    programState().ToolMode = 23;
+    frmDataWindow::instance(false)->close();
+    EXPECT_FALSE(window().DisplayDataShown);
+    EXPECT_FALSE(window().commands().action("mnuViewDiplayData")->isChecked());
+    EXPECT_EQ(programState().ToolMode, 0);
+
+    // The watch-list windows of the Scans and Fundamentals menus.
+    ASSERT_TRUE(window().commands().trigger("MnuScans(3)"));
+    ASSERT_NE(frmQuickView::openWindow(), nullptr);
+    frmQuickView::openWindow()->close();
+    const std::pair<const char*, int16_t> selections[] = {{"MnuScans(0)", 3}, {"mnuFund(4)", 2}};
+    for (const auto& [item, mode] : selections) {
+        ASSERT_TRUE(window().commands().trigger(item)) << item;
+        ASSERT_NE(frmSelectStocks::openWindow(), nullptr) << item;
+        EXPECT_EQ(frmSelectStocks::openWindow()->mode(), mode);
+        frmSelectStocks::openWindow()->close();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}

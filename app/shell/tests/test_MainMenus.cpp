@@ -21,6 +21,8 @@
 #include <calculators/CalculatorWindows.h>
 #include <calculators/frmCalculator.h>
 
+#include <watch/frmWorkspace.h>
+
 #include <platform/files.h>
 #include <platform/ini.h>
 #include <platform/msgbox.h>
@@ -274,8 +276,16 @@ TEST_F(MainMenusTest, WorkspacesAreSavedUnderTheCutLowerCaseNameAndMoveTheFolder
     const std::string sets = install("Sets");
     platform::paths::createFolders(sets);
     dialogs.answerSave(sets + "/Week.12");
-    box.answer(platform::IDYES);
+    // The choosing window lists the open chart ticked; OK saves it.
+    int listed = 0;
+    QTimer::singleShot(0, [&listed] {
+        if (auto* choose = dynamic_cast<frmWorkspace*>(QApplication::activeModalWidget())) {
+            listed = choose->listedCount();
+            choose->btnOK_Click();
+        }
+    });
     ASSERT_TRUE(window().commands().trigger("mnuFileSaveWorkSpace"));
+    EXPECT_EQ(listed, 1);
     ASSERT_EQ(dialogs.fileRequests().size(), 1u);
     EXPECT_EQ(dialogs.fileRequests()[0].title, "Save Workspace");
     EXPECT_TRUE(platform::fileExists(sets + "/week.wsp"));

@@ -21,10 +21,23 @@ struct WorkspaceChart {
     int32_t Top = 0;
     int32_t Width = 0;
     int32_t Height = 0;
+    // What the choosing window lists: the chart's type, its data file and
+    // its number in the window table.
+    int16_t ChartType = 0;
+    std::string SourceFile;
+    int16_t ScreenNumber = 0;
     // Saves the chart as an active chart at the full path given, without
-    // comments, questions or the simulated-chart refusal.
-    std::function<void(const std::string& path)> Save;
+    // comments, questions or the simulated-chart refusal; true when saved.
+    std::function<bool(const std::string& path)> Save;
 };
+
+// The most charts a workspace file holds.
+inline constexpr int kMaxWorkspaceFileCharts = 12;
+
+// Whether a chart may go into a workspace: an ordinary chart (not from a
+// portfolio, a market report, an automatic save, a temporary or simulated
+// chart) whose code is not a DedUru one.
+bool WorkspaceEligible(const WorkspaceChart& chart);
 
 // "0,left,top,width,height" for a window in normal state, else "1,0,0,0,0".
 std::string WorkspaceWindowLine(const WorkspaceChart& chart);
@@ -32,12 +45,22 @@ std::string WorkspaceWindowLine(const WorkspaceChart& chart);
 // The active chart's file name: number, code, "_", D/W/M, counter, ".ACT".
 std::string WorkspaceChartFileName(int64_t number, const std::string& symbol, float period, int counter);
 
-// Saves the ordinary charts (not simulated ones) into the workspace's
-// folder and writes the workspace file at path, after the user agreed.
-// The charts saved; 0 when there was none or the user declined.
+// Writes workspace number "WS Number" + 1 at path: saves each chart given
+// (the first 12, in order) beside it and lists the ones that were saved.
+// The number is taken only when the workspace file was written. Answers
+// the charts listed; 0 when nothing was written (after a message when the
+// file could not be).
+int WriteWorkspace(const std::string& path, const std::vector<WorkspaceChart>& charts);
+
+// Saves the eligible charts into the workspace's folder and writes the
+// workspace file at path, after the user agreed. More than 12 eligible
+// charts are refused with a message. The charts saved; 0 when there was
+// none or the user declined.
 int SaveAllChartsToWorkspace(const std::string& path, const std::vector<WorkspaceChart>& charts);
 // The same for the chart windows open in the window table.
 int SaveAllChartsToWorkspace(const std::string& path);
+// The chart windows open in the window table, in table order.
+std::vector<WorkspaceChart> OpenWorkspaceCharts();
 
 // The quarter-end series of an end-of-day file: the date (30 March, June,
 // September and December from the year of the first date) and the close

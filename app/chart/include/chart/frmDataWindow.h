@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -27,6 +28,9 @@ public:
     static frmDataWindow* instance(bool create = true);
     // Unloads the window of the program.
     static void unload();
+    // Run as the window unloads, however it is closed: the main window
+    // unticks its item and ends the pointing mode.
+    static std::function<void()>& unloadHook();
 
     // The grid's layout: column widths and minimum row height in twips, and
     // its font; the window is as wide as the columns.
@@ -51,6 +55,9 @@ public:
     QLabel* picChange = nullptr;
     std::array<QPixmap, 3> imgChange;
     int16_t LastRecNumber = 0;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     double rowHeightTwips() const;

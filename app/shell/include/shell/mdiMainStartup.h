@@ -286,6 +286,7 @@ private:
     void buildStatusBar();
     void registerHandlers();
     void registerCalculatorHandlers();
+    void registerWatchHandlers();
     void dockIndicatorToolBar(int position);
     void placeStatusBarItems();
     void showTutorialItem();

@@ -1,0 +1,49 @@
+// The watch-list windows on the main window's menus: the list builder and
+// the company search (the stock selection window), the quick view, the
+// style-sheet picker, and the data window's unloading.
+
+#include <shell/mdiMainStartup.h>
+
+#include <shell/frmNotePad.h>
+
+#include <watch/FrmFloatStyleSheets.h>
+#include <watch/frmQuickView.h>
+#include <watch/frmSelectStocks.h>
+
+#include <chart/DisplayScreens.h>
+#include <chart/frmDataWindow.h>
+
+#include <common/ProgramState.h>
+
+#include <QAction>
+#include <QPointer>
+
+using MainCommands::ItemName;
+
+void mdiMainStartup::registerWatchHandlers()
+{
+    m_commands.setHandler("MnuScans(0)", [this] { frmSelectStocks::ShowSelectStocks(3, this); });
+    m_commands.setHandler("mnuFund(4)", [this] { frmSelectStocks::ShowSelectStocks(2, this); });
+    m_commands.setHandler("MnuScans(3)", [this] { frmQuickView::ShowQuickView(this); });
+    m_commands.setHandler(ItemName("MnuFloat", 7), [this] {
+        if (chart::displayScreens().currentScreen())
+            FrmFloatStyleSheets::ShowStyleSheets(this);
+    });
+    selectStocksHost().EditTextFile = [](const std::string& path, QWidget* parent) {
+        frmNotePad window(parent);
+        window.NotePadFileName = path;
+        window.exec();
+    };
+    // However the data window goes, its item is unticked, "Adjust Data...."
+    // hidden and the pointing mode that fed it ended.
+    frmDataWindow::unloadHook() = [self = QPointer<mdiMainStartup>(this)] {
+        programState().ToolMode = 0;
+        if (!self)
+            return;
+        self->DisplayDataShown = false;
+        if (QAction* item = self->m_commands.action("mnuViewDiplayData"))
+            item->setChecked(false);
+        self->m_menuState.adjustDataShown = false;
+        self->RefreshMenus();
+    };
+}
