@@ -10,10 +10,14 @@
 #include <watch/frmQuickView.h>
 #include <watch/frmSelectStocks.h>
 
+#include <scan/frmScanMarket.h>
+
 #include <chart/DisplayScreens.h>
 #include <chart/frmDataWindow.h>
 
 #include <common/ProgramState.h>
+
+#include <platform/text.h>
 
 #include <QAction>
 #include <QPointer>
@@ -29,6 +33,24 @@ void mdiMainStartup::registerWatchHandlers()
         if (chart::displayScreens().currentScreen())
             FrmFloatStyleSheets::ShowStyleSheets(this);
     });
+    // The scanner's "New &Selection": selection lists (".tqs"); what the
+    // close button hands back becomes the scanner's list, and a window
+    // closed any other way leaves the scanner's list alone.
+    ScannerWindows::scannerLinks().ShowSelectStocks = [](QWidget* parent) {
+        auto& handOver = SelectionLists::selectionHandOver();
+        handOver.SelectionEditList.clear();
+        handOver.SelectionEditCount = 0;
+        handOver.HandedBack = false;
+        const bool shown = frmSelectStocks::ShowSelectStocks(0, parent);
+        if (shown && handOver.HandedBack) {
+            auto& selection = ScannerWindows::instrumentSelection();
+            selection.clear();
+            for (const auto& entry : handOver.SelectionEditList)
+                selection.push_back({entry.FileName, platform::text::trim(entry.Market)});
+        }
+        handOver.SelectionEditList.clear();
+        handOver.SelectionEditCount = 0;
+    };
     selectStocksHost().EditTextFile = [](const std::string& path, QWidget* parent) {
         frmNotePad window(parent);
         window.NotePadFileName = path;

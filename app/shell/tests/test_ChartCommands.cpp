@@ -22,6 +22,10 @@
 #include <watch/FrmFloatStyleSheets.h>
 #include <watch/frmQuickView.h>
 #include <watch/frmSelectStocks.h>
+
+#include <scan/frmScanMarket.h>
+
+#include <QTimer>
 #include <watch/frmAlarmMngr.h>
 
 #include <chart/StyleSheets.h>
@@ -638,4 +642,21 @@ TEST_F(ChartCommandsTest, TheStyleSheetPickerReplacesTheChartsIndicators)
         frmSelectStocks::openWindow()->close();
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // The market scanner's "New &Selection" takes what the close button
+    // hands back.
+    ScannerWindows::instrumentSelection().clear();
+    int16_t shownMode = -1;
+    QTimer::singleShot(0, [&shownMode] {
+        if (auto* select = frmSelectStocks::openWindow()) {
+            shownMode = select->mode();
+            select->addSelected("BHP.EOD", 1);
+            select->btnClose_MouseUp();
+        }
+    });
+    ASSERT_TRUE(ScannerWindows::scannerLinks().ShowSelectStocks);
+    ScannerWindows::scannerLinks().ShowSelectStocks(&window());
+    EXPECT_EQ(shownMode, 0);
+    ASSERT_EQ(ScannerWindows::instrumentSelection().size(), 1u);
+    EXPECT_EQ(ScannerWindows::instrumentSelection()[0].DataFile, "BHP.EOD");
 }

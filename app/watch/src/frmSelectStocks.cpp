@@ -568,6 +568,7 @@ void frmSelectStocks::btnClose_MouseUp()
     for (const auto& [name, folder] : entries)
         handOver.SelectionEditList.push_back({name, table.Rows[std::size_t(folder)].Code});
     handOver.SelectionEditCount = int32_t(entries.size());
+    handOver.HandedBack = true;
     if (!entries.empty())
         programState().CurrentDataPath = m_fileFolder;
     close();

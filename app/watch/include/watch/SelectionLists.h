@@ -69,6 +69,9 @@ struct SelectionHandOver {
     // How the window is opened: 0 the market scanner (selection lists), 1 the
     // quick view's Edit (modal), 2 the company search, 3 the list builder.
     int16_t SelectStocksMode = 0;
+    // Set when the window's close button handed the list back; an opener
+    // clears it before showing the window.
+    bool HandedBack = false;
 };
 SelectionHandOver& selectionHandOver();
 
