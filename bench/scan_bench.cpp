@@ -132,6 +132,7 @@ void PlainScan(benchmark::State& state)
         paths.push_back((fs::path(market().data()) / name).string());
     std::vector<PriceBar> bars(static_cast<std::size_t>(lookBack));
     int passed = 0;
+    double plainTotal = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         passed = 0;
@@ -141,9 +142,10 @@ void PlainScan(benchmark::State& state)
             const int n = plaineod::readLastRecords(path.c_str(), lookBack, bars.data(), true);
             passed += plainTests(bars.data(), n) ? 1 : 0;
         }
-        g_plainSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        plainTotal += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         benchmark::DoNotOptimize(passed);
     }
+    g_plainSeconds = state.iterations() > 0 ? plainTotal / double(state.iterations()) : 0;
     state.counters["passed"] = passed;
     state.SetItemsProcessed(state.iterations() * kInstruments);
 }
@@ -167,12 +169,12 @@ void ScanMarket(benchmark::State& state)
         const auto start = std::chrono::steady_clock::now();
         const auto result = Scan::RunScan(setUp, kFormula, std::span<IndicatorSetting>(entries.data(), entries.size()),
                                           steps, observer);
-        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         passed = result.Passed.size();
     }
     state.counters["passed"] = double(passed);
-    if (g_plainSeconds > 0)
-        state.counters["vs_plain"] = seconds / g_plainSeconds;
+    if (g_plainSeconds > 0 && state.iterations() > 0)
+        state.counters["vs_plain"] = seconds / double(state.iterations()) / g_plainSeconds;
     state.SetItemsProcessed(state.iterations() * kInstruments);
 }
 

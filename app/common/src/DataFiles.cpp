@@ -1,5 +1,7 @@
 #include <common/DataFiles.h>
 
+#include <cctype>
+
 #include "EodAccess.h"
 
 #include <common/ChartRequest.h>
@@ -77,18 +79,34 @@ std::string trimmedField(std::string_view text, std::size_t width)
 
 bool IsSafeFileStem(const std::string& text)
 {
-    const std::string name = platform::text::upper(platform::text::trim(text));
-    if (name == "PRN" || name == "AUX" || name == "CON" || name == "NUL")
+    // Only names of three or four characters can be devices; the scans name
+    // thousands of files, so the common case allocates nothing.
+    std::string_view name(text);
+    const auto first = name.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return true;
+    name = name.substr(first, name.find_last_not_of(" \t") - first + 1);
+    if (name.size() != 3 && name.size() != 4)
+        return true;
+    char upper[4];
+    for (std::size_t i = 0; i < name.size(); ++i)
+        upper[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[i])));
+    const std::string_view device(upper, name.size());
+    if (device == "PRN" || device == "AUX" || device == "CON" || device == "NUL")
         return false;
-    const bool numberedDevice = name.size() == 4 && (name.starts_with("LPT") || name.starts_with("COM"))
-                                && name[3] >= '1' && name[3] <= '9';
+    const bool numberedDevice = device.size() == 4 && (device.starts_with("LPT") || device.starts_with("COM"))
+                                && device[3] >= '1' && device[3] <= '9';
     return !numberedDevice;
 }
 
 std::string MakeDataFileName(std::string& symbol, std::string& extension)
 {
-    symbol = platform::text::trim(symbol);
-    extension = platform::text::trim(extension);
+    if (!symbol.empty() && (std::isspace(static_cast<unsigned char>(symbol.front()))
+                            || std::isspace(static_cast<unsigned char>(symbol.back()))))
+        symbol = platform::text::trim(symbol);
+    if (!extension.empty() && (std::isspace(static_cast<unsigned char>(extension.front()))
+                               || std::isspace(static_cast<unsigned char>(extension.back()))))
+        extension = platform::text::trim(extension);
     if (auto dot = symbol.find('.'); dot != std::string::npos)
         symbol.resize(dot);
     // A separator would name a file in another folder ("A/B", "/x") and a

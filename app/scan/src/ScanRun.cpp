@@ -135,11 +135,20 @@ ScanResult RunScan(const ScanSetUp& setUp, const std::string& joinedFormula, std
                 return;
             ChartHeader header;
             header.DataPath = platform::paths::join(setUp.DataFolder, setUp.Files[static_cast<std::size_t>(i)]);
-            if (!DataFileRoutines::ReadDataFileHeader(header.DataPath, true))
-                return;
-            const EodHeader& eod = state.EodHeaderBuffer;
             header.Period = periodFactor;
             header.LoadedBars = static_cast<int16_t>(std::min(lookBack, 32767));
+            // One open a file: the loader reads the header before the bars
+            // and leaves it in EodHeaderBuffer, so the header's tests follow
+            // the load with the same outcome as before it.
+            bars.assign(static_cast<std::size_t>(lookBack) + 2, PriceBar{});
+            const int32_t n = setUp.LoadType == 1 && periodFactor > 1
+                                  ? DataFileRoutines::LoadBarsByCalendarPeriods(bars, header)
+                                  : DataFileRoutines::LoadBarsByRecordRange(bars, header);
+            if (n <= 0)
+                return;
+            const EodHeader& eod = state.EodHeaderBuffer;
+            if (eod.FileVersion != 1)
+                return;
             if (setUp.SectorFilter != 0) {
                 const double sector = number(std::to_string(eod.GICSIndustry) + std::to_string(eod.GICSSector));
                 if (sector != setUp.SectorFilter)
@@ -148,12 +157,6 @@ ScanResult RunScan(const ScanSetUp& setUp, const std::string& joinedFormula, std
             if (!(cutOff == 0 || eod.LastDate >= cutOff))
                 return;
             if (double(lookBack) * periodFactor > eod.RecordCount)
-                return;
-            bars.assign(static_cast<std::size_t>(lookBack) + 2, PriceBar{});
-            const int32_t n = setUp.LoadType == 1 && periodFactor > 1
-                                  ? DataFileRoutines::LoadBarsByCalendarPeriods(bars, header)
-                                  : DataFileRoutines::LoadBarsByRecordRange(bars, header);
-            if (n <= 0)
                 return;
             const PriceBar& last = bars[static_cast<std::size_t>(n)];
             const double upper = number(filters.PriceUpper);

@@ -325,6 +325,9 @@ void frmScanMarket::Form_Load()
 {
     auto& state = programState();
     setWindowTitle(q(state.ProductName + " Market Scanner"));
+    // Charts opened from the results carry the scan's indicators while the
+    // scanner is open.
+    state.ScanIndicatorSwitch = true;
     if (state.DataManagerStarted)
         DataFileRoutines::LoadDataFolders();
     SuppressClicks = true;
@@ -429,6 +432,7 @@ void frmScanMarket::Form_Unload()
         shared.AddOnScansReady = false;
     }
     programState().StyleSheetPosition = static_cast<int16_t>(cmbStyleSheet->currentIndex());
+    programState().ScanIndicatorSwitch = false;
 }
 
 void frmScanMarket::closeEvent(QCloseEvent* event)

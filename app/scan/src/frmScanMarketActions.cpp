@@ -4,6 +4,7 @@
 // (selections, saved selection files, reset).
 
 #include <scan/frmScanBuilder.h>
+#include <scan/frmScanFund.h>
 #include <scan/frmScanMarket.h>
 
 #include <chart/ActiveChartFile.h>
@@ -96,6 +97,7 @@ ScannerLinks& scannerLinks()
             return browse.BrowseFolder();
         };
         made.RunBuilder = [](frmScanBuilder& builder) { return builder.exec() == QDialog::Accepted; };
+        made.ShowFundamentalPicker = [](QWidget* parent) { ShowFundamentalPicker(parent); };
         return made;
     }();
     return links;
@@ -105,6 +107,39 @@ std::vector<SelectedInstrument>& instrumentSelection()
 {
     static std::vector<SelectedInstrument> selection;
     return selection;
+}
+
+void SaveActiveCharts(QWidget* owner, const std::vector<std::string>& names, const std::string& dataFolder,
+                      const std::string& market, float period, const std::string& indicators)
+{
+    const std::string folder = scannerLinks().ChooseFolder
+                                   ? scannerLinks().ChooseFolder(text::trim(programState().CurrentActivePath), owner)
+                                   : std::string();
+    if (folder.empty())
+        return;
+    owner->repaint();
+    QApplication::processEvents();
+    int count = 0;
+    int failed = 0;
+    for (const std::string& listed : names) {
+        const std::string name = text::trim(listed);
+        const std::string code = name.size() > 4 ? name.substr(0, name.size() - 4) : name;
+        const std::string dataFile = platform::paths::resolve(platform::paths::join(dataFolder, name));
+        if (!platform::fileExists(dataFile))
+            continue;
+        if (chart::CreateActiveChartFile(platform::paths::join(folder, code + ".ACT"), code, dataFile, market, period,
+                                         true, indicators))
+            ++count;
+        else
+            ++failed;
+        QApplication::processEvents();
+    }
+    platform::Beep();
+    platform::MsgBox(std::to_string(count) + " Active charts have been saved.", platform::MB_Information,
+                     "Active Charts");
+    // Only what was written is counted above; the rest is said.
+    if (failed > 0)
+        actionError(std::to_string(failed) + " active charts could not be written.", "Active Charts");
 }
 
 } // namespace ScannerWindows
@@ -502,7 +537,6 @@ void frmScanMarket::btnShowCharts_Click()
     const int n = SingleResultMode ? 1 : lstResults->count();
     IndicatorString = "0," + ScanIndicatorList;
     state.ScanIndicatorString = IndicatorString;
-    state.ScanIndicatorSwitch = true;
     auto& play = state.AutoPlay;
     play = AutoPlayHandOver{};
     play.AutoPlayStyleSheet = static_cast<int16_t>(cmbStyleSheet->currentIndex());
@@ -538,37 +572,11 @@ void frmScanMarket::btnActiveChart_Click()
 {
     if (lstResults->count() == 0)
         return;
-    auto& state = programState();
-    std::string folder = scannerLinks().ChooseFolder
-                             ? scannerLinks().ChooseFolder(text::trim(state.CurrentActivePath), this)
-                             : std::string();
-    if (folder.empty())
-        return;
-    repaint();
-    QApplication::processEvents();
-    const std::string source = selectedFolderPath();
-    const std::string market = selectedMarketCode();
-    const float period = chartPeriod(true);
-    int count = 0;
-    int failed = 0;
-    for (int i = 0; i < lstResults->count(); ++i) {
-        const std::string name = text::trim(fromQ(lstResults->item(i)->text()));
-        const std::string code = name.size() > 4 ? name.substr(0, name.size() - 4) : name;
-        const std::string dataFile = platform::paths::resolve(platform::paths::join(source, name));
-        if (!platform::fileExists(dataFile))
-            continue;
-        const std::string target = platform::paths::join(folder, code + ".ACT");
-        if (chart::CreateActiveChartFile(target, code, dataFile, market, period, true, ScanIndicatorList))
-            ++count;
-        else
-            ++failed;
-        QApplication::processEvents();
-    }
-    platform::Beep();
-    platform::MsgBox(std::to_string(count) + " Active charts have been saved.", platform::MB_Information,
-                     "Active Charts");
-    if (failed > 0)
-        actionError(std::to_string(failed) + " active charts could not be written.", "Active Charts");
+    std::vector<std::string> names;
+    for (int i = 0; i < lstResults->count(); ++i)
+        names.push_back(fromQ(lstResults->item(i)->text()));
+    ScannerWindows::SaveActiveCharts(this, names, selectedFolderPath(), selectedMarketCode(), chartPeriod(true),
+                                     ScanIndicatorList);
 }
 
 void frmScanMarket::btnsave_Click()

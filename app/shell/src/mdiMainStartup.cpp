@@ -25,6 +25,7 @@
 #include <signals/frmFloatAutoPlay.h>
 
 #include <watch/frmAlarmMngr.h>
+#include <scan/frmScanFund.h>
 #include <scan/frmScanMarket.h>
 #include <portfolio/frmPortfolioMainStartup.h>
 
@@ -353,6 +354,14 @@ void mdiMainStartup::registerHandlers()
         m_commands.setHandler(ItemName("mnuServices", index), [this, index] { mnuServices_Click(index); });
     m_commands.setHandler("mnuMktAlarmView", [this] { mnuMktAlarmView_Click(); });
     m_commands.setHandler("MnuScans(7)", [this] { MnuScans_Click(7); });
+    m_commands.setHandler("mnuFund(2)", [this] {
+        const bool wasOpen = frmScanFund::openWindow() != nullptr;
+        frmScanFund* window = ScannerWindows::ShowFundamentalScanner(this);
+        WindowOpenFlags[kFundamentalScannerWindow] = true;
+        if (!wasOpen)
+            connect(window, &QObject::destroyed, this,
+                    [this] { WindowOpenFlags[kFundamentalScannerWindow] = false; });
+    });
     m_commands.setHandler("mnuFund(1)", [this] { frmFundamental4::ShowFromMenu(this); });
     m_commands.setHandler("mnuPortShowPortfolio", [this] { mnuPortShowPortfolio_Click(); });
     portfolioWindow.IsOpen = [] { return PortfolioWindow::IsOpen(); };

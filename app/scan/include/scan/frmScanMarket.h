@@ -206,4 +206,10 @@ struct SelectedInstrument {
     std::string Market;
 };
 std::vector<SelectedInstrument>& instrumentSelection();
+
+// Writes an active chart for each listed data file ("BHP.EOD") that exists
+// in dataFolder into a folder the user picks, then says how many were
+// saved (and how many could not be written).
+void SaveActiveCharts(QWidget* owner, const std::vector<std::string>& names, const std::string& dataFolder,
+                      const std::string& market, float period, const std::string& indicators);
 } // namespace ScannerWindows

@@ -152,6 +152,7 @@ public:
     static constexpr int kAlarmManagerWindow = 0;
     static constexpr int kPortfolioWindow = 1;
     static constexpr int kMarketScannerWindow = 5;
+    static constexpr int kFundamentalScannerWindow = 10;
 
     // The chart tab bar: rebuilds the tabs from the chart windows in use
     // and marks the current chart's tab; marks the current chart's tab;
