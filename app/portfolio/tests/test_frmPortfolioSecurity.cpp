@@ -277,6 +277,44 @@ TEST_F(SecurityWindowTest, TheNoteButtonNeedsTheNotesDatabase)
     EXPECT_EQ(box.messages()[0].title, "Database error");
 }
 
+TEST_F(SecurityWindowTest, ExitingTheHoldingSellsEveryOpenParcelAndRefusesFewerUnits)
+{
+    tqtest::ScriptedMessageBox box;
+    makeTransactionPortfolio(holdings(), {{.pSerial = 1, .units = 750, .netProceeds = 3000},
+                                          {.pSerial = 2, .purchased = 44100, .units = 250, .netProceeds = 1200}});
+    ini("Last Portfolio", "TEST.TWP");
+    m_main.reset(new frmPortfolioMainStartup());
+    m_main->setAttribute(Qt::WA_DeleteOnClose, false);
+    auto& window = loadSecurity();
+    answerDialog([](TransactionEntry& e) { e.NumOfUnits = 900; });
+    box.answer(platform::IDOK);
+    window.picButtonBar_MouseDown(87);
+    EXPECT_EQ(seen().back().NumOfUnits, 1000) << "the whole holding is offered";
+    EXPECT_EQ(seen().back().DateOfPurchase, 44100) << "the latest open purchase";
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].text,
+              "The whole holding of 1000 units is sold here. To sell fewer units, exit the parcel they come from.");
+    EXPECT_EQ(box.messages()[0].title, "Exit error");
+    EXPECT_EQ(rowsOf().size(), 2u) << "nothing written";
+
+    answerDialog([](TransactionEntry& e) {
+        e.UnitPrice = money(5);
+        e.CostOFUnits = money(5000);
+        e.Brokerage = money(40);
+        e.GST = money(4);
+        e.NetProceeds = money(4956);
+    });
+    window.picButtonBar_MouseDown(87);
+    EXPECT_EQ(modes().back(), PortfolioRoutines::kExitHolding);
+    EXPECT_EQ(rowsOf().size(), 4u);
+    EXPECT_EQ(text(window.labCurrentHolding), "0");
+    EXPECT_EQ(window.cell(1, 5), "10.00");
+    EXPECT_EQ(window.cell(3, 5), "30.00");
+    EXPECT_EQ(window.cell(3, 6), "3.00");
+    modes().clear();
+    seen().clear();
+}
+
 TEST_F(SecurityWindowTest, TheAdjustmentToolBoxChecksItsEntriesThenReprices)
 {
     tqtest::ScriptedMessageBox box;

@@ -69,7 +69,7 @@ struct TransactionEntry {
     std::string TransactionNum;  // 20
     std::string SRN;             // 20
     std::string HIN;             // 20
-    int16_t TradeAt = 0;         // 0 on margin, 1 at full value
+    int16_t TradeAt = 0;         // 0 entered at full value, 1 on margin
     float OutlayMargin = 100;    // percent of the full value
     Currency OutlayAmount;
     Currency OutlayCosts;
