@@ -28,6 +28,7 @@ set(TQ_UNITY_SEPARATE
 set(TQ_UNITY_OFF
   tqchart tqchart_tests
   tqindicatorsettings tqindicatorsettings_tests
+  tqfundamentals tqfundamentals_tests
 )
 if(TQ_UNITY)
   foreach(target IN LISTS TQ_UNITY_OFF)

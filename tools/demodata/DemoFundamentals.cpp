@@ -266,9 +266,11 @@ private:
         return {};
     }
 
-    // An interim dividend each February and a final each August from the
-    // first year of prices, the yield at the price of the day; the next
-    // one is announced when its ex date is less than a month away.
+    // An interim dividend each year and a final six months later from the
+    // first year of prices, the yield at the price of the day; the months
+    // differ from company to company (January and July to June and
+    // December) so that every month has dividends to expect. The next one
+    // is announced when its ex date is less than a month away.
     std::string addDividends(const Company& company, double yield, double franking, bool cycleRows,
                              double& lastYearTotal)
     {
@@ -276,10 +278,14 @@ private:
         const int lastYear = DateFunctions::SplitDate(m_lastDay).year;
         const int interimDay = m_random.whole(12, 26);
         const int finalDay = m_random.whole(12, 26);
+        int codeSum = 0;
+        for (unsigned char c : company.code)
+            codeSum += c;
+        const int interimMonth = 1 + codeSum % 6;
         for (int year = firstYear; year <= lastYear + 1; ++year) {
             for (int half = 0; half < 2; ++half) {
-                int32_t ex = weekdayFrom(DateFunctions::MakeDate(year, half == 0 ? 2 : 8, half == 0 ? interimDay
-                                                                                                 : finalDay));
+                int32_t ex = weekdayFrom(DateFunctions::MakeDate(year, interimMonth + half * 6,
+                                                                 half == 0 ? interimDay : finalDay));
                 if (ex < company.firstDate + 30 || ex > m_lastDay + 30)
                     continue;
                 int32_t priceDate = std::min(ex, m_lastDay);
@@ -303,7 +309,7 @@ private:
             }
         }
         if (cycleRows)
-            for (int month : {2, 8}) {
+            for (int month : {interimMonth, interimMonth + 6}) {
                 auto added = m_dividends.execute(
                     "INSERT INTO tblDividendCycle (Symbol, Market, DivMonth) VALUES (?, ?, ?)",
                     {company.code, "ASX", month});

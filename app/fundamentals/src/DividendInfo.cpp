@@ -176,6 +176,7 @@ int16_t GetDividendHistory(const std::string& symbol, DividendHistory& history)
         history = DividendHistory{};
         return 0;
     }
+    history.PaymentsPerYear = paymentsPerYear;
     history.CalendarEstimate = threeYearEstimate(history.CalendarTotals, history.LatestCalendarYear, paymentsPerYear);
     history.FinancialEstimate =
         threeYearEstimate(history.FinancialTotals, history.LatestFinancialYear, paymentsPerYear);
@@ -300,10 +301,12 @@ bool GetLatestHistoryFigures(const std::string& symbol, double& p30June, double&
                              double& peg, double& dte)
 {
     auto& database = DataBaseDef::sharedDatabases().FundamentalDatabase;
-    auto rows = database.openRecordset("Select * From tblHistoryNew Where Symbol = ? Order by Year ASC", {symbol});
+    // The latest year alone: the newest row of the code.
+    auto rows = database.openRecordset(
+        "Select P30June, EPS, EarnGrowth, PEG, DtE From tblHistoryNew Where Symbol = ? Order by Year DESC LIMIT 1",
+        {symbol});
     if (!rows || rows->eof())
         return false;
-    rows->moveLast();
     p30June = rows->field("P30June").toDouble();
     eps = rows->field("EPS").toDouble();
     earnGrowth = rows->field("EarnGrowth").toDouble();

@@ -4,6 +4,7 @@
 
 #include <fundamentals/frmDivDetail.h>
 #include <fundamentals/frmFloatChart.h>
+#include <fundamentals/frmFundamentalHistoryUpdate.h>
 
 #include <chart/DisplayScreens.h>
 #include <chart/DrawingFunctions.h>
@@ -523,11 +524,23 @@ void frmFundamental4::buildOfficialPanel()
     at(btnImportGICS, 180, 5745, 2400, 375);
     btnGICSViewFiles = new QPushButton("Build Sector View Files");
     at(btnGICSViewFiles, 2700, 5745, 2400, 375);
-    // The imports, the view and price files and the history window are not
-    // part of this window yet.
-    for (QPushButton* button : {btnImportNewDiv, btnPriceAsAt, btnUpdateHistory, btnImportIndexMember,
-                                btnBuildIndexView, btnImportGICS, btnGICSViewFiles})
-        button->setEnabled(false);
+    connect(btnUpdateHistory, &QPushButton::clicked, this, [this] {
+        const bool fromCaller =
+            CallerId >= CompanyWindowCaller::FundamentalScan && CallerId <= CompanyWindowCaller::SelectStocks;
+        frmFundamentalHistoryUpdate history(fromCaller ? SelectedCode : activeChartCode(), this);
+        history.exec();
+    });
+    connect(btnImportNewDiv, &QPushButton::clicked, this, [this] { btnImportNewDiv_Click(); });
+    connect(btnImportGICS, &QPushButton::clicked, this, [this] { btnImportGICS_Click(); });
+    connect(btnImportIndexMember, &QPushButton::clicked, this, [this] { btnImportIndexMember_Click(); });
+    connect(btnBuildIndexView, &QPushButton::clicked, this, [this] { btnBuildIndexView_Click(); });
+    connect(btnGICSViewFiles, &QPushButton::clicked, this, [this] { btnGICSViewFiles_Click(); });
+    connect(btnPriceAsAt, &QPushButton::clicked, this, [this] { btnPriceAsAt_Click(); });
+    WaitForDivReply = [this] {
+        QPointer<frmFundamental4> alive(this);
+        while (alive && DivImportAction == 0)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    };
     connect(btnNextDiv, &QPushButton::clicked, this, [this] { btnNextDiv_Click(); });
     connect(btnCancalDiv, &QPushButton::clicked, this, [this] { btnCancalDiv_Click(); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancel_Click(); });
@@ -892,6 +905,8 @@ void frmFundamental4::paintEvent(QPaintEvent* event)
 
 void frmFundamental4::closeEvent(QCloseEvent* event)
 {
+    // An import waiting for the operator ends as by its Cancel button.
+    DivImportAction = 2;
     frmFloatChart::unload();
     if (openCompanyWindow() == this)
         openCompanyWindow() = nullptr;

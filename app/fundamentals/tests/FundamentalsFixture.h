@@ -11,6 +11,10 @@
 
 #include <eod_fixture.h>
 
+#include <QPixmap>
+#include <QWidget>
+
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -119,6 +123,16 @@ protected:
         EXPECT_TRUE(platform::writeFileAtomic(
             path, tqmain::fixture::fileBytes(tqmain::fixture::headerFor(bars, name.substr(0, 3)), bars)));
         return path;
+    }
+
+    // Saves a picture of the window when TQT_SHOT_DIR names a folder.
+    static void savePicture(QWidget& window, const std::string& name)
+    {
+        window.adjustSize();
+        const QPixmap picture = window.grab();
+        EXPECT_FALSE(picture.isNull());
+        if (const char* folder = std::getenv("TQT_SHOT_DIR"))
+            picture.save(QString::fromStdString(platform::paths::join(folder, name)));
     }
 
     std::string logText() const

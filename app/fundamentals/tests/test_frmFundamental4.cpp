@@ -288,7 +288,8 @@ TEST_F(CompanyWindowTest, TheOfficialUsePanelAndTheNextDividendDate)
                       Qt::NoModifier);
     QCoreApplication::sendEvent(window.Image1, &press);
     EXPECT_TRUE(window.picImportDiv->isVisible());
-    EXPECT_FALSE(window.btnImportNewDiv->isEnabled()) << "the imports are not part of this window";
+    EXPECT_TRUE(window.btnImportNewDiv->isEnabled());
+    EXPECT_TRUE(window.btnUpdateHistory->isEnabled());
     save(window, "company-window-official-panel.png");
     QCoreApplication::sendEvent(window.Image1, &press);
     EXPECT_FALSE(window.picImportDiv->isVisible());

@@ -12,9 +12,13 @@
 #include <shell/StartUp.h>
 #include <shell/frmAbout.h>
 #include <shell/frmNotePad.h>
+#include <shell/TrainingDefaults.h>
 #include <shell/frmTute.h>
 
+#include <fundamentals/frmDivReport.h>
+#include <fundamentals/frmFundamental1.h>
 #include <fundamentals/frmFundamental4.h>
+#include <fundamentals/frmRecommendation.h>
 
 #include <chart/DisplayScreens.h>
 #include <chart/frmDisplayScreen.h>
@@ -39,11 +43,13 @@
 #include <common/ProgramState.h>
 #include <common/RecentFiles.h>
 #include <common/ToolBarFunctions.h>
+#include <common/WebFunctions.h>
 
 #include <platform/files.h>
 #include <platform/msgbox.h>
 #include <platform/paths.h>
 #include <platform/qt/ddeitem.h>
+#include <platform/shell.h>
 #include <platform/text.h>
 #include <platform/twips.h>
 
@@ -52,6 +58,7 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -75,6 +82,8 @@ constexpr int kIndicatorToolBarWidth = 42;
 constexpr int32_t kCloseQuestion = 200011000;
 // Message 1026, shown only.
 constexpr int32_t kNoChangeList = 200001026;
+constexpr int32_t kOnLineSupportProblem = 200001022;
+constexpr int32_t kBackupMissing = 200001009;
 // Message 1016, shown only: "File ... can not be found.".
 constexpr int32_t kFileNotFound = 200001016;
 
@@ -350,7 +359,7 @@ void mdiMainStartup::registerHandlers()
     m_commands.setHandler("mnuCascade", [this] { mdiArea->cascadeSubWindows(); });
     for (int index : {0, 1})
         m_commands.setHandler(ItemName("mnuTileCharts", index), [this, index] { mnuTileCharts_Click(index); });
-    for (int index : {5, 11, 12})
+    for (int index : {0, 1, 3, 4, 5, 7, 9, 11, 12})
         m_commands.setHandler(ItemName("mnuServices", index), [this, index] { mnuServices_Click(index); });
     m_commands.setHandler("mnuMktAlarmView", [this] { mnuMktAlarmView_Click(); });
     m_commands.setHandler("MnuScans(7)", [this] { MnuScans_Click(7); });
@@ -362,7 +371,11 @@ void mdiMainStartup::registerHandlers()
             connect(window, &QObject::destroyed, this,
                     [this] { WindowOpenFlags[kFundamentalScannerWindow] = false; });
     });
+    m_commands.setHandler("mnuFund(0)", [this] { frmFundamental1::ShowFromMenu(this); });
     m_commands.setHandler("mnuFund(1)", [this] { frmFundamental4::ShowFromMenu(this); });
+    m_commands.setHandler("mnuFund(3)", [this] { frmDivReport::ShowFromMenu(this); });
+    m_commands.setHandler("mnuMktViewAna", [this] { frmRecommendation::ShowFromMenu(this); });
+    m_commands.setHandler("mnuServicesSetTrainingDefaults", [] { TrainingDefaults::Run(); });
     m_commands.setHandler("mnuPortShowPortfolio", [this] { mnuPortShowPortfolio_Click(); });
     portfolioWindow.IsOpen = [] { return PortfolioWindow::IsOpen(); };
     portfolioWindow.Unload = [] { PortfolioWindow::Unload(); };
@@ -750,6 +763,47 @@ void mdiMainStartup::mnuServices_Click(int index)
 {
     auto& state = programState();
     switch (index) {
+    case 0:
+    case 1: {
+        // 200 01 1018: the catalogue's message, asking for the reply.
+        const int32_t question = index == 0 ? 200011018 : 200011020;
+        if (MessageCatalogue::DisplayMessage(question, platform::MB_OKCancel, state.ProductName + " eStore") !=
+            platform::IDOK)
+            break;
+        const std::string address = WebFunctions::GetURL(index == 0 ? 1 : 2);
+        if (!address.empty())
+            WebFunctions::OpenURL(address, index == 0 ? "There is a problem accessing the Brindle Markets web site. Try "
+                                                        "logging onto the internet manually."
+                                                      : "There is a problem accessing the eStore web site. Try logging "
+                                                        "onto the internet manually.");
+        break;
+    }
+    case 3:
+        // The window in front opens the help on its F1 key.
+        if (QWidget* target = QApplication::activeWindow() ? QApplication::activeWindow() : this) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+            QApplication::sendEvent(target, &press);
+        }
+        break;
+    case 4: {
+        const std::string support =
+            platform::paths::resolve(platform::paths::join({state.ProgramFolder, "Common", "TQOnLineSupport.exe"}));
+        if (!platform::fileExists(support))
+            break;
+        if (!platform::startProgram(support, {}))
+            MessageCatalogue::DisplayMessage(kOnLineSupportProblem, platform::MB_Critical);
+        break;
+    }
+    case 7:
+        WebFunctions::OfferProgramUpgrade();
+        break;
+    case 9: {
+        const std::string backup =
+            platform::paths::resolve(platform::paths::join({state.ProgramFolder, "TQ-Backup.exe"}));
+        if (!platform::fileExists(backup) || !platform::startProgram(backup, {}))
+            MessageCatalogue::DisplayMessage(kBackupMissing, platform::MB_Critical);
+        break;
+    }
     case 5: {
         const QString caption = m_commands.action(ItemName("mnuServices", 5))->text();
         if (caption.left(2).toUpper() == "IN") {

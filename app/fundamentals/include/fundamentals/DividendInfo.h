@@ -54,6 +54,8 @@ struct DividendHistory {
     // with the latest; 0 when those years hold no dividend.
     float CalendarEstimate = 0;
     float FinancialEstimate = 0;
+    // The payments a year of the code's dividend cycle (GetDividendCycle).
+    int16_t PaymentsPerYear = 0;
 };
 
 // The two-digit calendar and financial years of a date; -1 for a year that

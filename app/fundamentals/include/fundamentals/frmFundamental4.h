@@ -88,6 +88,17 @@ public:
     void btnNextDiv_Click();
     void btnCancalDiv_Click();
     void btnCancel_Click();
+    // The official-use commands.
+    void btnImportNewDiv_Click();
+    void btnImportGICS_Click();
+    void btnImportIndexMember_Click();
+    void btnBuildIndexView_Click();
+    void btnGICSViewFiles_Click();
+    void btnPriceAsAt_Click();
+    // Waits until the operator answers the dividend under review
+    // (DivImportAction no longer 0) while the window stays usable; a test
+    // puts its own answer in place.
+    std::function<void()> WaitForDivReply;
     void Image1_Click();
     void btnNextDivDate_Click();
     void txtWebURL_DblClick();

@@ -1,0 +1,449 @@
+// The fundamental history window and what it does to the databases.
+#include "FundamentalsFixture.h"
+
+#include <fundamentals/HistoryMaintenance.h>
+#include <fundamentals/frmFundamentalHistoryUpdate.h>
+
+#include <common/DataFiles.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTableWidget>
+
+using platform::db::Value;
+namespace HM = HistoryMaintenance;
+
+namespace {
+
+class HistoryTest : public FundamentalsTest {
+protected:
+    HistoryTest()
+    {
+        auto& state = programState();
+        state.TodaySerial = day(2026, 3, 16);
+        state.SectorTable.Entries = {{0, "Unknown"}, {15, "Materials"}, {40, "Financials"}};
+        state.SectorTable.Count = 3;
+        state.IndustryGroupTable.Entries = {{0, "Unknown"}, {-1, "None"}, {1510, "Materials"}, {4010, "Banks"}};
+        state.IndustryGroupTable.Count = 4;
+        state.UnsavedChangesFlag = false;
+    }
+
+    // ANZ and BHP; BHP with nine years of history, 2000 to 2008.
+    void makeMarket()
+    {
+        makeDatabases();
+        addCompany({{"Symbol", "ANZ"}, {"Market", "ASX"}, {"CompanyName", "ANZ Bank"}, {"Country", "Australia"}});
+        addCompany({{"Symbol", "BHP"},
+                    {"Market", "ASX"},
+                    {"CompanyName", "BHP Billiton"},
+                    {"Country", "Australia"},
+                    {"MemberIndex", "1,3,8"},
+                    {"GICSSector", 65},
+                    {"GICSIndustry", 10},
+                    {"SharesOnIssue", 1000.0}});
+        for (int year = 2000; year <= 2008; ++year)
+            addHistoryYear("BHP", year,
+                           {{"CurAsset", 2500000.0},
+                            {"Rounding", year == 2008 ? 1 : 1000},
+                            {"PriceGrowth", 0.1234},
+                            {"EPS", 0.5},
+                            {"PVB", 12.5}});
+        addDividend("BHP", 20, day(2008, 3, 1), day(2008, 3, 20));
+        addCycleMonth("BHP", 3);
+        addCycleMonth("BHP", 9);
+    }
+
+    std::string cell(const frmFundamentalHistoryUpdate& window, int row, int column)
+    {
+        return window.Grid.cell(row, column);
+    }
+    int64_t count(const std::string& name, const std::string& sql, const platform::db::Params& params = {})
+    {
+        auto database = open(common(name));
+        return rowCount(database, sql, params);
+    }
+};
+
+TEST_F(HistoryTest, ShowsTheCallersCompanyWithItsNewestSixYears)
+{
+    makeMarket();
+    frmFundamentalHistoryUpdate window("bhp");
+    EXPECT_EQ(window.windowTitle().toStdString(), "Company Fundamental Information");
+    EXPECT_EQ(window.cmbAvailableCodes->currentText().toStdString(), "BHP (BHP Billiton)");
+    EXPECT_EQ(window.CurrentSymbol, "BHP");
+    EXPECT_EQ(window.LatestYear, 2008);
+    EXPECT_EQ(cell(window, 0, 1), "2003");
+    EXPECT_EQ(cell(window, 0, 6), "2008");
+    EXPECT_EQ(cell(window, 10, 1), "2500.00");
+    EXPECT_EQ(cell(window, 10, 6), "2.50");
+    EXPECT_EQ(cell(window, 2, 1), "12.34");
+    EXPECT_EQ(cell(window, 6, 1), "0.50");
+    EXPECT_EQ(cell(window, 4, 1), "12.50");
+    EXPECT_EQ(cell(window, 5, 1), "NA");
+    EXPECT_EQ(cell(window, 24, 0), "Period Ending");
+    EXPECT_NE(window.HistoryIDs[1], 0);
+    EXPECT_TRUE(window.chkMemberInx[1]->isChecked());
+    EXPECT_FALSE(window.chkMemberInx[2]->isChecked());
+    EXPECT_TRUE(window.chkMemberInx[3]->isChecked());
+    EXPECT_TRUE(window.chkMemberInx[8]->isChecked());
+    EXPECT_EQ(window.cmbGICSIndustry->currentData().toInt(), 4010);
+    EXPECT_EQ(window.txtDivCycle->text().toStdString(), "Mar, Sep");
+    EXPECT_EQ(window.txtYTDDateRange->text().toStdString(), "01-Jan-2026 to 31-Dec-2026");
+    savePicture(window, "fundamental-history.png");
+
+    frmFundamentalHistoryUpdate first("XYZ");
+    EXPECT_EQ(first.CurrentSymbol, "ANZ");
+    EXPECT_EQ(first.Grid.cell(0, 1), "2000");
+    EXPECT_EQ(first.Grid.cell(1, 1), "NA");
+}
+
+TEST(MoneyDivisors, FollowTheRounding)
+{
+    const std::vector<std::pair<Value, double>> cases = {{Value(), 1},        {Value(0), 1},      {Value(1000), 1000},
+                                                         {Value(10000), 100}, {Value(100000), 10}, {Value(1000000), 1},
+                                                         {Value(1), 1000000}};
+    for (const auto& [rounding, divisor] : cases)
+        EXPECT_EQ(HM::MoneyDivisor(rounding), divisor) << rounding.toText();
+}
+
+TEST_F(HistoryTest, AnOlderDatabaseShowsTheOldLayoutWithComputedRows)
+{
+    makeDatabases(false);
+    addCompany({{"Symbol", "OLD"}, {"CompanyName", "Old Co"}, {"SharesOnIssue", 2000000.0}});
+    // Start year 2020: item k of year column c at position 4 + 6k + c - 1.
+    std::string names = "Symbol, StartYr, Rounding_05";
+    std::string marks = "?, ?, ?";
+    platform::db::Params values{"OLD", 2020, 1000};
+    const auto& table = FundamentalTables::OlderHistoryTable();
+    for (int item = 0; item < 15; ++item)
+        for (int column = 1; column <= 6; ++column) {
+            names += ", " + table.columns[static_cast<std::size_t>(4 + item * 6 + column - 1)].name;
+            marks += ", ?";
+            double value = 0;
+            if (item == 1)
+                value = 20.0 * column; // EPS in cents
+            if (item == 4)
+                value = 1000000;       // liquidity, thousands
+            if (item == 7)
+                value = 50;            // total dividend, cents
+            if (item == 9)
+                value = 2500000;       // total assets, thousands
+            values.push_back(value);
+        }
+    execute("Fundamental.MDB", "INSERT INTO tblHistory (" + names + ") VALUES (" + marks + ")", values);
+    writePriceFile("OLD.EOD", day(2019, 1, 1), day(2026, 3, 13), 4.0f);
+    programState().TodaySerial = day(2026, 12, 12);
+
+    frmFundamentalHistoryUpdate window("OLD");
+    ASSERT_TRUE(window.Grid.OldLayout);
+    EXPECT_EQ(cell(window, 0, 1), "2020");
+    EXPECT_EQ(cell(window, 2, 1), "0.200");
+    EXPECT_EQ(cell(window, 18, 1), "4.00");
+    EXPECT_EQ(cell(window, 4, 1), "20.00");  // 4.00 / 0.20
+    EXPECT_EQ(cell(window, 4, 6), "0.00");
+    EXPECT_EQ(cell(window, 3, 1), "-");
+    EXPECT_EQ(cell(window, 3, 2), "100.00"); // 0.40 after 0.20
+    EXPECT_EQ(cell(window, 8, 1), "1250.00"); // 50 / 4.00 x 100
+    EXPECT_EQ(cell(window, 12, 1), "2500.0");
+    EXPECT_EQ(cell(window, 7, 1), "500.000"); // 1000 x 1000 / (2000000 / 1000)
+    EXPECT_EQ(cell(window, 19, 2), "0.00");
+    savePicture(window, "fundamental-history-old.png");
+}
+
+TEST_F(HistoryTest, TheColumnEditorAndSaveWriteSixRows)
+{
+    makeMarket();
+    frmFundamentalHistoryUpdate window("BHP");
+    window.grdFundInfo_Pick(0, 6);
+    EXPECT_EQ(window.txtVEdit[0]->text().toStdString(), "2008");
+    EXPECT_EQ(window.SelectedGridColumn, 6);
+    window.txtVEdit[2]->setText("5.00");
+    window.txtVEdit[7]->setText("-5");
+    window.txtVEdit[10]->setText("12.5");
+    // Leaving the earnings box works out earnings / price.
+    window.txtVEdit[1]->setText("12.00");
+    window.txtVEdit[6]->setText("1.20");
+    window.txtVEdit_LostFocus(6);
+    EXPECT_EQ(window.txtVEdit[5]->text().toStdString(), "0.10");
+
+    // Saving with an edit still open refuses.
+    {
+        tqtest::ScriptedMessageBox box;
+        box.answer(platform::IDOK);
+        window.btnSaveChanges_Click();
+        ASSERT_EQ(box.messages().size(), 1u);
+        EXPECT_EQ(box.messages()[0].text, "You must complete the edit fields before 'Saving Changes'");
+    }
+    window.txtVEdit_Click(0);
+    EXPECT_EQ(window.Grid.cell(2, 6), "5.00");
+    EXPECT_TRUE(programState().UnsavedChangesFlag);
+    window.btnSaveChanges_Click();
+    EXPECT_FALSE(programState().UnsavedChangesFlag);
+
+    auto database = open(common("Fundamental.MDB"));
+    auto rows = database.openRecordset("SELECT * FROM tblHistoryNew WHERE Symbol = 'BHP' ORDER BY Year");
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->recordCount(), 6);
+    EXPECT_EQ(rows->field("Year").toInt(), 2003);
+    rows->moveLast();
+    EXPECT_EQ(rows->field("Year").toInt(), 2008);
+    EXPECT_EQ(rows->field("Rounding").toInt(), 1000000);
+    EXPECT_EQ(rows->field("Market").toText(), "ASX");
+    EXPECT_EQ(rows->field("PeriodEnding").toInt(), 300608);
+    EXPECT_DOUBLE_EQ(rows->field("PriceGrowth").toDouble(), 0.05);
+    EXPECT_DOUBLE_EQ(rows->field("EarnGrowth").toDouble(), -0.05);
+    EXPECT_DOUBLE_EQ(rows->field("CurAsset").toDouble(), 12.5);
+    EXPECT_DOUBLE_EQ(rows->field("NumShare").toDouble(), 1000);
+    // The company row was saved too, its member boxes as a list.
+    EXPECT_EQ(count("Fundamental.MDB", "SELECT * FROM tblFundamental WHERE MemberIndex = '1,3,8' AND PERatio = 0"), 1);
+    EXPECT_EQ(count("TQDividend.MDB", "SELECT * FROM tblDividendCycle WHERE Symbol = 'BHP'"), 2);
+}
+
+TEST_F(HistoryTest, RollingInMovesTheYearsAndASecondRollInIsRefused)
+{
+    makeMarket();
+    frmFundamentalHistoryUpdate window("BHP");
+    const std::string year2004 = window.Grid.cell(10, 2);
+    window.btnRollInYear_Click();
+    EXPECT_EQ(window.Grid.cell(0, 1), "2004");
+    EXPECT_EQ(window.Grid.cell(0, 6), "2009");
+    EXPECT_EQ(window.Grid.cell(10, 1), year2004);
+    EXPECT_EQ(window.Grid.cell(10, 6), "0");
+    EXPECT_EQ(window.txtYTDDateRange->text().toStdString(), "01-Jan-2009 to 31-Dec-2009");
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDOK);
+    window.btnRollInYear_Click();
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].text, "Save Changes current before adding a new year");
+    EXPECT_EQ(box.messages()[0].title, "Save Changes");
+    EXPECT_EQ(window.Grid.cell(0, 6), "2009");
+    programState().UnsavedChangesFlag = false;
+}
+
+TEST_F(HistoryTest, RenameMovesEveryTableAndDeleteRemovesThem)
+{
+    makeMarket();
+    DataBaseDef::OpenFundamentalDatabase(0);
+    DataBaseDef::OpenDividendDatabase();
+    auto& shared = DataBaseDef::sharedDatabases();
+    ASSERT_TRUE(HM::RenameCompany(shared.FundamentalDatabase, shared.DividendDatabase, "BHP", "BHQ"));
+    EXPECT_EQ(count("Fundamental.MDB", "SELECT * FROM tblFundamental WHERE Symbol = 'BHQ'"), 1);
+    EXPECT_EQ(count("Fundamental.MDB", "SELECT * FROM tblHistoryNew WHERE Symbol = 'BHQ'"), 9);
+    EXPECT_EQ(count("TQDividend.MDB", "SELECT * FROM tblDividends WHERE Symbol = 'BHQ'"), 1);
+    EXPECT_EQ(count("TQDividend.MDB", "SELECT * FROM tblDividendCycle WHERE Symbol = 'BHQ'"), 2);
+    EXPECT_EQ(count("Fundamental.MDB", "SELECT * FROM tblHistoryNew WHERE Symbol = 'BHP'"), 0);
+
+    auto id = shared.FundamentalDatabase.openRecordset("SELECT ID FROM tblFundamental WHERE Symbol = 'BHQ'");
+    ASSERT_TRUE(id && !id->eof());
+    ASSERT_TRUE(HM::DeleteCompany(shared.FundamentalDatabase, shared.DividendDatabase, id->field("ID").toInt(), "BHQ"));
+    EXPECT_EQ(count("Fundamental.MDB", "SELECT * FROM tblFundamental"), 1);
+    EXPECT_EQ(count("Fundamental.MDB", "SELECT * FROM tblHistoryNew"), 0);
+    EXPECT_EQ(count("TQDividend.MDB", "SELECT * FROM tblDividends"), 0);
+    EXPECT_EQ(count("TQDividend.MDB", "SELECT * FROM tblDividendCycle"), 0);
+}
+
+TEST_F(HistoryTest, TheWindowsRenameAsksForALongEnoughCode)
+{
+    makeMarket();
+    frmFundamentalHistoryUpdate window("BHP");
+    tqtest::ScriptedMessageBox box;
+    box.answerInput(std::string("bh")).answer(platform::IDOK);
+    window.btnRename_Click();
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].text, "All ASX symbols must be at least 3 characters.");
+    EXPECT_EQ(box.messages()[0].title, "Symbol Error");
+}
+
+TEST_F(HistoryTest, TheCalculationDerivesGrowthAndPegFromTheYears)
+{
+    makeDatabases();
+    addCompany({{"Symbol", "EPS"}, {"CompanyName", "Earnings"}, {"Market", "ASX"}, {"Country", "Australia"}});
+    const double eps[] = {0.10, 0.12, 0.12, 0.15, 0.12};
+    for (int i = 0; i < 5; ++i)
+        addHistoryYear("EPS", 2004 + i,
+                       {{"EPS", eps[i]}, {"BookValue", 2.0}, {"Assets", 100.0}, {"Liab", 40.0}, {"CurAsset", 10.0},
+                        {"CurLiab", 4.0}, {"NTAPerS", 1.25}, {"NumShare", 4000000.0}, {"Rounding", 1000000}});
+    // 30 June 2007 is a Saturday: the Friday's close counts.
+    writePriceFile("EPS.EOD", day(2003, 1, 1), day(2009, 12, 31), 1.0f, 0.01f);
+    frmFundamentalHistoryUpdate window("EPS");
+    window.btnCalculate_Click();
+
+    auto database = open(common("Fundamental.MDB"));
+    auto rows = database.openRecordset("SELECT * FROM tblHistoryNew ORDER BY Year");
+    ASSERT_TRUE(rows);
+    const double growth[] = {0, 0.2, 0, 0.25, -0.2};
+    std::vector<double> pe;
+    for (int i = 0; !rows->eof(); rows->moveNext(), ++i) {
+        EXPECT_NEAR(rows->field("EarnGrowth").toDouble(), growth[i], 1e-6) << i;
+        EXPECT_NEAR(rows->field("DtE").toDouble(), 0.4, 1e-12);
+        EXPECT_NEAR(rows->field("Liquidity").toDouble(), 6, 1e-12);
+        EXPECT_NEAR(rows->field("NTA").toDouble(), 5, 1e-12);
+        pe.push_back(rows->field("PERatio").toDouble());
+        EXPECT_NEAR(pe.back(), rows->field("P30June").toDouble() / eps[i], 1e-9);
+    }
+    rows->moveFirst();
+    const double peg[] = {0.01 * pe[0] / 0.2, 0, 0.01 * pe[2] / 0.25, 0.01 * pe[3] / -0.2, 0};
+    for (int i = 0; !rows->eof(); rows->moveNext(), ++i)
+        EXPECT_NEAR(rows->field("PEG").toDouble(), peg[i], 1e-5) << i;
+
+    // The Friday before Saturday 30 June 2007.
+    int32_t friday = day(2007, 6, 29);
+    const float close = DataFileRoutines::ReadCloseOnDate(platform::paths::join(dataFolder(), "EPS.EOD"), friday, false);
+    auto y2007 = database.openRecordset("SELECT P30June FROM tblHistoryNew WHERE Year = 2007");
+    EXPECT_NEAR(y2007->field("P30June").toDouble(), std::round(close * 100) / 100, 1e-6);
+    EXPECT_EQ(window.Grid.cell(7, 3), "20.00");
+}
+
+TEST_F(HistoryTest, MakingFieldsMillionsTwiceChangesNothingMore)
+{
+    makeDatabases();
+    addHistoryYear("AAA", 2008, {{"Rounding", 1000}, {"Assets", 250000.0}, {"Liab", Value()}});
+    addHistoryYear("AAA", 2007, {{"Rounding", 1}, {"Assets", 2500000.0}});
+    addHistoryYear("AAA", 2006, {{"Rounding", 1000000}, {"Assets", 7.0}});
+    DataBaseDef::OpenFundamentalDatabase(0);
+    auto& database = DataBaseDef::sharedDatabases().FundamentalDatabase;
+    ASSERT_TRUE(HM::MakeFieldsMillions(database));
+    ASSERT_TRUE(HM::MakeFieldsMillions(database));
+    auto rows = database.openRecordset("SELECT * FROM tblHistoryNew ORDER BY Year");
+    ASSERT_TRUE(rows);
+    const double assets[] = {7, 2.5, 250};
+    for (int i = 0; !rows->eof(); rows->moveNext(), ++i) {
+        EXPECT_DOUBLE_EQ(rows->field("Assets").toDouble(), assets[i]);
+        EXPECT_EQ(rows->field("Rounding").toInt(), 1000000);
+    }
+    rows->moveLast();
+    EXPECT_TRUE(rows->field("Liab").isNull());
+}
+
+// ---- Imports and expansions ----------------------------------------------------
+
+class HistoryImportTest : public HistoryTest {
+protected:
+    std::string dataFile(const std::string& name, const std::string& content)
+    {
+        const std::string folder = HM::FundamentalDataFolder();
+        platform::paths::createFolders(folder);
+        const std::string path = platform::paths::join(folder, name);
+        EXPECT_TRUE(platform::writeFileAtomic(path, content));
+        return path;
+    }
+};
+
+TEST_F(HistoryImportTest, TheQuarterlyImportFillsThatYearsRow)
+{
+    makeMarket();
+    addHistoryYear("CBA", 2008, {{"BookValue", 9.0}, {"CurAsset", -1.0}});
+    auto line = [](const std::string& code, const std::string& period, double book, double assets, double eps) {
+        return code + ",Period Ending," + period + ",Book Value," + std::to_string(book) + ",Current Assets," +
+               std::to_string(assets) + ",Current Liabilities,500,EBIT,7,EPS," + std::to_string(eps) +
+               ",Net Profit,3,NTA,1.5,SOI,\"1,200\",Total Assets,9000,Total Liabilities,4000\r\n";
+    };
+    dataFile("Yahoo_Fund_quarter.txt", "heading line\r\n" + line("BHP", "30/09/2008", 2.5, 3000, 50) +
+                                           line("BHP", "31/12/2008", 9.5, 3500, 60) + line("CBA", "2008", 1, 800, 20) +
+                                           line("XYZ", "2008", 1, 1, 1) + line("BHP", "31/03/2008", 1, 1, 1));
+    frmFundamentalHistoryUpdate window("BHP");
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDOK).answer(platform::IDOK);
+    window.btnImportYearFile_Click();
+    ASSERT_EQ(box.messages().size(), 2u);
+    EXPECT_EQ(box.messages()[0].text, "Error on Line heading line");
+    EXPECT_EQ(box.messages()[0].title, "Import Error");
+    EXPECT_EQ(box.messages()[1].text, "4 Records updated.");
+    EXPECT_EQ(box.messages()[1].title, "Update Finished");
+
+    auto database = open(common("Fundamental.MDB"));
+    auto bhp = database.openRecordset("SELECT * FROM tblHistoryNew WHERE Symbol = 'BHP' AND Year = 2008");
+    EXPECT_DOUBLE_EQ(bhp->field("BookValue").toDouble(), 2.5);   // the first figure stays
+    EXPECT_NEAR(bhp->field("CurAsset").toDouble(), 3.5, 1e-6);   // the last total replaces
+    EXPECT_NEAR(bhp->field("EPS").toDouble(), 0.5, 1e-9);        // kept: it was not 0
+    EXPECT_NEAR(bhp->field("NumShare").toDouble(), 1.2e9, 1);
+    EXPECT_EQ(bhp->field("Rounding").toInt(), 1000000);
+    auto cba = database.openRecordset("SELECT * FROM tblHistoryNew WHERE Symbol = 'CBA'");
+    EXPECT_DOUBLE_EQ(cba->field("BookValue").toDouble(), 9.0);
+    EXPECT_DOUBLE_EQ(cba->field("CurAsset").toDouble(), -1.0);
+    EXPECT_NEAR(cba->field("EPS").toDouble(), 0.2, 1e-7);
+    EXPECT_EQ(HM::FundamentalDataFolder().rfind(m_dir.path(), 0), 0u) << HM::FundamentalDataFolder();
+    EXPECT_EQ(fileBytes(platform::paths::join(HM::FundamentalDataFolder(), "MissedCodes.txt")),
+              "XYZ,2008,1.000000,1.000000,500,7,1.000000,3,1.5,1200,9000,4000\r\n");
+}
+
+TEST(YearBlocks, ExpandIntoOneColumnAYear)
+{
+    tqtest::TempDir dir;
+    const std::string balance = dir.write("BalanceSheet02.txt",
+                                          "\r\nBHP:06/06,06/07,06/08,06/09,\r\n"
+                                          "Assets:1,2,3,4,\r\nLiabilities:5, ,7\r\nEquity:\r\n"
+                                          "Cash:1,2,3,4,5,6,7,8\r\n"
+                                          "RIO:Dec&NBSP07\r\na:1\r\nb:2\r\nc:3\r\nd:4\r\n");
+    ASSERT_TRUE(HM::ExpandYearBlocks(balance, dir.file("BalanceSheet03.txt"), 4, false));
+    EXPECT_EQ(dir.read("BalanceSheet03.txt"), "BHP Year,2005,2006,2007,2008,2009,2010\r\n"
+                                              "Assets,0.00,1,2,3,4,0.00\r\n"
+                                              "Liabilities,0.00,0.00,5,0.00,7,0.00\r\n"
+                                              "Equity,0.00,0.00,0.00,0.00,0.00,0.00\r\n"
+                                              "Cash,4,5,6,7,8,0.00\r\n");
+    const std::string shares = dir.write("ShareInfo.txt",
+                                         "ANZ:2008,Sep09\r\nS1:1\r\nS2:2\r\nS3:3\r\nS4:4\r\nS5:5\r\nS6:6\r\n"
+                                         "NAB:Sep 08\r\nS1:--\r\nS2:2\r\nS3:3\r\nS4:4\r\nS5:5\r\nS6:6\r\n");
+    ASSERT_TRUE(HM::ExpandYearBlocks(shares, dir.file("ShareInfo01.txt"), 6, true));
+    EXPECT_EQ(dir.read("ShareInfo01.txt"), "ANZ Year,2005,2006,2007,2008,2009,2010\r\n"
+                                           "S1,0.00,0.00,0.00,0.00,1,0.00\r\nS2,0.00,0.00,0.00,0.00,2,0.00\r\n"
+                                           "S3,0.00,0.00,0.00,0.00,3,0.00\r\nS4,0.00,0.00,0.00,0.00,4,0.00\r\n"
+                                           "S5,0.00,0.00,0.00,0.00,5,0.00\r\nS6,0.00,0.00,0.00,0.00,6,0.00\r\n");
+}
+
+TEST_F(HistoryImportTest, TheNamingImportBacksUpAndListsUnknownCodes)
+{
+    makeMarket();
+    m_dir.write("install/Common/ASXNames.CSV", "BHP, BHP Group Limited, 2030,\r\nANZ,,10-20,www.anz.com\r\n"
+                                               "ZZZ, Zed Co, 1510, www.zed.com\r\n");
+    frmFundamentalHistoryUpdate window("BHP");
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDYES).answer(platform::IDOK);
+    window.BtnImportNames_Click();
+    ASSERT_EQ(box.messages().size(), 2u);
+    EXPECT_EQ(box.messages()[0].title, "Import Naming File");
+    EXPECT_EQ(box.messages()[1].text, "Updating compeleted. Codes missing from the fundamental database have be "
+                                      "written to a file called '\\Common\\MissingNames.CSV'");
+    EXPECT_TRUE(platform::fileExists(common("Fundamental.BAK")));
+    EXPECT_EQ(fileBytes(common("MissingNames.CSV")), "ZZZ,Zed Co,1510,www.zed.com\r\n");
+    auto database = open(common("Fundamental.MDB"));
+    auto bhp = database.openRecordset("SELECT * FROM tblFundamental WHERE Symbol = 'BHP'");
+    EXPECT_EQ(bhp->field("CompanyName").toText(), "BHP Group Limited");
+    EXPECT_EQ(bhp->field("GICSSector").toInt(), 20);
+    EXPECT_EQ(bhp->field("GICSIndustry").toInt(), 30);
+    auto anz = database.openRecordset("SELECT * FROM tblFundamental WHERE Symbol = 'ANZ'");
+    EXPECT_EQ(anz->field("CompanyName").toText(), ",");
+    EXPECT_EQ(anz->field("GICSIndustry").toInt(), -1);
+    EXPECT_EQ(anz->field("URL").toText(), "www.anz.com");
+}
+
+TEST_F(HistoryImportTest, TheListImportCreatesCompaniesWithSixZeroYears)
+{
+    makeMarket();
+    dataFile("NewSymbolsAdded20110127.txt", "new1\r\nNEW2\r\n");
+    frmFundamentalHistoryUpdate window("BHP");
+    window.btnAddSymbols_Click();
+    EXPECT_EQ(count("Fundamental.MDB", "SELECT * FROM tblFundamental WHERE Symbol IN ('NEW1', 'NEW2') AND "
+                                       "CompanyProfile = 'Not Specified' AND YTDPeriod = '01-Jan-2010 to 31-Dec-2010'"),
+              2);
+    EXPECT_EQ(count("Fundamental.MDB", "SELECT * FROM tblHistoryNew WHERE Symbol = 'NEW1' AND Year BETWEEN 2005 AND "
+                                       "2010 AND P30June = 0 AND CurAsset = 0"),
+              6);
+}
+
+TEST_F(HistoryImportTest, TheProfileImportTakesOnlyRareEarths)
+{
+    makeMarket();
+    dataFile("Comp_Fund.CSV", "BHP,\"Mines iron, copper and Rare Earths\",x\r\nANZ,\"A bank\",y\r\nZZZ,rare earth,z\r\n");
+    DataBaseDef::OpenFundamentalDatabase(0);
+    const auto updated = HM::ImportCompanyProfiles(DataBaseDef::sharedDatabases().FundamentalDatabase,
+                                                   platform::paths::join(HM::FundamentalDataFolder(), "Comp_Fund.CSV"));
+    ASSERT_TRUE(updated);
+    EXPECT_EQ(*updated, 1);
+    EXPECT_EQ(count("Fundamental.MDB",
+                    "SELECT * FROM tblFundamental WHERE CompanyProfile = 'Mines iron, copper and Rare Earths'"),
+              1);
+}
+
+} // namespace
