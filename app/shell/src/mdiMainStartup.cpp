@@ -19,6 +19,7 @@
 #include <fundamentals/frmFundamental1.h>
 #include <fundamentals/frmFundamental4.h>
 #include <fundamentals/frmRecommendation.h>
+#include <fundamentals/frmSectorView.h>
 
 #include <chart/DisplayScreens.h>
 #include <chart/frmDisplayScreen.h>
@@ -375,6 +376,7 @@ void mdiMainStartup::registerHandlers()
     m_commands.setHandler("mnuFund(1)", [this] { frmFundamental4::ShowFromMenu(this); });
     m_commands.setHandler("mnuFund(3)", [this] { frmDivReport::ShowFromMenu(this); });
     m_commands.setHandler("mnuMktViewAna", [this] { frmRecommendation::ShowFromMenu(this); });
+    m_commands.setHandler(ItemName("MnuScans", 4), [this] { frmSectorView::ShowFromMenu(this); });
     m_commands.setHandler("mnuServicesSetTrainingDefaults", [] { TrainingDefaults::Run(); });
     m_commands.setHandler("mnuPortShowPortfolio", [this] { mnuPortShowPortfolio_Click(); });
     portfolioWindow.IsOpen = [] { return PortfolioWindow::IsOpen(); };
