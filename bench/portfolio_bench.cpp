@@ -1,7 +1,7 @@
 // The portfolio window's summary: a portfolio of 500 holdings and 20,000
-// transactions read from its summary table into the holdings and the grid's
-// content (the read a heading click repeats), the same into the holdings
-// only, and the same rows read straight through SQLite in the same process;
+// transactions read from its summary table, in the open portfolio's order,
+// into the holdings and the grid's content (the read a heading click
+// repeats), the same into the holdings only, and the same rows read straight through SQLite in the same process;
 // and the whole open (backup, check, upgrade test, read) for comparison.
 
 #include <portfolio/PortfolioStore.h>
@@ -82,11 +82,8 @@ void OpenIntoSummaryGrid(benchmark::State& state)
     std::string order = "ASXCode ASC";
     if (!DataBaseDef::OpenPortfolioDatabase(portfolio().path, order))
         std::abort();
-    auto& shared = DataBaseDef::sharedDatabases();
     SummaryGrid::SummaryOptions options;
     for (auto _ : state) {
-        shared.SummaryRecords.close();
-        shared.SummaryRecords = std::move(*shared.PortfolioDatabase.openRecordset(kOrder));
         PortfolioStore::LoadHoldingsFromSummary();
         auto& holdings = PortfolioStore::portfolioState();
         auto view = SummaryGrid::BuildSummary(holdings.HoldingSummaries, holdings.HoldingCount, options);
@@ -102,12 +99,8 @@ void SummaryRowsIntoHoldings(benchmark::State& state)
     std::string order = "ASXCode ASC";
     if (!DataBaseDef::OpenPortfolioDatabase(portfolio().path, order))
         std::abort();
-    auto& shared = DataBaseDef::sharedDatabases();
-    for (auto _ : state) {
-        shared.SummaryRecords.close();
-        shared.SummaryRecords = std::move(*shared.PortfolioDatabase.openRecordset(kOrder));
+    for (auto _ : state)
         PortfolioStore::LoadHoldingsFromSummary();
-    }
     DataBaseDef::ClosePortfolioDatabase();
 }
 BENCHMARK(SummaryRowsIntoHoldings)->Unit(benchmark::kMillisecond);

@@ -3,6 +3,7 @@
 #include <watch/AlarmEvaluation.h>
 
 #include <common/DataBaseDef.h>
+#include <common/DataFiles.h>
 #include <common/ProgramState.h>
 
 #include <platform/db/database.h>
@@ -123,10 +124,14 @@ std::string addDemoPortfolio(const std::string& folder, int32_t lastDay)
         if (!close)
             return "The demo file of " + code + " has no close.";
         const auto& header = state.EodHeaderBuffer;
+        // Priced two weeks back, so "Update Prices" has something to bring
+        // up to date.
+        int32_t pricedOn = lastDay - 14;
+        const float earlier = DataFileRoutines::ReadCloseOnDate(Alarms::AlarmDataFile(code, "ASX"), pricedOn, false);
         const std::string name = platform::text::leftChars(
             platform::text::trim(platform::text::fromCp1252(std::string_view(header.CompanyName, sizeof header.CompanyName))),
             30);
-        const double price = std::round(*close * 1000) / 1000;
+        const double price = std::round((earlier > 0 ? earlier : *close) * 1000) / 1000;
         const double units = std::max(1.0, std::round(plan.value / std::max(price, 0.01) / 10) * 10);
         const double value = std::round(price * units * 100) / 100;
         const double cost = std::round(value * plan.costFactor * 100) / 100;
@@ -141,7 +146,7 @@ std::string addDemoPortfolio(const std::string& folder, int32_t lastDay)
             "ReservedUnits, ReservedUntil, ReservedType, LastAcquiredDate, MarketTypeInx, PercProfit, AvgCosts) "
             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
             {code, "ASX", plan.isShort ? "Short" : "Long", "Share", "Ord", name, units, cost, price, value, profit,
-             0, lastDay, 1.0, 0, 0, 0, lastDay - 40 * static_cast<int>(i + 1), 0, 100.0 * (value - cost) / cost,
+             0, earlier > 0 ? pricedOn : lastDay, 1.0, 0, 0, 0, lastDay - 40 * static_cast<int>(i + 1), 0, 100.0 * (value - cost) / cost,
              cost / units});
         if (!added)
             return "The demo portfolio could not be written: " + added.error();

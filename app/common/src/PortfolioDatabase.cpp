@@ -117,13 +117,15 @@ bool OpenPortfolioDatabase(const std::string& path, std::string& order)
         return false;
     }
     AddLaterTables(database);
-    auto summary = database.openRecordset("Select * From tblSummary order by " + *clause);
+    std::string select = "Select * From tblSummary order by " + *clause;
+    auto summary = database.openRecordset(select);
     if (!summary) {
         ShowPortfolioError();
         return false;
     }
     shared.PortfolioDatabase = std::move(database);
     shared.SummaryRecords = std::move(*summary);
+    shared.SummarySelect = std::move(select);
     return true;
 }
 
@@ -148,6 +150,7 @@ void ClosePortfolioDatabase()
     auto& shared = sharedDatabases();
     shared.PortfolioDatabase.close();
     shared.SummaryRecords.close();
+    shared.SummarySelect.clear();
     shared.TransactionRecords.close();
     shared.IncomeRecords.close();
 }

@@ -93,24 +93,38 @@ constexpr const char* kColumnNames[kColumnCount] = {
     "LastAcquiredDate", "ReservedUnits", "ReservedUntil", "ReservedType", "Id"};
 
 struct RowReader {
-    const platform::db::Recordset& row;
-    const std::array<std::size_t, kColumnCount>& index;
+    const platform::db::Cursor& row;
+    const std::array<int, kColumnCount>& index;
     std::string error;
 
-    Value value(Column column)
+    bool present(Column column)
     {
-        Value v = row.field(index[column]);
-        if (v.isNull() && error.empty())
-            error = readError(kNullValue, std::string("tblSummary.") + kColumnNames[column] + " holds no value.");
-        return v;
+        if (row.isNull(index[column])) {
+            if (error.empty())
+                error = readError(kNullValue, std::string("tblSummary.") + kColumnNames[column] + " holds no value.");
+            return false;
+        }
+        return true;
     }
     std::string text(Column column, std::size_t width)
     {
-        return platform::text::leftChars(trim(value(column).toText()), width);
+        present(column);
+        return platform::text::leftChars(trim(row.text(index[column])), width);
+    }
+    double real(Column column)
+    {
+        present(column);
+        return row.real(index[column]);
+    }
+    Currency money(Column column)
+    {
+        present(column);
+        return row.currency(index[column]);
     }
     int32_t whole(Column column)
     {
-        const int64_t v = value(column).toInt();
+        present(column);
+        const int64_t v = row.integer(index[column]);
         if ((v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) && error.empty())
             error = readError(kOverflow, std::string("tblSummary.") + kColumnNames[column] + " is out of range.");
         return static_cast<int32_t>(v);
@@ -119,34 +133,35 @@ struct RowReader {
 
 } // namespace
 
-ReadResult ReadHoldings(platform::db::Recordset& summary, int32_t today)
+ReadResult ReadHoldings(platform::db::Database& database, std::string_view select, int32_t today)
 {
     ReadResult result;
     result.holdings.resize(1);
-    if (!summary.isOpen()) {
+    if (!database.isOpen() || select.empty()) {
         result.error = "The summary is not open.";
         return result;
     }
-    std::array<std::size_t, kColumnCount> index{};
-    const auto& names = summary.fieldNames();
+    auto opened = database.openCursor(select);
+    if (!opened) {
+        result.error = opened.status().error();
+        return result;
+    }
+    platform::db::Cursor& cursor = *opened;
+    std::array<int, kColumnCount> index{};
     for (int c = 0; c < kColumnCount; ++c) {
-        const auto found = std::find_if(names.begin(), names.end(), [c](const std::string& name) {
-            return platform::text::iequals(name, kColumnNames[c]);
-        });
-        if (found == names.end()) {
+        const auto found = cursor.column(kColumnNames[c]);
+        if (!found) {
             result.error = readError(kNullValue, std::string("tblSummary has no column ") + kColumnNames[c] + ".");
             return result;
         }
-        index[static_cast<std::size_t>(c)] = static_cast<std::size_t>(found - names.begin());
+        index[static_cast<std::size_t>(c)] = *found;
     }
-    result.holdings.reserve(static_cast<std::size_t>(std::min<int64_t>(summary.recordCount(), kMaxHoldings)) + 1);
-    summary.moveFirst();
-    for (int i = 1; !summary.eof(); ++i, summary.moveNext()) {
+    for (int i = 1; cursor.next(); ++i) {
         if (i > kMaxHoldings) {
             result.error = readError(kTooManyRows, "The portfolio holds more than 512 holdings.");
             return result;
         }
-        RowReader read{summary, index, {}};
+        RowReader read{cursor, index, {}};
         HoldingSummary h;
         h.ASXCode = read.text(kCode, 20);
         h.Market = read.text(kMarket, 20);
@@ -154,19 +169,19 @@ ReadResult ReadHoldings(platform::db::Recordset& summary, int32_t today)
         h.CompanyName = read.text(kName, 30);
         h.SecurityType = read.text(kType, 10);
         h.SecuritySubType = read.text(kSubType, 10);
-        h.NumOfUnits = read.value(kUnits).toDouble();
-        h.TotalCost = read.value(kCost).toCurrency();
-        h.CurrentPrice = read.value(kPrice).toCurrency();
-        h.SharesPerContract = read.value(kPerContract).toDouble();
+        h.NumOfUnits = read.real(kUnits);
+        h.TotalCost = read.money(kCost);
+        h.CurrentPrice = read.money(kPrice);
+        h.SharesPerContract = read.real(kPerContract);
         if (std::abs(static_cast<double>(platform::roundHalfEven(h.SharesPerContract))) > 32767 && read.error.empty())
             read.error = readError(kOverflow, "tblSummary.SharesPerContract is out of range.");
         h.ExpiryDate = read.whole(kExpiry);
         h.LastUpDate = read.whole(kUpdated);
-        const Value acquired = summary.field(index[kAcquired]);
-        h.LastAcquiredDate = acquired.isNull() ? today : static_cast<int32_t>(acquired.toInt());
+        h.LastAcquiredDate =
+            cursor.isNull(index[kAcquired]) ? today : static_cast<int32_t>(cursor.integer(index[kAcquired]));
         h.ReservedUnits = read.whole(kReserved);
         h.ReservedUntil = read.whole(kReservedUntil);
-        h.ReservedType = static_cast<uint8_t>(read.value(kReservedType).toInt());
+        h.ReservedType = static_cast<uint8_t>(read.whole(kReservedType));
         h.Id = read.whole(kId);
         h.RowIndex = static_cast<int16_t>(i);
         if (!read.error.empty()) {
@@ -176,12 +191,15 @@ ReadResult ReadHoldings(platform::db::Recordset& summary, int32_t today)
         ValueHolding(h);
         result.holdings.push_back(std::move(h));
     }
+    if (!cursor.status())
+        result.error = cursor.status().error();
     return result;
 }
 
 bool LoadHoldingsFromSummary(std::string* error)
 {
-    ReadResult read = ReadHoldings(DataBaseDef::sharedDatabases().SummaryRecords, programState().TodaySerial);
+    auto& shared = DataBaseDef::sharedDatabases();
+    ReadResult read = ReadHoldings(shared.PortfolioDatabase, shared.SummarySelect, programState().TodaySerial);
     if (!read.error.empty()) {
         if (error)
             *error = read.error;

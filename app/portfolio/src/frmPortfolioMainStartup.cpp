@@ -2,10 +2,16 @@
 
 #include "PortfolioWindowKit.h"
 
+#include <portfolio/HoldingCharts.h>
 #include <portfolio/PieCharts.h>
+#include <portfolio/PortfolioPositions.h>
 #include <portfolio/PortfolioStore.h>
+#include <portfolio/SummaryReport.h>
+#include <portfolio/TaxReports.h>
 #include <portfolio/frmPortfolioNotes.h>
 #include <portfolio/frmPortfolioSecurity.h>
+#include <portfolio/frmPortfolioReporter.h>
+#include <portfolio/frmPortfolioUpdate.h>
 
 #include <chart/DrawingFunctions.h>
 #include <chartdialogs/frmBrowse.h>
@@ -17,6 +23,7 @@
 #include <common/DataBaseDef.h>
 #include <common/DatabaseSchemas.h>
 #include <common/MainIni.h>
+#include <common/MainWindowLink.h>
 #include <common/ProgramState.h>
 #include <common/ToolBarFunctions.h>
 
@@ -62,6 +69,21 @@ namespace {
 
 constexpr int kButtonWidth = 87;
 constexpr int kBarHeight = 24;
+constexpr int kButtonCount = 9;
+// The tool bar's buttons, in the order of their commands.
+const QStringList kButtonCaptions{"New Portfolio", "Add Position", "Reports",  "Update Prices", "Delete",
+                                  "All Charts",    "Chart",        "View File", "Reporter"};
+const char* const kButtonTips[kButtonCount] = {"Create a New Portfolio",
+                                               "Add a New Position",
+                                               "Portfolio Reports",
+                                               "Update the Portfolio's Prices",
+                                               "Delete the Selected Instrument",
+                                               "Show the Charts of All Holdings",
+                                               "Show the Chart of the Selected Holding",
+                                               "Save the Holdings as a View File",
+                                               "Report on All Portfolios"};
+const char* const kReportCaptions[6] = {"     Tax Report",        "     Income Report",       "     Open Positions Report",
+                                        "     Account Statement", "     Analytical Charts",   "     Cost Base Report"};
 constexpr int kTopAreaHeight = 200;
 constexpr int kOpenFlag = 1;
 
@@ -146,6 +168,19 @@ frmPortfolioMainStartup::frmPortfolioMainStartup(QWidget* parent) : QWidget(pare
         window.exec();
     };
     ShowSecurityWindow = [this] { SecurityWindow::Show(this); };
+    ShowPriceUpdate = [this] {
+        frmPortfolioUpdate window(this);
+        window.exec();
+    };
+    ShowTaxReport = [this] {
+        frmPortfolioTax window(this);
+        window.exec();
+    };
+    ShowReporter = [this] { frmPortfolioReporter::ShowReporter(this); };
+    ShowCostBase = [this] {
+        frmPortfolioCostBase window(this);
+        window.exec();
+    };
     openPortfolioWindow() = this;
     buildControls();
     Form_Load();
@@ -168,10 +203,19 @@ void frmPortfolioMainStartup::buildControls()
 {
     picButtonBar = new QLabel(this);
     picButtonBar->setObjectName("picButtonBar");
-    picButtonBar->setPixmap(ToolBarFunctions::DrawButtonStripPicture({"New Portfolio"}, kButtonWidth, kBarHeight, false));
-    picButtonBar->setFixedSize(kButtonWidth, kBarHeight);
-    picButtonBar->setToolTip("Create a New Portfolio");
+    picButtonBar->setPixmap(ToolBarFunctions::DrawButtonStripPicture(kButtonCaptions, kButtonWidth, kBarHeight, false));
+    picButtonBar->setFixedSize(kButtonWidth * kButtonCount, kBarHeight);
+    picButtonBar->setMouseTracking(true);
     picButtonBar->installEventFilter(this);
+    picMouseOver = new QLabel(this);
+    picMouseOver->setObjectName("picMouseOver");
+    picMouseOver->setPixmap(ToolBarFunctions::DrawButtonStripPicture(kButtonCaptions, kButtonWidth, kBarHeight, true));
+    picMouseOver->setFixedSize(picButtonBar->size());
+    picMouseOver->hide();
+    picSelected = new QLabel(this);
+    picSelected->setObjectName("picSelected");
+    picSelected->hide();
+    setMouseTracking(true);
 
     Label1 = new QLabel("Current Portfolio -", this);
     labCurrentPortfolio = new QLabel(q(PortfolioStore::kNoPortfolioLabel), this);
@@ -236,6 +280,7 @@ void frmPortfolioMainStartup::buildControls()
     grdSummary->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grdSummary->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     grdSummary->viewport()->installEventFilter(this);
+    grdSummary->viewport()->setMouseTracking(true);
     grdSummary->horizontalHeader()->viewport()->installEventFilter(this);
 
     FmeDisplayBy = new QGroupBox("Portfolio Display Options", this);
@@ -267,7 +312,27 @@ void frmPortfolioMainStartup::buildControls()
     cmbStyleSheet = new QComboBox(FmeDisplayBy);
     cmbStyleSheet->setGeometry(x + 258, 22, 170, 24);
 
-    btnReturn = button(this, "Minimise", "Minimize Portfolio and Leave Open", &frmPortfolioMainStartup::btnReturn_Click);
+    btnReturn = button(this, "Return", "Minimize Portfolio and Leave Open", &frmPortfolioMainStartup::btnReturn_Click);
+    btnPrint = button(this, "Print", "Print the Summary Report", &frmPortfolioMainStartup::btnPrint_Click);
+    btnResetActive = button(this, "Reset Charts", "Reset all Portfolio Active Charts",
+                            &frmPortfolioMainStartup::btnResetActive_Click);
+
+    picReports = new QFrame(this);
+    picReports->setObjectName("picReports");
+    picReports->setFrameShape(QFrame::Box);
+    picReports->setAutoFillBackground(true);
+    QPalette menu = picReports->palette();
+    menu.setColor(QPalette::Window, QColor(236, 236, 236));
+    picReports->setPalette(menu);
+    for (int i = 0; i < 6; ++i) {
+        labReportType[i] = new QLabel(kReportCaptions[i], picReports);
+        labReportType[i]->setObjectName(QString("labReportType(%1)").arg(i));
+        labReportType[i]->setGeometry(1, 1 + i * 22, 198, 22);
+        labReportType[i]->setMouseTracking(true);
+        labReportType[i]->installEventFilter(this);
+    }
+    picReports->resize(200, 2 + 6 * 22);
+    picReports->hide();
     btnCancel = button(this, "Close", "Close Portfolio and Return to Main Screen", &frmPortfolioMainStartup::btnCancel_Click);
 
     auto* notes = new NotesPanel(this);
@@ -408,6 +473,7 @@ void frmPortfolioMainStartup::reportLoadError(const std::string& error)
 
 void frmPortfolioMainStartup::Form_Unload()
 {
+    setParked(false);
     DataBaseDef::ClosePortfolioDatabase();
     writeIniFlag("Show By Code", chkShowByCode->isChecked());
     writeIniFlag("Show Holdings", chkShowHoldingsOnly->isChecked());
@@ -431,7 +497,20 @@ void frmPortfolioMainStartup::btnCancel_Click()
 
 void frmPortfolioMainStartup::btnReturn_Click()
 {
-    showMinimized();
+    ToolBarFunctions::ParkFloatingWindow(this);
+    setParked(true);
+}
+
+void frmPortfolioMainStartup::setParked(bool parked)
+{
+    portfolioState().PortfolioWindowOpen = parked;
+}
+
+void frmPortfolioMainStartup::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMinimized())
+        setParked(true);
 }
 
 // ---- Portfolio files --------------------------------------------------------------
@@ -557,8 +636,267 @@ void frmPortfolioMainStartup::File1_DblClick()
 
 void frmPortfolioMainStartup::picButtonBar_MouseDown(int x)
 {
-    if (x >= 0 && x / kButtonWidth + 1 == 1)
-        CreatePortfolio();
+    const int button = x >= 0 ? x / kButtonWidth + 1 : 0;
+    picReports->hide();
+    auto run = [](const std::function<void()>& command) {
+        if (command)
+            command();
+    };
+    switch (button) {
+    case 1: CreatePortfolio(); break;
+    case 2: btnEditPosition(); break;
+    case 3:
+        picReports->move(picButtonBar->x() + 174, picButtonBar->y() + picButtonBar->height());
+        picReports->show();
+        picReports->raise();
+        break;
+    case 4: UpdatePricesAndReport(); break;
+    case 5: DeleteSecurity(); break;
+    case 6:
+    case 7: ShowActiveCharts(button == 6 ? 0 : 1); break;
+    case 8: SaveHoldingsViewFile(); break;
+    case 9: run(ShowReporter); break;
+    default: break;
+    }
+    if (!isMinimized())
+        raise();
+}
+
+void frmPortfolioMainStartup::picButtonBar_MouseMove(float x)
+{
+    ToolBarFunctions::HighlightButtonBar(this, x, kButtonWidth, kButtonCount, m_highlightedX);
+}
+
+void frmPortfolioMainStartup::Form_MouseMove()
+{
+    ToolBarFunctions::RestoreButtonBar(this, m_highlightedX);
+}
+
+void frmPortfolioMainStartup::Form_MouseDown()
+{
+    picReports->hide();
+}
+
+void frmPortfolioMainStartup::mouseMoveEvent(QMouseEvent* event)
+{
+    Form_MouseMove();
+    QWidget::mouseMoveEvent(event);
+}
+
+void frmPortfolioMainStartup::mousePressEvent(QMouseEvent* event)
+{
+    Form_MouseDown();
+    QWidget::mousePressEvent(event);
+}
+
+void frmPortfolioMainStartup::labReportType_MouseMove(int index)
+{
+    for (int i = 0; i < 6; ++i) {
+        const bool lit = i == index;
+        labReportType[i]->setAutoFillBackground(lit);
+        labReportType[i]->setStyleSheet(lit ? "background-color: rgb(0, 0, 128); color: rgb(255, 255, 255);"
+                                            : "background: transparent; color: rgb(0, 0, 0);");
+    }
+}
+
+void frmPortfolioMainStartup::labReportType_MouseDown(int index)
+{
+    auto run = [](const std::function<void()>& command) {
+        if (command)
+            command();
+    };
+    picReports->hide();
+    switch (index) {
+    case 0:
+    case 1:
+    case 2:
+        portfolioState().ReportKind = static_cast<int16_t>(index);
+        ShowTaxWindow();
+        break;
+    case 3: run(ShowBankAccount); break;
+    case 4: run(ShowAnalysisPanel); break;
+    case 5: run(ShowCostBase); break;
+    default: break;
+    }
+}
+
+void frmPortfolioMainStartup::ShowTaxWindow()
+{
+    if (ShowTaxReport)
+        ShowTaxReport();
+}
+
+void frmPortfolioMainStartup::UpdatePricesAndReport()
+{
+    const platform::db::Currency before = m_view.totals.Value;
+    if (ShowPriceUpdate)
+        ShowPriceUpdate();
+    ReloadOnly = false;
+    btnOpenPortfolio_Click();
+    QApplication::processEvents();
+    const platform::db::Currency change = m_view.totals.Value - before;
+    platform::MsgBox("The portfolio value has changed by $" + platform::formatNumber(change.toDouble(), "0.00") + ".",
+                     platform::MB_OKOnly | platform::MB_Information, "Portfolio Change in Value");
+}
+
+// ---- Positions -----------------------------------------------------------------------
+
+void frmPortfolioMainStartup::btnEditPosition()
+{
+    using namespace PortfolioRoutines;
+    auto& handOver = transactionHandOver();
+    if (handOver.TransactionDialogMode != kNewPositionFromChart)
+        handOver.TransactionDialogMode = kNewPosition;
+    ClearTransactionEntry();
+    handOver.TransactionDialogResult = 0;
+    if (ShowTransactionDialog)
+        ShowTransactionDialog();
+    const bool confirmed = handOver.TransactionDialogResult != 0;
+    handOver.TransactionDialogMode = kNoTransaction;
+    if (!confirmed)
+        return;
+    const TransactionEntry& entry = handOver.Entry;
+    if (CheckDuplicateCode(entry.ASXCode, entry.Market, PositionText(entry.TradePosition),
+                           SecurityTypeText(entry.SecurityType), DuplicateCheck::Blocking)) {
+        showMaximized();
+        return;
+    }
+    auto& portfolio = portfolioState();
+    if (portfolio.HoldingCount >= PortfolioStore::kMaxHoldings) {
+        critical("The portfolio holds 512 instruments, the most it can hold.", "Portfolio Error");
+        return;
+    }
+    int16_t n = static_cast<int16_t>(portfolio.HoldingCount + 1);
+    PortfolioStore::HoldingSummary holding = PortfolioPositions::HoldingFromEntry(entry, n);
+    portfolio.HoldingSummaries.resize(static_cast<std::size_t>(n));
+    portfolio.HoldingSummaries.push_back(holding);
+    portfolio.HoldingCount = n;
+    const int32_t id = WriteDataToDB(n);
+    if (id == 0) {
+        // Nothing was stored: the holdings stay as the database has them.
+        portfolio.HoldingSummaries.pop_back();
+        portfolio.HoldingCount = static_cast<int16_t>(n - 1);
+        return;
+    }
+    portfolio.holding(n).Id = id;
+    FillSummaryGrid();
+}
+
+int32_t frmPortfolioMainStartup::WriteDataToDB(int16_t& n)
+{
+    std::string order = SortSummary(m_sort.SortColumn);
+    auto& shared = DataBaseDef::sharedDatabases();
+    DataBaseDef::OpenPortfolioDatabase(PortfolioStore::CurrentPortfolioPath(), order);
+    if (!shared.PortfolioDatabase.isOpen())
+        return 0;
+    const auto written = PortfolioPositions::WritePosition(shared.PortfolioDatabase, portfolioState().holding(n),
+                                                           PortfolioRoutines::transactionHandOver().Entry);
+    if (!written.error.empty()) {
+        critical(written.error + " error while storing this position.", "Portfolio Error");
+        return 0;
+    }
+    return written.id;
+}
+
+void frmPortfolioMainStartup::DeleteSecurity()
+{
+    auto& portfolio = portfolioState();
+    const int row = currentRow();
+    if (row < 1 || row > portfolio.HoldingCount) {
+        platform::Beep();
+        return;
+    }
+    const QTableWidgetItem* item = grdSummary->item(row - 1, 0);
+    const int index = item ? item->data(Qt::UserRole).toInt() : 0;
+    if (index < 1 || index > portfolio.HoldingCount) {
+        platform::Beep();
+        return;
+    }
+    portfolio.SelectedHoldingIndex = static_cast<int16_t>(index);
+    const PortfolioStore::HoldingSummary holding = portfolio.holding(index);
+    if (platform::MsgBox("Are you sure you want to delete " + trim(holding.CompanyName) + ".",
+                         platform::MB_YesNo | platform::MB_Question, "Delete Stock") != platform::IDYES)
+        return;
+    const std::string error =
+        PortfolioPositions::DeleteHolding(DataBaseDef::sharedDatabases().PortfolioDatabase, holding);
+    if (!error.empty()) {
+        critical(error + " error while deleting this security.", "Portfolio Error");
+        return;
+    }
+    Loading = true;
+    cmbShowTypeOnly->clear();
+    cmbShowTypeOnly->addItem(SummaryGrid::kAllSecurities);
+    cmbShowTypeOnly->setCurrentIndex(0);
+    Loading = false;
+    btnOpenPortfolio_Click();
+}
+
+// ---- The holdings' charts and view file -----------------------------------------------
+
+void frmPortfolioMainStartup::ShowActiveCharts(int mode)
+{
+    auto& portfolio = portfolioState();
+    int only = 0;
+    if (mode == 1) {
+        const QTableWidgetItem* item = currentRow() > 0 ? grdSummary->item(currentRow() - 1, 0) : nullptr;
+        only = item ? item->data(Qt::UserRole).toInt() : 0;
+        if (only < 1 || only > portfolio.HoldingCount) {
+            platform::Beep();
+            return;
+        }
+    }
+    const int listed = HoldingCharts::BuildChartList(portfolio.HoldingSummaries, portfolio.HoldingCount, only,
+                                                     chkShowHoldingsOnly->isChecked(),
+                                                     static_cast<int16_t>(std::max(0, cmbStyleSheet->currentIndex())));
+    if (listed == 0) {
+        if (mode == 0)
+            critical("No valid charts are available.", "Chart Error");
+        return;
+    }
+    ToolBarFunctions::ParkFloatingWindow(this);
+    setParked(true);
+    if (mainWindowLink().ShowAutoPlayPanel)
+        mainWindowLink().ShowAutoPlayPanel();
+}
+
+void frmPortfolioMainStartup::btnResetActive_Click()
+{
+    if (platform::MsgBox("About to reset all Portfolio Active Charts. Any technical analysis will be lost. Continue?",
+                         platform::MB_YesNo | platform::MB_Question | platform::MB_DefaultButton2,
+                         "Reset Active Charts") != platform::IDYES)
+        return;
+    if (HoldingCharts::ResetActiveCharts())
+        platform::MsgBox("All Done!", platform::MB_OKOnly | platform::MB_Exclamation, "Reset Active Charts");
+}
+
+void frmPortfolioMainStartup::SaveHoldingsViewFile()
+{
+    if (portfolioState().HoldingCount == 0) {
+        platform::Beep();
+        return;
+    }
+    const std::string path = HoldingCharts::ViewFilePath(s(labCurrentPortfolio->text()));
+    const bool saved = HoldingCharts::WriteHoldingsViewFile(DataBaseDef::sharedDatabases().PortfolioDatabase, path,
+                                                            chkShowHoldingsOnly->isChecked());
+    platform::Beep();
+    if (saved)
+        platform::MsgBox("File " + path + " has been saved.", platform::MB_OKOnly | platform::MB_Information,
+                         "Save View File");
+    else
+        platform::MsgBox("There has been an error saving file " + path + ".",
+                         platform::MB_OKOnly | platform::MB_Information, "File Error");
+}
+
+// ---- Reports --------------------------------------------------------------------------
+
+void frmPortfolioMainStartup::btnPrint_Click()
+{
+    const auto& portfolio = portfolioState();
+    SummaryReport::Totals totals{s(labTotalUnits->text()), s(labTotalOutlay->text()), s(labTotallValue->text()),
+                                 s(labProfit->text())};
+    SummaryReport::PrintSummaryReport(portfolio.HoldingSummaries, portfolio.HoldingCount, options(), totals,
+                                      PortfolioStore::CurrentPortfolioPath());
+    QApplication::restoreOverrideCursor();
 }
 
 // ---- The grid ------------------------------------------------------------------------
@@ -763,6 +1101,11 @@ void frmPortfolioMainStartup::ResizeSummaryGrid()
     if (!m_view.dateHeading.empty())
         grdSummary->horizontalHeaderItem(0)->setText(q(m_view.dateHeading));
     FmeDisplayBy->setGeometry(margin, grdSummary->geometry().bottom() + 1 + px(50), gridWidth, frameHeight);
+    btnPrint->setGeometry(grdSummary->geometry().right() + 1 - px(100) - 70, grdSummary->y() - 30, 70, 26);
+    btnResetActive->setGeometry(btnPrint->x() - 6 - 96, btnPrint->y(), 96, 26);
+    picMouseOver->move(picButtonBar->pos());
+    if (picReports->isVisible())
+        picReports->raise();
     const bool wide = QApplication::primaryScreen() == nullptr || twips(QApplication::primaryScreen()->size().width()) >= 13000;
     labStyleSheet->setVisible(wide);
     cmbStyleSheet->setVisible(wide);
@@ -782,6 +1125,7 @@ void frmPortfolioMainStartup::resizeEvent(QResizeEvent* event)
 
 void frmPortfolioMainStartup::grdSummary_MouseDown(int /*button*/, int x, int y)
 {
+    picReports->hide();
     if (y < SummaryGrid::kHeadingTwips) {
         int sum = 0;
         for (int c = 0; c <= 9; ++c) {
@@ -795,11 +1139,9 @@ void frmPortfolioMainStartup::grdSummary_MouseDown(int /*button*/, int x, int y)
                 auto& shared = DataBaseDef::sharedDatabases();
                 if (!clause || !shared.PortfolioDatabase.isOpen())
                     return;
-                shared.SummaryRecords.close();
-                auto reopened = shared.PortfolioDatabase.openRecordset("Select * From tblSummary order by " + *clause);
-                if (!reopened)
-                    return;
-                shared.SummaryRecords = std::move(*reopened);
+                // The reload reads the summary in the new order straight from
+                // the database; the summary record set keeps its rows.
+                shared.SummarySelect = "Select * From tblSummary order by " + *clause;
                 ReloadOnly = true;
                 btnOpenPortfolio_Click();
                 ReloadOnly = false;
@@ -901,11 +1243,23 @@ bool frmPortfolioMainStartup::gridMouseEvent(QObject* watched, QEvent* event)
 bool frmPortfolioMainStartup::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == grdSummary->viewport() || watched == grdSummary->horizontalHeader()->viewport()) {
+        if (event->type() == QEvent::MouseMove)
+            Form_MouseMove();
         if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
             return gridMouseEvent(watched, event);
     }
     if (watched == picButtonBar && event->type() == QEvent::MouseButtonPress)
         picButtonBar_MouseDown(static_cast<QMouseEvent*>(event)->position().toPoint().x());
+    if (watched == picButtonBar && event->type() == QEvent::MouseMove)
+        picButtonBar_MouseMove(static_cast<float>(static_cast<QMouseEvent*>(event)->position().x()));
+    for (int i = 0; i < 6; ++i) {
+        if (watched != labReportType[i])
+            continue;
+        if (event->type() == QEvent::MouseMove)
+            labReportType_MouseMove(i);
+        else if (event->type() == QEvent::MouseButtonPress)
+            labReportType_MouseDown(i);
+    }
     if (watched == txtPortfolioNotes && event->type() == QEvent::KeyPress)
         programState().UnsavedChanges = true;
     return QWidget::eventFilter(watched, event);

@@ -4,6 +4,7 @@
 #include <print/frmPrintPreview.h>
 
 #include <common/ProgramState.h>
+#include <common/frmCalendar.h>
 
 #include <indicatorsettings/SettingsStore.h>
 
@@ -438,6 +439,26 @@ bool PreviewAndPrintReport()
     const bool printed = print::printer().EndDoc();
     DiscardReportWidths();
     return printed;
+}
+
+void PreviewTitledReport(const std::string& title, int16_t titleSize)
+{
+    ReportSettings& s = report().Settings;
+    s.TitleText = title;
+    s.TitleFontBold = true;
+    s.TitleFontSize = titleSize;
+    s.FooterText = "Report printed on " + CalendarFunctions::FormatDateWithPattern(CalendarFunctions::TodaySerial(),
+                                                                                  programState().LongDateFormat);
+    s.FooterFontBold = true;
+    s.FooterFontSize = 8;
+    s.HeadingGrid = true;
+    s.BodyGrid = true;
+    s.PreviewCancelled = true;
+    // Printed, the job is ended and the widths discarded already.
+    if (PreviewAndPrintReport())
+        return;
+    print::printer().EndDoc();
+    DiscardReportWidths();
 }
 
 void GetPrinterResolution(int32_t& printQuality, int32_t& verticalResolution)

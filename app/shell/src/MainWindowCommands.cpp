@@ -64,6 +64,7 @@ ChartCalls ChartWindowCalls()
         int16_t bar = 0;
         window.DisplayDataInWindow(bar, 0);
     };
+    calls.PopulatePortfolioArray = [](frmDisplayScreen& window) { window.PopulatePortfolioArray(); };
     return calls;
 }
 

@@ -21,6 +21,7 @@
 #include <fundamentals/frmRecommendation.h>
 #include <fundamentals/frmSectorView.h>
 
+#include <chart/ChartWindowCommands.h>
 #include <chart/DisplayScreens.h>
 #include <chart/frmDisplayScreen.h>
 
@@ -32,6 +33,7 @@
 #include <watch/frmAlarmMngr.h>
 #include <scan/frmScanFund.h>
 #include <scan/frmScanMarket.h>
+#include <portfolio/PortfolioRoutines.h>
 #include <portfolio/frmPortfolioMainStartup.h>
 
 #include <calculators/CalculatorWindows.h>
@@ -381,6 +383,23 @@ void mdiMainStartup::registerHandlers()
     m_commands.setHandler("mnuPortShowPortfolio", [this] { mnuPortShowPortfolio_Click(); });
     portfolioWindow.IsOpen = [] { return PortfolioWindow::IsOpen(); };
     portfolioWindow.Unload = [] { PortfolioWindow::Unload(); };
+    // "Add Active Share": the chart puts its instrument into the transaction
+    // entry, then the portfolio window asks for the rest of the purchase.
+    chart::chartHandOffs().AddToPortfolio = [](const chart::PortfolioHoldingValues& values) {
+        auto& handOver = PortfolioRoutines::transactionHandOver();
+        handOver.Entry = PortfolioRoutines::TransactionEntry{};
+        handOver.Entry.ASXCode = values.Code;
+        handOver.Entry.CompanyName = values.Name;
+        handOver.Entry.Market = values.Market;
+        handOver.Entry.ExpiryDate = values.ExpiryDate;
+        handOver.Entry.SecurityType = values.SecurityType;
+        handOver.Entry.SecuritySubType = values.SecuritySubType;
+        handOver.TransactionDialogMode = PortfolioRoutines::kNewPositionFromChart;
+    };
+    portfolioWindow.AddActiveShare = [] {
+        if (frmPortfolioMainStartup* window = frmPortfolioMainStartup::openWindow())
+            window->btnEditPosition();
+    };
     registerCalculatorHandlers();
     registerChartMenuHandlers();
     registerWatchHandlers();

@@ -106,20 +106,8 @@ void PrintOptimiserReport(const std::string& symbol, const std::vector<ResultRow
     }
     r.BodyRows.resize(n - 1);
     if (FitReportColumns(true, false)) {
-        ReportSettings& s = r.Settings;
-        s.TitleText = "Optimisation Report for " + symbol;
-        s.TitleFontBold = true;
-        s.TitleFontSize = 12;
-        s.FooterText = "Report printed on " + CalendarFunctions::FormatDateWithPattern(
-                                                  CalendarFunctions::TodaySerial(), programState().LongDateFormat);
-        s.FooterFontBold = true;
-        s.FooterFontSize = 8;
-        s.HeadingGrid = true;
-        s.BodyGrid = true;
-        s.PreviewCancelled = true;
-        // Printed, the job is ended and the widths discarded already.
-        if (PreviewAndPrintReport())
-            return;
+        PreviewTitledReport("Optimisation Report for " + symbol, 12);
+        return;
     }
     print::printer().EndDoc();
     DiscardReportWidths();

@@ -56,20 +56,8 @@ void PrintTradeReport(const ReportTable& table)
         fill(n + 1, rows.back());
         r.BodyRows.resize(WrapAndMeasureRow(n + 1));
         if (FitReportColumns(true, false)) {
-            ReportSettings& s = r.Settings;
-            s.TitleText = table.Title;
-            s.TitleFontBold = true;
-            s.TitleFontSize = 12;
-            s.FooterText = "Report printed on " + CalendarFunctions::FormatDateWithPattern(
-                                                     CalendarFunctions::TodaySerial(), programState().LongDateFormat);
-            s.FooterFontBold = true;
-            s.FooterFontSize = 8;
-            s.HeadingGrid = true;
-            s.BodyGrid = true;
-            s.PreviewCancelled = true;
-            // Printed, the job is ended and the widths discarded already.
-            if (PreviewAndPrintReport())
-                return;
+            PreviewTitledReport(table.Title, 12);
+            return;
         }
     }
     print::printer().EndDoc();

@@ -3,6 +3,7 @@
 #include "internal.h"
 
 #include <platform/files.h>
+#include <platform/numeric.h>
 #include <platform/text.h>
 
 #include <sqlite3.h>
@@ -528,6 +529,168 @@ Status Transaction::commit()
     m_active = false;
     --m_connection->savepoints;
     return Status::success();
+}
+
+} // namespace platform::db
+
+namespace platform::db {
+
+struct Cursor::Impl {
+    std::shared_ptr<Connection> connection;
+    std::unique_ptr<Statement> statement;
+    std::vector<std::string> names;
+    std::vector<bool> currency;
+    std::vector<std::string> declaredTypes;
+    // A number read as text needs somewhere to live until the next row.
+    mutable std::string scratch;
+};
+
+Cursor::Cursor(Cursor&&) noexcept = default;
+Cursor& Cursor::operator=(Cursor&&) noexcept = default;
+Cursor::~Cursor() = default;
+
+Result<Cursor> Database::openCursor(std::string_view sql, const Params& params)
+{
+    if (!isOpen())
+        return Result<Cursor>::failure(notOpen().error());
+    auto impl = std::make_unique<Cursor::Impl>();
+    impl->connection = m_connection;
+    impl->statement = std::make_unique<Statement>(m_connection->handle, sql);
+    if (!impl->statement->prepared() || !impl->statement->bind(params))
+        return Result<Cursor>::failure(impl->statement->error());
+    sqlite3_stmt* statement = impl->statement->get();
+    const int count = sqlite3_column_count(statement);
+    for (int c = 0; c < count; ++c) {
+        impl->names.emplace_back(sqlite3_column_name(statement, c));
+        const char* declared = sqlite3_column_decltype(statement, c);
+        impl->declaredTypes.emplace_back(declared ? declared : "");
+        impl->currency.push_back(text::iequals(impl->declaredTypes.back(), Internal::kTypeCurrency));
+    }
+    Cursor cursor;
+    cursor.m_impl = std::move(impl);
+    return cursor;
+}
+
+bool Cursor::next()
+{
+    if (!m_impl || !m_status || !m_impl->statement)
+        return false;
+    // A cursor outliving its database's close reads nothing more.
+    if (!m_impl->connection->handle) {
+        m_status = notOpen();
+        m_impl->statement.reset();
+        return false;
+    }
+    const int rc = m_impl->statement->step();
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc != SQLITE_DONE)
+        m_status = Status::failure(m_impl->statement->error());
+    m_impl->statement.reset();
+    return false;
+}
+
+int Cursor::columnCount() const
+{
+    return m_impl ? static_cast<int>(m_impl->names.size()) : 0;
+}
+
+std::optional<int> Cursor::column(std::string_view name) const
+{
+    for (int c = 0; c < columnCount(); ++c)
+        if (text::iequals(m_impl->names[static_cast<std::size_t>(c)], name))
+            return c;
+    return std::nullopt;
+}
+
+namespace {
+
+bool onField(const std::unique_ptr<Statement>& statement, int column, int count)
+{
+    return statement && column >= 0 && column < count;
+}
+
+} // namespace
+
+Value Cursor::value(int column) const
+{
+    if (!m_impl || !onField(m_impl->statement, column, columnCount()))
+        return Value();
+    return Internal::readColumn(m_impl->statement->get(), column, m_impl->declaredTypes[static_cast<std::size_t>(column)]);
+}
+
+bool Cursor::isNull(int column) const
+{
+    if (!m_impl || !onField(m_impl->statement, column, columnCount()))
+        return true;
+    return sqlite3_column_type(m_impl->statement->get(), column) == SQLITE_NULL;
+}
+
+std::string_view Cursor::text(int column) const
+{
+    if (!m_impl || !onField(m_impl->statement, column, columnCount()))
+        return {};
+    sqlite3_stmt* statement = m_impl->statement->get();
+    const int type = sqlite3_column_type(statement, column);
+    if (type == SQLITE_TEXT || type == SQLITE_BLOB) {
+        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, column));
+        return {bytes ? bytes : "", static_cast<std::size_t>(sqlite3_column_bytes(statement, column))};
+    }
+    m_impl->scratch = value(column).toText();
+    return m_impl->scratch;
+}
+
+double Cursor::real(int column) const
+{
+    if (!m_impl || !onField(m_impl->statement, column, columnCount()))
+        return 0.0;
+    sqlite3_stmt* statement = m_impl->statement->get();
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(statement, column);
+    case SQLITE_INTEGER:
+        if (!m_impl->currency[static_cast<std::size_t>(column)])
+            return static_cast<double>(sqlite3_column_int64(statement, column));
+        break;
+    case SQLITE_NULL:
+        return 0.0;
+    default:
+        break;
+    }
+    return value(column).toDouble();
+}
+
+int64_t Cursor::integer(int column) const
+{
+    if (!m_impl || !onField(m_impl->statement, column, columnCount()))
+        return 0;
+    sqlite3_stmt* statement = m_impl->statement->get();
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_INTEGER:
+        if (!m_impl->currency[static_cast<std::size_t>(column)])
+            return sqlite3_column_int64(statement, column);
+        break;
+    case SQLITE_FLOAT:
+        return roundHalfEven(sqlite3_column_double(statement, column));
+    case SQLITE_NULL:
+        return 0;
+    default:
+        break;
+    }
+    return value(column).toInt();
+}
+
+Currency Cursor::currency(int column) const
+{
+    if (!m_impl || !onField(m_impl->statement, column, columnCount()))
+        return Currency();
+    sqlite3_stmt* statement = m_impl->statement->get();
+    if (sqlite3_column_type(statement, column) == SQLITE_INTEGER) {
+        const int64_t whole = sqlite3_column_int64(statement, column);
+        return m_impl->currency[static_cast<std::size_t>(column)] ? Currency::fromRaw(whole)
+                                                                  : Currency::fromRaw(whole * 10000);
+    }
+    return value(column).toCurrency();
 }
 
 } // namespace platform::db

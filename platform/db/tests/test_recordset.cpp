@@ -204,3 +204,43 @@ TEST_F(DbRecordsetTest, ForEachRowHandsOverEveryRowInOrderAndStopsWhenAsked)
 }
 
 } // namespace
+
+TEST_F(DbRecordsetTest, CursorReadsEachKindAsAValueWouldConvertIt)
+{
+    ASSERT_TRUE(m_db.execute("UPDATE tblAlarm SET Fee = ?, RefPrice = ?, AlarmType = 7 WHERE Symbol = 'BBB'",
+                             {Value(db::Currency::fromRaw(12500)), Value(2.5)}));
+    ASSERT_TRUE(m_db.execute("UPDATE tblAlarm SET RefPrice = ?, Symbol = '12.5x' WHERE Symbol = 'CCC'", {Value(3.5)}));
+    auto opened = m_db.openCursor("Select Id, Symbol, AlarmType, RefPrice, Fee From tblAlarm Where Id > ? Order By Id",
+                                  {Value(0)});
+    ASSERT_TRUE(opened) << opened.error();
+    db::Cursor& cursor = *opened;
+    EXPECT_EQ(cursor.column("fee"), 4);
+    EXPECT_EQ(cursor.column("Nothing"), std::nullopt);
+    std::vector<std::vector<Value>> rows;
+    while (cursor.next()) {
+        std::vector<Value> values;
+        for (int c = 0; c < cursor.columnCount(); ++c) {
+            const Value field = cursor.value(c);
+            EXPECT_EQ(cursor.isNull(c), field.isNull());
+            EXPECT_EQ(cursor.text(c), field.toText()) << c;
+            EXPECT_EQ(cursor.real(c), field.toDouble()) << c;
+            EXPECT_EQ(cursor.integer(c), field.toInt()) << c;
+            EXPECT_EQ(cursor.currency(c), field.toCurrency()) << c;
+            values.push_back(field);
+        }
+        rows.push_back(values);
+    }
+    ASSERT_TRUE(cursor.status()) << cursor.status().error();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[1][4], Value(db::Currency::fromRaw(12500)));
+    EXPECT_EQ(cursor.integer(3), 0); // past the end nothing is read
+    EXPECT_FALSE(cursor.next());
+
+    EXPECT_FALSE(m_db.openCursor("Select * From tblNothing"));
+    EXPECT_FALSE(db::Database().openCursor("Select 1"));
+    auto outlived = m_db.openCursor("Select Symbol From tblAlarm");
+    ASSERT_TRUE(outlived);
+    m_db.close();
+    EXPECT_FALSE(outlived->next());
+    EXPECT_FALSE(outlived->status());
+}

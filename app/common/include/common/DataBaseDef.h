@@ -25,6 +25,9 @@ namespace DataBaseDef {
 struct SharedDatabases {
     platform::db::Database PortfolioDatabase;
     platform::db::Recordset SummaryRecords;
+    // The query SummaryRecords was opened with: the holdings are read
+    // through it again, quickly, without the record set's copy.
+    std::string SummarySelect;
     platform::db::Recordset TransactionRecords; // filled by the portfolio windows
     platform::db::Recordset IncomeRecords;
     platform::db::Recordset CFDIncomeRecords;

@@ -71,6 +71,12 @@ struct PortfolioState {
     // The date up to which prices were last brought ("Last Portfolio
     // Update"), read when the main window loads.
     int32_t LastPortfolioUpdate = 0;
+    // Set while the portfolio window is loaded but parked (returned,
+    // minimised, or set aside for the holdings' charts).
+    bool PortfolioWindowOpen = false;
+    // How the report window about to be shown presents itself (the tax
+    // window: 0 tax, 1 income, 2 open positions).
+    int16_t ReportKind = 0;
 
     HoldingSummary& holding(int index) { return HoldingSummaries.at(static_cast<std::size_t>(index)); }
 };
@@ -96,13 +102,14 @@ struct ReadResult {
     std::vector<HoldingSummary> holdings; // element 0 unused
     std::string error;                    // empty when read
 };
-// Reads every row of an open tblSummary record set, from its first row, in
-// its order. An empty LastAcquiredDate becomes today; a row with another
+// Reads every row that select (a "Select * From tblSummary ..." text) gives,
+// in its order. An empty LastAcquiredDate becomes today; a row with another
 // empty column, units per contract beyond the 16-bit range after rounding,
 // or more than 512 rows cannot be read.
-ReadResult ReadHoldings(platform::db::Recordset& summary, int32_t today);
+ReadResult ReadHoldings(platform::db::Database& database, std::string_view select, int32_t today);
 
-// Reads the shared summary record set into the state (holdings, count,
+// Reads the open portfolio's summary, in the order its summary record set
+// was last opened with, into the state (holdings, count,
 // row indices). False, with the state unchanged, when it cannot be read.
 bool LoadHoldingsFromSummary(std::string* error = nullptr);
 

@@ -46,7 +46,36 @@ public:
     void btnDeletePortfolio_Click();
     void btnBrowse_Click();
     void File1_DblClick();
+
+    // The tool bar (nine buttons of 87 pixels, x in pixels from its left
+    // edge) and its report menu.
     void picButtonBar_MouseDown(int x);
+    void picButtonBar_MouseMove(float x);
+    void Form_MouseMove();
+    void Form_MouseDown();
+    void labReportType_MouseMove(int index);
+    void labReportType_MouseDown(int index);
+    // Shows the price update window, reopens the portfolio and reports the
+    // change of its total value.
+    void UpdatePricesAndReport();
+
+    // Positions.
+    void btnEditPosition();
+    // Stores holding n (1-based, already in the holdings) with its first
+    // transaction; the new summary row's Id, 0 when it could not be stored.
+    int32_t WriteDataToDB(int16_t& n);
+    void DeleteSecurity();
+
+    // The holdings on the charting side: mode 0 plays the charts of all
+    // holdings, mode 1 that of the selected one.
+    void ShowActiveCharts(int mode);
+    void btnResetActive_Click();
+    void SaveHoldingsViewFile();
+
+    // Reports.
+    void btnPrint_Click();
+    // The tax report window for programState's report kind, modally.
+    void ShowTaxWindow();
 
     // The grid.
     void FillSummaryGrid();
@@ -93,9 +122,26 @@ public:
     std::function<void(const std::string& code, const std::string& market, const std::string& note)> ShowNoteWindow;
     // The per-instrument transactions window for SelectedHoldingIndex.
     std::function<void()> ShowSecurityWindow;
+    // The transaction dialog, modal, on PortfolioRoutines'
+    // transactionHandOver(); empty until the dialog exists.
+    std::function<void()> ShowTransactionDialog;
+    // The windows of the report menu and the tool bar, each shown over the
+    // open portfolio; an empty one does nothing.
+    std::function<void()> ShowPriceUpdate;   // modal
+    std::function<void()> ShowTaxReport;     // modal, reads the report kind
+    std::function<void()> ShowBankAccount;   // modal
+    std::function<void()> ShowCostBase;      // modal
+    std::function<void()> ShowAnalysisPanel;
+    std::function<void()> ShowReporter;
 
     // Controls.
     QLabel* picButtonBar = nullptr;
+    QLabel* picMouseOver = nullptr;
+    QLabel* picSelected = nullptr;
+    QFrame* picReports = nullptr;
+    QLabel* labReportType[6] = {};
+    QPushButton* btnPrint = nullptr;
+    QPushButton* btnResetActive = nullptr;
     QListWidget* File1 = nullptr;
     QPushButton* btnOpenPortfolio = nullptr;
     QPushButton* btnDeletePortfolio = nullptr;
@@ -131,6 +177,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -144,11 +193,13 @@ private:
     void showTotals();
     void drawPie();
     void setOptionsEnabled(bool enabled);
+    void setParked(bool parked);
     void reportLoadError(const std::string& error);
     bool gridMouseEvent(QObject* watched, QEvent* event);
 
     bool Loading = false;
     bool SizingAtLoad = false;
+    float m_highlightedX = -1;
     bool ShowPercent = false;
     bool ReloadOnly = false;
     SummaryGrid::SortState m_sort;

@@ -183,6 +183,12 @@ void DiscardReportWidths();
 // to false and prints nothing (Cancel, or the window closed). True when
 // printed; false also when the print job's output could not be made.
 bool PreviewAndPrintReport();
+// The table reports' common ending: a bold title of titleSize points, the
+// bold 8-point footer "Report printed on " and today in the long date
+// format, grid lines under the headings and in the body; then the preview
+// and the print. However it ends, the print job is ended and the widths
+// discarded.
+void PreviewTitledReport(const std::string& title, int16_t titleSize);
 
 // The printer's print quality (horizontal dots per inch) and vertical
 // resolution, both 0 with "Unable to open default printer" when the printer

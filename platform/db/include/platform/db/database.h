@@ -69,6 +69,7 @@ struct ColumnInfo {
 };
 
 class Recordset;
+class Cursor;
 
 // One row of a query read with Database::forEachRow: valid only inside the
 // call that hands it over.
@@ -117,6 +118,9 @@ public:
     // rows, for reading a large table once; visit answers false to stop.
     // The database must not be changed or closed from inside visit.
     Status forEachRow(std::string_view sql, const Params& params, const std::function<bool(const RowView&)>& visit);
+    // A forward-only reader over the query's rows, for reads that want many
+    // rows quickly and never write back.
+    Result<Cursor> openCursor(std::string_view sql, const Params& params = {});
 
     Result<bool> tableExists(std::string_view table);
     // Columns in table order; an empty list when the table does not exist.
@@ -211,6 +215,43 @@ private:
 
 // Undoes every change made through the database since it began, unless
 // committed. Guards nest.
+// A forward-only read of one query over a prepared statement: each field is
+// read straight into the type the caller asks for, with no Value per field.
+// The conversions are those of Value (a CURRENCY column's whole number is
+// ten-thousandths; a real becomes a whole number with halves to even).
+// The text of a field stays valid until the next call to next().
+class Cursor {
+public:
+    Cursor(Cursor&&) noexcept;
+    Cursor& operator=(Cursor&&) noexcept;
+    ~Cursor();
+    Cursor(const Cursor&) = delete;
+    Cursor& operator=(const Cursor&) = delete;
+
+    // Steps to the next row: false at the end or on a failure (status()).
+    bool next();
+    const Status& status() const { return m_status; }
+
+    int columnCount() const;
+    // The column of that name (without regard to case), or nullopt.
+    std::optional<int> column(std::string_view name) const;
+
+    bool isNull(int column) const;
+    std::string_view text(int column) const;
+    double real(int column) const;
+    int64_t integer(int column) const;
+    Currency currency(int column) const;
+    // The field as a Value, for the rare column read without a known type.
+    Value value(int column) const;
+
+private:
+    friend class Database;
+    Cursor() = default;
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+    Status m_status = Status::success();
+};
+
 class Transaction {
 public:
     explicit Transaction(Database& database);

@@ -1,0 +1,67 @@
+#pragma once
+// Changes to the set of holdings of the open portfolio: a new position
+// (its summary row and its first transaction, written together) and the
+// removal of an instrument with its transactions and income rows; and the
+// price update's writing of new prices and its last update date.
+
+#include <portfolio/PortfolioRoutines.h>
+#include <portfolio/PortfolioStore.h>
+
+#include <platform/db/database.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace PortfolioPositions {
+
+using PortfolioStore::HoldingSummary;
+using PortfolioRoutines::TransactionEntry;
+using platform::db::Currency;
+
+// The holding a confirmed first purchase makes (its Id still 0).
+HoldingSummary HoldingFromEntry(const TransactionEntry& entry, int16_t rowIndex);
+
+// TotalCost / (units per contract x units) when that product is above 0,
+// else 0.
+double AverageCost(const HoldingSummary& holding);
+
+struct WriteResult {
+    int32_t id = 0;    // of the new tblSummary row
+    std::string error; // empty when written
+};
+// Writes the holding's tblSummary row and its first tblTransactions row in
+// one transaction: both or neither.
+WriteResult WritePosition(platform::db::Database& database, const HoldingSummary& holding,
+                          const TransactionEntry& entry);
+
+// Removes a holding: its summary row, its transactions (of its own class:
+// CFD, ISF or the others) and, for a long holding of neither class, its
+// income rows, or for a CFD its contract income rows of its own position.
+// The error's description, empty when done.
+std::string DeleteHolding(platform::db::Database& database, const HoldingSummary& holding);
+
+// ---- Price updates ------------------------------------------------------------
+
+struct PriceRow {
+    int32_t id = 0;       // of the tblSummary row
+    std::string code;
+    std::string market;
+    int32_t date = 0;     // of the new price
+    Currency currentPrice;
+    std::string newPrice; // as shown: "0.00####"
+};
+
+// The summary rows for the price update, codes descending.
+std::vector<PriceRow> ReadPriceRows(platform::db::Database& database, std::string* error = nullptr);
+
+// Writes each row's price (the number its text begins with), the value and
+// profit computed from it and its date, all rows in one transaction.
+std::string WritePrices(platform::db::Database& database, const std::vector<PriceRow>& rows);
+
+// The date most rows are priced at, the latest on a tie, counting only
+// dates within 1000 days of the latest; fallback when that is not above
+// 23000 (or there are no rows).
+int32_t MostCommonPriceDate(const std::vector<int32_t>& dates, int32_t fallback);
+
+} // namespace PortfolioPositions

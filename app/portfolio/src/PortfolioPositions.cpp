@@ -1,0 +1,205 @@
+#include <portfolio/PortfolioPositions.h>
+
+#include <common/DataBaseDef.h>
+
+#include <platform/numeric.h>
+#include <platform/text.h>
+
+#include <tqmain/tqmain.h>
+
+#include <algorithm>
+#include <map>
+
+namespace PortfolioPositions {
+
+using platform::db::Value;
+using platform::text::trim;
+using platform::text::upper;
+using namespace PortfolioRoutines;
+
+HoldingSummary HoldingFromEntry(const TransactionEntry& entry, int16_t rowIndex)
+{
+    HoldingSummary h;
+    h.ASXCode = entry.ASXCode;
+    h.Market = entry.Market;
+    h.CompanyName = entry.CompanyName;
+    h.TradePosition = PositionText(entry.TradePosition);
+    h.SecurityType = SecurityTypeText(entry.SecurityType);
+    h.SecuritySubType = SubTypeText(entry.SecuritySubType);
+    h.NumOfUnits = entry.NumOfUnits;
+    h.TotalCost = entry.NetProceeds;
+    h.CurrentPrice = entry.UnitPrice;
+    h.CurrentValue = entry.CostOFUnits;
+    PortfolioStore::ComputeProfit(h);
+    h.ExpiryDate = entry.ExpiryDate;
+    h.LastUpDate = entry.DateOfPurchase;
+    h.LastAcquiredDate = entry.DateOfPurchase;
+    h.SharesPerContract = entry.SharesPerContract;
+    h.RowIndex = rowIndex;
+    return h;
+}
+
+double AverageCost(const HoldingSummary& holding)
+{
+    const double units = holding.SharesPerContract * holding.NumOfUnits;
+    return units > 0 ? holding.TotalCost.toDouble() / units : 0.0;
+}
+
+WriteResult WritePosition(platform::db::Database& database, const HoldingSummary& h, const TransactionEntry& e)
+{
+    WriteResult result;
+    platform::db::Transaction transaction(database);
+    auto summary = database.execute(
+        "INSERT INTO tblSummary (ASXCode, Market, TradePosition, SecurityType, SecuritySubType, CompanyName, "
+        "NumOfUnits, TotalCost, CurrentPrice, CurrentValue, Profit, PercProfit, ExpiryDate, LastUpDate, "
+        "LastAcquiredDate, SharesPerContract, ReservedUnits, ReservedUntil, ReservedType, AvgCosts) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        {h.ASXCode, h.Market, h.TradePosition, h.SecurityType, h.SecuritySubType, h.CompanyName, h.NumOfUnits,
+         h.TotalCost.toDouble(), h.CurrentPrice.toDouble(), h.CurrentValue.toDouble(), h.Profit.toDouble(),
+         PercentDiff(h.TotalCost.toDouble(), h.CurrentValue.toDouble()), h.ExpiryDate, h.LastUpDate,
+         h.LastAcquiredDate, h.SharesPerContract, h.ReservedUnits, h.ReservedUntil, static_cast<int>(h.ReservedType),
+         AverageCost(h)});
+    if (!summary) {
+        result.error = summary.error();
+        return result;
+    }
+    auto id = database.openCursor("SELECT last_insert_rowid()");
+    if (!id || !id->next()) {
+        result.error = id ? id->status().error() : id.error();
+        return result;
+    }
+    const int64_t newId = id->integer(0);
+    auto first = database.execute(
+        "INSERT INTO tblTransactions (ASXCode, Market, TradePosition, SymbolType, PSerial, TSerial, TradeType, "
+        "DateOfPurchase, DateOfSale, UnitPrice, NumOfUnits, CostOFUnits, Brokerage, GST, StampDuty, NetProceeds, "
+        "Profit, TaxRule, OriginalCost, OriginalGST, Broker, TransactionNum, SRN, HIN, TradeAt, OutlayMargin, "
+        "OutlayAmount, OutlayCosts, OutlayTotal) "
+        "VALUES (?, ?, ?, ?, 1, 1, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        {e.ASXCode, e.Market, h.TradePosition, h.SecurityType, e.TradeType, e.DateOfPurchase, e.UnitPrice.toDouble(),
+         e.NumOfUnits, e.CostOFUnits.toDouble(), e.Brokerage.toDouble(), e.GST.toDouble(), e.StampDuty.toDouble(),
+         e.NetProceeds.toDouble(), e.Broker, e.TransactionNum, e.SRN, e.HIN, e.TradeAt,
+         static_cast<double>(e.OutlayMargin), e.OutlayAmount.toDouble(), e.OutlayCosts.toDouble(),
+         e.OutlayTotal.toDouble()});
+    if (!first) {
+        result.error = first.error();
+        return result;
+    }
+    if (auto committed = transaction.commit(); !committed) {
+        result.error = committed.error();
+        return result;
+    }
+    result.id = static_cast<int32_t>(newId);
+    return result;
+}
+
+std::string DeleteHolding(platform::db::Database& database, const HoldingSummary& h)
+{
+    const std::string code = trim(h.ASXCode);
+    const std::string position = trim(h.TradePosition);
+    std::string market = trim(h.Market);
+    const std::string type = upper(trim(h.SecurityType));
+    auto removed = database.execute("DELETE FROM tblSummary WHERE ID = ?", {h.Id});
+    if (!removed)
+        return removed.error();
+    const auto criteria = DataBaseDef::BuildHoldingCriteria(code, position, market, type);
+    removed = database.execute("DELETE FROM tblTransactions WHERE " + criteria.sql, criteria.params);
+    if (!removed)
+        return removed.error();
+    if (!position.empty() && position[0] == 'L' && type != "ISF" && type != "CFD") {
+        removed = database.execute("DELETE FROM tblIncome WHERE ASXCode = ? AND Market = ?", {code, market});
+        if (!removed)
+            return removed.error();
+    }
+    if (type == "CFD") {
+        removed = database.execute(
+            "DELETE FROM tblCFDIncome WHERE Symbol = ? AND Market = ? AND TradePosition = ? AND SymbolType = ?",
+            {code, market, position, type});
+        if (!removed)
+            return removed.error();
+    }
+    return {};
+}
+
+// ---- Price updates ------------------------------------------------------------
+
+std::vector<PriceRow> ReadPriceRows(platform::db::Database& database, std::string* error)
+{
+    std::vector<PriceRow> rows;
+    auto cursor =
+        database.openCursor("Select ID, ASXCode, Market, CurrentPrice, LastUpdate from tblSummary Order by ASXCode Desc");
+    if (!cursor) {
+        if (error)
+            *error = cursor.error();
+        return rows;
+    }
+    while (cursor->next()) {
+        PriceRow row;
+        row.id = static_cast<int32_t>(cursor->integer(0));
+        row.code = trim(cursor->text(1));
+        row.market = trim(cursor->text(2));
+        row.currentPrice = cursor->currency(3);
+        row.date = static_cast<int32_t>(cursor->integer(4));
+        row.newPrice = platform::formatNumber(row.currentPrice.toDouble(), "0.00####");
+        rows.push_back(std::move(row));
+    }
+    if (error && !cursor->status())
+        *error = cursor->status().error();
+    return rows;
+}
+
+std::string WritePrices(platform::db::Database& database, const std::vector<PriceRow>& rows)
+{
+    platform::db::Transaction transaction(database);
+    for (const PriceRow& row : rows) {
+        auto held = database.openCursor("Select NumOfUnits, TotalCost, TradePosition from tblSummary where ID = ?",
+                                        {row.id});
+        if (!held)
+            return held.error();
+        if (!held->next()) {
+            if (!held->status())
+                return held->status().error();
+            continue;
+        }
+        HoldingSummary h;
+        h.NumOfUnits = held->real(0);
+        h.TotalCost = held->currency(1);
+        h.TradePosition = trim(held->text(2));
+        h.CurrentPrice = Currency::fromDouble(platform::text::leadingNumber(row.newPrice));
+        h.CurrentValue = PortfolioStore::Times(h.CurrentPrice, h.NumOfUnits);
+        // The profit's sign follows the position, as everywhere else the
+        // summary row is written.
+        PortfolioStore::ComputeProfit(h);
+        auto written = database.execute(
+            "UPDATE tblSummary SET CurrentPrice = ?, CurrentValue = ?, Profit = ?, PercProfit = ?, LastUpDate = ? "
+            "WHERE ID = ?",
+            {h.CurrentPrice.toDouble(), h.CurrentValue.toDouble(), h.Profit.toDouble(),
+             PercentDiff(h.TotalCost.toDouble(), h.CurrentValue.toDouble()), row.date, row.id});
+        if (!written)
+            return written.error();
+    }
+    if (auto committed = transaction.commit(); !committed)
+        return committed.error();
+    return {};
+}
+
+int32_t MostCommonPriceDate(const std::vector<int32_t>& dates, int32_t fallback)
+{
+    if (dates.empty())
+        return fallback;
+    const int32_t latest = *std::max_element(dates.begin(), dates.end());
+    std::map<int32_t, int> counts;
+    for (int32_t date : dates)
+        if (date >= latest - 1000)
+            ++counts[date];
+    int32_t result = 0;
+    int best = 0;
+    // Latest first, so a tie goes to the later date.
+    for (auto it = counts.rbegin(); it != counts.rend(); ++it)
+        if (it->second > best) {
+            best = it->second;
+            result = it->first;
+        }
+    return result > 23000 ? result : fallback;
+}
+
+} // namespace PortfolioPositions
