@@ -241,6 +241,21 @@ frmDisplayScreen* DisplayScreenTable::OpenChartFromRequest(bool addToRecentFiles
     return window;
 }
 
+frmDisplayScreen* DisplayScreenTable::OpenSuppliedChart(const std::function<void(frmDisplayScreen& window)>& supply)
+{
+    const int16_t n = AllocateDisplayScreen();
+    if (n == 0)
+        return nullptr;
+    auto* window = newWindow(n);
+    supply(*window);
+    if (window->LoadTheStock(0) == 0) {
+        closeScreen(n);
+        return nullptr;
+    }
+    window->DataWindowFollowsActivation();
+    return window;
+}
+
 frmDisplayScreen* DisplayScreenTable::OpenActiveChart(const std::string& path)
 {
     const int16_t n = AllocateDisplayScreen();

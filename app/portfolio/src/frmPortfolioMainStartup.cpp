@@ -3,6 +3,7 @@
 #include "PortfolioWindowKit.h"
 
 #include <portfolio/HoldingCharts.h>
+#include <portfolio/PortfolioAnalysis.h>
 #include <portfolio/PieCharts.h>
 #include <portfolio/PortfolioPositions.h>
 #include <portfolio/PortfolioStore.h>
@@ -13,7 +14,9 @@
 #include <portfolio/frmPortfolioReporter.h>
 #include <portfolio/frmPortfolioUpdate.h>
 
+#include <chart/DisplayScreens.h>
 #include <chart/DrawingFunctions.h>
+#include <chart/frmDisplayScreen.h>
 #include <chartdialogs/frmBrowse.h>
 #include <print/PanelDrag.h>
 #include <print/PrintPreview.h>
@@ -24,6 +27,7 @@
 #include <common/DatabaseSchemas.h>
 #include <common/MainIni.h>
 #include <common/MainWindowLink.h>
+#include <common/frmCalendar.h>
 #include <common/ProgramState.h>
 #include <common/ToolBarFunctions.h>
 
@@ -52,7 +56,9 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -177,6 +183,10 @@ frmPortfolioMainStartup::frmPortfolioMainStartup(QWidget* parent) : QWidget(pare
         window.exec();
     };
     ShowReporter = [this] { frmPortfolioReporter::ShowReporter(this); };
+    ShowCalendar = [this] {
+        frmCalendar calendar(this);
+        calendar.exec();
+    };
     ShowCostBase = [this] {
         frmPortfolioCostBase window(this);
         window.exec();
@@ -359,6 +369,53 @@ void frmPortfolioMainStartup::buildControls()
     btnCloseNotes = button(picNotes, "Close", "", &frmPortfolioMainStartup::btnCloseNotes_Click);
     btnCloseNotes->setGeometry(320, 292, 84, 26);
     picNotes->hide();
+
+    picAnalyse = new NotesPanel(this);
+    picAnalyse->setObjectName("picAnalyse");
+    picAnalyse->setFrameShape(QFrame::Box);
+    picAnalyse->setStyleSheet("#picAnalyse { border: 1px solid rgb(160, 160, 160); }");
+    picAnalyse->setAutoFillBackground(true);
+    picAnalyse->setPalette(white);
+    picAnalyse->resize(440, 300);
+    auto* analyseTitle = new QLabel("Analyse Portfolio by Profit", picAnalyse);
+    analyseTitle->setFont(bold);
+    analyseTitle->setGeometry(14, 8, 300, 20);
+    auto* whatFrame = new QGroupBox("Chart What", picAnalyse);
+    whatFrame->setGeometry(14, 58, 200, 110);
+    optChartUnitValue = new QRadioButton("Dollar Value", whatFrame);
+    optChartUnitValue->setGeometry(10, 22, 180, 22);
+    optChartNetProceeds = new QRadioButton("Chart Cost Base ", whatFrame);
+    optChartNetProceeds->setGeometry(10, 50, 180, 22);
+    optChartProfit = new QRadioButton("Chart Potential Profit", whatFrame);
+    optChartProfit->setGeometry(10, 78, 180, 22);
+    optChartProfit->setChecked(true);
+    auto* periodFrame = new QGroupBox("Period", picAnalyse);
+    periodFrame->setGeometry(226, 58, 200, 110);
+    const char* periods[3] = {"Analyse Daily ", "Analyse Weekly", "Analyse Monthly"};
+    for (int i = 0; i < 3; ++i) {
+        optAnaPeriod[i] = new QRadioButton(periods[i], periodFrame);
+        optAnaPeriod[i]->setGeometry(10, 22 + 28 * i, 180, 22);
+        connect(optAnaPeriod[i], &QRadioButton::clicked, this, [this, i] { optAnaPeriod_Click(i); });
+    }
+    optAnaPeriod[0]->setChecked(true);
+    (new QLabel("Start Date", picAnalyse))->setGeometry(14, 180, 80, 22);
+    labStartDate = new QLabel(picAnalyse);
+    labStartDate->setObjectName("labStartDate");
+    labStartDate->setFrameShape(QFrame::Box);
+    labStartDate->setAlignment(Qt::AlignCenter);
+    labStartDate->setGeometry(96, 180, 150, 22);
+    btnStartDate = button(picAnalyse, "...", "Choose the start date", &frmPortfolioMainStartup::btnStartDate_Click);
+    btnStartDate->setGeometry(250, 180, 28, 22);
+    chkAutoUpdate = new QCheckBox("Automatically Update Portfolio Prices", picAnalyse);
+    chkAutoUpdate->setGeometry(14, 210, 300, 22);
+    pbAnalyse = new QProgressBar(picAnalyse);
+    pbAnalyse->setGeometry(14, 240, 412, 14);
+    pbAnalyse->setTextVisible(false);
+    btnAnalyse = button(picAnalyse, "Analyse", "", &frmPortfolioMainStartup::AnalysePortfolio);
+    btnAnalyse->setGeometry(252, 264, 84, 26);
+    btnCloseAnalyse = button(picAnalyse, "Close", "", &frmPortfolioMainStartup::btnCloseAnalyse_Click);
+    btnCloseAnalyse->setGeometry(342, 264, 84, 26);
+    picAnalyse->hide();
 }
 
 // ---- Loading and closing -------------------------------------------------------------
@@ -378,6 +435,8 @@ void frmPortfolioMainStartup::Form_Load()
     cmbShowTypeOnly->addItem(SummaryGrid::kAllSecurities);
     cmbShowTypeOnly->setCurrentIndex(0);
     picNotes->hide();
+    picAnalyse->hide();
+    chkAutoUpdate->setChecked(true);
 
     const double lastUpdate =
         platform::text::leadingNumber(MainIni::ReadINI("Last Portfolio Update", std::to_string(state.TodaySerial)));
@@ -714,7 +773,7 @@ void frmPortfolioMainStartup::labReportType_MouseDown(int index)
         ShowTaxWindow();
         break;
     case 3: run(ShowBankAccount); break;
-    case 4: run(ShowAnalysisPanel); break;
+    case 4: ShowAnalysisPanel(); break;
     case 5: run(ShowCostBase); break;
     default: break;
     }
@@ -829,6 +888,114 @@ void frmPortfolioMainStartup::DeleteSecurity()
     cmbShowTypeOnly->setCurrentIndex(0);
     Loading = false;
     btnOpenPortfolio_Click();
+}
+
+// ---- The value analysis ------------------------------------------------------------------
+
+void frmPortfolioMainStartup::ShowAnalysisPanel()
+{
+    const auto& state = programState();
+    AnalysisStartDate = PortfolioAnalysis::DefaultStartDate(portfolioState().LastPortfolioUpdate,
+                                                            state.DefaultBarCount, state.TodaySerial);
+    labStartDate->setText(q(CalendarFunctions::FormatDateWithPattern(AnalysisStartDate, state.LongDateFormat)));
+    picAnalyse->move((width() - picAnalyse->width()) / 2, (height() - picAnalyse->height()) / 4);
+    pbAnalyse->setValue(pbAnalyse->minimum());
+    picAnalyse->show();
+    picAnalyse->raise();
+    setOptionsEnabled(false);
+}
+
+void frmPortfolioMainStartup::btnCloseAnalyse_Click()
+{
+    setOptionsEnabled(true);
+    picAnalyse->hide();
+}
+
+void frmPortfolioMainStartup::optAnaPeriod_Click(int index)
+{
+    optAnaPeriod[std::clamp(index, 0, 2)]->setChecked(true);
+}
+
+void frmPortfolioMainStartup::btnStartDate_Click()
+{
+    auto& state = programState();
+    state.CalendarStartDate = AnalysisStartDate;
+    state.CalendarResultDate = 0;
+    if (ShowCalendar)
+        ShowCalendar();
+    if (state.CalendarResultDate != 0)
+        AnalysisStartDate = state.CalendarResultDate;
+    labStartDate->setText(q(CalendarFunctions::FormatDateWithPattern(AnalysisStartDate, state.LongDateFormat)));
+}
+
+void frmPortfolioMainStartup::AnalysePortfolio()
+{
+    using namespace PortfolioAnalysis;
+    const auto& state = programState();
+    const int16_t sampling = optAnaPeriod[1]->isChecked() ? kWeekly : optAnaPeriod[2]->isChecked() ? kMonthly : kDaily;
+    const int32_t end = portfolioState().LastPortfolioUpdate;
+    if (const Refusal refused = CheckStartDate(AnalysisStartDate, end, sampling, state.LongDateFormat);
+        !refused.message.empty()) {
+        critical(refused.message, refused.title);
+        return;
+    }
+    if (chkAutoUpdate->isChecked()) {
+        {
+            frmPortfolioUpdate update(this);
+            update.AutoUpdate = true;
+            update.labAutoUpdate_Change();
+        }
+        QApplication::processEvents();
+        btnOpenPortfolio_Click();
+        QApplication::processEvents();
+        repaint();
+        chkAutoUpdate->setChecked(false);
+    }
+    if (end - AnalysisStartDate + 1 < 10) {
+        critical("Insufficient data to analyse.", "Data Error");
+        return;
+    }
+    const auto& shared = DataBaseDef::sharedDatabases();
+    pbAnalyse->setValue(pbAnalyse->maximum() / 2);
+    const std::vector<Day> days =
+        AnalyseDays(DataBaseDef::sharedDatabases().PortfolioDatabase, shared.SummarySelect, AnalysisStartDate, end, sampling);
+    pbAnalyse->setValue(pbAnalyse->minimum());
+    if (days.empty() && portfolioState().HoldingCount == 0)
+        return;
+    const What what = optChartNetProceeds->isChecked() ? kCostBase : optChartUnitValue->isChecked() ? kDollarValue : kProfit;
+    const Series series = SeriesOf(days, what);
+    const auto count = static_cast<int32_t>(series.bars.size());
+    ChartRequestRecord& request = programState().ChartRequest;
+    request.Symbol = "Portfolio";
+    request.Name = "Portfolio Chart";
+    request.DataPath.clear();
+    request.Market.clear();
+    request.RecordCount = count;
+    request.BarsToLoad = static_cast<float>(count);
+    request.Period = 1;
+    request.IndicatorString.clear();
+    request.LoadMode = 4;
+    request.RightMarginBars = static_cast<float>(state.FreeSpacePercent) / 100.0f * static_cast<float>(count);
+    request.SuppliedValue = what == kProfit ? static_cast<int32_t>(platform::roundHalfEven(series.offset)) : 0;
+    request.ExpiryDate = 0;
+    request.StrikePrice = 0;
+    request.SecurityType = 0;
+    request.SecuritySubType = 0;
+    request.GICSIndustry = 0;
+    request.GICSSector = 0;
+    request.SeasonalChart = 0;
+    chart::displayScreens().OpenSuppliedChart([&](frmDisplayScreen& window) {
+        int16_t size = static_cast<int16_t>(std::min<int32_t>(end - AnalysisStartDate + 1, 1500));
+        window.SetupChartArray(size);
+        int16_t position = 0;
+        for (const Bar& bar : series.bars) {
+            ++position;
+            double date = bar.date;
+            float close = bar.close, open = 0, high = 0, low = 0;
+            int32_t volume = bar.volume;
+            window.PopulateChartArray(position, date, close, open, high, low, volume);
+        }
+    });
 }
 
 // ---- The holdings' charts and view file -----------------------------------------------
@@ -1320,7 +1487,7 @@ void frmPortfolioMainStartup::chkShowPercentageProfit_Click()
 void frmPortfolioMainStartup::setOptionsEnabled(bool enabled)
 {
     for (QWidget* child : findChildren<QWidget*>()) {
-        if (child == picNotes || picNotes->isAncestorOf(child))
+        if (child == picNotes || picNotes->isAncestorOf(child) || child == picAnalyse || picAnalyse->isAncestorOf(child))
             continue;
         if (qobject_cast<QAbstractButton*>(child) || qobject_cast<QAbstractItemView*>(child) ||
             qobject_cast<QComboBox*>(child))

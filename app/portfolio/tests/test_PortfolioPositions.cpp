@@ -1,5 +1,6 @@
 #include "PortfolioFixture.h"
 
+#include <portfolio/PortfolioAnalysis.h>
 #include <portfolio/PortfolioPositions.h>
 #include <portfolio/SummaryReport.h>
 #include <portfolio/TaxReports.h>
@@ -23,7 +24,9 @@
 #include <platform/qt/qtplatform.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFrame>
+#include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
@@ -609,4 +612,101 @@ TEST_F(PositionsTest, TheReporterTotalsOneInstrumentOverAllPortfoliosAndUpdatesA
     EXPECT_EQ(row->integer(4), kToday);
     // The reporter showed -300; the open rows now hold 200 (A.TWP ABC, no file: kept) + 0 + 750.
     EXPECT_EQ(box.messages()[1].text, "Money under managerment has changed by $650.00");
+}
+
+TEST(PortfolioAnalysisRules, SampleDatesStartDatesAndTheProfitOffset)
+{
+    using namespace PortfolioAnalysis;
+    const auto day = [](int y, int m, int d) { return DateFunctions::MakeDate(y, m, d); };
+    std::vector<int32_t> weekly;
+    for (int32_t d = day(2004, 5, 3); d <= day(2004, 5, 14); ++d)
+        if (IsAnalysisDate(d, kWeekly))
+            weekly.push_back(d);
+    EXPECT_EQ(weekly, (std::vector<int32_t>{day(2004, 5, 6), day(2004, 5, 13)}));
+    EXPECT_TRUE(IsAnalysisDate(day(2004, 10, 29), kMonthly)) << "October 2004 ends on a Sunday";
+    EXPECT_FALSE(IsAnalysisDate(day(2004, 10, 31), kMonthly));
+    EXPECT_FALSE(IsAnalysisDate(day(2004, 5, 8), kDaily));
+    EXPECT_EQ(DefaultStartDate(day(2004, 4, 30), 255, 45000), day(2003, 5, 12));
+
+    const int32_t end = day(2010, 1, 1);
+    struct Row {
+        int32_t start;
+        int16_t sampling;
+        const char* message;
+    } rows[] = {
+        {0, kDaily, "A start date must be provided."},
+        {end - 1400, kDaily, ""},
+        {end - 1401, kDaily, "The start date can not be earlier than 03-Mar-2006."},
+        {end - 7000, kWeekly, ""},
+        {end - 7001, kWeekly, "The start date can not be earlier than 02-Nov-1990."},
+        {day(1959, 12, 31), kMonthly, "The start date can not be earlier than 01-Jan-1960."},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(CheckStartDate(row.start, end, row.sampling, "DD-MMM-YYYY").message, row.message) << row.start;
+
+    std::vector<Day> days(3);
+    const double profits[] = {-500, 200, 300};
+    for (int i = 0; i < 3; ++i) {
+        days[static_cast<std::size_t>(i)].Date = 40000 + i;
+        days[static_cast<std::size_t>(i)].Profit = profits[i];
+        days[static_cast<std::size_t>(i)].Units = 10.5;
+    }
+    const Series series = SeriesOf(days, kProfit);
+    EXPECT_FLOAT_EQ(series.offset, 525);
+    ASSERT_EQ(series.bars.size(), 3u);
+    EXPECT_FLOAT_EQ(series.bars[0].close, 25);
+    EXPECT_FLOAT_EQ(series.bars[1].close, 725);
+    EXPECT_FLOAT_EQ(series.bars[2].close, 825);
+    EXPECT_EQ(series.bars[0].volume, 10);
+    days.resize(1001, days[2]);
+    EXPECT_EQ(SeriesOf(days, kCostBase).bars.size(), 1000u) << "the last 1000 days";
+}
+
+TEST_F(PositionsTest, TheAnalysisCountsAParcelUpToTheDayBeforeItsSale)
+{
+    makePortfolio("MYFUND.TWP", {{"ABC", "Long", 100, 100, 3}, {"NOTX", "Long", 1, 1, 1}, {"XYZ", "Long", 1, 1, 2}});
+    load("MYFUND.TWP");
+    const int32_t wednesday = DateFunctions::MakeDate(2004, 5, 5);
+    ASSERT_TRUE(database().execute(
+        "INSERT INTO tblTransactions (ASXCode, TradeType, DateOfPurchase, DateOfSale, NumOfUnits, NetProceeds) VALUES "
+        "('ABC', 0, ?, ?, 100, 250), ('ABC', 9, ?, ?, 100, 300), ('XYZ', 0, ?, 0, 10, 5)",
+        {wednesday, wednesday + 5, wednesday, wednesday + 5, wednesday + 6}));
+    const auto days = PortfolioAnalysis::AnalyseDays(database(), DataBaseDef::sharedDatabases().SummarySelect,
+                                                     wednesday - 2, wednesday + 8, PortfolioAnalysis::kDaily);
+    std::vector<int32_t> dates;
+    for (const auto& d : days)
+        dates.push_back(d.Date);
+    EXPECT_EQ(dates, (std::vector<int32_t>{wednesday, wednesday + 1, wednesday + 2, wednesday + 6, wednesday + 7,
+                                           wednesday + 8}))
+        << "ABC on 5, 6 and 7 May, not on the sale's 10 May; XYZ (after a holding without transactions) from 11 May";
+    ASSERT_FALSE(days.empty());
+    EXPECT_DOUBLE_EQ(days[0].Value, 300) << "no data file: the current price";
+    EXPECT_DOUBLE_EQ(days[0].Profit, 50);
+    EXPECT_DOUBLE_EQ(days[3].Value, 20);
+}
+
+TEST_F(PositionsTest, TheAnalysisPanelRefusesABadStartAndChartsTheProfit)
+{
+    makePortfolio("MYFUND.TWP", {{"ABC", "Long", 100, 100, 3}});
+    auto& window = load("MYFUND.TWP");
+    portfolioState().LastPortfolioUpdate = kToday;
+    window.picButtonBar_MouseDown(2 * 87);
+    window.labReportType_MouseDown(4);
+    ASSERT_TRUE(window.picAnalyse->isVisible());
+    EXPECT_FALSE(window.grdSummary->isEnabled());
+    EXPECT_TRUE(window.btnAnalyse->isEnabled());
+    shot(window, "portfolio-analysis-panel.png");
+    window.chkAutoUpdate->setChecked(false);
+    window.ShowCalendar = [] { programState().CalendarResultDate = kToday - 5; };
+    window.btnStartDate_Click();
+    EXPECT_EQ(window.analysisStartDate(), kToday - 5);
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDOK);
+    window.AnalysePortfolio();
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].text, "Insufficient data to analyse.");
+    EXPECT_EQ(box.messages()[0].title, "Data Error");
+    window.btnCloseAnalyse_Click();
+    EXPECT_FALSE(window.picAnalyse->isVisible());
+    EXPECT_TRUE(window.grdSummary->isEnabled());
 }

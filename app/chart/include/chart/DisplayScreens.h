@@ -144,6 +144,10 @@ public:
     // missing (the new window is closed again); a load stopped on the
     // user's answer leaves the window open and empty.
     frmDisplayScreen* OpenActiveChart(const std::string& path);
+    // Opens programState().ChartRequest, of load mode 4, in a new chart
+    // window whose bars supply() hands it first (SetupChartArray and
+    // PopulateChartArray). The window, or null as OpenChartFromRequest.
+    frmDisplayScreen* OpenSuppliedChart(const std::function<void(frmDisplayScreen& window)>& supply);
 
     // The window of a number, null for none.
     frmDisplayScreen* DisplayScreen(int n) const;

@@ -23,7 +23,9 @@ class QGroupBox;
 class QLabel;
 class QListWidget;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
+class QRadioButton;
 class QTableWidget;
 
 class frmPortfolioMainStartup : public QWidget {
@@ -71,6 +73,15 @@ public:
     void ShowActiveCharts(int mode);
     void btnResetActive_Click();
     void SaveHoldingsViewFile();
+
+    // The value analysis panel: the portfolio's value, cost base or profit
+    // over time as a chart.
+    void ShowAnalysisPanel();
+    void AnalysePortfolio();
+    void btnStartDate_Click();
+    void optAnaPeriod_Click(int index);
+    void btnCloseAnalyse_Click();
+    int32_t analysisStartDate() const { return AnalysisStartDate; }
 
     // Reports.
     void btnPrint_Click();
@@ -131,8 +142,9 @@ public:
     std::function<void()> ShowTaxReport;     // modal, reads the report kind
     std::function<void()> ShowBankAccount;   // modal
     std::function<void()> ShowCostBase;      // modal
-    std::function<void()> ShowAnalysisPanel;
     std::function<void()> ShowReporter;
+    // The date picker on programState's calendar dates.
+    std::function<void()> ShowCalendar;
 
     // Controls.
     QLabel* picButtonBar = nullptr;
@@ -169,6 +181,18 @@ public:
     QComboBox* cmbStyleSheet = nullptr;
     QPushButton* btnReturn = nullptr;
     QPushButton* btnCancel = nullptr;
+    // The value analysis panel.
+    QFrame* picAnalyse = nullptr;
+    QRadioButton* optChartUnitValue = nullptr;
+    QRadioButton* optChartNetProceeds = nullptr;
+    QRadioButton* optChartProfit = nullptr;
+    QRadioButton* optAnaPeriod[3] = {};
+    QCheckBox* chkAutoUpdate = nullptr;
+    QLabel* labStartDate = nullptr;
+    QPushButton* btnStartDate = nullptr;
+    QPushButton* btnAnalyse = nullptr;
+    QPushButton* btnCloseAnalyse = nullptr;
+    QProgressBar* pbAnalyse = nullptr;
     // The note pad panel.
     QFrame* picNotes = nullptr;
     QPlainTextEdit* txtPortfolioNotes = nullptr;
@@ -200,6 +224,7 @@ private:
     bool Loading = false;
     bool SizingAtLoad = false;
     float m_highlightedX = -1;
+    int32_t AnalysisStartDate = 0;
     bool ShowPercent = false;
     bool ReloadOnly = false;
     SummaryGrid::SortState m_sort;
