@@ -217,7 +217,7 @@ void frmPortfolioUpdate::grdUpdate_MouseUp()
 void frmPortfolioUpdate::grdUpdate_LeaveCell()
 {
     const int row = m_editRow;
-    if (row < 1 || row > RowCount || !Editing || !txtEdit->isVisible())
+    if (row < 1 || row > RowCount || !Editing || txtEdit->isHidden())
         return;
     auto& priced = m_rows[static_cast<std::size_t>(row - 1)];
     priced.newPrice =
@@ -274,7 +274,7 @@ void frmPortfolioUpdate::btnDate_Click()
 void frmPortfolioUpdate::btnReturn_Click()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    if (txtEdit->isVisible()) {
+    if (!txtEdit->isHidden()) {
         grdUpdate_LeaveCell();
         txtEdit->hide();
     }

@@ -302,6 +302,7 @@ TEST_F(PositionsTest, APriceUpdateOnASundayTakesFridaysClosesAndReportsTheChange
     auto& window = load("MYFUND.TWP");
     const int32_t sunday = monday + 6, friday = monday + 4;
     bool cancelled = false;
+    tqtest::ScriptedMessageBox box;
     window.ShowPriceUpdate = [&] {
         frmPortfolioUpdate update(&window);
         ASSERT_EQ(update.rowCount(), 3);
@@ -314,36 +315,40 @@ TEST_F(PositionsTest, APriceUpdateOnASundayTakesFridaysClosesAndReportsTheChange
         }
         update.ShowCalendar = [&] { programState().CalendarResultDate = sunday; };
         update.btnDate_Click();
-        tqtest::ScriptedMessageBox box;
-        box.answer(platform::IDOK);
+        update.show();
         update.picButtonBar_MouseDown(10); // edit, with no row chosen
         ASSERT_EQ(box.messages().size(), 1u);
         EXPECT_EQ(box.messages()[0].text, "You must select an item to edit!");
         EXPECT_EQ(box.messages()[0].title, "Invalid Selection");
+        // A typed price is dated with the chosen date; the editor wraps
+        // from the first row to the last.
+        update.setCurrentCell(1, 4);
+        update.ToggleCellEdit();
+        ASSERT_FALSE(update.txtEdit->isHidden());
+        update.txtEdit->setText("1.5");
+        update.MoveEditor(-1);
+        EXPECT_EQ(update.grdUpdate->currentRow(), 2);
+        EXPECT_EQ(cell(update.grdUpdate, 1, 4), "1.50");
+        EXPECT_EQ(cell(update.grdUpdate, 1, 2),
+                  CalendarFunctions::FormatDateWithPattern(sunday, programState().LongDateFormat));
+        update.ToggleCellEdit();
+        EXPECT_TRUE(update.txtEdit->isHidden());
+        // Filled from the files: Friday's closes.
         update.picButtonBar_MouseDown(87 + 10);
         EXPECT_EQ(cell(update.grdUpdate, 3, 4), "2.50");
         EXPECT_EQ(cell(update.grdUpdate, 3, 2),
                   CalendarFunctions::FormatDateWithPattern(friday, programState().LongDateFormat));
         EXPECT_EQ(cell(update.grdUpdate, 2, 4), "250.00");
-        EXPECT_EQ(cell(update.grdUpdate, 1, 4), "1.00") << "no file: the price stays";
-        // A typed price is dated with the chosen date.
-        update.setCurrentCell(1, 4);
-        update.ToggleCellEdit();
-        ASSERT_TRUE(update.txtEdit->isVisible());
-        update.txtEdit->setText("1.5");
-        update.MoveEditor(-1); // from the first row to the last
-        EXPECT_EQ(update.grdUpdate->currentRow(), 2);
-        EXPECT_EQ(cell(update.grdUpdate, 1, 4), "1.50");
+        EXPECT_EQ(cell(update.grdUpdate, 1, 4), "1.50") << "no file: the price stays";
         shot(update, "portfolio-price-update.png");
         update.btnReturn_Click();
     };
-    tqtest::ScriptedMessageBox box;
-    box.answer(platform::IDOK);
+    box.answer(platform::IDOK).answer(platform::IDOK);
     window.picButtonBar_MouseDown(3 * 87);
-    ASSERT_EQ(box.messages().size(), 1u);
+    ASSERT_EQ(box.messages().size(), 2u);
     // ABC 2000 -> 2500, XYZ 100 -> 150, CON short 100 -> 25000 (less).
-    EXPECT_EQ(box.messages()[0].text, "The portfolio value has changed by $-24350.00.");
-    EXPECT_EQ(box.messages()[0].title, "Portfolio Change in Value");
+    EXPECT_EQ(box.messages()[1].text, "The portfolio value has changed by $-24350.00.");
+    EXPECT_EQ(box.messages()[1].title, "Portfolio Change in Value");
     EXPECT_EQ(platform::ini::readString(programState().MainIniPath, "General", "Last Portfolio Update", ""),
               std::to_string(friday));
     EXPECT_DOUBLE_EQ(scalar("SELECT CurrentValue FROM tblSummary WHERE ASXCode = 'ABC'").toDouble(), 2500);
@@ -359,7 +364,7 @@ TEST_F(PositionsTest, APriceUpdateOnASundayTakesFridaysClosesAndReportsTheChange
     cancelled = true;
     box.answer(platform::IDOK);
     window.UpdatePricesAndReport();
-    EXPECT_EQ(box.messages()[1].text, "The portfolio value has changed by $0.00.");
+    EXPECT_EQ(box.messages()[2].text, "The portfolio value has changed by $0.00.");
 }
 
 TEST(SummaryReportLines, FollowTheDisplayOptions)
