@@ -9,6 +9,8 @@ set(TQ_UNITY_SEPARATE
   app/common tests/test_DataFileRoutines.cpp
   app/chartdialogs src/frmDataPath.cpp
   app/shell src/mdiMainStartup.cpp
+  app/portfolio src/frmPortfolioUpdate.cpp
+  app/portfolio src/frmPortfolioReporter.cpp
   app/signals src/frmOptimisation.cpp
   app/signals src/frmFloatAutoPlay.cpp
   app/signals src/frmFloatInd.cpp

@@ -147,6 +147,7 @@ ReadResult ReadHoldings(platform::db::Database& database, std::string_view selec
         return result;
     }
     platform::db::Cursor& cursor = *opened;
+    result.holdings.reserve(kMaxHoldings + 1);
     std::array<int, kColumnCount> index{};
     for (int c = 0; c < kColumnCount; ++c) {
         const auto found = cursor.column(kColumnNames[c]);

@@ -77,7 +77,22 @@ Shade shadeOf(Currency profit)
     return Shade::White;
 }
 
-SummaryRow rowOf(const HoldingSummary& h, const SummaryOptions& options)
+// Holdings mostly share a few dates: each is formatted once per fill.
+struct DateTexts {
+    int32_t date = -1;
+    std::string text;
+
+    const std::string& of(int32_t serial, const std::string& pattern)
+    {
+        if (serial != date) {
+            date = serial;
+            text = CalendarFunctions::FormatDateWithPattern(serial, pattern);
+        }
+        return text;
+    }
+};
+
+SummaryRow rowOf(const HoldingSummary& h, const SummaryOptions& options, DateTexts& dates)
 {
     SummaryRow row;
     row.holdingIndex = h.RowIndex;
@@ -85,7 +100,7 @@ SummaryRow rowOf(const HoldingSummary& h, const SummaryOptions& options)
     row.code = upper(trim(h.ASXCode));
     row.market = trim(h.Market).empty() ? "ASX" : trim(h.Market);
     auto& c = row.cells;
-    c[0] = CalendarFunctions::FormatDateWithPattern(options.LatestAcquired ? h.LastAcquiredDate : h.LastUpDate, options.DateFormat);
+    c[0] = dates.of(options.LatestAcquired ? h.LastAcquiredDate : h.LastUpDate, options.DateFormat);
     c[1] = options.ShowByCode ? row.code : PortfolioRoutines::DisplayName(h.CompanyName, h.ASXCode, "");
     c[2] = trim(h.SecurityType);
     if (h.ReservedUnits >= 1)
@@ -135,6 +150,8 @@ SummaryView BuildSummary(std::vector<HoldingSummary>& holdings, int count, const
 {
     SummaryView view;
     auto& totals = view.totals;
+    view.rows.reserve(static_cast<std::size_t>(std::max(0, count)));
+    DateTexts dates;
     for (int k = 1; k <= count; ++k) {
         HoldingSummary& h = holdings[static_cast<std::size_t>(k)];
         if (options.HoldingsOnly && h.NumOfUnits == 0)
@@ -142,7 +159,7 @@ SummaryView BuildSummary(std::vector<HoldingSummary>& holdings, int count, const
         if (!typeShown(h, options))
             continue;
         PortfolioStore::ComputeProfit(h);
-        view.rows.push_back(rowOf(h, options));
+        view.rows.push_back(rowOf(h, options, dates));
         totals.Units += h.NumOfUnits;
         if (h.isShort()) {
             totals.Outlay = totals.Outlay - h.TotalCost;
