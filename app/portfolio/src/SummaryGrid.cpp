@@ -28,6 +28,27 @@ int32_t ShadeColour(Shade shade)
     return kWhiteColour;
 }
 
+std::string MoneyText(Currency amount, const std::string& pattern)
+{
+    // Beyond 15 significant digits the general formatter rounds first.
+    constexpr int64_t kExact = 100000000000000;
+    const int64_t raw = amount.raw();
+    if (pattern != "0.00#" || raw >= kExact || raw <= -kExact)
+        return formatNumber(amount.toDouble(), pattern);
+    // Thousandths, halves away from zero.
+    const int64_t magnitude = raw < 0 ? -raw : raw;
+    const int64_t thousandths = magnitude / 10 + (magnitude % 10 >= 5 ? 1 : 0);
+    std::string text = thousandths == 0 || raw >= 0 ? std::string() : std::string("-");
+    text += std::to_string(thousandths / 1000);
+    text += '.';
+    const int64_t fraction = thousandths % 1000;
+    text += static_cast<char>('0' + fraction / 100);
+    text += static_cast<char>('0' + fraction / 10 % 10);
+    if (fraction % 10 != 0)
+        text += static_cast<char>('0' + fraction % 10);
+    return text;
+}
+
 int GridRowCount(int holdingCount)
 {
     return holdingCount + (holdingCount <= 35 ? 35 : 3);
@@ -111,11 +132,10 @@ SummaryRow rowOf(const HoldingSummary& h, const SummaryOptions& options, DateTex
     const double perUnit = h.SharesPerContract * h.NumOfUnits;
     const Currency cost =
         options.HoldingCosts && perUnit > 0 ? PortfolioStore::Times(h.TotalCost, 1.0 / perUnit) : h.TotalCost;
-    c[6] = formatNumber(cost.toDouble(), options.PriceFormat);
-    c[7] = formatNumber(h.CurrentPrice.toDouble(), options.PriceFormat);
-    c[8] = formatNumber(h.CurrentValue.toDouble(), options.PriceFormat);
-    c[9] = options.ShowPercent ? formatNumber(h.ProfitFraction, "0.00%")
-                               : formatNumber(h.Profit.toDouble(), options.PriceFormat);
+    c[6] = MoneyText(cost, options.PriceFormat);
+    c[7] = MoneyText(h.CurrentPrice, options.PriceFormat);
+    c[8] = MoneyText(h.CurrentValue, options.PriceFormat);
+    c[9] = options.ShowPercent ? formatNumber(h.ProfitFraction, "0.00%") : MoneyText(h.Profit, options.PriceFormat);
     return row;
 }
 

@@ -349,7 +349,7 @@ void frmPortfolioMainStartup::buildControls()
     picNotes = notes;
     picNotes->setObjectName("picNotes");
     picNotes->setFrameShape(QFrame::Box);
-    picNotes->setStyleSheet("#picNotes { border: 1px solid rgb(160, 160, 160); }");
+    picNotes->setStyleSheet("#picNotes { border: 1px solid rgb(160, 160, 160); background-color: white; }");
     picNotes->setAutoFillBackground(true);
     QPalette white = picNotes->palette();
     white.setColor(QPalette::Window, Qt::white);
@@ -373,7 +373,7 @@ void frmPortfolioMainStartup::buildControls()
     picAnalyse = new NotesPanel(this);
     picAnalyse->setObjectName("picAnalyse");
     picAnalyse->setFrameShape(QFrame::Box);
-    picAnalyse->setStyleSheet("#picAnalyse { border: 1px solid rgb(160, 160, 160); }");
+    picAnalyse->setStyleSheet("#picAnalyse { border: 1px solid rgb(160, 160, 160); background-color: white; }");
     picAnalyse->setAutoFillBackground(true);
     picAnalyse->setPalette(white);
     picAnalyse->resize(440, 300);
@@ -1269,7 +1269,7 @@ void frmPortfolioMainStartup::ResizeSummaryGrid()
         grdSummary->horizontalHeaderItem(0)->setText(q(m_view.dateHeading));
     FmeDisplayBy->setGeometry(margin, grdSummary->geometry().bottom() + 1 + px(50), gridWidth, frameHeight);
     btnPrint->setGeometry(grdSummary->geometry().right() + 1 - px(100) - 70, grdSummary->y() - 30, 70, 26);
-    btnResetActive->setGeometry(btnPrint->x() - 6 - 96, btnPrint->y(), 96, 26);
+    btnResetActive->setGeometry(btnReturn->x() - 6 - 96, btnReturn->y(), 96, 26);
     picMouseOver->move(picButtonBar->pos());
     if (picReports->isVisible())
         picReports->raise();

@@ -2,6 +2,8 @@
 
 #include <portfolio/SummaryGrid.h>
 
+#include <platform/numeric.h>
+
 #include <gtest/gtest.h>
 
 using namespace SummaryGrid;
@@ -182,4 +184,20 @@ TEST(SummaryGrid, TheTypeListAndTheColumnWidths)
     EXPECT_EQ(ColumnWidths(10000, 13000)[0], 1010);
     EXPECT_EQ(ColumnWidths(10000, 12999)[0], 980);
     EXPECT_EQ(ColumnWidths(10000, 13000)[1], 1620);
+}
+
+TEST(SummaryGrid, MoneyTextMatchesTheGeneralFormatter)
+{
+    std::vector<int64_t> raws = {0, 1, 4, 5, 6, -4, -5, -6, 15, 25, 9995, -9995, 12345, 99999995, -1234567895,
+                                 10000, 999999999999999, -999999999999999, 123456789012345678};
+    uint64_t seed = 12345;
+    for (int i = 0; i < 2000; ++i) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        raws.push_back(static_cast<int64_t>(seed >> 20) % 100000000000 - 50000000000);
+    }
+    for (const int64_t raw : raws) {
+        const Currency amount = Currency::fromRaw(raw);
+        for (const char* pattern : {"0.00#", "0.00"})
+            EXPECT_EQ(MoneyText(amount, pattern), platform::formatNumber(amount.toDouble(), pattern)) << raw;
+    }
 }

@@ -40,6 +40,10 @@ inline constexpr int32_t kLossColour = 252 + 225 * 256 + 224 * 65536;
 inline constexpr int32_t kWhiteColour = 255 + 255 * 256 + 255 * 65536;
 int32_t ShadeColour(Shade shade);
 
+// An amount in the grid's price format: what formatNumber gives for its
+// value, worked out from the ten-thousandths directly for "0.00#".
+std::string MoneyText(Currency amount, const std::string& pattern);
+
 struct SummaryRow {
     std::array<std::string, 10> cells; // columns 0 to 9
     Shade shade = Shade::White;
