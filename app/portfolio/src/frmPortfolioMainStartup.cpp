@@ -9,6 +9,7 @@
 #include <portfolio/PortfolioStore.h>
 #include <portfolio/SummaryReport.h>
 #include <portfolio/TaxReports.h>
+#include <portfolio/frmPortfolioAddEdit.h>
 #include <portfolio/frmPortfolioNotes.h>
 #include <portfolio/frmPortfolioSecurity.h>
 #include <portfolio/frmPortfolioReporter.h>
@@ -174,6 +175,7 @@ frmPortfolioMainStartup::frmPortfolioMainStartup(QWidget* parent) : QWidget(pare
         window.exec();
     };
     ShowSecurityWindow = [this] { SecurityWindow::Show(this); };
+    ShowTransactionDialog = [this] { TransactionDialog::Show(this); };
     ShowPriceUpdate = [this] {
         frmPortfolioUpdate window(this);
         window.exec();
