@@ -2,6 +2,7 @@
 
 #include <datamanager/Helpers.h>
 #include <datamanager/frmAdjust.h>
+#include <datamanager/frmEditData.h>
 #include <datamanager/frmInstallData.h>
 #include <datamanager/frmImportData.h>
 #include <datamanager/frmMainStartup.h>
@@ -218,8 +219,11 @@ std::unique_ptr<QWidget> Main(const std::string& argument)
         manager.SelectedFilePath = line.File;
         if (!existingFile(line.File))
             refuse("Invalid Edit File Name.");
-        else
-            ShowNotAvailable("The record editor");
+        else {
+            window = std::make_unique<frmEditData>();
+            window->show();
+            manager.StartMode = StartModes::EditFile;
+        }
         break;
     case 3:
         manager.SelectedFilePath = line.File;
@@ -235,11 +239,13 @@ std::unique_ptr<QWidget> Main(const std::string& argument)
     case 4:
         manager.NewFileMode = true;
         manager.SelectedFilePath = line.File;
-        if (line.File.empty())
+        if (line.File.empty()) {
             refuse("Invalid New File Name.");
-        else
-            ShowNotAvailable("The record editor");
-        manager.NewFileMode = false;
+        } else {
+            window = std::make_unique<frmEditData>();
+            window->show();
+            manager.StartMode = StartModes::EditFile;
+        }
         break;
     case 6:
         window = std::make_unique<frmInstallData>();

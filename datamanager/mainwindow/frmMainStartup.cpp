@@ -9,6 +9,7 @@
 #include <datamanager/Helpers.h>
 #include <datamanager/Startup.h>
 #include <datamanager/frmAdjust.h>
+#include <datamanager/frmEditData.h>
 #include <datamanager/frmImportData.h>
 #include <datamanager/frmInstallData.h>
 
@@ -357,7 +358,10 @@ void frmMainStartup::editNamedFile(bool adjust)
         return;
     }
     if (!adjust) {
-        DataManagerStartup::ShowNotAvailable("The record editor");
+        frmEditData window(this);
+        window.move(mapToGlobal(QPoint(0, 0)));
+        window.exec();
+        ReloadFolderList();
         return;
     }
     frmAdjust window(this);
@@ -386,8 +390,13 @@ void frmMainStartup::createNewDataFile()
         return;
     }
     manager.NewFileMode = true;
-    DataManagerStartup::ShowNotAvailable("The record editor");
+    {
+        frmEditData window(this);
+        window.move(mapToGlobal(QPoint(0, 0)));
+        window.exec();
+    }
     manager.NewFileMode = false;
+    ReloadFolderList();
 }
 
 void frmMainStartup::enterActiveChartMode()

@@ -1,0 +1,155 @@
+#pragma once
+// The record editor: one end-of-day file as a grid of records beside its
+// header fields. Adding, inserting, editing and deleting change only the
+// grid; Save writes the whole file (a .BAK of the old one first, then a
+// temporary file renamed over it) and closes the window. Opened for a new
+// file it starts with an empty grid and default header fields.
+
+#include <tqmain/tqmain.h>
+
+#include <QDialog>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+namespace EditDataText {
+// "0.00####": at least two, at most six decimals.
+std::string PriceText(double value);
+// The grid's two-letter code of a trading flag (0 and 1 "Td").
+std::string TradingCode(int16_t flag);
+// The flag a code is saved as ("Td" and anything unknown 1).
+int16_t TradingFlagOfCode(const std::string& code);
+// The message of the price checks, empty when the bar passes; the last
+// failing check wins.
+std::string PriceCheckMessage(double open, double high, double low, double close);
+// The date in one of the export's eight formats (0 "DD-MMM-YYYY" .. 7
+// "MM-DD-YYYY").
+std::string ExportDate(int32_t date, int format);
+// A CSV field, quoted when it holds a comma, a quote or a line break.
+std::string CsvField(const std::string& text);
+} // namespace EditDataText
+
+class frmEditData : public QDialog {
+public:
+    explicit frmEditData(QWidget* parent = nullptr);
+
+    void Form_Load();
+    void UpdateViewList();
+    void DisplayEditBox(bool show);
+    void ClearEditBox();
+
+    void btnAdd_Click();
+    void btnInsertData_Click();
+    void btnEdit_Click();
+    void btnDelete_Click();
+    void btnReturn_Click();
+    void btnCancel_Click();
+    void btnDate_Click();
+    void btnSave_Click();
+    void btnCancel2_Click();
+    void btnExport_Click();
+    void btnCancel3_Click();
+    void btnBrowse_Click();
+    void btnExportData_Click();
+
+    int rowCount() const { return m_rowCount; }
+    // The file could not be opened for a new file because it exists: Save
+    // refuses.
+    bool refused() const { return m_refused; }
+
+    // Shows the calendar modally; tests put a scripted pick in its place.
+    std::function<void()> ShowCalendar;
+
+    QLabel* labInstrumentName = nullptr;
+    QLabel* labNumOfRecords = nullptr;
+    QPushButton* btnSave = nullptr;
+    QPushButton* btnCancel2 = nullptr;
+    QGroupBox* fmeEditData = nullptr;
+    QTableWidget* MSFlexGrid1 = nullptr;
+    QPushButton* btnAdd = nullptr;
+    QPushButton* btnInsertData = nullptr;
+    QPushButton* btnEdit = nullptr;
+    QPushButton* btnDelete = nullptr;
+    QPushButton* btnExport = nullptr;
+    QGroupBox* fmeEditHeader = nullptr;
+    QLineEdit* txtMarket = nullptr;
+    QLineEdit* txtASXCode = nullptr;
+    QLineEdit* txtCompanyName = nullptr;
+    QComboBox* cmbIndGroup = nullptr;
+    QComboBox* cmbInstrumentType = nullptr;
+    QComboBox* cmbInstrumentSubType = nullptr;
+    QLabel* labExpiryDate = nullptr;
+    QPushButton* btnGetDate2 = nullptr;
+    QLineEdit* txtStrikePrice = nullptr;
+    QComboBox* cmbDispMulti = nullptr;
+
+    QGroupBox* fmeExport = nullptr;
+    QLabel* labExportFile = nullptr;
+    QPushButton* btnBrowse = nullptr;
+    QComboBox* cmbDateFormat = nullptr;
+    QCheckBox* chkSymbol = nullptr;
+    QCheckBox* ChkOI = nullptr;
+    QCheckBox* chkIncFolderTag = nullptr;
+    QLabel* labExpStartDate = nullptr;
+    QPushButton* btnExpSDate = nullptr;
+    QLabel* labExpEndDate = nullptr;
+    QPushButton* btnExpEndDate = nullptr;
+    QPushButton* btnExportData = nullptr;
+    QPushButton* btnCancel3 = nullptr;
+    int32_t exportStart() const { return m_exportStart; }
+    int32_t exportEnd() const { return m_exportEnd; }
+    void setExportRange(int32_t start, int32_t end);
+
+    QFrame* picEditBox = nullptr;
+    QLabel* labEditBoxTitle = nullptr;
+    QComboBox* cmbTradingFlag = nullptr;
+    QLabel* labDate = nullptr;
+    QPushButton* btnDate = nullptr;
+    QLineEdit* txtOpen = nullptr;
+    QLineEdit* txtHigh = nullptr;
+    QLineEdit* txtLow = nullptr;
+    QLineEdit* txtClose = nullptr;
+    QLineEdit* txtVolume = nullptr;
+    QLineEdit* txtOpnInt = nullptr;
+    QPushButton* btnReturn = nullptr;
+    QPushButton* btnCancel = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildControls();
+    void buildEditBox();
+    void buildExport();
+    void pickExportDate(int32_t& date, QLabel* shown);
+    void fillSubTypes(int type);
+    void setRecordButtons(bool enabled);
+    void setRow(int row, const QStringList& cells);
+    void showCount();
+    std::string cell(int row, int column) const;
+
+    EodHeader m_header{};
+    std::vector<EodRecord> m_records; // 1-based, as loaded
+    bool m_newFile = false;
+    bool m_refused = false;
+    int m_rowCount = 0;
+    int m_editRow = 0;
+    bool m_addMode = false;
+    bool m_insertMode = false;
+    bool m_unloaded = false;
+    std::string m_exportFile;
+    int32_t m_exportStart = 0;
+    int32_t m_exportEnd = 0;
+};

@@ -1,0 +1,328 @@
+#include "DataManagerFixture.h"
+
+#include <datamanager/frmEditData.h>
+
+#include <common/DataFiles.h>
+
+#include <platform/qt/qtplatform.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include <cstdlib>
+
+using platform::qt::fromQString;
+using tqmain::fixture::makeBar;
+
+namespace {
+
+class EditDataTest : public DataManagerFixture {
+protected:
+    EditDataTest()
+    {
+        loadWithFolderList("%\\Data\\ASX,ASX,Australian Stocks\r\n");
+        programState().TodaySerial = day(2012, 3, 9);
+    }
+
+    static void shoot(QWidget& window, const char* name)
+    {
+        if (const char* folder = std::getenv("TQT_SHOT_DIR"))
+            window.grab().save(QString::fromUtf8(folder) + "/" + name);
+    }
+
+    // Thu 4, Fri 5 and Mon 8 March 2004 with flags 0, 2 and 4.
+    std::string writeMarch()
+    {
+        return writeEod("Data/ASX/BHP.EOD", {makeBar(day(2004, 3, 4), 1.23f, 1.5f, 1.2f, 1.25f, 1000, 0, 0),
+                                             makeBar(day(2004, 3, 5), 2.0f, 2.5f, 1.75f, 2.125f, 2000, 5, 2),
+                                             makeBar(day(2004, 3, 8), 3.0f, 3.0f, 3.0f, 3.0f, 0, 0, 4)});
+    }
+
+    std::unique_ptr<frmEditData> open(const std::string& path, bool newFile = false)
+    {
+        dataManagerState().SelectedFilePath = path;
+        dataManagerState().NewFileMode = newFile;
+        return std::make_unique<frmEditData>();
+    }
+
+    static std::string text(const QTableWidget* grid, int row, int column)
+    {
+        return fromQString(grid->item(row, column)->text());
+    }
+};
+
+TEST_F(EditDataTest, AFileOpensAsRowsAndHeaderFieldsAndAnUnchangedSaveKeepsItButTheZeroFlag)
+{
+    const std::string path = writeMarch();
+    const auto before = platform::readFile(path).value();
+    auto window = open(path);
+    EXPECT_EQ(fromQString(window->windowTitle()), "TQ-Data Manager - Edit Data");
+    EXPECT_EQ(window->labNumOfRecords->text(), "3");
+    ASSERT_EQ(window->MSFlexGrid1->rowCount(), 3);
+    const std::vector<std::vector<std::string>> rows = {
+        {"Td", "04-Mar-2004", "1.23", "1.50", "1.20", "1.25", "1000", "0"},
+        {"Ph", "05-Mar-2004", "2.00", "2.50", "1.75", "2.125", "2000", "5"},
+        {"Nt", "08-Mar-2004", "3.00", "3.00", "3.00", "3.00", "0", "0"}};
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 8; ++column)
+            EXPECT_EQ(text(window->MSFlexGrid1, row, column), rows[row][column]) << row << "," << column;
+    EXPECT_EQ(window->txtMarket->text(), "ASX");
+    EXPECT_EQ(window->txtASXCode->text(), "BHP");
+    EXPECT_EQ(window->txtCompanyName->text(), "BHP Billiton Ltd");
+    EXPECT_EQ(window->cmbDispMulti->currentText(), "1.00");
+    window->show();
+    shoot(*window, "edit-data.png");
+
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDYES);
+    window->btnSave_Click();
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].title, "Save Changes");
+    EXPECT_EQ(box.messages()[0].text,
+              "Do you wish to save these changes?\nSaved changes will be displayed the\nnext time this instrument is "
+              "loaded.");
+    auto after = platform::readFile(path).value();
+    ASSERT_EQ(after.size(), before.size());
+    const std::size_t firstFlag = tqmain::kEodHeaderSize;
+    EXPECT_EQ(after[firstFlag], 1);
+    after[firstFlag] = before[firstFlag];
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(platform::readFile(DataFileRoutines::BackupFileName(path)).value(), before);
+}
+
+TEST_F(EditDataTest, AddProposesTheNextWeekdayInsertThePreviousOneAboveTheCurrentRow)
+{
+    auto window = open(writeMarch());
+    tqtest::ScriptedMessageBox box;
+    window->btnAdd_Click();
+    EXPECT_EQ(window->labEditBoxTitle->text(), "Add New Data Record");
+    EXPECT_EQ(window->labDate->text(), "09-Mar-2004");
+    EXPECT_FALSE(window->btnSave->isEnabled());
+    window->txtOpen->setText("4");
+    window->txtHigh->setText("4.5");
+    window->txtLow->setText("3.5");
+    window->txtClose->setText("4");
+    window->btnReturn_Click();
+    EXPECT_TRUE(box.messages().empty());
+    EXPECT_EQ(window->rowCount(), 4);
+    EXPECT_EQ(window->labNumOfRecords->text(), "4");
+    EXPECT_EQ(text(window->MSFlexGrid1, 3, 1), "09-Mar-2004");
+    EXPECT_TRUE(window->btnSave->isEnabled());
+
+    window->MSFlexGrid1->setCurrentCell(2, 0); // Monday 8 March
+    window->btnInsertData_Click();
+    EXPECT_EQ(window->labEditBoxTitle->text(), "Insert Data");
+    EXPECT_EQ(window->labDate->text(), "05-Mar-2004");
+    window->cmbTradingFlag->setCurrentIndex(2);
+    for (QLineEdit* boxText : {window->txtOpen, window->txtHigh, window->txtLow, window->txtClose})
+        boxText->setText("1.5");
+    window->btnReturn_Click();
+    EXPECT_EQ(window->rowCount(), 5);
+    EXPECT_EQ(text(window->MSFlexGrid1, 2, 0), "Pd");
+    EXPECT_EQ(text(window->MSFlexGrid1, 2, 1), "05-Mar-2004");
+    EXPECT_EQ(text(window->MSFlexGrid1, 3, 1), "08-Mar-2004");
+
+    // Cancelling an add and then editing changes the current row only.
+    window->btnAdd_Click();
+    window->btnCancel_Click();
+    window->MSFlexGrid1->setCurrentCell(0, 0);
+    window->btnEdit_Click();
+    EXPECT_EQ(window->txtOpen->text(), "1.23");
+    window->txtVolume->setText("7");
+    window->btnReturn_Click();
+    EXPECT_EQ(window->rowCount(), 5);
+    EXPECT_EQ(text(window->MSFlexGrid1, 0, 6), "7");
+}
+
+TEST_F(EditDataTest, ThePriceChecksGiveTheMessageOfTheLastFailingTest)
+{
+    struct Case {
+        double open, high, low, close;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {10, 9, 9.5, 9.6, "High is lower than Low."},
+        {10, 9, 9.5, 9.1, "Close is lower than Low."},
+        {10, 9, 8, 9, "Open is greater than High."},
+        {5, 9, 4, 9.5, "Close is greater than High."},
+        {3, 9, 4, 5, "Open is lower than Low."},
+        {0, 0, 0, 0, "Low can not be zero."},
+        {0, 0, -1, 0, "Low can not be zero."},
+        {-2, -1, 1, -2, "High can not be zero."},
+        {1.5, 1.5, 1.5, 1.5, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(EditDataText::PriceCheckMessage(c.open, c.high, c.low, c.close), c.message)
+            << c.open << " " << c.high << " " << c.low << " " << c.close;
+    // "Low is greater than High." is replaced by the second group whenever it fails.
+    EXPECT_EQ(EditDataText::PriceCheckMessage(5, 5, 6, 5), "High is lower than Low.");
+
+    auto window = open(writeMarch());
+    tqtest::ScriptedMessageBox box;
+    window->btnAdd_Click();
+    window->txtOpen->setText("10");
+    window->txtHigh->setText("9");
+    window->txtLow->setText("9.5");
+    window->txtClose->setText("9.6");
+    window->btnReturn_Click();
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].text, "High is lower than Low.");
+    EXPECT_EQ(box.messages()[0].title, "Data Error");
+    EXPECT_TRUE(window->picEditBox->isVisibleTo(window.get()));
+    EXPECT_EQ(window->rowCount(), 3);
+    EXPECT_EQ(EditDataText::PriceText(1.0 / 3.0), "0.333333");
+    EXPECT_EQ(EditDataText::PriceText(123), "123.00");
+}
+
+TEST_F(EditDataTest, ANewFileStartsEmptyIsRefusedInOrderAndSavesItsDefaults)
+{
+    const std::string path = m_dir.file("Data/ASX/NEW.EOD");
+    auto window = open(path, true);
+    EXPECT_EQ(window->txtMarket->text(), "ASX");
+    EXPECT_EQ(window->labNumOfRecords->text(), "0");
+    EXPECT_TRUE(window->btnAdd->isEnabled());
+    EXPECT_FALSE(window->btnEdit->isEnabled());
+    EXPECT_FALSE(window->btnDelete->isEnabled());
+    EXPECT_FALSE(window->btnInsertData->isEnabled());
+
+    tqtest::ScriptedMessageBox box;
+    window->txtMarket->setText(" ");
+    window->btnSave_Click();
+    window->txtMarket->setText("ASX");
+    window->btnSave_Click();
+    window->txtASXCode->setText("NEW");
+    window->btnSave_Click();
+    ASSERT_EQ(box.messages().size(), 3u);
+    EXPECT_EQ(box.messages()[0].text, "The market code must be entered.");
+    EXPECT_EQ(box.messages()[1].text, "The instrument code must be entered.");
+    EXPECT_EQ(box.messages()[2].text, "There is no data to save.");
+    EXPECT_EQ(box.messages()[2].title, "Error In Data");
+
+    window->btnAdd_Click();
+    EXPECT_EQ(window->labDate->text(), "09-Mar-2012");
+    for (QLineEdit* boxText : {window->txtOpen, window->txtHigh, window->txtLow, window->txtClose})
+        boxText->setText("2");
+    window->txtVolume->setText("2.5"); // halves round to even
+    window->btnReturn_Click();
+    box.answer(platform::IDYES);
+    window->btnSave_Click();
+    const EodHeader header = headerOf(path);
+    EXPECT_EQ(header.FileVersion, 1);
+    EXPECT_EQ(header.ProviderCode, 123);
+    EXPECT_EQ(header.RecordCount, 1);
+    EXPECT_EQ(header.FirstDate, day(2012, 3, 9));
+    EXPECT_EQ(header.LastDate, day(2012, 3, 9));
+    EXPECT_FLOAT_EQ(header.DisplayMultiplier, 1.0f);
+    const auto records = recordsOf(path);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].TradingFlag, 1);
+    EXPECT_EQ(records[0].Volume, 2);
+    EXPECT_FALSE(platform::fileExists(DataFileRoutines::BackupFileName(path)));
+}
+
+TEST_F(EditDataTest, ANewFileThatExistsIsRefusedAndCannotBeSavedOver)
+{
+    const std::string path = writeMarch();
+    const auto before = platform::readFile(path).value();
+    tqtest::ScriptedMessageBox box;
+    auto window = open(path, true);
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].text, "This file already exists. Use the 'Add/Edit' button to edit this file.");
+    EXPECT_EQ(box.messages()[0].title, "Existing Data File");
+    EXPECT_TRUE(window->refused());
+    EXPECT_FALSE(window->btnAdd->isEnabled());
+    box.answer(platform::IDYES);
+    window->btnSave_Click();
+    EXPECT_EQ(platform::readFile(path).value(), before);
+}
+
+TEST_F(EditDataTest, DeletingAsksAndTheLastRowLeavesOnlyAdd)
+{
+    const std::string path = writeEod("Data/ASX/ONE.EOD", tqmain::fixture::weekdayRecords(day(2004, 3, 1), 1));
+    auto window = open(path);
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDNO).answer(platform::IDYES);
+    window->btnDelete_Click();
+    EXPECT_EQ(window->rowCount(), 1);
+    window->btnDelete_Click();
+    ASSERT_EQ(box.messages().size(), 2u);
+    EXPECT_EQ(box.messages()[0].text, "About to delete this record, continue?");
+    EXPECT_EQ(box.messages()[0].title, "Delete Record");
+    EXPECT_EQ(window->rowCount(), 0);
+    EXPECT_EQ(window->labNumOfRecords->text(), "0");
+    EXPECT_TRUE(window->btnAdd->isEnabled());
+    EXPECT_FALSE(window->btnEdit->isEnabled());
+}
+
+TEST_F(EditDataTest, ExportWritesTheGridRowsOfTheRangeAndCountsThem)
+{
+    auto window = open(writeMarch());
+    tqtest::ScriptedMessageBox box;
+    window->btnExport_Click();
+    EXPECT_TRUE(window->fmeExport->isVisibleTo(window.get()));
+    EXPECT_FALSE(window->fmeEditHeader->isVisibleTo(window.get()));
+    const std::string csv = m_dir.file("Data/ASX/BHP.CSV");
+    EXPECT_EQ(fromQString(window->labExportFile->text()), csv);
+    window->show();
+    shoot(*window, "edit-data-export.png");
+    window->btnExportData_Click();
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].text, "3 records have been written to the export file.");
+    EXPECT_EQ(box.messages()[0].title, "Export Data");
+    EXPECT_EQ(m_dir.read("Data/ASX/BHP.CSV"), "BHP,20040304,1.23,1.50,1.20,1.25,1000\r\n"
+                                              "BHP,20040305,2.00,2.50,1.75,2.125,2000\r\n"
+                                              "BHP,20040308,3.00,3.00,3.00,3.00,0\r\n");
+
+    // No keeps the file; all three boxes and a range of one day.
+    box.answer(platform::IDNO);
+    window->chkIncFolderTag->setChecked(true);
+    window->ChkOI->setChecked(true);
+    window->cmbDateFormat->setCurrentIndex(0);
+    window->setExportRange(day(2004, 3, 5), day(2004, 3, 5));
+    window->btnExportData_Click();
+    EXPECT_EQ(box.messages().back().text, "File exists. Do you wish to overwrite it?");
+    EXPECT_NE(m_dir.read("Data/ASX/BHP.CSV").find("20040304"), std::string::npos);
+    box.answer(platform::IDYES).answer(platform::IDOK);
+    window->txtASXCode->setText("B,X");
+    window->btnExportData_Click();
+    EXPECT_EQ(m_dir.read("Data/ASX/BHP.CSV"), "1,\"B,X\",05-Mar-2004,2.00,2.50,1.75,2.125,2000,5\r\n");
+    EXPECT_EQ(box.messages().back().text, "1 records have been written to the export file.");
+
+    const std::vector<std::pair<std::pair<int32_t, int32_t>, std::string>> refusals = {
+        {{day(2004, 3, 3), day(2004, 3, 8)}, "The start date can not be before the first date in the file."},
+        {{day(2004, 3, 4), day(2004, 3, 9)}, "The end date can not be after the last date in the file."},
+        {{day(2004, 3, 8), day(2004, 3, 5)}, "The start date can not be after the end date."}};
+    for (const auto& [range, message] : refusals) {
+        window->setExportRange(range.first, range.second);
+        window->btnExportData_Click();
+        EXPECT_EQ(box.messages().back().text, message);
+        EXPECT_EQ(box.messages().back().title, "Export Data");
+    }
+    EXPECT_EQ(EditDataText::ExportDate(day(2004, 1, 5), 4), "040105");
+    EXPECT_EQ(EditDataText::ExportDate(day(2004, 1, 5), 6), "01-05-04");
+}
+
+TEST_F(EditDataTest, TheCommandLineOpensTheEditorForAnExistingAndANewFile)
+{
+    const std::string path = writeMarch();
+    auto started = DataManagerStartup::Main("2," + path);
+    auto* window = dynamic_cast<frmEditData*>(started.get());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->rowCount(), 3);
+    EXPECT_EQ(dataManagerState().StartMode, StartModes::EditFile);
+    window->btnCancel2_Click();
+    EXPECT_EQ(m_exits, 1);
+
+    auto created = DataManagerStartup::Main("4," + m_dir.file("Data/ASX/XYZ.EOD"));
+    auto* newWindow = dynamic_cast<frmEditData*>(created.get());
+    ASSERT_NE(newWindow, nullptr);
+    EXPECT_EQ(newWindow->rowCount(), 0);
+    EXPECT_FALSE(newWindow->refused());
+}
+
+} // namespace

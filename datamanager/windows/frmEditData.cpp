@@ -1,0 +1,860 @@
+#include <datamanager/frmEditData.h>
+
+#include <datamanager/DataManagerState.h>
+#include <datamanager/EodFileRoutines.h>
+#include <datamanager/Startup.h>
+
+#include <common/DataFiles.h>
+#include <common/DateFunctions.h>
+#include <common/IndustryGroups.h>
+#include <common/ProgramState.h>
+#include <common/frmCalendar.h>
+
+#include <tqmain/eod.h>
+
+#include <platform/dialogs.h>
+#include <platform/files.h>
+#include <platform/msgbox.h>
+#include <platform/paths.h>
+#include <platform/qt/qtplatform.h>
+#include <platform/text.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include <array>
+#include <cmath>
+#include <limits>
+
+using platform::qt::fromQString;
+using platform::qt::toQString;
+
+namespace EditDataText {
+
+std::string PriceText(double value)
+{
+    std::string text = fromQString(QString::number(value, 'f', 6));
+    const auto point = text.find('.');
+    if (point == std::string::npos)
+        return text + ".00";
+    while (text.size() > point + 3 && text.back() == '0')
+        text.pop_back();
+    return text;
+}
+
+std::string TradingCode(int16_t flag)
+{
+    switch (flag) {
+    case 2: return "Ph";
+    case 3: return "Pd";
+    case 4: return "Nt";
+    default: return "Td";
+    }
+}
+
+int16_t TradingFlagOfCode(const std::string& code)
+{
+    if (code == "Ph")
+        return 2;
+    if (code == "Pd")
+        return 3;
+    if (code == "Nt")
+        return 4;
+    return 1;
+}
+
+std::string PriceCheckMessage(double open, double high, double low, double close)
+{
+    std::string message;
+    if (open > high)
+        message = "Open is greater than High.";
+    else if (close > high)
+        message = "Close is greater than High.";
+    else if (low > high)
+        message = "Low is greater than High.";
+    if (open < low)
+        message = "Open is lower than Low.";
+    else if (close < low)
+        message = "Close is lower than Low.";
+    else if (high < low)
+        message = "High is lower than Low.";
+    if (!(high > 0))
+        message = "High can not be zero.";
+    if (!(low > 0))
+        message = "Low can not be zero.";
+    return message;
+}
+
+std::string ExportDate(int32_t date, int format)
+{
+    static const std::array<const char*, 8> patterns = {"DD-MMM-YYYY", "DD-MM-YYYY", "DD-MMM-YY", "DD-MM-YY",
+                                                        "YYMMDD",      "YYYYMMDD",   "MM-DD-YY",  "MM-DD-YYYY"};
+    return CalendarFunctions::FormatDateWithPattern(date, patterns[static_cast<std::size_t>(std::clamp(format, 0, 7))]);
+}
+
+std::string CsvField(const std::string& text)
+{
+    if (text.find_first_of(",\"\r\n") == std::string::npos)
+        return text;
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '"')
+            quoted += '"';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+} // namespace EditDataText
+
+namespace {
+
+using namespace EditDataText;
+
+const std::array<const char*, 8> kHeadings = {"TF", "Date", "Open", "High", "Low", "Close", "Volume", "OpnInt"};
+// Twips over 15 at the usual 96 dots an inch.
+const std::array<int, 8> kColumnWidths = {24, 80, 60, 60, 60, 60, 80, 60};
+const std::array<const char*, 4> kTradingStates = {"Traded (Td)", "Public Holiday (Ph)", "Padded Record (Pd)",
+                                                   "Not Traded (Nt)"};
+const std::array<const char*, 9> kInstrumentTypes = {"Not Specified", "Share", "Exchange Trade Option",
+                                                     "Warrant", "Fixed Interest", "Trust",
+                                                     "Futures", "Futures Options", "Index"};
+const std::array<const char*, 6> kMultipliers = {"0.01", "0.10", "1.00", "10.00", "100.00", "1000.00"};
+
+double numberOf(const std::string& text)
+{
+    return platform::text::leadingNumber(text);
+}
+
+double numberOf(const QLineEdit* box)
+{
+    return numberOf(fromQString(box->text()));
+}
+
+std::string dateText(int32_t date)
+{
+    return date > 0 ? CalendarFunctions::FormatDateWithPattern(date, "DD-MMM-YYYY") : std::string();
+}
+
+int32_t parseDate(std::string text)
+{
+    std::string mask;
+    int16_t separators = 0;
+    return DateFunctions::ParseDateText(text, mask, separators);
+}
+
+// Rounds halves to even and keeps the value inside 32 bits.
+int32_t wholeNumber(double value)
+{
+    const double rounded = std::nearbyint(value);
+    if (!(rounded >= std::numeric_limits<int32_t>::min()))
+        return rounded != rounded ? 0 : std::numeric_limits<int32_t>::min();
+    if (rounded > std::numeric_limits<int32_t>::max())
+        return std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(rounded);
+}
+
+void dataError(const std::string& message, const std::string& title)
+{
+    platform::Beep();
+    platform::MsgBox(message, platform::MB_Critical, title);
+}
+
+QLabel* label(QWidget* parent, const QString& text, int x, int y, int width)
+{
+    auto* result = new QLabel(text, parent);
+    result->setGeometry(x, y, width, 22);
+    return result;
+}
+
+QLineEdit* textBox(QWidget* parent, int x, int y, int width)
+{
+    auto* box = new QLineEdit(parent);
+    box->setGeometry(x, y, width, 24);
+    return box;
+}
+
+} // namespace
+
+frmEditData::frmEditData(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint)
+{
+    ShowCalendar = [this] {
+        frmCalendar calendar(this);
+        calendar.exec();
+    };
+    buildControls();
+    Form_Load();
+}
+
+void frmEditData::buildControls()
+{
+    setWindowTitle("TQ-Data Manager - Edit Data");
+    setFixedSize(686, 474);
+
+    label(this, "Current Instrument:-", 10, 8, 130);
+    labInstrumentName = label(this, "", 140, 8, 440);
+    labInstrumentName->setStyleSheet("color: #008000;");
+    label(this, "Number of Records:-", 10, 30, 130);
+    labNumOfRecords = label(this, "", 140, 30, 100);
+    btnSave = new QPushButton("Save", this);
+    btnSave->setGeometry(590, 6, 86, 26);
+    btnSave->setToolTip("Save the changes and close");
+    connect(btnSave, &QPushButton::clicked, this, [this] { btnSave_Click(); });
+    btnCancel2 = new QPushButton("Close", this);
+    btnCancel2->setGeometry(590, 34, 86, 26);
+    btnCancel2->setToolTip("Close without saving");
+    connect(btnCancel2, &QPushButton::clicked, this, [this] { btnCancel2_Click(); });
+
+    fmeEditData = new QGroupBox("Instrument Data", this);
+    fmeEditData->setGeometry(6, 62, 466, 406);
+    MSFlexGrid1 = new QTableWidget(0, 8, fmeEditData);
+    MSFlexGrid1->setGeometry(8, 20, 450, 340);
+    MSFlexGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    MSFlexGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    MSFlexGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    MSFlexGrid1->verticalHeader()->hide();
+    MSFlexGrid1->verticalHeader()->setDefaultSectionSize(20);
+    for (int column = 0; column < 8; ++column) {
+        MSFlexGrid1->setHorizontalHeaderItem(column, new QTableWidgetItem(kHeadings[column]));
+        MSFlexGrid1->setColumnWidth(column, kColumnWidths[column]);
+    }
+    connect(MSFlexGrid1, &QTableWidget::cellDoubleClicked, this, [this] {
+        if (m_rowCount > 0)
+            btnEdit_Click();
+    });
+    const std::array<std::pair<QPushButton**, const char*>, 5> buttons = {
+        {{&btnAdd, "Add Data"}, {&btnInsertData, "Insert Record"}, {&btnEdit, "&Edit Data"}, {&btnDelete, "&Delete"},
+         {&btnExport, "&Export"}}};
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        *buttons[i].first = new QPushButton(buttons[i].second, fmeEditData);
+        (*buttons[i].first)->setGeometry(8 + static_cast<int>(i) * 90, 368, 86, 28);
+    }
+    connect(btnAdd, &QPushButton::clicked, this, [this] { btnAdd_Click(); });
+    connect(btnInsertData, &QPushButton::clicked, this, [this] { btnInsertData_Click(); });
+    connect(btnEdit, &QPushButton::clicked, this, [this] { btnEdit_Click(); });
+    connect(btnDelete, &QPushButton::clicked, this, [this] { btnDelete_Click(); });
+    connect(btnExport, &QPushButton::clicked, this, [this] { btnExport_Click(); });
+
+    fmeEditHeader = new QGroupBox("File Information", this);
+    fmeEditHeader->setGeometry(478, 62, 202, 406);
+    auto* h = fmeEditHeader;
+    label(h, "Market Code", 8, 18, 180);
+    txtMarket = textBox(h, 8, 38, 80);
+    label(h, "Instrument Code", 8, 64, 180);
+    txtASXCode = textBox(h, 8, 84, 120);
+    label(h, "Company Name", 8, 110, 180);
+    txtCompanyName = textBox(h, 8, 130, 186);
+    label(h, "Industry Sector", 8, 156, 180);
+    cmbIndGroup = new QComboBox(h);
+    cmbIndGroup->setGeometry(8, 176, 186, 24);
+    label(h, "Instrument Type", 8, 202, 180);
+    cmbInstrumentType = new QComboBox(h);
+    cmbInstrumentType->setGeometry(8, 222, 186, 24);
+    for (const char* type : kInstrumentTypes)
+        cmbInstrumentType->addItem(type);
+    connect(cmbInstrumentType, &QComboBox::activated, this, [this](int index) { fillSubTypes(index); });
+    label(h, "Instrument Sub Type", 8, 248, 180);
+    cmbInstrumentSubType = new QComboBox(h);
+    cmbInstrumentSubType->setGeometry(8, 268, 186, 24);
+    label(h, "Expiry Date", 8, 294, 90);
+    labExpiryDate = label(h, "", 8, 314, 110);
+    labExpiryDate->setFrameShape(QFrame::Panel);
+    labExpiryDate->setFrameShadow(QFrame::Sunken);
+    btnGetDate2 = new QPushButton("...", h);
+    btnGetDate2->setGeometry(122, 313, 30, 24);
+    connect(btnGetDate2, &QPushButton::clicked, this, [this] {
+        auto& state = programState();
+        state.CalendarStartDate = parseDate(fromQString(labExpiryDate->text()));
+        state.CalendarResultDate = 0;
+        if (ShowCalendar)
+            ShowCalendar();
+        labExpiryDate->setText(toQString(dateText(state.CalendarResultDate)));
+    });
+    label(h, "Strike Price", 8, 340, 90);
+    txtStrikePrice = textBox(h, 100, 340, 94);
+    label(h, "Display Multiplication Factor", 8, 366, 186);
+    cmbDispMulti = new QComboBox(h);
+    cmbDispMulti->setEditable(true);
+    cmbDispMulti->setGeometry(8, 384, 100, 22);
+    for (const char* factor : kMultipliers)
+        cmbDispMulti->addItem(factor);
+    connect(txtASXCode, &QLineEdit::editingFinished, this, [this] {
+        txtASXCode->setText(txtASXCode->text().toUpper());
+        if (txtCompanyName->text().trimmed().isEmpty())
+            txtCompanyName->setText(txtASXCode->text());
+    });
+
+    buildExport();
+    buildEditBox();
+}
+
+void frmEditData::buildExport()
+{
+    fmeExport = new QGroupBox("Export Data", this);
+    fmeExport->setGeometry(fmeEditHeader->geometry());
+    auto* e = fmeExport;
+    label(e, "Exporting file to....", 8, 18, 186);
+    labExportFile = label(e, "", 8, 40, 186);
+    labExportFile->setWordWrap(true);
+    labExportFile->setGeometry(8, 40, 186, 44);
+    labExportFile->setStyleSheet("color: #008000;");
+    btnBrowse = new QPushButton("&Browse", e);
+    btnBrowse->setGeometry(8, 88, 86, 26);
+    connect(btnBrowse, &QPushButton::clicked, this, [this] { btnBrowse_Click(); });
+    label(e, "Date Format:", 8, 122, 90);
+    cmbDateFormat = new QComboBox(e);
+    cmbDateFormat->setGeometry(96, 121, 98, 24);
+    for (const char* format : {"DD-MMM-YYYY", "DD-MM-YYYY", "DD-MMM-YY", "DD-MM-YY", "YYMMDD", "YYYYMMDD",
+                               "MM-DD-YY", "MM-DD-YYYY"})
+        cmbDateFormat->addItem(format);
+    cmbDateFormat->setCurrentIndex(5);
+    chkSymbol = new QCheckBox("Include Symbol", e);
+    chkSymbol->setGeometry(8, 152, 186, 22);
+    chkSymbol->setChecked(true);
+    ChkOI = new QCheckBox("Include the Open Int Field", e);
+    ChkOI->setGeometry(8, 176, 186, 22);
+    chkIncFolderTag = new QCheckBox("Include Folder Tag", e);
+    chkIncFolderTag->setGeometry(8, 200, 186, 22);
+    label(e, "Start Date:", 8, 232, 80);
+    labExpStartDate = label(e, "", 8, 252, 110);
+    labExpStartDate->setFrameShape(QFrame::Panel);
+    labExpStartDate->setFrameShadow(QFrame::Sunken);
+    btnExpSDate = new QPushButton("...", e);
+    btnExpSDate->setGeometry(122, 251, 30, 24);
+    connect(btnExpSDate, &QPushButton::clicked, this, [this] { pickExportDate(m_exportStart, labExpStartDate); });
+    label(e, "End Date:", 8, 282, 80);
+    labExpEndDate = label(e, "", 8, 302, 110);
+    labExpEndDate->setFrameShape(QFrame::Panel);
+    labExpEndDate->setFrameShadow(QFrame::Sunken);
+    btnExpEndDate = new QPushButton("...", e);
+    btnExpEndDate->setGeometry(122, 301, 30, 24);
+    connect(btnExpEndDate, &QPushButton::clicked, this, [this] { pickExportDate(m_exportEnd, labExpEndDate); });
+    btnExportData = new QPushButton("&Export", e);
+    btnExportData->setGeometry(8, 366, 86, 28);
+    connect(btnExportData, &QPushButton::clicked, this, [this] { btnExportData_Click(); });
+    btnCancel3 = new QPushButton("&Cancel", e);
+    btnCancel3->setGeometry(108, 366, 86, 28);
+    connect(btnCancel3, &QPushButton::clicked, this, [this] { btnCancel3_Click(); });
+    fmeExport->hide();
+}
+
+void frmEditData::setExportRange(int32_t start, int32_t end)
+{
+    m_exportStart = start;
+    m_exportEnd = end;
+    labExpStartDate->setText(toQString(dateText(start)));
+    labExpEndDate->setText(toQString(dateText(end)));
+}
+
+void frmEditData::pickExportDate(int32_t& date, QLabel* shown)
+{
+    auto& state = programState();
+    state.CalendarStartDate = date;
+    state.CalendarResultDate = 0;
+    if (ShowCalendar)
+        ShowCalendar();
+    if (state.CalendarResultDate > 0) {
+        date = state.CalendarResultDate;
+        shown->setText(toQString(dateText(date)));
+    }
+}
+
+void frmEditData::btnExport_Click()
+{
+    if (m_rowCount == 0)
+        return;
+    // Without loaded records the rows the user added give the bounds.
+    const bool loaded = m_records.size() > 1;
+    const int32_t first = loaded ? static_cast<int32_t>(m_records[1].Date) : parseDate(cell(0, 1));
+    const int32_t last = loaded ? static_cast<int32_t>(m_records.back().Date) : parseDate(cell(m_rowCount - 1, 1));
+    setExportRange(first, last);
+    std::string path = platform::text::trim(fromQString(labInstrumentName->text()));
+    const auto slash = path.find_last_of("/\\");
+    const auto point = path.find('.', slash == std::string::npos ? 0 : slash + 1);
+    m_exportFile = (point == std::string::npos ? path : path.substr(0, point)) + ".CSV";
+    labExportFile->setText(toQString(m_exportFile));
+    fmeExport->setGeometry(fmeEditHeader->geometry());
+    fmeExport->show();
+    fmeExport->raise();
+    fmeEditHeader->hide();
+}
+
+void frmEditData::btnCancel3_Click()
+{
+    fmeExport->hide();
+    fmeEditHeader->show();
+}
+
+void frmEditData::btnBrowse_Click()
+{
+    platform::FileDialogRequest request;
+    request.title = "Export Data File";
+    request.fileName = m_exportFile.empty() ? "*.CSV" : m_exportFile;
+    request.filter = "Comma Separated (*.CSV)|*.CSV|Text File (*.TXT)|*.TXT|All Files (*.*)|*.*|";
+    request.initialFolder = programState().ProgramFolder;
+    request.mustExist = false;
+    request.confirmOverwrite = false;
+    if (const auto chosen = platform::dialogs().saveFile(request)) {
+        m_exportFile = *chosen;
+        labExportFile->setText(toQString(m_exportFile));
+    }
+}
+
+void frmEditData::btnExportData_Click()
+{
+    const bool loaded = m_records.size() > 1;
+    const int32_t first = loaded ? static_cast<int32_t>(m_records[1].Date) : parseDate(cell(0, 1));
+    const int32_t last =
+        loaded ? static_cast<int32_t>(m_records.back().Date) : parseDate(cell(std::max(0, m_rowCount - 1), 1));
+    if (m_exportStart < first)
+        return dataError("The start date can not be before the first date in the file.", "Export Data");
+    if (m_exportEnd > last)
+        return dataError("The end date can not be after the last date in the file.", "Export Data");
+    if (m_exportStart > m_exportEnd)
+        return dataError("The start date can not be after the end date.", "Export Data");
+    const std::string file = platform::paths::resolve(m_exportFile);
+    if (platform::fileExists(file)) {
+        platform::Beep();
+        if (platform::MsgBox("File exists. Do you wish to overwrite it?", platform::MB_YesNo | platform::MB_Question,
+                             "Export Data") != platform::IDYES)
+            return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const std::string symbol = platform::text::trim(fromQString(txtASXCode->text()));
+    const int format = cmbDateFormat->currentIndex();
+    std::string text;
+    int count = 0;
+    for (int row = 0; row < m_rowCount; ++row) {
+        const int32_t date = parseDate(cell(row, 1));
+        if (date <= 0 || date < m_exportStart || date > m_exportEnd)
+            continue;
+        std::string line;
+        if (chkIncFolderTag->isChecked())
+            line += "1,";
+        if (chkSymbol->isChecked())
+            line += CsvField(symbol) + ",";
+        line += ExportDate(date, format);
+        for (int column = 2; column <= (ChkOI->isChecked() ? 7 : 6); ++column)
+            line += "," + CsvField(cell(row, column));
+        text += line + "\r\n";
+        ++count;
+    }
+    // The whole export is written at once, so a failure leaves the old file.
+    const bool written = platform::writeFileAtomic(file, text);
+    QApplication::restoreOverrideCursor();
+    if (!written)
+        return dataError("The export file " + m_exportFile + " could not be written.", "Export Data");
+    platform::MsgBox(std::to_string(count) + " records have been written to the export file.",
+                     platform::MB_Information, "Export Data");
+}
+
+void frmEditData::buildEditBox()
+{
+    picEditBox = new QFrame(this);
+    picEditBox->setFrameShape(QFrame::Box);
+    picEditBox->setAutoFillBackground(true);
+    picEditBox->setGeometry(0, 0, 590, 136);
+    label(picEditBox, "Edit Data Record", 8, 4, 200)->setStyleSheet("font-weight: bold;");
+    labEditBoxTitle = label(picEditBox, "", 220, 4, 200);
+    label(picEditBox, "Trading Flag", 8, 30, 90);
+    cmbTradingFlag = new QComboBox(picEditBox);
+    cmbTradingFlag->setGeometry(100, 29, 170, 24);
+    const std::array<const char*, 7> columns = {"Date", "Open", "High", "Low", "Close", "Volume", "Open Interest"};
+    const std::array<int, 7> x = {8, 140, 214, 288, 362, 436, 516};
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        label(picEditBox, columns[i], x[i], 60, 80);
+    labDate = label(picEditBox, "", 8, 82, 96);
+    labDate->setFrameShape(QFrame::Panel);
+    labDate->setFrameShadow(QFrame::Sunken);
+    btnDate = new QPushButton("...", picEditBox);
+    btnDate->setGeometry(106, 81, 28, 24);
+    connect(btnDate, &QPushButton::clicked, this, [this] { btnDate_Click(); });
+    txtOpen = textBox(picEditBox, x[1], 82, 70);
+    txtHigh = textBox(picEditBox, x[2], 82, 70);
+    txtLow = textBox(picEditBox, x[3], 82, 70);
+    txtClose = textBox(picEditBox, x[4], 82, 70);
+    txtVolume = textBox(picEditBox, x[5], 82, 76);
+    txtOpnInt = textBox(picEditBox, x[6], 82, 66);
+    for (QLineEdit* box : {txtOpen, txtHigh, txtLow, txtClose})
+        connect(box, &QLineEdit::editingFinished, this,
+                [box] { box->setText(toQString(PriceText(numberOf(box)))); });
+    btnReturn = new QPushButton("OK", picEditBox);
+    btnReturn->setGeometry(420, 108, 76, 24);
+    connect(btnReturn, &QPushButton::clicked, this, [this] { btnReturn_Click(); });
+    btnCancel = new QPushButton("Cancel", picEditBox);
+    btnCancel->setGeometry(502, 108, 76, 24);
+    connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancel_Click(); });
+    for (const char* state : kTradingStates)
+        cmbTradingFlag->addItem(state);
+    picEditBox->hide();
+}
+
+void frmEditData::fillSubTypes(int type)
+{
+    static const std::vector<const char*> share = {"Ordinary", "Contributing", "Preference", "Company Option",
+                                                   "Renounceable Right", "Convertable Note", "Unsecured Note",
+                                                   "Debenture", "Capital", "Preferred Ordinary", "Special"};
+    static const std::vector<const char*> option = {"Call", "Put"};
+    static const std::vector<const char*> trust = {"Listed", "UnListed"};
+    static const std::vector<const char*> plain = {"Ordinary"};
+    const auto& list = type == 1 ? share : (type == 2 || type == 3 || type == 7) ? option : type == 5 ? trust : plain;
+    cmbInstrumentSubType->clear();
+    for (const char* entry : list)
+        cmbInstrumentSubType->addItem(entry);
+    cmbInstrumentSubType->setCurrentIndex(0);
+}
+
+void frmEditData::Form_Load()
+{
+    auto& manager = dataManagerState();
+    auto& state = programState();
+    DataManagerStartup::WriteDataManagerRunning(std::to_string(reinterpret_cast<uintptr_t>(this)));
+    m_newFile = manager.NewFileMode;
+    const std::string path = platform::text::trim(manager.SelectedFilePath);
+    if (m_newFile && platform::fileExists(platform::paths::resolve(path))) {
+        m_refused = true;
+        labInstrumentName->setText(toQString(path));
+        dataError("This file already exists. Use the 'Add/Edit' button to edit this file.", "Existing Data File");
+        setRecordButtons(false);
+        btnAdd->setEnabled(false);
+        cmbDispMulti->setCurrentIndex(2);
+        return;
+    }
+    m_header = EodHeader{};
+    if (!m_newFile && DataManagerFiles::GetEODFileHeader(path))
+        m_header = manager.FileHeader;
+
+    cmbIndGroup->clear();
+    for (const auto& entry : state.IndustryGroupTable.Entries)
+        cmbIndGroup->addItem(toQString(entry.Name), entry.Code);
+    const int32_t groupCode = m_header.GICSIndustry * 100 + m_header.GICSSector;
+    cmbIndGroup->setCurrentIndex(IndustryGroups::GetIndustryGroupIndex(groupCode));
+    cmbTradingFlag->setCurrentIndex(0);
+
+    if (m_newFile) {
+        txtMarket->setText(toQString(state.CurrentMarketCode));
+        cmbDispMulti->setCurrentIndex(2);
+        cmbInstrumentType->setCurrentIndex(0);
+        fillSubTypes(0);
+    } else {
+        txtMarket->setText(toQString(platform::text::trim(tqmain::fieldText(m_header.Market))));
+        txtASXCode->setText(toQString(platform::text::trim(tqmain::fieldText(m_header.Symbol))));
+        txtCompanyName->setText(toQString(platform::text::trim(tqmain::fieldText(m_header.CompanyName))));
+        const int type = m_header.SecurityType >= 0 && m_header.SecurityType <= 8 ? m_header.SecurityType : 0;
+        cmbInstrumentType->setCurrentIndex(type);
+        fillSubTypes(type);
+        if (m_header.SecuritySubType >= 0 && m_header.SecuritySubType < cmbInstrumentSubType->count())
+            cmbInstrumentSubType->setCurrentIndex(m_header.SecuritySubType);
+        labExpiryDate->setText(toQString(dateText(m_header.ExpiryDate)));
+        if (m_header.StrikePrice > 0)
+            txtStrikePrice->setText(QString::number(m_header.StrikePrice, 'g', 7));
+        const float factor = m_header.DisplayMultiplier;
+        int index = 2;
+        if (factor == 0.01f)
+            index = 0;
+        else if (factor == 0.1f)
+            index = 1;
+        else if (factor == 10.0f)
+            index = 3;
+        else if (factor == 100.0f)
+            index = 4;
+        else if (factor == 1000.0f)
+            index = 5;
+        cmbDispMulti->setCurrentIndex(index);
+    }
+    UpdateViewList();
+}
+
+void frmEditData::UpdateViewList()
+{
+    auto& manager = dataManagerState();
+    const std::string path = platform::text::trim(manager.SelectedFilePath);
+    labInstrumentName->setText(toQString(path));
+    m_records.assign(1, EodRecord{});
+    m_rowCount = m_newFile ? 0 : std::max<int>(0, DataManagerFiles::GetEODFileRecords(path, m_records));
+    if (m_rowCount == 0)
+        m_records.assign(1, EodRecord{});
+    MSFlexGrid1->setUpdatesEnabled(false);
+    MSFlexGrid1->setRowCount(m_rowCount);
+    for (int i = 1; i <= m_rowCount; ++i) {
+        const EodRecord& r = m_records[static_cast<std::size_t>(i)];
+        setRow(i - 1, {toQString(TradingCode(r.TradingFlag)), toQString(dateText(static_cast<int32_t>(r.Date))),
+                       toQString(PriceText(r.Open)), toQString(PriceText(r.High)), toQString(PriceText(r.Low)),
+                       toQString(PriceText(r.Close)), QString::number(r.Volume), QString::number(r.OpenInterest)});
+    }
+    MSFlexGrid1->setUpdatesEnabled(true);
+    if (m_rowCount > 0)
+        MSFlexGrid1->setCurrentCell(0, 0);
+    showCount();
+    setRecordButtons(m_rowCount > 0);
+}
+
+void frmEditData::setRow(int row, const QStringList& cells)
+{
+    for (int column = 0; column < 8 && column < cells.size(); ++column) {
+        auto* item = MSFlexGrid1->item(row, column);
+        if (item)
+            item->setText(cells[column]);
+        else
+            MSFlexGrid1->setItem(row, column, new QTableWidgetItem(cells[column]));
+    }
+}
+
+std::string frmEditData::cell(int row, int column) const
+{
+    const auto* item = MSFlexGrid1->item(row, column);
+    return item ? fromQString(item->text()) : std::string();
+}
+
+void frmEditData::showCount()
+{
+    labNumOfRecords->setText(QString::number(m_rowCount));
+}
+
+void frmEditData::setRecordButtons(bool enabled)
+{
+    btnInsertData->setEnabled(enabled);
+    btnEdit->setEnabled(enabled);
+    btnDelete->setEnabled(enabled);
+    btnExport->setEnabled(enabled);
+}
+
+void frmEditData::DisplayEditBox(bool show)
+{
+    if (show) {
+        picEditBox->raise();
+        picEditBox->move((width() - picEditBox->width()) / 2, (height() - picEditBox->height()) / 2);
+        picEditBox->show();
+    } else {
+        picEditBox->hide();
+    }
+    fmeEditData->setEnabled(!show);
+    fmeEditHeader->setEnabled(!show);
+    btnSave->setEnabled(!show);
+    btnCancel2->setEnabled(!show);
+}
+
+void frmEditData::ClearEditBox()
+{
+    for (QLineEdit* box : {txtOpen, txtHigh, txtLow, txtClose, txtVolume, txtOpnInt})
+        box->clear();
+    labDate->clear();
+}
+
+void frmEditData::btnAdd_Click()
+{
+    ClearEditBox();
+    m_editRow = m_rowCount;
+    labEditBoxTitle->setText("Add New Data Record");
+    const int32_t date = m_rowCount == 0 ? programState().TodaySerial
+                                         : DateFunctions::NextWeekday(parseDate(cell(m_rowCount - 1, 1)));
+    labDate->setText(toQString(dateText(date)));
+    cmbTradingFlag->setCurrentIndex(0);
+    m_addMode = true;
+    DisplayEditBox(true);
+}
+
+void frmEditData::btnInsertData_Click()
+{
+    if (m_rowCount == 0)
+        return;
+    ClearEditBox();
+    m_editRow = std::max(0, MSFlexGrid1->currentRow());
+    labEditBoxTitle->setText("Insert Data");
+    labDate->setText(toQString(dateText(DateFunctions::PreviousWeekday(parseDate(cell(m_editRow, 1))))));
+    cmbTradingFlag->setCurrentIndex(0);
+    m_insertMode = true;
+    DisplayEditBox(true);
+}
+
+void frmEditData::btnEdit_Click()
+{
+    if (m_rowCount == 0)
+        return;
+    m_editRow = std::max(0, MSFlexGrid1->currentRow());
+    labEditBoxTitle->setText("Edit Data");
+    const std::string code = cell(m_editRow, 0);
+    cmbTradingFlag->setCurrentIndex(code == "Nt" ? 3 : code == "Pd" ? 2 : code == "Ph" ? 1 : 0);
+    labDate->setText(toQString(cell(m_editRow, 1)));
+    const std::array<QLineEdit*, 6> boxes = {txtOpen, txtHigh, txtLow, txtClose, txtVolume, txtOpnInt};
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        boxes[i]->setText(toQString(cell(m_editRow, static_cast<int>(i) + 2)));
+    DisplayEditBox(true);
+}
+
+void frmEditData::btnDelete_Click()
+{
+    if (m_rowCount == 0)
+        return;
+    if (platform::MsgBox("About to delete this record, continue?", platform::MB_YesNo | platform::MB_Question,
+                         "Delete Record") != platform::IDYES)
+        return;
+    MSFlexGrid1->removeRow(std::max(0, MSFlexGrid1->currentRow()));
+    --m_rowCount;
+    setRecordButtons(m_rowCount > 0);
+    showCount();
+}
+
+void frmEditData::btnReturn_Click()
+{
+    const std::string message =
+        PriceCheckMessage(numberOf(txtOpen), numberOf(txtHigh), numberOf(txtLow), numberOf(txtClose));
+    if (!message.empty()) {
+        dataError(message, "Data Error");
+        return;
+    }
+    static const std::array<const char*, 4> codes = {"Td", "Ph", "Pd", "Nt"};
+    const int state = std::clamp(cmbTradingFlag->currentIndex(), 0, 3);
+    const QStringList cells = {codes[static_cast<std::size_t>(state)], labDate->text(),  txtOpen->text(),
+                               txtHigh->text(),                        txtLow->text(),   txtClose->text(),
+                               txtVolume->text(),                      txtOpnInt->text()};
+    if (m_addMode || m_insertMode) {
+        if (m_rowCount >= DataManagerFiles::kMaxWholeFileRecords) {
+            dataError("The file can hold no more than 32767 records.", "Data Error");
+            return;
+        }
+        MSFlexGrid1->insertRow(m_editRow);
+        setRow(m_editRow, cells);
+        MSFlexGrid1->setCurrentCell(m_editRow, 0);
+        ++m_rowCount;
+        showCount();
+        setRecordButtons(true);
+    } else {
+        setRow(m_editRow, cells);
+    }
+    DisplayEditBox(false);
+    ClearEditBox();
+    m_addMode = m_insertMode = false;
+}
+
+void frmEditData::btnCancel_Click()
+{
+    DisplayEditBox(false);
+    ClearEditBox();
+    m_addMode = m_insertMode = false;
+}
+
+void frmEditData::btnDate_Click()
+{
+    auto& state = programState();
+    state.CalendarStartDate = parseDate(fromQString(labDate->text()));
+    state.CalendarResultDate = 0;
+    if (ShowCalendar)
+        ShowCalendar();
+    labDate->setText(toQString(dateText(state.CalendarResultDate)));
+}
+
+void frmEditData::btnSave_Click()
+{
+    const std::string market = platform::text::trim(fromQString(txtMarket->text()));
+    const std::string code = platform::text::trim(fromQString(txtASXCode->text()));
+    if (m_refused) {
+        dataError("This file already exists. Use the 'Add/Edit' button to edit this file.", "Existing Data File");
+        return;
+    }
+    if (market.empty())
+        return dataError("The market code must be entered.", "Error In Data");
+    if (code.empty())
+        return dataError("The instrument code must be entered.", "Error In Data");
+    if (m_rowCount == 0)
+        return dataError("There is no data to save.", "Error In Data");
+    for (int row = 0; row < m_rowCount; ++row) {
+        if (parseDate(cell(row, 1)) <= 0) {
+            MSFlexGrid1->setCurrentCell(row, 1);
+            return dataError("Record " + std::to_string(row + 1) + " has no date.", "Error In Data");
+        }
+    }
+    if (platform::MsgBox("Do you wish to save these changes?\nSaved changes will be displayed the\nnext time this "
+                         "instrument is loaded.",
+                         platform::MB_YesNo | platform::MB_Question, "Save Changes") != platform::IDYES)
+        return;
+
+    EodHeader header = m_header;
+    header.FileVersion = 1;
+    tqmain::setFieldText(header.Market, market);
+    tqmain::setFieldText(header.Symbol, code);
+    tqmain::setFieldText(header.CompanyName, platform::text::trim(fromQString(txtCompanyName->text())));
+    std::string group = fromQString(QString::number(cmbIndGroup->currentData().toInt()).rightJustified(4, '0'));
+    group = group.substr(0, 4);
+    header.GICSIndustry = static_cast<int16_t>(numberOf(group.substr(0, 2)));
+    header.GICSSector = static_cast<int16_t>(numberOf(group.substr(2)));
+    header.SecurityType = static_cast<int16_t>(std::max(0, cmbInstrumentType->currentIndex()));
+    header.SecuritySubType = static_cast<int16_t>(std::max(0, cmbInstrumentSubType->currentIndex()));
+    const std::string expiry = fromQString(labExpiryDate->text());
+    header.ExpiryDate = expiry.empty() ? 0 : parseDate(expiry);
+    header.StrikePrice = static_cast<float>(numberOf(txtStrikePrice));
+    header.DisplayMultiplier = static_cast<float>(numberOf(fromQString(cmbDispMulti->currentText())));
+    if (m_newFile) {
+        header.AdjustmentDate = 0;
+        header.AdjustmentFactor = 0;
+        header.AdjustedFlag = 0;
+        header.IntradayFlag = 0;
+        header.ProviderCode = 123;
+        tqmain::setFieldText(header.Reserved152, "");
+        tqmain::setFieldText(header.Comments, "");
+    }
+
+    std::vector<EodRecord> records(static_cast<std::size_t>(m_rowCount) + 1);
+    for (int row = 0; row < m_rowCount; ++row) {
+        EodRecord& r = records[static_cast<std::size_t>(row) + 1];
+        r = EodRecord{};
+        r.TradingFlag = TradingFlagOfCode(cell(row, 0));
+        r.Date = parseDate(cell(row, 1));
+        r.Open = static_cast<float>(numberOf(cell(row, 2)));
+        r.High = static_cast<float>(numberOf(cell(row, 3)));
+        r.Low = static_cast<float>(numberOf(cell(row, 4)));
+        r.Close = static_cast<float>(numberOf(cell(row, 5)));
+        r.Volume = wholeNumber(numberOf(cell(row, 6)));
+        r.OpenInterest = wholeNumber(numberOf(cell(row, 7)));
+    }
+    header.FirstDate = records[1].Date;
+    header.LastDate = records.back().Date;
+    header.RecordCount = m_rowCount;
+
+    const std::string path = platform::text::trim(fromQString(labInstrumentName->text()));
+    auto& manager = dataManagerState();
+    const std::string file = platform::paths::resolve(path);
+    if (platform::fileExists(file))
+        DataFileRoutines::MakeBackupCopy(file);
+    manager.FileHeader = header;
+    if (!DataManagerFiles::PutEODFile(path, records)) {
+        dataError("The file " + path + " could not be written; it is left as it was.", "Error In Data");
+        return;
+    }
+    m_header = header;
+    close();
+}
+
+void frmEditData::btnCancel2_Click()
+{
+    close();
+}
+
+bool frmEditData::eventFilter(QObject* watched, QEvent* event)
+{
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmEditData::closeEvent(QCloseEvent* event)
+{
+    if (picEditBox->isVisible()) {
+        event->ignore();
+        return;
+    }
+    if (!m_unloaded) {
+        m_unloaded = true;
+        if (static_cast<int>(dataManagerState().StartMode) > 1)
+            DataManagerStartup::ShutDownDataManager();
+    }
+    event->accept();
+}
