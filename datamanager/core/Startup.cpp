@@ -241,6 +241,7 @@ std::unique_ptr<QWidget> Main(const std::string& argument)
         manager.SelectedFilePath = line.File;
         if (line.File.empty()) {
             refuse("Invalid New File Name.");
+            manager.NewFileMode = false;
         } else {
             window = std::make_unique<frmEditData>();
             window->show();

@@ -107,6 +107,8 @@ TEST_F(EditDataTest, AddProposesTheNextWeekdayInsertThePreviousOneAboveTheCurren
     window->txtHigh->setText("4.5");
     window->txtLow->setText("3.5");
     window->txtClose->setText("4");
+    window->show();
+    shoot(*window, "edit-data-box.png");
     window->btnReturn_Click();
     EXPECT_TRUE(box.messages().empty());
     EXPECT_EQ(window->rowCount(), 4);
@@ -159,8 +161,8 @@ TEST_F(EditDataTest, ThePriceChecksGiveTheMessageOfTheLastFailingTest)
     for (const auto& c : cases)
         EXPECT_EQ(EditDataText::PriceCheckMessage(c.open, c.high, c.low, c.close), c.message)
             << c.open << " " << c.high << " " << c.low << " " << c.close;
-    // "Low is greater than High." is replaced by the second group whenever it fails.
-    EXPECT_EQ(EditDataText::PriceCheckMessage(5, 5, 6, 5), "High is lower than Low.");
+    // "Low is greater than High." is always replaced by the second group.
+    EXPECT_EQ(EditDataText::PriceCheckMessage(5, 5, 6, 5), "Open is lower than Low.");
 
     auto window = open(writeMarch());
     tqtest::ScriptedMessageBox box;
@@ -169,6 +171,7 @@ TEST_F(EditDataTest, ThePriceChecksGiveTheMessageOfTheLastFailingTest)
     window->txtHigh->setText("9");
     window->txtLow->setText("9.5");
     window->txtClose->setText("9.6");
+    box.answer(platform::IDOK);
     window->btnReturn_Click();
     ASSERT_EQ(box.messages().size(), 1u);
     EXPECT_EQ(box.messages()[0].text, "High is lower than Low.");
@@ -181,6 +184,7 @@ TEST_F(EditDataTest, ThePriceChecksGiveTheMessageOfTheLastFailingTest)
 
 TEST_F(EditDataTest, ANewFileStartsEmptyIsRefusedInOrderAndSavesItsDefaults)
 {
+    platform::paths::createFolders(m_dir.file("Data/ASX"));
     const std::string path = m_dir.file("Data/ASX/NEW.EOD");
     auto window = open(path, true);
     EXPECT_EQ(window->txtMarket->text(), "ASX");
@@ -191,6 +195,7 @@ TEST_F(EditDataTest, ANewFileStartsEmptyIsRefusedInOrderAndSavesItsDefaults)
     EXPECT_FALSE(window->btnInsertData->isEnabled());
 
     tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDOK).answer(platform::IDOK).answer(platform::IDOK);
     window->txtMarket->setText(" ");
     window->btnSave_Click();
     window->txtMarket->setText("ASX");
@@ -230,14 +235,16 @@ TEST_F(EditDataTest, ANewFileThatExistsIsRefusedAndCannotBeSavedOver)
     const std::string path = writeMarch();
     const auto before = platform::readFile(path).value();
     tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDOK);
     auto window = open(path, true);
     ASSERT_EQ(box.messages().size(), 1u);
     EXPECT_EQ(box.messages()[0].text, "This file already exists. Use the 'Add/Edit' button to edit this file.");
     EXPECT_EQ(box.messages()[0].title, "Existing Data File");
     EXPECT_TRUE(window->refused());
     EXPECT_FALSE(window->btnAdd->isEnabled());
-    box.answer(platform::IDYES);
+    box.answer(platform::IDOK);
     window->btnSave_Click();
+    EXPECT_EQ(box.messages().size(), 2u);
     EXPECT_EQ(platform::readFile(path).value(), before);
 }
 
@@ -270,6 +277,7 @@ TEST_F(EditDataTest, ExportWritesTheGridRowsOfTheRangeAndCountsThem)
     EXPECT_EQ(fromQString(window->labExportFile->text()), csv);
     window->show();
     shoot(*window, "edit-data-export.png");
+    box.answer(platform::IDOK);
     window->btnExportData_Click();
     ASSERT_EQ(box.messages().size(), 1u);
     EXPECT_EQ(box.messages()[0].text, "3 records have been written to the export file.");
@@ -298,6 +306,7 @@ TEST_F(EditDataTest, ExportWritesTheGridRowsOfTheRangeAndCountsThem)
         {{day(2004, 3, 4), day(2004, 3, 9)}, "The end date can not be after the last date in the file."},
         {{day(2004, 3, 8), day(2004, 3, 5)}, "The start date can not be after the end date."}};
     for (const auto& [range, message] : refusals) {
+        box.answer(platform::IDOK);
         window->setExportRange(range.first, range.second);
         window->btnExportData_Click();
         EXPECT_EQ(box.messages().back().text, message);

@@ -121,7 +121,7 @@ using namespace EditDataText;
 
 const std::array<const char*, 8> kHeadings = {"TF", "Date", "Open", "High", "Low", "Close", "Volume", "OpnInt"};
 // Twips over 15 at the usual 96 dots an inch.
-const std::array<int, 8> kColumnWidths = {24, 80, 60, 60, 60, 60, 80, 60};
+const std::array<int, 8> kColumnWidths = {28, 84, 56, 56, 56, 56, 70, 56};
 const std::array<const char*, 4> kTradingStates = {"Traded (Td)", "Public Holiday (Ph)", "Padded Record (Pd)",
                                                    "Not Traded (Nt)"};
 const std::array<const char*, 9> kInstrumentTypes = {"Not Specified", "Share", "Exchange Trade Option",
@@ -199,26 +199,26 @@ frmEditData::frmEditData(QWidget* parent)
 void frmEditData::buildControls()
 {
     setWindowTitle("TQ-Data Manager - Edit Data");
-    setFixedSize(686, 474);
+    setFixedSize(720, 474);
 
     label(this, "Current Instrument:-", 10, 8, 130);
-    labInstrumentName = label(this, "", 140, 8, 440);
+    labInstrumentName = label(this, "", 140, 8, 470);
     labInstrumentName->setStyleSheet("color: #008000;");
     label(this, "Number of Records:-", 10, 30, 130);
     labNumOfRecords = label(this, "", 140, 30, 100);
     btnSave = new QPushButton("Save", this);
-    btnSave->setGeometry(590, 6, 86, 26);
+    btnSave->setGeometry(624, 6, 86, 26);
     btnSave->setToolTip("Save the changes and close");
     connect(btnSave, &QPushButton::clicked, this, [this] { btnSave_Click(); });
     btnCancel2 = new QPushButton("Close", this);
-    btnCancel2->setGeometry(590, 34, 86, 26);
+    btnCancel2->setGeometry(624, 34, 86, 26);
     btnCancel2->setToolTip("Close without saving");
     connect(btnCancel2, &QPushButton::clicked, this, [this] { btnCancel2_Click(); });
 
     fmeEditData = new QGroupBox("Instrument Data", this);
-    fmeEditData->setGeometry(6, 62, 466, 406);
+    fmeEditData->setGeometry(6, 62, 500, 406);
     MSFlexGrid1 = new QTableWidget(0, 8, fmeEditData);
-    MSFlexGrid1->setGeometry(8, 20, 450, 340);
+    MSFlexGrid1->setGeometry(8, 20, 484, 340);
     MSFlexGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     MSFlexGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     MSFlexGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -237,7 +237,7 @@ void frmEditData::buildControls()
          {&btnExport, "&Export"}}};
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         *buttons[i].first = new QPushButton(buttons[i].second, fmeEditData);
-        (*buttons[i].first)->setGeometry(8 + static_cast<int>(i) * 90, 368, 86, 28);
+        (*buttons[i].first)->setGeometry(8 + static_cast<int>(i) * 97, 368, 92, 28);
     }
     connect(btnAdd, &QPushButton::clicked, this, [this] { btnAdd_Click(); });
     connect(btnInsertData, &QPushButton::clicked, this, [this] { btnInsertData_Click(); });
@@ -246,7 +246,7 @@ void frmEditData::buildControls()
     connect(btnExport, &QPushButton::clicked, this, [this] { btnExport_Click(); });
 
     fmeEditHeader = new QGroupBox("File Information", this);
-    fmeEditHeader->setGeometry(478, 62, 202, 406);
+    fmeEditHeader->setGeometry(512, 62, 202, 406);
     auto* h = fmeEditHeader;
     label(h, "Market Code", 8, 18, 180);
     txtMarket = textBox(h, 8, 38, 80);
@@ -266,12 +266,12 @@ void frmEditData::buildControls()
     label(h, "Instrument Sub Type", 8, 248, 180);
     cmbInstrumentSubType = new QComboBox(h);
     cmbInstrumentSubType->setGeometry(8, 268, 186, 24);
-    label(h, "Expiry Date", 8, 294, 90);
-    labExpiryDate = label(h, "", 8, 314, 110);
+    label(h, "Expiry Date", 8, 296, 80);
+    labExpiryDate = label(h, "", 84, 295, 74);
     labExpiryDate->setFrameShape(QFrame::Panel);
     labExpiryDate->setFrameShadow(QFrame::Sunken);
     btnGetDate2 = new QPushButton("...", h);
-    btnGetDate2->setGeometry(122, 313, 30, 24);
+    btnGetDate2->setGeometry(164, 294, 30, 24);
     connect(btnGetDate2, &QPushButton::clicked, this, [this] {
         auto& state = programState();
         state.CalendarStartDate = parseDate(fromQString(labExpiryDate->text()));
@@ -280,12 +280,12 @@ void frmEditData::buildControls()
             ShowCalendar();
         labExpiryDate->setText(toQString(dateText(state.CalendarResultDate)));
     });
-    label(h, "Strike Price", 8, 340, 90);
-    txtStrikePrice = textBox(h, 100, 340, 94);
-    label(h, "Display Multiplication Factor", 8, 366, 186);
+    label(h, "Strike Price", 8, 322, 90);
+    txtStrikePrice = textBox(h, 100, 321, 94);
+    label(h, "Display Multiplication Factor", 8, 350, 186);
     cmbDispMulti = new QComboBox(h);
     cmbDispMulti->setEditable(true);
-    cmbDispMulti->setGeometry(8, 384, 100, 22);
+    cmbDispMulti->setGeometry(8, 372, 100, 24);
     for (const char* factor : kMultipliers)
         cmbDispMulti->addItem(factor);
     connect(txtASXCode, &QLineEdit::editingFinished, this, [this] {
@@ -369,14 +369,25 @@ void frmEditData::pickExportDate(int32_t& date, QLabel* shown)
     }
 }
 
+void frmEditData::exportBounds(int32_t& first, int32_t& last) const
+{
+    // Without loaded records the rows the user added give the bounds.
+    if (m_records.size() > 1) {
+        first = static_cast<int32_t>(m_records[1].Date);
+        last = static_cast<int32_t>(m_records.back().Date);
+    } else if (m_rowCount > 0) {
+        first = parseDate(cell(0, 1));
+        last = parseDate(cell(m_rowCount - 1, 1));
+    }
+}
+
 void frmEditData::btnExport_Click()
 {
     if (m_rowCount == 0)
         return;
-    // Without loaded records the rows the user added give the bounds.
-    const bool loaded = m_records.size() > 1;
-    const int32_t first = loaded ? static_cast<int32_t>(m_records[1].Date) : parseDate(cell(0, 1));
-    const int32_t last = loaded ? static_cast<int32_t>(m_records.back().Date) : parseDate(cell(m_rowCount - 1, 1));
+    int32_t first = 0;
+    int32_t last = 0;
+    exportBounds(first, last);
     setExportRange(first, last);
     std::string path = platform::text::trim(fromQString(labInstrumentName->text()));
     const auto slash = path.find_last_of("/\\");
@@ -412,10 +423,9 @@ void frmEditData::btnBrowse_Click()
 
 void frmEditData::btnExportData_Click()
 {
-    const bool loaded = m_records.size() > 1;
-    const int32_t first = loaded ? static_cast<int32_t>(m_records[1].Date) : parseDate(cell(0, 1));
-    const int32_t last =
-        loaded ? static_cast<int32_t>(m_records.back().Date) : parseDate(cell(std::max(0, m_rowCount - 1), 1));
+    int32_t first = 0;
+    int32_t last = 0;
+    exportBounds(first, last);
     if (m_exportStart < first)
         return dataError("The start date can not be before the first date in the file.", "Export Data");
     if (m_exportEnd > last)
@@ -463,7 +473,7 @@ void frmEditData::buildEditBox()
     picEditBox = new QFrame(this);
     picEditBox->setFrameShape(QFrame::Box);
     picEditBox->setAutoFillBackground(true);
-    picEditBox->setGeometry(0, 0, 590, 136);
+    picEditBox->setGeometry(0, 0, 610, 136);
     label(picEditBox, "Edit Data Record", 8, 4, 200)->setStyleSheet("font-weight: bold;");
     labEditBoxTitle = label(picEditBox, "", 220, 4, 200);
     label(picEditBox, "Trading Flag", 8, 30, 90);
@@ -484,15 +494,15 @@ void frmEditData::buildEditBox()
     txtLow = textBox(picEditBox, x[3], 82, 70);
     txtClose = textBox(picEditBox, x[4], 82, 70);
     txtVolume = textBox(picEditBox, x[5], 82, 76);
-    txtOpnInt = textBox(picEditBox, x[6], 82, 66);
+    txtOpnInt = textBox(picEditBox, x[6], 82, 86);
     for (QLineEdit* box : {txtOpen, txtHigh, txtLow, txtClose})
         connect(box, &QLineEdit::editingFinished, this,
                 [box] { box->setText(toQString(PriceText(numberOf(box)))); });
     btnReturn = new QPushButton("OK", picEditBox);
-    btnReturn->setGeometry(420, 108, 76, 24);
+    btnReturn->setGeometry(440, 108, 76, 24);
     connect(btnReturn, &QPushButton::clicked, this, [this] { btnReturn_Click(); });
     btnCancel = new QPushButton("Cancel", picEditBox);
-    btnCancel->setGeometry(502, 108, 76, 24);
+    btnCancel->setGeometry(522, 108, 76, 24);
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancel_Click(); });
     for (const char* state : kTradingStates)
         cmbTradingFlag->addItem(state);

@@ -133,6 +133,7 @@ private:
     void buildControls();
     void buildEditBox();
     void buildExport();
+    void exportBounds(int32_t& first, int32_t& last) const;
     void pickExportDate(int32_t& date, QLabel* shown);
     void fillSubTypes(int type);
     void setRecordButtons(bool enabled);
