@@ -316,6 +316,62 @@ TEST_F(EditDataTest, ExportWritesTheGridRowsOfTheRangeAndCountsThem)
     EXPECT_EQ(EditDataText::ExportDate(day(2004, 1, 5), 6), "01-05-04");
 }
 
+TEST_F(EditDataTest, MultiplyingChangesTheRowsOfTheRangeOnlyAndRefusesWhatCannotBeStored)
+{
+    const std::string path = writeEod("Data/ASX/BHP.EOD", {makeBar(day(2004, 3, 4), 1.23f, 1.5f, 1.2f, 1.25f, 1001, 7),
+                                                           makeBar(day(2004, 3, 5), 1.23f, 1.5f, 1.2f, 0.4f, 1003, 9),
+                                                           makeBar(day(2004, 3, 8), 1.23f, 1.5f, 1.2f, 1.23f, 5, 1)});
+    auto window = open(path);
+    EXPECT_EQ(window->labStartDate->text(), "04-Mar-2004");
+    EXPECT_EQ(window->labEndDate->text(), "08-Mar-2004");
+    window->Image1_Click();
+    window->show();
+    shoot(*window, "edit-data-multiply.png");
+    window->setMultiplyRange(day(2004, 3, 5), day(2004, 3, 8));
+    window->btnRun_Click();
+    EXPECT_EQ(text(window->MSFlexGrid1, 0, 2), "1.23");
+    EXPECT_EQ(text(window->MSFlexGrid1, 1, 2), "123.00");
+    EXPECT_EQ(text(window->MSFlexGrid1, 2, 5), "123.00");
+    EXPECT_EQ(text(window->MSFlexGrid1, 1, 6), "1003");
+
+    window->txtMultPrices->setText("0.001");
+    window->txtMultVol->setText("0.5");
+    window->setMultiplyRange(day(2004, 3, 4), day(2004, 3, 4));
+    window->btnRun_Click();
+    EXPECT_EQ(text(window->MSFlexGrid1, 0, 5), "0.001");
+    EXPECT_EQ(text(window->MSFlexGrid1, 0, 6), "500");
+    window->setMultiplyRange(day(2004, 3, 5), day(2004, 3, 5));
+    window->btnRun_Click();
+    EXPECT_EQ(text(window->MSFlexGrid1, 1, 5), "0.04");
+    EXPECT_EQ(text(window->MSFlexGrid1, 1, 6), "502");
+
+    tqtest::ScriptedMessageBox box;
+    const std::vector<std::array<const char*, 4>> refusals = {
+        {"0", "1", "1", "Price multiplier must be greater then 0."},
+        {"1", "-1", "1", "Volume multiplier must be greater then 0."},
+        {"1", "1", "x", "Open Interest multiplier must be greater then 0."},
+        {"10000000000000000000000000000000000000000", "1", "1", "Record 2: the multiplied price is too large to store. Nothing has been changed."},
+        {"1", "10000000000", "1",
+         "Record 2: the multiplied volume or open interest is too large to store. Nothing has been changed."}};
+    for (const auto& refusal : refusals) {
+        box.answer(platform::IDOK);
+        window->txtMultPrices->setText(refusal[0]);
+        window->txtMultVol->setText(refusal[1]);
+        window->txtMultOI->setText(refusal[2]);
+        window->btnRun_Click();
+        EXPECT_EQ(box.messages().back().text, refusal[3]);
+        EXPECT_EQ(box.messages().back().title, "Adjustment Error");
+    }
+    EXPECT_EQ(text(window->MSFlexGrid1, 1, 2), "0.123");
+
+    window->chkResetAdjustment->setChecked(true);
+    window->txtMultVol->setText("1");
+    window->setMultiplyRange(day(2010, 1, 1), day(2010, 1, 1));
+    window->btnRun_Click();
+    EXPECT_EQ(window->header().AdjustedFlag, 0);
+    EXPECT_EQ(window->header().AdjustmentDate, 0);
+}
+
 TEST_F(EditDataTest, TheCommandLineOpensTheEditorForAnExistingAndANewFile)
 {
     const std::string path = writeMarch();

@@ -199,7 +199,7 @@ frmEditData::frmEditData(QWidget* parent)
 void frmEditData::buildControls()
 {
     setWindowTitle("TQ-Data Manager - Edit Data");
-    setFixedSize(720, 474);
+    setFixedSize(720, 500);
 
     label(this, "Current Instrument:-", 10, 8, 130);
     labInstrumentName = label(this, "", 140, 8, 470);
@@ -295,7 +295,141 @@ void frmEditData::buildControls()
     });
 
     buildExport();
+    buildMultiply();
     buildEditBox();
+}
+
+void frmEditData::buildMultiply()
+{
+    Image1 = new QPushButton(QString::fromUtf8("\u00d7"), this);
+    Image1->setGeometry(6, 474, 24, 22);
+    Image1->setToolTip("Multiply prices, volumes and open interest");
+    connect(Image1, &QPushButton::clicked, this, [this] { Image1_Click(); });
+
+    PicAdjustaData = new QFrame(this);
+    PicAdjustaData->setFrameShape(QFrame::Box);
+    PicAdjustaData->setAutoFillBackground(true);
+    PicAdjustaData->setGeometry(0, 0, 308, 215);
+    auto* p = PicAdjustaData;
+    label(p, "Adjust All Records ", 8, 4, 200)->setStyleSheet("font-weight: bold;");
+    label(p, "Multiply Prices By", 8, 30, 140);
+    txtMultPrices = textBox(p, 160, 29, 80);
+    txtMultPrices->setText("100");
+    label(p, "Multiply Volume By", 8, 58, 140);
+    txtMultVol = textBox(p, 160, 57, 80);
+    txtMultVol->setText("1");
+    label(p, "Multiply Open Int  By", 8, 86, 140);
+    txtMultOI = textBox(p, 160, 85, 80);
+    txtMultOI->setText("1");
+    label(p, "Start Date", 8, 114, 80);
+    labStartDate = label(p, "", 90, 113, 110);
+    labStartDate->setFrameShape(QFrame::Panel);
+    labStartDate->setFrameShadow(QFrame::Sunken);
+    btnStartDate = new QPushButton("....", p);
+    btnStartDate->setGeometry(206, 112, 34, 24);
+    label(p, "End Date", 8, 142, 80);
+    labEndDate = label(p, "", 90, 141, 110);
+    labEndDate->setFrameShape(QFrame::Panel);
+    labEndDate->setFrameShadow(QFrame::Sunken);
+    btnEndDate = new QPushButton("....", p);
+    btnEndDate->setGeometry(206, 140, 34, 24);
+    connect(btnStartDate, &QPushButton::clicked, this, [this] {
+        pickExportDate(m_multiplyStart, labStartDate);
+    });
+    connect(btnEndDate, &QPushButton::clicked, this, [this] { pickExportDate(m_multiplyEnd, labEndDate); });
+    chkResetAdjustment = new QCheckBox("Reset Adjustment Header Record", p);
+    chkResetAdjustment->setGeometry(8, 168, 290, 22);
+    btnRun = new QPushButton("Adjust", p);
+    btnRun->setGeometry(8, 190, 80, 22);
+    connect(btnRun, &QPushButton::clicked, this, [this] { btnRun_Click(); });
+    btnCloseAdjust = new QPushButton("Close", p);
+    btnCloseAdjust->setGeometry(220, 190, 80, 22);
+    connect(btnCloseAdjust, &QPushButton::clicked, this, [this] { btnCloseAdjust_Click(); });
+    PicAdjustaData->hide();
+}
+
+void frmEditData::setMultiplyRange(int32_t start, int32_t end)
+{
+    m_multiplyStart = start;
+    m_multiplyEnd = end;
+    labStartDate->setText(toQString(dateText(start)));
+    labEndDate->setText(toQString(dateText(end)));
+}
+
+void frmEditData::Image1_Click()
+{
+    PicAdjustaData->raise();
+    PicAdjustaData->move((fmeEditData->width() - PicAdjustaData->width()) / 2,
+                         (fmeEditData->height() - PicAdjustaData->height()) / 2);
+    PicAdjustaData->show();
+}
+
+void frmEditData::btnCloseAdjust_Click()
+{
+    PicAdjustaData->hide();
+}
+
+void frmEditData::btnRun_Click()
+{
+    const double priceFactor = numberOf(txtMultPrices);
+    const double volumeFactor = numberOf(txtMultVol);
+    const double interestFactor = numberOf(txtMultOI);
+    if (!(priceFactor > 0))
+        return dataError("Price multiplier must be greater then 0.", "Adjustment Error");
+    if (!(volumeFactor > 0))
+        return dataError("Volume multiplier must be greater then 0.", "Adjustment Error");
+    if (!(interestFactor > 0))
+        return dataError("Open Interest multiplier must be greater then 0.", "Adjustment Error");
+
+    // The grid rows are worked on by their own dates, so rows added, inserted
+    // or deleted since loading are multiplied as they stand. Every product is
+    // made first: a range that would not fit changes nothing.
+    struct Product {
+        int row;
+        std::array<double, 4> prices;
+        int64_t volume, interest;
+    };
+    const auto round3 = [](double value) { return std::round(value * 1000.0) / 1000.0; };
+    std::vector<Product> products;
+    for (int row = 0; row < m_rowCount; ++row) {
+        const int32_t date = parseDate(cell(row, 1));
+        if (date < m_multiplyStart || date > m_multiplyEnd)
+            continue;
+        Product product{row, {}, 0, 0};
+        for (int column = 2; column <= 5; ++column) {
+            const double value = round3(numberOf(cell(row, column)) * priceFactor);
+            if (!(std::fabs(value) <= std::numeric_limits<float>::max()))
+                return dataError("Record " + std::to_string(row + 1) +
+                                     ": the multiplied price is too large to store. Nothing has been changed.",
+                                 "Adjustment Error");
+            product.prices[static_cast<std::size_t>(column - 2)] = value;
+        }
+        const double volume = std::nearbyint(round3(numberOf(cell(row, 6)) * volumeFactor));
+        const double interest = std::nearbyint(round3(numberOf(cell(row, 7)) * interestFactor));
+        for (double whole : {volume, interest})
+            if (!(whole >= std::numeric_limits<int32_t>::min() && whole <= std::numeric_limits<int32_t>::max()))
+                return dataError("Record " + std::to_string(row + 1) +
+                                     ": the multiplied volume or open interest is too large to store. Nothing has "
+                                     "been changed.",
+                                 "Adjustment Error");
+        product.volume = static_cast<int64_t>(volume);
+        product.interest = static_cast<int64_t>(interest);
+        products.push_back(product);
+    }
+    if (chkResetAdjustment->isChecked()) {
+        m_header.AdjustmentDate = 0;
+        m_header.AdjustmentFactor = 0;
+        m_header.AdjustedFlag = 0;
+    }
+    for (const auto& product : products) {
+        QStringList cells;
+        for (int column = 0; column < 2; ++column)
+            cells << toQString(cell(product.row, column));
+        for (double price : product.prices)
+            cells << toQString(PriceText(static_cast<float>(price)));
+        cells << QString::number(product.volume) << QString::number(product.interest);
+        setRow(product.row, cells);
+    }
 }
 
 void frmEditData::buildExport()
@@ -583,6 +717,10 @@ void frmEditData::Form_Load()
         cmbDispMulti->setCurrentIndex(index);
     }
     UpdateViewList();
+    if (m_rowCount == 0)
+        setMultiplyRange(state.TodaySerial, state.TodaySerial);
+    else
+        setMultiplyRange(static_cast<int32_t>(m_records[1].Date), static_cast<int32_t>(m_records.back().Date));
 }
 
 void frmEditData::UpdateViewList()

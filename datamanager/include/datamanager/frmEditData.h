@@ -58,6 +58,9 @@ public:
     void btnDate_Click();
     void btnSave_Click();
     void btnCancel2_Click();
+    void Image1_Click();
+    void btnCloseAdjust_Click();
+    void btnRun_Click();
     void btnExport_Click();
     void btnCancel3_Click();
     void btnBrowse_Click();
@@ -93,6 +96,21 @@ public:
     QPushButton* btnGetDate2 = nullptr;
     QLineEdit* txtStrikePrice = nullptr;
     QComboBox* cmbDispMulti = nullptr;
+
+    QPushButton* Image1 = nullptr;
+    QFrame* PicAdjustaData = nullptr;
+    QLineEdit* txtMultPrices = nullptr;
+    QLineEdit* txtMultVol = nullptr;
+    QLineEdit* txtMultOI = nullptr;
+    QLabel* labStartDate = nullptr;
+    QPushButton* btnStartDate = nullptr;
+    QLabel* labEndDate = nullptr;
+    QPushButton* btnEndDate = nullptr;
+    QCheckBox* chkResetAdjustment = nullptr;
+    QPushButton* btnRun = nullptr;
+    QPushButton* btnCloseAdjust = nullptr;
+    void setMultiplyRange(int32_t start, int32_t end);
+    const EodHeader& header() const { return m_header; }
 
     QGroupBox* fmeExport = nullptr;
     QLabel* labExportFile = nullptr;
@@ -133,6 +151,7 @@ private:
     void buildControls();
     void buildEditBox();
     void buildExport();
+    void buildMultiply();
     void exportBounds(int32_t& first, int32_t& last) const;
     void pickExportDate(int32_t& date, QLabel* shown);
     void fillSubTypes(int type);
@@ -151,6 +170,8 @@ private:
     bool m_insertMode = false;
     bool m_unloaded = false;
     std::string m_exportFile;
+    int32_t m_multiplyStart = 0;
+    int32_t m_multiplyEnd = 0;
     int32_t m_exportStart = 0;
     int32_t m_exportEnd = 0;
 };
