@@ -6,6 +6,8 @@
 
 #include <chartdialogs/FolderWidgets.h>
 
+#include <platform/qt/qtplatform.h>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
