@@ -4,6 +4,7 @@
 #include "DemoAlarms.h"
 #include "DemoFundamentals.h"
 #include "DemoMarket.h"
+#include "DemoMinutes.h"
 #include "DemoPortfolio.h"
 #include "DemoScans.h"
 #include "DemoOptions.h"
@@ -69,6 +70,10 @@ int main(int argc, char** argv)
         return 1;
     }
     if (const std::string failure = demodata::addDemoPortfolio(argv[1], size.lastDay); !failure.empty()) {
+        std::cerr << failure << "\n";
+        return 1;
+    }
+    if (const std::string failure = demodata::addDemoMinutes(argv[1], size.lastDay); !failure.empty()) {
         std::cerr << failure << "\n";
         return 1;
     }

@@ -29,7 +29,25 @@ std::function<bool(const std::string&, int32_t&, int32_t&)>& installedDividendDa
     return reader;
 }
 
+struct IntradayHooks {
+    std::function<int32_t(std::vector<PriceBar>&, ChartHeader&)> loader;
+    std::function<void(LayerDC&, std::span<const PriceBar>, const ChartHeader&)> timeAxis;
+};
+
+IntradayHooks& installedIntraday()
+{
+    static IntradayHooks hooks;
+    return hooks;
+}
+
 } // namespace
+
+void ChartServices::installIntraday(
+    std::function<int32_t(std::vector<PriceBar>& bars, ChartHeader& header)> loader,
+    std::function<void(LayerDC& dc, std::span<const PriceBar> bars, const ChartHeader& header)> timeAxis)
+{
+    installedIntraday() = {std::move(loader), std::move(timeAxis)};
+}
 
 void ChartServices::installDividendDates(
     std::function<bool(const std::string& code, int32_t& exDate, int32_t& payDate)> reader)
@@ -43,6 +61,14 @@ ChartServices ChartServices::programServices()
     services.GetLastDividendDates = [](const std::string& code, int32_t& exDate, int32_t& payDate) {
         const auto& reader = installedDividendDates();
         return reader && reader(code, exDate, payDate);
+    };
+    services.LoadTICChart = [](std::vector<PriceBar>& bars, ChartHeader& header) {
+        const auto& loader = installedIntraday().loader;
+        return loader ? loader(bars, header) : 0;
+    };
+    services.DrawIntradayTimeAxis = [](LayerDC& dc, std::span<const PriceBar> bars, const ChartHeader& header) {
+        if (const auto& axis = installedIntraday().timeAxis)
+            axis(dc, bars, header);
     };
     services.PrepareSimChartAlarm = &DataBaseDef::PrepareSimChartAlarm;
     services.UseOptimiserValues = &TradingSignals::OptimisedValuesWanted;

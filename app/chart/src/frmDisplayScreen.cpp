@@ -1033,6 +1033,13 @@ int32_t frmDisplayScreen::LoadTICChart(std::vector<PriceBar>& bars, ChartHeader&
     return services.LoadTICChart ? services.LoadTICChart(bars, header) : 0;
 }
 
+void frmDisplayScreen::DrawIntradayTimeAxis(chart::LayerDC& dc)
+{
+    const auto& services = displayScreens().Services;
+    if (services.DrawIntradayTimeAxis)
+        services.DrawIntradayTimeAxis(dc, m_state.PriceBars, m_state.Header);
+}
+
 bool frmDisplayScreen::PrepareSimChartAlarm()
 {
     const auto& services = displayScreens().Services;

@@ -4,10 +4,13 @@
 // end-of-day files.
 
 #include <shell/ActiveChartCommands.h>
+#include <intraday/TICDataRoutines.h>
 #include <shell/ChartTabs.h>
 #include <shell/FileLists.h>
 #include <shell/StartUp.h>
 #include <shell/mdiMainStartup.h>
+
+#include <intraday/TICDataRoutines.h>
 
 #include <chart/ActiveChartFile.h>
 #include <chart/ActiveCharts.h>
@@ -176,9 +179,13 @@ void mdiMainStartup::OpenRecentNonDataFile(const std::string& path)
         if (!DataFileRoutines::OpenWorkspaceFile(file) && !platform::fileExists(file))
             MessageCatalogue::DisplayMessage(kFileNotFound, platform::MB_Critical, path);
     } else if (extension == ".MIN") {
-        // Minute data opens through the tick-chart opener, which this
-        // installation lacks; a missing file is still reported.
-        if (!platform::fileExists(file))
+        if (intraday::GetMINFileInfo(file) == 0) {
             MessageCatalogue::DisplayMessage(kFileNotFound, platform::MB_Critical, path);
+            return;
+        }
+        intraday::OpenRecentTICFile(file);
+        OpenWithoutDialog = true;
+        mnuFileOpenTickChart_Click();
+        OpenWithoutDialog = false;
     }
 }

@@ -16,8 +16,14 @@
 #include <watch/frmWorkspace.h>
 #include <chart/frmDisplayScreen.h>
 
+#include <tools/AnalysisTools.h>
 #include <tools/ArrowPlacement.h>
 #include <tools/ToolCommands.h>
+
+#include <intraday/ClientReports.h>
+#include <intraday/SPIReport.h>
+#include <intraday/frmTHSPIMarginCal.h>
+#include <intraday/frmTHWorkBook.h>
 
 #include <chartdialogs/frmActiveList.h>
 #include <chartdialogs/frmColourSettings.h>
@@ -105,6 +111,17 @@ const char* ToggleToolTip(int index)
 } // namespace MainMenus
 
 namespace {
+
+// The index-futures tool bar's buttons this module runs itself.
+constexpr int kSPIGridButton = 0;
+constexpr int kSPIReportButton = 3;
+constexpr int kWorkbookButton = 4;
+constexpr int kWorkbookWindow = 25;
+constexpr int kMarginCalculatorButton = 6;
+constexpr int kMorningReportButton = 10;
+constexpr int kGridHitReportButton = 13;
+constexpr int kMarginCalculatorWindow = 26;
+constexpr int32_t kSPIMasterChartsOnly = 200001056;
 
 using MainCommands::ItemName;
 
@@ -211,6 +228,64 @@ void MainMenuCommands::CloseOpenToolWindows()
             continue;
         widget->close();
     }
+}
+
+bool MainMenuCommands::ThirdToolBarClick(int index, bool rightButton)
+{
+    frmDisplayScreen* chart = chart::displayScreens().currentScreen();
+    if (index <= 2) {
+        const std::string code =
+            platform::text::upper(platform::text::trim(chart ? chart->state().LoadedSymbol : std::string()));
+        bool named = false;
+        for (const char* series : {"SPI", "OS-S&P", "EMI", "XJO"})
+            named |= code.find(series) != std::string::npos;
+        if (!named) {
+            platform::Beep();
+            MessageCatalogue::DisplayMessage(kSPIMasterChartsOnly, platform::MB_Information);
+            return true;
+        }
+    }
+    if (rightButton)
+        return tools::ThirdToolBarButton(index, true);
+    switch (index) {
+    case kSPIGridButton:
+        tools::RunToolCommand("imgSPIMaster");
+        return true;
+    case kSPIReportButton:
+        if (chart) {
+            const auto& s = chart->state();
+            const std::size_t last = static_cast<std::size_t>(std::max<int>(s.Header.LoadedBars, 0));
+            intraday::SPIReportForChart(s.LoadedSymbol, last < s.PriceBars.size() ? s.PriceBars[last].Date : 0);
+        }
+        return true;
+    case kMorningReportButton: {
+        frmTH1000Report report(&m_window);
+        report.exec();
+        return true;
+    }
+    case kGridHitReportButton: {
+        std::vector<intraday::GridZone> zones;
+        for (const tools::StrikeZone& zone : tools::StrikeZoneTable())
+            zones.push_back({zone.ZonePrice, zone.Hits});
+        frmTHSPIGHitReport report(zones, &m_window);
+        report.exec();
+        return true;
+    }
+    case kWorkbookButton:
+        frmTHWorkBook::Show(&m_window, [this](bool open) { m_window.WindowOpenFlags[kWorkbookWindow] = open; });
+        return true;
+    case kMarginCalculatorButton:
+        frmTHSPIMarginCal::Show(&m_window, [this](bool open) { m_window.WindowOpenFlags[kMarginCalculatorWindow] = open; });
+        return true;
+    default:
+        return tools::ThirdToolBarButton(index, false);
+    }
+}
+
+void MainMenuCommands::imgSPIMaster_Click()
+{
+    const bool shown = !m_window.pictoolbar3->isVisible();
+    m_window.setToolBar3Wanted(shown);
 }
 
 void MainMenuCommands::mnuFileNew_Click()
@@ -634,6 +709,8 @@ bool MainMenuCommands::eventFilter(QObject* watched, QEvent* event)
     for (std::size_t i = 0; i < m_window.imgTB2.size(); ++i) {
         if (watched != m_window.imgTB2[i] || type != QEvent::MouseButtonRelease)
             continue;
+        if (ThirdToolBarClick(static_cast<int>(i), static_cast<QMouseEvent*>(event)->button() == Qt::RightButton))
+            return true;
         return tools::ThirdToolBarButton(static_cast<int>(i),
                                          static_cast<QMouseEvent*>(event)->button() == Qt::RightButton);
     }

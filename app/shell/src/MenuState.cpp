@@ -1,3 +1,4 @@
+#include <intraday/SPIReport.h>
 #include <shell/MenuState.h>
 #include <shell/mdiMainStartup.h>
 
@@ -157,6 +158,7 @@ void mdiMainStartup::ClearToolMode(bool checked)
     // The trend-line properties close; no text stays selected and no line's
     // handles stay shown.
     tools::ResetWindowTools();
+    intraday::ReleaseGaugeWindow();
     auto& table = chart::displayScreens();
     if (table.CurrentScreen > 0)
         for (int16_t n : table.openScreens())

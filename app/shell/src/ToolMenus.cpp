@@ -4,6 +4,7 @@
 // they open. What the tools ask of the main window goes through their host.
 
 #include <shell/ChartContextMenu.h>
+#include <shell/MainMenus.h>
 #include <shell/mdiMainStartup.h>
 
 #include <tools/AnalysisTools.h>
@@ -63,7 +64,9 @@ void mdiMainStartup::registerToolCommands()
     tradeplanner::InstallInformationPanels();
     tools::InstallAnalysisTools();
     if (imgSPIMaster)
-        new ButtonClick(imgSPIMaster, [] { tools::RunToolCommand("imgSPIMaster"); });
+        new ButtonClick(imgSPIMaster, [this] { m_mainMenus->imgSPIMaster_Click(); });
+    if (imgMonitorMode)
+        new ButtonClick(imgMonitorMode, [this] { imgMonitorMode_Click(); });
     auto& host = tools::toolHost();
     host.ClearToolMode = [this](bool checked) { ClearToolMode(checked); };
     host.SetChecked = [this](const std::string& item, bool checked) {

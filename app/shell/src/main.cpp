@@ -1,5 +1,6 @@
 // TQ-Tarnwick: the main program.
 
+#include <intraday/Intraday.h>
 #include <common/WindowHost.h>
 
 #include <chart/DisplayScreens.h>
@@ -23,6 +24,7 @@ int main(int argc, char** argv)
     platform::qt::installQtPlatform();
     InstallWindowHost();
     chart::ChartServices::installDividendDates(&DividendInfo::GetLastDividendDates);
+    intraday::InstallIntraday();
     auto started = StartUp::Main();
     if (!started.ok)
         return 1;

@@ -27,6 +27,9 @@
 
 #include <chartdialogs/frmConfigure.h>
 #include <chartdialogs/frmOpenFile.h>
+#include <intraday/OpenTicFileRules.h>
+#include <intraday/TICDataRoutines.h>
+#include <intraday/frmOpenTicFile.h>
 
 #include <signals/frmFloatAutoPlay.h>
 
@@ -57,6 +60,7 @@
 #include <platform/twips.h>
 
 #include <QAction>
+#include <cmath>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -89,6 +93,7 @@ constexpr int32_t kOnLineSupportProblem = 200001022;
 constexpr int32_t kBackupMissing = 200001009;
 // Message 1016, shown only: "File ... can not be found.".
 constexpr int32_t kFileNotFound = 200001016;
+constexpr int32_t kTickLibraryVersion = 200001010;
 
 // The main tool bar's buttons in their groups; a divider stands between
 // two groups. Buttons 28 and 31 do not exist.
@@ -343,6 +348,7 @@ void mdiMainStartup::registerHandlers()
     for (int index : {0, 1})
         m_commands.setHandler(ItemName("mnuFileStyleSheet", index), [this, index] { mnuFileStyleSheet_Click(index); });
     m_commands.setHandler("mnuFileOpen", [this] { mnuFileOpen_Click(); });
+    m_commands.setHandler("mnuFileOpenTickChart", [this] { mnuFileOpenTickChart_Click(); });
     for (int index = 0; index < kRecentSlots; ++index)
         m_commands.setHandler(ItemName("mnuRecentFiles", index), [this, index] { mnuRecentFiles_Click(index); });
     // The data manager's main window, its text import and its data-service
@@ -459,6 +465,38 @@ void mdiMainStartup::mnuPortShowPortfolio_Click()
         connect(window, &QObject::destroyed, this, [this] { WindowOpenFlags[kPortfolioWindow] = false; });
 }
 
+void mdiMainStartup::imgMonitorMode_Click()
+{
+    auto& state = programState();
+    if (state.MonitorModeOn) {
+        state.MonitorModeOn = false;
+        showMaximized();
+        return;
+    }
+    state.MonitorModeOn = true;
+    const QRect area = screen() ? screen()->geometry() : QRect(0, 0, 1024, 768);
+    showNormal();
+    move(0, 0);
+    resize(area.width(), area.height() / 2);
+    // The watching windows below it: the alarm manager, then the portfolio
+    // window a third of the screen further on for each window between them.
+    mnuMktAlarmView_Click();
+    QCoreApplication::processEvents();
+    mnuPortShowPortfolio_Click();
+    QCoreApplication::processEvents();
+    const int top = frameGeometry().height();
+    const std::pair<QWidget*, double> placed[] = {{frmAlarmMngr::openWindow(), 0.0},
+                                                  {frmPortfolioMainStartup::openWindow(), 0.33 * 2}};
+    for (const auto& [window, share] : placed) {
+        if (!window)
+            continue;
+        window->showNormal();
+        window->move(static_cast<int>(share * area.width()), top);
+        window->raise();
+        QCoreApplication::processEvents();
+    }
+}
+
 void mdiMainStartup::SetupNewScreen()
 {
     m_mainMenus->SetupNewScreen();
@@ -477,6 +515,20 @@ int mdiMainStartup::openChartCount() const
 
 void mdiMainStartup::mnuFileOpen_Click()
 {
+    openChart(false);
+}
+
+void mdiMainStartup::mnuFileOpenTickChart_Click()
+{
+    if (intraday::tickLibrary().GetVersionNumber(1500) != 3.0f) {
+        MessageCatalogue::DisplayMessage(kTickLibraryVersion, platform::MB_Critical);
+        return;
+    }
+    openChart(true);
+}
+
+void mdiMainStartup::openChart(bool tickChart)
+{
     auto& state = programState();
     auto& table = chart::displayScreens();
     if (OpeningChart) {
@@ -485,14 +537,37 @@ void mdiMainStartup::mnuFileOpen_Click()
     }
     OpeningChart = true;
     EnableSimChartTools(false);
+    auto finish = [this] {
+        EnableSimChartTools(true);
+        OpeningChart = false;
+    };
     bool addToRecentFiles = false;
     if (!OpenWithoutDialog) {
         addToRecentFiles = true;
         // A chart the user picks ends a list being played.
         if (frmFloatAutoPlay* panel = frmFloatAutoPlay::instance())
             panel->close();
-        frmOpenFile dialog(this);
-        dialog.exec();
+        if (tickChart) {
+            frmOpenTicFile dialog(this);
+            dialog.exec();
+            if (state.ChartRequest.LoadMode == 0) {
+                finish();
+                return;
+            }
+            // A day stepped to before keeps its chart in the scroll-back
+            // folder: that chart opens instead of the bare minutes.
+            const auto& r = state.ChartRequest;
+            std::string dayChart = intraday::ScrollBackChartPath(
+                state.ProgramFolder, r.Symbol, r.TickPeriod, static_cast<int32_t>(std::floor(r.TickStart)));
+            if (!dayChart.empty() && platform::fileExists(platform::paths::resolve(dayChart))) {
+                SetupActiveChart(dayChart, false);
+                finish();
+                return;
+            }
+        } else {
+            frmOpenFile dialog(this);
+            dialog.exec();
+        }
         state.ChartOpenSource = 0;
         const int styleSheet = ChartTabs::ParseIndicatorList(state.ChartRequest.IndicatorString).StyleSheet;
         if (styleSheet > 0)
@@ -514,8 +589,7 @@ void mdiMainStartup::mnuFileOpen_Click()
     } else {
         ShowChartMenus(false);
     }
-    EnableSimChartTools(true);
-    OpeningChart = false;
+    finish();
 }
 
 void mdiMainStartup::mnuRecentFiles_Click(int index)
@@ -685,7 +759,8 @@ void mdiMainStartup::MDIForm_Load()
 
     MessageCatalogue::SetToolBarToolTips();
     dockIndicatorToolBar(state.Settings.IndicatorToolbarPosition);
-    state.TickLibraryPresent = installFileExists("TQ-TICLib02.DLL");
+    // The tick library is built into the program.
+    state.TickLibraryPresent = true;
     m_menuState.tickLibraryPresent = state.TickLibraryPresent;
     m_toolBar3Tag = state.TickLibraryPresent ? QString::fromStdString(MainIni::ReadINI("ToolBar3", "1")) : "0";
     m_menuState.toolBar3Wanted = platform::text::leadingNumber(m_toolBar3Tag.toStdString()) != 0;
@@ -695,6 +770,13 @@ void mdiMainStartup::MDIForm_Load()
     imgSPIMaster->show();
     ShowChartMenus(false);
     startOutsideLinks();
+}
+
+void mdiMainStartup::setToolBar3Wanted(bool wanted)
+{
+    m_toolBar3Tag = wanted ? "1" : "0";
+    m_menuState.toolBar3Wanted = wanted;
+    pictoolbar3->setVisible(wanted);
 }
 
 void mdiMainStartup::showTutorialItem()

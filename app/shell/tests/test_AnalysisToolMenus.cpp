@@ -141,8 +141,8 @@ TEST_F(AnalysisToolMenusTest, EachToolFromItsMenuDrawnOnAnIndexChart)
     snapshot("menus-strike-zones");
 
     clear();
-    ASSERT_NE(window().imgSPIMaster, nullptr);
-    click(window().imgSPIMaster, {5, 5});
+    ASSERT_NE(window().imgTB2[0], nullptr);
+    click(window().imgTB2[0], {5, 5});
     EXPECT_EQ(o.Lines[o.LineCount].LineKind, chart::LineKind::StrikeZoneLine);
     snapshot("menus-spi-master-grid");
 }

@@ -201,7 +201,9 @@ TEST_F(StartUpTest, WithoutAChartTheMenuBarOffersFileScansFundamentalsPortfolioA
                                         "&Scans", "F&undamentals", "&Risk-Mngr", "&Portfolio", "&Window",
                                         "S&ervices", "&Optimiser"}));
     EXPECT_TRUE(window.pictoolbar1->isVisible());
-    EXPECT_FALSE(window.pictoolbar3->isVisible());
+    // The tick library is built in: the index-futures tool bar comes along
+    // while its tag asks for it.
+    EXPECT_TRUE(window.pictoolbar3->isVisible());
     savePicture(window, "main-window-chart-menus.png");
     window.menuState().showDerivatives = false;
     window.ShowChartMenus(true);

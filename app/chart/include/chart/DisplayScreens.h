@@ -24,11 +24,16 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <memory>
 #include <string>
 #include <vector>
 
 class frmDisplayScreen;
+
+namespace chart {
+class LayerDC;
+}
 
 namespace chart {
 
@@ -61,6 +66,9 @@ struct ChartWindowHost {
 struct ChartServices {
     std::function<bool(const std::string& code, int32_t& exDate, int32_t& payDate)> GetLastDividendDates;
     std::function<int32_t(std::vector<PriceBar>& bars, ChartHeader& header)> LoadTICChart;
+    // The time axis of an intraday chart into the time strip's scale layer.
+    std::function<void(LayerDC& dc, std::span<const PriceBar> bars, const ChartHeader& header)>
+        DrawIntradayTimeAxis;
     std::function<bool()> PrepareSimChartAlarm;
     // The optimiser's stored values of an indicator for a chart: true when
     // found, and then in the indicator's settings until restored.
@@ -68,13 +76,18 @@ struct ChartServices {
     std::function<bool(int16_t id, const ChartHeader& header)> ApplyOptimisedValues;
     std::function<void(int16_t id)> RestoreIndicatorValues;
     // The real services: the dividend database, the alarm database, the
-    // optimiser's stored values; no intraday reader yet.
+    // optimiser's stored values and the intraday reader and time axis.
     static ChartServices programServices();
     // The dividend dates come from the fundamentals module, which lies
     // above the chart layer: the program installs its reader once at
     // start-up, and programServices() asks it when a chart loads.
     static void installDividendDates(
         std::function<bool(const std::string& code, int32_t& exDate, int32_t& payDate)> reader);
+    // The intraday module lies above the chart layer too: it installs its
+    // minute loader and time axis once at start-up.
+    static void installIntraday(
+        std::function<int32_t(std::vector<PriceBar>& bars, ChartHeader& header)> loader,
+        std::function<void(LayerDC& dc, std::span<const PriceBar> bars, const ChartHeader& header)> timeAxis);
 };
 
 // The primary screen's size in twips; empty when there is no screen.

@@ -204,6 +204,7 @@ public:
     void EnableChartTools(bool enabled, bool overlayAllowed, bool overlayShown) override;
     bool GetLastDividendDates(const std::string& code, int32_t& exDate, int32_t& payDate) override;
     int32_t LoadTICChart(std::vector<PriceBar>& bars, ChartHeader& header) override;
+    void DrawIntradayTimeAxis(chart::LayerDC& dc) override;
     bool PrepareSimChartAlarm() override;
     void ClosePane(int pane, bool repaint) override { m_operations.ClosePane(pane, repaint); }
     void RestoreVolume() override { m_operations.RestoreVolume(); }

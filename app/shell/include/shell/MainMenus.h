@@ -95,6 +95,11 @@ public:
     void OpenNextDataFile();
     // The status bar's panel toggles.
     void imgToggle_Click(int index);
+    // The index-futures tool bar's button index released: true when it ran
+    // here or in the drawing tools.
+    bool ThirdToolBarClick(int index, bool rightButton);
+    // The SPI master button shows or hides the index-futures tool bar.
+    void imgSPIMaster_Click();
 
     // The auto-play window of the workspaces, when one is built: it gets the
     // sorted workspace files. While it is missing "Play Workspace Charts"

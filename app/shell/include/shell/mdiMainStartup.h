@@ -87,6 +87,10 @@ public:
     // style sheet and indicators and its tab. A second request while one
     // runs only beeps. Every opener calls it once the request is filled.
     void mnuFileOpen_Click();
+    // The same for an intraday chart, after the open-tick-file window; a
+    // day with a scroll-back chart opens that chart. Refused with message
+    // 1010 unless the tick library is version 3.0.
+    void mnuFileOpenTickChart_Click();
     bool OpeningChart = false;
     bool OpenWithoutDialog = false;
     bool LoadingActiveChart = false;
@@ -238,6 +242,13 @@ public:
     // The user's choice of the third tool bar ("1" or "0"), kept while the
     // tool bar is hidden with the chart menus.
     const QString& toolBar3Tag() const { return m_toolBar3Tag; }
+    // Monitor mode: the main window in the upper half of the screen and
+    // the alarm manager and the portfolio window below it; again: the main
+    // window maximised.
+    void imgMonitorMode_Click();
+    // Shows or hides the index-futures tool bar and records the wish in
+    // its tag.
+    void setToolBar3Wanted(bool wanted);
 
     // Controls.
     QMdiArea* mdiArea = nullptr;
@@ -280,6 +291,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The two open commands: the open-file window or the open-tick-file one.
+    void openChart(bool tickChart);
     void buildControls();
     void buildMainToolBar();
     void buildThirdToolBar();

@@ -1,0 +1,29 @@
+#include <intraday/Intraday.h>
+
+#include <intraday/IntradayTimeAxis.h>
+#include <intraday/TICDataRoutines.h>
+
+#include <chart/ChartWindowCommands.h>
+#include <chart/DisplayScreens.h>
+
+#include <common/ProgramState.h>
+
+#include <platform/paths.h>
+
+namespace intraday {
+
+void InstallIntraday()
+{
+    chart::ChartServices::installIntraday(&LoadTICChart, &DrawIntradayTimeAxis);
+    auto& handOffs = chart::chartHandOffs();
+    handOffs.TickDays = [] {
+        static LibraryTickDays days;
+        return static_cast<chart::TickDaySource*>(&days);
+    };
+    handOffs.TickDataFolder = [] {
+        const std::string& folder = ticState().TICFolder;
+        return folder.empty() ? platform::paths::join({programState().ProgramFolder, "Data", "TIC"}) : folder;
+    };
+}
+
+} // namespace intraday

@@ -1,0 +1,68 @@
+#include "IntradayFixture.h"
+
+#include <intraday/ClientReports.h>
+
+#include <QLineEdit>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace intraday;
+
+namespace {
+
+class ClientReports : public IntradayFixture {};
+
+TEST_F(ClientReports, TheMorningReportShowsItsEstimatesAndDirection)
+{
+    {
+        frmTH1000Report window;
+        EXPECT_EQ(window.windowTitle(), "10:00AM Report");
+        EXPECT_EQ(window.txtXJOEstimate->text(), "0000.0");
+        EXPECT_EQ(window.shownDirection, 1);
+    }
+    const struct {
+        const char* third;
+        int direction;
+    } cases[] = {{"1", 1}, {"2", 1}, {"0.5", 0}, {"-0.5", 0}, {"x", 0}, {"-1", -1}, {"-3", -1}};
+    for (const auto& c : cases) {
+        m_dir.write("ASCII/Report10.AM", std::string(" 5321.5\r\n5298.0 \r\n") + c.third + "\r\n");
+        frmTH1000Report window;
+        EXPECT_EQ(window.txtXJOEstimate->text(), "5321.5");
+        EXPECT_EQ(window.txtSPIEstimate->text(), "5298.0");
+        EXPECT_EQ(window.shownDirection, c.direction) << c.third;
+        if (const char* folder = std::getenv("TQT_SHOT_DIR"); folder && c.direction == -1)
+            window.grab().save(QString::fromUtf8(folder) + "/morning-report.png");
+    }
+}
+
+TEST(GridHitReport, ListsTheZonesBeforeTheLastFilledOneHighestFirst)
+{
+    std::vector<GridZone> zones(40);
+    for (int i = 0; i < 25; ++i)
+        zones[static_cast<std::size_t>(i)] = {4000.0f + 10 * static_cast<float>(i), static_cast<float>(i % 3)};
+    auto rows = GridHitRows(zones);
+    ASSERT_EQ(rows.size(), 24u);
+    EXPECT_EQ(rows.front(), (std::pair<std::string, std::string>{"4230.00", "2"}));
+    EXPECT_EQ(rows.back(), (std::pair<std::string, std::string>{"4000.00", "0"}));
+
+    frmTHSPIGHitReport window(zones);
+    EXPECT_EQ(window.windowTitle(), "SPI Grid Hit Report");
+    EXPECT_EQ(window.grdResults->rowCount(), 39);
+    EXPECT_EQ(window.grdResults->item(0, 0)->text(), "4230.00");
+    EXPECT_EQ(window.grdResults->item(24, 0), nullptr);
+    if (const char* folder = std::getenv("TQT_SHOT_DIR"))
+        window.grab().save(QString::fromUtf8(folder) + "/grid-hit-report.png");
+
+    for (int i = 25; i < 40; ++i)
+        zones[static_cast<std::size_t>(i)] = {5000.0f + static_cast<float>(i), 1};
+    EXPECT_EQ(GridHitRows(zones).size(), 39u);
+    std::vector<GridZone> one(40);
+    one[0] = {4000, 3};
+    EXPECT_TRUE(GridHitRows(one).empty());
+    EXPECT_TRUE(GridHitRows(std::vector<GridZone>(40)).empty());
+}
+
+} // namespace

@@ -1,0 +1,75 @@
+#include "IntradayFixture.h"
+
+#include <intraday/frmTHSPIMarginCal.h>
+
+#include <platform/files.h>
+
+#include <QLabel>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace intraday;
+
+namespace {
+
+TEST(MarginCalculations, TheWorkedExample)
+{
+    MarginFields f = kMarginDefaults;
+    f[5] = "20";
+    f[6] = "10";
+    f[7] = "20";
+    f[8] = "10";
+    const MarginResults r = DoMarginCalculations(f);
+    EXPECT_EQ(r.Investment, "2500.00");
+    const std::array<std::string, 8> expected = {"175.00", "14", "280.00", "280.00", "3520.00", "3480.00", "3490.00", "3510.00"};
+    EXPECT_EQ(r.Results, expected);
+}
+
+TEST(MarginCalculations, NoMarginMeansNoContractsAndLettersCountAsNothing)
+{
+    MarginFields f = kMarginDefaults;
+    f[4] = "0";
+    f[5] = "12abc";
+    f[7] = "abc";
+    const MarginResults r = DoMarginCalculations(f);
+    EXPECT_EQ(r.Results[0], "0.00");
+    EXPECT_EQ(r.Results[1], "0");
+    EXPECT_EQ(r.Results[2], "0.00");
+    EXPECT_EQ(r.Results[4], "3512.00");
+    EXPECT_EQ(r.Results[5], "3500.00");
+}
+
+class MarginCalculator : public IntradayFixture {};
+
+TEST_F(MarginCalculator, OpensOnTheDefaultsAndKeepsItsFieldsInMarginAccDat)
+{
+    platform::paths::createFolders(m_dir.file("Common"));
+    bool open = false;
+    frmTHSPIMarginCal* window = frmTHSPIMarginCal::Show(nullptr, [&open](bool shown) { open = shown; });
+    EXPECT_TRUE(open);
+    EXPECT_EQ(window->windowTitle(), "SPI Margin Calculator");
+    EXPECT_EQ(window->txtInvestment->text(), "2500.00");
+    EXPECT_EQ(window->labResults[0]->text(), "175.00");
+    EXPECT_EQ(window->labResults[1]->text(), "14");
+    EXPECT_EQ(window->labResults[2]->text(), "0.00");
+    EXPECT_EQ(window->labResults[7]->text(), "3500.00");
+    if (const char* folder = std::getenv("TQT_SHOT_DIR"))
+        (*window).grab().save(QString::fromUtf8(folder) + "/margin-calculator.png");
+    EXPECT_EQ(frmTHSPIMarginCal::Show(nullptr), window);
+    window->txtAccBalance->setText("20000");
+    window->txtStopShort->setText(" 15 ");
+    delete window;
+    EXPECT_FALSE(open);
+    EXPECT_EQ(m_dir.read("Common/MarginAcc.dat"), "20000\r\n25\r\n2500.00\r\n3500\r\n5\r\n0\r\n0\r\n0\r\n 15 \r\n");
+
+    auto* again = frmTHSPIMarginCal::Show(nullptr);
+    EXPECT_EQ(again->txtAccBalance->text(), "20000");
+    EXPECT_EQ(again->txtStopShort->text(), "15");
+    EXPECT_EQ(again->txtInvestment->text(), "5000.00");
+    delete again;
+}
+
+} // namespace

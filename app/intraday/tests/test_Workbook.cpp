@@ -1,0 +1,103 @@
+#include "IntradayFixture.h"
+
+#include <intraday/frmTHWorkBook.h>
+
+#include <platform/ini.h>
+#include <platform/testing/testing.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace intraday;
+
+namespace {
+
+TEST(Workbook, TheSentimentGaugeUsesTwoScales)
+{
+    const std::pair<double, int> cases[] = {{7, 216}, {21, 324}, {30, 368}, {-28, 70}, {-50, 4}, {0, 162}};
+    for (auto [v, x] : cases)
+        EXPECT_EQ(SentimentGaugeX(v), x) << v;
+}
+
+class WorkbookWindow : public IntradayFixture {
+protected:
+    std::string book(const std::string& name, const std::string& text)
+    {
+        return m_dir.write("THWorkbooks/" + name, text);
+    }
+};
+
+TEST_F(WorkbookWindow, OpensOnTheNewestFileAndShowsItsItems)
+{
+    book("WB20081111.ini", "[General]\r\nDate=11-Nov-2008\r\nNumBoxes=19\r\n");
+    book("WB20081113.ini", "[General]\r\nDate=13-Nov-2008\r\nTime=09:15am\r\nSOS Direction=1\r\nNumBoxes=12\r\n"
+                           "Comments=Quiet night\r\n[Title]\r\nBox1=SPI Night\r\n[Direction]\r\nBox1=0\r\nBox2=1\r\n"
+                           "Box3=3\r\n[Values]\r\nBox1=7\r\n");
+    book("WB20081112.ini", "[General]\r\nNumBoxes=25\r\n");
+    bool open = false;
+    frmTHWorkBook* window = frmTHWorkBook::Show(nullptr, [&open](bool shown) { open = shown; });
+    EXPECT_TRUE(open);
+    EXPECT_EQ(window->windowTitle(), "Ravidiz Aziroruv Workbook");
+    EXPECT_EQ(window->labDate[0]->text(), "13-Nov-2008");
+    EXPECT_TRUE(window->sosActive);
+    EXPECT_EQ(window->labBox[1]->text(), "SPI Night");
+    EXPECT_EQ(window->labBox[2]->text(), "Not Used");
+    EXPECT_EQ(window->arrowOf(1), 0);
+    EXPECT_EQ(window->arrowOf(2), 1);
+    EXPECT_EQ(window->arrowOf(3), -1);
+    EXPECT_EQ(window->arrowOf(4), 2);
+    EXPECT_TRUE(window->Text1[12]->isVisibleTo(window));
+    EXPECT_FALSE(window->Text1[13]->isVisibleTo(window));
+    EXPECT_EQ(window->gaugeX, 216);
+    EXPECT_EQ(window->txtComments->toPlainText(), "Quiet night");
+    if (const char* folder = std::getenv("TQT_SHOT_DIR"))
+        (*window).grab().save(QString::fromUtf8(folder) + "/workbook.png");
+
+    // An older file, then one with more items than the window holds.
+    window->File1->setCurrentRow(0);
+    window->btnOpen_Click();
+    EXPECT_EQ(window->labDate[0]->text(), "11-Nov-2008");
+    EXPECT_TRUE(window->Text1[19]->isVisibleTo(window));
+    EXPECT_FALSE(window->Text1[20]->isVisibleTo(window));
+    window->File1->setCurrentRow(1);
+    window->btnOpen_Click();
+    EXPECT_TRUE(window->Text1[20]->isVisibleTo(window));
+    delete window;
+    EXPECT_FALSE(open);
+}
+
+TEST_F(WorkbookWindow, SavesTheValuesAndCommentsAndNothingElse)
+{
+    const std::string path = book("WB1.ini", "[General]\r\nNumBoxes=3\r\nSOS Value=5\r\n[Title]\r\nBox1=Oil\r\n");
+    frmTHWorkBook window;
+    window.Text1[3]->setText("  4.5 ");
+    window.Text1[0]->setText("99");
+    window.txtComments->setPlainText("Two lines\n[Values]\nBox9=injected");
+    tqtest::ScriptedMessageBox box;
+    window.btnSaveReport_Click();
+    EXPECT_EQ(box.beeps(), 1);
+    EXPECT_EQ(platform::ini::readString(path, "Values", "Box3", ""), "4.5");
+    EXPECT_EQ(platform::ini::readString(path, "Values", "Box9", "none"), "");
+    EXPECT_EQ(platform::ini::readString(path, "General", "SOS Value", ""), "5");
+    EXPECT_EQ(window.txtComments->toPlainText(), "Two lines\n[Values]\nBox9=injected");
+    EXPECT_EQ(window.Text1[3]->text(), "4.5");
+}
+
+TEST_F(WorkbookWindow, AnEmptyFolderLeavesNothingToSave)
+{
+    frmTHWorkBook window;
+    EXPECT_TRUE(platform::folderExists(m_dir.file("THWorkbooks")));
+    EXPECT_FALSE(window.btnSaveReport->isEnabled());
+    EXPECT_FALSE(window.btnOpen->isEnabled());
+    EXPECT_EQ(window.labDate[0]->text(), "13-Nov-2008");
+    EXPECT_EQ(window.labDate[1]->text(), "12:20pm");
+}
+
+} // namespace
