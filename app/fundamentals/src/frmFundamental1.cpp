@@ -150,6 +150,12 @@ int32_t& frmFundamental1::LastAutoRatioUpdate()
     return day;
 }
 
+std::function<void(QWidget*)>& frmFundamental1::ScannerOpener()
+{
+    static std::function<void(QWidget*)> opener;
+    return opener;
+}
+
 frmFundamental1* frmFundamental1::openWindow()
 {
     return openSummary();
@@ -176,6 +182,8 @@ frmFundamental1::frmFundamental1(QWidget* parent) : QDialog(parent)
     ShowCompanyDetails = [this](const std::string& code) {
         frmFundamental4::ShowModalFor(CompanyWindowCaller::FundamentalSummary, code, this);
     };
+    if (ScannerOpener())
+        ShowFundamentalScan = [this] { ScannerOpener()(this); };
     buildControls();
     Form_Load();
 }

@@ -109,6 +109,47 @@ const std::array<QColor, 3>& frmSectorView::LegendColours()
     return colours;
 }
 
+frmSectorView::ListEditor& frmSectorView::ListEditorHook()
+{
+    static ListEditor editor;
+    return editor;
+}
+
+void frmSectorView::BtnEditList_Click()
+{
+    if (!ListEditorHook())
+        return;
+    std::vector<std::pair<std::string, std::string>> list;
+    for (const QuickViewRow& row : Rows) {
+        const std::string code = platform::text::trim(row.Code);
+        if (code.empty())
+            break;
+        list.emplace_back(code, platform::text::trim(row.Market));
+    }
+    if (!ListEditorHook()(list, this))
+        return;
+    update();
+    // An emptied list keeps the rows shown.
+    if (!list.empty()) {
+        std::vector<QuickViewRow> rows;
+        for (const auto& [code, market] : list) {
+            QuickViewRow row;
+            row.Code = code;
+            row.Market = market;
+            rows.push_back(row);
+        }
+        int16_t advancing = 0;
+        int16_t declining = 0;
+        int16_t unchanged = 0;
+        for (int i = 0; i < static_cast<int>(rows.size()); ++i)
+            DataFileRoutines::FillQuickViewRow(rows, i, advancing, declining, unchanged);
+        const int16_t last = DataFileRoutines::DropUnpricedQuickViewRows(rows, static_cast<int16_t>(rows.size() - 1));
+        rows.resize(static_cast<std::size_t>(last) + 1);
+        Rows = std::move(rows);
+    }
+    FillQuickViewGrid();
+}
+
 frmSectorView* frmSectorView::openWindow()
 {
     return openView();
@@ -137,9 +178,7 @@ frmSectorView::frmSectorView(QWidget* parent) : QDialog(parent)
     cmbFileList = new QComboBox(this);
     cmbFileList->setMinimumWidth(pixels(3000));
     BtnEditList = new QPushButton("&Edit", this);
-    // The list is edited in the stock-selection window, which this program
-    // does not have yet.
-    BtnEditList->setEnabled(false);
+    BtnEditList->setEnabled(bool(ListEditorHook()));
     btnShowCharts = new QPushButton("&Show Charts", this);
     cmbStyleSheet = new QComboBox(this);
     cmbStyleSheet->setMinimumWidth(pixels(2600));
@@ -228,6 +267,7 @@ frmSectorView::frmSectorView(QWidget* parent) : QDialog(parent)
     outer->addLayout(legend);
 
     connect(btnCancel, &QPushButton::clicked, this, [this] { close(); });
+    connect(BtnEditList, &QPushButton::clicked, this, [this] { BtnEditList_Click(); });
     connect(btnShowCharts, &QPushButton::clicked, this, [this] { ShowCharts(false); });
     connect(chkShowByCode, &QCheckBox::clicked, this, [this] { FillQuickViewGrid(); });
     connect(grdQuickView, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {

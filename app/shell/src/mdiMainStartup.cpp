@@ -33,7 +33,9 @@
 
 #include <signals/frmFloatAutoPlay.h>
 
+#include <watch/SelectionLists.h>
 #include <watch/frmAlarmMngr.h>
+#include <watch/frmSelectStocks.h>
 #include <scan/frmScanFund.h>
 #include <scan/frmScanMarket.h>
 #include <portfolio/PortfolioRoutines.h>
@@ -385,6 +387,25 @@ void mdiMainStartup::registerHandlers()
     m_commands.setHandler("mnuFund(3)", [this] { frmDivReport::ShowFromMenu(this); });
     m_commands.setHandler("mnuMktViewAna", [this] { frmRecommendation::ShowFromMenu(this); });
     m_commands.setHandler(ItemName("MnuScans", 4), [this] { frmSectorView::ShowFromMenu(this); });
+    frmFundamental1::ScannerOpener() = [this](QWidget*) { m_commands.trigger("mnuFund(2)"); };
+    frmSectorView::ListEditorHook() = [](std::vector<std::pair<std::string, std::string>>& list, QWidget* parent) {
+        auto& handOver = SelectionLists::selectionHandOver();
+        handOver.SelectionEditList.clear();
+        for (const auto& [file, market] : list)
+            handOver.SelectionEditList.push_back({file, market});
+        handOver.SelectionEditCount = static_cast<int32_t>(handOver.SelectionEditList.size());
+        handOver.HandedBack = false;
+        if (!frmSelectStocks::ShowSelectStocks(1, parent))
+            return false;
+        list.clear();
+        if (handOver.HandedBack)
+            for (int32_t i = 0; i < handOver.SelectionEditCount && i < static_cast<int32_t>(handOver.SelectionEditList.size()); ++i)
+                list.emplace_back(handOver.SelectionEditList[static_cast<std::size_t>(i)].FileName,
+                                  handOver.SelectionEditList[static_cast<std::size_t>(i)].Market);
+        handOver.SelectionEditList.clear();
+        handOver.SelectionEditCount = 0;
+        return true;
+    };
     m_commands.setHandler("mnuServicesSetTrainingDefaults", [] { TrainingDefaults::Run(); });
     m_commands.setHandler("mnuPortShowPortfolio", [this] { mnuPortShowPortfolio_Click(); });
     portfolioWindow.IsOpen = [] { return PortfolioWindow::IsOpen(); };

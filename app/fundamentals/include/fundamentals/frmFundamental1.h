@@ -37,6 +37,9 @@ public:
     // The day on which the automatic ratio update last ran in this run
     // (0 before the first).
     static int32_t& LastAutoRatioUpdate();
+    // Opens the fundamental scanner; the program installs it (the scanner
+    // lies above this module).
+    static std::function<void(QWidget* parent)>& ScannerOpener();
 
     // The grid's columns and the page size.
     static constexpr int kColumns = 12;

@@ -12,6 +12,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,12 @@ public:
     // The three cell colours: less than, greater than, the same as the
     // latest close.
     static const std::array<QColor, 3>& LegendColours();
+    // Edits a list of (file name, market) pairs in the stock-selection
+    // window, modally; false when the window could not be shown. The
+    // program installs it (that window lies above this module).
+    using ListEditor = std::function<bool(std::vector<std::pair<std::string, std::string>>& list, QWidget* parent)>;
+    static ListEditor& ListEditorHook();
+    void BtnEditList_Click();
 
     std::vector<DataFileRoutines::QuickViewRow> Rows;
     int16_t DisplayMode = 0; // 0 values, 1 points, 2 percent
