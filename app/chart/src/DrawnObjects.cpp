@@ -210,22 +210,26 @@ void DrawnObjectStore::StoreTheLine(int16_t area, int16_t layer, float sx, float
     // A rewritten line takes a new undo entry; its old one goes.
     if (rewrite)
         clearUndoEntry(objects.Lines[std::size_t(objects.LineCount)].UndoIndex);
-    DrawnLine line;
+    const int16_t undoIndex = PushUndo(UndoKind::Line);
+    // Written in place: the automatic tools store hundreds of lines a run,
+    // and the slot's notes keep their storage.
+    DrawnLine& line = objects.Lines[std::size_t(objects.LineCount)];
+    line.BackupIndex = 0;
     line.X1 = sx;
     line.Y1 = sy;
     line.X2 = ex;
     line.Y2 = ey;
-    line.Colour = colour;
-    line.PenStyle = style;
     line.LineKind = lineType;
+    line.PenStyle = style;
+    line.Colour = colour;
     line.LineRef = lineRef;
     line.NumInSet = numInSet;
     line.EndValue = endValue;
     line.DisplayArea = area;
     line.Layer = layer;
-    line.UndoIndex = PushUndo(UndoKind::Line);
-    line.Notes = PadField(notes, kLineNotesWidth);
-    objects.Lines[std::size_t(objects.LineCount)] = line;
+    line.UndoIndex = undoIndex;
+    line.Notes.assign(notes, 0, std::min<std::size_t>(notes.size(), kLineNotesWidth));
+    line.Notes.resize(kLineNotesWidth, ' ');
 
     if (rewrite)
         objects.LineCount = countOnEntry;

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace indicators {
@@ -133,13 +134,14 @@ private:
     NormalMatrix<Degree> m_left;
 };
 
-// The straight line through the points of work rows 1..count.
-void FitLeastSquaresLine(float& slope, float& intercept, int count)
+// The least-squares line through the points point(1)..point(count), each
+// an (x, y) pair, summed in Singles as the work rows hold them.
+template <class Point>
+void fitLine(float& slope, float& intercept, int count, Point point)
 {
     float sx = 0, sxx = 0, sxy = 0, sy = 0;
     for (int row = 1; row <= count; ++row) {
-        const double x = work(row, 1);
-        const double y = work(row, 2);
+        const auto [x, y] = point(row);
         sx = single(sx + x);
         sxx = single(sxx + x * x);
         sxy = single(sxy + x * y);
@@ -148,6 +150,13 @@ void FitLeastSquaresLine(float& slope, float& intercept, int count)
     const double denominator = double(sx) * sx - double(count) * sxx;
     slope = single(divide(double(sx) * sy - double(count) * sxy, denominator));
     intercept = single(divide(double(sx) * sxy - double(sxx) * sy, denominator));
+}
+
+// The straight line through the points of work rows 1..count.
+void FitLeastSquaresLine(float& slope, float& intercept, int count)
+{
+    fitLine(slope, intercept, count,
+            [](int row) { return std::pair<double, double>(work(row, 1), work(row, 2)); });
 }
 
 struct RegressionSettings {
@@ -376,14 +385,38 @@ bool CalculateInds::CalculateRIF(const BarView& bars, IndicatorValues& values, s
 bool CalculateInds::CalculateRegressionLine(std::span<const float> points, float& first, float& last, int count)
 {
     return trap([&] {
-        if (count > static_cast<int>(points.size()))
+        // The points go straight into the fit: what the work rows would
+        // refuse (too many rows, a value beyond a Single) is refused first.
+        if (count < 1 || count > static_cast<int>(points.size()) || count > WorkRows)
             fault();
-        for (int i = 1; i <= count; ++i) {
-            setWork(i, 1, i);
-            setWork(i, 2, points[std::size_t(i - 1)]);
+        // The x sums depend on the count alone: summed once, in Singles as
+        // the fit sums them, for every count the work rows allow.
+        struct XSums {
+            std::array<float, WorkRows + 1> sx{}, sxx{};
+        };
+        static const XSums xs = [] {
+            XSums t;
+            for (int row = 1; row <= WorkRows; ++row) {
+                t.sx[std::size_t(row)] = single(t.sx[std::size_t(row - 1)] + double(row));
+                t.sxx[std::size_t(row)] = single(t.sxx[std::size_t(row - 1)] + double(row) * row);
+            }
+            return t;
+        }();
+        // A value beyond a Single, or a sum that leaves one, faults as the
+        // fit's own checks would; nothing is stored before the check.
+        SingleSteps step;
+        float sxy = 0, sy = 0;
+        for (int row = 1; row <= count; ++row) {
+            const double y = step(points[std::size_t(row - 1)]);
+            sxy = step(sxy + double(row) * y);
+            sy = step(sy + y);
         }
-        float slope = 0, intercept = 0;
-        FitLeastSquaresLine(slope, intercept, count);
+        step.check();
+        const double sx = xs.sx[std::size_t(count)];
+        const double sxx = xs.sxx[std::size_t(count)];
+        const double denominator = sx * sx - double(count) * sxx;
+        const float slope = single(divide(sx * sy - double(count) * sxy, denominator));
+        const float intercept = single(divide(sx * sxy - sxx * sy, denominator));
         const float atFirst = single(double(slope) + intercept);
         const float atLast = single(double(slope) * count + intercept);
         first = atFirst;

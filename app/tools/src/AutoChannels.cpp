@@ -160,7 +160,7 @@ int StoreAutoTrendChannels(chart::ChartState& state, chart::DrawnObjectStore& st
         if (!StoreRegressionLine(state, store, Price, s, e, 4, true) || state.Objects.LineCount == before)
             continue;
         set.stored();
-        const chart::DrawnLine line = state.Objects.Lines[std::size_t(state.Objects.LineCount)];
+        const chart::DrawnLine& line = state.Objects.Lines[std::size_t(state.Objects.LineCount)];
         const float p1 = PriceOfY(h, line.Y1);
         const float p2 = PriceOfY(h, line.Y2);
         const float offset = state.RegressionDeviation > 0 ? 1.5f * state.RegressionDeviation : 0.5f * std::fabs(p1 - p2);
