@@ -137,6 +137,14 @@ std::string addDemoOptions(const std::string& folder, int32_t today)
                                            {code, volatility});
             !added)
             return "The volatility of " + code + " could not be stored: " + added.error();
+        // The zone statistics of the zone analysis window.
+        if (auto zap = database->execute("INSERT INTO tblZAP (Symbol, Category, Zap_12, Zap_36, Move_12, Move_36, "
+                                         "ATR_3, ATR_12, ATR_36) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                                         {code, int(n) + 1, 0.456 + 0.05 * double(n), 0.512, 1.8, 2.4,
+                                          0.021 * bars.back().Close, 0.025 * bars.back().Close,
+                                          0.031 * bars.back().Close});
+            !zap)
+            return "The zone statistics of " + code + " could not be stored: " + zap.error();
         const double last = bars.back().Close;
         const double step = strikeStep(last);
         const double middle = std::round(last / step) * step;

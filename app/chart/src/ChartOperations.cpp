@@ -480,6 +480,7 @@ void ChartOperations::PlotChartByType(int16_t /*redrawTimeAxis*/, LayerDC& price
     hooks.GetBarColour = [this](int bar, int mode) {
         return GetBarColour(static_cast<int16_t>(bar), static_cast<int16_t>(mode));
     };
+    hooks.DrawContinuationArrow = ContinuationMark;
     PlotPriceBars(price, &volume, s.PriceBars, h, hooks);
 }
 

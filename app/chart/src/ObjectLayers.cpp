@@ -253,9 +253,11 @@ void ChartObjectLayers::RepaintArrows(int area, int layer, bool updateNow, float
 {
     if (!ChartLayers::contains(area, layer))
         return;
-    // The alarm marks join this layer once the alarm arrows are drawn.
     const bool signalMarks = area == DisplayAreaId::Price && m_state.TradingArrows > 0;
-    if (m_state.ArrowNumber <= 0 && !signalMarks) {
+    // The alarm markers last drawn stay in the price pane's arrow layer.
+    const bool alarmMarks = area == DisplayAreaId::Price && m_state.ShowAlarmArrows &&
+                            m_state.AlarmArrowSets > 0 && AlarmMarkers;
+    if (m_state.ArrowNumber <= 0 && !signalMarks && !alarmMarks) {
         m_state.Layers.at(area, layer).clear();
     } else {
         LayerDC dc = restart(area, layer);
@@ -264,6 +266,8 @@ void ChartObjectLayers::RepaintArrows(int area, int layer, bool updateNow, float
         RecordArrowLayer(dc, m_state, area, maxX);
         if (signalMarks)
             RecordSignalMarks(dc, m_state);
+        if (alarmMarks)
+            AlarmMarkers(dc);
     }
     if (updateNow)
         m_side.UpdateDisplayAreas(area, area, 0, kLayersPerArea - 1);

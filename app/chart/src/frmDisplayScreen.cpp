@@ -465,6 +465,8 @@ void frmDisplayScreen::buildControls()
     LabMemo = textLabel(strip, QStringLiteral("Memo"));
     imgMemo->installEventFilter(this);
     LabMemo->installEventFilter(this);
+    for (QLabel* lamp : {imgDiv, labDiv, imgAlarm, labAlarm})
+        lamp->installEventFilter(this);
     for (auto& image : imgTICChartStep) {
         image = pictureLabel(strip, buttonPicture(&image == &imgTICChartStep[0] ? ButtonFace::StepBack : ButtonFace::Step));
         image->hide();
@@ -865,6 +867,8 @@ void frmDisplayScreen::Form_Activate()
         table.Host.EnableZoomTools(true);
     SetPeriodButtons(header.IntradayChart, header.Period);
     DataWindowFollowsActivation();
+    if (m_markerHost.Activated)
+        m_markerHost.Activated();
     table.windowActivated(header.ScreenNumber);
 }
 
@@ -1001,7 +1005,30 @@ void frmDisplayScreen::SwitchAlarmLight(bool on)
 
 void frmDisplayScreen::SwitchDivLight(bool on)
 {
-    setLamp(imgDiv, labDiv, on);
+    // A dark dividend lamp takes no clicks; it lights only for a dividend
+    // dated within the bars shown.
+    setLamp(imgDiv, labDiv, false);
+    imgDiv->setEnabled(false);
+    const ChartHeader& h = m_state.Header;
+    const int first = h.FirstVisibleBar;
+    if (!on || first < 1 || first > m_state.barCount() || !(h.DividendDate >= m_state.PriceBars[std::size_t(first)].Date))
+        return;
+    setLamp(imgDiv, labDiv, true);
+    imgDiv->setEnabled(true);
+    if (programState().Settings.AutoDivDisplay && m_markerHost.DisplayDividendDates)
+        m_markerHost.DisplayDividendDates(true, true);
+}
+
+void frmDisplayScreen::LoadAlarmArrows(int mode)
+{
+    if (m_markerHost.LoadAlarmArrows)
+        m_markerHost.LoadAlarmArrows(mode);
+}
+
+void frmDisplayScreen::PlotSeasonalChart()
+{
+    if (m_markerHost.PlotSeasonalChart)
+        m_markerHost.PlotSeasonalChart();
 }
 
 void frmDisplayScreen::SetPeriodButtons(int16_t mode, float period)
@@ -1083,6 +1110,16 @@ bool frmDisplayScreen::eventFilter(QObject* watched, QEvent* event)
         }
         if (watched == imgMemo || watched == LabMemo) {
             ShowChartInfo(1, false);
+            return true;
+        }
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const int button = mouse->button() == Qt::LeftButton ? 1 : mouse->button() == Qt::RightButton ? 2 : 4;
+        if ((watched == imgAlarm || watched == labAlarm) && m_markerHost.AlarmLampReleased) {
+            m_markerHost.AlarmLampReleased(button);
+            return true;
+        }
+        if ((watched == imgDiv || watched == labDiv) && m_markerHost.DividendLampReleased) {
+            m_markerHost.DividendLampReleased(button);
             return true;
         }
         for (int index = 0; index < 2; ++index)

@@ -20,6 +20,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
+#include <fstream>
+#include <optional>
 #include <string_view>
 
 namespace DataFileRoutines {
@@ -66,6 +70,36 @@ bool readHeaderAndLastRecord(const std::string& native, EodHeader& header, Price
 bool writeHeader(const std::string& native, const EodHeader& header)
 {
     return WriteEODHeaderRecord(native.c_str(), &header) != 0;
+}
+
+// Only the header fields meant are written in place (the alarm flag, and
+// the last date when it disagrees with the last record): an import that
+// appends records and commits its header meanwhile keeps its record count,
+// where writing back the whole header read before would hide its records.
+constexpr std::streamoff kLastDateOffset = 104;
+constexpr std::streamoff kAlarmFlagOffset = 144;
+
+template <class T>
+void putLittleEndian(std::fstream& file, std::streamoff at, T value)
+{
+    std::array<char, sizeof(T)> bytes{};
+    std::memcpy(bytes.data(), &value, sizeof(T));
+    if constexpr (std::endian::native == std::endian::big)
+        std::reverse(bytes.begin(), bytes.end());
+    file.seekp(at);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+bool writeAlarmFlag(const std::string& native, int16_t flag, std::optional<double> lastDate)
+{
+    std::fstream file(native, std::ios::in | std::ios::out | std::ios::binary);
+    if (!file)
+        return false;
+    if (lastDate)
+        putLittleEndian(file, kLastDateOffset, *lastDate);
+    putLittleEndian(file, kAlarmFlagOffset, flag);
+    file.flush();
+    return static_cast<bool>(file);
 }
 
 std::string trimmedField(std::string_view text, std::size_t width)
@@ -176,7 +210,9 @@ float SetDataFileAlarmFlag(const std::string& path, int16_t flag)
     const bool unchanged = header.AlarmFlag == flag && header.LastDate == storedLastDate;
     header.AlarmFlag = flag;
     programState().EodHeaderBuffer = header;
-    if (!unchanged && !Internal::writeHeader(native, header))
+    const std::optional<double> lastDate =
+        header.LastDate != storedLastDate ? std::optional<double>(header.LastDate) : std::nullopt;
+    if (!unchanged && !Internal::writeAlarmFlag(native, flag, lastDate))
         return 0;
     return last.Close / Internal::closeDivisor(header);
 }

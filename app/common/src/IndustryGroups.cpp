@@ -131,7 +131,7 @@ std::string GetAlarmTypeLabel(int16_t alarmType)
     case 3: label = "%S\\L"; break;
     case 4: label = "%B\\O"; break;
     case 5: label = "FS\\L"; break;
-    case 9: label = "FB\\O"; break;
+    case 6: label = "FB\\O"; break;
     default: return {};
     }
     if (!programState().RightScale)

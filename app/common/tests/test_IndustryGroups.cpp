@@ -99,8 +99,8 @@ TEST_F(IndustryGroupsTest, AlarmTypeLabels)
     struct Row {
         int16_t type;
         const char* label;
-    } rows[] = {{1, "Over"}, {2, "Under"}, {3, "%S\\L"}, {4, "%B\\O"}, {5, "FS\\L"}, {9, "FB\\O"},
-                {6, ""},     {7, ""},      {8, ""},      {0, ""}};
+    } rows[] = {{1, "Over"}, {2, "Under"}, {3, "%S\\L"}, {4, "%B\\O"}, {5, "FS\\L"}, {6, "FB\\O"},
+                {9, ""},     {7, ""},      {8, ""},      {0, ""}};
     for (bool rightScale : {false, true}) {
         programState().RightScale = rightScale;
         for (const auto& row : rows) {

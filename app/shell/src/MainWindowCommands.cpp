@@ -15,6 +15,7 @@
 #include <signals/TradeLists.h>
 
 #include <tools/AnalysisTools.h>
+#include <tools/ChartMarkers.h>
 #include <tools/WindowTools.h>
 
 #include <platform/msgbox.h>
@@ -47,6 +48,7 @@ ChartCalls ChartWindowCalls()
     calls.RemoveOverlay = [](frmDisplayScreen& window) { window.RemoveOverlay(); };
     calls.ChangeScale = [](frmDisplayScreen& window) { window.ChangeScaleSettings(false); };
     calls.AdjustFile = [](frmDisplayScreen& window) { window.AdjustFile(); };
+    calls.AddToAlarmDB = [](frmDisplayScreen& window) { tools::AddToAlarmDB(window); };
     calls.ExtendLine = [](frmDisplayScreen& window) {
         if (tools::WindowTools* tools = tools::WindowTools::of(window))
             tools::ExtendLine(*tools);

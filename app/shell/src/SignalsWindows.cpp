@@ -22,6 +22,10 @@
 #include <signals/frmOptimisation.h>
 #include <signals/TradeLists.h>
 
+#include <tools/AnalysisTools.h>
+#include <tools/ChartMarkers.h>
+#include <tools/WindowTools.h>
+
 #include <QAction>
 #include <QLabel>
 #include <QMdiArea>
@@ -129,6 +133,19 @@ void mdiMainStartup::registerSignalsWindows()
             imgTBButton[5]->setEnabled(enabled);
     };
     host.ClearToolMode = [this] { ClearToolMode(false); };
+    host.DrawAlarmArrows = [](int index) {
+        if (frmDisplayScreen* chart = chart::displayScreens().currentScreen())
+            tools::DrawNEWAlarmArrowsToScreen(*chart, index, true);
+    };
+    host.TurnOnDividends = [] {
+        if (frmDisplayScreen* chart = chart::displayScreens().currentScreen())
+            tools::TurnOnDiv(*chart);
+    };
+    host.TurnOnPerformanceTimeLine = [] {
+        if (frmDisplayScreen* chart = chart::displayScreens().currentScreen())
+            if (tools::WindowTools* windowTools = tools::WindowTools::of(*chart))
+                tools::TurnOnPerformanceTimeLine(*windowTools);
+    };
     mainWindowLink().ShowAutoPlayPanel = [] { frmFloatAutoPlay::ShowPanel(); };
 
     m_commands.setHandler("mnuFilePlayActiveCharts", [] {

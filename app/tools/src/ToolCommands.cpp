@@ -3,9 +3,11 @@
 #include <tools/AnalysisTools.h>
 #include <tools/ArrowPlacement.h>
 #include <tools/AutoOverlays.h>
+#include <tools/ChartMarkers.h>
 #include <tools/ToolCursors.h>
 #include <tools/TrendStats.h>
 #include <tools/WindowTools.h>
+#include <tools/ZoneAnalysis.h>
 #include <tools/frmGetValues.h>
 #include <tools/frmToolValues.h>
 
@@ -207,6 +209,10 @@ std::vector<ToolCommand> buildCommands()
     add("mnuoptions(2)", [] {
         if (WindowTools* tools = currentTools())
             DrawOptionExpiryLines(*tools);
+    }, chartOpen);
+    add("mnuoptions(1)", [] {
+        if (frmDisplayScreen* chart = currentChart())
+            AutoZoneAnalysis(*chart);
     }, chartOpen);
     add("mnuoptions(3)", [] {
         float strike = 0;
@@ -469,6 +475,9 @@ bool ToolBarButton(int button, bool rightButton)
     const auto& routines = chartToolRoutines();
     if (rightButton) {
         switch (button) {
+        case 17: // the candlestick chart type: which candles
+            ShowGetValues(GetValuesPage::CandlestickType);
+            return true;
         case 21:
             return RunToolCommand("mnuToolsTrendProperties");
         case 22:
@@ -553,9 +562,11 @@ void InstallChartTools()
 {
     chart::displayScreens().WindowTools = [](frmDisplayScreen& window) -> std::unique_ptr<chart::PaneInput> {
         ConnectAutoOverlays(window);
+        ConnectChartMarkers(window);
         return std::make_unique<WindowTools>(window);
     };
     InstallAutoOverlays();
+    chartToolRoutines().GannFanRatios = [] { ShowGetValues(GetValuesPage::GannRatios); };
     chart::chartHandOffs().AskPointFigureValues = AskPointFigureValues;
 }
 

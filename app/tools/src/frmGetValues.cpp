@@ -1,9 +1,11 @@
 #include <tools/frmGetValues.h>
 #include <tools/RubberBand.h>
 
+#include <chart/DisplayScreens.h>
 #include <chart/Layers.h>
 
 #include <common/DateFunctions.h>
+#include <common/MainIni.h>
 #include <common/MainWindowLink.h>
 #include <common/MiscFunctions.h>
 #include <common/ProgramState.h>
@@ -20,11 +22,14 @@
 #include <platform/text.h>
 #include <platform/twips.h>
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -91,7 +96,83 @@ QLineEdit* studyBox(QWidget* parent, const QString& name, const QString& text, i
     return box;
 }
 
+constexpr const char* kGannCaptions[kGannRatioCount] = {"Ratio 1:2", "Ratio 1:3", "Ratio 1:4", "Ratio 1:8",
+                                                        "Ratio 2:1", "Ratio 3:1", "Ratio 4:1", "Ratio 8:1"};
+constexpr const char* kCandleCaptions[] = {"Standard Candles", "Continuation Candles", "American Candles"};
+
+// A small picture of a candle type: two candles, the second closing higher.
+QPixmap candlePicture(int type)
+{
+    QPixmap picture(28, 28);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    const QColor green(0, 160, 0);
+    const QColor red(220, 0, 0);
+    auto candle = [&](int x, int top, int bodyTop, int bodyBottom, int bottom, QColor colour, bool filled) {
+        painter.setPen(colour);
+        painter.drawLine(x + 4, top, x + 4, bottom);
+        painter.setBrush(filled ? QBrush(colour) : QBrush(Qt::white));
+        painter.drawRect(x, bodyTop, 8, bodyBottom - bodyTop);
+    };
+    switch (type) {
+    case 1: // hollow when today closed above yesterday
+        candle(3, 9, 12, 21, 26, red, true);
+        candle(16, 2, 5, 14, 19, green, false);
+        break;
+    case 2: // hollow when the close is above the open, red below yesterday's close
+        candle(3, 4, 7, 16, 21, green, true);
+        candle(16, 7, 10, 18, 24, red, false);
+        break;
+    default:
+        candle(3, 9, 12, 21, 26, red, true);
+        candle(16, 2, 5, 14, 19, green, true);
+        break;
+    }
+    return picture;
+}
+
 } // namespace
+
+int ReadGannRatios()
+{
+    // Eight ratios, each with a bit of its own: up to 255.
+    return int(platform::text::leadingNumber(
+        MainIni::ReadINI("Gann Fan Index", std::to_string(kDefaultGannRatios), 1, 0, 255)));
+}
+
+const char* CandlestickCueCard(int type)
+{
+    switch (type) {
+    case 1:
+        return "This chart type is exactly the same as the Standard\r\n"
+               "candlestick chart with regards to the colour of the\r\n"
+               "candle, except, that it also shows the relationship\r\n"
+               "between the closing price of today and yesterday.\r\n"
+               "If today closes higher that yesterday then the body\r\n"
+               "of the candle will be hollow. If today closes lower\r\n"
+               "than yesterday the body will be filled.";
+    case 2:
+        return "This chart type is the opposite to the Standard\r\n"
+               "candlestick chart because it uses hollow and filled\r\n"
+               "candles to indicate the relationship between the open\r\n"
+               "and closing prices and colours (red and green by\r\n"
+               "default) to indicate the Close / Close relationship.\r\n"
+               "If today's close is above today's open, then a hollow\r\n"
+               "candlestick is drawn. If today's close is below\r\n"
+               "Today's open, then a filled candlestick is drawn.\r\n"
+               "With regards to the colours, if today's close is\r\n"
+               "above yesterdays close then the candle will be green,\r\n"
+               "otherwise a red candle is drawn.";
+    default:
+        return "The Standard Candlestick chart uses green and red\r\n"
+               "candles to display the relationship between the opening\r\n"
+               "and closing prices. If the closing price is greater\r\n"
+               "than the opening price the candle will be displayed in\r\n"
+               "green using a green filled body between the opening and\r\n"
+               "closing price. If the closing price is less than the\r\n"
+               "opening price the candle will be a full body red candle.";
+    }
+}
 
 DialogValueList& DialogValues()
 {
@@ -454,6 +535,36 @@ void frmGetValues::setUpPage()
         row(2, "Inner Band", number(settings.TimeBandInner, nullptr), {});
         Label1[4]->hide();
         break;
+    case GetValuesPage::CandlestickType: {
+        caption("Candlestick Type", "Select Candlestick Type");
+        btnPlot->setText("&OK");
+        hideAllRows();
+        buildCandlestickFrame();
+        setFixedSize(TwipsToPixels(4665), TwipsToPixels(4880));
+        showFrame(fmeCandlestick, 480, 150, 4365, 4250);
+        placeButtons(630, 3500, 630);
+        btnClose->hide();
+        btnPlot->raise();
+        auto& style = programState().CandleChartStyle;
+        if (style < 0 || style > 2)
+            style = 0;
+        optCandlestick[std::size_t(style)]->setChecked(true);
+        optCandlestick_Click(style);
+        break;
+    }
+    case GetValuesPage::GannRatios: {
+        caption("Gann Fan Ratios", "Enter Gann Fan Values");
+        btnPlot->setText("&OK");
+        hideAllRows();
+        buildGannFrame();
+        showFrame(fmeGannRatios, 480, 150, 1950, 3300);
+        setFixedSize(TwipsToPixels(3150), TwipsToPixels(4230));
+        placeButtons(3000, 2200, 3300);
+        const int ratios = ReadGannRatios();
+        for (int i = 0; i < kGannRatioCount; ++i)
+            chkGannRatio[std::size_t(i)]->setChecked((ratios & (1 << i)) != 0);
+        break;
+    }
     case GetValuesPage::ElderImpulse:
     case GetValuesPage::BergBlueBar: {
         const bool elder = m_page == GetValuesPage::ElderImpulse;
@@ -535,6 +646,65 @@ void frmGetValues::buildStudyFrame(bool elder)
     }
 }
 
+void frmGetValues::buildCandlestickFrame()
+{
+    fmeCandlestick = new QFrame(this);
+    fmeCandlestick->setObjectName("fmeCandlestick");
+    fmeCandlestick->setFrameShape(QFrame::StyledPanel);
+    caption(fmeCandlestick, "Candlestick Type", 6, 4);
+    for (int i = 0; i < 3; ++i) {
+        const int y = 20 + 30 * i;
+        Image1[std::size_t(i)] = new QLabel(fmeCandlestick);
+        Image1[std::size_t(i)]->setObjectName(QString("Image1(%1)").arg(i));
+        Image1[std::size_t(i)]->setPixmap(candlePicture(i));
+        Image1[std::size_t(i)]->setGeometry(8, y, 28, 28);
+        auto* option = new QRadioButton(kCandleCaptions[i], fmeCandlestick);
+        option->setObjectName(QString("optCandlestick(%1)").arg(i));
+        option->adjustSize();
+        option->move(44, y + 5);
+        connect(option, &QRadioButton::clicked, this, [this, i] { optCandlestick_Click(i); });
+        optCandlestick[std::size_t(i)] = option;
+    }
+    caption(fmeCandlestick, "Que Card Help:", 6, 112);
+    Label4 = new QLabel(fmeCandlestick);
+    Label4->setObjectName("Label4");
+    Label4->setWordWrap(true);
+    Label4->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label4->setAutoFillBackground(true);
+    Label4->setFrameShape(QFrame::Box);
+    Label4->setMargin(3);
+    QPalette white = Label4->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    Label4->setPalette(white);
+    Label4->setGeometry(6, 128, TwipsToPixels(4365) - 12, TwipsToPixels(4250) - 134);
+}
+
+void frmGetValues::buildGannFrame()
+{
+    fmeGannRatios = new QFrame(this);
+    fmeGannRatios->setObjectName("fmeGannRatios");
+    fmeGannRatios->setFrameShape(QFrame::StyledPanel);
+    caption(fmeGannRatios, "Gann Ratio Sets", 6, 4);
+    caption(fmeGannRatios, "Ratio 1:1 Fixed", 26, 24);
+    for (int i = 0; i < kGannRatioCount; ++i) {
+        auto* box = new QCheckBox(kGannCaptions[i], fmeGannRatios);
+        box->setObjectName(QString("chkGannRatio(%1)").arg(i));
+        box->setProperty("tag", 1 << i);
+        box->adjustSize();
+        box->move(8, 44 + 20 * i);
+        chkGannRatio[std::size_t(i)] = box;
+    }
+}
+
+void frmGetValues::optCandlestick_Click(int index)
+{
+    if (Label4)
+        Label4->setText(QString(CandlestickCueCard(index)).remove('\r'));
+    const auto style = int16_t(index >= 0 && index <= 2 ? index : 0);
+    programState().CandleChartStyle = style;
+    chart::displayScreens().Settings.Drawing.CandleChartStyle = style;
+}
+
 QLabel* frmGetValues::colourBox(QWidget* parent, const QString& name, uint32_t colour)
 {
     auto* box = new QLabel(parent);
@@ -604,6 +774,13 @@ void frmGetValues::btnPlot_Click()
     }
     if (m_page == GetValuesPage::TimeBands)
         v[0] = 1;
+    if (m_page == GetValuesPage::GannRatios) {
+        int sum = 0;
+        for (const QCheckBox* box : chkGannRatio)
+            if (box->isChecked())
+                sum += box->property("tag").toInt();
+        MainIni::WriteINI("Gann Fan Index", std::to_string(sum));
+    }
     m_closedByButton = true;
     accept();
 }

@@ -133,6 +133,22 @@ std::optional<std::string> TestingValueText(int kindIndex, float latestPrice, fl
     }
 }
 
+bool AddAlarmMarker(AlarmArrowSet& set, const AlarmRecord& alarm)
+{
+    if (set.AlarmCount >= AlarmArrowSet::kSlots)
+        return false;
+    const auto slot = static_cast<std::size_t>(++set.AlarmCount);
+    set.AlarmTypes[slot] = static_cast<uint8_t>(alarm.AlarmType);
+    // A date alarm's current value is its day: a mark in time, not a price.
+    if (alarm.kind() == AlarmKind::DateReached)
+        set.AlarmDates[slot] = static_cast<int32_t>(alarm.AlarmResult1);
+    else
+        set.AlarmLevels[slot] = static_cast<float>(alarm.AlarmResult1);
+    set.RefPrices[slot] = static_cast<float>(alarm.RefPrice);
+    set.AlarmLabels[slot] = IndustryGroups::GetAlarmTypeLabel(alarm.AlarmType);
+    return true;
+}
+
 Result<std::vector<AlarmChart>> AlarmCharts(const std::vector<AlarmRecord>& listed, bool onlyMet)
 {
     std::vector<AlarmChart> charts;
@@ -148,13 +164,8 @@ Result<std::vector<AlarmChart>> AlarmCharts(const std::vector<AlarmRecord>& list
         for (const auto& alarm : *alarms) {
             if (onlyMet && alarm.AlarmStatus <= 0)
                 continue;
-            if (set.AlarmCount == AlarmArrowSet::kSlots)
+            if (!AddAlarmMarker(set, alarm))
                 break;
-            const auto slot = static_cast<std::size_t>(++set.AlarmCount);
-            set.AlarmTypes[slot] = static_cast<uint8_t>(alarm.AlarmType);
-            set.AlarmLevels[slot] = static_cast<float>(alarm.AlarmResult1);
-            set.RefPrices[slot] = static_cast<float>(alarm.RefPrice);
-            set.AlarmLabels[slot] = IndustryGroups::GetAlarmTypeLabel(alarm.AlarmType);
         }
         if (set.AlarmCount == 0)
             continue;

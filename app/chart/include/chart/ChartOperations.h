@@ -14,6 +14,7 @@
 #include <common/DataRecords.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -151,6 +152,11 @@ public:
         : m_state(state), m_side(side), m_settings(settings)
     {
     }
+
+    // The continuation mark of a continuation chart's last bar, drawn into
+    // the price layer being recorded; installed by the drawing tools. Empty:
+    // no mark.
+    std::function<void(LayerDC& dc, int bar)> ContinuationMark;
 
     // Loads the chart the request describes (reload 1: the window reloads
     // the chart it shows, keeping its chart type, swing type and unzoomed

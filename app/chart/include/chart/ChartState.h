@@ -15,6 +15,7 @@
 #include <chart/PointFigure.h>
 #include <chart/ScaleDrawing.h>
 
+#include <common/ChartLists.h>
 #include <common/DataRecords.h>
 
 #include <indicators/CalculateInds.h>
@@ -73,6 +74,7 @@ struct ChartState {
     int16_t ArrowNumber = 0;
     int16_t TradingArrows = 0;
     int16_t AlarmArrowSets = 0;
+    AlarmArrowSet ChartAlarmSet; // the alarm markers the window draws
     int16_t TradingColumn = 0;
     int16_t IndicationArrow = 0;
     float ChartPeriod = 0;

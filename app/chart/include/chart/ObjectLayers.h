@@ -94,6 +94,9 @@ public:
     // Draws the arcs of Fibonacci arc line `line` into the line layer being
     // rebuilt.
     std::function<void(LayerDC& dc, int16_t line)> FibonacciArcs;
+    // Draws the alarm markers the window shows into the price pane's arrow
+    // layer being rebuilt.
+    std::function<void(LayerDC& dc)> AlarmMarkers;
 
     // Asks for a new text at (x, y) of a pane (arrayPos 0 or below), or
     // edits text arrayPos (the selected texts are taken out first and an

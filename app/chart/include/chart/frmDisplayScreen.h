@@ -58,6 +58,24 @@ private:
     QWidget* m_outline = nullptr;
 };
 
+// What the window's lamps, alarm markers, seasonal chart and zone
+// statistics ask of the drawing tools, which install them for each new
+// window. An empty member does nothing.
+struct MarkerHost {
+    // Reads the instrument's alarms and draws their markers.
+    std::function<void(int updateNow)> LoadAlarmArrows;
+    // A mouse button (1 left, 2 right, 4 middle) released over the alarm or
+    // the dividend lamp or its caption.
+    std::function<void(int button)> AlarmLampReleased;
+    std::function<void(int button)> DividendLampReleased;
+    // Draws (turnOn) or removes the dividend markers; the number of
+    // dividends drawn.
+    std::function<int(bool turnOn, bool updateNow)> DisplayDividendDates;
+    std::function<void()> PlotSeasonalChart;
+    // The window became the active chart.
+    std::function<void()> Activated;
+};
+
 } // namespace chart
 
 class frmDisplayScreen : public QWidget, public chart::ChartWindowSide {
@@ -148,6 +166,7 @@ public:
     // What the zoom asks of the main window and the dialogs; a test may
     // replace its members.
     chart::ZoomHost& zoomHost() { return m_zoomHost; }
+    chart::MarkerHost& markerHost() { return m_markerHost; }
 
     // Layout.
     void ArrangeDisplayAreas() override;
@@ -206,6 +225,8 @@ public:
     int32_t LoadTICChart(std::vector<PriceBar>& bars, ChartHeader& header) override;
     void DrawIntradayTimeAxis(chart::LayerDC& dc) override;
     bool PrepareSimChartAlarm() override;
+    void LoadAlarmArrows(int mode) override;
+    void PlotSeasonalChart() override;
     void ClosePane(int pane, bool repaint) override { m_operations.ClosePane(pane, repaint); }
     void RestoreVolume() override { m_operations.RestoreVolume(); }
     void showSplitters(bool first, bool second, bool third) override;
@@ -326,6 +347,7 @@ private:
     chart::ActiveChartHost m_activeHost;
     chart::ActiveCharts m_activeCharts{m_state, m_operations, *this, m_activeHost};
     chart::ZoomHost m_zoomHost;
+    chart::MarkerHost m_markerHost;
     chart::ChartZoom m_zoom{m_state, m_operations, m_objectsSide, *this, m_zoomHost};
     chart::DisplayAreas m_areas;
     chart::PaneArrangement m_arrangement;

@@ -18,6 +18,7 @@
 #include <optional>
 #include <vector>
 
+class QCheckBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -44,6 +45,8 @@ inline constexpr int AutoNoiseHug = 7;
 inline constexpr int ArrowAtPrice = 8;
 inline constexpr int TimePosts = 9;
 inline constexpr int FibStopLoss = 10;
+inline constexpr int CandlestickType = 11;
+inline constexpr int GannRatios = 12;
 inline constexpr int TimeBands = 13;
 inline constexpr int ElderImpulse = 14;
 inline constexpr int BergBlueBar = 15;
@@ -77,6 +80,8 @@ public:
     // Whether a key typed into value row `row` is taken (the number filter;
     // a point only where the page takes decimals).
     bool txtValue_KeyPress(int row, int16_t keyCode);
+    // Chooses candlestick type i at once (the cue card follows).
+    void optCandlestick_Click(int index);
     // A colour box of the study pages: the colour dialog opens on the colour
     // it gave last in this window; cancelling leaves the box as it was.
     void ColourBox_Click(int index);
@@ -101,6 +106,12 @@ public:
     QFrame* FmeEIS = nullptr;
     std::array<QLineEdit*, 4> txtMA{};
     std::array<QLabel*, 3> PicEIS{};
+    QFrame* fmeCandlestick = nullptr;
+    std::array<QRadioButton*, 3> optCandlestick{};
+    std::array<QLabel*, 3> Image1{};
+    QLabel* Label4 = nullptr; // the cue card
+    QFrame* fmeGannRatios = nullptr;
+    std::array<QCheckBox*, 8> chkGannRatio{};
     QFrame* fmeBerg = nullptr;
     std::array<QLineEdit*, 3> txtJB{};
     std::array<QLabel*, 2> PicJB{};
@@ -118,6 +129,8 @@ private:
     void showFrame(QFrame* frame, int top, int left, int width, int height);
     bool decimalsIn(int row) const;
     void buildStudyFrame(bool elder);
+    void buildCandlestickFrame();
+    void buildGannFrame();
     QLabel* colourBox(QWidget* parent, const QString& name, uint32_t colour);
     std::vector<QLabel*> colourBoxes() const;
 
@@ -130,6 +143,15 @@ private:
 // DialogMode back to 0 afterwards; whether OK closed it. A test may take the
 // place of the modal loop: the script runs on the built window instead.
 bool ShowGetValues(int page);
+// The Gann fan ratios the "Gann Fan Index" key holds, one bit a ratio
+// (1:2, 1:3, 1:4, 1:8, 2:1, 3:1, 4:1, 8:1 from bit 0); a missing or
+// unreadable key holds 1:2, 1:3, 1:4 and 4:1.
+inline constexpr int kGannRatioCount = 8;
+inline constexpr int kDefaultGannRatios = 71;
+int ReadGannRatios();
+// The cue-card text of candlestick type 0 standard, 1 continuation, 2
+// American (any other: the standard text).
+const char* CandlestickCueCard(int type);
 // A study page (Elder impulse or Berg blue bar): its values after OK,
 // nothing after Close.
 std::optional<std::vector<double>> ShowStudyValues(int page);

@@ -67,6 +67,11 @@ std::optional<std::string> TestingValueText(int kindIndex, float latestPrice, fl
                                             const std::string& figureText, int32_t today,
                                             const std::string& longDateFormat);
 
+// Puts one alarm into the next slot of a marker set: its kind and label, its
+// current value as the level (a date alarm's as its date) and its reference
+// price. False, and nothing put, when the set's 16 slots are full.
+bool AddAlarmMarker(AlarmArrowSet& set, const AlarmRecord& alarm);
+
 // The charts of the listed alarms: each instrument (code and market) once,
 // in the order it first appears in the list, with its alarms in the order
 // they were added (only the met ones with onlyMet), at most 16 of them, as
