@@ -8,36 +8,36 @@
 
 namespace PortfolioReports {
 
-bool PrintGridReport(const GridReport& spec)
+bool PrintGridReport(const GridReport& gridReport)
 {
     using namespace PrintPreview;
-    const int32_t rows = static_cast<int32_t>(spec.Rows.size());
+    const int32_t rows = static_cast<int32_t>(gridReport.Rows.size());
     if (rows <= 0) {
         platform::Beep();
         return false;
     }
-    const auto columns = static_cast<int16_t>(spec.Headings.size());
-    print::printer().SetLandscape(spec.Landscape);
-    if (!InitialiseReport(spec.LeftMargin, spec.RightMargin, spec.TopMargin, spec.BottomMargin, columns))
+    const auto columns = static_cast<int16_t>(gridReport.Headings.size());
+    print::printer().SetLandscape(gridReport.Landscape);
+    if (!InitialiseReport(gridReport.LeftMargin, gridReport.RightMargin, gridReport.TopMargin, gridReport.BottomMargin, columns))
         return false;
     Report& r = report();
     r.Settings.GridLineWidth = 1;
     SetHeadingAlignment({3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3});
     ColumnValues body{};
-    std::copy(spec.BodyAlignment.begin(), spec.BodyAlignment.end(), body.begin());
+    std::copy(gridReport.BodyAlignment.begin(), gridReport.BodyAlignment.end(), body.begin());
     SetBodyAlignment(body);
     // Columns 14 to 16 are never printed; no column wraps.
     SetWrapWidths({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 3, 3});
     r.HeadingRows.clearAll();
     for (int c = 1; c <= columns; ++c)
-        r.HeadingRows(1).set(c, spec.Headings[static_cast<std::size_t>(c - 1)].first);
+        r.HeadingRows(1).set(c, gridReport.Headings[static_cast<std::size_t>(c - 1)].first);
     MeasureHeadingRow(1);
     for (int c = 1; c <= columns; ++c)
-        r.HeadingRows(2).set(c, spec.Headings[static_cast<std::size_t>(c - 1)].second);
+        r.HeadingRows(2).set(c, gridReport.Headings[static_cast<std::size_t>(c - 1)].second);
     MeasureHeadingRow(2);
     r.BodyRows.resize(rows + 2);
     int32_t row = 1;
-    for (const auto& cells : spec.Rows) {
+    for (const auto& cells : gridReport.Rows) {
         for (std::size_t c = 0; c < cells.size() && c < static_cast<std::size_t>(kReportColumns); ++c)
             r.BodyRows(row).set(static_cast<int>(c + 1), platform::text::trim(cells[c]));
         row = WrapAndMeasureRow(row) + 1;
@@ -46,8 +46,8 @@ bool PrintGridReport(const GridReport& spec)
         r.BodyRows.resize(row + 1);
     ClearReportRow(row);
     ++row;
-    for (std::size_t c = 0; c < spec.Totals.size() && c < static_cast<std::size_t>(kReportColumns); ++c)
-        r.BodyRows(row).set(static_cast<int>(c + 1), spec.Totals[c]);
+    for (std::size_t c = 0; c < gridReport.Totals.size() && c < static_cast<std::size_t>(kReportColumns); ++c)
+        r.BodyRows(row).set(static_cast<int>(c + 1), gridReport.Totals[c]);
     row = WrapAndMeasureRow(row);
     r.BodyRows.resize(row);
     if (!FitReportColumns(true, false)) {
@@ -55,8 +55,8 @@ bool PrintGridReport(const GridReport& spec)
         DiscardReportWidths();
         return false;
     }
-    r.Settings.TitleText = spec.Title;
-    r.Settings.FooterText = spec.Footer;
+    r.Settings.TitleText = gridReport.Title;
+    r.Settings.FooterText = gridReport.Footer;
     r.Settings.TitleFontBold = true;
     r.Settings.TitleFontSize = 12;
     r.Settings.FooterFontBold = true;

@@ -1149,24 +1149,24 @@ void frmPortfolioSecurity::btnChangeTicker_Click()
 
 void frmPortfolioSecurity::btnPrint_Click()
 {
-    PortfolioReports::GridReport spec;
-    spec.BottomMargin = 250;
-    spec.Headings = {{"Date", " "},        {"Parcel", "Number"}, {"Trade", "Type"},    {"Number", "Of Units"},
+    PortfolioReports::GridReport gridReport;
+    gridReport.BottomMargin = 250;
+    gridReport.Headings = {{"Date", " "},        {"Parcel", "Number"}, {"Trade", "Type"},    {"Number", "Of Units"},
                      {"Price", "Per Unit"}, {"Brokerage", "Paid"}, {"GST", "Paid"},    {"Stamp", "Duty"},
                      {"Total", "Cost"},     {"Profit", "or Loss"}};
-    spec.BodyAlignment = {1, 2, 1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3};
+    gridReport.BodyAlignment = {1, 2, 1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3};
     for (int i = 1; i <= Figures.TransactionCount; ++i) {
         std::vector<std::string> cells;
         for (int c = 0; c < PortfolioTransactions::kGridColumns; ++c)
             cells.push_back(cell(i, c));
-        spec.Rows.push_back(std::move(cells));
+        gridReport.Rows.push_back(std::move(cells));
     }
-    spec.Totals = {" ", " ", " ", " ", " ", " ", " ", " ", "Profit", trim(s(labActualProfit->text()))};
+    gridReport.Totals = {" ", " ", " ", " ", " ", " ", " ", " ", "Profit", trim(s(labActualProfit->text()))};
     std::string fileName = PortfolioStore::CurrentPortfolioPath();
     if (const auto slash = fileName.find_last_of("/\\"); slash != std::string::npos)
         fileName = fileName.substr(slash + 1);
-    spec.Title = "Security Report for " + trim(s(labCompanyName->text())) + " (" + trim(s(labTradePosition->text())) +
+    gridReport.Title = "Security Report for " + trim(s(labCompanyName->text())) + " (" + trim(s(labTradePosition->text())) +
                  ")" + " in portfolio " + fileName;
-    spec.Footer = "Report printed on " + TransactionDialog::LongDate(programState().TodaySerial);
-    PortfolioReports::PrintGridReport(spec);
+    gridReport.Footer = "Report printed on " + TransactionDialog::LongDate(programState().TodaySerial);
+    PortfolioReports::PrintGridReport(gridReport);
 }

@@ -581,19 +581,19 @@ void frmPortfolioWriteOptions::picButtonBar_MouseDown(int x)
 
 void frmPortfolioWriteOptions::btnPrint_Click()
 {
-    PortfolioReports::GridReport spec;
-    spec.Headings = {{"Write", "Date"},       {"Option", "Code"},      {"Option", "Type"},   {"Expiry", "Date"},
+    PortfolioReports::GridReport gridReport;
+    gridReport.Headings = {{"Write", "Date"},       {"Option", "Code"},      {"Option", "Type"},   {"Expiry", "Date"},
                      {"Position", "Status"},  {"Exercise", "Price"},   {"Number of", "Contracts"},
                      {"Shares /", "Contract"}, {"Unit", "Price"},      {"Brokerage", "Paid"}, {"GST", "Paid"},
                      {"Income", "Received"},  {"Return", "(%)"}};
-    spec.BodyAlignment = {1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3};
+    gridReport.BodyAlignment = {1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3};
     for (std::size_t i = 1; i <= View.rows.size(); ++i) {
         std::vector<std::string> cells;
         for (int c = 0; c < WrittenOptions::kGridColumns; ++c)
             cells.push_back(cell(static_cast<int>(i), c));
-        spec.Rows.push_back(std::move(cells));
+        gridReport.Rows.push_back(std::move(cells));
     }
-    spec.Totals = {" ",
+    gridReport.Totals = {" ",
                    " ",
                    " ",
                    " ",
@@ -606,9 +606,9 @@ void frmPortfolioWriteOptions::btnPrint_Click()
                    platform::formatNumber(View.TotalGST.toDouble(), "0.00"),
                    platform::formatNumber(View.TotalIncome.toDouble(), "0.00"),
                    " "};
-    spec.Title = "Covered Call Report for " + trim(s(labCompanyName->text())) + " (" + trim(s(labASXCode->text())) + ")";
-    spec.Footer = "Report printed on " + longDate(programState().TodaySerial);
-    PortfolioReports::PrintGridReport(spec);
+    gridReport.Title = "Covered Call Report for " + trim(s(labCompanyName->text())) + " (" + trim(s(labASXCode->text())) + ")";
+    gridReport.Footer = "Report printed on " + longDate(programState().TodaySerial);
+    PortfolioReports::PrintGridReport(gridReport);
 }
 
 // ---- Events ------------------------------------------------------------------------
