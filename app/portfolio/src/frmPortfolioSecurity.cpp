@@ -8,6 +8,7 @@
 #include <portfolio/frmPortfolioAddEdit.h>
 #include <portfolio/frmPortfolioMainStartup.h>
 #include <portfolio/frmPortfolioNotes.h>
+#include <portfolio/frmPortfolioIncome.h>
 #include <portfolio/frmPortfolioWriteOptions.h>
 
 #include <indicatorsettings/SettingsStore.h>
@@ -127,6 +128,10 @@ frmPortfolioSecurity::frmPortfolioSecurity(QWidget* parent)
     ShowCalendar = [this] {
         frmCalendar calendar(this);
         calendar.exec();
+    };
+    ShowIncomeWindow = [this] {
+        frmPortfolioIncome window(this);
+        window.exec();
     };
     ShowWriteOptionsWindow = [this] {
         frmPortfolioWriteOptions window(AvgCost, NumUnitsHolding, this);

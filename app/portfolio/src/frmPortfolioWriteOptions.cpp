@@ -45,8 +45,6 @@ using namespace PortfolioWindowKit;
 
 namespace {
 
-constexpr int kButtonWidth = 87;
-constexpr int kBarHeight = 24;
 // Dates, type and status are wider than the forms' 1100 and 600 twips so
 // that "25-Mar-2023" and "Closed" fit this font.
 constexpr std::array<int, WrittenOptions::kGridColumns> kColumnTwips = {1400, 1100, 800, 1400, 800, 925, 925,
@@ -107,35 +105,12 @@ void frmPortfolioWriteOptions::buildControls()
         (*values[i])->setFont(bold);
     }
 
-    picButtonBar = new QLabel(this);
-    picButtonBar->setObjectName("picButtonBar");
-    const QStringList buttons = {"New", "Edit", "Delete"};
-    picButtonBar->setPixmap(ToolBarFunctions::DrawButtonStripPicture(buttons, kButtonWidth, kBarHeight, false));
-    picButtonBar->setGeometry(px(120), px(120), kButtonWidth * 3, kBarHeight);
-    picButtonBar->setMouseTracking(true);
-    picButtonBar->installEventFilter(this);
-    picMouseOver = new QLabel(this);
-    picMouseOver->setObjectName("picMouseOver");
-    picMouseOver->setPixmap(ToolBarFunctions::DrawButtonStripPicture(buttons, kButtonWidth, kBarHeight, true));
-    picMouseOver->hide();
-    picSelected = new QLabel(this);
-    picSelected->setObjectName("picSelected");
-    picSelected->hide();
-
-    grdWrite = new QTableWidget(this);
-    grdWrite->setObjectName("grdWrite");
-    grdWrite->setColumnCount(WrittenOptions::kGridColumns);
-    grdWrite->verticalHeader()->hide();
-    grdWrite->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdWrite->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grdWrite->setSelectionMode(QAbstractItemView::SingleSelection);
-    grdWrite->verticalHeader()->setDefaultSectionSize(px(255));
-    grdWrite->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    const ButtonStrip strip = MakeButtonStrip(this, this);
+    picButtonBar = strip.bar;
+    picMouseOver = strip.mouseOver;
+    picSelected = strip.selected;
+    grdWrite = MakeRowGrid(this, "grdWrite", WrittenOptions::kGridColumns, this);
     grdWrite->setGeometry(px(120), px(1800), px(gridWidth + 270), px(4600));
-    grdWrite->viewport()->installEventFilter(this);
-    grdWrite->setMouseTracking(true);
-    installEventFilter(this);
-    setMouseTracking(true);
 
     btnPrint = new QPushButton("Print", this);
     btnPrint->setGeometry(width() - px(2700), px(6650), px(1200), px(420));
@@ -292,14 +267,12 @@ int frmPortfolioWriteOptions::currentRow() const
 
 void frmPortfolioWriteOptions::setCurrentRow(int row)
 {
-    if (row >= 1 && row <= grdWrite->rowCount())
-        grdWrite->setCurrentCell(row - 1, 0);
+    SetGridRow(grdWrite, row);
 }
 
 std::string frmPortfolioWriteOptions::cell(int row, int column) const
 {
-    const QTableWidgetItem* item = grdWrite->item(row - 1, column);
-    return item ? s(item->text()) : std::string();
+    return GridCell(grdWrite, row, column);
 }
 
 int64_t frmPortfolioWriteOptions::currentId() const
@@ -335,10 +308,7 @@ void frmPortfolioWriteOptions::ClearEntryFields()
 
 void frmPortfolioWriteOptions::EnableWindowControls(bool enabled)
 {
-    for (QPushButton* button : findChildren<QPushButton*>())
-        if (button->property("Tag").toString() != "L")
-            button->setEnabled(enabled);
-    grdWrite->setEnabled(enabled);
+    PortfolioWindowKit::EnableWindowControls(this, grdWrite, enabled);
 }
 
 void frmPortfolioWriteOptions::ShowEntryPanel(bool visible)
@@ -562,7 +532,7 @@ void frmPortfolioWriteOptions::btnOK_Click()
 
 void frmPortfolioWriteOptions::picButtonBar_MouseDown(int x)
 {
-    switch (x / kButtonWidth + 1) {
+    switch (x / kStripButtonWidth + 1) {
     case 1:
         NewWrittenOption();
         break;
@@ -615,21 +585,12 @@ void frmPortfolioWriteOptions::btnPrint_Click()
 
 bool frmPortfolioWriteOptions::eventFilter(QObject* watched, QEvent* event)
 {
+    bool handled = false;
+    const bool used = ButtonStripEvent(this, picButtonBar, grdWrite, watched, event, HighlightedButtonX,
+                                       [this](int x) { picButtonBar_MouseDown(x); }, handled);
+    if (handled)
+        return used;
     const auto type = event->type();
-    if (watched == picButtonBar) {
-        if (type == QEvent::MouseButtonPress) {
-            picButtonBar_MouseDown(static_cast<int>(static_cast<QMouseEvent*>(event)->position().x()));
-            return true;
-        }
-        if (type == QEvent::MouseMove)
-            ToolBarFunctions::HighlightButtonBar(this, static_cast<float>(static_cast<QMouseEvent*>(event)->position().x()),
-                                                 kButtonWidth, 3, HighlightedButtonX);
-        return false;
-    }
-    if ((watched == this || watched == grdWrite->viewport()) && type == QEvent::MouseMove) {
-        ToolBarFunctions::RestoreButtonBar(this, HighlightedButtonX);
-        return false;
-    }
     auto* box = qobject_cast<QLineEdit*>(watched);
     if (!box)
         return QDialog::eventFilter(watched, event);

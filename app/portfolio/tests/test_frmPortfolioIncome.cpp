@@ -1,0 +1,179 @@
+#include "TransactionFixture.h"
+
+#include <portfolio/frmPortfolioIncome.h>
+#include <portfolio/frmPortfolioSecurity.h>
+
+#include <platform/qt/qtplatform.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
+
+#include <cstdlib>
+#include <memory>
+
+using PortfolioStore::portfolioState;
+
+namespace {
+
+std::string labelText(const QLabel* label)
+{
+    return platform::qt::fromQString(label->text());
+}
+
+class IncomeWindowTest : public TransactionFixture {
+protected:
+    IncomeWindowTest()
+    {
+        openPortfolio({{"BHP", "Long", 1000, 4000, 4, "Share", 1, "BHP Group"}},
+                      {{.units = 1000, .price = 4, .netProceeds = 4000}});
+        portfolioState().SelectedHoldingIndex = 1;
+    }
+
+    frmPortfolioIncome& load()
+    {
+        m_window = std::make_unique<frmPortfolioIncome>();
+        m_window->ShowCalendar = [this] { programState().CalendarResultDate = m_pick; };
+        m_window->show();
+        return *m_window;
+    }
+
+    // A new payment through the panel: the picked date, then the amounts.
+    void enter(int32_t date, const std::vector<std::pair<int, std::string>>& amounts)
+    {
+        auto& w = *m_window;
+        w.picButtonBar_MouseDown(5);
+        m_pick = date;
+        w.btnDate_Click();
+        for (const auto& [index, value] : amounts)
+            w.txtIncome[static_cast<std::size_t>(index)]->setText(QString::fromStdString(value));
+        w.btnReturn_Click();
+    }
+
+    int32_t m_pick = 0;
+    std::unique_ptr<frmPortfolioIncome> m_window;
+};
+
+TEST_F(IncomeWindowTest, AnEmptyHoldingShowsZeroTotalsAndEditAndDeleteBeep)
+{
+    auto& w = load();
+    EXPECT_EQ(w.rowsShown(), 0);
+    EXPECT_EQ(w.grdIncome->rowCount(), 19);
+    for (int i = 1; i <= 12; ++i)
+        EXPECT_EQ(labelText(w.labTotals[static_cast<std::size_t>(i)]), "0.00");
+    EXPECT_TRUE(w.labTotals[6]->isHidden()) << "a rate is never totalled";
+    EXPECT_EQ(labelText(w.labExpiryDate), "N/A");
+    w.picButtonBar_MouseDown(87 + 5);
+    EXPECT_EQ(w.entryMode(), 0);
+}
+
+TEST_F(IncomeWindowTest, PaymentsAreListedNewestFirstWithTotalsAndZeroAsEmpty)
+{
+    auto& w = load();
+    tqtest::ScriptedMessageBox box;
+    enter(kToday - 10, {{0, "12.5"}, {4, "1.2346"}, {5, "30"}});
+    enter(kToday - 2, {{4, "20"}, {11, "-5"}});
+    EXPECT_TRUE(box.messages().empty());
+    ASSERT_EQ(w.rowsShown(), 2);
+    EXPECT_EQ(w.grdIncome->rowCount(), 21);
+    EXPECT_EQ(w.cell(1, 6), "20.00") << "newest first";
+    EXPECT_EQ(w.cell(1, 2), "") << "zero shows as an empty cell";
+    EXPECT_EQ(w.cell(1, 1), w.cell(1, 0)) << "the picked date is also the received date";
+    EXPECT_EQ(w.cell(2, 2), "12.50");
+    EXPECT_EQ(w.cell(2, 6), "1.235");
+    EXPECT_EQ(w.cell(2, 7), "30.00");
+    EXPECT_EQ(labelText(w.labTotals[1]), "12.50");
+    EXPECT_EQ(labelText(w.labTotals[5]), "21.235");
+    EXPECT_EQ(labelText(w.labTotals[12]), "-5.00");
+    if (const char* folder = std::getenv("TQT_SHOT_DIR"))
+        w.grab().save(QString::fromUtf8(folder) + "/portfolio-income.png");
+
+    auto row = database().openRecordset("Select * From tblIncome where Franked = 20");
+    ASSERT_FALSE(row->eof());
+    EXPECT_EQ(row->field("ASXCode").toText(), "BHP");
+    EXPECT_EQ(row->field("DateOfIncome").toInt(), kToday - 2);
+    EXPECT_EQ(row->field("DateReceived").toInt(), kToday - 2);
+    EXPECT_DOUBLE_EQ(row->field("UnAllocatedIncome").toDouble(), -5);
+
+    // Edit: the cells come back into the boxes; a short received date stores 0.
+    w.setCurrentRow(2);
+    w.picButtonBar_MouseDown(87 + 5);
+    ASSERT_EQ(w.entryMode(), 2);
+    EXPECT_EQ(platform::qt::fromQString(w.txtIncome[0]->text()), "12.50");
+    EXPECT_EQ(platform::qt::fromQString(w.txtIncome[1]->text()), "");
+    w.txtIncome[1]->setText("7");
+    w.txtDateReceived->setText("1/2/3");
+    w.btnReturn_Click();
+    EXPECT_EQ(w.entryMode(), 0);
+    EXPECT_EQ(w.cell(2, 3), "7.00");
+    EXPECT_EQ(w.cell(2, 1), "");
+    EXPECT_FALSE(w.picTransactions->isVisible());
+
+    // Delete asks first, and No keeps the row.
+    box.answer(platform::IDNO).answer(platform::IDYES);
+    w.setCurrentRow(1);
+    w.picButtonBar_MouseDown(2 * 87 + 5);
+    EXPECT_EQ(w.rowsShown(), 2);
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].text, "Continue to delete record dated " + w.cell(1, 0) + ".");
+    EXPECT_EQ(box.messages()[0].title, "Delete Record");
+    w.picButtonBar_MouseDown(2 * 87 + 5);
+    EXPECT_EQ(w.rowsShown(), 1);
+    EXPECT_EQ(w.cell(1, 2), "12.50");
+}
+
+TEST_F(IncomeWindowTest, EntriesWithoutDateOrIncomeAreRefused)
+{
+    auto& w = load();
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDOK).answer(platform::IDOK);
+    w.picButtonBar_MouseDown(5);
+    w.txtIncome[0]->setText("5");
+    w.btnReturn_Click();
+    m_pick = kToday;
+    w.btnDate_Click();
+    w.txtIncome[3]->setText("-5");
+    w.btnReturn_Click();
+    ASSERT_EQ(box.messages().size(), 2u);
+    EXPECT_EQ(box.messages()[0].text, "A valid date must be entered before income can be added to the portfolio.");
+    EXPECT_EQ(box.messages()[0].title, "Invalid Date");
+    EXPECT_EQ(box.messages()[1].text, "There is no income to add to the portfolio.");
+    EXPECT_EQ(box.messages()[1].title, "Incorrect Income");
+    EXPECT_EQ(w.entryMode(), 1) << "the entry stays open";
+    if (const char* folder = std::getenv("TQT_SHOT_DIR"))
+        w.grab().save(QString::fromUtf8(folder) + "/portfolio-income-entry.png");
+    EXPECT_EQ(w.rowsShown(), 0);
+
+    // Leaving an amount box shows its number; cancelling the picker empties the date.
+    w.txtIncome[2]->setText("1.123456789");
+    w.txtIncome_LostFocus(2);
+    EXPECT_EQ(platform::qt::fromQString(w.txtIncome[2]->text()), "1.123457");
+    w.txtIncome[2]->clear();
+    w.txtIncome_LostFocus(2);
+    EXPECT_EQ(platform::qt::fromQString(w.txtIncome[2]->text()), "0.00");
+    m_pick = 0;
+    w.btnDate_Click();
+    EXPECT_EQ(labelText(w.labDate), "");
+    w.btnCancel_Click();
+    EXPECT_FALSE(w.picTransactions->isVisible());
+}
+
+TEST_F(IncomeWindowTest, OldRowsWithoutTheLaterColumnsShowEmptyCells)
+{
+    ASSERT_TRUE(database().execute("INSERT INTO tblIncome (ASXCode, Market, DateOfIncome, TaxFree, DateReceived, "
+                                   "UnAllocatedIncome) VALUES ('BHP', 'ASX', ?, 4, NULL, NULL)",
+                                   {static_cast<long long>(kToday)}));
+    auto& w = load();
+    ASSERT_EQ(w.rowsShown(), 1);
+    EXPECT_EQ(w.cell(1, 1), "");
+    EXPECT_EQ(w.cell(1, 13), "");
+    EXPECT_EQ(labelText(w.labTotals[12]), "0.00");
+}
+
+TEST_F(IncomeWindowTest, TheSecurityWindowsIncomeButtonOpensIt)
+{
+    frmPortfolioSecurity security;
+    EXPECT_TRUE(static_cast<bool>(security.ShowIncomeWindow));
+}
+
+} // namespace
