@@ -495,27 +495,41 @@ void frmPortfolioIncome::picButtonBar_MouseDown(int x)
 
 // ---- The income report --------------------------------------------------------------
 
-void frmPortfolioIncome::btnPrint_Click()
+PortfolioReports::GridReport frmPortfolioIncome::IncomeReport() const
 {
     PortfolioReports::GridReport spec;
-    spec.Headings = {{"Distribution", "Date"}, {"Date", "Received"}, {"Tax", "Free"},      {"Tax", "Deferred"},
-                     {" ", "Taxable"},          {" ", "Unfranked"},    {" ", "Franked"},      {"Franking", "Rate"},
-                     {"Imputation", "Credit"}, {"Tax", "Withheld"},  {"Foreign", "Income"}, {"Foreign", "Credit"},
-                     {" ", "GST"},              {"Not", "Assigned"}};
-    spec.BodyAlignment = {1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2};
+    spec.LeftMargin = 50;
+    spec.RightMargin = 50;
+    spec.Headings = {{"Distribution", "Date"}, {"Received", "Date"}, {"Tax", "Free"},        {"Tax", "Deferred"},
+                     {"Fully", "Taxable"},     {"Unfranked", "Income"}, {"Franked", "Income"}, {"Franking", "Rate"},
+                     {"Imputation", "Credit"}, {"Withhold", "Tax"},   {"Foreign", "Income"}, {"Foreign", "Credit"},
+                     {"GST", " "},             {"Not", "Assigned"}};
+    spec.BodyAlignment = {1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2};
+    // The totals add the numbers shown, so the report agrees with its rows.
+    std::array<double, kColumns> totals{};
     for (int r = 1; r <= RowsShown; ++r) {
         std::vector<std::string> cells;
-        for (int c = 0; c < kColumns; ++c)
+        for (int c = 0; c < kColumns; ++c) {
             cells.push_back(cell(r, c));
+            totals[static_cast<std::size_t>(c)] += platform::text::leadingNumber(cells.back());
+        }
         spec.Rows.push_back(std::move(cells));
     }
-    spec.Totals = {"TOTALS", " "};
-    for (int i = 1; i <= kAmounts; ++i)
-        spec.Totals.push_back(i == 6 ? " " : s(labTotals[static_cast<std::size_t>(i)]->text()));
-    spec.Title =
-        "Income Report for " + trim(s(labCompanyName->text())) + " (" + trim(s(labASXCode->text())) + ")";
+    spec.Totals = {" ", "TOTALS"};
+    for (int c = 2; c < kColumns; ++c)
+        spec.Totals.push_back(c == 7 ? " " : platform::formatNumber(totals[static_cast<std::size_t>(c)], "0.00"));
+    spec.Title = "Income Report for " + trim(s(labCompanyName->text())) + " (" + trim(s(labASXCode->text())) + ")";
     spec.Footer = "Report printed on " + longDate(programState().TodaySerial);
-    PortfolioReports::PrintGridReport(spec);
+    return spec;
+}
+
+void frmPortfolioIncome::btnPrint_Click()
+{
+    if (RowsShown == 0) {
+        platform::Beep();
+        return;
+    }
+    PortfolioReports::PrintGridReport(IncomeReport());
 }
 
 // ---- Events ------------------------------------------------------------------------

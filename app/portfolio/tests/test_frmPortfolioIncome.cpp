@@ -158,6 +158,24 @@ TEST_F(IncomeWindowTest, EntriesWithoutDateOrIncomeAreRefused)
     EXPECT_FALSE(w.picTransactions->isVisible());
 }
 
+TEST_F(IncomeWindowTest, TheReportTotalsTheAmountsShownButNotTheRate)
+{
+    auto& w = load();
+    enter(kToday - 30, {{4, "10.12"}, {5, "30"}});
+    enter(kToday - 20, {{4, "20"}});
+    enter(kToday - 10, {{4, "0.5"}, {0, "1"}});
+    const auto report = w.IncomeReport();
+    ASSERT_EQ(report.Rows.size(), 3u);
+    EXPECT_EQ(report.Rows[2][6], "10.12");
+    ASSERT_EQ(report.Totals.size(), 14u);
+    EXPECT_EQ(report.Totals[1], "TOTALS");
+    EXPECT_EQ(report.Totals[6], "30.62");
+    EXPECT_EQ(report.Totals[2], "1.00");
+    EXPECT_EQ(report.Totals[3], "0.00");
+    EXPECT_EQ(report.Totals[7], " ") << "a rate is not totalled";
+    EXPECT_EQ(report.Title, "Income Report for BHP Group (BHP)");
+}
+
 TEST_F(IncomeWindowTest, OldRowsWithoutTheLaterColumnsShowEmptyCells)
 {
     ASSERT_TRUE(database().execute("INSERT INTO tblIncome (ASXCode, Market, DateOfIncome, TaxFree, DateReceived, "

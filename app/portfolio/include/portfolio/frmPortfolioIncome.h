@@ -4,6 +4,8 @@
 // total under every amount, and adds, edits and deletes them in a floating
 // entry panel. Its only lasting effect is the tblIncome rows it writes.
 
+#include <portfolio/PortfolioReports.h>
+
 #include <QDialog>
 
 #include <array>
@@ -41,6 +43,8 @@ public:
     void btnOK_Click();
     void btnPrint_Click();
     void txtIncome_LostFocus(int index);
+    // What Print hands to the report: the grid's rows and their totals.
+    PortfolioReports::GridReport IncomeReport() const;
 
     int rowsShown() const { return RowsShown; }
     int entryMode() const { return EntryMode; }
