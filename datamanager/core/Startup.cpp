@@ -3,6 +3,7 @@
 #include <datamanager/Helpers.h>
 #include <datamanager/frmAdjust.h>
 #include <datamanager/frmEditData.h>
+#include <datamanager/frmNonTrading.h>
 #include <datamanager/frmInstallData.h>
 #include <datamanager/frmImportData.h>
 #include <datamanager/frmMainStartup.h>
@@ -258,7 +259,9 @@ std::unique_ptr<QWidget> Main(const std::string& argument)
         ShowNotAvailable("The data-service import");
         break;
     default:
-        ShowNotAvailable("The non-trading finder");
+        window = std::make_unique<frmNonTrading>();
+        window->show();
+        manager.StartMode = StartModes::NonTrading;
         break;
     }
     return window;

@@ -8,8 +8,10 @@
 #include <datamanager/DataFileList.h>
 #include <datamanager/Helpers.h>
 #include <datamanager/Startup.h>
+#include <datamanager/CompanyNames.h>
 #include <datamanager/frmAdjust.h>
 #include <datamanager/frmEditData.h>
+#include <datamanager/frmNonTrading.h>
 #include <datamanager/frmImportData.h>
 #include <datamanager/frmInstallData.h>
 
@@ -29,6 +31,7 @@
 #include <platform/text.h>
 
 #include <QCheckBox>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
@@ -321,11 +324,11 @@ void frmMainStartup::runButtonAction(int index)
             enterActiveChartMode();
         break;
     case InstallHistoricalData: installHistoricalData(); break;
-    case RebuildPricesDatabase: DataManagerStartup::ShowNotAvailable("The prices database rebuild"); break;
-    case FindNonTrading: DataManagerStartup::ShowNotAvailable("The non-trading finder"); break;
-    case UpdateCompanyNames: DataManagerStartup::ShowNotAvailable("The company-name update"); break;
+    case RebuildPricesDatabase: rebuildPricesDatabase(); break;
+    case FindNonTrading: findNonTrading(); break;
+    case UpdateCompanyNames: updateCompanyNames(); break;
     case MergeDataFiles: DataManagerStartup::ShowNotAvailable("The merging of data files"); break;
-    case RepairDataFiles: DataManagerStartup::ShowNotAvailable("The repair of data files"); break;
+    case RepairDataFiles: repairDataFiles(); break;
     default: break;
     }
 }
@@ -334,6 +337,30 @@ void frmMainStartup::openTextImport()
 {
     frmImportData window(this);
     window.setGeometry(geometry());
+    window.exec();
+    ReloadFolderList();
+}
+
+void frmMainStartup::updateCompanyNames()
+{
+    imgStop->setEnabled(true);
+    programState().StopRequested.clear();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const int32_t updated = CompanyNames::UpdateFolder(
+        fromQString(cmbDataFolders->currentText()), programState().StopRequested, [] {
+            platform::Beep();
+            return platform::MsgBox("Are you sure you want to STOP this operation now?",
+                                    platform::MB_YesNo | platform::MB_Question, "Stop Import Function") == platform::IDYES;
+        });
+    QApplication::restoreOverrideCursor();
+    imgStop->setEnabled(false);
+    programState().StopRequested.clear();
+    platform::MsgBox(std::to_string(updated) + " files updated.", platform::MB_Information, "File Information");
+}
+
+void frmMainStartup::findNonTrading()
+{
+    frmNonTrading window(this);
     window.exec();
     ReloadFolderList();
 }

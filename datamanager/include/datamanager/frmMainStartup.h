@@ -115,6 +115,10 @@ private:
     void openTextImport();
     void editNamedFile(bool adjust);
     void installHistoricalData();
+    void findNonTrading();
+    void updateCompanyNames();
+    void rebuildPricesDatabase();
+    void repairDataFiles();
     void createNewDataFile();
     void enterActiveChartMode();
     void leaveActiveChartMode();

@@ -1,0 +1,125 @@
+// The main window's whole-folder maintenance: the last-price database built
+// afresh from the share folder, and every listed file repaired in place.
+
+#include <datamanager/frmMainStartup.h>
+
+#include <datamanager/DataFileList.h>
+
+#include <common/ProgramState.h>
+
+#include <tqprocessdata/tqprocessdata.h>
+
+#include <platform/longop.h>
+#include <platform/msgbox.h>
+#include <platform/paths.h>
+#include <platform/qt/qtplatform.h>
+#include <platform/text.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
+
+#include <array>
+
+namespace {
+
+// The library writes the record's key and the folder back into these.
+int32_t addToLastPrices(const std::string& name, const std::string& folder, int32_t kind)
+{
+    std::array<char, 260> nameBuffer{};
+    std::array<char, 1024> folderBuffer{};
+    name.copy(nameBuffer.data(), nameBuffer.size() - 1);
+    folder.copy(folderBuffer.data(), folderBuffer.size() - 1);
+    return AddDataToLastPriceDB(nameBuffer.data(), static_cast<int32_t>(nameBuffer.size()), folderBuffer.data(),
+                                static_cast<int32_t>(folderBuffer.size()), kind);
+}
+
+} // namespace
+
+void frmMainStartup::rebuildPricesDatabase()
+{
+    auto& state = programState();
+    if (TQDataVersion(state.ProgramFolder.c_str(), nullptr, nullptr) < 3) {
+        platform::Beep();
+        platform::MsgBox("Data processor DLL error. This can be caused by not\r\n"
+                         "having the correct version of the DLL or a corrupt \r\n"
+                         "support file. You will need to upgrade now.",
+                         platform::MB_Critical, "Version Error");
+        return;
+    }
+    const auto& table = state.DataFolders;
+    for (int row = 1; row <= table.Count; ++row) {
+        if (platform::text::trim(table.Rows[static_cast<std::size_t>(row)].Code) == "ASX") {
+            m_isBusy = true;
+            selectDataFolder(row - 1);
+            File1->refresh();
+            m_isBusy = false;
+            break;
+        }
+    }
+    const std::vector<std::string> names = File1->names();
+    if (names.empty()) {
+        platform::Beep();
+        return;
+    }
+    // The table is filled from the folder it was sized by, so it never
+    // receives more entries than it was granted.
+    const auto capacity = static_cast<int32_t>(names.size());
+    if (ResetLastPriceDB(capacity) <= 0)
+        return;
+    platform::processEventsAndCheck(nullptr);
+    const std::string folder = File1->path();
+    const int position = cmbDataFolders->currentIndex() + 1;
+    const bool options = position >= 1 && position <= table.Count &&
+                         platform::text::upper(platform::text::trim(table.Rows[static_cast<std::size_t>(position)].Code)) == "OPT";
+    const int32_t kind = options ? 4 : 1;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        platform::processEventsAndCheck(nullptr);
+        m_isBusy = true;
+        File1->setCurrentRow(static_cast<int>(i));
+        addToLastPrices(names[i], folder, kind);
+    }
+    const int32_t entries = addToLastPrices(names.back(), folder, -2);
+    platform::MsgBox(std::to_string(entries) + " records have been updated.\r\n"
+                                               "The re-building process will be completed\r\n"
+                                               "following your next data update!",
+                     platform::MB_Information, "Last Price Information");
+    m_isBusy = false;
+}
+
+void frmMainStartup::repairDataFiles()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    imgStop->setEnabled(true);
+    m_isBusy = true;
+    auto& stop = programState().StopRequested;
+    const std::vector<std::string> names = File1->names();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        File1->setCurrentRow(static_cast<int>(i));
+        const std::string path = File1->pathOf(names[i]);
+        // Each file is rewritten whole beside a .BAK of what it held, so a
+        // failed repair never leaves it half-written or lost.
+        if (TQRepairEODFile(path.c_str(), 1) <= 0) {
+            platform::Beep();
+            platform::MsgBox("File " + path +
+                                 " could not be repaired. You must delete this file and run data repair again.",
+                             platform::MB_Critical, "Data File Error");
+            break;
+        }
+        platform::processEventsAndCheck(nullptr);
+        File1->clearSelection();
+        platform::processEventsAndCheck(nullptr);
+        if (stop.requested()) {
+            platform::Beep();
+            if (platform::MsgBox("Are you sure you want to stop this operation?",
+                                 platform::MB_YesNo | platform::MB_Question, "Stop Opertation") == platform::IDYES) {
+                stop.clear();
+                break;
+            }
+        }
+    }
+    imgStop->setEnabled(false);
+    m_isBusy = false;
+    QApplication::restoreOverrideCursor();
+}

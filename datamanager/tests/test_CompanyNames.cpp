@@ -1,0 +1,104 @@
+#include "DataManagerFixture.h"
+
+#include <datamanager/CompanyNames.h>
+
+#include <common/DataBaseDef.h>
+
+#include <platform/db/database.h>
+
+#include <cstring>
+
+namespace {
+
+class CompanyNamesTest : public DataManagerFixture {
+protected:
+    CompanyNamesTest()
+    {
+        EXPECT_TRUE(DataBaseDef::CreateMissingDatabases(programState().ProgramFolder));
+        auto opened = DataBaseDef::OpenFundamentalConnection();
+        EXPECT_TRUE(opened);
+        if (opened)
+            m_database = std::move(*opened);
+    }
+
+    void addRow(const platform::db::Value& symbol, const platform::db::Value& name, const platform::db::Value& industry,
+                const platform::db::Value& sector)
+    {
+        ASSERT_TRUE(m_database.execute(
+            "INSERT INTO tblFundamental (Symbol, Market, CompanyName, GICSIndustry, GICSSector) VALUES (?, 'ASX', ?, ?, ?)",
+            {symbol, name, industry, sector}));
+    }
+
+    std::string file(const std::string& relative)
+    {
+        return writeEod(relative, tqmain::fixture::weekdayRecords(day(2012, 1, 2), 5), "OLD");
+    }
+
+    platform::db::Database m_database;
+    platform::StopFlag m_stop;
+};
+
+TEST_F(CompanyNamesTest, UpdatesOnlyTheNameCodeAndGicsOfTheChosenFolder)
+{
+    const std::string bhp = file("Data/ASX/BHP.EOD");
+    const std::string anz = file("Data/ASX/ANZ.EOD");
+    const std::string con = file("Data/ASX/CON!.EOD");
+    const std::string neg = file("Data/ASX/NEG.EOD");
+    const std::string other = file("Data/USA/BHP.EOD");
+    const auto recordsBefore = recordsOf(bhp);
+    const EodHeader before = headerOf(bhp);
+    addRow("BHP", "BHP Group", 10, 45);
+    addRow("ANZ.AX", "", 20, 40);
+    addRow("CON", "Conglomerate", 5, 15);
+    addRow("NEG", "Negative", -1, 45);
+    addRow("ZZZ", "No file", 1, 1);
+    addRow(" ", "No code", 1, 1);
+
+    EXPECT_EQ(CompanyNames::UpdateFolder(m_dir.file("Data/ASX") + " ", m_stop, {}), 4);
+
+    const EodHeader after = headerOf(bhp);
+    EXPECT_EQ(tqmain::fieldText(after.CompanyName), "BHP Group");
+    EXPECT_EQ(tqmain::fieldText(after.Symbol), "BHP");
+    EXPECT_EQ(after.GICSIndustry * 100 + after.GICSSector, 4510);
+    // Every other byte of the header and every record stay as they were.
+    EodHeader expected = before;
+    std::memcpy(expected.CompanyName, after.CompanyName, sizeof expected.CompanyName);
+    std::memcpy(expected.Symbol, after.Symbol, sizeof expected.Symbol);
+    expected.GICSIndustry = after.GICSIndustry;
+    expected.GICSSector = after.GICSSector;
+    EXPECT_EQ(std::memcmp(&expected, &after, sizeof after), 0);
+    EXPECT_EQ(recordsOf(bhp).size(), recordsBefore.size());
+    EXPECT_EQ(std::memcmp(recordsOf(bhp).data(), recordsBefore.data(), recordsBefore.size() * sizeof(EodRecord)), 0);
+
+    EXPECT_EQ(tqmain::fieldText(headerOf(anz).CompanyName), "ANZ.AX");
+    EXPECT_EQ(tqmain::fieldText(headerOf(con).CompanyName), "Conglomerate");
+    EXPECT_EQ(headerOf(neg).GICSIndustry, 0);
+    EXPECT_EQ(headerOf(neg).GICSSector, 0);
+    EXPECT_EQ(tqmain::fieldText(headerOf(other).Symbol), "OLD");
+}
+
+TEST_F(CompanyNamesTest, EmptyTableNullColumnAndStop)
+{
+    const std::string aaa = file("Data/ASX/AAA.EOD");
+    const std::string bbb = file("Data/ASX/BBB.EOD");
+    EXPECT_EQ(CompanyNames::UpdateFolder(m_dir.file("Data/ASX"), m_stop, {}), 0);
+
+    // A Null column ends the run; what was written before stays.
+    addRow("AAA", "First", 10, 45);
+    addRow("BBB", platform::db::Value(), 10, 45);
+    EXPECT_EQ(CompanyNames::UpdateFolder(m_dir.file("Data/ASX"), m_stop, {}), 1);
+    EXPECT_EQ(tqmain::fieldText(headerOf(aaa).CompanyName), "First");
+    EXPECT_EQ(tqmain::fieldText(headerOf(bbb).Symbol), "OLD");
+
+    // Stopping with Yes leaves the later rows unread.
+    ASSERT_TRUE(m_database.execute("UPDATE tblFundamental SET CompanyName = 'Second' WHERE Symbol = 'BBB'"));
+    ASSERT_TRUE(m_database.execute("UPDATE tblFundamental SET CompanyName = 'Again' WHERE Symbol = 'AAA'"));
+    m_stop.request();
+    int asked = 0;
+    EXPECT_EQ(CompanyNames::UpdateFolder(m_dir.file("Data/ASX"), m_stop, [&] { return ++asked > 0; }), 1);
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(m_stop.requested());
+    EXPECT_EQ(tqmain::fieldText(headerOf(bbb).Symbol), "OLD");
+}
+
+} // namespace
