@@ -204,10 +204,11 @@ void frmMainStartup::buildControls()
         auto* button = new QPushButton(tools[i].second, fmeConvert);
         button->setGeometry(6, 20 + static_cast<int>(i) * 23, 192, 22);
         *tools[i].first = button;
-        if (button != btnAbort)
-            connect(button, &QPushButton::clicked, this,
-                    [name = std::string(tools[i].second)] { DataManagerStartup::ShowNotAvailable("\"" + platform::text::trim(name) + "\""); });
     }
+    connect(btnAscii, &QPushButton::clicked, this, [this] { btnAscii_Click(); });
+    connect(btnMinToCSV, &QPushButton::clicked, this, [this] { btnMinToCSV_Click(); });
+    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+    connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
     connect(btnAbort, &QPushButton::clicked, this, [this] { btnAbort_Click(); });
     btnAbort->setEnabled(false);
     fmeConvert->hide();

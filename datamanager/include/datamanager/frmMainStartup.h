@@ -62,6 +62,10 @@ public:
     void Image1_Click();
     void Image3_Click();
     void Image4_Click();
+    void btnAscii_Click();
+    void btnMinToCSV_Click();
+    void Command3_Click();
+    void Command4_Click();
     void cmbDataFolders_Click();
     void cmbInstrumentType_Click();
     void chkShowAllCodes_Click();

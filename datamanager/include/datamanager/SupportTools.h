@@ -1,0 +1,31 @@
+#pragma once
+// The text lines the support tools of the main window write: end-of-day
+// files as comma-separated text, first and last dates of each instrument,
+// and one record of each file. Lines end with CR LF; no quoting, no header.
+
+#include <tqmain/tqmain.h>
+
+#include <string>
+#include <vector>
+
+namespace SupportTools {
+
+// A market index: the name holds, with exact case, one of the index codes
+// followed by ".".
+bool IsIndexFile(const std::string& fileName);
+
+// One line per record: kind ("1", or "2" for an index), symbol, date,
+// prices times 100 (1 for an index), volume (0 for an index), "0".
+std::string ConvertedFile(const std::string& symbol, const std::vector<EodRecord>& records, bool index);
+
+// code, first date, first close, last date, last close.
+std::string StartDatesLine(const std::string& code, const EodRecord& first, const EodRecord& last);
+
+// "1", code, date, open, high, low, close, volume, open interest.
+std::string ExtractLine(const std::string& code, const EodRecord& record);
+
+// The record asked for at the extract's prompt: its number from the end
+// (negative), 0 when the answer holds none.
+int32_t ExtractRecordNumber(const std::string& answer);
+
+} // namespace SupportTools

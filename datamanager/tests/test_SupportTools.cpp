@@ -1,0 +1,93 @@
+#include "DataManagerFixture.h"
+
+#include <datamanager/DataFileList.h>
+#include <datamanager/SupportTools.h>
+#include <datamanager/frmMainStartup.h>
+
+#include <QCheckBox>
+#include <QPushButton>
+
+using tqmain::fixture::makeBar;
+
+namespace {
+
+class SupportToolsTest : public DataManagerFixture {
+protected:
+    SupportToolsTest()
+    {
+        platform::paths::setDriveMapping('C', m_dir.file("DriveC"));
+        platform::paths::createFolders(m_dir.file("DriveC"));
+        const std::vector<PriceBar> records = {makeBar(day(2012, 1, 2), 1.2f, 1.3f, 1.1f, 1.235f, 500, 0),
+                                               makeBar(day(2012, 1, 3), 1.25f, 1.5f, 1.0f, 1.4f, 700, 2),
+                                               makeBar(day(2012, 1, 4), 1.0f, 1.0f, 1.0f, 0.0f, 0, 0)};
+        writeEod("Data/ASX/BHP.EOD", records, "BHP");
+        writeEod("Data/ASX/XJO.EOD", records, "XJO");
+        writeEod("Data/ASX/xao.EOD", records, "xao");
+        writeEod("Data/ASX/BHPX.EOD", records, "BHPX");
+        loadWithFolderList("%\\Data\\ASX,ASX,Australian Stocks\r\n");
+        dataManagerState().StartMode = StartModes::MainWindow;
+    }
+    ~SupportToolsTest() override { platform::paths::clearDriveMappings(); }
+
+    std::string read(const std::string& relative) { return platform::readTextFile(m_dir.file(relative)).value_or("<none>"); }
+};
+
+TEST_F(SupportToolsTest, IndexCodesAreMatchedWithExactCase)
+{
+    EXPECT_TRUE(SupportTools::IsIndexFile("XJO.EOD"));
+    EXPECT_TRUE(SupportTools::IsIndexFile("YSTW.EOD"));
+    EXPECT_FALSE(SupportTools::IsIndexFile("xjo.EOD"));
+    EXPECT_FALSE(SupportTools::IsIndexFile("XJOEOD"));
+    EXPECT_EQ(SupportTools::ExtractRecordNumber("3"), -3);
+    EXPECT_EQ(SupportTools::ExtractRecordNumber("-2.4"), -2);
+    EXPECT_EQ(SupportTools::ExtractRecordNumber("abc"), 0);
+}
+
+TEST_F(SupportToolsTest, ConvertsEveryListedFileWithSharesInCents)
+{
+    frmMainStartup window;
+    window.chkShowAllCodes->click();
+    ASSERT_EQ(window.File1->names().size(), 4u);
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDOK);
+    window.btnAscii_Click();
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].title, "ASCII Converter");
+    EXPECT_EQ(read("DriveC/ASCII/BHP.MSF"), "1,BHP,20120102,120.000,130.000,110.000,123.500,500,0\r\n"
+                                            "1,BHP,20120103,125.000,150.000,100.000,140.000,700,0\r\n"
+                                            "1,BHP,20120104,100.000,100.000,100.000,0.000,0,0\r\n");
+    EXPECT_EQ(read("DriveC/ASCII/XJO.MSF").substr(0, 53), "2,XJO,20120102,1.200,1.300,1.100,1.235,0,0\r\n2,XJO,2012");
+    EXPECT_EQ(read("DriveC/ASCII/xao.MSF").substr(0, 2), "1,");
+    EXPECT_TRUE(window.btnAscii->isEnabled());
+    EXPECT_FALSE(window.btnAbort->isEnabled());
+
+    // Cancel writes nothing.
+    platform::removeFile(m_dir.file("DriveC/ASCII/BHP.MSF"));
+    box.answer(platform::IDCANCEL);
+    window.btnAscii_Click();
+    EXPECT_FALSE(platform::fileExists(m_dir.file("DriveC/ASCII/BHP.MSF")));
+}
+
+TEST_F(SupportToolsTest, StartDatesAndTheExtractedRecord)
+{
+    frmMainStartup window;
+    window.chkShowAllCodes->click();
+    window.Command3_Click();
+    EXPECT_EQ(read("Common/StartDates.CSV"), "BHP,20120102,1.235,20120104,0.000\r\n"
+                                             "xao,20120102,1.235,20120104,0.000\r\n"
+                                             "XJO,20120102,1.235,20120104,0.000\r\n");
+
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDOK).answerInput("2");
+    window.Command4_Click();
+    EXPECT_EQ(read("DriveC/ASCII/ExtractedRecord.CSV"), "1,BHP,20120103,1.250,1.500,1.000,1.400,700,2\r\n"
+                                                        "1,BHPX,20120103,1.250,1.500,1.000,1.400,700,2\r\n"
+                                                        "1,xao,20120103,1.250,1.500,1.000,1.400,700,2\r\n"
+                                                        "1,XJO,20120103,1.250,1.500,1.000,1.400,700,2\r\n");
+    // The last record has no close: no line, but the file is made anew.
+    box.answer(platform::IDOK).answerInput("-1");
+    window.Command4_Click();
+    EXPECT_EQ(read("DriveC/ASCII/ExtractedRecord.CSV"), "");
+}
+
+} // namespace
