@@ -2,6 +2,7 @@
 // of random-walk instruments ending on the last weekday before today.
 
 #include "DemoAlarms.h"
+#include "DemoDelisted.h"
 #include "DemoFundamentals.h"
 #include "DemoMarket.h"
 #include "DemoMinutes.h"
@@ -82,6 +83,10 @@ int main(int argc, char** argv)
         return 1;
     }
     if (const std::string failure = demodata::addDemoScans(argv[1]); !failure.empty()) {
+        std::cerr << failure << "\n";
+        return 1;
+    }
+    if (const std::string failure = demodata::addDemoDelisted(argv[1], size.lastDay); !failure.empty()) {
         std::cerr << failure << "\n";
         return 1;
     }
