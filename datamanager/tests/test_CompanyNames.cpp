@@ -6,7 +6,7 @@
 
 #include <platform/db/database.h>
 
-#include <cstring>
+#include <utility>
 
 namespace {
 
@@ -45,8 +45,7 @@ TEST_F(CompanyNamesTest, UpdatesOnlyTheNameCodeAndGicsOfTheChosenFolder)
     const std::string con = file("Data/ASX/CON!.EOD");
     const std::string neg = file("Data/ASX/NEG.EOD");
     const std::string other = file("Data/USA/BHP.EOD");
-    const auto recordsBefore = recordsOf(bhp);
-    const EodHeader before = headerOf(bhp);
+    const auto bytesBefore = platform::readFile(bhp).value_or(std::vector<uint8_t>{});
     addRow("BHP", "BHP Group", 10, 45);
     addRow("ANZ.AX", "", 20, 40);
     addRow("CON", "Conglomerate", 5, 15);
@@ -60,15 +59,14 @@ TEST_F(CompanyNamesTest, UpdatesOnlyTheNameCodeAndGicsOfTheChosenFolder)
     EXPECT_EQ(tqmain::fieldText(after.CompanyName), "BHP Group");
     EXPECT_EQ(tqmain::fieldText(after.Symbol), "BHP");
     EXPECT_EQ(after.GICSIndustry * 100 + after.GICSSector, 4510);
-    // Every other byte of the header and every record stay as they were.
-    EodHeader expected = before;
-    std::memcpy(expected.CompanyName, after.CompanyName, sizeof expected.CompanyName);
-    std::memcpy(expected.Symbol, after.Symbol, sizeof expected.Symbol);
-    expected.GICSIndustry = after.GICSIndustry;
-    expected.GICSSector = after.GICSSector;
-    EXPECT_EQ(std::memcmp(&expected, &after, sizeof after), 0);
-    EXPECT_EQ(recordsOf(bhp).size(), recordsBefore.size());
-    EXPECT_EQ(std::memcmp(recordsOf(bhp).data(), recordsBefore.data(), recordsBefore.size() * sizeof(EodRecord)), 0);
+    // Every other byte of the file stays as it was: only the symbol (12-31),
+    // the name (32-91) and the GICS pair (134-137) change.
+    auto bytesAfter = platform::readFile(bhp).value_or(std::vector<uint8_t>{});
+    ASSERT_EQ(bytesAfter.size(), bytesBefore.size());
+    for (auto [from, to] : {std::pair{12, 92}, std::pair{134, 138}})
+        for (int i = from; i < to; ++i)
+            bytesAfter[static_cast<std::size_t>(i)] = bytesBefore[static_cast<std::size_t>(i)];
+    EXPECT_EQ(bytesAfter, bytesBefore);
 
     EXPECT_EQ(tqmain::fieldText(headerOf(anz).CompanyName), "ANZ.AX");
     EXPECT_EQ(tqmain::fieldText(headerOf(con).CompanyName), "Conglomerate");
