@@ -34,6 +34,7 @@ TEST_F(PriceMaintenanceTest, RebuildWritesOneEntryPerReadableFileOfTheShareFolde
     ASSERT_EQ(window.File1->path(), m_dir.file("Data/US"));
 
     tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDOK);
     window.imgButton_Click(RebuildPricesDatabase);
     ASSERT_EQ(box.messages().size(), 1u);
     EXPECT_EQ(box.messages()[0].text, "3 records have been updated.\r\nThe re-building process will be completed\r\n"

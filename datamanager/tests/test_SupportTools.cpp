@@ -56,7 +56,8 @@ TEST_F(SupportToolsTest, ConvertsEveryListedFileWithSharesInCents)
     EXPECT_EQ(read("DriveC/ASCII/BHP.MSF"), "1,BHP,20120102,120.000,130.000,110.000,123.500,500,0\r\n"
                                             "1,BHP,20120103,125.000,150.000,100.000,140.000,700,0\r\n"
                                             "1,BHP,20120104,100.000,100.000,100.000,0.000,0,0\r\n");
-    EXPECT_EQ(read("DriveC/ASCII/XJO.MSF").substr(0, 53), "2,XJO,20120102,1.200,1.300,1.100,1.235,0,0\r\n2,XJO,2012");
+    const std::string index = "2,XJO,20120102,1.200,1.300,1.100,1.235,0,0\r\n";
+    EXPECT_EQ(read("DriveC/ASCII/XJO.MSF").substr(0, index.size()), index);
     EXPECT_EQ(read("DriveC/ASCII/xao.MSF").substr(0, 2), "1,");
     EXPECT_TRUE(window.btnAscii->isEnabled());
     EXPECT_FALSE(window.btnAbort->isEnabled());

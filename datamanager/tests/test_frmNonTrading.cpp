@@ -181,6 +181,7 @@ TEST_F(NonTradingTest, RefusesAShortPeriodAndAnEmptyFolder)
     };
     for (const Case& row : cases) {
         tqtest::ScriptedMessageBox box;
+        box.answer(platform::IDOK);
         window.txtTestingPeriod->setText(row.period);
         window.btnFind_Click();
         ASSERT_EQ(box.messages().size(), 1u) << row.period;
@@ -253,10 +254,11 @@ TEST_F(NonTradingTest, AFolderTargetMustExistAndDifferFromTheExaminedFolder)
     window.optDeleteType[frmNonTrading::ToFolder]->click();
     tqtest::ScriptedDialogs dialogs;
     tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDOK).answer(platform::IDYES).answer(platform::IDOK);
+    box.answer(platform::IDYES).answer(platform::IDOK);
     for (const std::string& folder : {m_dir.file("Missing"), m_folder}) {
         dialogs.answerFolder(folder);
         window.btnDeleteBrowse_Click();
-        box.answer(platform::IDYES);
         window.btnDelete_Click();
         EXPECT_TRUE(platform::fileExists(m_dir.file("Data/ASX/STALE.EOD")));
         EXPECT_EQ(window.List1->count(), 1);

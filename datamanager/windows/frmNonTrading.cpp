@@ -132,7 +132,7 @@ void frmNonTrading::buildControls()
     const char* captions[3] = {"Recycle Bin", "Folder", "Completely Delete"};
     for (int i = 0; i < 3; ++i) {
         optDeleteType[i] = new QRadioButton(captions[i], frame);
-        optDeleteType[i]->setGeometry(10, 20 + i * 24, i == 2 ? 200 : 76, 22);
+        optDeleteType[i]->setGeometry(10, 20 + i * 24, i == ToFolder ? 76 : 200, 22);
         connect(optDeleteType[i], &QRadioButton::clicked, this, [this, i] { optDeleteType_Click(i); });
     }
     optDeleteType[ToRecycleBin]->setChecked(true);
