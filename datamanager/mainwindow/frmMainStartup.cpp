@@ -7,8 +7,8 @@
 #include <datamanager/EodFileRoutines.h>
 #include <datamanager/DataFileList.h>
 #include <datamanager/Helpers.h>
-#include <datamanager/Startup.h>
 #include <datamanager/CompanyNames.h>
+#include <datamanager/Startup.h>
 #include <datamanager/frmAdjust.h>
 #include <datamanager/frmEditData.h>
 #include <datamanager/frmNonTrading.h>
