@@ -12,6 +12,7 @@
 #include <platform/files.h>
 #include <platform/numeric.h>
 #include <platform/paths.h>
+#include <platform/records.h>
 #include <platform/text.h>
 
 #include <QDate>
@@ -138,8 +139,52 @@ int32_t LoadMinuteBars(std::vector<PriceBar>& bars, ChartHeader& header)
     return platform::toInt32(params[5]);
 }
 
+// A simulated chart's tick file: 16-byte records (date-time, price in
+// cents, volume), newest first; each tick is a bar.
+int32_t LoadSimulatedTicks(std::vector<PriceBar>& bars, ChartHeader& header)
+{
+    constexpr std::size_t kTickRecord = 16;
+    const auto bytes = platform::readFile(platform::paths::resolve(platform::text::trim(header.DataPath)));
+    bars.assign(kMostIntradayBars + 1, PriceBar{});
+    if (!bytes)
+        return 0;
+    const auto n = static_cast<int32_t>(std::min<std::size_t>(bytes->size() / kTickRecord, kMostIntradayBars));
+    float high = 0;
+    float low = 0;
+    int32_t most = 0;
+    int32_t least = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        const uint8_t* at = bytes->data() + static_cast<std::size_t>(n - 1 - i) * kTickRecord;
+        PriceBar& b = bars[static_cast<std::size_t>(i) + 1];
+        b.TradingFlag = 1;
+        b.Date = platform::getF64(at);
+        b.Open = b.High = b.Low = b.Close = platform::getF32(at + 8) / 100.0f;
+        b.Volume = platform::getI32(at + 12);
+        high = i == 0 ? b.High : std::max(high, b.High);
+        low = i == 0 ? b.Low : std::min(low, b.Low);
+        most = i == 0 ? b.Volume : std::max(most, b.Volume);
+        least = i == 0 ? b.Volume : std::min(least, b.Volume);
+    }
+    header.ScaleTop = high;
+    header.ScaleBottom = low;
+    header.VolumeTop = static_cast<float>(most);
+    header.MaxVolume = static_cast<float>(most);
+    header.VolumeBottom = static_cast<float>(least);
+    header.LoadedBars = static_cast<int16_t>(n);
+    header.FileRecordCount = static_cast<int32_t>(bytes->size() / kTickRecord);
+    header.IntradayChart = 1;
+    header.FirstVisibleBar = 1;
+    if (n > 0) {
+        header.TickStart = bars[1].Date;
+        header.TickEnd = bars[static_cast<std::size_t>(n)].Date;
+    }
+    return n;
+}
+
 int32_t LoadTICChart(std::vector<PriceBar>& bars, ChartHeader& header)
 {
+    if (platform::text::upper(platform::paths::extension(platform::text::trim(header.DataPath))) == ".TIC")
+        return LoadSimulatedTicks(bars, header);
     const std::string symbol = platform::text::upper(platform::text::trim(header.Symbol));
     if (symbol != platform::text::upper(tickLibrary().GetTICSymbol())) {
         std::string path = platform::text::trim(header.DataPath);

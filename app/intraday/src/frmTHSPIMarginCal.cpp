@@ -86,7 +86,7 @@ std::string MarginFilePath()
 
 namespace {
 
-QPointer<frmTHSPIMarginCal>& instance()
+QPointer<frmTHSPIMarginCal>& marginInstance()
 {
     static QPointer<frmTHSPIMarginCal> window;
     return window;
@@ -245,10 +245,10 @@ bool frmTHSPIMarginCal::eventFilter(QObject* watched, QEvent* event)
 
 frmTHSPIMarginCal* frmTHSPIMarginCal::openWindow()
 {
-    return instance();
+    return marginInstance();
 }
 
 frmTHSPIMarginCal* frmTHSPIMarginCal::Show(QWidget* parent, std::function<void(bool)> opened)
 {
-    return showOne(instance(), parent, std::move(opened));
+    return showOne(marginInstance(), parent, std::move(opened));
 }

@@ -133,7 +133,7 @@ std::string WorkbookFolder()
 
 namespace {
 
-QPointer<frmTHWorkBook>& instance()
+QPointer<frmTHWorkBook>& workbookInstance()
 {
     static QPointer<frmTHWorkBook> window;
     return window;
@@ -384,10 +384,10 @@ void frmTHWorkBook::btnSaveReport_Click()
 
 frmTHWorkBook* frmTHWorkBook::openWindow()
 {
-    return instance();
+    return workbookInstance();
 }
 
 frmTHWorkBook* frmTHWorkBook::Show(QWidget* parent, std::function<void(bool)> opened)
 {
-    return showOne(instance(), parent, std::move(opened));
+    return showOne(workbookInstance(), parent, std::move(opened));
 }

@@ -113,6 +113,7 @@ const char* ToggleToolTip(int index)
 namespace {
 
 // The index-futures tool bar's buttons this module runs itself.
+constexpr int kSimulatedChartButton = 35;
 constexpr int kSPIGridButton = 0;
 constexpr int kSPIReportButton = 3;
 constexpr int kWorkbookButton = 4;
@@ -568,11 +569,17 @@ void MainMenuCommands::imgTBButton_MouseMove(int index)
     m_window.LastTBButton = index;
 }
 
-void MainMenuCommands::imgTBButton_MouseUp(int index, Qt::MouseButton button, [[maybe_unused]] int x, int y)
+void MainMenuCommands::imgTBButton_MouseUp(int index, Qt::MouseButton button, int x, int y)
 {
     if (index < 0 || index >= static_cast<int>(m_window.imgTBButton.size()))
         return;
-    if (button == Qt::LeftButton)
+    if (index == kSimulatedChartButton && m_window.imgTBButton[kSimulatedChartButton]->isEnabled() &&
+        (button == Qt::LeftButton || button == Qt::RightButton)) {
+        // The left button steps forward on the button's right half, back on
+        // its left half; the right button opens the chart's settings.
+        const bool left = button == Qt::LeftButton;
+        m_window.BuildSimulatedChart(left ? 1 : 2, !left || x > m_window.imgTBButton[kSimulatedChartButton]->width() / 2);
+    } else if (button == Qt::LeftButton)
         m_window.commands().trigger(mdiMainStartup::ToolBarCommand(index));
     else if (button == Qt::RightButton)
         rightButton(index);

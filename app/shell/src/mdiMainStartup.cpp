@@ -351,6 +351,8 @@ void mdiMainStartup::registerHandlers()
         m_commands.setHandler(ItemName("mnuFileStyleSheet", index), [this, index] { mnuFileStyleSheet_Click(index); });
     m_commands.setHandler("mnuFileOpen", [this] { mnuFileOpen_Click(); });
     m_commands.setHandler("mnuFileOpenTickChart", [this] { mnuFileOpenTickChart_Click(); });
+    m_commands.setHandler("mnuFileSimChart", [this] { BuildSimulatedChart(1, true); });
+    m_commands.setHandler("imgTBButton(35)", [this] { BuildSimulatedChart(1, true); });
     for (int index = 0; index < kRecentSlots; ++index)
         m_commands.setHandler(ItemName("mnuRecentFiles", index), [this, index] { mnuRecentFiles_Click(index); });
     // The data manager's main window, its text import and its data-service

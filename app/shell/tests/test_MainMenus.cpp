@@ -366,10 +366,8 @@ TEST_F(MainMenusTest, ToolBarButtonsFollowTheirCommandsAndDrawTheirEdges)
     const auto enabled = [this](int button) {
         return window().imgTBButton[static_cast<std::size_t>(button)]->isEnabled();
     };
-    for (int button : {0, 2, 5, 6, 7, 8, 9, 10, 11, 21, 22, 30, 39})
+    for (int button : {0, 2, 5, 6, 7, 8, 9, 10, 11, 21, 22, 30, 35, 39})
         EXPECT_TRUE(enabled(button)) << button;
-    // The simulated chart waits for its builder.
-    EXPECT_FALSE(enabled(35));
 
     const auto edge = [this](int button) {
         return window().imgTBButton[static_cast<std::size_t>(button)]->frameStyle();

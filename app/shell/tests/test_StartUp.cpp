@@ -217,12 +217,13 @@ TEST_F(StartUpTest, CommandsComeAliveWhenAHandlerIsRegistered)
     installed();
     auto started = start();
     auto& commands = started.mainWindow->commands();
-    EXPECT_FALSE(commands.isEnabled("mnuFileSimChart"));
-    EXPECT_FALSE(commands.trigger("mnuFileSimChart"));
+    // "Performance..." has no window yet.
+    EXPECT_FALSE(commands.isEnabled("MnuScans(2)"));
+    EXPECT_FALSE(commands.trigger("MnuScans(2)"));
     int opened = 0;
-    commands.setHandler("mnuFileSimChart", [&] { ++opened; });
-    EXPECT_TRUE(commands.isEnabled("mnuFileSimChart"));
-    EXPECT_TRUE(commands.trigger("mnuFileSimChart"));
+    commands.setHandler("MnuScans(2)", [&] { ++opened; });
+    EXPECT_TRUE(commands.isEnabled("MnuScans(2)"));
+    EXPECT_TRUE(commands.trigger("MnuScans(2)"));
     // The start page's "Charting" and the tool bar's open button run File,
     // Open.
     commands.setHandler("mnuFileOpen", [&] { ++opened; });

@@ -79,8 +79,11 @@ double IntradayBarsWanted(double tickStart, double tickEnd, double tickPeriod);
 // Fills bars 1 .. (bars[0] unused; resized to 1500 + 1) from the current
 // file over the header's time range; the bars filled.
 int32_t LoadMinuteBars(std::vector<PriceBar>& bars, ChartHeader& header);
+// A simulated chart's tick file (".tic"): every tick a bar, oldest first.
+int32_t LoadSimulatedTicks(std::vector<PriceBar>& bars, ChartHeader& header);
 // Opens the header's file unless it is the library's current one, then
-// LoadMinuteBars; 0 when the file cannot be opened.
+// LoadMinuteBars; 0 when the file cannot be opened. A simulated chart's tick
+// file is read by LoadSimulatedTicks.
 int32_t LoadTICChart(std::vector<PriceBar>& bars, ChartHeader& header);
 
 // Fills TickFileInfo for a minute file (".MIN" in any letter case); its

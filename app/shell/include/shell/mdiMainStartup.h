@@ -242,6 +242,13 @@ public:
     // The user's choice of the third tool bar ("1" or "0"), kept while the
     // tool bar is hidden with the chart menus.
     const QString& toolBar3Tag() const { return m_toolBar3Tag; }
+    // The simulated chart (SimulatedChartCommands.cpp): mode 1 builds one
+    // (after the settings window) or steps the open one forward or back,
+    // mode 2 opens the open one's advanced settings (else builds), mode 3
+    // is a step of auto-play. SimSettingsDialog stands in for the settings
+    // window when set (tests).
+    void BuildSimulatedChart(int mode, bool forward);
+    std::function<void()> SimSettingsDialog;
     // Monitor mode: the main window in the upper half of the screen and
     // the alarm manager and the portfolio window below it; again: the main
     // window maximised.
