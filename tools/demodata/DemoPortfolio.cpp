@@ -88,6 +88,59 @@ platform::db::Status addParcels(platform::db::Database& database, const std::str
     return platform::db::Status::success();
 }
 
+// A long CFD on the third share: one margined parcel, and the interest
+// debits and dividend adjustment its CFD income window lists.
+platform::db::Status addCfdHolding(platform::db::Database& database, const std::string& code,
+                                   const std::string& name, double price, int32_t lastDay)
+{
+    const double units = std::max(10.0, std::round(6000 / std::max(price, 0.01) / 10) * 10);
+    const double unitPrice = std::round(price * 0.97 * 1000) / 1000;
+    const double cost = std::round(units * unitPrice * 100) / 100;
+    const double value = std::round(units * price * 100) / 100;
+    const double brokerage = 9.09;
+    const double gst = 0.91;
+    const int32_t bought = lastDay - 75;
+    auto added = database.execute(
+        "INSERT INTO tblSummary (ASXCode, Market, TradePosition, SecurityType, SecuritySubType, CompanyName, "
+        "NumOfUnits, TotalCost, CurrentPrice, CurrentValue, Profit, ExpiryDate, LastUpDate, SharesPerContract, "
+        "ReservedUnits, ReservedUntil, ReservedType, LastAcquiredDate, MarketTypeInx, PercProfit, AvgCosts) "
+        "VALUES (?, 'ASX', 'Long', 'CFD', 'Ord', ?, ?, ?, ?, ?, ?, 0, ?, 1, 0, 0, 0, ?, 1, ?, ?)",
+        {code, name, units, cost + brokerage + gst, price, value, value - cost - brokerage - gst, lastDay, bought,
+         100.0 * (value - cost - brokerage - gst) / (cost + brokerage + gst), (cost + brokerage + gst) / units});
+    if (!added)
+        return added.status();
+    const double margin = std::round(cost * 0.1 * 100) / 100;
+    added = database.execute(
+        "INSERT INTO tblTransactions (ASXCode, Market, TradePosition, SymbolType, PSerial, TSerial, TradeType, "
+        "DateOfPurchase, DateOfSale, UnitPrice, NumOfUnits, CostOFUnits, Brokerage, GST, StampDuty, NetProceeds, "
+        "Profit, OriginalCost, OriginalGST, TaxRule, Broker, TransactionNum, SRN, HIN, TradeAt, OutlayMargin, "
+        "OutlayAmount, OutlayCosts, OutlayTotal) "
+        "VALUES (?, 'ASX', 'Long', 'CFD', 1, 1, 0, ?, 0, ?, ?, ?, ?, ?, 0, ?, 0, 0, 0, 0, 0, 'C200011', '', '', 0, "
+        "10, ?, ?, ?)",
+        {code, bought, unitPrice, units, cost, brokerage, gst, cost + brokerage + gst, margin, brokerage + gst,
+         margin + brokerage + gst});
+    if (!added)
+        return added.status();
+    struct Adjustment {
+        int daysBack;
+        double credit;
+        double debit;
+    };
+    const double monthlyInterest = std::round(cost * 0.075 / 12 * 100) / 100;
+    const Adjustment adjustments[] = {
+        {60, 0, monthlyInterest}, {45, std::round(units * price * 0.021 * 100) / 100, 0}, {30, 0, monthlyInterest},
+        {1, 0, monthlyInterest}};
+    int id = 1;
+    for (const Adjustment& a : adjustments) {
+        added = database.execute("INSERT INTO tblCFDIncome (ID, Symbol, SymbolType, Market, TradePosition, DateOfAdj, "
+                                 "Credit, Debit, GST, TaxStatus) VALUES (?, ?, 'CFD', 'ASX', 'Long', ?, ?, ?, 0, 0)",
+                                 {id++, code, lastDay - a.daysBack, a.credit, a.debit});
+        if (!added)
+            return added.status();
+    }
+    return platform::db::Status::success();
+}
+
 } // namespace
 
 std::string addDemoPortfolio(const std::string& folder, int32_t lastDay)
@@ -117,6 +170,7 @@ std::string addDemoPortfolio(const std::string& folder, int32_t lastDay)
     platform::db::Transaction transaction(*opened);
     double firstHoldingUnits = 0;
     double firstHoldingPrice = 0;
+    std::string cfdName;
     for (std::size_t i = 0; i < std::size(kHoldings); ++i) {
         const DemoHolding& plan = kHoldings[i];
         const std::string& code = codes[i];
@@ -140,6 +194,8 @@ std::string addDemoPortfolio(const std::string& folder, int32_t lastDay)
             firstHoldingUnits = units;
             firstHoldingPrice = price;
         }
+        if (i == 2)
+            cfdName = name;
         auto added = opened->execute(
             "INSERT INTO tblSummary (ASXCode, Market, TradePosition, SecurityType, SecuritySubType, CompanyName, "
             "NumOfUnits, TotalCost, CurrentPrice, CurrentValue, Profit, ExpiryDate, LastUpDate, SharesPerContract, "
@@ -154,6 +210,13 @@ std::string addDemoPortfolio(const std::string& folder, int32_t lastDay)
                                       lastDay - 40 * static_cast<int>(i + 1), i < 3);
             !parcels)
             return "The demo portfolio's transactions could not be written: " + parcels.error();
+    }
+    {
+        const std::string& code = codes[2];
+        const auto close = Alarms::LatestAlarmPrice(Alarms::AlarmDataFile(code, "ASX"));
+        auto cfd = addCfdHolding(*opened, code, cfdName, std::round(*close * 1000) / 1000, lastDay);
+        if (!cfd)
+            return "The demo portfolio's CFD could not be written: " + cfd.error();
     }
     // A covered call written against the first holding, which reserves
     // its units.

@@ -201,7 +201,7 @@ bool OpenCFDIncomeRecords(const std::string& symbol, const std::string& position
     using platform::text::trim;
     return OpenPortfolioRecords(sharedDatabases().CFDIncomeRecords,
                                 "Select * From tblCFDIncome where Symbol = ? and Market = ? and SymbolType = ? "
-                                "and TradePosition = ? Order By DateOfAdj DESC",
+                                "and TradePosition = ? Order By DateOfAdj DESC, ID",
                                 {trim(symbol), trim(holdingMarket), "CFD", trim(position)});
 }
 

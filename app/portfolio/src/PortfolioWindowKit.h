@@ -10,7 +10,12 @@
 #include <platform/qt/qtplatform.h>
 #include <platform/twips.h>
 
+#include <common/ProgramState.h>
 #include <common/ToolBarFunctions.h>
+
+#include <portfolio/PortfolioRoutines.h>
+#include <portfolio/PortfolioStore.h>
+#include <portfolio/frmPortfolioAddEdit.h>
 
 #include <QEvent>
 #include <QFrame>
@@ -22,7 +27,10 @@
 #include <QString>
 #include <QTableWidget>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -175,6 +183,130 @@ inline void SetGridRow(QTableWidget* grid, int row)
 {
     if (row >= 1 && row <= grid->rowCount())
         grid->setCurrentCell(row - 1, 0);
+}
+
+// A date serial as the windows show it; none as an empty text.
+inline std::string LongDateOrEmpty(int32_t date)
+{
+    return date <= 0 ? std::string() : TransactionDialog::LongDate(date);
+}
+
+// The holding a side window works on: its code, name, type, sub-type,
+// position and expiry under their captions, perColumn rows to a column.
+struct HoldingHeader {
+    QLabel* code = nullptr;
+    QLabel* name = nullptr;
+    QLabel* type = nullptr;
+    QLabel* subType = nullptr;
+    QLabel* position = nullptr;
+    QLabel* expiry = nullptr;
+};
+
+inline HoldingHeader MakeHoldingHeader(QWidget* window, int perColumn, int columnStepTwips, int valueTwips)
+{
+    const std::array<const char*, 6> captions = {"Ticker Code:-",     "Company Name:-",   "Security Type:-",
+                                                 "Security Subtype:-", "Position Taken:-", "Expiry Date:-"};
+    HoldingHeader header;
+    const std::array<QLabel**, 6> ordered = {&header.code,    &header.name,     &header.type,
+                                             &header.subType, &header.position, &header.expiry};
+    QFont bold = window->font();
+    bold.setBold(true);
+    for (std::size_t i = 0; i < captions.size(); ++i) {
+        const int column = static_cast<int>(i) / perColumn;
+        const int top = 720 + static_cast<int>(i) % perColumn * 300;
+        auto* caption = new QLabel(captions[i], window);
+        caption->setGeometry(px(120 + column * columnStepTwips), px(top), px(1700), px(280));
+        auto* value = new QLabel(window);
+        value->setGeometry(px(1850 + column * columnStepTwips), px(top), px(valueTwips), px(280));
+        value->setFont(bold);
+        *ordered[i] = value;
+    }
+    return header;
+}
+
+// Fills the header from the holding's summary entry: a short position in
+// red, a long one in blue; an expiry on or before 1982 means none.
+inline void ShowHoldingHeader(const HoldingHeader& header, int index)
+{
+    const auto& h = PortfolioStore::portfolioState().holding(index);
+    header.code->setText(q(h.ASXCode));
+    header.type->setText(q(h.SecurityType));
+    header.subType->setText(q(h.SecuritySubType));
+    header.position->setText(q(h.TradePosition));
+    header.position->setStyleSheet(h.TradePosition.rfind('S', 0) == 0 ? "color: red" : "color: blue");
+    header.name->setText(q(PortfolioRoutines::HoldingDisplayName(index, "")));
+    if (h.ExpiryDate <= 30000) {
+        // White and yellow would vanish on this light face; the windows
+        // keep the distinction with a plain and an amber text.
+        header.expiry->setText("N/A");
+        header.expiry->setStyleSheet({});
+    } else {
+        header.expiry->setText(q(LongDateOrEmpty(h.ExpiryDate)));
+        header.expiry->setStyleSheet("color: #b06000");
+    }
+}
+
+// The modal date picker started on today; the picked date, 0 when cancelled.
+inline int32_t PickDate(const std::function<void()>& showCalendar)
+{
+    programState().CalendarStartDate = programState().TodaySerial;
+    programState().CalendarResultDate = 0;
+    showCalendar();
+    return programState().CalendarResultDate;
+}
+
+// Shows the entry panel where the user last dragged it, or centred across
+// the window at (window height - panel height) / topDivisor; hidden, it is
+// parked outside the window.
+inline void ShowEntryPanel(QWidget* window, QWidget* panel, bool visible, double topDivisor)
+{
+    if (!visible) {
+        panel->move(window->width(), window->height());
+        panel->hide();
+        return;
+    }
+    const auto& drag = print::panelDragState();
+    if (drag.SavedLeft == 0 && drag.SavedTop == 0)
+        panel->move((window->width() - panel->width()) / 2,
+                    std::max(0, static_cast<int>(std::lround((window->height() - panel->height()) / topDivisor))));
+    else
+        panel->move(static_cast<int>(drag.SavedLeft), static_cast<int>(drag.SavedTop));
+    panel->raise();
+    panel->show();
+}
+
+// The strip's three buttons; Edit and Delete only beep without rows.
+inline void PressNewEditDelete(int x, int rowsShown, const std::function<void()>& add, const std::function<void()>& edit,
+                               const std::function<void()>& remove)
+{
+    switch (x / kStripButtonWidth + 1) {
+    case 1:
+        add();
+        break;
+    case 2:
+        rowsShown > 0 ? edit() : platform::Beep();
+        break;
+    case 3:
+        rowsShown > 0 ? remove() : platform::Beep();
+        break;
+    default:
+        break;
+    }
+}
+
+// The question before a dated row is deleted; True on Yes.
+inline bool ConfirmDeleteRecord(const std::string& dateText)
+{
+    platform::Beep();
+    return platform::MsgBox("Continue to delete record dated " + dateText + ".",
+                            platform::MB_YesNo | platform::MB_Question, "Delete Record") == platform::IDYES;
+}
+
+// The row data (table ID) of a grid row counted from 1; 0 for an empty row.
+inline int64_t GridRowId(const QTableWidget* grid, int row)
+{
+    const QTableWidgetItem* item = grid->item(row - 1, 0);
+    return item ? item->data(Qt::UserRole).toLongLong() : 0;
 }
 
 } // namespace PortfolioWindowKit

@@ -59,7 +59,7 @@ double valueOf(const QLineEdit* box)
 
 std::string longDate(int32_t date)
 {
-    return date <= 0 ? std::string() : TransactionDialog::LongDate(date);
+    return LongDateOrEmpty(date);
 }
 
 platform::db::Database& database()
@@ -96,17 +96,13 @@ void frmPortfolioIncome::buildControls()
         l->setGeometry(px(left), px(top), px(width), px(280));
         return l;
     };
-    const std::array<const char*, 6> captions = {"Ticker Code:-",     "Company Name:-",   "Security Type:-",
-                                                 "Security Subtype:-", "Position Taken:-", "Expiry Date:-"};
-    std::array<QLabel**, 6> values = {&labASXCode,         &labCompanyName,   &labSecurityType,
-                                      &labSecuritySubType, &labTradePosition, &labExpiryDate};
-    for (std::size_t i = 0; i < captions.size(); ++i) {
-        const int column = static_cast<int>(i) / 3;
-        const int top = 720 + static_cast<int>(i % 3) * 300;
-        label(captions[i], 120 + column * 6000, top, 1700);
-        *values[i] = label("", 1850 + column * 6000, top, 4000);
-        (*values[i])->setFont(bold);
-    }
+    const HoldingHeader header = MakeHoldingHeader(this, 3, 6000, 4000);
+    labASXCode = header.code;
+    labCompanyName = header.name;
+    labSecurityType = header.type;
+    labSecuritySubType = header.subType;
+    labTradePosition = header.position;
+    labExpiryDate = header.expiry;
 
     const ButtonStrip strip = MakeButtonStrip(this, this);
     picButtonBar = strip.bar;
@@ -200,23 +196,8 @@ void frmPortfolioIncome::Form_Load()
     grdIncome->horizontalHeader()->setFixedHeight(px(600));
     labDate->setText(q(longDate(programState().TodaySerial)));
 
-    const int index = portfolioState().SelectedHoldingIndex;
-    const auto& h = portfolioState().holding(index);
-    labASXCode->setText(q(h.ASXCode));
-    labSecurityType->setText(q(h.SecurityType));
-    labSecuritySubType->setText(q(h.SecuritySubType));
-    labTradePosition->setText(q(h.TradePosition));
-    labTradePosition->setStyleSheet(h.TradePosition.rfind('S', 0) == 0 ? "color: red" : "color: blue");
-    labCompanyName->setText(q(PortfolioRoutines::HoldingDisplayName(index, "")));
-    if (h.ExpiryDate <= 30000) {
-        // White and yellow would vanish on this light face; the window
-        // keeps the distinction with a plain and an amber text.
-        labExpiryDate->setText("N/A");
-        labExpiryDate->setStyleSheet({});
-    } else {
-        labExpiryDate->setText(q(longDate(h.ExpiryDate)));
-        labExpiryDate->setStyleSheet("color: #b06000");
-    }
+    ShowHoldingHeader({labASXCode, labCompanyName, labSecurityType, labSecuritySubType, labTradePosition, labExpiryDate},
+                      portfolioState().SelectedHoldingIndex);
     UpdateIncomeTable();
 }
 
@@ -290,8 +271,7 @@ std::string frmPortfolioIncome::cell(int row, int column) const
 
 int64_t frmPortfolioIncome::rowId(int row) const
 {
-    const QTableWidgetItem* item = grdIncome->item(row - 1, 0);
-    return item ? item->data(Qt::UserRole).toLongLong() : 0;
+    return GridRowId(grdIncome, row);
 }
 
 // ---- The entry panel -----------------------------------------------------------------
@@ -312,19 +292,7 @@ void frmPortfolioIncome::EnableWindowControls(bool enabled)
 
 void frmPortfolioIncome::ShowEntryPanel(bool visible)
 {
-    if (!visible) {
-        picTransactions->move(width(), height());
-        picTransactions->hide();
-        return;
-    }
-    const auto& drag = print::panelDragState();
-    if (drag.SavedLeft == 0 && drag.SavedTop == 0)
-        picTransactions->move((width() - picTransactions->width()) / 2,
-                              std::max(0, static_cast<int>(std::lround((height() - picTransactions->height()) / 1.78))));
-    else
-        picTransactions->move(static_cast<int>(drag.SavedLeft), static_cast<int>(drag.SavedTop));
-    picTransactions->raise();
-    picTransactions->show();
+    PortfolioWindowKit::ShowEntryPanel(this, picTransactions, visible, 1.78);
 }
 
 void frmPortfolioIncome::NewIncome()
@@ -355,9 +323,7 @@ void frmPortfolioIncome::EditIncome()
 void frmPortfolioIncome::DeleteIncome()
 {
     const int row = currentRow();
-    platform::Beep();
-    if (platform::MsgBox("Continue to delete record dated " + cell(row, 0) + ".",
-                         platform::MB_YesNo | platform::MB_Question, "Delete Record") != platform::IDYES)
+    if (!ConfirmDeleteRecord(cell(row, 0)))
         return;
     const int64_t id = rowId(row);
     if (row > RowsShown || id <= 0) {
@@ -371,10 +337,7 @@ void frmPortfolioIncome::DeleteIncome()
 
 void frmPortfolioIncome::btnDate_Click()
 {
-    programState().CalendarStartDate = programState().TodaySerial;
-    programState().CalendarResultDate = 0;
-    ShowCalendar();
-    const int32_t picked = programState().CalendarResultDate;
+    const int32_t picked = PickDate(ShowCalendar);
     if (picked <= 0) {
         labDate->clear();
         return;
@@ -385,10 +348,7 @@ void frmPortfolioIncome::btnDate_Click()
 
 void frmPortfolioIncome::btnDate02_Click()
 {
-    programState().CalendarStartDate = programState().TodaySerial;
-    programState().CalendarResultDate = 0;
-    ShowCalendar();
-    const int32_t picked = programState().CalendarResultDate;
+    const int32_t picked = PickDate(ShowCalendar);
     txtDateReceived->setText(picked <= 0 ? QString() : q(longDate(picked)));
 }
 
@@ -478,19 +438,7 @@ void frmPortfolioIncome::btnOK_Click()
 
 void frmPortfolioIncome::picButtonBar_MouseDown(int x)
 {
-    switch (x / kStripButtonWidth + 1) {
-    case 1:
-        NewIncome();
-        break;
-    case 2:
-        RowsShown > 0 ? EditIncome() : platform::Beep();
-        break;
-    case 3:
-        RowsShown > 0 ? DeleteIncome() : platform::Beep();
-        break;
-    default:
-        break;
-    }
+    PressNewEditDelete(x, RowsShown, [this] { NewIncome(); }, [this] { EditIncome(); }, [this] { DeleteIncome(); });
 }
 
 // ---- The income report --------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <portfolio/frmPortfolioAddEdit.h>
 #include <portfolio/frmPortfolioMainStartup.h>
 #include <portfolio/frmPortfolioNotes.h>
+#include <portfolio/frmPortfolioCFDIncome.h>
 #include <portfolio/frmPortfolioIncome.h>
 #include <portfolio/frmPortfolioWriteOptions.h>
 
@@ -131,6 +132,10 @@ frmPortfolioSecurity::frmPortfolioSecurity(QWidget* parent)
     };
     ShowIncomeWindow = [this] {
         frmPortfolioIncome window(this);
+        window.exec();
+    };
+    ShowCFDIncomeWindow = [this] {
+        frmPortfolioCFDIncome window(this);
         window.exec();
     };
     ShowWriteOptionsWindow = [this] {
