@@ -8,6 +8,7 @@
 
 #include <platform/msgbox.h>
 #include <platform/qt/qtplatform.h>
+#include <platform/text.h>
 #include <platform/twips.h>
 
 #include <common/ProgramState.h>
@@ -21,6 +22,7 @@
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -183,6 +185,12 @@ inline void SetGridRow(QTableWidget* grid, int row)
 {
     if (row >= 1 && row <= grid->rowCount())
         grid->setCurrentCell(row - 1, 0);
+}
+
+// The number a box's text begins with, 0 when there is none.
+inline double BoxValue(const QLineEdit* box)
+{
+    return platform::text::leadingNumber(s(box->text()));
 }
 
 // A date serial as the windows show it; none as an empty text.

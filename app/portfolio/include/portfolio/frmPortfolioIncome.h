@@ -4,22 +4,11 @@
 // total under every amount, and adds, edits and deletes them in a floating
 // entry panel. Its only lasting effect is the tblIncome rows it writes.
 
-#include <portfolio/PortfolioReports.h>
-
-#include <QDialog>
+#include <portfolio/HoldingEntryWindow.h>
 
 #include <array>
-#include <cstdint>
-#include <functional>
-#include <string>
 
-class QFrame;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTableWidget;
-
-class frmPortfolioIncome : public QDialog {
+class frmPortfolioIncome : public HoldingEntryWindow {
 public:
     static constexpr int kAmounts = 12;
     static constexpr int kColumns = 14;
@@ -27,66 +16,27 @@ public:
     explicit frmPortfolioIncome(QWidget* parent = nullptr);
 
     void Form_Load();
-    void UpdateIncomeTable();
-    bool CheckIncome();
-    void ClearTextBoxes();
-    void NewIncome();
-    void EditIncome();
-    void DeleteIncome();
-    void EnableWindowControls(bool enabled);
-    void ShowEntryPanel(bool visible);
-    void picButtonBar_MouseDown(int x);
-    void btnDate_Click();
+    void UpdateIncomeTable() override;
+    bool CheckIncome() override;
+    void ClearTextBoxes() override;
+    void EditIncome() override;
+    void ShowEntryPanel(bool visible) override;
+    void btnDate_Click() override;
     void btnDate02_Click();
-    void btnReturn_Click();
-    void btnCancel_Click();
-    void btnOK_Click();
-    void btnPrint_Click();
     void txtIncome_LostFocus(int index);
     // What Print hands to the report: the grid's rows and their totals.
     PortfolioReports::GridReport IncomeReport() const;
 
-    int rowsShown() const { return RowsShown; }
-    int entryMode() const { return EntryMode; }
-    int currentRow() const;
-    void setCurrentRow(int row);
-    std::string cell(int row, int column) const;
-
-    // The modal date picker; tests put a stand-in here.
-    std::function<void()> ShowCalendar;
-
-    QLabel* labASXCode = nullptr;
-    QLabel* labCompanyName = nullptr;
-    QLabel* labSecurityType = nullptr;
-    QLabel* labSecuritySubType = nullptr;
-    QLabel* labTradePosition = nullptr;
-    QLabel* labExpiryDate = nullptr;
-    QLabel* picButtonBar = nullptr;
-    QLabel* picSelected = nullptr;
-    QLabel* picMouseOver = nullptr;
-    QTableWidget* grdIncome = nullptr;
     std::array<QLabel*, kAmounts + 1> labTotals{}; // 1 to 12
-    QPushButton* btnOK = nullptr;
-    QPushButton* btnPrint = nullptr;
-    QFrame* picTransactions = nullptr;
-    QLabel* labDate = nullptr;
-    QPushButton* btnDate = nullptr;
     QLineEdit* txtDateReceived = nullptr;
     QPushButton* btnDate02 = nullptr;
     std::array<QLineEdit*, kAmounts> txtIncome{};
-    QPushButton* btnReturn = nullptr;
-    QPushButton* btnCancel = nullptr;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool writeRow(bool adding, int64_t id) override;
+    PortfolioReports::GridReport gridReport() const override { return IncomeReport(); }
+    void amountBoxLeft(int index) override { txtIncome_LostFocus(index); }
 
 private:
     void buildControls();
-    int64_t rowId(int row) const;
-    bool writeRow(bool adding, int64_t id);
-
-    int EntryMode = 0;
-    int EditRow = 0;
-    int RowsShown = 0;
-    float HighlightedButtonX = -1;
 };
