@@ -130,6 +130,19 @@ bool EodFile::readRecord(int64_t number, EodRecord& record)
     return true;
 }
 
+bool EodFile::readRecords(int64_t firstNumber, std::span<EodRecord> records)
+{
+    if (firstNumber < 1)
+        return false;
+    std::vector<uint8_t> bytes(records.size() * tqmain::kEodRecordSize);
+    if (!readAt(tqmain::eodRecordPosition(firstNumber), bytes))
+        return false;
+    const std::span<const uint8_t> in(bytes);
+    for (std::size_t i = 0; i < records.size(); ++i)
+        tqmain::decodeEodRecordTo(in.subspan(i * tqmain::kEodRecordSize).first<tqmain::kEodRecordSize>(), records[i]);
+    return true;
+}
+
 bool EodFile::writeRecords(int64_t firstNumber, std::span<const EodRecord> records)
 {
     if (firstNumber < 1)

@@ -39,6 +39,8 @@ public:
     bool writeHeader(const EodHeader& header);
     // Record number counts from 1.
     bool readRecord(int64_t number, EodRecord& record);
+    // records.size() records from firstNumber on, in one read.
+    bool readRecords(int64_t firstNumber, std::span<EodRecord> records);
     bool writeRecords(int64_t firstNumber, std::span<const EodRecord> records);
     // Cuts the file after record count.
     bool truncateAfter(int64_t count);

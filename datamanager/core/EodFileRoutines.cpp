@@ -59,11 +59,9 @@ int16_t GetEODFileRecords(const std::string& path, std::vector<EodRecord>& recor
     if (file.size() < tqmain::eodRecordPosition(count + 1))
         return 0;
     std::vector<EodRecord> read(static_cast<std::size_t>(count) + 1);
-    for (int32_t i = 1; i <= count; ++i) {
-        if (!file.readRecord(i, state.RecordBuffer))
-            return 0;
-        read[static_cast<std::size_t>(i)] = state.RecordBuffer;
-    }
+    if (!file.readRecords(1, std::span<EodRecord>(read).subspan(1)))
+        return 0;
+    state.RecordBuffer = read.back();
     records = std::move(read);
     return static_cast<int16_t>(count);
 }
