@@ -14,6 +14,7 @@
 #include <datamanager/frmNonTrading.h>
 #include <datamanager/frmImportData.h>
 #include <datamanager/frmInstallData.h>
+#include <datamanager/frmMergeFiles.h>
 
 #include <chartdialogs/frmDataPath.h>
 
@@ -328,7 +329,7 @@ void frmMainStartup::runButtonAction(int index)
     case RebuildPricesDatabase: rebuildPricesDatabase(); break;
     case FindNonTrading: findNonTrading(); break;
     case UpdateCompanyNames: updateCompanyNames(); break;
-    case MergeDataFiles: DataManagerStartup::ShowNotAvailable("The merging of data files"); break;
+    case MergeDataFiles: mergeDataFiles(); break;
     case RepairDataFiles: repairDataFiles(); break;
     default: break;
     }
@@ -362,6 +363,13 @@ void frmMainStartup::updateCompanyNames()
 void frmMainStartup::findNonTrading()
 {
     frmNonTrading window(this);
+    window.exec();
+    ReloadFolderList();
+}
+
+void frmMainStartup::mergeDataFiles()
+{
+    frmMergeFiles window(this);
     window.exec();
     ReloadFolderList();
 }
@@ -404,8 +412,9 @@ void frmMainStartup::createNewDataFile()
     request.fileName = "*." + manager.CurrentDataExtension;
     request.filter = manager.CurrentDataExtension + "|*." + manager.CurrentDataExtension;
     request.initialFolder = fromQString(cmbDataFolders->currentText());
-    request.mustExist = false;
-    const auto chosen = platform::dialogs().openFile(request);
+    // An existing file is refused below with the system's own message.
+    request.confirmOverwrite = false;
+    const auto chosen = platform::dialogs().saveFile(request);
     if (!chosen)
         return;
     manager.SelectedFilePath =

@@ -8,9 +8,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QApplication>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -370,6 +373,66 @@ TEST_F(EditDataTest, MultiplyingChangesTheRowsOfTheRangeOnlyAndRefusesWhatCannot
     window->btnRun_Click();
     EXPECT_EQ(window->header().AdjustedFlag, 0);
     EXPECT_EQ(window->header().AdjustmentDate, 0);
+}
+
+TEST_F(EditDataTest, BothPanelsOpenWhereEitherWasDroppedAndTheNumberBoxesFilterKeys)
+{
+    auto window = open(writeMarch());
+    window->show();
+    window->activateWindow();
+    QApplication::setActiveWindow(window.get());
+    window->btnAdd_Click();
+    QFrame* box = window->picEditBox;
+    EXPECT_EQ(box->pos(), QPoint((window->width() - box->width()) / 2, (window->height() - box->height()) / 2));
+    const auto mouse = [](QWidget* target, QEvent::Type type, QPoint at) {
+        QMouseEvent event(type, QPointF(at), QPointF(target->mapToGlobal(at)), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+    };
+    // A press on a control is the control's; on the background it drags.
+    const QPoint start = box->pos();
+    mouse(box, QEvent::MouseButtonPress, window->txtOpen->geometry().center());
+    mouse(box, QEvent::MouseMove, QPoint(0, 0));
+    EXPECT_EQ(box->pos(), start);
+    mouse(box, QEvent::MouseButtonPress, QPoint(500, 40));
+    mouse(box, QEvent::MouseMove, QPoint(470, 20));
+    mouse(box, QEvent::MouseButtonRelease, QPoint(470, 20));
+    EXPECT_EQ(box->pos(), start - QPoint(30, 20));
+    EXPECT_EQ(window->panelPosition(), start - QPoint(30, 20));
+
+    // Digits, a point and a minus pass; a letter beeps; the volume takes no
+    // point; open interest takes anything; Enter moves on, Esc is dropped
+    // and does not close the window while the box is open.
+    tqtest::ScriptedMessageBox messages;
+    const auto type = [](QLineEdit* target, Qt::Key key, const QString& text) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(target, &press);
+    };
+    window->txtOpen->setFocus();
+    for (QChar c : QString("-1.5a"))
+        type(window->txtOpen, Qt::Key_unknown, QString(c));
+    type(window->txtVolume, Qt::Key_Period, ".");
+    type(window->txtVolume, Qt::Key_7, "7");
+    type(window->txtOpnInt, Qt::Key_X, "x");
+    EXPECT_EQ(window->txtOpen->text(), "-1.5");
+    EXPECT_EQ(window->txtVolume->text(), "7");
+    EXPECT_EQ(window->txtOpnInt->text(), "x");
+    EXPECT_EQ(messages.beeps(), 2);
+    window->txtHigh->setFocus();
+    type(window->txtHigh, Qt::Key_Return, "\r");
+    EXPECT_EQ(QApplication::focusWidget(), window->txtLow);
+    type(window->txtLow, Qt::Key_Escape, "\x1b");
+    type(window->txtOpnInt, Qt::Key_Escape, "\x1b");
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(box->isVisible());
+    window->btnCancel_Click();
+
+    // The multiply panel opens where the edit box was dropped.
+    window->Image1_Click();
+    EXPECT_EQ(window->PicAdjustaData->pos(), start - QPoint(30, 20));
+    type(window->txtMultPrices, Qt::Key_A, "a");
+    EXPECT_EQ(window->txtMultPrices->text(), "100");
+    EXPECT_EQ(messages.beeps(), 3);
 }
 
 TEST_F(EditDataTest, TheCommandLineOpensTheEditorForAnExistingAndANewFile)

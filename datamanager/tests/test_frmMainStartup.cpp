@@ -226,7 +226,7 @@ TEST_F(MainWindowTest, CreatingAFileThatExistsIsRefused)
     frmMainStartup window;
     tqtest::ScriptedDialogs dialogs;
     tqtest::ScriptedMessageBox messages;
-    dialogs.answerOpen(std::nullopt).answerOpen(m_dir.file("Data/ASX/bhp.txt"));
+    dialogs.answerSave(std::nullopt).answerSave(m_dir.file("Data/ASX/bhp.txt"));
     window.imgButton_Click(CreateNewDataFile); // cancelled: nothing
     EXPECT_TRUE(messages.messages().empty());
     EXPECT_EQ(dialogs.fileRequests()[0].title, "Create New Data File");

@@ -4,9 +4,12 @@
 #include <datamanager/EodFileRoutines.h>
 #include <datamanager/Startup.h>
 
+#include "WindowControls.h"
+
 #include <common/DataFiles.h>
 #include <common/DateFunctions.h>
 #include <common/IndustryGroups.h>
+#include <common/MiscFunctions.h>
 #include <common/ProgramState.h>
 #include <common/frmCalendar.h>
 
@@ -25,10 +28,13 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 
 #include <array>
 #include <cmath>
@@ -36,6 +42,7 @@
 
 using platform::qt::fromQString;
 using platform::qt::toQString;
+using namespace DataManagerControls;
 
 namespace EditDataText {
 
@@ -139,11 +146,6 @@ double numberOf(const QLineEdit* box)
     return numberOf(fromQString(box->text()));
 }
 
-std::string dateText(int32_t date)
-{
-    return date > 0 ? CalendarFunctions::FormatDateWithPattern(date, "DD-MMM-YYYY") : std::string();
-}
-
 int32_t parseDate(std::string text)
 {
     std::string mask;
@@ -168,13 +170,6 @@ void dataError(const std::string& message, const std::string& title)
     platform::MsgBox(message, platform::MB_Critical, title);
 }
 
-QLabel* label(QWidget* parent, const QString& text, int x, int y, int width)
-{
-    auto* result = new QLabel(text, parent);
-    result->setGeometry(x, y, width, 22);
-    return result;
-}
-
 QLineEdit* textBox(QWidget* parent, int x, int y, int width)
 {
     auto* box = new QLineEdit(parent);
@@ -184,14 +179,8 @@ QLineEdit* textBox(QWidget* parent, int x, int y, int width)
 
 } // namespace
 
-frmEditData::frmEditData(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint)
+frmEditData::frmEditData(QWidget* parent) : QDialog(parent, kFixedDialog), ShowCalendar(modalCalendar(this))
 {
-    ShowCalendar = [this] {
-        frmCalendar calendar(this);
-        calendar.exec();
-    };
     buildControls();
     Form_Load();
 }
@@ -201,11 +190,11 @@ void frmEditData::buildControls()
     setWindowTitle("TQ-Data Manager - Edit Data");
     setFixedSize(720, 500);
 
-    label(this, "Current Instrument:-", 10, 8, 130);
-    labInstrumentName = label(this, "", 140, 8, 470);
+    placedLabel(this, "Current Instrument:-", 10, 8, 130);
+    labInstrumentName = placedLabel(this, "", 140, 8, 470);
     labInstrumentName->setStyleSheet("color: #008000;");
-    label(this, "Number of Records:-", 10, 30, 130);
-    labNumOfRecords = label(this, "", 140, 30, 100);
+    placedLabel(this, "Number of Records:-", 10, 30, 130);
+    labNumOfRecords = placedLabel(this, "", 140, 30, 100);
     btnSave = new QPushButton("Save", this);
     btnSave->setGeometry(624, 6, 86, 26);
     btnSave->setToolTip("Save the changes and close");
@@ -248,41 +237,35 @@ void frmEditData::buildControls()
     fmeEditHeader = new QGroupBox("File Information", this);
     fmeEditHeader->setGeometry(512, 62, 202, 406);
     auto* h = fmeEditHeader;
-    label(h, "Market Code", 8, 18, 180);
+    placedLabel(h, "Market Code", 8, 18, 180);
     txtMarket = textBox(h, 8, 38, 80);
-    label(h, "Instrument Code", 8, 64, 180);
+    placedLabel(h, "Instrument Code", 8, 64, 180);
     txtASXCode = textBox(h, 8, 84, 120);
-    label(h, "Company Name", 8, 110, 180);
+    placedLabel(h, "Company Name", 8, 110, 180);
     txtCompanyName = textBox(h, 8, 130, 186);
-    label(h, "Industry Sector", 8, 156, 180);
+    placedLabel(h, "Industry Sector", 8, 156, 180);
     cmbIndGroup = new QComboBox(h);
     cmbIndGroup->setGeometry(8, 176, 186, 24);
-    label(h, "Instrument Type", 8, 202, 180);
+    placedLabel(h, "Instrument Type", 8, 202, 180);
     cmbInstrumentType = new QComboBox(h);
     cmbInstrumentType->setGeometry(8, 222, 186, 24);
     for (const char* type : kInstrumentTypes)
         cmbInstrumentType->addItem(type);
     connect(cmbInstrumentType, &QComboBox::activated, this, [this](int index) { fillSubTypes(index); });
-    label(h, "Instrument Sub Type", 8, 248, 180);
+    placedLabel(h, "Instrument Sub Type", 8, 248, 180);
     cmbInstrumentSubType = new QComboBox(h);
     cmbInstrumentSubType->setGeometry(8, 268, 186, 24);
-    label(h, "Expiry Date", 8, 296, 80);
-    labExpiryDate = label(h, "", 84, 295, 74);
-    labExpiryDate->setFrameShape(QFrame::Panel);
-    labExpiryDate->setFrameShadow(QFrame::Sunken);
+    placedLabel(h, "Expiry Date", 8, 296, 80);
+    labExpiryDate = sunkenLabel(h, "", 84, 295, 74, 22);
     btnGetDate2 = new QPushButton("...", h);
     btnGetDate2->setGeometry(164, 294, 30, 24);
     connect(btnGetDate2, &QPushButton::clicked, this, [this] {
-        auto& state = programState();
-        state.CalendarStartDate = parseDate(fromQString(labExpiryDate->text()));
-        state.CalendarResultDate = 0;
-        if (ShowCalendar)
-            ShowCalendar();
-        labExpiryDate->setText(toQString(dateText(state.CalendarResultDate)));
+        const int32_t picked = pickCalendarDate(ShowCalendar, parseDate(fromQString(labExpiryDate->text())));
+        labExpiryDate->setText(toQString(dateLabelText(picked)));
     });
-    label(h, "Strike Price", 8, 322, 90);
+    placedLabel(h, "Strike Price", 8, 322, 90);
     txtStrikePrice = textBox(h, 100, 321, 94);
-    label(h, "Display Multiplication Factor", 8, 350, 186);
+    placedLabel(h, "Display Multiplication Factor", 8, 350, 186);
     cmbDispMulti = new QComboBox(h);
     cmbDispMulti->setEditable(true);
     cmbDispMulti->setGeometry(8, 372, 100, 24);
@@ -297,6 +280,13 @@ void frmEditData::buildControls()
     buildExport();
     buildMultiply();
     buildEditBox();
+    for (QWidget* panel : {static_cast<QWidget*>(picEditBox), static_cast<QWidget*>(PicAdjustaData)})
+        panel->installEventFilter(this);
+    for (QLineEdit* box : {txtOpen, txtHigh, txtLow, txtClose, txtVolume, txtOpnInt, txtMultPrices, txtMultVol, txtMultOI})
+        box->installEventFilter(this);
+    // No default button: Enter in a box would otherwise press Save.
+    for (auto* button : findChildren<QPushButton*>())
+        button->setAutoDefault(false);
 }
 
 void frmEditData::buildMultiply()
@@ -311,26 +301,22 @@ void frmEditData::buildMultiply()
     PicAdjustaData->setAutoFillBackground(true);
     PicAdjustaData->setGeometry(0, 0, 308, 215);
     auto* p = PicAdjustaData;
-    label(p, "Adjust All Records ", 8, 4, 200)->setStyleSheet("font-weight: bold;");
-    label(p, "Multiply Prices By", 8, 30, 140);
+    placedLabel(p, "Adjust All Records ", 8, 4, 200)->setStyleSheet("font-weight: bold;");
+    placedLabel(p, "Multiply Prices By", 8, 30, 140);
     txtMultPrices = textBox(p, 160, 29, 80);
     txtMultPrices->setText("100");
-    label(p, "Multiply Volume By", 8, 58, 140);
+    placedLabel(p, "Multiply Volume By", 8, 58, 140);
     txtMultVol = textBox(p, 160, 57, 80);
     txtMultVol->setText("1");
-    label(p, "Multiply Open Int  By", 8, 86, 140);
+    placedLabel(p, "Multiply Open Int  By", 8, 86, 140);
     txtMultOI = textBox(p, 160, 85, 80);
     txtMultOI->setText("1");
-    label(p, "Start Date", 8, 114, 80);
-    labStartDate = label(p, "", 90, 113, 110);
-    labStartDate->setFrameShape(QFrame::Panel);
-    labStartDate->setFrameShadow(QFrame::Sunken);
+    placedLabel(p, "Start Date", 8, 114, 80);
+    labStartDate = sunkenLabel(p, "", 90, 113, 110, 22);
     btnStartDate = new QPushButton("....", p);
     btnStartDate->setGeometry(206, 112, 34, 24);
-    label(p, "End Date", 8, 142, 80);
-    labEndDate = label(p, "", 90, 141, 110);
-    labEndDate->setFrameShape(QFrame::Panel);
-    labEndDate->setFrameShadow(QFrame::Sunken);
+    placedLabel(p, "End Date", 8, 142, 80);
+    labEndDate = sunkenLabel(p, "", 90, 141, 110, 22);
     btnEndDate = new QPushButton("....", p);
     btnEndDate->setGeometry(206, 140, 34, 24);
     connect(btnStartDate, &QPushButton::clicked, this, [this] {
@@ -352,15 +338,18 @@ void frmEditData::setMultiplyRange(int32_t start, int32_t end)
 {
     m_multiplyStart = start;
     m_multiplyEnd = end;
-    labStartDate->setText(toQString(dateText(start)));
-    labEndDate->setText(toQString(dateText(end)));
+    labStartDate->setText(toQString(dateLabelText(start)));
+    labEndDate->setText(toQString(dateLabelText(end)));
 }
 
 void frmEditData::Image1_Click()
 {
     PicAdjustaData->raise();
-    PicAdjustaData->move((fmeEditData->width() - PicAdjustaData->width()) / 2,
-                         (fmeEditData->height() - PicAdjustaData->height()) / 2);
+    if (m_panelLeft == 0 && m_panelTop == 0)
+        PicAdjustaData->move((fmeEditData->width() - PicAdjustaData->width()) / 2,
+                             (fmeEditData->height() - PicAdjustaData->height()) / 2);
+    else
+        PicAdjustaData->move(m_panelLeft, m_panelTop);
     PicAdjustaData->show();
 }
 
@@ -437,15 +426,15 @@ void frmEditData::buildExport()
     fmeExport = new QGroupBox("Export Data", this);
     fmeExport->setGeometry(fmeEditHeader->geometry());
     auto* e = fmeExport;
-    label(e, "Exporting file to....", 8, 18, 186);
-    labExportFile = label(e, "", 8, 40, 186);
+    placedLabel(e, "Exporting file to....", 8, 18, 186);
+    labExportFile = placedLabel(e, "", 8, 40, 186);
     labExportFile->setWordWrap(true);
     labExportFile->setGeometry(8, 40, 186, 44);
     labExportFile->setStyleSheet("color: #008000;");
     btnBrowse = new QPushButton("&Browse", e);
     btnBrowse->setGeometry(8, 88, 86, 26);
     connect(btnBrowse, &QPushButton::clicked, this, [this] { btnBrowse_Click(); });
-    label(e, "Date Format:", 8, 122, 90);
+    placedLabel(e, "Date Format:", 8, 122, 90);
     cmbDateFormat = new QComboBox(e);
     cmbDateFormat->setGeometry(96, 121, 98, 24);
     for (const char* format : {"DD-MMM-YYYY", "DD-MM-YYYY", "DD-MMM-YY", "DD-MM-YY", "YYMMDD", "YYYYMMDD",
@@ -459,17 +448,13 @@ void frmEditData::buildExport()
     ChkOI->setGeometry(8, 176, 186, 22);
     chkIncFolderTag = new QCheckBox("Include Folder Tag", e);
     chkIncFolderTag->setGeometry(8, 200, 186, 22);
-    label(e, "Start Date:", 8, 232, 80);
-    labExpStartDate = label(e, "", 8, 252, 110);
-    labExpStartDate->setFrameShape(QFrame::Panel);
-    labExpStartDate->setFrameShadow(QFrame::Sunken);
+    placedLabel(e, "Start Date:", 8, 232, 80);
+    labExpStartDate = sunkenLabel(e, "", 8, 252, 110, 22);
     btnExpSDate = new QPushButton("...", e);
     btnExpSDate->setGeometry(122, 251, 30, 24);
     connect(btnExpSDate, &QPushButton::clicked, this, [this] { pickExportDate(m_exportStart, labExpStartDate); });
-    label(e, "End Date:", 8, 282, 80);
-    labExpEndDate = label(e, "", 8, 302, 110);
-    labExpEndDate->setFrameShape(QFrame::Panel);
-    labExpEndDate->setFrameShadow(QFrame::Sunken);
+    placedLabel(e, "End Date:", 8, 282, 80);
+    labExpEndDate = sunkenLabel(e, "", 8, 302, 110, 22);
     btnExpEndDate = new QPushButton("...", e);
     btnExpEndDate->setGeometry(122, 301, 30, 24);
     connect(btnExpEndDate, &QPushButton::clicked, this, [this] { pickExportDate(m_exportEnd, labExpEndDate); });
@@ -486,20 +471,15 @@ void frmEditData::setExportRange(int32_t start, int32_t end)
 {
     m_exportStart = start;
     m_exportEnd = end;
-    labExpStartDate->setText(toQString(dateText(start)));
-    labExpEndDate->setText(toQString(dateText(end)));
+    labExpStartDate->setText(toQString(dateLabelText(start)));
+    labExpEndDate->setText(toQString(dateLabelText(end)));
 }
 
 void frmEditData::pickExportDate(int32_t& date, QLabel* shown)
 {
-    auto& state = programState();
-    state.CalendarStartDate = date;
-    state.CalendarResultDate = 0;
-    if (ShowCalendar)
-        ShowCalendar();
-    if (state.CalendarResultDate > 0) {
-        date = state.CalendarResultDate;
-        shown->setText(toQString(dateText(date)));
+    if (const int32_t picked = pickCalendarDate(ShowCalendar, date); picked > 0) {
+        date = picked;
+        shown->setText(toQString(dateLabelText(date)));
     }
 }
 
@@ -608,18 +588,16 @@ void frmEditData::buildEditBox()
     picEditBox->setFrameShape(QFrame::Box);
     picEditBox->setAutoFillBackground(true);
     picEditBox->setGeometry(0, 0, 610, 136);
-    label(picEditBox, "Edit Data Record", 8, 4, 200)->setStyleSheet("font-weight: bold;");
-    labEditBoxTitle = label(picEditBox, "", 220, 4, 200);
-    label(picEditBox, "Trading Flag", 8, 30, 90);
+    placedLabel(picEditBox, "Edit Data Record", 8, 4, 200)->setStyleSheet("font-weight: bold;");
+    labEditBoxTitle = placedLabel(picEditBox, "", 220, 4, 200);
+    placedLabel(picEditBox, "Trading Flag", 8, 30, 90);
     cmbTradingFlag = new QComboBox(picEditBox);
     cmbTradingFlag->setGeometry(100, 29, 170, 24);
     const std::array<const char*, 7> columns = {"Date", "Open", "High", "Low", "Close", "Volume", "Open Interest"};
     const std::array<int, 7> x = {8, 140, 214, 288, 362, 436, 516};
     for (std::size_t i = 0; i < columns.size(); ++i)
-        label(picEditBox, columns[i], x[i], 60, 80);
-    labDate = label(picEditBox, "", 8, 82, 96);
-    labDate->setFrameShape(QFrame::Panel);
-    labDate->setFrameShadow(QFrame::Sunken);
+        placedLabel(picEditBox, columns[i], x[i], 60, 80);
+    labDate = sunkenLabel(picEditBox, "", 8, 82, 96, 22);
     btnDate = new QPushButton("...", picEditBox);
     btnDate->setGeometry(106, 81, 28, 24);
     connect(btnDate, &QPushButton::clicked, this, [this] { btnDate_Click(); });
@@ -699,7 +677,7 @@ void frmEditData::Form_Load()
         fillSubTypes(type);
         if (m_header.SecuritySubType >= 0 && m_header.SecuritySubType < cmbInstrumentSubType->count())
             cmbInstrumentSubType->setCurrentIndex(m_header.SecuritySubType);
-        labExpiryDate->setText(toQString(dateText(m_header.ExpiryDate)));
+        labExpiryDate->setText(toQString(dateLabelText(m_header.ExpiryDate)));
         if (m_header.StrikePrice > 0)
             txtStrikePrice->setText(QString::number(m_header.StrikePrice, 'g', 7));
         const float factor = m_header.DisplayMultiplier;
@@ -736,7 +714,7 @@ void frmEditData::UpdateViewList()
     MSFlexGrid1->setRowCount(m_rowCount);
     for (int i = 1; i <= m_rowCount; ++i) {
         const EodRecord& r = m_records[static_cast<std::size_t>(i)];
-        setRow(i - 1, {toQString(TradingCode(r.TradingFlag)), toQString(dateText(static_cast<int32_t>(r.Date))),
+        setRow(i - 1, {toQString(TradingCode(r.TradingFlag)), toQString(dateLabelText(static_cast<int32_t>(r.Date))),
                        toQString(PriceText(r.Open)), toQString(PriceText(r.High)), toQString(PriceText(r.Low)),
                        toQString(PriceText(r.Close)), QString::number(r.Volume), QString::number(r.OpenInterest)});
     }
@@ -781,10 +759,15 @@ void frmEditData::DisplayEditBox(bool show)
 {
     if (show) {
         picEditBox->raise();
-        picEditBox->move((width() - picEditBox->width()) / 2, (height() - picEditBox->height()) / 2);
+        if (m_panelLeft == 0 && m_panelTop == 0)
+            picEditBox->move((width() - picEditBox->width()) / 2, (height() - picEditBox->height()) / 2);
+        else
+            picEditBox->move(m_panelLeft, m_panelTop);
         picEditBox->show();
+        cmbTradingFlag->setFocus();
     } else {
         picEditBox->hide();
+        picEditBox->move(width(), height());
     }
     fmeEditData->setEnabled(!show);
     fmeEditHeader->setEnabled(!show);
@@ -806,7 +789,7 @@ void frmEditData::btnAdd_Click()
     labEditBoxTitle->setText("Add New Data Record");
     const int32_t date = m_rowCount == 0 ? programState().TodaySerial
                                          : DateFunctions::NextWeekday(parseDate(cell(m_rowCount - 1, 1)));
-    labDate->setText(toQString(dateText(date)));
+    labDate->setText(toQString(dateLabelText(date)));
     cmbTradingFlag->setCurrentIndex(0);
     m_addMode = true;
     DisplayEditBox(true);
@@ -819,7 +802,7 @@ void frmEditData::btnInsertData_Click()
     ClearEditBox();
     m_editRow = std::max(0, MSFlexGrid1->currentRow());
     labEditBoxTitle->setText("Insert Data");
-    labDate->setText(toQString(dateText(DateFunctions::PreviousWeekday(parseDate(cell(m_editRow, 1))))));
+    labDate->setText(toQString(dateLabelText(DateFunctions::PreviousWeekday(parseDate(cell(m_editRow, 1))))));
     cmbTradingFlag->setCurrentIndex(0);
     m_insertMode = true;
     DisplayEditBox(true);
@@ -894,12 +877,8 @@ void frmEditData::btnCancel_Click()
 
 void frmEditData::btnDate_Click()
 {
-    auto& state = programState();
-    state.CalendarStartDate = parseDate(fromQString(labDate->text()));
-    state.CalendarResultDate = 0;
-    if (ShowCalendar)
-        ShowCalendar();
-    labDate->setText(toQString(dateText(state.CalendarResultDate)));
+    const int32_t picked = pickCalendarDate(ShowCalendar, parseDate(fromQString(labDate->text())));
+    labDate->setText(toQString(dateLabelText(picked)));
 }
 
 void frmEditData::btnSave_Click()
@@ -990,7 +969,57 @@ void frmEditData::btnCancel2_Click()
 
 bool frmEditData::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == picEditBox || watched == PicAdjustaData)
+        return dragPanel(static_cast<QWidget*>(watched), event) || QDialog::eventFilter(watched, event);
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    if (!box)
+        return QDialog::eventFilter(watched, event);
+    if (event->type() == QEvent::FocusIn)
+        // After the focus change, or a mouse click would undo the selection.
+        QTimer::singleShot(0, box, [box] { MiscFunctions::SelectAllText(box); });
+    else if (event->type() == QEvent::KeyPress && box != txtOpnInt)
+        return MiscFunctions::FilterNumericKey(this, static_cast<QKeyEvent*>(event), box != txtVolume);
     return QDialog::eventFilter(watched, event);
+}
+
+bool frmEditData::dragPanel(QWidget* panel, QEvent* event)
+{
+    const auto type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+        return false;
+    const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+    if (type == QEvent::MouseButtonPress) {
+        // Only the panel's own background starts a drag, not its controls.
+        if (m_dragging || panel->childAt(at))
+            return false;
+        m_dragging = true;
+        m_dragOffset = at;
+        return true;
+    }
+    if (!m_dragging)
+        return false;
+    if (type == QEvent::MouseMove) {
+        // The panel stays inside the window, where it can always be reached.
+        const QPoint to = panel->pos() + at - m_dragOffset;
+        panel->move(std::clamp(to.x(), 0, std::max(0, width() - panel->width())),
+                    std::clamp(to.y(), 0, std::max(0, height() - panel->height())));
+        return true;
+    }
+    m_dragging = false;
+    m_panelLeft = panel->x();
+    m_panelTop = panel->y();
+    return true;
+}
+
+void frmEditData::keyPressEvent(QKeyEvent* event)
+{
+    // Esc closes the window the way the Close button does, so an open edit
+    // box keeps it open and a window of a start mode ends the program.
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void frmEditData::closeEvent(QCloseEvent* event)

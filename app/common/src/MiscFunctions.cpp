@@ -92,7 +92,10 @@ bool FilterNumericKey(QWidget* owner, const QKeyEvent* key, bool decimals)
 {
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
     const int16_t code = enter ? 13 : key->text().isEmpty() ? 0 : static_cast<int16_t>(key->text().at(0).unicode());
-    if (code == 0)
+    // Tab, Delete and the Ctrl shortcuts carry control characters but type
+    // nothing: they pass like the arrows.
+    if (code == 0 || ((code < 32 || code == 127) && code != 8 && code != 13 && code != 27) ||
+        (key->modifiers() & Qt::ControlModifier))
         return false;
     switch (NumericKeyAction(code, decimals ? 1 : 0)) {
     case KeyAction::Keep:

@@ -5,6 +5,7 @@
 #include <platform/msgbox.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -59,6 +60,30 @@ TEST_F(MiscFunctionsTest, EnterMovesTheFocusToTheNextField)
     EXPECT_FALSE(NumericKeyFilter(13, 0));
     EXPECT_EQ(QApplication::focusWidget(), second);
     EXPECT_EQ(box.beeps(), 0);
+}
+
+TEST_F(MiscFunctionsTest, KeyEventsOfANumberField)
+{
+    QWidget window;
+    struct Row {
+        Qt::Key key;
+        const char* text;
+        Qt::KeyboardModifiers modifiers;
+        bool dropped;
+        int beeps;
+    } rows[] = {
+        {Qt::Key_5, "5", Qt::NoModifier, false, 0},          {Qt::Key_A, "a", Qt::NoModifier, true, 1},
+        {Qt::Key_Period, ".", Qt::NoModifier, false, 0},     {Qt::Key_Backspace, "\b", Qt::NoModifier, false, 0},
+        {Qt::Key_Escape, "\x1b", Qt::NoModifier, true, 0},  {Qt::Key_Tab, "\t", Qt::NoModifier, false, 0},
+        {Qt::Key_Delete, "\x7f", Qt::NoModifier, false, 0}, {Qt::Key_C, "\x03", Qt::ControlModifier, false, 0},
+        {Qt::Key_Left, "", Qt::NoModifier, false, 0},
+    };
+    for (const auto& row : rows) {
+        tqtest::ScriptedMessageBox box;
+        QKeyEvent event(QEvent::KeyPress, row.key, row.modifiers, QString::fromLatin1(row.text));
+        EXPECT_EQ(FilterNumericKey(&window, &event, true), row.dropped) << row.key;
+        EXPECT_EQ(box.beeps(), row.beeps) << row.key;
+    }
 }
 
 TEST_F(MiscFunctionsTest, SelectAllTextSelectsTheWholeTextAndIgnoresOtherControls)

@@ -8,6 +8,7 @@
 #include <tqmain/tqmain.h>
 
 #include <QDialog>
+#include <QPoint>
 
 #include <cstdint>
 #include <functional>
@@ -143,15 +144,21 @@ public:
     QPushButton* btnReturn = nullptr;
     QPushButton* btnCancel = nullptr;
 
+    // Where the edit box and the multiply panel were last dropped; both open
+    // there (0, 0: not yet dragged, they open centred).
+    QPoint panelPosition() const { return {m_panelLeft, m_panelTop}; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void buildControls();
     void buildEditBox();
     void buildExport();
     void buildMultiply();
+    bool dragPanel(QWidget* panel, QEvent* event);
     void exportBounds(int32_t& first, int32_t& last) const;
     void pickExportDate(int32_t& date, QLabel* shown);
     void fillSubTypes(int type);
@@ -174,4 +181,8 @@ private:
     int32_t m_multiplyEnd = 0;
     int32_t m_exportStart = 0;
     int32_t m_exportEnd = 0;
+    int m_panelLeft = 0;
+    int m_panelTop = 0;
+    bool m_dragging = false;
+    QPoint m_dragOffset;
 };

@@ -123,6 +123,7 @@ private:
     void updateCompanyNames();
     void rebuildPricesDatabase();
     void repairDataFiles();
+    void mergeDataFiles();
     void createNewDataFile();
     void enterActiveChartMode();
     void leaveActiveChartMode();

@@ -197,7 +197,12 @@ std::optional<std::string> QtCommonDialogs::saveFile(const FileDialogRequest& re
     QFileDialog::Options options;
     if (!request.confirmOverwrite)
         options |= QFileDialog::DontConfirmOverwrite;
-    QString path = QFileDialog::getSaveFileName(dialogParent(), toQString(request.title), startPath(request),
+    // A pattern given as the file name ("*.EOD") is what the filter already
+    // says; the name box starts empty so the user types the new name.
+    FileDialogRequest start = request;
+    if (start.fileName.find_first_of("*?") != std::string::npos)
+        start.fileName.clear();
+    QString path = QFileDialog::getSaveFileName(dialogParent(), toQString(request.title), startPath(start),
                                                 filters.join(";;"), &selected, options);
     if (!path.isEmpty() && !request.defaultExtension.empty() && QFileInfo(path).suffix().isEmpty())
         path += '.' + toQString(request.defaultExtension);

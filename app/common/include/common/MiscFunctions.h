@@ -31,8 +31,9 @@ KeyAction NumericKeyAction(int16_t keyCode, int16_t decimalsAllowed);
 bool NumericKeyFilter(int16_t keyCode, int16_t decimalsAllowed);
 
 // The numeric key filter on a key event of a number field of `owner`:
-// true when the key is to be dropped. Keys that type nothing (arrows, Home)
-// pass; Enter moves the focus to owner's next field.
+// true when the key is to be dropped. Keys that type nothing (arrows, Home,
+// Tab, Delete, Ctrl shortcuts) pass; Enter moves the focus to owner's next
+// field.
 bool FilterNumericKey(QWidget* owner, const QKeyEvent* key, bool decimals);
 
 // Selects the whole text of a text box (or an editable combo box); a control
