@@ -5,6 +5,7 @@
 #include <common/DataFiles.h>
 
 #include <platform/qt/qtplatform.h>
+#include <platform/testing/killing.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -433,6 +434,35 @@ TEST_F(EditDataTest, BothPanelsOpenWhereEitherWasDroppedAndTheNumberBoxesFilterK
     type(window->txtMultPrices, Qt::Key_A, "a");
     EXPECT_EQ(window->txtMultPrices->text(), "100");
     EXPECT_EQ(messages.beeps(), 3);
+}
+
+TEST_F(EditDataTest, ASaveKilledAtAnyPointLeavesTheOldFileOrTheNew)
+{
+    const std::string path = writeMarch();
+    const auto bytes = platform::readFile(path).value();
+    const std::string before(bytes.begin(), bytes.end());
+    auto window = open(path);
+    window->MSFlexGrid1->item(0, 5)->setText("1.3");
+    // The save runs in a traced child killed as it enters its n-th call that
+    // changes a file, for every n in turn.
+    const auto save = [&] {
+        tqtest::ScriptedMessageBox box;
+        box.answer(platform::IDYES);
+        window->btnSave_Click();
+    };
+    const tqtest::TracedRun whole = tqtest::runKilledAt(0, save);
+    ASSERT_TRUE(whole.failure.empty()) << whole.failure;
+    const std::string after = m_dir.read("Data/ASX/BHP.EOD");
+    ASSERT_NE(after, before);
+    EXPECT_EQ(m_dir.read("Data/ASX/BHP.BAK"), before);
+    for (int killAt = 1; killAt <= whole.fileChanges; ++killAt) {
+        m_dir.write("Data/ASX/BHP.EOD", before);
+        const tqtest::TracedRun run = tqtest::runKilledAt(killAt, save);
+        ASSERT_TRUE(run.failure.empty()) << run.failure;
+        EXPECT_TRUE(run.killed) << killAt;
+        const std::string left = m_dir.read("Data/ASX/BHP.EOD");
+        EXPECT_TRUE(left == before || left == after) << "killed at file change " << killAt;
+    }
 }
 
 TEST_F(EditDataTest, TheCommandLineOpensTheEditorForAnExistingAndANewFile)
