@@ -24,6 +24,8 @@ set(TQ_UNITY_SEPARATE
   app/portfolio tests/test_WrittenOptions.cpp
   app/portfolio tests/test_frmPortfolioAddEdit.cpp
   app/portfolio tests/test_frmPortfolioSecurity.cpp
+  app/portfolio src/frmPortfolioBankAccount.cpp
+  app/portfolio tests/test_AccountStatement.cpp
 )
 # Targets built file by file: their sources' file-local names clash too
 # often to list one by one.

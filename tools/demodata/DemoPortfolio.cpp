@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <vector>
 
 namespace demodata {
@@ -237,6 +238,27 @@ std::string addDemoPortfolio(const std::string& folder, int32_t lastDay)
         if (!reserved)
             return "The demo portfolio's written option could not be written: " + reserved.error();
     }
+    // The account statement's own lines beside the trades: the opening
+    // deposit, a transfer out, a dividend of the first holding, and the
+    // account's details.
+    const std::tuple<int, int32_t, const char*, double, double> bankLines[] = {
+        {1, lastDay - 560, "Opening deposit", 150000.0, 0.0}, {2, lastDay - 60, "Transfer to savings", 0.0, 2500.0}};
+    for (const auto& [id, day, type, credit, debit] : bankLines)
+        if (auto added = opened->execute(
+                "INSERT INTO tblBankings (ID, TransDate, TransactionType, Credits, Debit) VALUES (?, ?, ?, ?, ?)",
+                {id, static_cast<double>(day), type, credit, debit});
+            !added)
+            return "The demo portfolio's bank entries could not be written: " + added.error();
+    if (auto paid = opened->execute("INSERT INTO tblIncome (ASXCode, Market, DateOfIncome, DateReceived, Franked, "
+                                    "FrankingRate, ImpCredit) VALUES (?, 'ASX', ?, ?, 420, 100, 180)",
+                                    {codes[0], lastDay - 75, lastDay - 61});
+        !paid)
+        return "The demo portfolio's income could not be written: " + paid.error();
+    if (auto details = opened->execute(
+            "INSERT INTO tblAccountDetails (ID, Institution, BSB, AccNumber, AccName, BalanceAdj, BalanceAdjNotes) "
+            "VALUES (1, 'Demo Bank', '062-000', '1234 5678', 'Demo Trading Account', 0, '')");
+        !details)
+        return "The demo portfolio's account details could not be written: " + details.error();
     if (auto committed = transaction.commit(); !committed)
         return "The demo portfolio could not be written: " + committed.error();
 

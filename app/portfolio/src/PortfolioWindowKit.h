@@ -100,14 +100,14 @@ struct ButtonStrip {
     QLabel* selected = nullptr;
 };
 
-inline ButtonStrip MakeButtonStrip(QWidget* window, QObject* filter)
+inline ButtonStrip MakeButtonStrip(QWidget* window, QObject* filter,
+                                   const QStringList& buttons = {"New", "Edit", "Delete"})
 {
-    const QStringList buttons = {"New", "Edit", "Delete"};
     ButtonStrip strip;
     strip.bar = new QLabel(window);
     strip.bar->setObjectName("picButtonBar");
     strip.bar->setPixmap(ToolBarFunctions::DrawButtonStripPicture(buttons, kStripButtonWidth, kStripHeight, false));
-    strip.bar->setGeometry(px(120), px(120), kStripButtonWidth * 3, kStripHeight);
+    strip.bar->setGeometry(px(120), px(120), kStripButtonWidth * static_cast<int>(buttons.size()), kStripHeight);
     strip.bar->setMouseTracking(true);
     strip.bar->installEventFilter(filter);
     strip.mouseOver = new QLabel(window);
@@ -143,7 +143,8 @@ inline QTableWidget* MakeRowGrid(QWidget* window, const char* name, int columns,
 // moves over the window or the grid. True when the event was the strip's
 // press and is used up; handled tells whether the event was one of these.
 inline bool ButtonStripEvent(QWidget* window, QLabel* bar, QTableWidget* grid, QObject* watched, QEvent* event,
-                             float& highlightedX, const std::function<void(int)>& press, bool& handled)
+                             float& highlightedX, const std::function<void(int)>& press, bool& handled,
+                             int buttons = 3)
 {
     handled = true;
     const auto type = event->type();
@@ -154,7 +155,7 @@ inline bool ButtonStripEvent(QWidget* window, QLabel* bar, QTableWidget* grid, Q
         }
         if (type == QEvent::MouseMove)
             ToolBarFunctions::HighlightButtonBar(window, static_cast<float>(static_cast<QMouseEvent*>(event)->position().x()),
-                                                 kStripButtonWidth, 3, highlightedX);
+                                                 kStripButtonWidth, buttons, highlightedX);
         return false;
     }
     if ((watched == window || (grid && watched == grid->viewport())) && type == QEvent::MouseMove) {

@@ -10,6 +10,7 @@
 #include <portfolio/SummaryReport.h>
 #include <portfolio/TaxReports.h>
 #include <portfolio/frmPortfolioAddEdit.h>
+#include <portfolio/frmPortfolioBankAccount.h>
 #include <portfolio/frmPortfolioNotes.h>
 #include <portfolio/frmPortfolioSecurity.h>
 #include <portfolio/frmPortfolioReporter.h>
@@ -182,6 +183,10 @@ frmPortfolioMainStartup::frmPortfolioMainStartup(QWidget* parent) : QWidget(pare
     };
     ShowTaxReport = [this] {
         frmPortfolioTax window(this);
+        window.exec();
+    };
+    ShowBankAccount = [this] {
+        frmPortfolioBankAccount window(this);
         window.exec();
     };
     ShowReporter = [this] { frmPortfolioReporter::ShowReporter(this); };
