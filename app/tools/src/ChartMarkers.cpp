@@ -313,8 +313,13 @@ bool AddToAlarmDB(frmDisplayScreen& window, const std::optional<TradePlanAlarm>&
             rows.push_back(row(0, 0));
         }
         for (const Alarms::AlarmRecord& r : rows) {
-            if (!Alarms::AddAlarm(r))
+            const auto stored = Alarms::AddAlarm(r);
+            if (!stored) {
+                platform::Beep();
+                platform::MsgBox("The alarm database could not be used: " + stored.error(), platform::MB_Critical,
+                                 "DataBase Error");
                 return;
+            }
             added = true;
         }
     }();

@@ -20,9 +20,9 @@
 #include <indicatorsettings/SettingsStore.h>
 
 #include <tools/AnalysisTools.h>
+#include <tools/ChartMarkers.h>
 #include <tools/WindowTools.h>
 
-#include <watch/AlarmStore.h>
 
 #include <platform/files.h>
 #include <platform/msgbox.h>
@@ -706,33 +706,16 @@ void frmTradePlanner::btnPlot_Click()
 
 void frmTradePlanner::btnAddAlarm_Click()
 {
-    const chart::ChartState& s = m_window.state();
-    const float entry = static_cast<float>(valueOf(txtPrice[0]));
-    const float target = static_cast<float>(valueOf(txtPrice[1]));
-    const float stop = static_cast<float>(valueOf(txtPrice[2]));
-    const bool shortTrade = TradePlans::IsShortTrade(tradeKind());
-    Alarms::AlarmRecord alarm;
-    alarm.Symbol = platform::text::trim(s.LoadedSymbol);
-    alarm.Market = platform::text::trim(s.Header.Market);
-    alarm.CompanyName = platform::text::trim(s.Header.Name);
-    alarm.Date = programState().TodaySerial;
-    alarm.RefPrice = entry;
-    alarm.LastPrice = lastClose();
-    const std::pair<float, Alarms::AlarmKind> rows[] = {
-        {stop, shortTrade ? Alarms::AlarmKind::FixedRise : Alarms::AlarmKind::FixedFall},
-        {target, shortTrade ? Alarms::AlarmKind::FixedFall : Alarms::AlarmKind::FixedRise}};
-    for (const auto& [price, kind] : rows) {
-        Alarms::AlarmRecord row = alarm;
-        row.AlarmType = static_cast<int16_t>(kind);
-        row.AlarmValue1 = price;
-        row.AListString = Alarms::BulletinListEntry(row.AlarmType, row.Symbol, price);
-        const auto added = Alarms::AddAlarm(row);
-        if (!added) {
-            failure("Trade Planner Error", "Error " + added.error() + " in adding the trade plan alarms.");
-            return;
-        }
-    }
-    m_window.SwitchAlarmLight(true);
+    // The alarm adding counts a call option as long and a put as short, as
+    // the underlying's moves decide them.
+    const int kind = tradeKind();
+    tools::TradePlanAlarm plan;
+    plan.Entry = static_cast<float>(valueOf(txtPrice[0]));
+    plan.Target = static_cast<float>(valueOf(txtPrice[1]));
+    plan.Stop = static_cast<float>(valueOf(txtPrice[2]));
+    plan.Long = kind == TradePlans::SharesLong || kind == TradePlans::OptionCall || kind == TradePlans::CfdLong;
+    if (!tools::AddToAlarmDB(m_window, plan))
+        return;
     platform::Beep();
     platform::MsgBox(kAlarmsAddedMessage, platform::MB_Information, kTradePlannerTitle);
 }

@@ -184,13 +184,13 @@ TEST_F(TradePlannerTest, PlotTradeDrawsTheLinesOnTheScaleOnce)
     EXPECT_EQ(m_window->state().Objects.LineCount, before + 2);
 }
 
-TEST_F(TradePlannerTest, AlarmsOfALongPlanAndTheirConfirmation)
+TEST_F(TradePlannerTest, AlarmsOfAPlanGoThroughTheChartsAlarmAdding)
 {
     frmTradePlanner& p = openPlanner();
     fill(p, "10.00", "12.00", "9.00", "100", "0", "10");
     p.btnCalculate_Click();
     tqtest::ScriptedMessageBox messages;
-    messages.answer(platform::IDOK);
+    messages.answer(platform::IDOK).answer(platform::IDOK).answer(platform::IDOK);
     p.btnAddAlarm_Click();
     ASSERT_EQ(messages.messages().size(), 1u);
     EXPECT_EQ(messages.messages()[0].title, "Trade Planner");
@@ -200,9 +200,32 @@ TEST_F(TradePlannerTest, AlarmsOfALongPlanAndTheirConfirmation)
     ASSERT_EQ(alarms->size(), 2u);
     EXPECT_EQ((*alarms)[0].AlarmType, 2);
     EXPECT_DOUBLE_EQ((*alarms)[0].AlarmValue1, 9.0);
+    EXPECT_DOUBLE_EQ((*alarms)[0].AlarmResult1, 9.0) << "the level the chart's markers draw";
     EXPECT_EQ((*alarms)[1].AlarmType, 1);
-    EXPECT_DOUBLE_EQ((*alarms)[1].AlarmValue1, 12.0);
+    EXPECT_DOUBLE_EQ((*alarms)[1].AlarmResult1, 12.0);
     EXPECT_DOUBLE_EQ((*alarms)[1].RefPrice, 10.0);
+    EodHeader header{};
+    ASSERT_GT(ReadEODHeaderRecord(m_dir.file("Data/ASX/BHP.EOD").c_str(), &header), 0);
+    EXPECT_EQ(header.AlarmFlag, -1);
+
+    // A put profits from a fall of the underlying: its stop is an "Over" alarm.
+    p.optTradeUsing[3]->setChecked(true);
+    fill(p, "10.00", "8.00", "11.00", "100", "0", "10");
+    p.btnAddAlarm_Click();
+    alarms = Alarms::AlarmsOf("BHP", "ASX");
+    ASSERT_TRUE(alarms && alarms->size() == 4u);
+    EXPECT_EQ((*alarms)[2].AlarmType, 1);
+    EXPECT_DOUBLE_EQ((*alarms)[2].AlarmValue1, 11.0);
+    EXPECT_EQ((*alarms)[3].AlarmType, 2);
+
+    // Nothing added, no confirmation: only the alarm adding's own message.
+    Alarms::AlarmRecord filler = (*alarms)[0];
+    filler.Id = 0;
+    for (int i = 5; i <= 16; ++i)
+        ASSERT_TRUE(Alarms::AddAlarm(filler));
+    p.btnAddAlarm_Click();
+    ASSERT_EQ(messages.messages().size(), 3u);
+    EXPECT_EQ(messages.messages()[2].title, "Full Buffer");
     Alarms::CloseStore();
 }
 
