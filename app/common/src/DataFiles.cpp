@@ -300,7 +300,7 @@ void MakeBackupCopy(const std::string& path)
     platform::copyFile(native, backup, true);
 }
 
-void SetChartRequestFromHeader(const std::string& path)
+void SetChartRequestFromHeader(const std::string& path, float period)
 {
     ResetChartRequest();
     auto& state = programState();
@@ -317,8 +317,8 @@ void SetChartRequestFromHeader(const std::string& path)
     request.FileListIndex = 0;
     request.DataPath = platform::text::trim(path);
 
-    request.Period = state.DefaultPeriod;
-    const double bars = platform::roundHalfEven(header.RecordCount / static_cast<double>(state.DefaultPeriod));
+    request.Period = period > 0 ? period : state.DefaultPeriod;
+    const double bars = platform::roundHalfEven(header.RecordCount / static_cast<double>(request.Period));
     request.BarsToLoad = static_cast<float>(std::min<double>(bars, state.DefaultBarCount));
 
     request.RecordCount = header.RecordCount;

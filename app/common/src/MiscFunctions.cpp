@@ -103,19 +103,23 @@ bool FilterNumericKey(QWidget* owner, const QKeyEvent* key, bool decimals)
     case KeyAction::DropWithBeep:
         platform::Beep();
         return true;
-    case KeyAction::DropAndTab: {
-        QWidget* from = owner->focusWidget() ? owner->focusWidget() : owner;
-        for (QWidget* next = from->nextInFocusChain(); next && next != from; next = next->nextInFocusChain())
-            if ((next->focusPolicy() & Qt::TabFocus) && next->isEnabled() && next->isVisibleTo(owner)) {
-                next->setFocus(Qt::TabFocusReason);
-                break;
-            }
+    case KeyAction::DropAndTab:
+        FocusNextField(owner);
         return true;
-    }
     case KeyAction::Drop:
         return true;
     }
     return false;
+}
+
+void FocusNextField(QWidget* owner)
+{
+    QWidget* from = owner->focusWidget() ? owner->focusWidget() : owner;
+    for (QWidget* next = from->nextInFocusChain(); next && next != from; next = next->nextInFocusChain())
+        if ((next->focusPolicy() & Qt::TabFocus) && next->isEnabled() && next->isVisibleTo(owner)) {
+            next->setFocus(Qt::TabFocusReason);
+            return;
+        }
 }
 
 void SelectAllText(QWidget* control)

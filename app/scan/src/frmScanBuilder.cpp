@@ -67,6 +67,28 @@ public:
     }
 };
 
+// The title box: its text is selected on entry; Enter ends its line and
+// moves on to the next control, as a Tab would.
+class TitleKeys : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* box = static_cast<QPlainTextEdit*>(watched);
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key != Qt::Key_Return && key != Qt::Key_Enter)
+                return false;
+            box->insertPlainText("\n");
+            MiscFunctions::FocusNextField(box->window());
+            return true;
+        }
+        if (event->type() == QEvent::FocusIn)
+            MiscFunctions::SelectAllText(box);
+        return false;
+    }
+};
+
 } // namespace
 
 frmScanBuilder::frmScanBuilder(Scan::ScanList& list, const std::vector<std::string>& families,
@@ -95,6 +117,8 @@ void frmScanBuilder::buildControls()
     titleBox->addWidget(new QLabel("Title", this), 0, 0);
     txtTitle = new QPlainTextEdit(this);
     txtTitle->setFixedHeight(48);
+    txtTitle->setTabChangesFocus(true);
+    txtTitle->installEventFilter(new TitleKeys(this));
     titleBox->addWidget(txtTitle, 0, 1);
     titleBox->addWidget(new QLabel("Criteria Family", this), 1, 0);
     cmbCrtFamily = new QComboBox(this);

@@ -550,6 +550,7 @@ void frmScanMarket::btnShowCharts_Click()
             play.AutoPlayList.push_back(platform::paths::join(folder, text::trim(fromQ(lstResults->item(i)->text()))));
     }
     ToolBarFunctions::ParkFloatingWindow(this);
+    play.AutoPlayPeriod = chartPeriod(false);
     play.AutoPlayIndex = 0;
     play.AutoPlayKind = 3;
     state.ChartOpenSource = 3;

@@ -11,13 +11,16 @@
 
 #include "DataFixture.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTextCursor>
 
 #include <gtest/gtest.h>
 
@@ -149,7 +152,16 @@ TEST_F(ScanBuilderWindowTest, SavesANewOwnScan)
     window.btnOK_Click();
     EXPECT_EQ(m_messages.messages().back().text, "A title for the filter must be provided.");
     EXPECT_EQ(m_messages.messages().back().title, "Filter Error");
-    window.txtTitle->setPlainText("Close above\r\nyesterday's open");
+    // Enter in the title box ends its line and moves on to the family box.
+    window.show();
+    window.txtTitle->setFocus();
+    window.txtTitle->setPlainText("Close above");
+    window.txtTitle->moveCursor(QTextCursor::End);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(window.txtTitle, &enter);
+    EXPECT_EQ(window.txtTitle->toPlainText(), "Close above\n");
+    EXPECT_EQ(window.focusWidget(), window.cmbCrtFamily);
+    window.txtTitle->insertPlainText("yesterday's open");
     window.picButtonBar_Click(2);
     window.btnOK_Click();
     EXPECT_EQ(m_messages.messages().back().text, "The filter has not been completed.");

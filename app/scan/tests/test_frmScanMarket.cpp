@@ -252,6 +252,11 @@ TEST_F(ScannerWindowTest, ResultsAreSavedPlayedAndRetested)
     const auto& play = programState().AutoPlay;
     ASSERT_EQ(play.count(), 3);
     EXPECT_EQ(play.AutoPlayKind, 3);
+    EXPECT_EQ(play.AutoPlayPeriod, 1);
+    window->OptPeriod[2]->setChecked(true);
+    window->btnShowCharts_Click();
+    EXPECT_EQ(play.AutoPlayPeriod, 21) << "monthly charts are played at 21, not 21.25";
+    window->OptPeriod[0]->setChecked(true);
     EXPECT_EQ(play.AutoPlayList[2], platform::paths::join(m_dir.file("Data/ASX"), "CXX.EOD"));
     EXPECT_EQ(programState().ScanIndicatorString, "0,1");
     EXPECT_EQ(programState().ChartOpenSource, 3);

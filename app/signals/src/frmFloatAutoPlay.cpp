@@ -101,8 +101,16 @@ frmFloatAutoPlay* frmFloatAutoPlay::instance()
 
 frmFloatAutoPlay* frmFloatAutoPlay::ShowPanel()
 {
-    if (frmFloatAutoPlay* open = thePanel())
+    if (frmFloatAutoPlay* open = thePanel()) {
+        // Closing clears the hand-over's style sheet and period, which the
+        // list's owner has just set for the new list.
+        AutoPlayHandOver& play = programState().AutoPlay;
+        const int16_t styleSheet = play.AutoPlayStyleSheet;
+        const float period = play.AutoPlayPeriod;
         open->close();
+        play.AutoPlayStyleSheet = styleSheet;
+        play.AutoPlayPeriod = period;
+    }
     auto* panel = new frmFloatAutoPlay(mainWindowLink().mdiMainStartup);
     panel->show();
     return panel;
@@ -327,7 +335,7 @@ bool frmFloatAutoPlay::PlayDataFileChart()
     showPosition(platform::paths::fileName(path));
     if (path.empty() || !DataFileRoutines::ReadDataFileHeader(path, false))
         return false;
-    DataFileRoutines::SetChartRequestFromHeader(path);
+    DataFileRoutines::SetChartRequestFromHeader(path, play.AutoPlayPeriod);
     AutoPlayHost& host = autoPlayHost();
     if (host.OpenChartRequest)
         host.OpenChartRequest();
@@ -506,6 +514,7 @@ void frmFloatAutoPlay::closeEvent(QCloseEvent* event)
     state.AutoPlay.ListPlayActive = false;
     Paused = false;
     state.AutoPlay.AutoPlayStyleSheet = 0;
+    state.AutoPlay.AutoPlayPeriod = 0;
     enableMainControls(true);
     // A play loop still waiting ends; the panel goes once it has.
     m_stop = true;

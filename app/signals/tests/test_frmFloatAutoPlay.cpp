@@ -7,6 +7,8 @@
 
 #include <common/ProgramState.h>
 
+#include <eod_fixture.h>
+
 #include <platform/files.h>
 #include <platform/paths.h>
 #include <platform/testing/testing.h>
@@ -175,6 +177,43 @@ TEST_F(AutoPlayTest, AOneChartListClosesItselfAndAnEmptyOneSaysSo)
     EXPECT_EQ(box.messages()[0].title, "No Charts");
     EXPECT_EQ(frmFloatAutoPlay::instance(), nullptr);
     EXPECT_TRUE(m_mainEnabled);
+}
+
+TEST_F(AutoPlayTest, DataFileChartsOpenInTheListsPeriod)
+{
+    const auto records = tqmain::fixture::weekdayRecords(45000, 100);
+    const std::string path = platform::paths::join(m_dir.path(), "BHP.EOD");
+    ASSERT_TRUE(platform::writeFileAtomic(path, tqmain::fixture::fileBytes(tqmain::fixture::headerFor(records), records)));
+    programState().DefaultBarCount = 500;
+    std::vector<std::pair<float, float>> requested; // period, bars
+    autoPlayHost().OpenChartRequest = [&] {
+        requested.emplace_back(programState().ChartRequest.Period, programState().ChartRequest.BarsToLoad);
+    };
+    auto play = [&](float period) {
+        AutoPlayHandOver& handOver = programState().AutoPlay;
+        handOver.AutoPlayKind = 3;
+        handOver.AutoPlayList = {"", path};
+        handOver.AutoPlayPeriod = period;
+        handOver.AutoPlayStyleSheet = 2;
+        show()->Timer2_Timer();
+    };
+    play(5);
+    play(0); // the settings' default, daily
+    ASSERT_EQ(requested.size(), 2u);
+    EXPECT_EQ(requested[0], std::make_pair(5.0f, 20.0f));
+    EXPECT_EQ(requested[1], std::make_pair(1.0f, 100.0f));
+    EXPECT_EQ(programState().AutoPlay.AutoPlayPeriod, 0) << "cleared with the panel";
+
+    // A new list while a panel is still open keeps what its owner handed over.
+    programState().AutoPlay.AutoPlayList = {"", path, path};
+    programState().AutoPlay.AutoPlayPeriod = 21;
+    programState().AutoPlay.AutoPlayStyleSheet = 2;
+    show();
+    programState().AutoPlay.AutoPlayPeriod = 21;
+    programState().AutoPlay.AutoPlayStyleSheet = 2;
+    show();
+    EXPECT_EQ(programState().AutoPlay.AutoPlayPeriod, 21);
+    EXPECT_EQ(programState().AutoPlay.AutoPlayStyleSheet, 2);
 }
 
 TEST_F(AutoPlayTest, ThePanelAsTheUserSeesIt)

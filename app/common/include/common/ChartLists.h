@@ -45,6 +45,9 @@ struct AutoPlayHandOver {
     std::vector<std::string> WorkspaceNames;
     int16_t AutoPlayIndex = 0;      // the chart shown last, 0 before the first
     int16_t AutoPlayStyleSheet = 0; // position in StyleSheetNames, 0 for none
+    // The bar period of the data-file charts played (1 daily, 5 weekly, 21
+    // monthly); 0 for the chart settings' default. The panel clears it.
+    float AutoPlayPeriod = 0;
     // Set by the owners of lists with alarm markers; the panel clears it.
     bool ListPlayActive = false;
 

@@ -76,8 +76,9 @@ std::string BackupFileName(const std::string& path);
 void MakeBackupCopy(const std::string& path);
 
 // Resets programState().ChartRequest and fills it for the chart to open next
-// from EodHeaderBuffer, the path and the chart settings.
-void SetChartRequestFromHeader(const std::string& path);
+// from EodHeaderBuffer, the path and the chart settings; a period above 0
+// (1, 5 or 21) replaces the settings' default period.
+void SetChartRequestFromHeader(const std::string& path, float period = 0);
 
 // Gives EodHeaderBuffer the company name and classification of the share in
 // the fundamentals database (its first three characters; a longer symbol is a

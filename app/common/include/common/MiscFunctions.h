@@ -36,6 +36,10 @@ bool NumericKeyFilter(int16_t keyCode, int16_t decimalsAllowed);
 // field.
 bool FilterNumericKey(QWidget* owner, const QKeyEvent* key, bool decimals);
 
+// Moves the focus from owner's focused control to the next one that takes
+// the Tab key, as a Tab keystroke would.
+void FocusNextField(QWidget* owner);
+
 // Selects the whole text of a text box (or an editable combo box); a control
 // without a text selection is left alone.
 void SelectAllText(QWidget* control);
