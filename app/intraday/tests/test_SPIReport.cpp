@@ -78,6 +78,14 @@ TEST_F(SPIReport, AnEarlierMomentIsSetAgainstTheIndexOfItsOwnDay)
     SPIReportForChart("FUT-SPI2009", kMar16 + 14.0 / 24.0);
     EXPECT_EQ(TICLib02::GaugeText(), "SPI: 4252.0\nXJO close: 4100.0\nDifference: 152.0\nAt: 16-Mar-2009 14:00\n"
                                      "XJO / S&P: 5.1250");
+
+    // A chart of any other code reports the SPI file's last record.
+    double latest = 0;
+    CalculateSPIReport(latest);
+    const std::string lastRecord = TICLib02::GaugeText();
+    EXPECT_EQ(lastRecord.find("16-Mar-2009 14:00"), std::string::npos);
+    SPIReportForChart("XJO", kMar16 + 14.0 / 24.0);
+    EXPECT_EQ(TICLib02::GaugeText(), lastRecord);
 }
 
 TEST_F(SPIReport, MomentsAreShownToTheMinuteWithTradingClosingAtFour)

@@ -18,6 +18,7 @@
 
 #include <tools/AnalysisTools.h>
 #include <tools/ArrowPlacement.h>
+#include <tools/FloatToolTip.h>
 #include <tools/ToolCommands.h>
 
 #include <intraday/ClientReports.h>
@@ -651,13 +652,28 @@ void MainMenuCommands::setupToggles()
         if (!toggle)
             continue;
         m_toggles[static_cast<std::size_t>(i)] = toggle;
-        toggle->setToolTip(MainMenus::ToggleToolTip(i));
+        toggle->setMouseTracking(true);
         toggle->setEnabled(toggleAvailable(i));
         toggle->setPixmap(ShellPictures::PanelTogglePicture(i, toggleAvailable(i)));
         toggle->resize(toggle->pixmap().size());
         toggle->setFrameStyle(QFrame::NoFrame);
         toggle->installEventFilter(this);
     }
+    // A move over the bar itself, off the toggles, closes their tip.
+    if (m_window.picStatusBar) {
+        m_window.picStatusBar->setMouseTracking(true);
+        m_window.picStatusBar->installEventFilter(this);
+    }
+}
+
+void MainMenuCommands::imgToggle_MouseMove(int index)
+{
+    const QWidget* toggle = m_toggles[static_cast<std::size_t>(index)];
+    const QWidget* bar = m_window.picStatusBar;
+    if (!toggle || !bar)
+        return;
+    tools::frmFloatToolTip::ShowTip(&m_window, MainMenus::ToggleToolTip(index), toggle->mapToGlobal(QPoint(0, 0)).x(),
+                                    bar->mapToGlobal(QPoint(0, 0)).y());
 }
 
 void MainMenuCommands::imgToggle_Click(int index)
@@ -695,10 +711,24 @@ bool MainMenuCommands::eventFilter(QObject* watched, QEvent* event)
         }
         return false;
     }
+    if (watched == m_window.picStatusBar) {
+        if (type == QEvent::MouseMove)
+            tools::frmFloatToolTip::unload();
+        return false;
+    }
     for (std::size_t i = 0; i < m_toggles.size(); ++i) {
         QLabel* toggle = m_toggles[i];
         if (watched != toggle)
             continue;
+        if (type == QEvent::MouseMove || type == QEvent::Enter) {
+            imgToggle_MouseMove(static_cast<int>(i));
+            // Taken here: passed on, the status bar would close the tip.
+            return type == QEvent::MouseMove;
+        }
+        if (type == QEvent::Leave) {
+            tools::frmFloatToolTip::unload();
+            return false;
+        }
         if (type == QEvent::MouseButtonPress && toggle->isEnabled()) {
             toggle->setFrameStyle(QFrame::Panel | QFrame::Sunken);
             return true;

@@ -21,6 +21,8 @@
 #include <calculators/CalculatorWindows.h>
 #include <calculators/frmCalculator.h>
 
+#include <tools/FloatToolTip.h>
+
 #include <watch/frmWorkspace.h>
 
 #include <platform/files.h>
@@ -33,7 +35,11 @@
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QTimer>
+
+#include <cstdlib>
 
 namespace {
 
@@ -391,7 +397,6 @@ TEST_F(MainMenusTest, ToolBarButtonsFollowTheirCommandsAndDrawTheirEdges)
 TEST_F(MainMenusTest, PanelTogglesNeedAChartAndHideThePriceBars)
 {
     ASSERT_TRUE(m_started.ok);
-    EXPECT_EQ(window().imgToggle[2]->toolTip(), "Show/Hide Chart");
     EXPECT_TRUE(window().imgToggle[4]->isEnabled());
     menus().imgToggle_Click(2); // no chart: nothing
     open("BHP");
@@ -406,6 +411,51 @@ TEST_F(MainMenusTest, PanelTogglesNeedAChartAndHideThePriceBars)
     menus().imgToggle_Click(1);
     EXPECT_FALSE(chartWindow->informationPanelOpen());
     EXPECT_EQ(chartWindow->state().ChartWidthShare, 1.0f);
+}
+
+TEST_F(MainMenusTest, TheTogglesTipFollowsThePointerAndGoesWhenItLeaves)
+{
+    ASSERT_TRUE(m_started.ok);
+    open("BHP");
+    window().resize(1000, 700);
+    QWidget* bar = window().picStatusBar;
+    auto moveOver = [](QWidget* widget) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(3, 3), widget->mapToGlobal(QPointF(3, 3)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &move);
+    };
+    using tools::frmFloatToolTip;
+    moveOver(window().imgToggle[1]);
+    frmFloatToolTip* tip = frmFloatToolTip::openWindow();
+    ASSERT_NE(tip, nullptr);
+    EXPECT_TRUE(tip->isVisible());
+    EXPECT_EQ(tip->labToolTip->text(), "Show/Hide Chart Statistics");
+    EXPECT_EQ(tip->x(), window().imgToggle[1]->mapToGlobal(QPoint(0, 0)).x());
+    EXPECT_EQ(tip->geometry().bottom() + 1, bar->mapToGlobal(QPoint(0, 0)).y() - 5) << "80 twips above the bar";
+    EXPECT_GE(tip->width(), tip->labToolTip->sizeHint().width() + 3) << "the text and 50 twips";
+    if (const char* folder = std::getenv("TQT_SHOT_DIR")) {
+        QImage shot = window().grab().toImage();
+        QPainter painter(&shot);
+        painter.drawPixmap(window().mapFromGlobal(tip->pos()), tip->grab());
+        painter.end();
+        shot.copy(0, shot.height() - 120, 500, 120).save(QString::fromUtf8(folder) + "/toggle-tip.png");
+    }
+
+    // The next toggle takes the open tip over.
+    moveOver(window().imgToggle[4]);
+    EXPECT_EQ(frmFloatToolTip::openWindow(), tip);
+    EXPECT_EQ(tip->labToolTip->text(), "Show/Hide Trade Planner");
+    EXPECT_EQ(tip->x(), window().imgToggle[4]->mapToGlobal(QPoint(0, 0)).x());
+
+    // Onto the tip, onto the bar, over a chart pane: each closes it.
+    for (QWidget* away : {static_cast<QWidget*>(tip->labToolTip), bar,
+                          static_cast<QWidget*>(chart::displayScreens().currentScreen()->DisplayArea[0])}) {
+        moveOver(window().imgToggle[0]);
+        ASSERT_NE(frmFloatToolTip::openWindow(), nullptr);
+        moveOver(away);
+        EXPECT_EQ(frmFloatToolTip::openWindow(), nullptr) << away->objectName().toStdString();
+    }
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace

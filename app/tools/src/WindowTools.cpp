@@ -6,6 +6,7 @@
 
 #include "Whole.h"
 
+#include <tools/FloatToolTip.h>
 #include <tools/RubberBand.h>
 #include <tools/ToolCursors.h>
 #include <tools/TrendStats.h>
@@ -142,6 +143,7 @@ void WindowTools::MouseDown(int area, int button, int shift, double x, double y)
 
 void WindowTools::MouseMove(int area, int button, int shift, double x, double y)
 {
+    frmFloatToolTip::unload();
     DisplayArea_MouseMove(area, button, shift, float(x), float(y));
 }
 

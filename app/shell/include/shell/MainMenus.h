@@ -95,6 +95,8 @@ public:
     void OpenNextDataFile();
     // The status bar's panel toggles.
     void imgToggle_Click(int index);
+    // The mouse over a toggle: the floating tip with its text, above it.
+    void imgToggle_MouseMove(int index);
     // The index-futures tool bar's button index released: true when it ran
     // here or in the drawing tools.
     bool ThirdToolBarClick(int index, bool rightButton);
