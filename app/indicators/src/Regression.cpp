@@ -11,7 +11,14 @@
 #include <platform/msgbox.h>
 
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -133,31 +140,6 @@ private:
     std::vector<double> m_powers; // x_k^i at (k - 1) * Rows + i
     NormalMatrix<Degree> m_left;
 };
-
-// The least-squares line through the points point(1)..point(count), each
-// an (x, y) pair, summed in Singles as the work rows hold them.
-template <class Point>
-void fitLine(float& slope, float& intercept, int count, Point point)
-{
-    float sx = 0, sxx = 0, sxy = 0, sy = 0;
-    for (int row = 1; row <= count; ++row) {
-        const auto [x, y] = point(row);
-        sx = single(sx + x);
-        sxx = single(sxx + x * x);
-        sxy = single(sxy + x * y);
-        sy = single(sy + y);
-    }
-    const double denominator = double(sx) * sx - double(count) * sxx;
-    slope = single(divide(double(sx) * sy - double(count) * sxy, denominator));
-    intercept = single(divide(double(sx) * sxy - double(sxx) * sy, denominator));
-}
-
-// The straight line through the points of work rows 1..count.
-void FitLeastSquaresLine(float& slope, float& intercept, int count)
-{
-    fitLine(slope, intercept, count,
-            [](int row) { return std::pair<double, double>(work(row, 1), work(row, 2)); });
-}
 
 struct RegressionSettings {
     int period;
@@ -382,6 +364,160 @@ bool CalculateInds::CalculateRIF(const BarView& bars, IndicatorValues& values, s
     return trapped(falling, bars, values, slots, index);
 }
 
+namespace {
+
+// Registers of four floats, as floats and as their bit patterns.
+using Floats4 = float __attribute__((vector_size(16)));
+using Ints4 = int32_t __attribute__((vector_size(16)));
+
+// The x sums depend on the count alone: summed once, in Singles as the fit
+// sums them, for every count the work rows allow.
+struct XSums {
+    std::array<float, WorkRows + 1> sx{}, sxx{};
+};
+
+const XSums& xSums()
+{
+    static const XSums xs = [] {
+        XSums t;
+        for (int row = 1; row <= WorkRows; ++row) {
+            t.sx[std::size_t(row)] = single(t.sx[std::size_t(row - 1)] + double(row));
+            t.sxx[std::size_t(row)] = single(t.sxx[std::size_t(row - 1)] + double(row) * row);
+        }
+        return t;
+    }();
+    return xs;
+}
+
+// A fit's running sums, each rounded to a Single after every row (that
+// rounding decides the line), and the plain double sums of the points and
+// of their squares.
+struct FitSums {
+    float sxy = 0;
+    float sy = 0;
+    double sum = 0;
+    double squares = 0;
+};
+
+inline void addRow(FitSums& f, double row, double y)
+{
+    f.sxy = static_cast<float>(f.sxy + row * y);
+    f.sy = static_cast<float>(f.sy + y);
+}
+
+// Points no larger than this cannot take a running sum beyond a Single
+// within the work rows (the sum of row x point over 1500 rows, with room to
+// spare for the rounding), so their rows need no check.
+constexpr double kUncheckedPoint = double(FLT_MAX) / (double(WorkRows) * (WorkRows + 1));
+
+bool uncheckedPoints(const float* points, int count)
+{
+    // Compared as Singles: a NaN fails the comparison as an infinity does.
+    const auto limit = static_cast<float>(kUncheckedPoint);
+    Ints4 fits = ~Ints4{};
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        Ints4 four;
+        std::memcpy(&four, points + i, sizeof four);
+        four &= INT32_MAX;
+        fits &= std::bit_cast<Floats4>(four) <= limit;
+    }
+    bool small = (fits[0] & fits[1] & fits[2] & fits[3]) != 0;
+    for (; i < count; ++i)
+        small = small && std::fabs(points[i]) <= limit;
+    return small;
+}
+
+// The sums of rows 1..count with the fit's own checks: a point or a sum
+// beyond a Single faults, as it would have at the first that did not fit.
+FitSums checkedSums(const float* points, int count)
+{
+    SingleSteps step;
+    FitSums f;
+    for (int row = 1; row <= count; ++row) {
+        const double y = step(points[row - 1]);
+        f.sxy = step(f.sxy + double(row) * y);
+        f.sy = step(f.sy + y);
+        f.sum += y;
+        f.squares += y * y;
+    }
+    step.check();
+    return f;
+}
+
+// The line through the sums of count rows.
+void finishFit(const FitSums& f, int count, float& first, float& last)
+{
+    const XSums& xs = xSums();
+    const double sx = xs.sx[std::size_t(count)];
+    const double sxx = xs.sxx[std::size_t(count)];
+    const double denominator = sx * sx - double(count) * sxx;
+    const double sxy = f.sxy;
+    const double sy = f.sy;
+    const float slope = single(divide(sx * sy - double(count) * sxy, denominator));
+    const float intercept = single(divide(sx * sxy - sxx * sy, denominator));
+    first = single(double(slope) + intercept);
+    last = single(double(slope) * count + intercept);
+}
+
+// Fits side by side, two to a register: one fit's running sum waits on its
+// rounding at every row, eight keep the processor busy. Row r of the buffer
+// holds the fits' points of row r + 1, zeros past a fit's end (adding a zero
+// leaves every sum as it was). The y sums add in Singles straight away: a
+// Single rounding of the double sum of two Singles is the sum rounded once.
+constexpr int kSideBySide = 8;
+
+void addRowsSideBySide(const float* buffer, int rows, std::array<FitSums, kSideBySide>& out)
+{
+#if defined(__SSE2__)
+    __m128d sxy[4], sum[4], squares[4];
+    __m128 sy[2];
+    for (std::size_t k = 0; k < 4; ++k)
+        sxy[k] = sum[k] = squares[k] = _mm_setzero_pd();
+    sy[0] = sy[1] = _mm_setzero_ps();
+    __m128d row = _mm_set1_pd(1.0);
+    const __m128d one = _mm_set1_pd(1.0);
+    for (int r = 0; r < rows; ++r, row = _mm_add_pd(row, one)) {
+#pragma GCC unroll 2
+        for (std::size_t q = 0; q < 2; ++q) {
+            const __m128 four = _mm_loadu_ps(buffer + kSideBySide * r + 4 * q);
+            sy[q] = _mm_add_ps(sy[q], four);
+            const __m128d ys[2] = {_mm_cvtps_pd(four), _mm_cvtps_pd(_mm_movehl_ps(four, four))};
+#pragma GCC unroll 2
+            for (std::size_t h = 0; h < 2; ++h) {
+                const std::size_t k = 2 * q + h;
+                sxy[k] = _mm_cvtps_pd(_mm_cvtpd_ps(_mm_add_pd(sxy[k], _mm_mul_pd(row, ys[h]))));
+                sum[k] = _mm_add_pd(sum[k], ys[h]);
+                squares[k] = _mm_add_pd(squares[k], _mm_mul_pd(ys[h], ys[h]));
+            }
+        }
+    }
+    for (std::size_t k = 0; k < 4; ++k) {
+        std::array<double, 2> x{}, total{}, square{};
+        std::array<float, 4> y{};
+        _mm_storeu_pd(x.data(), sxy[k]);
+        _mm_storeu_pd(total.data(), sum[k]);
+        _mm_storeu_pd(square.data(), squares[k]);
+        _mm_storeu_ps(y.data(), sy[k / 2]);
+        for (std::size_t h = 0; h < 2; ++h)
+            out[2 * k + h] = {float(x[h]), y[2 * (k % 2) + h], total[h], square[h]};
+    }
+#else
+    for (std::size_t l = 0; l < kSideBySide; ++l) {
+        FitSums f;
+        for (int r = 0; r < rows; ++r) {
+            const double y = buffer[kSideBySide * r + l];
+            addRow(f, double(r + 1), y);
+            f.sum += y;
+            f.squares += y * y;
+        }
+        out[l] = f;
+    }
+#endif
+}
+
+} // namespace
+
 bool CalculateInds::CalculateRegressionLine(std::span<const float> points, float& first, float& last, int count)
 {
     return trap([&] {
@@ -389,40 +525,74 @@ bool CalculateInds::CalculateRegressionLine(std::span<const float> points, float
         // refuse (too many rows, a value beyond a Single) is refused first.
         if (count < 1 || count > static_cast<int>(points.size()) || count > WorkRows)
             fault();
-        // The x sums depend on the count alone: summed once, in Singles as
-        // the fit sums them, for every count the work rows allow.
-        struct XSums {
-            std::array<float, WorkRows + 1> sx{}, sxx{};
-        };
-        static const XSums xs = [] {
-            XSums t;
-            for (int row = 1; row <= WorkRows; ++row) {
-                t.sx[std::size_t(row)] = single(t.sx[std::size_t(row - 1)] + double(row));
-                t.sxx[std::size_t(row)] = single(t.sxx[std::size_t(row - 1)] + double(row) * row);
-            }
-            return t;
-        }();
-        // A value beyond a Single, or a sum that leaves one, faults as the
-        // fit's own checks would; nothing is stored before the check.
-        SingleSteps step;
-        float sxy = 0, sy = 0;
-        for (int row = 1; row <= count; ++row) {
-            const double y = step(points[std::size_t(row - 1)]);
-            sxy = step(sxy + double(row) * y);
-            sy = step(sy + y);
+        FitSums f;
+        if (uncheckedPoints(points.data(), count)) {
+            for (int row = 1; row <= count; ++row)
+                addRow(f, double(row), points[std::size_t(row - 1)]);
+        } else {
+            f = checkedSums(points.data(), count);
         }
-        step.check();
-        const double sx = xs.sx[std::size_t(count)];
-        const double sxx = xs.sxx[std::size_t(count)];
-        const double denominator = sx * sx - double(count) * sxx;
-        const float slope = single(divide(sx * sy - double(count) * sxy, denominator));
-        const float intercept = single(divide(sx * sxy - sxx * sy, denominator));
-        const float atFirst = single(double(slope) + intercept);
-        const float atLast = single(double(slope) * count + intercept);
+        float atFirst = 0, atLast = 0;
+        finishFit(f, count, atFirst, atLast);
         first = atFirst;
         last = atLast;
         return true;
     });
+}
+
+void CalculateInds::CalculateRegressionLines(const BarView& bars, std::span<const RegressionStretch> stretches,
+                                             std::span<RegressionFit> fits)
+{
+    const std::size_t count = std::min(stretches.size(), fits.size());
+    // The fits that can be made, the longest first: fits side by side each
+    // take as long as the longest of them, so the long ones go together.
+    thread_local std::vector<int> order;
+    order.clear();
+    for (std::size_t i = 0; i < count; ++i) {
+        fits[i] = RegressionFit{};
+        const RegressionStretch& s = stretches[i];
+        if (bars.hasClose() && s.count >= 1 && s.count <= WorkRows && bars.hasBar(s.first) &&
+            bars.hasBar(s.first + s.count - 1))
+            order.push_back(int(i));
+    }
+    std::sort(order.begin(), order.end(),
+              [&](int a, int b) { return stretches[std::size_t(a)].count > stretches[std::size_t(b)].count; });
+    thread_local std::vector<float> buffer;
+    for (std::size_t g = 0; g < order.size(); g += kSideBySide) {
+        const std::size_t lanes = std::min<std::size_t>(kSideBySide, order.size() - g);
+        const int rows = stretches[std::size_t(order[g])].count;
+        buffer.assign(std::size_t(rows) * kSideBySide, 0.0f);
+        for (std::size_t l = 0; l < lanes; ++l) {
+            const RegressionStretch& s = stretches[std::size_t(order[g + l])];
+            for (int r = 0; r < s.count; ++r)
+                buffer[std::size_t(r) * kSideBySide + l] = bars.close(s.first + r);
+        }
+        const bool unchecked = uncheckedPoints(buffer.data(), rows * kSideBySide);
+        std::array<FitSums, kSideBySide> sums{};
+        if (unchecked)
+            addRowsSideBySide(buffer.data(), rows, sums);
+        for (std::size_t l = 0; l < lanes; ++l) {
+            const int i = order[g + l];
+            const RegressionStretch& s = stretches[std::size_t(i)];
+            RegressionFit& fit = fits[std::size_t(i)];
+            fit.fitted = trap([&] {
+                FitSums f = sums[l];
+                // Larger closes (or a NaN) take the checked sums.
+                if (!unchecked) {
+                    std::vector<float> closes(std::size_t(s.count));
+                    for (int r = 0; r < s.count; ++r)
+                        closes[std::size_t(r)] = bars.close(s.first + r);
+                    f = checkedSums(closes.data(), s.count);
+                }
+                finishFit(f, s.count, fit.first, fit.last);
+                fit.sum = f.sum;
+                fit.squares = f.squares;
+                return true;
+            });
+            if (!fit.fitted)
+                fit = RegressionFit{};
+        }
+    }
 }
 
 } // namespace indicators

@@ -4,9 +4,11 @@
 #include "CalcEngine.h"
 #include "IndicatorFixtures.h"
 
+#include <platform/numeric.h>
 #include <platform/testing/testing.h>
 
 #include <cmath>
+#include <vector>
 
 namespace indicators::testing {
 namespace {
@@ -220,6 +222,103 @@ TEST(IndicatorRegression, StraightLineThroughPoints)
     EXPECT_FALSE(CalculateRegressionLine(tooMany, first, last, Internal::WorkRows + 1));
     EXPECT_EQ(-1, first);
     EXPECT_EQ(-1, last);
+}
+
+// The fit as stated: x and y sums each rounded to a Single after every row.
+void statedFit(const float* y, int n, float& first, float& last)
+{
+    float sx = 0, sxx = 0, sxy = 0, sy = 0;
+    for (int row = 1; row <= n; ++row) {
+        sx = float(sx + double(row));
+        sxx = float(sxx + double(row) * row);
+        sxy = float(sxy + double(row) * y[row - 1]);
+        sy = float(sy + double(y[row - 1]));
+    }
+    const double d = double(sx) * sx - double(n) * sxx;
+    const auto slope = float((double(sx) * sy - double(n) * sxy) / d);
+    const auto intercept = float((double(sx) * sxy - double(sxx) * sy) / d);
+    first = float(double(slope) + intercept);
+    last = float(double(slope) * n + intercept);
+}
+
+std::vector<RegressionFit> fitStretches(const std::vector<float>& closes, const std::vector<RegressionStretch>& stretches)
+{
+    std::vector<RegressionFit> fits(stretches.size());
+    CalculateRegressionLines(BarView::ofColumns(closes.size(), nullptr, nullptr, nullptr, closes.data(), nullptr),
+                             stretches, fits);
+    return fits;
+}
+
+// Stretches of a long walk fitted one by one and all together give the
+// stated fit to the bit, whatever their lengths and however they group.
+TEST(IndicatorRegression, StretchesFitExactlyAsTheSingleLine)
+{
+    platform::Random random(77);
+    std::vector<float> closes(3000);
+    double price = 12;
+    for (float& c : closes)
+        c = float(price *= 1 + 0.04 * (random.next() - 0.5));
+    std::vector<RegressionStretch> stretches;
+    for (int count : {2, 3, 4, 5, 7, 16, 17, 18, 40, 41, 399, 1500})
+        for (int first : {1, 6, 1500})
+            stretches.push_back({first, count});
+    const std::vector<RegressionFit> fits = fitStretches(closes, stretches);
+    for (std::size_t i = 0; i < stretches.size(); ++i) {
+        const RegressionStretch& s = stretches[i];
+        SCOPED_TRACE(::testing::Message() << "first " << s.first << " count " << s.count);
+        const float* points = closes.data() + s.first - 1;
+        float first = 0, last = 0;
+        statedFit(points, s.count, first, last);
+        float single1 = -1, singleN = -1;
+        ASSERT_TRUE(CalculateRegressionLine(std::span(points, std::size_t(s.count)), single1, singleN, s.count));
+        EXPECT_EQ(single1, first);
+        EXPECT_EQ(singleN, last);
+        ASSERT_TRUE(fits[i].fitted);
+        EXPECT_EQ(fits[i].first, first);
+        EXPECT_EQ(fits[i].last, last);
+        double sum = 0, squares = 0;
+        for (int k = 0; k < s.count; ++k) {
+            sum += points[k];
+            squares += double(points[k]) * points[k];
+        }
+        EXPECT_EQ(fits[i].sum, sum);
+        EXPECT_EQ(fits[i].squares, squares);
+    }
+}
+
+// A stretch the single fit refuses is left unfitted; the others still fit,
+// to the same lines whether or not large closes sent them the checked way.
+TEST(IndicatorRegression, StretchesTheFitRefusesAreLeftUnfitted)
+{
+    std::vector<float> closes(2000);
+    for (int i = 0; i < 2000; ++i)
+        closes[std::size_t(i)] = 5.0f + float(i % 7);
+    closes[100] = std::nanf("");
+    closes[300] = 1e38f; // six times it leaves a Single
+    const std::vector<RegressionStretch> stretches{
+        {91, 20}, {1, 50}, {296, 10}, {401, 1}, {1, 1501}, {1991, 11}, {0, 5}, {501, 3}};
+    const std::vector<bool> fitted{false, true, false, false, false, false, false, true};
+    const std::vector<RegressionFit> fits = fitStretches(closes, stretches);
+    for (std::size_t i = 0; i < stretches.size(); ++i) {
+        SCOPED_TRACE(i);
+        const RegressionStretch& s = stretches[i];
+        EXPECT_EQ(fits[i].fitted, fitted[i]);
+        float first = -1, last = -1;
+        const bool inside = s.first >= 1;
+        EXPECT_EQ(inside && CalculateRegressionLine(std::span(closes).subspan(std::size_t(s.first - 1)), first, last,
+                                                    s.count),
+                  fitted[i]);
+        if (fitted[i]) {
+            EXPECT_EQ(fits[i].first, first);
+            EXPECT_EQ(fits[i].last, last);
+        }
+    }
+    closes[100] = 5.0f;
+    closes[300] = 5.0f;
+    const std::vector<RegressionFit> clean = fitStretches(closes, stretches);
+    EXPECT_EQ(clean[1].first, fits[1].first);
+    EXPECT_EQ(clean[1].last, fits[1].last);
+    EXPECT_EQ(clean[7].first, fits[7].first);
 }
 
 } // namespace

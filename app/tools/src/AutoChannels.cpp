@@ -17,6 +17,7 @@
 #include <platform/msgbox.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -34,10 +35,12 @@ constexpr int kTrendSwings = 100; // the trend channels cover the last 100 swing
 constexpr int kNoiseSwings = 60;
 constexpr float kDefaultNoiseShift = 2.5f;
 
-// The turning points of the whole chart at a percentage, in order.
-std::vector<CI::WavePoint> turningPoints(const chart::ChartState& state, float percent, int& count)
+// The turning points of the whole chart at a percentage, in order; the
+// table is reused by the next call.
+const std::vector<CI::WavePoint>& turningPoints(const chart::ChartState& state, float percent, int& count)
 {
-    std::vector<CI::WavePoint> points(std::size_t(std::max(state.barCount(), 0)));
+    thread_local std::vector<CI::WavePoint> points;
+    points.assign(std::size_t(std::max(state.barCount(), 0)), {});
     count = CI::FindSwingPointsByPercent(barsOf(state), points, {1, percent, state.barCount()}, CI::WavePointsPadded);
     return points;
 }
@@ -121,6 +124,48 @@ void noiseShifts(float& up, float& down)
     down = settings.TrendNoiseFigureDwn;
 }
 
+// Bars startBar..endBar ordered and clipped to the chart; false under 3 bars.
+bool clipRegressionBars(const chart::ChartState& state, int16_t& startBar, int16_t& endBar)
+{
+    if (startBar > endBar)
+        std::swap(startBar, endBar);
+    startBar = std::max<int16_t>(startBar, 1);
+    endBar = std::min<int16_t>(endBar, int16_t(state.barCount()));
+    return endBar - startBar + 1 > 2;
+}
+
+// Stores the line fitted through bars startBar..endBar, its ends at y1 and
+// yn; an automatic one is moved 0.75 deviations of the closes (whose sum and
+// sum of squares are given) away from the trend.
+void storeFittedLine(chart::ChartState& state, chart::DrawnObjectStore& store, int16_t area, int16_t startBar,
+                     int16_t endBar, float y1, float yn, bool automatic, double sum, double squares)
+{
+    const ChartHeader& h = state.Header;
+    const int n = endBar - startBar + 1;
+    const chart::PaneGeometry geometry = priceGeometry(state);
+    const float x1 = float(startBar - h.FirstVisibleBar + 1) * h.BarSpacing + chart::kPlotLeft;
+    const float x2 = float(endBar - h.FirstVisibleBar + 1) * h.BarSpacing + chart::kPlotLeft;
+    float ly1 = 0, ly2 = 0;
+    if (area == Price) {
+        if (automatic) {
+            const auto sigma = float(std::sqrt(std::fabs((n * squares - sum * sum) / (double(n - 1) * n))));
+            state.RegressionDeviation = sigma;
+            const float move = y1 >= yn ? 0.75f * sigma : -0.75f * sigma;
+            y1 += move;
+            yn += move;
+        }
+        ly1 = geometry.ConvertPriceToY(y1);
+        ly2 = geometry.ConvertPriceToY(yn);
+    } else {
+        ly1 = geometry.ConvertVolumeToY(int32_t(platform::roundHalfEven(y1)));
+        ly2 = geometry.ConvertVolumeToY(int32_t(platform::roundHalfEven(yn)));
+    }
+    const int16_t kind = automatic ? chart::LineKind::AutoTrendChannel : chart::LineKind::TrendLine;
+    const uint32_t colour = ToolColourOf(automatic ? (ly1 > ly2 ? Colour::CandleUp : Colour::CandleDown)
+                                                   : ToolColour::FibonacciArcs);
+    storeNewLine(state, store, area, x1, ly1, x2, ly2, chart::PenStyle::Solid, colour, kind, 1, 0);
+}
+
 } // namespace
 
 void CloseUpLineArray(chart::ChartState& state, chart::DrawnObjectStore& store)
@@ -149,15 +194,38 @@ int StoreAutoTrendChannels(chart::ChartState& state, chart::DrawnObjectStore& st
     removeChannels(state, store, h.TrendHugFactor);
     h.NoiseHugFactor = 0;
     int points = 0;
-    const std::vector<CI::WavePoint> table = turningPoints(state, hugFactor, points);
-    const chart::PaneGeometry geometry = priceGeometry(state);
-    SetCounter set(state);
+    const std::vector<CI::WavePoint>& table = turningPoints(state, hugFactor, points);
+    // Every swing's regression of the closes is fitted first, all together.
+    struct Swing {
+        int16_t start = 0;
+        int16_t end = 0;
+    };
+    std::array<Swing, kTrendSwings> swings;
+    std::array<CI::RegressionStretch, kTrendSwings> stretches;
+    std::size_t count = 0;
     for (int i = points > kTrendSwings ? points - kTrendSwings : 1; i <= points - 1; ++i) {
         int16_t s = 0, e = 0;
         if (!swingAt(table, i, h.LoadedBars, s, e))
             break;
+        if (!clipRegressionBars(state, s, e))
+            continue;
+        swings[count] = {s, e};
+        stretches[count] = {s, e - s + 1};
+        ++count;
+    }
+    std::array<CI::RegressionFit, kTrendSwings> fits;
+    CI::CalculateRegressionLines(barsOf(state), std::span(stretches).first(count), std::span(fits).first(count));
+
+    const chart::PaneGeometry geometry = priceGeometry(state);
+    SetCounter set(state);
+    for (std::size_t k = 0; k < count; ++k) {
+        const CI::RegressionFit& fit = fits[k];
+        if (!fit.fitted)
+            continue;
         const int16_t before = state.Objects.LineCount;
-        if (!StoreRegressionLine(state, store, Price, s, e, 4, true) || state.Objects.LineCount == before)
+        storeFittedLine(state, store, Price, swings[k].start, swings[k].end, fit.first, fit.last, true, fit.sum,
+                        fit.squares);
+        if (state.Objects.LineCount == before)
             continue;
         set.stored();
         const chart::DrawnLine& line = state.Objects.Lines[std::size_t(state.Objects.LineCount)];
@@ -182,7 +250,7 @@ int StoreAutoNoiseChannels(chart::ChartState& state, chart::DrawnObjectStore& st
     removeChannels(state, store, h.NoiseHugFactor);
     h.TrendHugFactor = 0;
     int points = 0;
-    const std::vector<CI::WavePoint> table = turningPoints(state, hugFactor, points);
+    const std::vector<CI::WavePoint>& table = turningPoints(state, hugFactor, points);
     const chart::PaneGeometry geometry = priceGeometry(state);
     const std::vector<PriceBar>& bars = state.PriceBars;
     SetCounter set(state);
@@ -271,23 +339,17 @@ void PlotChannelLines(chart::ChartState& state, chart::DrawnObjectStore& store, 
                      chart::PenStyle::Solid, colour, chart::LineKind::TrendLine, 1, 0);
 }
 
+
 bool StoreRegressionLine(chart::ChartState& state, chart::DrawnObjectStore& store, int16_t area, int16_t& startBar,
                          int16_t& endBar, int16_t priceField, bool automatic)
 {
-    const ChartHeader& h = state.Header;
-    if (startBar > endBar)
-        std::swap(startBar, endBar);
-    startBar = std::max<int16_t>(startBar, 1);
-    endBar = std::min<int16_t>(endBar, int16_t(state.barCount()));
-    const int n = endBar - startBar + 1;
-    if (n <= 2)
+    if (!clipRegressionBars(state, startBar, endBar))
         return false;
     // Only the prices and the volumes have values to fit.
     if (area != Price && area != Volume)
         return false;
-    // The channels fit a hundred swings a run: one buffer serves them all.
-    thread_local std::vector<float> values;
-    values.resize(static_cast<std::size_t>(n));
+    const int n = endBar - startBar + 1;
+    std::vector<float> values(static_cast<std::size_t>(n));
     for (int k = 0; k < n; ++k) {
         const PriceBar& bar = state.PriceBars[std::size_t(startBar + k)];
         if (area == Volume)
@@ -300,34 +362,15 @@ bool StoreRegressionLine(chart::ChartState& state, chart::DrawnObjectStore& stor
     float y1 = 0, yn = 0;
     if (!CI::CalculateRegressionLine(values, y1, yn, n))
         return false;
-    const chart::PaneGeometry geometry = priceGeometry(state);
-    const float x1 = float(startBar - h.FirstVisibleBar + 1) * h.BarSpacing + chart::kPlotLeft;
-    const float x2 = float(endBar - h.FirstVisibleBar + 1) * h.BarSpacing + chart::kPlotLeft;
-    float ly1 = 0, ly2 = 0;
-    if (area == Price) {
-        if (automatic) {
-            double sum = 0, squares = 0;
-            for (int b = startBar; b <= endBar; ++b) {
-                const double c = state.PriceBars[std::size_t(b)].Close;
-                sum += c;
-                squares += c * c;
-            }
-            const auto sigma = float(std::sqrt(std::fabs((n * squares - sum * sum) / (double(n - 1) * n))));
-            state.RegressionDeviation = sigma;
-            const float move = y1 >= yn ? 0.75f * sigma : -0.75f * sigma;
-            y1 += move;
-            yn += move;
+    double sum = 0, squares = 0;
+    if (area == Price && automatic) {
+        for (int b = startBar; b <= endBar; ++b) {
+            const double c = state.PriceBars[std::size_t(b)].Close;
+            sum += c;
+            squares += c * c;
         }
-        ly1 = geometry.ConvertPriceToY(y1);
-        ly2 = geometry.ConvertPriceToY(yn);
-    } else {
-        ly1 = geometry.ConvertVolumeToY(int32_t(platform::roundHalfEven(y1)));
-        ly2 = geometry.ConvertVolumeToY(int32_t(platform::roundHalfEven(yn)));
     }
-    const int16_t kind = automatic ? chart::LineKind::AutoTrendChannel : chart::LineKind::TrendLine;
-    const uint32_t colour = ToolColourOf(automatic ? (ly1 > ly2 ? Colour::CandleUp : Colour::CandleDown)
-                                                   : ToolColour::FibonacciArcs);
-    storeNewLine(state, store, area, x1, ly1, x2, ly2, chart::PenStyle::Solid, colour, kind, 1, 0);
+    storeFittedLine(state, store, area, startBar, endBar, y1, yn, automatic, sum, squares);
     return true;
 }
 
@@ -379,7 +422,7 @@ bool FindAutoFibonacciSwing(chart::ChartState& state, FibonacciSwing& swing)
     float filter = 5;
     for (bool retried = false;; retried = true) {
         int p = 0;
-        const std::vector<CI::WavePoint> table = turningPoints(state, filter, p);
+        const std::vector<CI::WavePoint>& table = turningPoints(state, filter, p);
         if (p < 3)
             return false;
         const CI::WavePoint& last = table[std::size_t(p - 1)];

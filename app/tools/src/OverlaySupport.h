@@ -45,6 +45,12 @@ inline float PriceOfY(const ChartHeader& header, float y)
 
 inline int16_t whole16(double value)
 {
+    // Bar numbers are whole already; only a fraction needs the rounding.
+    if (value >= -32768.0 && value <= 32767.0) {
+        const auto whole = static_cast<int16_t>(value);
+        if (static_cast<double>(whole) == value)
+            return whole;
+    }
     return platform::toInt16(platform::roundHalfEven(value));
 }
 

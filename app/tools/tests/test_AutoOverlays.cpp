@@ -8,6 +8,8 @@
 #include <tools/AutoOverlays.h>
 
 #include <chart/ActiveCharts.h>
+#include <chart/ChartState.h>
+#include <chart/DrawnObjects.h>
 #include <chart/DisplayScreens.h>
 #include <chart/frmDisplayScreen.h>
 
@@ -16,6 +18,7 @@
 #include <indicators/CalculateInds.h>
 #include <indicatorsettings/SettingsStore.h>
 
+#include <platform/numeric.h>
 #include <platform/paths.h>
 #include <platform/testing/testing.h>
 
@@ -410,6 +413,60 @@ TEST_F(AutoOverlaysTest, TrendChannelsAreTwoLinesASwingAndOneUndoTakesThemAll)
     EXPECT_EQ(linesOfKind(window, LK::AutoTrendChannel), 0);
     EXPECT_EQ(s.Header.TrendHugFactor, 0);
     EXPECT_TRUE(box.messages().empty());
+}
+
+// The channels of a long random walk, every coordinate to the bit: the
+// fit's running sums are rounded to a Single at each step, so any change in
+// how they are summed moves these lines.
+TEST_F(AutoOverlaysTest, TrendChannelsOfALongChartKeepTheirExactCoordinates)
+{
+    constexpr int kBars = 1500;
+    chart::ChartState s;
+    chart::DrawnObjectsSide side;
+    chart::DrawnObjectStore store{s, side};
+    platform::Random random(1500);
+    s.PriceBars.assign(kBars + 1, PriceBar{});
+    double close = 20;
+    for (int i = 1; i <= kBars; ++i) {
+        const double open = close * (1 + 0.01 * (random.next() - 0.5));
+        close = open * (1 + 0.03 * (random.next() - 0.5));
+        s.PriceBars[std::size_t(i)] = PriceBar{1, 38000.0 + i, float(open), float(std::max(open, close) * 1.01),
+                                               float(std::min(open, close) * 0.99), float(close), 1000, 0};
+    }
+    ChartHeader& h = s.Header;
+    h.ChartType = 1;
+    h.Period = 1;
+    h.LoadedBars = kBars;
+    h.FullViewBars = kBars;
+    h.FirstVisibleBar = 1;
+    h.LastVisibleBar = kBars;
+    chart::ScaleTheChart(s.PriceBars, h);
+
+    const int stored = tools::StoreAutoTrendChannels(s, store, 5);
+    ASSERT_EQ(stored, s.Objects.LineCount);
+    ASSERT_EQ(stored, 62);
+    // FNV-1a over each line's end points, colour and kind.
+    uint64_t digest = 14695981039346656037ull;
+    auto mix = [&digest](const void* data, std::size_t size) {
+        for (std::size_t i = 0; i < size; ++i) {
+            digest ^= static_cast<const unsigned char*>(data)[i];
+            digest *= 1099511628211ull;
+        }
+    };
+    for (int i = 1; i <= stored; ++i) {
+        const chart::DrawnLine& line = s.Objects.Lines[std::size_t(i)];
+        for (float v : {line.X1, line.Y1, line.X2, line.Y2})
+            mix(&v, sizeof v);
+        mix(&line.Colour, sizeof line.Colour);
+        mix(&line.LineKind, sizeof line.LineKind);
+    }
+    const chart::DrawnLine& first = s.Objects.Lines[1];
+    const chart::DrawnLine& parallel = s.Objects.Lines[2];
+    EXPECT_EQ(first.Y1, 0x1.308eacp+14f);
+    EXPECT_EQ(first.Y2, 0x1.c14938p+13f);
+    EXPECT_EQ(parallel.Y1, 0x1.0c55f8p+14f);
+    EXPECT_EQ(s.RegressionDeviation, 0x1.5dcfdep-1f);
+    EXPECT_EQ(digest, 0xdf762158c9ea0836u);
 }
 
 TEST_F(AutoOverlaysTest, NoiseChannelsLie2Point5PercentEitherSideAndReplaceTheTrendChannels)

@@ -104,6 +104,28 @@ bool CalculateRIF(const BarView& bars, IndicatorValues& values, std::span<Indica
 // buffer holds, or a fit that fails.
 bool CalculateRegressionLine(std::span<const float> points, float& first, float& last, int count);
 
+// A run of bars to fit: count bars from bar first (1-based).
+struct RegressionStretch {
+    int first = 0;
+    int count = 0;
+};
+// A stretch's line through its closes as CalculateRegressionLine gives it
+// (fitted false where that gives false), with the sum of the closes and the
+// sum of their squares, each added bar by bar in doubles.
+struct RegressionFit {
+    bool fitted = false;
+    float first = 0;
+    float last = 0;
+    double sum = 0;
+    double squares = 0;
+};
+// Fits the closes of every stretch into fits (as many as the stretches; a
+// stretch beyond the bars is not fitted). The stretches are fitted several
+// at a time, which is what makes a hundred short fits cheap: each fit's
+// running sums are a serial chain.
+void CalculateRegressionLines(const BarView& bars, std::span<const RegressionStretch> stretches,
+                              std::span<RegressionFit> fits);
+
 // Transactions (id 48) and their average histogram (49) from each bar's
 // OpenInterest, the commodity channel index (50), biorhythms from the start
 // date Value1 (51, four lines, reading each bar's Date), accumulation /
