@@ -1,5 +1,7 @@
 #include <portfolio/PortfolioStore.h>
 
+#include "TextViews.h"
+
 #include <common/DataBaseDef.h>
 #include <common/DataFiles.h>
 #include <common/MiscFunctions.h>
@@ -109,7 +111,7 @@ struct RowReader {
     std::string text(Column column, std::size_t width)
     {
         present(column);
-        return platform::text::leftChars(trim(row.text(index[column])), width);
+        return platform::text::leftChars(trimmedView(row.text(index[column])), width);
     }
     double real(Column column)
     {
@@ -133,9 +135,12 @@ struct RowReader {
 
 } // namespace
 
-ReadResult ReadHoldings(platform::db::Database& database, std::string_view select, int32_t today)
+ReadResult ReadHoldings(platform::db::Database& database, std::string_view select, int32_t today,
+                        std::vector<HoldingSummary> storage)
 {
     ReadResult result;
+    result.holdings = std::move(storage);
+    result.holdings.clear();
     result.holdings.resize(1);
     if (!database.isOpen() || select.empty()) {
         result.error = "The summary is not open.";
@@ -200,14 +205,20 @@ ReadResult ReadHoldings(platform::db::Database& database, std::string_view selec
 bool LoadHoldingsFromSummary(std::string* error)
 {
     auto& shared = DataBaseDef::sharedDatabases();
-    ReadResult read = ReadHoldings(shared.PortfolioDatabase, shared.SummarySelect, programState().TodaySerial);
+    // The holdings a read replaces hold the next read: a heading click reads
+    // the summary again without taking fresh memory for it.
+    static std::vector<HoldingSummary> spare;
+    ReadResult read =
+        ReadHoldings(shared.PortfolioDatabase, shared.SummarySelect, programState().TodaySerial, std::move(spare));
     if (!read.error.empty()) {
+        spare = std::move(read.holdings);
         if (error)
             *error = read.error;
         return false;
     }
     auto& state = portfolioState();
     state.HoldingCount = static_cast<int16_t>(read.holdings.size() - 1);
+    spare = std::move(state.HoldingSummaries);
     state.HoldingSummaries = std::move(read.holdings);
     return true;
 }

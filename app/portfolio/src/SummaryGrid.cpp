@@ -2,6 +2,8 @@
 
 #include <portfolio/PortfolioRoutines.h>
 
+#include "TextViews.h"
+
 #include <common/MiscFunctions.h>
 #include <common/frmCalendar.h>
 
@@ -113,21 +115,33 @@ struct DateTexts {
     }
 };
 
-SummaryRow rowOf(const HoldingSummary& h, const SummaryOptions& options, DateTexts& dates)
+// The texts of a row that only trims a field.
+void assignTrimmed(std::string& text, std::string_view field)
 {
-    SummaryRow row;
+    const std::string_view trimmed = PortfolioStore::trimmedView(field);
+    text.assign(trimmed.data(), trimmed.size());
+}
+
+// Fills a row, reusing its texts' storage.
+void fillRow(SummaryRow& row, const HoldingSummary& h, const SummaryOptions& options, DateTexts& dates)
+{
     row.holdingIndex = h.RowIndex;
     row.shade = shadeOf(h.Profit);
-    row.code = upper(trim(h.ASXCode));
-    row.market = trim(h.Market).empty() ? "ASX" : trim(h.Market);
+    row.code = upper(PortfolioStore::trimmedView(h.ASXCode));
+    assignTrimmed(row.market, h.Market);
+    if (row.market.empty())
+        row.market = "ASX";
     auto& c = row.cells;
     c[0] = dates.of(options.LatestAcquired ? h.LastAcquiredDate : h.LastUpDate, options.DateFormat);
-    c[1] = options.ShowByCode ? row.code : PortfolioRoutines::DisplayName(h.CompanyName, h.ASXCode, "");
-    c[2] = trim(h.SecurityType);
+    if (options.ShowByCode)
+        c[1] = row.code;
+    else
+        c[1] = PortfolioRoutines::DisplayName(h.CompanyName, h.ASXCode, "");
+    assignTrimmed(c[2], h.SecurityType);
     if (h.ReservedUnits >= 1)
         c[2] += " \u00A9";
-    c[3] = trim(h.SecuritySubType);
-    c[4] = trim(h.TradePosition);
+    assignTrimmed(c[3], h.SecuritySubType);
+    assignTrimmed(c[4], h.TradePosition);
     c[5] = MiscFunctions::NumberText(h.NumOfUnits);
     const double perUnit = h.SharesPerContract * h.NumOfUnits;
     const Currency cost =
@@ -136,7 +150,6 @@ SummaryRow rowOf(const HoldingSummary& h, const SummaryOptions& options, DateTex
     c[7] = MoneyText(h.CurrentPrice, options.PriceFormat);
     c[8] = MoneyText(h.CurrentValue, options.PriceFormat);
     c[9] = options.ShowPercent ? formatNumber(h.ProfitFraction, "0.00%") : MoneyText(h.Profit, options.PriceFormat);
-    return row;
 }
 
 } // namespace
@@ -169,8 +182,16 @@ std::vector<PieSlice> PieSlices(const std::vector<SummaryRow>& rows, Currency to
 SummaryView BuildSummary(std::vector<HoldingSummary>& holdings, int count, const SummaryOptions& options)
 {
     SummaryView view;
+    BuildSummary(holdings, count, options, view);
+    return view;
+}
+
+void BuildSummary(std::vector<HoldingSummary>& holdings, int count, const SummaryOptions& options, SummaryView& view)
+{
+    view.totals = SummaryTotals{};
     auto& totals = view.totals;
     view.rows.reserve(static_cast<std::size_t>(std::max(0, count)));
+    std::size_t shown = 0;
     DateTexts dates;
     for (int k = 1; k <= count; ++k) {
         HoldingSummary& h = holdings[static_cast<std::size_t>(k)];
@@ -179,7 +200,9 @@ SummaryView BuildSummary(std::vector<HoldingSummary>& holdings, int count, const
         if (!typeShown(h, options))
             continue;
         PortfolioStore::ComputeProfit(h);
-        view.rows.push_back(rowOf(h, options, dates));
+        if (shown == view.rows.size())
+            view.rows.emplace_back();
+        fillRow(view.rows[shown++], h, options, dates);
         totals.Units += h.NumOfUnits;
         if (h.isShort()) {
             totals.Outlay = totals.Outlay - h.TotalCost;
@@ -190,6 +213,7 @@ SummaryView BuildSummary(std::vector<HoldingSummary>& holdings, int count, const
         }
         totals.Profit = totals.Profit + h.Profit;
     }
+    view.rows.resize(shown);
     view.dateHeading = options.LatestAcquired ? "Last Acquired On" : "Last Updated On";
     view.acquiredLabel = options.LatestAcquired ? "Last Updated" : "Acquired date";
 
@@ -213,7 +237,6 @@ SummaryView BuildSummary(std::vector<HoldingSummary>& holdings, int count, const
 
     view.slices = PieSlices(view.rows, totals.Value);
     view.pieCaption = view.slices.size() > 8 ? "Top 8 Instruments by Value" : "Instruments by Value";
-    return view;
 }
 
 std::vector<std::string> NewFilterTypes(const std::vector<std::string>& listed,

@@ -1118,7 +1118,7 @@ void frmPortfolioMainStartup::FillSummaryGrid()
     AddGridTitles();
     grdSummary->setRowCount(SummaryGrid::GridRowCount(portfolio.HoldingCount) - 1);
 
-    m_view = SummaryGrid::BuildSummary(portfolio.HoldingSummaries, portfolio.HoldingCount, options());
+    SummaryGrid::BuildSummary(portfolio.HoldingSummaries, portfolio.HoldingCount, options(), m_view);
     grdSummary->horizontalHeaderItem(0)->setText(q(m_view.dateHeading));
     chkLatestAcquired->setText(q(m_view.acquiredLabel));
     for (std::size_t r = 0; r < m_view.rows.size(); ++r) {

@@ -201,3 +201,41 @@ TEST(SummaryGrid, MoneyTextMatchesTheGeneralFormatter)
             EXPECT_EQ(MoneyText(amount, pattern), platform::formatNumber(amount.toDouble(), pattern)) << raw;
     }
 }
+
+// A grid built again into the view it showed holds what a fresh build holds:
+// no row, text, total or slice of the earlier build is left over.
+TEST(SummaryGrid, BuildingIntoAShownViewLeavesNothingOfTheOldOne)
+{
+    auto reserved = holding("RSV", "Long", 500, 600);
+    reserved.ReservedUnits = 300;
+    auto many = holdings({holding("AAA", "Long", 100, 150), holding("BBB", "Short", 200, 100), reserved,
+                          holding("CCC", "Long", 300, 250, 7.5), holding("DDD", "Long", 50, 80)});
+    SummaryOptions percent;
+    percent.ShowPercent = true;
+    percent.ShowByCode = true;
+    SummaryView view;
+    BuildSummary(many, 5, percent, view);
+    ASSERT_EQ(view.rows.size(), 5u);
+
+    auto few = holdings({holding("EEE", "Long", 100, 90, 12), holding("FFF", "Short", 40, 50)});
+    few[2].Market = "  ";
+    for (const SummaryOptions& options : {SummaryOptions{}, percent}) {
+        BuildSummary(few, 2, options, view);
+        const SummaryView fresh = BuildSummary(few, 2, options);
+        ASSERT_EQ(view.rows.size(), fresh.rows.size());
+        for (std::size_t r = 0; r < fresh.rows.size(); ++r) {
+            EXPECT_EQ(view.rows[r].cells, fresh.rows[r].cells) << r;
+            EXPECT_EQ(view.rows[r].code, fresh.rows[r].code);
+            EXPECT_EQ(view.rows[r].market, fresh.rows[r].market);
+            EXPECT_EQ(view.rows[r].shade, fresh.rows[r].shade);
+            EXPECT_EQ(view.rows[r].holdingIndex, fresh.rows[r].holdingIndex);
+        }
+        EXPECT_EQ(view.totals.UnitsText, fresh.totals.UnitsText);
+        EXPECT_EQ(view.totals.ProfitText, fresh.totals.ProfitText);
+        EXPECT_EQ(view.totals.Value, fresh.totals.Value);
+        EXPECT_EQ(view.slices.size(), fresh.slices.size());
+        EXPECT_EQ(view.pieCaption, fresh.pieCaption);
+    }
+    EXPECT_EQ(view.rows[1].market, "ASX");
+    EXPECT_EQ(view.rows[0].cells[2], "Share");
+}

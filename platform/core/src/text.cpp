@@ -345,6 +345,9 @@ std::size_t charCount(std::string_view utf8)
 
 std::string leftChars(std::string_view utf8, std::size_t n)
 {
+    // No more bytes than characters wanted: every character is taken.
+    if (utf8.size() <= n)
+        return std::string(utf8);
     std::size_t pos = 0;
     for (std::size_t taken = 0; taken < n && pos < utf8.size(); ++taken)
         pos += decodeUtf8(utf8, pos).length;

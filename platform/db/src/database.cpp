@@ -8,6 +8,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -543,6 +544,19 @@ struct Cursor::Impl {
     std::vector<std::string> declaredTypes;
     // A number read as text needs somewhere to live until the next row.
     mutable std::string scratch;
+    // Each field's storage class, asked of SQLite once a row (every ask
+    // takes the connection's lock); -1 not asked yet. The reads below never
+    // convert a value, so the class stays as first asked.
+    mutable std::vector<int> types;
+    int columns = 0;
+
+    int typeOf(int column) const
+    {
+        int& type = types[static_cast<std::size_t>(column)];
+        if (type < 0)
+            type = sqlite3_column_type(statement->get(), column);
+        return type;
+    }
 };
 
 Cursor::Cursor(Cursor&&) noexcept = default;
@@ -566,6 +580,8 @@ Result<Cursor> Database::openCursor(std::string_view sql, const Params& params)
         impl->declaredTypes.emplace_back(declared ? declared : "");
         impl->currency.push_back(text::iequals(impl->declaredTypes.back(), Internal::kTypeCurrency));
     }
+    impl->columns = count;
+    impl->types.assign(static_cast<std::size_t>(count), -1);
     Cursor cursor;
     cursor.m_impl = std::move(impl);
     return cursor;
@@ -582,8 +598,10 @@ bool Cursor::next()
         return false;
     }
     const int rc = m_impl->statement->step();
-    if (rc == SQLITE_ROW)
+    if (rc == SQLITE_ROW) {
+        std::fill(m_impl->types.begin(), m_impl->types.end(), -1);
         return true;
+    }
     if (rc != SQLITE_DONE)
         m_status = Status::failure(m_impl->statement->error());
     m_impl->statement.reset();
@@ -592,7 +610,7 @@ bool Cursor::next()
 
 int Cursor::columnCount() const
 {
-    return m_impl ? static_cast<int>(m_impl->names.size()) : 0;
+    return m_impl ? m_impl->columns : 0;
 }
 
 std::optional<int> Cursor::column(std::string_view name) const
@@ -623,7 +641,7 @@ bool Cursor::isNull(int column) const
 {
     if (!m_impl || !onField(m_impl->statement, column, columnCount()))
         return true;
-    return sqlite3_column_type(m_impl->statement->get(), column) == SQLITE_NULL;
+    return m_impl->typeOf(column) == SQLITE_NULL;
 }
 
 std::string_view Cursor::text(int column) const
@@ -631,7 +649,7 @@ std::string_view Cursor::text(int column) const
     if (!m_impl || !onField(m_impl->statement, column, columnCount()))
         return {};
     sqlite3_stmt* statement = m_impl->statement->get();
-    const int type = sqlite3_column_type(statement, column);
+    const int type = m_impl->typeOf(column);
     if (type == SQLITE_TEXT || type == SQLITE_BLOB) {
         const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, column));
         return {bytes ? bytes : "", static_cast<std::size_t>(sqlite3_column_bytes(statement, column))};
@@ -645,7 +663,7 @@ double Cursor::real(int column) const
     if (!m_impl || !onField(m_impl->statement, column, columnCount()))
         return 0.0;
     sqlite3_stmt* statement = m_impl->statement->get();
-    switch (sqlite3_column_type(statement, column)) {
+    switch (m_impl->typeOf(column)) {
     case SQLITE_FLOAT:
         return sqlite3_column_double(statement, column);
     case SQLITE_INTEGER:
@@ -665,7 +683,7 @@ int64_t Cursor::integer(int column) const
     if (!m_impl || !onField(m_impl->statement, column, columnCount()))
         return 0;
     sqlite3_stmt* statement = m_impl->statement->get();
-    switch (sqlite3_column_type(statement, column)) {
+    switch (m_impl->typeOf(column)) {
     case SQLITE_INTEGER:
         if (!m_impl->currency[static_cast<std::size_t>(column)])
             return sqlite3_column_int64(statement, column);
@@ -685,7 +703,7 @@ Currency Cursor::currency(int column) const
     if (!m_impl || !onField(m_impl->statement, column, columnCount()))
         return Currency();
     sqlite3_stmt* statement = m_impl->statement->get();
-    if (sqlite3_column_type(statement, column) == SQLITE_INTEGER) {
+    if (m_impl->typeOf(column) == SQLITE_INTEGER) {
         const int64_t whole = sqlite3_column_int64(statement, column);
         return m_impl->currency[static_cast<std::size_t>(column)] ? Currency::fromRaw(whole)
                                                                   : Currency::fromRaw(whole * 10000);

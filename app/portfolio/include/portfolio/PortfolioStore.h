@@ -106,7 +106,10 @@ struct ReadResult {
 // in its order. An empty LastAcquiredDate becomes today; a row with another
 // empty column, units per contract beyond the 16-bit range after rounding,
 // or more than 512 rows cannot be read.
-ReadResult ReadHoldings(platform::db::Database& database, std::string_view select, int32_t today);
+// The holdings are read into storage (emptied first), so a caller that
+// reads again and again can hand back the vector it no longer needs.
+ReadResult ReadHoldings(platform::db::Database& database, std::string_view select, int32_t today,
+                        std::vector<HoldingSummary> storage = {});
 
 // Reads the open portfolio's summary, in the order its summary record set
 // was last opened with, into the state (holdings, count,

@@ -84,6 +84,10 @@ struct SummaryView {
 // shown holding's profit in place.
 SummaryView BuildSummary(std::vector<PortfolioStore::HoldingSummary>& holdings, int count,
                          const SummaryOptions& options);
+// The same into view, whose rows and texts are reused: the window builds its
+// grid again on every heading click and option.
+void BuildSummary(std::vector<PortfolioStore::HoldingSummary>& holdings, int count, const SummaryOptions& options,
+                  SummaryView& view);
 
 // The grid's row count: the holdings plus 35 up to 35 holdings, else plus 3.
 int GridRowCount(int holdingCount);
