@@ -12,6 +12,7 @@
 #include <platform/paths.h>
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -79,6 +80,24 @@ std::vector<PriceBar> walk(const std::string& scratch, int count, double seed)
     return bars;
 }
 
+// The overlay minute file of the SPI's minutes at scale: 16-byte
+// little-endian records, the date and time, 4 bytes not read, the price.
+std::vector<uint8_t> overlayMinuteBytes(const std::vector<tqmain::MinuteRecord>& records, double scale)
+{
+    std::vector<uint8_t> bytes;
+    bytes.reserve(records.size() * 16);
+    auto put = [&bytes](uint64_t value, int size) {
+        for (int b = 0; b < size; ++b)
+            bytes.push_back(static_cast<uint8_t>(value >> (8 * b)));
+    };
+    for (const tqmain::MinuteRecord& r : records) {
+        put(std::bit_cast<uint64_t>(r.DateTime), 8);
+        put(0, 4);
+        put(std::bit_cast<uint32_t>(static_cast<float>(std::round(r.Close * scale * 4) / 4)), 4);
+    }
+    return bytes;
+}
+
 } // namespace
 
 std::string addDemoMinutes(const std::string& folder, int32_t lastDay)
@@ -103,6 +122,41 @@ std::string addDemoMinutes(const std::string& folder, int32_t lastDay)
     tqmain::setFieldText(spHeader.CompanyName, "S&P 500 Index");
     if (!platform::writeFileAtomic(platform::paths::join(asx, "OS-S&P.EOD"), tqmain::eodFileBytes(spHeader, sp)))
         return "Cannot write the demo S&P index";
+
+    // The index-futures tool bar's series (its summary report, its SPI
+    // tools): scaled copies of the index, each drifting slowly away from it.
+    struct Derived {
+        const char* code;
+        const char* name;
+        double scale;
+        double wobble;
+    };
+    const Derived derivedSeries[] = {
+        {"FUT-SPI", "SPI 200 Futures", 1.0, 0.002},
+        {"OS-S&PEMINI", "S&P 500 E-mini Futures", 0.142, 0.004},
+        {"XAO", "All Ordinaries Index", 1.02, 0.003},
+        {"XTL", "Telecommunication Services Index", 0.31, 0.02},
+        {"Com-Gold", "Gold (USD per ounce)", 0.11, 0.05},
+        {"Com-Oil", "Crude Oil (USD per barrel)", 0.012, 0.08},
+        {"AUD-USD", "Australian Dollar (USD)", 0.00016, 0.03},
+    };
+    for (const Derived& series : derivedSeries) {
+        std::vector<PriceBar> bars = xjo;
+        for (std::size_t i = 0; i < bars.size(); ++i) {
+            const auto f =
+                static_cast<float>(series.scale * (1.0 + series.wobble * std::sin(static_cast<double>(i) / 50.0)));
+            bars[i].Open *= f;
+            bars[i].High *= f;
+            bars[i].Low *= f;
+            bars[i].Close *= f;
+        }
+        EodHeader header = xjoHeader;
+        tqmain::setFieldText(header.Symbol, series.code);
+        tqmain::setFieldText(header.CompanyName, series.name);
+        const std::string file = platform::paths::join(asx, std::string(series.code) + ".EOD");
+        if (!platform::writeFileAtomic(file, tqmain::eodFileBytes(header, bars)))
+            return std::string("Cannot write the demo series ") + series.code;
+    }
 
     const std::string tic = platform::paths::join(folder, "data/TIC");
     for (const Session& session : kSessions) {
@@ -149,6 +203,17 @@ std::string addDemoMinutes(const std::string& folder, int32_t lastDay)
                     platform::paths::join(tic, std::string(session.code) + std::to_string(year) + ".MIN"),
                     tqmain::minuteFileBytes(records)))
                 return std::string("Cannot write the demo minutes of ") + session.code;
+        // The SPI chart's overlays read the e-mini's and the index's
+        // minutes at the SPI's own times.
+        if (std::string(session.code) == "FUT-SPI")
+            for (const auto& [year, records] : byYear) {
+                const std::pair<const char*, double> overlays[] = {{"FUT-TCE", 0.142}, {"FUT-XJO", 0.998}};
+                for (const auto& [prefix, scale] : overlays)
+                    if (!platform::writeFileAtomic(
+                            platform::paths::join(tic, std::string(prefix) + std::to_string(year) + ".DAT"),
+                            overlayMinuteBytes(records, scale)))
+                        return std::string("Cannot write the demo overlay minutes ") + prefix;
+            }
     }
     return {};
 }

@@ -1,7 +1,9 @@
 #include <fundamentals/frmFloatChart.h>
 
 #include <chart/DrawingFunctions.h>
+#include <chart/Workspaces.h>
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
@@ -85,4 +87,29 @@ void frmFloatChart::paintEvent(QPaintEvent* event)
     QDialog::paintEvent(event);
     QPainter painter(this);
     chart::DrawRoundedBox(painter, 2, 48, width() - 1, height() - 2);
+}
+
+void ShowQuarterlyHistoryChart(const std::string& path, QWidget* owner)
+{
+    const auto quarters = chart::QuarterlyHistorySeries(path);
+    if (!quarters)
+        return;
+    ChartIt::SeriesTable series;
+    for (const chart::QuarterPoint& point : *quarters) {
+        series.Dates.push_back(point.Date);
+        series.Values.push_back(point.Close);
+    }
+    frmFloatChart* chartWindow = frmFloatChart::load(owner);
+    chartWindow->setWindowTitle("Quarter by Quarter History Chart");
+    chartWindow->picChartIt->Clear();
+    ChartIt::PlotSeriesChart(*chartWindow->picChartIt, series, static_cast<int>(series.size()),
+                             ChartIt::ChartStyle::Line);
+    chartWindow->picChartIt->Refresh();
+    // A long path keeps its start and its file name in the title; the tool
+    // tip has all of it.
+    const QString title = QString::fromStdString("Current Chart for " + path);
+    QLabel* label = chartWindow->LabChartTitle;
+    label->setText(label->fontMetrics().elidedText(title, Qt::ElideMiddle, label->width()));
+    label->setToolTip(title);
+    chartWindow->exec();
 }

@@ -243,7 +243,8 @@ ToolBar::ToolBar(MainCommands::CommandCollection& commands, IndicatorMenu::Indic
     setObjectName("picToolBar2");
     setMouseTracking(true);
     setAutoFillBackground(true);
-    setMinimumHeight(rowTop(kRowCount));
+    // No minimum height: a short main window (monitor mode takes half the
+    // screen) clips the lower rows rather than growing past the screen.
     SetupIndicatorToolBar(IndicatorButtonIds);
 
     Picture2 = new QWidget(this);

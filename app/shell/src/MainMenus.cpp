@@ -26,6 +26,14 @@
 #include <intraday/frmTHSPIMarginCal.h>
 #include <intraday/frmTHWorkBook.h>
 
+#include <fundamentals/frmFloatChart.h>
+#include <indicatorsettings/SettingsStore.h>
+#include <outside/qvrreport.h>
+#include <signals/OptimisedValues.h>
+#include <signals/SignalGenerators.h>
+
+#include <tqmain/tqmain.h>
+
 #include <chartdialogs/frmActiveList.h>
 #include <chartdialogs/frmColourSettings.h>
 
@@ -42,6 +50,7 @@
 #include <platform/files.h>
 #include <platform/longop.h>
 #include <platform/msgbox.h>
+#include <platform/numeric.h>
 #include <platform/paths.h>
 #include <platform/shell.h>
 #include <platform/text.h>
@@ -54,6 +63,8 @@
 #include <QMouseEvent>
 #include <QPrinterInfo>
 
+#include <cmath>
+#include <limits>
 #include <map>
 
 namespace MainMenus {
@@ -116,7 +127,17 @@ namespace {
 // The index-futures tool bar's buttons this module runs itself.
 constexpr int kSimulatedChartButton = 35;
 constexpr int kSPIGridButton = 0;
+constexpr int kCrossoverButton = 1;
+constexpr int kWealthLongButton = 2;
 constexpr int kSPIReportButton = 3;
+constexpr int kSummaryReportButton = 5;
+constexpr int kEMiniOverlayButton = 7;
+constexpr int kXJOOverlayButton = 9;
+constexpr int kWealthShortButton = 11;
+constexpr int kQuarterlyChartButton = 12;
+constexpr int kTramLinesButton = 14;
+constexpr int kSummaryReportWindow = mdiMainStartup::kSummaryReportWindow;
+constexpr int32_t kReportPositionReset = 200001057;
 constexpr int kWorkbookButton = 4;
 constexpr int kWorkbookWindow = 25;
 constexpr int kMarginCalculatorButton = 6;
@@ -247,11 +268,45 @@ bool MainMenuCommands::ThirdToolBarClick(int index, bool rightButton)
             return true;
         }
     }
-    if (rightButton)
-        return tools::ThirdToolBarButton(index, true);
+    if (rightButton) {
+        switch (index) {
+        case kWealthLongButton: {
+            const auto answer = platform::InputBox("Enter the number of points required for the turn markers (10 to 140).",
+                                                   "Wealth Accumulator", "35");
+            // The answer is read as a whole number; what is not a number
+            // counts as 0, and anything outside 10 to 140 becomes 35.
+            const double read = platform::text::leadingNumber(answer.value_or(""));
+            const int64_t points = std::abs(read) < 1e6 ? platform::roundHalfEven(read) : 0;
+            TradingSignals::TurnMarkerPoints() = points < 10 || points > 140 ? int16_t(35) : static_cast<int16_t>(points);
+            if (chart)
+                chart->SetupIndicator(87);
+            return true;
+        }
+        case kSummaryReportButton:
+            m_window.WindowPositions[kSummaryReportWindow] = {0, 0};
+            MessageCatalogue::DisplayMessage(kReportPositionReset, platform::MB_Information);
+            return true;
+        case kEMiniOverlayButton:
+        case kXJOOverlayButton:
+            if (chart)
+                chart->DeleteTHOverlays(index == kEMiniOverlayButton ? 1 : 2);
+            return true;
+        default:
+            return tools::ThirdToolBarButton(index, true);
+        }
+    }
     switch (index) {
     case kSPIGridButton:
         tools::RunToolCommand("imgSPIMaster");
+        return true;
+    case kCrossoverButton:
+        if (chart)
+            PlotFixedCrossover(*chart);
+        return true;
+    case kWealthLongButton:
+        TradingSignals::TurnMarkerPoints() = 70;
+        if (chart)
+            chart->SetupIndicator(87);
         return true;
     case kSPIReportButton:
         if (chart) {
@@ -260,11 +315,31 @@ bool MainMenuCommands::ThirdToolBarClick(int index, bool rightButton)
             intraday::SPIReportForChart(s.LoadedSymbol, last < s.PriceBars.size() ? s.PriceBars[last].Date : 0);
         }
         return true;
+    case kSummaryReportButton:
+        SummaryReport();
+        return true;
+    case kEMiniOverlayButton:
+        if (chart)
+            chart->PlotEMiniOverlay();
+        return true;
+    case kXJOOverlayButton:
+        if (chart)
+            chart->PlotXJOOverlay();
+        return true;
     case kMorningReportButton: {
         frmTH1000Report report(&m_window);
         report.exec();
         return true;
     }
+    case kWealthShortButton:
+        // The indicator menu's own call plots it without optimised values.
+        if (chart)
+            m_window.CallIndicatorMenu(91);
+        return true;
+    case kQuarterlyChartButton:
+        if (chart)
+            ShowQuarterlyHistoryChart(chart->state().LoadedFile, &m_window);
+        return true;
     case kGridHitReportButton: {
         std::vector<intraday::GridZone> zones;
         for (const tools::StrikeZone& zone : tools::StrikeZoneTable())
@@ -273,6 +348,10 @@ bool MainMenuCommands::ThirdToolBarClick(int index, bool rightButton)
         report.exec();
         return true;
     }
+    case kTramLinesButton:
+        if (chart)
+            chart->SetupIndicator(93);
+        return true;
     case kWorkbookButton:
         frmTHWorkBook::Show(&m_window, [this](bool open) { m_window.WindowOpenFlags[kWorkbookWindow] = open; });
         return true;
@@ -282,6 +361,55 @@ bool MainMenuCommands::ThirdToolBarClick(int index, bool rightButton)
     default:
         return tools::ThirdToolBarButton(index, false);
     }
+}
+
+void MainMenuCommands::PlotFixedCrossover(frmDisplayScreen& chart)
+{
+    // The tool bar's set-up is 6 / 1 / 7 whatever the user keeps for the
+    // indicator; the kept values come back once it is plotted.
+    constexpr int16_t kCrossover = 70;
+    auto& setting = settingsStore().Indicators[kCrossover];
+    auto& switches = TradingSignals::optimiserSwitches();
+    const std::array<float, 3> kept = {setting.Value1, setting.Value2, setting.Value3};
+    const bool keptOptimiser = switches.UseOptimiserValues;
+    setting.Value1 = 6;
+    setting.Value2 = 1;
+    setting.Value3 = 7;
+    switches.UseOptimiserValues = false;
+    chart.SetupIndicator(kCrossover);
+    auto& restored = settingsStore().Indicators[kCrossover];
+    restored.Value1 = kept[0];
+    restored.Value2 = kept[1];
+    restored.Value3 = kept[2];
+    switches.UseOptimiserValues = keptOptimiser;
+}
+
+void MainMenuCommands::SummaryReport()
+{
+    static const char* const kSeriesFiles[QVRReport::kSeriesCount] = {
+        "Com-Gold.EOD", "Com-Oil.EOD", "AUD-USD.EOD", "OS-S&P.EOD", "OS-S&PEMINI.EOD", "XJO.EOD", "XTL.EOD", "XAO.EOD"};
+    // A series whose file is missing or too short goes to the report as
+    // "not a number", which it shows as not available.
+    constexpr float kUnread = std::numeric_limits<float>::quiet_NaN();
+    std::array<float, 2 * QVRReport::kSeriesCount> values{};
+    double reportDate = 0;
+    for (int k = 0; k < QVRReport::kSeriesCount; ++k) {
+        const std::string path = platform::paths::join(programState().CurrentDataPath, kSeriesFiles[k]);
+        PriceBar last{};
+        PriceBar before{};
+        const bool haveLast = ReadEODDataRecordByNumber(path.c_str(), -1, &last, 1) == -1;
+        const bool haveBefore = haveLast && ReadEODDataRecordByNumber(path.c_str(), -2, &before, 1) == -1;
+        values[static_cast<std::size_t>(2 * k)] = haveLast ? last.Close : kUnread;
+        values[static_cast<std::size_t>(2 * k + 1)] = haveBefore ? last.Close - before.Close : kUnread;
+        if (k == QVRReport::kSeriesCount - 1)
+            reportDate = last.Date;
+    }
+    if (m_window.WindowOpenFlags[kSummaryReportWindow])
+        return;
+    const int32_t handle = QVRReport::InitaliseQVRReport(values[0], m_window.txtViewHistory);
+    m_window.WindowOpenFlags[kSummaryReportWindow] = handle != 0;
+    const auto& at = m_window.WindowPositions[kSummaryReportWindow];
+    QVRReport::DisplayQVRReport(reportDate, at[0], at[1]);
 }
 
 void MainMenuCommands::imgSPIMaster_Click()

@@ -29,7 +29,7 @@ namespace {
 
 // Message 1050, shown only: "You can not change period on a zoomed chart.".
 constexpr int32_t kZoomedRange = 200001050;
-constexpr int kReportWindow = 24;
+constexpr int kReportWindow = mdiMainStartup::kSummaryReportWindow;
 // "No trading positions have been displayed with this optimisation value.",
 // shown only.
 constexpr int32_t kNoOptimisationTrades = 200001049;

@@ -340,6 +340,18 @@ QPixmap ThirdToolBarPicture(int button, bool enabled)
     });
 }
 
+QPixmap TickChartPicture()
+{
+    return buttonPicture({21, 21}, true, [](QPainter& p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(kGreen, 1.2));
+        p.drawPolyline(QPolygonF({QPointF(3, 12), QPointF(5, 9), QPointF(7, 13), QPointF(9, 7), QPointF(11, 10),
+                                  QPointF(13, 5), QPointF(15, 11), QPointF(18, 6)}));
+        p.setPen(QPen(kInk, 1));
+        p.drawLine(QPointF(3, 17.5), QPointF(18, 17.5));
+    });
+}
+
 QPixmap PanelTogglePicture(int toggle, bool enabled)
 {
     return buttonPicture({18, 18}, enabled, [toggle](QPainter& p) {

@@ -12,6 +12,9 @@ namespace ShellPictures {
 QPixmap MainToolBarPicture(int button, bool enabled);
 // A button of the third tool bar (0 to 16).
 QPixmap ThirdToolBarPicture(int button, bool enabled);
+// The index-futures tool bar's tick-chart picture (ImgTB2Halvern), 21 by
+// 21 pixels: a line of ticks.
+QPixmap TickChartPicture();
 // The status bar's panel toggle 0 to 4 (indicator arrows, chart
 // statistics, the chart, My Indicators, trade planner), 18 by 18 pixels.
 QPixmap PanelTogglePicture(int toggle, bool enabled);

@@ -67,6 +67,8 @@ void mdiMainStartup::registerToolCommands()
         new ButtonClick(imgSPIMaster, [this] { m_mainMenus->imgSPIMaster_Click(); });
     if (imgMonitorMode)
         new ButtonClick(imgMonitorMode, [this] { imgMonitorMode_Click(); });
+    if (ImgTB2Halvern)
+        new ButtonClick(ImgTB2Halvern, [this] { mnuFileOpenTickChart_Click(); });
     auto& host = tools::toolHost();
     host.ClearToolMode = [this](bool checked) { ClearToolMode(checked); };
     host.SetChecked = [this](const std::string& item, bool checked) {

@@ -35,11 +35,14 @@
 
 #include <watch/SelectionLists.h>
 #include <watch/frmAlarmMngr.h>
+#include <watch/frmQuickView.h>
 #include <watch/frmSelectStocks.h>
 #include <scan/frmScanFund.h>
 #include <scan/frmScanMarket.h>
 #include <portfolio/PortfolioRoutines.h>
 #include <portfolio/frmPortfolioMainStartup.h>
+
+#include <outside/qvrreport.h>
 
 #include <calculators/CalculatorWindows.h>
 
@@ -288,7 +291,10 @@ void mdiMainStartup::buildThirdToolBar()
     labHalvern->setObjectName("Label1");
     labHalvern->adjustSize();
     labHalvern->move(4, (kToolBarHeight - labHalvern->height()) / 2);
-    int x = labHalvern->width() + 10;
+    ImgTB2Halvern = pictureButton(pictoolbar3, "ImgTB2Halvern", ShellPictures::TickChartPicture());
+    ImgTB2Halvern->setToolTip("Open Tick Chart");
+    ImgTB2Halvern->move(labHalvern->width() + 8, 3);
+    int x = ImgTB2Halvern->x() + kButtonSize + 10;
     for (std::size_t i = 0; i < imgTB2.size(); ++i) {
         imgTB2[i] = pictureButton(pictoolbar3, ItemName("imgTB2", static_cast<int>(i)).c_str(),
                                   ShellPictures::ThirdToolBarPicture(static_cast<int>(i), true));
@@ -499,17 +505,23 @@ void mdiMainStartup::imgMonitorMode_Click()
     state.MonitorModeOn = true;
     const QRect area = screen() ? screen()->geometry() : QRect(0, 0, 1024, 768);
     showNormal();
+    // The normal geometry comes back through the event queue; the monitor
+    // geometry follows it.
+    QCoreApplication::processEvents();
     move(0, 0);
     resize(area.width(), area.height() / 2);
-    // The watching windows below it: the alarm manager, then the portfolio
-    // window a third of the screen further on for each window between them.
+    // The watching windows below it: the alarm manager, the quick view a
+    // third of the screen on and the portfolio window two thirds on.
     mnuMktAlarmView_Click();
+    QCoreApplication::processEvents();
+    frmQuickView::ShowQuickView(this);
     QCoreApplication::processEvents();
     mnuPortShowPortfolio_Click();
     QCoreApplication::processEvents();
     const int top = frameGeometry().height();
     const std::pair<QWidget*, double> placed[] = {{frmAlarmMngr::openWindow(), 0.0},
-                                                  {frmPortfolioMainStartup::openWindow(), 0.33 * 2}};
+                                                  {frmPortfolioMainStartup::openWindow(), 0.33 * 2},
+                                                  {frmQuickView::openWindow(), 0.33}};
     for (const auto& [window, share] : placed) {
         if (!window)
             continue;
@@ -997,6 +1009,8 @@ void mdiMainStartup::MDIForm_Unload()
         return;
     m_unloaded = true;
     programState().ClosingProgram = true;
+    if (WindowOpenFlags[kSummaryReportWindow])
+        WindowOpenFlags[kSummaryReportWindow] = QVRReport::CloseQVRReport() != 0;
     // The secondary windows close first, each through its own unload.
     for (QWidget* window : QApplication::topLevelWidgets())
         if (window != this && window->isVisible())

@@ -10,6 +10,8 @@
 
 #include <QDialog>
 
+#include <string>
+
 class QLabel;
 class QPushButton;
 
@@ -35,3 +37,8 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
 };
+
+// The quarter-by-quarter history chart of a price file in the floating
+// chart window, shown modally; a message instead for a file that is not an
+// end-of-day file or holds no data.
+void ShowQuarterlyHistoryChart(const std::string& path, QWidget* owner);

@@ -121,6 +121,10 @@ private:
     void registerToolBar();
     void setupToggles();
     void rightButton(int index);
+    // The linear regression crossover at the tool bar's fixed 6 / 1 / 7.
+    void PlotFixedCrossover(frmDisplayScreen& chart);
+    // The summary report of the eight series through the report library.
+    void SummaryReport();
     frmDisplayScreen* currentChart() const;
 
     mdiMainStartup& m_window;

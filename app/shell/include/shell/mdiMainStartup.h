@@ -155,6 +155,8 @@ public:
     bool AlwaysNewHistoryChart = false;
     static constexpr int kAlarmManagerWindow = 0;
     static constexpr int kPortfolioWindow = 1;
+    // The summary report window of the report library.
+    static constexpr int kSummaryReportWindow = 24;
     static constexpr int kMarketScannerWindow = 5;
     static constexpr int kFundamentalScannerWindow = 10;
 
@@ -270,6 +272,8 @@ public:
     QLabel* imgSPIMaster = nullptr;
     std::array<QLabel*, 17> imgTB2{};
     QLabel* labHalvern = nullptr;
+    // Beside the tool bar's caption: opens a tick chart.
+    QLabel* ImgTB2Halvern = nullptr;
     QLabel* imgIndButton = nullptr;
     QPushButton* btnHideLeftTB = nullptr;
     QPushButton* btnUseOptimiser = nullptr;
