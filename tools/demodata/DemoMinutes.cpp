@@ -137,8 +137,8 @@ std::string addDemoMinutes(const std::string& folder, int32_t lastDay)
         {"XAO", "All Ordinaries Index", 1.02, 0.003},
         {"XTL", "Telecommunication Services Index", 0.31, 0.02},
         {"Com-Gold", "Gold (USD per ounce)", 0.11, 0.05},
-        {"Com-Oil", "Crude Oil (USD per barrel)", 0.012, 0.08},
-        {"AUD-USD", "Australian Dollar (USD)", 0.00016, 0.03},
+        {"Com-Oil", "Crude Oil (USD per barrel)", 0.0055, 0.08},
+        {"AUD-USD", "Australian Dollar (USD)", 0.000055, 0.03},
     };
     for (const Derived& series : derivedSeries) {
         std::vector<PriceBar> bars = xjo;
