@@ -4,7 +4,14 @@
 #include <platform/qt/fonts.h>
 #include <platform/twips.h>
 
+#include <common/ProgramState.h>
+
+#include <platform/qt/qtplatform.h>
+#include <platform/text.h>
+
+#include <QComboBox>
 #include <QFont>
+#include <QWidget>
 
 namespace FundamentalsInternal {
 
@@ -20,6 +27,29 @@ inline QFont formFont()
     QFont font(platform::qt::fontFamily("MS Sans Serif"));
     font.setPointSize(8);
     return font;
+}
+
+// Brings an open one-instance window back from the task bar to the front.
+inline void ShowAgain(QWidget* window)
+{
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+// "No Style Sheet Attached" and the style sheets; the remembered one is
+// selected, entry 1 when it lies beyond the list.
+inline void FillStyleSheetBox(QComboBox* box)
+{
+    const auto& state = programState();
+    box->addItem("No Style Sheet Attached");
+    for (int i = 1; i <= state.StyleSheetCount && i < static_cast<int>(state.StyleSheetNames.size()); ++i)
+        box->addItem(platform::qt::toQString(platform::text::trim(state.StyleSheetNames[static_cast<std::size_t>(i)])));
+    if (box->count() > 1) {
+        const int remembered = state.StyleSheetPosition;
+        box->setCurrentIndex(remembered >= box->count() || remembered < 0 ? 1 : remembered);
+    }
 }
 
 } // namespace FundamentalsInternal

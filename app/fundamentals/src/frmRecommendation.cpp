@@ -121,10 +121,7 @@ void frmRecommendation::ShowFromMenu(QWidget* parent)
     if (frmRecommendation* open = openWindow()) {
         if (programState().MultiScreen)
             return;
-        open->setWindowState(open->windowState() & ~Qt::WindowMinimized);
-        open->show();
-        open->raise();
-        open->activateWindow();
+        FundamentalsInternal::ShowAgain(open);
         return;
     }
     (new frmRecommendation(parent))->show();

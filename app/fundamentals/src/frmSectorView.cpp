@@ -158,10 +158,7 @@ frmSectorView* frmSectorView::openWindow()
 void frmSectorView::ShowFromMenu(QWidget* parent)
 {
     if (frmSectorView* open = openWindow()) {
-        open->setWindowState(open->windowState() & ~Qt::WindowMinimized);
-        open->show();
-        open->raise();
-        open->activateWindow();
+        FundamentalsInternal::ShowAgain(open);
         return;
     }
     (new frmSectorView(parent))->show();
@@ -286,13 +283,7 @@ frmSectorView::frmSectorView(QWidget* parent) : QDialog(parent)
 
     for (int i = 1; i <= state.QuickViewFileCount && i < static_cast<int>(state.QuickViewFileNames.size()); ++i)
         cmbFileList->addItem(qs(platform::text::trim(state.QuickViewFileNames[static_cast<std::size_t>(i)])));
-    cmbStyleSheet->addItem("No Style Sheet Attached");
-    for (int i = 1; i <= state.StyleSheetCount && i < static_cast<int>(state.StyleSheetNames.size()); ++i)
-        cmbStyleSheet->addItem(qs(platform::text::trim(state.StyleSheetNames[static_cast<std::size_t>(i)])));
-    if (cmbStyleSheet->count() > 1) {
-        const int remembered = state.StyleSheetPosition;
-        cmbStyleSheet->setCurrentIndex(remembered >= cmbStyleSheet->count() || remembered < 0 ? 1 : remembered);
-    }
+    FundamentalsInternal::FillStyleSheetBox(cmbStyleSheet);
     if (cmbFileList->count() > 0) {
         cmbFileList->setCurrentIndex(0);
         ReadList(platform::qt::fromQString(cmbFileList->currentText()));

@@ -242,15 +242,7 @@ void MainMenuCommands::SetupNewScreen()
 
 void MainMenuCommands::CloseOpenToolWindows()
 {
-    // Every modeless window of the program but the main window and its
-    // start page.
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget == &m_window || !widget->isVisible() || widget->isModal())
-            continue;
-        if (dynamic_cast<frmSplash*>(widget) || widget->inherits("QMenu"))
-            continue;
-        widget->close();
-    }
+    m_window.CloseSecondaryWindows();
 }
 
 bool MainMenuCommands::ThirdToolBarClick(int index, bool rightButton)

@@ -12,14 +12,17 @@
 #include <shell/StartUp.h>
 #include <shell/frmAbout.h>
 #include <shell/frmNotePad.h>
+#include <shell/frmSplash.h>
 #include <shell/TrainingDefaults.h>
 #include <shell/frmTute.h>
 
 #include <fundamentals/frmDivReport.h>
 #include <fundamentals/frmFundamental1.h>
 #include <fundamentals/frmFundamental4.h>
+#include <fundamentals/frmPerformance.h>
 #include <fundamentals/frmRecommendation.h>
 #include <fundamentals/frmSectorView.h>
+#include <fundamentals/frmTop150.h>
 
 #include <chart/ChartWindowCommands.h>
 #include <chart/DisplayScreens.h>
@@ -28,10 +31,13 @@
 #include <chartdialogs/frmConfigure.h>
 #include <chartdialogs/frmOpenFile.h>
 #include <intraday/OpenTicFileRules.h>
+#include <intraday/SPIReport.h>
 #include <intraday/TICDataRoutines.h>
 #include <intraday/frmOpenTicFile.h>
 
 #include <signals/frmFloatAutoPlay.h>
+
+#include <tools/AnalysisTools.h>
 
 #include <watch/SelectionLists.h>
 #include <watch/frmAlarmMngr.h>
@@ -58,6 +64,7 @@
 
 #include <platform/files.h>
 #include <platform/msgbox.h>
+#include <platform/qt/qtplatform.h>
 #include <platform/paths.h>
 #include <platform/qt/ddeitem.h>
 #include <platform/shell.h>
@@ -78,6 +85,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -395,6 +403,10 @@ void mdiMainStartup::registerHandlers()
     m_commands.setHandler("mnuFund(3)", [this] { frmDivReport::ShowFromMenu(this); });
     m_commands.setHandler("mnuMktViewAna", [this] { frmRecommendation::ShowFromMenu(this); });
     m_commands.setHandler(ItemName("MnuScans", 4), [this] { frmSectorView::ShowFromMenu(this); });
+    m_commands.setHandler(ItemName("MnuScans", 2), [this] { frmPerformance::ShowFromMenu(this); });
+    m_commands.setHandler(ItemName("MnuScans", 5), [this] { frmTop150::ShowFromMenu(this); });
+    // The charts played from the performance window mark its comparison date.
+    tools::PerformanceAnalyseDate() = [] { return frmPerformance::PerformanceAnalyseDate(); };
     frmFundamental1::ScannerOpener() = [this](QWidget*) { m_commands.trigger("mnuFund(2)"); };
     frmSectorView::ListEditorHook() = [](std::vector<std::pair<std::string, std::string>>& list, QWidget* parent) {
         auto& handOver = SelectionLists::selectionHandOver();
@@ -1012,15 +1024,49 @@ void mdiMainStartup::MDIForm_Unload()
     if (WindowOpenFlags[kSummaryReportWindow])
         WindowOpenFlags[kSummaryReportWindow] = QVRReport::CloseQVRReport() != 0;
     // The secondary windows close first, each through its own unload.
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (window != this && window->isVisible())
-            window->close();
+    CloseSecondaryWindows();
     ClientSettings::WriteExitSettings(m_menuState.toolBar3Wanted);
     MainIni::WriteINI("TQT Running", "0");
     RecentFiles::SaveRecentFiles();
     RecentFiles::SaveMessageTags();
     StartUp::EmptyTemporaryFolder();
     QApplication::quit();
+}
+
+void mdiMainStartup::CloseSecondaryWindows()
+{
+    intraday::ReleaseGaugeWindow();
+    if (WindowOpenFlags[kHistoryWindow])
+        closeHistoryWindow();
+    // Guarded, since closing one window may take another with it.
+    std::vector<QPointer<QWidget>> windows;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget == this || !widget->isVisible() || widget->isModal())
+            continue;
+        if (dynamic_cast<frmSplash*>(widget) || widget->inherits("QMenu"))
+            continue;
+        windows.emplace_back(widget);
+    }
+    std::vector<std::string> refused;
+    for (const QPointer<QWidget>& window : windows) {
+        if (!window || !window->isVisible())
+            continue;
+        const std::string caption = platform::qt::fromQString(window->windowTitle());
+        bool closed = false;
+        try {
+            closed = window->close();
+        } catch (const std::exception&) {
+            closed = false;
+        }
+        if (!closed && window && window->isVisible())
+            refused.push_back(caption.empty() ? std::string("(untitled window)") : caption);
+    }
+    if (refused.empty())
+        return;
+    std::string text = "These windows could not be closed:";
+    for (const std::string& caption : refused)
+        text += "\r\n" + caption;
+    platform::MsgBox(text, platform::MB_OKOnly | platform::MB_Exclamation, programState().ProductName);
 }
 
 void mdiMainStartup::closeEvent(QCloseEvent* event)

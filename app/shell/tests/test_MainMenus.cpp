@@ -12,6 +12,8 @@
 #include <indicatorsettings/frmMyIndicators.h>
 
 #include <fundamentals/frmFundamental4.h>
+#include <fundamentals/frmPerformance.h>
+#include <fundamentals/frmTop150.h>
 
 #include <common/DataBaseDef.h>
 #include <common/DatabaseSchemas.h>
@@ -33,6 +35,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
 #include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
@@ -490,6 +494,48 @@ TEST_F(MainMenusTest, TheCalculatorItemsOpenTheirWindows)
     ASSERT_TRUE(commands.trigger("mnuPortCalcStd"));
     EXPECT_EQ(frmCalculator::openWindow(), calculator) << "one calculator, shown again";
     delete calculator;
+}
+
+// A window that keeps itself open.
+class StubbornWindow : public QDialog {
+protected:
+    void closeEvent(QCloseEvent* event) override { event->ignore(); }
+};
+
+TEST_F(MainMenusTest, TheMarketOverviewItemsOpenTheirWindowsAndClosingCarriesOnPastARefusal)
+{
+    ASSERT_TRUE(m_started.ok);
+    open("BHP");
+    write("QuickView/Shares.QCV", "BHP.EOD,ASX\r\n");
+    auto& commands = window().commands();
+    for (const char* item : {"MnuScans(2)", "MnuScans(5)", "mnuoptions(1)"})
+        EXPECT_TRUE(commands.isEnabled(item)) << item;
+    programState().CurrentDataPath = install("Data/ASX");
+    ASSERT_TRUE(commands.trigger("MnuScans(2)"));
+    ASSERT_TRUE(frmPerformance::openWindow());
+    EXPECT_EQ(frmPerformance::openWindow()->ResultCount, 1);
+    // No last-price database here: the library says so and the list is empty.
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDOK);
+    ASSERT_TRUE(commands.trigger("MnuScans(5)"));
+    ASSERT_TRUE(frmTop150::openWindow());
+    EXPECT_EQ(frmTop150::openWindow()->Top150Count, 0);
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].title, "File Error");
+
+    StubbornWindow stubborn;
+    stubborn.setWindowTitle("Stubborn");
+    stubborn.show();
+    box.clear();
+    box.answer(platform::IDOK);
+    window().CloseSecondaryWindows();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(frmPerformance::openWindow());
+    EXPECT_FALSE(frmTop150::openWindow());
+    EXPECT_TRUE(stubborn.isVisible());
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].title, "TQ-Tarnwick");
+    EXPECT_EQ(box.messages()[0].text, "These windows could not be closed:\r\nStubborn");
 }
 
 } // namespace

@@ -50,6 +50,10 @@ public:
     // Writes the settings back and ends the program.
     void MDIForm_Unload();
     void MDIForm_Resize();
+    // Closes every open secondary window (the history window keeping its
+    // place) and releases the tick gauge. A window that refuses to close
+    // stays open; the others still close, and one message names those left.
+    void CloseSecondaryWindows();
 
     // Shows (true) or hides the menus and tool bars that need a chart; hiding
     // them shows the start page.
