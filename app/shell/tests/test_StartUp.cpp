@@ -217,13 +217,14 @@ TEST_F(StartUpTest, CommandsComeAliveWhenAHandlerIsRegistered)
     installed();
     auto started = start();
     auto& commands = started.mainWindow->commands();
-    // "Performance..." has no window yet.
-    EXPECT_FALSE(commands.isEnabled("MnuScans(2)"));
-    EXPECT_FALSE(commands.trigger("MnuScans(2)"));
+    // An item whose window does not exist yet.
+    commands.add("mnuTestWindow", "Test Window....");
+    EXPECT_FALSE(commands.isEnabled("mnuTestWindow"));
+    EXPECT_FALSE(commands.trigger("mnuTestWindow"));
     int opened = 0;
-    commands.setHandler("MnuScans(2)", [&] { ++opened; });
-    EXPECT_TRUE(commands.isEnabled("MnuScans(2)"));
-    EXPECT_TRUE(commands.trigger("MnuScans(2)"));
+    commands.setHandler("mnuTestWindow", [&] { ++opened; });
+    EXPECT_TRUE(commands.isEnabled("mnuTestWindow"));
+    EXPECT_TRUE(commands.trigger("mnuTestWindow"));
     // The start page's "Charting" and the tool bar's open button run File,
     // Open.
     commands.setHandler("mnuFileOpen", [&] { ++opened; });
