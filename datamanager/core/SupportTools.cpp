@@ -44,6 +44,14 @@ bool IsIndexFile(const std::string& fileName)
     return false;
 }
 
+std::string MinuteTextName(const std::string& minuteFile)
+{
+    std::string name = platform::text::upper(minuteFile);
+    for (std::size_t at = name.find(".MIN"); at != std::string::npos; at = name.find(".MIN", at + 4))
+        name.replace(at, 4, ".CSV");
+    return name;
+}
+
 std::string ConvertedFile(const std::string& symbol, const std::vector<EodRecord>& records, bool index)
 {
     const double factor = index ? 1.0 : 100.0;

@@ -1,6 +1,6 @@
-// The support tools of the main window's hidden frame: every listed file as
-// comma-separated text, the first and last dates of each instrument, and
-// one record of each file.
+// The support tools of the main window's hidden frame: every listed file,
+// end-of-day or minute, as comma-separated text, the first and last dates of
+// each instrument, and one record of each file.
 
 #include <datamanager/frmMainStartup.h>
 
@@ -8,8 +8,9 @@
 #include <datamanager/DataManagerState.h>
 #include <datamanager/EodFileRoutines.h>
 #include <datamanager/Helpers.h>
-#include <datamanager/Startup.h>
 #include <datamanager/SupportTools.h>
+
+#include <outside/tictemp.h>
 
 #include <common/DataFiles.h>
 #include <common/ProgramState.h>
@@ -26,10 +27,10 @@
 
 namespace {
 
-// The support folder on drive C: that the tools write to.
-std::string supportFolder()
+// A support folder on drive C: that the tools write to, made when missing.
+std::string supportFolder(const char* stored)
 {
-    std::string folder = platform::paths::fromStored("C:\\ASCII");
+    std::string folder = platform::paths::resolve(platform::paths::fromStored(stored));
     if (!platform::folderExists(folder))
         DataManagerHelpers::CreateFolderPath(folder);
     return folder;
@@ -37,37 +38,20 @@ std::string supportFolder()
 
 } // namespace
 
-void frmMainStartup::btnAscii_Click()
+void frmMainStartup::convertListedFiles(const char* outputFolder,
+                                        const std::function<void(const std::string&, const std::string&)>& convertOne)
 {
-    platform::Beep();
-    if (platform::MsgBox("Hello. This fuction will convert all the EOD files to\r\n"
-                         "an 8 field metastock like ASCII file.\r\n"
-                         "The data files will all be placed in a folder called\r\n"
-                         "C:\\ASCII\\. Click OK to continue.",
-                         platform::MB_OKCancel, "ASCII Converter") != platform::IDOK)
-        return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     btnAscii->setEnabled(false);
     btnMinToCSV->setEnabled(false);
     btnAbort->setEnabled(true);
     m_isBusy = true;
-    const std::string output = supportFolder();
-    auto& manager = dataManagerState();
+    const std::string output = supportFolder(outputFolder);
     auto& stop = programState().StopRequested;
     const std::vector<std::string> names = File1->names();
     for (std::size_t i = 0; i < names.size(); ++i) {
         File1->setCurrentRow(static_cast<int>(i));
-        const std::string& name = names[i];
-        const int16_t count = DataManagerFiles::GetEODFileRecords(File1->pathOf(name), manager.RecordArray);
-        std::vector<EodRecord> records;
-        if (count > 0)
-            records.assign(manager.RecordArray.begin() + 1, manager.RecordArray.begin() + 1 + count);
-        const std::string symbol = count > 0 ? tqmain::fieldText(manager.FileHeader.Symbol) : std::string();
-        const std::string fileName = DataFileRoutines::MakeDataFileName(name, "MSF");
-        platform::processEventsAndCheck(nullptr);
-        if (!fileName.empty())
-            platform::writeFileAtomic(platform::paths::join(output, fileName),
-                                      SupportTools::ConvertedFile(symbol, records, SupportTools::IsIndexFile(name)));
+        convertOne(names[i], output);
         if (platform::processEventsAndCheck(&stop)) {
             stop.clear();
             break;
@@ -80,9 +64,51 @@ void frmMainStartup::btnAscii_Click()
     btnAbort->setEnabled(false);
 }
 
+void frmMainStartup::btnAscii_Click()
+{
+    platform::Beep();
+    if (platform::MsgBox("Hello. This fuction will convert all the EOD files to\r\n"
+                         "an 8 field metastock like ASCII file.\r\n"
+                         "The data files will all be placed in a folder called\r\n"
+                         "C:\\ASCII\\. Click OK to continue.",
+                         platform::MB_OKCancel, "ASCII Converter") != platform::IDOK)
+        return;
+    auto& manager = dataManagerState();
+    convertListedFiles("C:\\ASCII", [this, &manager](const std::string& name, const std::string& output) {
+        const int16_t count = DataManagerFiles::GetEODFileRecords(File1->pathOf(name), manager.RecordArray);
+        std::vector<EodRecord> records;
+        if (count > 0)
+            records.assign(manager.RecordArray.begin() + 1, manager.RecordArray.begin() + 1 + count);
+        const std::string symbol = count > 0 ? tqmain::fieldText(manager.FileHeader.Symbol) : std::string();
+        const std::string fileName = DataFileRoutines::MakeDataFileName(name, "MSF");
+        platform::processEventsAndCheck(nullptr);
+        if (!fileName.empty())
+            platform::writeFileAtomic(platform::paths::join(output, fileName),
+                                      SupportTools::ConvertedFile(symbol, records, SupportTools::IsIndexFile(name)));
+    });
+}
+
 void frmMainStartup::btnMinToCSV_Click()
 {
-    DataManagerStartup::ShowNotAvailable("\"Convert All MIN Files to CSV\"");
+    const std::string install = programState().ProgramFolder;
+    // Without a TIC folder the list shows nothing rather than the folder
+    // it showed before.
+    File1->setPattern("*MIN");
+    if (!File1->setPath(platform::paths::resolve(platform::paths::join(install, "Data/TIC"))))
+        File1->clear();
+    platform::Beep();
+    if (platform::MsgBox("Hello. This fuction will convert all the MIN files to\r\n"
+                         "an 7 field metastock like CSV file.\r\n"
+                         "The data files will all be placed in a folder called\r\n"
+                         "C:\\TQ-MIN_CSV\\. Click OK to continue.",
+                         platform::MB_OKCancel, "MIN Converter") == platform::IDOK) {
+        convertListedFiles("C:\\TQ-MIN_CSV", [this](const std::string& name, const std::string& output) {
+            if (TICTemp::ReadMINWholeFile(File1->pathOf(name)) > 0)
+                TICTemp::SaveMinFileToCSV(platform::paths::join(output, SupportTools::MinuteTextName(name)));
+        });
+    }
+    File1->setPath(platform::paths::resolve(platform::paths::join(install, "Data/ASX")));
+    File1->setPattern("*.EOD");
 }
 
 void frmMainStartup::Command3_Click()
@@ -120,7 +146,7 @@ void frmMainStartup::Command4_Click()
     if (number == 0)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const std::string output = platform::paths::join(supportFolder(), "ExtractedRecord.CSV");
+    const std::string output = platform::paths::join(supportFolder("C:\\ASCII"), "ExtractedRecord.CSV");
     m_isBusy = true;
     std::string text;
     const std::vector<std::string> names = File1->names();

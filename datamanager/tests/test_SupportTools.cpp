@@ -4,6 +4,8 @@
 #include <datamanager/SupportTools.h>
 #include <datamanager/frmMainStartup.h>
 
+#include <tqmain/minute.h>
+
 #include <QCheckBox>
 #include <QPushButton>
 
@@ -41,6 +43,7 @@ TEST_F(SupportToolsTest, IndexCodesAreMatchedWithExactCase)
     EXPECT_EQ(SupportTools::ExtractRecordNumber("3"), -3);
     EXPECT_EQ(SupportTools::ExtractRecordNumber("-2.4"), -2);
     EXPECT_EQ(SupportTools::ExtractRecordNumber("abc"), 0);
+    EXPECT_EQ(SupportTools::MinuteTextName("fut-spi.min.min"), "FUT-SPI.CSV.CSV");
 }
 
 TEST_F(SupportToolsTest, ConvertsEveryListedFileWithSharesInCents)
@@ -67,6 +70,42 @@ TEST_F(SupportToolsTest, ConvertsEveryListedFileWithSharesInCents)
     box.answer(platform::IDCANCEL);
     window.btnAscii_Click();
     EXPECT_FALSE(platform::fileExists(m_dir.file("DriveC/ASCII/BHP.MSF")));
+}
+
+TEST_F(SupportToolsTest, ConvertsEveryMinuteFileAndGoesBackToTheShareFolder)
+{
+    tqmain::MinuteRecord minute;
+    minute.DateTime = day(2012, 1, 3) + 600 / 1440.0;
+    minute.Open = minute.High = minute.Low = minute.Close = 4200.5f;
+    minute.Volume = 3;
+    const std::vector<tqmain::MinuteRecord> records(2, minute);
+    const auto bytes = tqmain::minuteFileBytes(records);
+    m_dir.write("Data/TIC/FUT-SPI.MIN", std::string(bytes.begin(), bytes.end()));
+    m_dir.write("Data/TIC/spi-old.min", std::string(10, '\0')); // no whole record
+    frmMainStartup window;
+    tqtest::ScriptedMessageBox box;
+
+    // Cancel writes nothing, and the list still ends on the share folder.
+    box.answer(platform::IDCANCEL);
+    window.btnMinToCSV_Click();
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].title, "MIN Converter");
+    EXPECT_EQ(box.messages()[0].text, "Hello. This fuction will convert all the MIN files to\r\n"
+                                      "an 7 field metastock like CSV file.\r\n"
+                                      "The data files will all be placed in a folder called\r\n"
+                                      "C:\\TQ-MIN_CSV\\. Click OK to continue.");
+    EXPECT_FALSE(platform::folderExists(m_dir.file("DriveC/TQ-MIN_CSV")));
+    EXPECT_EQ(window.File1->path(), m_dir.file("Data/ASX"));
+    EXPECT_EQ(window.File1->pattern(), "*.EOD");
+
+    box.answer(platform::IDOK);
+    window.btnMinToCSV_Click();
+    EXPECT_EQ(read("DriveC/TQ-MIN_CSV/FUT-SPI.CSV"), "20120103,1000,4200.5,4200.5,4200.5,4200.5,3\r\n"
+                                                     "20120103,1000,4200.5,4200.5,4200.5,4200.5,3\r\n");
+    EXPECT_FALSE(platform::fileExists(m_dir.file("DriveC/TQ-MIN_CSV/SPI-OLD.CSV")));
+    EXPECT_EQ(window.File1->path(), m_dir.file("Data/ASX"));
+    EXPECT_TRUE(window.btnMinToCSV->isEnabled());
+    EXPECT_FALSE(window.btnAbort->isEnabled());
 }
 
 TEST_F(SupportToolsTest, StartDatesAndTheExtractedRecord)

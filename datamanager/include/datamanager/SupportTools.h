@@ -24,6 +24,10 @@ std::string StartDatesLine(const std::string& code, const EodRecord& first, cons
 // "1", code, date, open, high, low, close, volume, open interest.
 std::string ExtractLine(const std::string& code, const EodRecord& record);
 
+// The text file's name for a minute file: the name in upper case with every
+// ".MIN" made ".CSV".
+std::string MinuteTextName(const std::string& minuteFile);
+
 // The record asked for at the extract's prompt: its number from the end
 // (negative), 0 when the answer holds none.
 int32_t ExtractRecordNumber(const std::string& answer);

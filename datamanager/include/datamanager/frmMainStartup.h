@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <string>
 
 class DataFileList;
@@ -121,6 +122,11 @@ private:
     void installHistoricalData();
     void findNonTrading();
     void updateCompanyNames();
+    // Runs convertOne(name, output folder) for each listed file, the
+    // conversion buttons disabled and Stop enabled meanwhile; the output
+    // folder (stored form) is made when missing.
+    void convertListedFiles(const char* outputFolder,
+                            const std::function<void(const std::string&, const std::string&)>& convertOne);
     void rebuildPricesDatabase();
     void repairDataFiles();
     void mergeDataFiles();
