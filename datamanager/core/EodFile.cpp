@@ -41,6 +41,7 @@ EodFile::EodFile(const std::string& path, Mode mode)
     int flags = 0;
     switch (mode) {
     case Mode::Read: flags |= O_RDONLY; break;
+    case Mode::ReadEntry: flags |= O_RDONLY | O_NOFOLLOW; break;
     case Mode::ReadWrite: flags |= O_RDWR; break;
     case Mode::ReadWriteCreate: flags |= O_RDWR | O_CREAT; break;
     }

@@ -22,7 +22,8 @@ int openRegularFile(const std::string& path, int flags, int& error, int64_t& siz
 
 class EodFile {
 public:
-    enum class Mode { Read, ReadWrite, ReadWriteCreate };
+    // ReadEntry reads the folder entry itself, never the file a link names.
+    enum class Mode { Read, ReadEntry, ReadWrite, ReadWriteCreate };
 
     EodFile(const std::string& path, Mode mode);
     ~EodFile();

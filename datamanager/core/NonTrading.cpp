@@ -9,34 +9,47 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <sstream>
+
+#include <sys/stat.h>
 
 namespace NonTrading {
 
 using DataManagerInternal::EodFile;
 using DataManagerInternal::wholeDay;
 
-int32_t ReadLastEODBars(const std::string& path, int32_t count, std::vector<PriceBar>& bars)
+namespace {
+
+// ReadLastEODBars on an opened file.
+int32_t readLastBars(EodFile& file, int32_t count, std::vector<PriceBar>& bars)
 {
     if (count < 1 || count > static_cast<int32_t>(bars.size()) - 1)
         return 0;
-    EodFile file(platform::paths::resolve(platform::text::trim(path)), EodFile::Mode::Read);
     EodHeader header{};
     if (!file.ok() || !file.readHeader(header) || header.RecordCount < 1)
         return 0;
     const int32_t filled = std::min(count, header.RecordCount);
     const int64_t first = static_cast<int64_t>(header.RecordCount) - filled + 1;
+    if (!file.readRecords(first, std::span<PriceBar>(bars).subspan(1, static_cast<std::size_t>(filled))))
+        return 0;
     const float multiplier = header.DisplayMultiplier > 0 ? header.DisplayMultiplier : 1.0f;
     for (int32_t k = 1; k <= filled; ++k) {
         PriceBar& bar = bars[static_cast<std::size_t>(k)];
-        if (!file.readRecord(first + k - 1, bar))
-            return 0;
         bar.Open *= multiplier;
         bar.High *= multiplier;
         bar.Low *= multiplier;
         bar.Close *= multiplier;
     }
     return filled;
+}
+
+} // namespace
+
+int32_t ReadLastEODBars(const std::string& path, int32_t count, std::vector<PriceBar>& bars)
+{
+    EodFile file(platform::paths::resolve(platform::text::trim(path)), EodFile::Mode::Read);
+    return readLastBars(file, count, bars);
 }
 
 int32_t ReferenceDate(int32_t today)
@@ -69,6 +82,58 @@ bool IsNonTrading(const std::vector<PriceBar>& bars, int32_t n, int32_t period, 
             return false;
     }
     return true;
+}
+
+FolderFiles::FolderFiles(const std::string& folder) : m_folder(platform::paths::resolve(folder)) {}
+
+std::string FolderFiles::entry(const std::string& name) const
+{
+    if (m_folder.empty() || name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos)
+        return {};
+    return platform::paths::join(m_folder, name);
+}
+
+std::string FolderFiles::pathOf(const std::string& name) const
+{
+    // A regular file found under its plain name is inside the folder by
+    // construction; anything else (a link, a name that needs the case-blind
+    // look-up) takes the full check.
+    const std::string path = entry(name);
+    struct stat info {};
+    if (!path.empty() && ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+        return path;
+    if (m_folder.empty() || !platform::paths::isNameInFolder(m_folder, name))
+        return {};
+    return platform::paths::resolve(platform::paths::join(m_folder, name));
+}
+
+void FindNonTrading(const FolderFiles& folder, const std::vector<std::string>& names, int32_t period, int32_t reference,
+                    bool derivativesOnly, const std::function<bool(const std::string&, bool)>& step)
+{
+    std::vector<PriceBar> bars(static_cast<std::size_t>(kBarBufferSize) + 1);
+    for (const std::string& listed : names) {
+        const std::string name = platform::text::trim(listed);
+        // A derivative's code is longer than a share's: four characters or
+        // more before the first ".".
+        const std::size_t dot = name.find('.');
+        bool found = false;
+        if (!derivativesOnly || (dot != std::string::npos && dot >= 4)) {
+            // The entry itself first, refusing links: a sound folder costs
+            // one open per file and no look-up.
+            std::optional<EodFile> file;
+            if (const std::string plain = folder.entry(name); !plain.empty())
+                file.emplace(plain, EodFile::Mode::ReadEntry);
+            if (!file || !file->ok()) {
+                file.reset();
+                if (const std::string path = folder.pathOf(name); !path.empty())
+                    file.emplace(path, EodFile::Mode::Read);
+            }
+            const int32_t n = file && file->ok() ? readLastBars(*file, period, bars) : 0;
+            found = n > 0 && IsNonTrading(bars, n, period, reference);
+        }
+        if (step(name, found))
+            break;
+    }
 }
 
 bool RecycleFile(const std::string& path)

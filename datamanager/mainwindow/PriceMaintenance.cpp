@@ -4,6 +4,7 @@
 #include <datamanager/frmMainStartup.h>
 
 #include <datamanager/DataFileList.h>
+#include <datamanager/LastPriceRebuild.h>
 
 #include <common/ProgramState.h>
 
@@ -19,23 +20,6 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
-
-#include <array>
-
-namespace {
-
-// The library writes the record's key and the folder back into these.
-int32_t addToLastPrices(const std::string& name, const std::string& folder, int32_t kind)
-{
-    std::array<char, 260> nameBuffer{};
-    std::array<char, 1024> folderBuffer{};
-    name.copy(nameBuffer.data(), nameBuffer.size() - 1);
-    folder.copy(folderBuffer.data(), folderBuffer.size() - 1);
-    return AddDataToLastPriceDB(nameBuffer.data(), static_cast<int32_t>(nameBuffer.size()), folderBuffer.data(),
-                                static_cast<int32_t>(folderBuffer.size()), kind);
-}
-
-} // namespace
 
 void frmMainStartup::rebuildPricesDatabase()
 {
@@ -63,24 +47,19 @@ void frmMainStartup::rebuildPricesDatabase()
         platform::Beep();
         return;
     }
-    // The table is filled from the folder it was sized by, so it never
-    // receives more entries than it was granted.
-    const auto capacity = static_cast<int32_t>(names.size());
-    if (ResetLastPriceDB(capacity) <= 0)
-        return;
-    platform::processEventsAndCheck(nullptr);
     const std::string folder = File1->path();
     const int position = cmbDataFolders->currentIndex() + 1;
     const bool options = position >= 1 && position <= table.Count &&
                          platform::text::upper(platform::text::trim(table.Rows[static_cast<std::size_t>(position)].Code)) == "OPT";
-    const int32_t kind = options ? 4 : 1;
-    for (std::size_t i = 0; i < names.size(); ++i) {
+    const int32_t entries = LastPriceRebuild::Rebuild(folder, names, options ? 4 : 1, [&](std::size_t i) {
         platform::processEventsAndCheck(nullptr);
         m_isBusy = true;
         File1->setCurrentRow(static_cast<int>(i));
-        addToLastPrices(names[i], folder, kind);
+    });
+    if (entries < 0) {
+        m_isBusy = false;
+        return;
     }
-    const int32_t entries = addToLastPrices(names.back(), folder, -2);
     platform::MsgBox(std::to_string(entries) + " records have been updated.\r\n"
                                                "The re-building process will be completed\r\n"
                                                "following your next data update!",

@@ -13,6 +13,7 @@
 #include <QRadioButton>
 
 #include <cstdlib>
+#include <filesystem>
 
 using platform::qt::fromQString;
 using tqmain::fixture::makeBar;
@@ -164,6 +165,26 @@ TEST_F(NonTradingTest, ListsFlatAndStaleFilesOnly)
     window.btnRemove_Click();
     EXPECT_EQ(box.beeps(), 1);
     EXPECT_FALSE(window.btnDelete->isEnabled());
+}
+
+TEST_F(NonTradingTest, TheFinderReadsOnlyFilesOfTheFolderItExamines)
+{
+    eod("FLT.EOD", bars(today(), 30, true));
+    const std::string outside = writeEod("Data/OUT/FLT.EOD", bars(today(), 30, true), "FLT");
+    std::filesystem::create_symlink(outside, m_dir.file("Data/ASX/LNK.EOD"));
+    const NonTrading::FolderFiles folder(m_folder);
+    EXPECT_EQ(folder.pathOf("flt.eod"), m_dir.file("Data/ASX/FLT.EOD"));
+    for (const char* name : {"LNK.EOD", "../OUT/FLT.EOD", "..", ""})
+        EXPECT_EQ(folder.pathOf(name), "") << name;
+
+    std::vector<std::string> found;
+    NonTrading::FindNonTrading(folder, {"LNK.EOD", "../OUT/FLT.EOD", "flt.eod"}, 30, today(), false,
+                               [&found](const std::string& name, bool listed) {
+                                   if (listed)
+                                       found.push_back(name);
+                                   return false;
+                               });
+    EXPECT_EQ(found, std::vector<std::string>{"flt.eod"});
 }
 
 TEST_F(NonTradingTest, RefusesAShortPeriodAndAnEmptyFolder)

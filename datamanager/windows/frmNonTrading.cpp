@@ -77,8 +77,7 @@ int32_t periodOf(const std::string& text)
 } // namespace
 
 frmNonTrading::frmNonTrading(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_bars(static_cast<std::size_t>(NonTrading::kBarBufferSize) + 1)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     buildControls();
     Form_Load();
@@ -298,26 +297,16 @@ void frmNonTrading::btnFind_Click()
     labFileCount->setText("0");
     auto remaining = static_cast<int32_t>(m_fileNames.size());
     labTestingRemaining->setText(QString::number(remaining));
-    const bool derivativesOnly = ChkDerivativesOnly->isChecked();
-    for (const std::string& fileName : m_fileNames) {
-        labTestingRemaining->setText(QString::number(--remaining));
-        const std::string name = platform::text::trim(fileName);
-        // A derivative's code is longer than a share's: four characters or
-        // more before the first ".".
-        const std::size_t dot = name.find('.');
-        const bool tested = !derivativesOnly || (dot != std::string::npos && dot >= 4);
-        if (tested) {
-            const std::string path = listedFile(name);
-            const int32_t n = path.empty() ? 0 : NonTrading::ReadLastEODBars(path, period, m_bars);
-            if (n > 0 && NonTrading::IsNonTrading(m_bars, n, period, m_referenceDate)) {
-                labFileCount->setText(QString::number(++found));
-                List1->addItem(toQString(name));
-                List1->setCurrentRow(List1->count() - 1);
-            }
-        }
-        if (platform::processEventsAndCheck(&programState().StopRequested))
-            break;
-    }
+    NonTrading::FindNonTrading(NonTrading::FolderFiles(m_folder), m_fileNames, period, m_referenceDate,
+                               ChkDerivativesOnly->isChecked(), [&](const std::string& name, bool listed) {
+                                   labTestingRemaining->setText(QString::number(--remaining));
+                                   if (listed) {
+                                       labFileCount->setText(QString::number(++found));
+                                       List1->addItem(toQString(name));
+                                       List1->setCurrentRow(List1->count() - 1);
+                                   }
+                                   return platform::processEventsAndCheck(&programState().StopRequested);
+                               });
     programState().StopRequested.clear();
     m_searching = false;
     setBusy(false);
@@ -326,10 +315,7 @@ void frmNonTrading::btnFind_Click()
 std::string frmNonTrading::listedFile(const std::string& name) const
 {
     // Only a file of the folder being examined is ever read or removed.
-    const std::string folder = platform::paths::resolve(m_folder);
-    if (!platform::paths::isNameInFolder(folder, name))
-        return {};
-    return platform::paths::resolve(platform::paths::join(folder, name));
+    return NonTrading::FolderFiles(m_folder).pathOf(name);
 }
 
 bool frmNonTrading::removeListedFile(const std::string& path, const std::string& name, DeleteType type)

@@ -6,6 +6,7 @@
 #include <tqmain/tqmain.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,29 @@ int32_t ReferenceDate(int32_t today);
 // over a period of period trading days ending at reference: not updated
 // since, or a full period without volume and without a moving high or low.
 bool IsNonTrading(const std::vector<PriceBar>& bars, int32_t n, int32_t period, int32_t reference);
+
+// The files of one folder that the finder may read and remove: entries
+// directly inside it, named plainly, never through a link that leads out.
+class FolderFiles {
+public:
+    explicit FolderFiles(const std::string& folder);
+    // The file's path (found ignoring case), or empty when name is no
+    // entry of the folder.
+    std::string pathOf(const std::string& name) const;
+    // The folder's entry of that exact name, when it is one plain name;
+    // empty otherwise. It may not exist.
+    std::string entry(const std::string& name) const;
+
+private:
+    std::string m_folder;
+};
+
+// Tests each name in turn: with derivativesOnly, only codes of four
+// characters or more before the first "."; the rest as IsNonTrading over the
+// last period bars against reference. After each name, step(name, found)
+// reports it and answers whether to stop there.
+void FindNonTrading(const FolderFiles& folder, const std::vector<std::string>& names, int32_t period, int32_t reference,
+                    bool derivativesOnly, const std::function<bool(const std::string&, bool)>& step);
 
 // Moves one file to the desktop's trash; true when that failed.
 bool RecycleFile(const std::string& path);

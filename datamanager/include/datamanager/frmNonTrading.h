@@ -79,7 +79,6 @@ private:
     DeleteType chosenType() const;
 
     std::vector<std::string> m_fileNames;
-    std::vector<PriceBar> m_bars;
     std::string m_folder;
     std::string m_deleteFolder;
     int32_t m_referenceDate = 0;

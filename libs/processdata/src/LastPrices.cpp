@@ -14,9 +14,12 @@
 #include <platform/text.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <numeric>
+
+#include <fcntl.h>
 
 namespace tqprocessdata::Internal {
 
@@ -202,6 +205,53 @@ LoadedLastPrices readLastPriceFile(const std::string& path)
     return loaded;
 }
 
+namespace {
+
+// The file's last record and, when it has one, the record before it,
+// through one open: the end is the one the header commits to (the whole
+// file when there is no header), counted back in whole records, as TQ-Main
+// reads a record by its number from the end. How many were read (0 to 2);
+// before is untouched unless 2.
+int readLastTwoRecords(const std::string& file, PriceBar& last, PriceBar& before)
+{
+    // The size is asked for only when the file does not reach the end its
+    // header commits to: a sound file costs its open and two reads.
+    OpenFile opened(file, O_RDONLY, OpenFile::Stat::Deferred);
+    if (!opened.ok() && opened.error() == ENOENT) {
+        // The stored names were written without regard to case.
+        const std::string found = platform::paths::resolve(file);
+        return found == file ? 0 : readLastTwoRecords(found, last, before);
+    }
+    const auto header = opened.ok() ? readEodHeader(opened) : std::nullopt;
+    if (!header)
+        return 0;
+    constexpr auto headerSize = static_cast<int64_t>(tqmain::kEodHeaderSize);
+    constexpr auto recordSize = static_cast<int64_t>(tqmain::kEodRecordSize);
+    std::array<uint8_t, 2 * tqmain::kEodRecordSize> bytes;
+    const auto readBack = [&](int64_t end) -> int {
+        if (end - recordSize < headerSize)
+            return 0;
+        const int wanted = end - 2 * recordSize >= headerSize ? 2 : 1;
+        const auto span = std::span<uint8_t>(bytes).first(static_cast<std::size_t>(wanted) * tqmain::kEodRecordSize);
+        if (opened.readUpTo(end - wanted * recordSize, span) != static_cast<int64_t>(span.size()))
+            return -1;
+        const std::span<const uint8_t> read(span);
+        last = tqmain::decodeEodRecord(read.last<tqmain::kEodRecordSize>());
+        if (wanted == 2)
+            before = tqmain::decodeEodRecord(read.first<tqmain::kEodRecordSize>());
+        return wanted;
+    };
+    if (header->RecordCount >= 0) {
+        const int read = readBack(tqmain::eodRecordPosition(static_cast<int64_t>(header->RecordCount) + 1));
+        if (read >= 0)
+            return read;
+    }
+    const int64_t size = opened.statSize();
+    return size < 0 ? 0 : std::max(readBack(tqmain::eodCommittedSize(size, header->RecordCount)), 0);
+}
+
+} // namespace
+
 bool writeLastPriceFile(const std::string& path, LastPriceTable& table)
 {
     table.sortForFile();
@@ -342,7 +392,9 @@ int32_t AddDataToLastPriceDB(char* fileName, int32_t fileNameSize, char* folder,
         return count();
     auto file = folderText + code + ".EOD";
     PriceBar last{};
-    if (ReadEODDataRecordByNumber(file.c_str(), -1, &last, 1) == 0)
+    PriceBar before{};
+    const int read = readLastTwoRecords(file, last, before);
+    if (read == 0)
         return count();
 
     LastPriceRecord record;
@@ -357,8 +409,7 @@ int32_t AddDataToLastPriceDB(char* fileName, int32_t fileNameSize, char* folder,
     record.Close = last.Close;
     record.Volume = last.Volume;
     record.OpenInterest = last.OpenInterest;
-    PriceBar before{};
-    if (ReadEODDataRecordByNumber(file.c_str(), -2, &before, 1) != 0) {
+    if (read == 2) {
         setChangeFigures(record, before.Close);
     } else {
         setChangeFigures(record, 0);

@@ -220,6 +220,50 @@ TEST_F(LastPriceDatabase, RebuildAddsTheLastRecordOfEachFile)
     EXPECT_EQ(platform::fileSize(lastPriceFile()), static_cast<int64_t>(2 * kLastPriceRecordSize));
 }
 
+// Each file's entry comes from the end its header commits to, or from the
+// end of the file where that comes sooner.
+TEST_F(LastPriceDatabase, RebuildReadsTheCommittedEndOfEachFile)
+{
+    struct Case {
+        const char* name;
+        int32_t headerCount; // -1: the records' own count
+        int onDisk;          // records written
+        float close;         // the entry's close; 0: no entry
+        float change;
+    };
+    const Case cases[] = {
+        {"AAA", -1, 4, 13, 1},  // closes 10 .. 13
+        {"BBB", 2, 4, 11, 1},   // records past the header's count are not yet committed
+        {"CCC", 6, 3, 12, 1},   // a torn file: the last whole record on disk
+        {"DDD", -1, 1, 10, 0},  // one record: no change
+        {"EEE", 0, 3, 0, 0},    // nothing committed
+        {"FFF", -2, 2, 11, 1},  // a negative count: the end of the file
+    };
+    for (const Case& c : cases) {
+        auto records = weekdays(kWed13Mar2024, c.onDisk);
+        auto header = headerFor(records, c.name);
+        header.RecordCount = c.headerCount == -1 ? c.onDisk : c.headerCount;
+        const auto bytes = tqmain::eodFileBytes(header, records);
+        platform::paths::createFolders(m_dir.file("data/asx"));
+        ASSERT_TRUE(platform::writeFileAtomic(asxFile(std::string(c.name) + ".EOD"), bytes));
+    }
+    ASSERT_EQ(loadTables(), 4.0f);
+    ResetLastPriceDB(10);
+    for (const Case& c : cases) {
+        // Names are found whatever their case.
+        char fileName[32];
+        std::snprintf(fileName, sizeof fileName, "%s.eod", platform::text::lower(c.name).c_str());
+        char folder[256];
+        std::snprintf(folder, sizeof folder, "%s", m_dir.file("data/asx").c_str());
+        AddDataToLastPriceDB(fileName, sizeof fileName, folder, sizeof folder, 1);
+    }
+    for (const Case& c : cases) {
+        const std::string key = platform::text::lower(c.name) + "!ASX";
+        EXPECT_FLOAT_EQ(TQGetLastEODDBPrice(key.c_str(), 0), c.close) << c.name;
+        EXPECT_FLOAT_EQ(TQGetLastEODDBPrice(key.c_str(), 6), c.change) << c.name;
+    }
+}
+
 TEST_F(LastPriceDatabase, RebuildNeverWritesPastTheCallersBuffers)
 {
     writeEod(asxFile("BHP.EOD"), weekdays(kWed13Mar2024, 3));
