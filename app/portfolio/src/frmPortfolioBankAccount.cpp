@@ -800,19 +800,19 @@ void frmPortfolioBankAccount::reject()
 
 PortfolioReports::GridReport frmPortfolioBankAccount::StatementReport() const
 {
-    PortfolioReports::GridReport spec;
-    spec.LeftMargin = 200;
-    spec.RightMargin = 100;
-    spec.TopMargin = 200;
-    spec.BottomMargin = 100;
-    spec.Landscape = false;
-    spec.Preview = false;
-    spec.Justify = false;
+    PortfolioReports::GridReport gridReport;
+    gridReport.LeftMargin = 200;
+    gridReport.RightMargin = 100;
+    gridReport.TopMargin = 200;
+    gridReport.BottomMargin = 100;
+    gridReport.Landscape = false;
+    gridReport.Preview = false;
+    gridReport.Justify = false;
     for (std::size_t i = 0; i < txtAccountDetails.size(); ++i)
-        spec.Details.push_back({std::string(kDetailCaptions[i]) + ":", " " + trim(s(txtAccountDetails[i]->text()))});
-    spec.Headings = {{"Date", " "},       {"Symbol", " "},  {"Transaction", "Type"}, {"Credits", "($)"},
+        gridReport.Details.push_back({std::string(kDetailCaptions[i]) + ":", " " + trim(s(txtAccountDetails[i]->text()))});
+    gridReport.Headings = {{"Date", " "},       {"Symbol", " "},  {"Transaction", "Type"}, {"Credits", "($)"},
                      {"Debits", "($)"},   {"Balance", "($)"}, {"Reserved", "on Margin"}};
-    spec.BodyAlignment = {1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3};
+    gridReport.BodyAlignment = {1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3};
     double credits = 0;
     double debits = 0;
     double reserved = 0;
@@ -823,13 +823,13 @@ PortfolioReports::GridReport frmPortfolioBankAccount::StatementReport() const
         credits += platform::text::leadingNumber(cells[3]);
         debits += platform::text::leadingNumber(cells[4]);
         reserved += platform::text::leadingNumber(cells[6]);
-        spec.Rows.push_back(std::move(cells));
+        gridReport.Rows.push_back(std::move(cells));
     }
-    spec.ClosingRows = {{" ", " ", " ", " ", "Adjustment", trim(s(txtBalanceAdj->text())), " "}};
-    spec.Totals = {" ", " ", "TOTALS", money(credits), money(debits), trim(s(labAccTotals[2]->text())), money(reserved)};
-    spec.Title = "Account Statement for " + trim(s(labPortfolioName->text()));
-    spec.Footer = "Report printed on " + longDate(programState().TodaySerial);
-    return spec;
+    gridReport.ClosingRows = {{" ", " ", " ", " ", "Adjustment", trim(s(txtBalanceAdj->text())), " "}};
+    gridReport.Totals = {" ", " ", "TOTALS", money(credits), money(debits), trim(s(labAccTotals[2]->text())), money(reserved)};
+    gridReport.Title = "Account Statement for " + trim(s(labPortfolioName->text()));
+    gridReport.Footer = "Report printed on " + longDate(programState().TodaySerial);
+    return gridReport;
 }
 
 void frmPortfolioBankAccount::btnPrint_Click()

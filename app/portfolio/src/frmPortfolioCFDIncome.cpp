@@ -226,14 +226,14 @@ bool frmPortfolioCFDIncome::writeRow(bool adding, int64_t id)
 
 PortfolioReports::GridReport frmPortfolioCFDIncome::CFDIncomeReport() const
 {
-    PortfolioReports::GridReport spec;
-    spec.Headings = {{"Date", " "}, {"Credit", "Amount"}, {"Debit", "Amount"}, {"GST", " "}, {"Tax", "Status"}};
-    spec.BodyAlignment = {1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3};
-    const std::vector<double> totals = fillReport(spec);
-    spec.Totals = {"TOTALS"};
+    PortfolioReports::GridReport gridReport;
+    gridReport.Headings = {{"Date", " "}, {"Credit", "Amount"}, {"Debit", "Amount"}, {"GST", " "}, {"Tax", "Status"}};
+    gridReport.BodyAlignment = {1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3};
+    const std::vector<double> totals = fillReport(gridReport);
+    gridReport.Totals = {"TOTALS"};
     for (std::size_t c = 1; c <= 3; ++c)
-        spec.Totals.push_back(platform::formatNumber(totals[c], "0.00"));
-    spec.Totals.push_back(" ");
-    titleReport(spec, "CFD Income Report");
-    return spec;
+        gridReport.Totals.push_back(platform::formatNumber(totals[c], "0.00"));
+    gridReport.Totals.push_back(" ");
+    titleReport(gridReport, "CFD Income Report");
+    return gridReport;
 }

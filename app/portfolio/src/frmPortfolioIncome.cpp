@@ -232,18 +232,18 @@ bool frmPortfolioIncome::writeRow(bool adding, int64_t id)
 
 PortfolioReports::GridReport frmPortfolioIncome::IncomeReport() const
 {
-    PortfolioReports::GridReport spec;
-    spec.LeftMargin = 50;
-    spec.RightMargin = 50;
-    spec.Headings = {{"Distribution", "Date"}, {"Received", "Date"}, {"Tax", "Free"},        {"Tax", "Deferred"},
+    PortfolioReports::GridReport gridReport;
+    gridReport.LeftMargin = 50;
+    gridReport.RightMargin = 50;
+    gridReport.Headings = {{"Distribution", "Date"}, {"Received", "Date"}, {"Tax", "Free"},        {"Tax", "Deferred"},
                      {"Fully", "Taxable"},     {"Unfranked", "Income"}, {"Franked", "Income"}, {"Franking", "Rate"},
                      {"Imputation", "Credit"}, {"Withhold", "Tax"},   {"Foreign", "Income"}, {"Foreign", "Credit"},
                      {"GST", " "},             {"Not", "Assigned"}};
-    spec.BodyAlignment = {1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2};
-    const std::vector<double> totals = fillReport(spec);
-    spec.Totals = {" ", "TOTALS"};
+    gridReport.BodyAlignment = {1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2};
+    const std::vector<double> totals = fillReport(gridReport);
+    gridReport.Totals = {" ", "TOTALS"};
     for (std::size_t c = 2; c < totals.size(); ++c)
-        spec.Totals.push_back(c == 7 ? " " : platform::formatNumber(totals[c], "0.00"));
-    titleReport(spec, "Income Report");
-    return spec;
+        gridReport.Totals.push_back(c == 7 ? " " : platform::formatNumber(totals[c], "0.00"));
+    titleReport(gridReport, "Income Report");
+    return gridReport;
 }
