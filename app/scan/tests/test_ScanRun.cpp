@@ -23,13 +23,13 @@ constexpr int32_t kFirstDate = 44004; // a Monday
 
 // Each file: 200 weekday records; `up` makes the last close above the one
 // before it.
-struct FileSpec {
+struct FileFixture {
     const char* name;
     bool up;
     float lastClose;
 };
 
-const FileSpec kFiles[] = {
+const FileFixture kFiles[] = {
     {"AAA.EOD", true, 12},    {"BBB.EOD", false, 12}, {"BHP.EOD", true, 45},   {"BHPO.EOD", true, 0.5f},
     {"CCC.EOD", false, 3},    {"DDD.EOD", true, 7},   {"AUD-USD.EOD", true, 0.7f}, {"EEE.EOD", false, 20},
     {"FFF.EOD", true, 150},   {"GGG.EOD", false, 1},
@@ -51,17 +51,17 @@ protected:
         settings[0].Value1 = 14;
         folder = m_dir.path() + "/Data/ASX";
         platform::paths::createFolders(folder);
-        for (const FileSpec& spec : kFiles) {
+        for (const FileFixture& file : kFiles) {
             auto records = tqmain::fixture::weekdayRecords(kFirstDate, 200);
-            records[198].Close = spec.lastClose + (spec.up ? -0.5f : 0.5f);
-            records[199].Close = spec.lastClose;
-            records[199].High = spec.lastClose + 1;
-            records[199].Low = spec.lastClose - 1;
-            std::string stem = spec.name;
+            records[198].Close = file.lastClose + (file.up ? -0.5f : 0.5f);
+            records[199].Close = file.lastClose;
+            records[199].High = file.lastClose + 1;
+            records[199].Low = file.lastClose - 1;
+            std::string stem = file.name;
             stem = stem.substr(0, stem.find('.'));
-            m_dir.write("Data/ASX/" + std::string(spec.name),
+            m_dir.write("Data/ASX/" + std::string(file.name),
                         tqmain::fixture::fileBytes(tqmain::fixture::headerFor(records, stem, stem + " Ltd"), records));
-            setUp.Files.push_back(spec.name);
+            setUp.Files.push_back(file.name);
         }
         setUp.DataFolder = folder;
         setUp.StartUpDate = kFirstDate + 300;

@@ -64,7 +64,7 @@ bool chartOpen()
 
 struct ArmRow {
     const char* Item;
-    ArmSpec Spec;
+    ToolArming Arming;
 };
 
 using SM = uint8_t;
@@ -126,10 +126,10 @@ std::vector<ToolCommand> buildCommands()
 {
     std::vector<ToolCommand> commands;
     for (const ArmRow& row : kArmRows) {
-        const ArmSpec spec = row.Spec;
-        commands.push_back({row.Item, [spec] { ArmTool(spec); },
-                            [spec] { return chartOpen() && ToolAvailable(spec.Tool); },
-                            spec.CheckItem != nullptr && std::string(spec.CheckItem) == row.Item});
+        const ToolArming arming = row.Arming;
+        commands.push_back({row.Item, [arming] { ArmTool(arming); },
+                            [arming] { return chartOpen() && ToolAvailable(arming.Tool); },
+                            arming.CheckItem != nullptr && std::string(arming.CheckItem) == row.Item});
     }
     const auto chartRoutine = [](auto member) {
         return [member] { return chartOpen() && bool(chartToolRoutines().*member); };
@@ -263,21 +263,22 @@ bool RunToolCommand(const std::string& item)
     return false;
 }
 
-void ArmTool(const ArmSpec& spec)
+void ArmTool(const ToolArming& arming)
 {
     auto& program = programState();
-    if (spec.Clears)
+    if (arming.Clears)
         clearToolMode();
-    program.ToolMode = spec.Tool;
-    if (spec.Tool == ToolMode::NoTool)
-        program.SelectMode = spec.Select;
+    program.ToolMode = arming.Tool;
+    if (arming.Tool == ToolMode::NoTool)
+        program.SelectMode = arming.Select;
     if (WindowTools* tools = currentTools()) {
-        if (spec.Cursor != 0)
-            tools->setPointer(spec.WhiteCursor != 0 ? CursorForBackground(spec.Cursor, spec.WhiteCursor) : spec.Cursor);
+        if (arming.Cursor != 0)
+            tools->setPointer(arming.WhiteCursor != 0 ? CursorForBackground(arming.Cursor, arming.WhiteCursor)
+                                                      : arming.Cursor);
     }
-    if (spec.CheckItem)
+    if (arming.CheckItem)
         if (const auto& check = toolHost().SetChecked)
-            check(spec.CheckItem, true);
+            check(arming.CheckItem, true);
 }
 
 void ElliotWaveFilterCommand()

@@ -62,7 +62,7 @@ ChartToolRoutines& chartToolRoutines();
 // cleared first when asked, the tool or selection state set, the pointer
 // (0 default, 2 cross, else a cursor pair picked by the background) and
 // the check mark of `checkItem`.
-struct ArmSpec {
+struct ToolArming {
     bool Clears = true;
     int16_t Tool = ToolMode::NoTool;
     uint8_t Select = SelectMode::None;
@@ -70,7 +70,7 @@ struct ArmSpec {
     int WhiteCursor = 0; // the cursor on a black background; 0 the same
     const char* CheckItem = nullptr;
 };
-void ArmTool(const ArmSpec& spec);
+void ArmTool(const ToolArming& arming);
 
 // The main tool bar's drawing-tool buttons: what a left or right release
 // of button `button` runs; false when it runs nothing of the tools.
