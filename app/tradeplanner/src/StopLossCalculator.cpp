@@ -240,23 +240,7 @@ void frmStopLossCalc::buildControls()
     bold.setBold(true);
     heading->setFont(bold);
     layout->addWidget(heading);
-    auto* priceRow = new QHBoxLayout;
-    priceRow->addWidget(new QLabel(QStringLiteral("Purchase Price"), this));
-    txtUnitPrice = new QLineEdit(this);
-    txtUnitPrice->installEventFilter(this);
-    priceRow->addWidget(txtUnitPrice);
-    layout->addLayout(priceRow);
-
     auto tag = [](QWidget* w, char letter) { w->setProperty(kTagProperty, QString(QLatin1Char(letter))); };
-    auto frame = [&](const char* title) {
-        auto* box = new QGroupBox(QString::fromLatin1(title), this);
-        auto* grid = new QGridLayout(box);
-        grid->setContentsMargins(6, 2, 6, 2);
-        grid->setVerticalSpacing(2);
-        layout->addWidget(box);
-        tag(box, 'L');
-        return std::make_pair(box, grid);
-    };
     auto edit = [&](QWidget* parent, char letter) {
         auto* e = new QLineEdit(parent);
         e->setAlignment(Qt::AlignRight);
@@ -281,78 +265,99 @@ void frmStopLossCalc::buildControls()
         tag(b, letter);
         return b;
     };
+    // A caption and the box or result beside it, on one line of the window.
+    auto windowRow = [&](const char* text, QWidget* field) {
+        auto* row = new QHBoxLayout;
+        row->addWidget(new QLabel(QString::fromLatin1(text), this));
+        row->addWidget(field);
+        layout->addLayout(row);
+    };
 
+    txtUnitPrice = new QLineEdit(this);
+    txtUnitPrice->installEventFilter(this);
+    windowRow("Purchase Price", txtUnitPrice);
+
+    // A rule's frame, its option button across the first row; the rest of
+    // the frame is put together by the rows below.
+    struct RuleFrame {
+        QGroupBox* box;
+        QGridLayout* grid;
+        char letter;
+    };
+    auto ruleFrame = [&](QRadioButton*& option, const char* text, char letter) {
+        auto* box = new QGroupBox(this);
+        auto* grid = new QGridLayout(box);
+        grid->setContentsMargins(6, 2, 6, 2);
+        grid->setVerticalSpacing(2);
+        layout->addWidget(box);
+        tag(box, 'L');
+        option = new QRadioButton(QString::fromLatin1(text), box);
+        grid->addWidget(option, 0, 0, 1, 3);
+        return RuleFrame{box, grid, letter};
+    };
+    auto captionAt = [&](const RuleFrame& f, int row, const char* text) {
+        f.grid->addWidget(caption(f.box, text, f.letter), row, 0);
+    };
+    auto editAt = [&](const RuleFrame& f, int row, int column) {
+        QLineEdit* e = edit(f.box, f.letter);
+        f.grid->addWidget(e, row, column);
+        return e;
+    };
+    auto resultAt = [&](const RuleFrame& f, int row, int column) {
+        QLabel* l = result(f.box, f.letter);
+        f.grid->addWidget(l, row, column);
+        return l;
+    };
+    // A rule's Calculate button; the stop-loss window's one button is
+    // tagged for every rule, so it stays enabled whichever is chosen.
+    auto calculateAt = [&](const RuleFrame& f, int row, char letter) {
+        QPushButton* b = button(f.box, "Calculate", letter);
+        f.grid->addWidget(b, row, 2);
+        return b;
+    };
     // Portfolio value, cash and the investment value they make, on rows 1
     // to 3 of a rule's frame; three rules ask for them.
-    auto investmentRows = [&](QWidget* box, QGridLayout* g, int index, char letter) {
+    auto investmentRows = [&](const RuleFrame& f, int index) {
         const auto i = static_cast<std::size_t>(index);
-        g->addWidget(caption(box, "Value of Portfolio", letter), 1, 0);
-        txtPortfolioValue[i] = edit(box, letter);
-        g->addWidget(txtPortfolioValue[i], 1, 1);
-        g->addWidget(caption(box, "Cash Reserves", letter), 2, 0);
-        txtCash[i] = edit(box, letter);
-        g->addWidget(txtCash[i], 2, 1);
-        g->addWidget(caption(box, "Investment Value", letter), 3, 0);
-        labNetWorth[i] = result(box, letter);
-        g->addWidget(labNetWorth[i], 3, 1);
+        captionAt(f, 1, "Value of Portfolio");
+        txtPortfolioValue[i] = editAt(f, 1, 1);
+        captionAt(f, 2, "Cash Reserves");
+        txtCash[i] = editAt(f, 2, 1);
+        captionAt(f, 3, "Investment Value");
+        labNetWorth[i] = resultAt(f, 3, 1);
+    };
+    // A multiplier, the range it multiplies and the distance they make.
+    auto multiplierRow = [&](const RuleFrame& f, QLineEdit*& multiplier, QLabel*& range, QLabel*& distance) {
+        multiplier = editAt(f, 1, 0);
+        range = resultAt(f, 1, 1);
+        distance = resultAt(f, 1, 2);
     };
     static const char* const stopRules[] = {"Fixed Percentage", "2% Stop Loss Rule",
                                             "Average Chart Range (Price Chart)", "Average True Range (Indicator)"};
     static const char* const unitRules[] = {"2% Risk Rule", "Fixed Dollar Investment", "Fixed Percentage Investment",
                                             "At Risk Dollar Amount"};
     if (!m_unitsMode) {
-        auto [a, ga] = frame("");
-        optStopLossRule[0] = new QRadioButton(QString::fromLatin1(stopRules[0]), a);
-        ga->addWidget(optStopLossRule[0], 0, 0, 1, 3);
-        ga->addWidget(caption(a, "Percentage to use", 'A'), 1, 0);
-        txtFixPercentage = edit(a, 'A');
-        ga->addWidget(txtFixPercentage, 1, 1);
-        labPercentResult = result(a, 'A');
-        ga->addWidget(labPercentResult, 1, 2);
+        const RuleFrame a = ruleFrame(optStopLossRule[0], stopRules[0], 'A');
+        captionAt(a, 1, "Percentage to use");
+        txtFixPercentage = editAt(a, 1, 1);
+        labPercentResult = resultAt(a, 1, 2);
 
-        auto [b, gb] = frame("");
-        optStopLossRule[1] = new QRadioButton(QString::fromLatin1(stopRules[1]), b);
-        gb->addWidget(optStopLossRule[1], 0, 0, 1, 3);
-        investmentRows(b, gb, 0, 'B');
-        gb->addWidget(caption(b, "Percentage to use", 'B'), 4, 0);
-        txtPercentage = edit(b, 'B');
-        gb->addWidget(txtPercentage, 4, 1);
-        gb->addWidget(caption(b, "Number of Units", 'B'), 5, 0);
-        txtNumUnits = edit(b, 'B');
-        gb->addWidget(txtNumUnits, 5, 1);
-        BtnCalculate = button(b, "Calculate", 'L');
-        gb->addWidget(BtnCalculate, 5, 2);
-        gb->addWidget(caption(b, "Amount of Stop Loss $", 'B'), 6, 0);
-        labStopLossAmt = result(b, 'B');
-        gb->addWidget(labStopLossAmt, 6, 1);
-        labPercentageStopLoss = result(b, 'B');
-        gb->addWidget(labPercentageStopLoss, 6, 2);
+        const RuleFrame b = ruleFrame(optStopLossRule[1], stopRules[1], 'B');
+        investmentRows(b, 0);
+        captionAt(b, 4, "Percentage to use");
+        txtPercentage = editAt(b, 4, 1);
+        captionAt(b, 5, "Number of Units");
+        txtNumUnits = editAt(b, 5, 1);
+        BtnCalculate = calculateAt(b, 5, 'L');
+        captionAt(b, 6, "Amount of Stop Loss $");
+        labStopLossAmt = resultAt(b, 6, 1);
+        labPercentageStopLoss = resultAt(b, 6, 2);
 
-        auto [c, gc] = frame("");
-        optStopLossRule[2] = new QRadioButton(QString::fromLatin1(stopRules[2]), c);
-        gc->addWidget(optStopLossRule[2], 0, 0, 1, 3);
-        txtAvgRangeMulti = edit(c, 'C');
-        gc->addWidget(txtAvgRangeMulti, 1, 0);
-        labAvgRange = result(c, 'C');
-        gc->addWidget(labAvgRange, 1, 1);
-        labAvgRngResult = result(c, 'C');
-        gc->addWidget(labAvgRngResult, 1, 2);
+        multiplierRow(ruleFrame(optStopLossRule[2], stopRules[2], 'C'), txtAvgRangeMulti, labAvgRange, labAvgRngResult);
+        multiplierRow(ruleFrame(optStopLossRule[3], stopRules[3], 'D'), txtATRMulti, labATR, labATRResult);
 
-        auto [d, gd] = frame("");
-        optStopLossRule[3] = new QRadioButton(QString::fromLatin1(stopRules[3]), d);
-        gd->addWidget(optStopLossRule[3], 0, 0, 1, 3);
-        txtATRMulti = edit(d, 'D');
-        gd->addWidget(txtATRMulti, 1, 0);
-        labATR = result(d, 'D');
-        gd->addWidget(labATR, 1, 1);
-        labATRResult = result(d, 'D');
-        gd->addWidget(labATRResult, 1, 2);
-
-        auto* stopRow = new QHBoxLayout;
-        stopRow->addWidget(new QLabel(QStringLiteral("Stop Loss Price $"), this));
         labStopLossPrice = result(this, 'L');
-        stopRow->addWidget(labStopLossPrice);
-        layout->addLayout(stopRow);
+        windowRow("Stop Loss Price $", labStopLossPrice);
         for (int i = 0; i < 4; ++i) {
             tag(optStopLossRule[static_cast<std::size_t>(i)], 'L');
             connect(optStopLossRule[static_cast<std::size_t>(i)], &QRadioButton::clicked, this,
@@ -360,53 +365,33 @@ void frmStopLossCalc::buildControls()
         }
         connect(BtnCalculate, &QPushButton::clicked, this, [this] { btnCalculate_Click(); });
     } else {
-        auto [g, gg] = frame("");
-        optCalcNumUnits[0] = new QRadioButton(QString::fromLatin1(unitRules[0]), g);
-        gg->addWidget(optCalcNumUnits[0], 0, 0, 1, 3);
-        investmentRows(g, gg, 2, 'G');
-        gg->addWidget(caption(g, "Percentage to use", 'G'), 4, 0);
-        txtCalcUnitRiskPerc = edit(g, 'G');
-        gg->addWidget(txtCalcUnitRiskPerc, 4, 1);
-        gg->addWidget(caption(g, "Stop Loss Price", 'G'), 5, 0);
-        labCalcNumUnitsStoploss = result(g, 'G');
-        gg->addWidget(labCalcNumUnitsStoploss, 5, 1);
-        btnCalculateUnits = button(g, "Calculate", 'G');
-        gg->addWidget(btnCalculateUnits, 5, 2);
+        const RuleFrame g = ruleFrame(optCalcNumUnits[0], unitRules[0], 'G');
+        investmentRows(g, 2);
+        captionAt(g, 4, "Percentage to use");
+        txtCalcUnitRiskPerc = editAt(g, 4, 1);
+        captionAt(g, 5, "Stop Loss Price");
+        labCalcNumUnitsStoploss = resultAt(g, 5, 1);
+        btnCalculateUnits = calculateAt(g, 5, 'G');
 
-        auto [e, ge] = frame("");
-        optCalcNumUnits[1] = new QRadioButton(QString::fromLatin1(unitRules[1]), e);
-        ge->addWidget(optCalcNumUnits[1], 0, 0, 1, 3);
-        ge->addWidget(caption(e, "Amount To Invest", 'E'), 1, 0);
-        txtFixedAmount = edit(e, 'E');
-        ge->addWidget(txtFixedAmount, 1, 1);
-        btnInvestFixedAmount = button(e, "Calculate", 'E');
-        ge->addWidget(btnInvestFixedAmount, 1, 2);
+        const RuleFrame e = ruleFrame(optCalcNumUnits[1], unitRules[1], 'E');
+        captionAt(e, 1, "Amount To Invest");
+        txtFixedAmount = editAt(e, 1, 1);
+        btnInvestFixedAmount = calculateAt(e, 1, 'E');
 
-        auto [f, gf] = frame("");
-        optCalcNumUnits[2] = new QRadioButton(QString::fromLatin1(unitRules[2]), f);
-        gf->addWidget(optCalcNumUnits[2], 0, 0, 1, 3);
-        investmentRows(f, gf, 1, 'F');
-        gf->addWidget(caption(f, "Percentage To Invest", 'F'), 4, 0);
-        txtPercentageInvestment = edit(f, 'F');
-        gf->addWidget(txtPercentageInvestment, 4, 1);
-        btnCalcPercInvestment = button(f, "Calculate", 'F');
-        gf->addWidget(btnCalcPercInvestment, 4, 2);
+        const RuleFrame f = ruleFrame(optCalcNumUnits[2], unitRules[2], 'F');
+        investmentRows(f, 1);
+        captionAt(f, 4, "Percentage To Invest");
+        txtPercentageInvestment = editAt(f, 4, 1);
+        btnCalcPercInvestment = calculateAt(f, 4, 'F');
 
-        auto [h, gh] = frame("");
-        optCalcNumUnits[3] = new QRadioButton(QString::fromLatin1(unitRules[3]), h);
-        gh->addWidget(optCalcNumUnits[3], 0, 0, 1, 3);
-        gh->addWidget(caption(h, "Amount To Risk ($)", 'H'), 1, 0);
-        txtRiskDollarAmount = edit(h, 'H');
-        gh->addWidget(txtRiskDollarAmount, 1, 1);
-        btnRiskDollarAmt = button(h, "Calculate", 'H');
-        gh->addWidget(btnRiskDollarAmt, 1, 2);
-        gh->addWidget(caption(h, "(Not including brokerage and fixed costs)", 'H'), 2, 0, 1, 3);
+        const RuleFrame h = ruleFrame(optCalcNumUnits[3], unitRules[3], 'H');
+        captionAt(h, 1, "Amount To Risk ($)");
+        txtRiskDollarAmount = editAt(h, 1, 1);
+        btnRiskDollarAmt = calculateAt(h, 1, 'H');
+        h.grid->addWidget(caption(h.box, "(Not including brokerage and fixed costs)", 'H'), 2, 0, 1, 3);
 
-        auto* unitsRow = new QHBoxLayout;
-        unitsRow->addWidget(new QLabel(QStringLiteral("Number Of Units"), this));
         txtCalcNumUnits = edit(this, 'L');
-        unitsRow->addWidget(txtCalcNumUnits);
-        layout->addLayout(unitsRow);
+        windowRow("Number Of Units", txtCalcNumUnits);
         for (int i = 0; i < 4; ++i) {
             tag(optCalcNumUnits[static_cast<std::size_t>(i)], 'L');
             connect(optCalcNumUnits[static_cast<std::size_t>(i)], &QRadioButton::clicked, this,
@@ -504,17 +489,19 @@ void frmStopLossCalc::FixedPercentageRule()
 
 void frmStopLossCalc::AverageRangeRule()
 {
-    setText(txtAvgRangeMulti, platform::formatNumber(valueOf(txtAvgRangeMulti), "0.00#"));
-    m_stopDistance = static_cast<float>(valueOf(txtAvgRangeMulti) * valueOf(labAvgRange));
-    setText(labAvgRngResult, platform::formatNumber(m_stopDistance, "0.000"));
-    showStopLossPrice();
+    RangeMultipleRule(txtAvgRangeMulti, labAvgRange, labAvgRngResult);
 }
 
 void frmStopLossCalc::AverageTrueRangeRule()
 {
-    setText(txtATRMulti, platform::formatNumber(valueOf(txtATRMulti), "0.00#"));
-    m_stopDistance = static_cast<float>(valueOf(txtATRMulti) * valueOf(labATR));
-    setText(labATRResult, platform::formatNumber(m_stopDistance, "0.000"));
+    RangeMultipleRule(txtATRMulti, labATR, labATRResult);
+}
+
+void frmStopLossCalc::RangeMultipleRule(QLineEdit* multiplier, const QLabel* range, QLabel* distance)
+{
+    setText(multiplier, platform::formatNumber(valueOf(multiplier), "0.00#"));
+    m_stopDistance = static_cast<float>(valueOf(multiplier) * valueOf(range));
+    setText(distance, platform::formatNumber(m_stopDistance, "0.000"));
     showStopLossPrice();
 }
 
@@ -546,16 +533,19 @@ void frmStopLossCalc::btnCalculate_Click()
     setText(labPercentageStopLoss, stop.PercentOfPrice);
 }
 
+void frmStopLossCalc::showUnits(const std::variant<std::string, RuleMessage>& outcome)
+{
+    if (const auto* message = std::get_if<RuleMessage>(&outcome))
+        showMessage(*message);
+    else
+        setText(txtCalcNumUnits, std::get<std::string>(outcome));
+}
+
 void frmStopLossCalc::btnCalculateUnits_Click()
 {
     setText(labNetWorth[2], platform::formatNumber(valueOf(txtPortfolioValue[2]) + valueOf(txtCash[2]), "0.00"));
-    const auto outcome = TwoPercentRiskUnits(valueOf(labNetWorth[2]), valueOf(txtCalcUnitRiskPerc), price(),
-                                             valueOf(labCalcNumUnitsStoploss), m_shortTrade);
-    if (const auto* message = std::get_if<RuleMessage>(&outcome)) {
-        showMessage(*message);
-        return;
-    }
-    setText(txtCalcNumUnits, std::get<std::string>(outcome));
+    showUnits(TwoPercentRiskUnits(valueOf(labNetWorth[2]), valueOf(txtCalcUnitRiskPerc), price(),
+                                  valueOf(labCalcNumUnitsStoploss), m_shortTrade));
 }
 
 void frmStopLossCalc::btnInvestFixedAmount_Click()
@@ -566,12 +556,7 @@ void frmStopLossCalc::btnInvestFixedAmount_Click()
 
 void frmStopLossCalc::btnCalcPercInvestment_Click()
 {
-    const auto outcome = PercentInvestmentUnits(price(), valueOf(labNetWorth[1]), valueOf(txtPercentageInvestment));
-    if (const auto* message = std::get_if<RuleMessage>(&outcome)) {
-        showMessage(*message);
-        return;
-    }
-    setText(txtCalcNumUnits, std::get<std::string>(outcome));
+    showUnits(PercentInvestmentUnits(price(), valueOf(labNetWorth[1]), valueOf(txtPercentageInvestment)));
 }
 
 void frmStopLossCalc::btnRiskDollarAmt_Click()

@@ -142,6 +142,10 @@ private:
     void buildControls();
     void enableRuleControls(char letter);
     void showStopLossPrice();
+    // A multiple of a bar range as the stop distance.
+    void RangeMultipleRule(QLineEdit* multiplier, const QLabel* range, QLabel* distance);
+    // A unit rule's count in the units box, or its message.
+    void showUnits(const std::variant<std::string, StopLossCalculator::RuleMessage>& outcome);
     void saveSettings();
     double price() const;
 
