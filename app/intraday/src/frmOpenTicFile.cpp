@@ -403,20 +403,25 @@ void frmOpenTicFile::optDataType_Click(int index)
 
 void frmOpenTicFile::OptStartTime_Click(int index)
 {
-    if (m_loading)
-        return;
-    SessionStart = timeOfDay(SessionStarts(dataType())[static_cast<std::size_t>(index)].minutes);
     auto& settings = programState().Settings;
-    (dataType() == TickDataType::SPI ? settings.SPIStartInx : settings.SPPStartInx) = static_cast<int16_t>(index);
+    pickSessionTime(SessionStarts(dataType()), index, SessionStart, settings.SPIStartInx, settings.SPPStartInx);
 }
 
 void frmOpenTicFile::OptEndTime_Click(int index)
 {
+    auto& settings = programState().Settings;
+    pickSessionTime(SessionEnds(dataType()), index, SessionEnd, settings.SPIEndInx, settings.SPPEndInx);
+}
+
+// The session time of option `index`, remembered for the data type shown;
+// the options set while the window fills change neither.
+void frmOpenTicFile::pickSessionTime(const std::array<SessionOption, 3>& options, int index, double& time,
+                                     int16_t& spiIndex, int16_t& eMiniIndex)
+{
     if (m_loading)
         return;
-    SessionEnd = timeOfDay(SessionEnds(dataType())[static_cast<std::size_t>(index)].minutes);
-    auto& settings = programState().Settings;
-    (dataType() == TickDataType::SPI ? settings.SPIEndInx : settings.SPPEndInx) = static_cast<int16_t>(index);
+    time = timeOfDay(options[static_cast<std::size_t>(index)].minutes);
+    (dataType() == TickDataType::SPI ? spiIndex : eMiniIndex) = static_cast<int16_t>(index);
 }
 
 void frmOpenTicFile::optTicInterval_Click(int index)

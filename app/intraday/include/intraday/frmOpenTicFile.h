@@ -101,6 +101,8 @@ private:
     void fillFolders();
     void listTypeFiles();
     void chooseKeepDate(double& kept, QLabel* label, int keepMinutes);
+    void pickSessionTime(const std::array<intraday::SessionOption, 3>& options, int index, double& time,
+                         int16_t& spiIndex, int16_t& eMiniIndex);
     intraday::TickDataType dataType() const;
     std::string scrollBackFolder() const;
 
