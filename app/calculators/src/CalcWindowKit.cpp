@@ -398,12 +398,6 @@ void PrintTableHere()
     PrintPreview::PrintReportBody(true);
 }
 
-void EndReportJob()
-{
-    print::printer().EndDoc();
-    PrintPreview::DiscardReportWidths();
-}
-
 void PrintTitledBlock(const std::string& title)
 {
     print::PrinterObject& printer = print::printer();

@@ -138,7 +138,5 @@ void PrintTitledBlock(const std::string& title);
 // The laid out table's headings at the printer's position, then its body,
 // both with grid lines.
 void PrintTableHere();
-// Ends the print job and forgets the measured column widths.
-void EndReportJob();
 
 } // namespace calculators::Internal

@@ -234,7 +234,7 @@ void frmCalcFixInt::btnPrint_Click()
             }
         }
     }
-    EndReportJob();
+    PrintPreview::EndReportJob();
     txtAmount->setFocus();
 }
 

@@ -255,7 +255,7 @@ void frmCalcLoan::btnPrint_Click()
             }
         }
     }
-    EndReportJob();
+    PrintPreview::EndReportJob();
     txtAmount->setFocus();
 }
 

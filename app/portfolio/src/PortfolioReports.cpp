@@ -22,12 +22,6 @@ void setCells(ReportRow& row, const std::vector<std::string>& cells)
         row.set(static_cast<int>(c + 1), cells[c]);
 }
 
-void endJob()
-{
-    print::printer().EndDoc();
-    DiscardReportWidths();
-}
-
 // The table into the engine: its headings, a body row per grid row, a blank
 // row, the closing rows and the totals. False when the report cannot begin.
 bool layOutTable(const GridReport& gridReport)
@@ -98,7 +92,7 @@ bool printDirect(const GridReport& gridReport)
         MeasureReportRow(row);
     }
     if (!FitReportColumns(false, false)) {
-        endJob();
+        EndReportJob();
         return false;
     }
     printer.CurrentX = r.Settings.LeftMargin;
@@ -125,7 +119,7 @@ bool printDirect(const GridReport& gridReport)
     printer.Print("");
 
     if (!layOutTable(gridReport)) {
-        endJob();
+        EndReportJob();
         return false;
     }
     const bool fits = FitReportColumns(gridReport.Justify, false);
@@ -133,7 +127,7 @@ bool printDirect(const GridReport& gridReport)
         PrintReportHeadings(static_cast<int32_t>(printer.CurrentY), true);
         PrintReportBody(true);
     }
-    endJob();
+    EndReportJob();
     return fits;
 }
 
@@ -151,7 +145,7 @@ bool PrintGridReport(const GridReport& gridReport)
     if (!layOutTable(gridReport))
         return false;
     if (!FitReportColumns(gridReport.Justify, false)) {
-        endJob();
+        EndReportJob();
         return false;
     }
     Report& r = report();

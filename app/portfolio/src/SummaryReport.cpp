@@ -116,13 +116,10 @@ void PrintSummaryReport(const std::vector<HoldingSummary>& holdings, int count,
     }
     if (row != 0) {
         r.BodyRows.resize(row);
-        if (FitReportColumns(true, false)) {
-            PreviewTitledReport("Summary Report for Portfolio " + trim(portfolioPath), 14);
-            return;
-        }
+        FitAndPreviewReport("Summary Report for Portfolio " + trim(portfolioPath), 14);
+        return;
     }
-    print::printer().EndDoc();
-    DiscardReportWidths();
+    EndReportJob();
 }
 
 } // namespace SummaryReport

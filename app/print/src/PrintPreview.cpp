@@ -457,6 +457,19 @@ void PreviewTitledReport(const std::string& title, int16_t titleSize)
     // Printed, the job is ended and the widths discarded already.
     if (PreviewAndPrintReport())
         return;
+    EndReportJob();
+}
+
+void FitAndPreviewReport(const std::string& title, int16_t titleSize)
+{
+    if (FitReportColumns(true, false))
+        PreviewTitledReport(title, titleSize);
+    else
+        EndReportJob();
+}
+
+void EndReportJob()
+{
     print::printer().EndDoc();
     DiscardReportWidths();
 }

@@ -105,12 +105,7 @@ void PrintOptimiserReport(const std::string& symbol, const std::vector<ResultRow
         n = WrapAndMeasureRow(n) + 1;
     }
     r.BodyRows.resize(n - 1);
-    if (FitReportColumns(true, false)) {
-        PreviewTitledReport("Optimisation Report for " + symbol, 12);
-        return;
-    }
-    print::printer().EndDoc();
-    DiscardReportWidths();
+    FitAndPreviewReport("Optimisation Report for " + symbol, 12);
 }
 
 } // namespace TradingSignals

@@ -55,13 +55,10 @@ void PrintTradeReport(const ReportTable& table)
         ClearReportRow(n);
         fill(n + 1, rows.back());
         r.BodyRows.resize(WrapAndMeasureRow(n + 1));
-        if (FitReportColumns(true, false)) {
-            PreviewTitledReport(table.Title, 12);
-            return;
-        }
+        FitAndPreviewReport(table.Title, 12);
+        return;
     }
-    print::printer().EndDoc();
-    DiscardReportWidths();
+    EndReportJob();
 }
 
 } // namespace TradingSignals

@@ -189,6 +189,13 @@ bool PreviewAndPrintReport();
 // and the print. However it ends, the print job is ended and the widths
 // discarded.
 void PreviewTitledReport(const std::string& title, int16_t titleSize);
+// The columns justified onto the page and, when they fit, the report
+// previewed under its title as PreviewTitledReport does; otherwise the
+// job ended.
+void FitAndPreviewReport(const std::string& title, int16_t titleSize);
+// Ends the print job and discards the measured widths, for a report that
+// ends without the preview.
+void EndReportJob();
 
 // The printer's print quality (horizontal dots per inch) and vertical
 // resolution, both 0 with "Unable to open default printer" when the printer
