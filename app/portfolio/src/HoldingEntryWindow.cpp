@@ -332,7 +332,7 @@ void HoldingEntryWindow::titleReport(PortfolioReports::GridReport& report, const
 {
     using platform::text::trim;
     report.Title = title + " for " + trim(s(labCompanyName->text())) + " (" + trim(s(labASXCode->text())) + ")";
-    report.Footer = "Report printed on " + LongDateOrEmpty(programState().TodaySerial);
+    report.Footer = PortfolioReports::PrintedOnFooter();
 }
 
 void HoldingEntryWindow::btnPrint_Click()

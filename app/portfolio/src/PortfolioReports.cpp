@@ -1,5 +1,8 @@
 #include <portfolio/PortfolioReports.h>
 
+#include <common/ProgramState.h>
+#include <common/frmCalendar.h>
+
 #include <print/PrintPreview.h>
 #include <print/Printer.h>
 
@@ -159,6 +162,14 @@ bool PrintGridReport(const GridReport& gridReport)
     r.Settings.BodyGrid = true;
     r.Settings.PreviewCancelled = true;
     return PreviewAndPrintReport();
+}
+
+std::string PrintedOnFooter()
+{
+    const int32_t today = programState().TodaySerial;
+    return "Report printed on " +
+           (today == 0 ? std::string()
+                       : CalendarFunctions::FormatDateWithPattern(today, programState().LongDateFormat));
 }
 
 } // namespace PortfolioReports

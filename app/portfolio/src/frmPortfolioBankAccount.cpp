@@ -828,7 +828,7 @@ PortfolioReports::GridReport frmPortfolioBankAccount::StatementReport() const
     gridReport.ClosingRows = {{" ", " ", " ", " ", "Adjustment", trim(s(txtBalanceAdj->text())), " "}};
     gridReport.Totals = {" ", " ", "TOTALS", money(credits), money(debits), trim(s(labAccTotals[2]->text())), money(reserved)};
     gridReport.Title = "Account Statement for " + trim(s(labPortfolioName->text()));
-    gridReport.Footer = "Report printed on " + longDate(programState().TodaySerial);
+    gridReport.Footer = PortfolioReports::PrintedOnFooter();
     return gridReport;
 }
 

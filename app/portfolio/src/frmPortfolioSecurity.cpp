@@ -1177,6 +1177,6 @@ void frmPortfolioSecurity::btnPrint_Click()
         fileName = fileName.substr(slash + 1);
     gridReport.Title = "Security Report for " + trim(s(labCompanyName->text())) + " (" + trim(s(labTradePosition->text())) +
                  ")" + " in portfolio " + fileName;
-    gridReport.Footer = "Report printed on " + TransactionDialog::LongDate(programState().TodaySerial);
+    gridReport.Footer = PortfolioReports::PrintedOnFooter();
     PortfolioReports::PrintGridReport(gridReport);
 }

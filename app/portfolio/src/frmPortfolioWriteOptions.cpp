@@ -577,7 +577,7 @@ void frmPortfolioWriteOptions::btnPrint_Click()
                    platform::formatNumber(View.TotalIncome.toDouble(), "0.00"),
                    " "};
     gridReport.Title = "Covered Call Report for " + trim(s(labCompanyName->text())) + " (" + trim(s(labASXCode->text())) + ")";
-    gridReport.Footer = "Report printed on " + longDate(programState().TodaySerial);
+    gridReport.Footer = PortfolioReports::PrintedOnFooter();
     PortfolioReports::PrintGridReport(gridReport);
 }
 

@@ -44,4 +44,8 @@ struct GridReport {
 // True when the table was printed.
 bool PrintGridReport(const GridReport& report);
 
+// The footer of the portfolio reports: "Report printed on " and today in
+// the long date format.
+std::string PrintedOnFooter();
+
 } // namespace PortfolioReports
