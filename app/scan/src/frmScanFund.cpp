@@ -12,7 +12,6 @@
 #include <fundamentals/DividendInfo.h>
 #include <fundamentals/frmFundamental4.h>
 
-#include <platform/dialogs.h>
 #include <platform/files.h>
 #include <platform/msgbox.h>
 #include <platform/paths.h>
@@ -404,12 +403,7 @@ void frmScanFund::LstGICS_Click()
 {
     if (LstGICS->currentRow() != MySelectionPosition || MySelectionPosition <= 0)
         return;
-    platform::FileDialogRequest request;
-    request.title = "Load a View or Selection";
-    request.filter = "View and Selection Files|*.QCV;*.TQS|";
-    request.initialFolder = programState().Settings.QuickViewFolder;
-    request.mustExist = true;
-    const auto chosen = platform::dialogs().openFile(request);
+    const auto chosen = ScannerWindows::ChooseViewOrSelection();
     if (!chosen)
         return;
     QApplication::processEvents();

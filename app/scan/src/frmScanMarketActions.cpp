@@ -109,6 +109,16 @@ std::vector<SelectedInstrument>& instrumentSelection()
     return selection;
 }
 
+std::optional<std::string> ChooseViewOrSelection()
+{
+    platform::FileDialogRequest request;
+    request.title = "Load a View or Selection";
+    request.filter = "View and Selection Files|*.QCV;*.TQS|";
+    request.initialFolder = programState().Settings.QuickViewFolder;
+    request.mustExist = true;
+    return platform::dialogs().openFile(request);
+}
+
 void SaveActiveCharts(QWidget* owner, const std::vector<std::string>& names, const std::string& dataFolder,
                       const std::string& market, float period, const std::string& indicators)
 {
@@ -728,12 +738,7 @@ void frmScanMarket::SelectByFundamentals()
 
 void frmScanMarket::btnBrowse_Click()
 {
-    platform::FileDialogRequest request;
-    request.title = "Load a View or Selection";
-    request.filter = "View and Selection Files|*.QCV;*.TQS|";
-    request.initialFolder = programState().Settings.QuickViewFolder;
-    request.mustExist = true;
-    const auto chosen = platform::dialogs().openFile(request);
+    const auto chosen = ScannerWindows::ChooseViewOrSelection();
     if (!chosen)
         return;
     const auto contents = platform::readTextFile(*chosen);

@@ -16,6 +16,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -206,6 +207,10 @@ struct SelectedInstrument {
     std::string Market;
 };
 std::vector<SelectedInstrument>& instrumentSelection();
+
+// A view or selection file picked from the Quickview folder; nothing when
+// the user cancels.
+std::optional<std::string> ChooseViewOrSelection();
 
 // Writes an active chart for each listed data file ("BHP.EOD") that exists
 // in dataFolder into a folder the user picks, then says how many were
