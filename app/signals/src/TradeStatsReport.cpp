@@ -3,6 +3,9 @@
 #include <signals/TradeStatistics.h>
 
 #include <common/DataFiles.h>
+#include <common/ProgramState.h>
+
+#include <platform/dialogs.h>
 
 #include <platform/numeric.h>
 #include <platform/paths.h>
@@ -19,6 +22,20 @@ std::string ExportFilePath(const std::string& chosen)
     if (name.empty())
         return {};
     return platform::paths::join(platform::paths::parent(chosen), name);
+}
+
+std::optional<std::string> ChooseExportName(const std::string& title)
+{
+    platform::FileDialogRequest request;
+    request.title = title;
+    request.filter = "Comma Seperated File (*.CSV)|*.CSV|";
+    request.initialFolder = programState().ProgramFolder;
+    request.confirmOverwrite = true;
+    request.mustExist = false;
+    std::optional<std::string> chosen = platform::dialogs().saveFile(request);
+    if (!chosen || chosen->empty())
+        return std::nullopt;
+    return chosen;
 }
 
 std::string ExportBlockText(const ExportBlock& block)

@@ -3,6 +3,7 @@
 // file's text and the printed report's rows.
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,9 @@ namespace TradingSignals {
 // first "." with ".CSV" (a reserved device name marked with "!"); the
 // folder as chosen.
 std::string ExportFilePath(const std::string& chosen);
+// The name given in the save dialog of an export, which starts in the
+// install folder; nothing when it is cancelled or left empty.
+std::optional<std::string> ChooseExportName(const std::string& title);
 
 // One trade type's block of the export: its name, the shown cells of its
 // listed rows (the grid's columns 0 to 7, 9 and 10) and the summary texts

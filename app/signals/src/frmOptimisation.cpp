@@ -1037,14 +1037,8 @@ void frmOptimisation::PrintOptimiserReport()
 void frmOptimisation::ExportOptimiserCSV()
 {
     platform::Beep();
-    platform::FileDialogRequest request;
-    request.title = "Optimiser Report";
-    request.filter = "Comma Seperated File (*.CSV)|*.CSV|";
-    request.initialFolder = programState().ProgramFolder;
-    request.confirmOverwrite = true;
-    request.mustExist = false;
-    const std::optional<std::string> chosen = platform::dialogs().saveFile(request);
-    if (!chosen || chosen->empty())
+    const std::optional<std::string> chosen = ChooseExportName("Optimiser Report");
+    if (!chosen)
         return;
     const std::string path = ExportFilePath(*chosen);
     if (path.empty() || !platform::writeFileAtomic(path, OptimiserExportText(m_rows))) {

@@ -434,14 +434,8 @@ std::vector<std::string> frmTradeStats::shownCells(int row) const
 
 void frmTradeStats::ExportTradeStats()
 {
-    platform::FileDialogRequest request;
-    request.title = "Export Trade Statistics";
-    request.filter = "Comma Seperated File (*.CSV)|*.CSV|";
-    request.initialFolder = programState().ProgramFolder;
-    request.confirmOverwrite = true;
-    request.mustExist = false;
-    const std::optional<std::string> chosen = platform::dialogs().saveFile(request);
-    if (!chosen || chosen->empty())
+    const std::optional<std::string> chosen = ChooseExportName("Export Trade Statistics");
+    if (!chosen)
         return;
     const std::string path = ExportFilePath(*chosen);
 
