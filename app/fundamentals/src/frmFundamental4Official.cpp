@@ -21,6 +21,7 @@
 #include <QPointer>
 
 #include <cmath>
+#include <functional>
 #include <sstream>
 
 
@@ -82,6 +83,36 @@ bool confirmFormat(const std::vector<std::string>& lines)
     platform::Beep();
     return platform::MsgBox(text, platform::MB_YesNo | platform::MB_Information | platform::MB_DefaultButton2,
                             "Confirm Format") == platform::IDYES;
+}
+
+// An import of a file of codes into the fundamentals database: its format
+// confirmed, the file chosen, the import run under the wait pointer, then
+// its failure or the count it updated.
+using CodeImport = std::function<FundamentalImports::ImportResult(platform::db::Database&, const std::string&)>;
+
+void runCodeImport(const std::vector<std::string>& format, const CodeImport& import, const char* errorTitle,
+                   const char* doneTitle)
+{
+    if (!confirmFormat(format))
+        return;
+    const auto path = chooseImportFile();
+    if (!path)
+        return;
+    FundamentalImports::ImportResult result;
+    {
+        WaitPointer wait;
+        platform::db::Database* database = fundamentalDatabase();
+        if (!database)
+            return;
+        QApplication::processEvents();
+        result = import(*database, *path);
+    }
+    if (!result.Ok) {
+        critical(withReason("Error adding Index Information", result.Error), errorTitle);
+        return;
+    }
+    platform::MsgBox(std::to_string(result.Updated) + " records were updated.",
+                     platform::MB_OKOnly | platform::MB_Information, doneTitle);
 }
 
 } // namespace
@@ -175,62 +206,30 @@ void frmFundamental4::btnImportNewDiv_Click()
 
 void frmFundamental4::btnImportGICS_Click()
 {
-    if (!confirmFormat({"Header Line", "Code,Full Sector code", "eg: BHP, 2010"}))
-        return;
-    const auto path = chooseImportFile();
-    if (!path)
-        return;
-    FundamentalImports::ImportResult result;
-    {
-        WaitPointer wait;
-        platform::db::Database* database = fundamentalDatabase();
-        if (!database)
-            return;
-        QApplication::processEvents();
-        result = FundamentalImports::ImportSectorCodes(
-            *database, *path,
-            [](const std::string& code, int32_t sector, int32_t industry, int32_t newSector, int32_t newIndustry) {
-                const std::string question =
-                    "Symbol = " + code + "\r\nCurrent Sector = " + std::to_string(sector) +
-                    " New Sector = " + std::to_string(newSector) + "\r\nCurrent Industry = " +
-                    std::to_string(industry) + " New Industry = " + std::to_string(newIndustry) +
-                    "\r\nAccept this change?";
-                return platform::MsgBox(question, platform::MB_YesNo | platform::MB_Question, "Sector Change") ==
-                       platform::IDYES;
-            });
-    }
-    if (!result.Ok) {
-        critical(withReason("Error adding Index Information", result.Error), "Sector Error");
-        return;
-    }
-    platform::MsgBox(std::to_string(result.Updated) + " records were updated.",
-                     platform::MB_OKOnly | platform::MB_Information, "Sector Update");
+    runCodeImport({"Header Line", "Code,Full Sector code", "eg: BHP, 2010"},
+                  [](platform::db::Database& database, const std::string& path) {
+                      return FundamentalImports::ImportSectorCodes(
+                          database, path,
+                          [](const std::string& code, int32_t sector, int32_t industry, int32_t newSector,
+                             int32_t newIndustry) {
+                              const std::string question =
+                                  "Symbol = " + code + "\r\nCurrent Sector = " + std::to_string(sector) +
+                                  " New Sector = " + std::to_string(newSector) + "\r\nCurrent Industry = " +
+                                  std::to_string(industry) + " New Industry = " + std::to_string(newIndustry) +
+                                  "\r\nAccept this change?";
+                              return platform::MsgBox(question, platform::MB_YesNo | platform::MB_Question,
+                                                      "Sector Change") == platform::IDYES;
+                          });
+                  },
+                  "Sector Error", "Sector Update");
 }
 
 void frmFundamental4::btnImportIndexMember_Click()
 {
-    if (!confirmFormat({"Header Line", "Code,Index Member Code", "Where:- ", "1 = Top 20 Index", "2 = Top 50 Index",
-                        "3 = Top 100 Index", "4 = Top 200 Index", "5 = Top 300 Index", "6 = 50 Mid Cap Index",
-                        "7 = Small Cap Index", "8 = All Ords"}))
-        return;
-    const auto path = chooseImportFile();
-    if (!path)
-        return;
-    FundamentalImports::ImportResult result;
-    {
-        WaitPointer wait;
-        platform::db::Database* database = fundamentalDatabase();
-        if (!database)
-            return;
-        QApplication::processEvents();
-        result = FundamentalImports::ImportIndexMembers(*database, *path);
-    }
-    if (!result.Ok) {
-        critical(withReason("Error adding Index Information", result.Error), "Index Error");
-        return;
-    }
-    platform::MsgBox(std::to_string(result.Updated) + " records were updated.",
-                     platform::MB_OKOnly | platform::MB_Information, "Index Member Update");
+    runCodeImport({"Header Line", "Code,Index Member Code", "Where:- ", "1 = Top 20 Index", "2 = Top 50 Index",
+                   "3 = Top 100 Index", "4 = Top 200 Index", "5 = Top 300 Index", "6 = 50 Mid Cap Index",
+                   "7 = Small Cap Index", "8 = All Ords"},
+                  FundamentalImports::ImportIndexMembers, "Index Error", "Index Member Update");
 }
 
 namespace {
