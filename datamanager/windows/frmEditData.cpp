@@ -6,6 +6,7 @@
 
 #include "WindowControls.h"
 
+#include <common/CsvText.h>
 #include <common/DataFiles.h>
 #include <common/DateFunctions.h>
 #include <common/IndustryGroups.h>
@@ -105,19 +106,6 @@ std::string ExportDate(int32_t date, int format)
     static const std::array<const char*, 8> patterns = {"DD-MMM-YYYY", "DD-MM-YYYY", "DD-MMM-YY", "DD-MM-YY",
                                                         "YYMMDD",      "YYYYMMDD",   "MM-DD-YY",  "MM-DD-YYYY"};
     return CalendarFunctions::FormatDateWithPattern(date, patterns[static_cast<std::size_t>(std::clamp(format, 0, 7))]);
-}
-
-std::string CsvField(const std::string& text)
-{
-    if (text.find_first_of(",\"\r\n") == std::string::npos)
-        return text;
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '"')
-            quoted += '"';
-        quoted += c;
-    }
-    return quoted + "\"";
 }
 
 } // namespace EditDataText
@@ -566,10 +554,10 @@ void frmEditData::btnExportData_Click()
         if (chkIncFolderTag->isChecked())
             line += "1,";
         if (chkSymbol->isChecked())
-            line += CsvField(symbol) + ",";
+            line += CsvText::Field(symbol) + ",";
         line += ExportDate(date, format);
         for (int column = 2; column <= (ChkOI->isChecked() ? 7 : 6); ++column)
-            line += "," + CsvField(cell(row, column));
+            line += "," + CsvText::Field(cell(row, column));
         text += line + "\r\n";
         ++count;
     }

@@ -1,5 +1,6 @@
 #include <calculators/OptionTreeStore.h>
 
+#include <common/CsvText.h>
 #include <common/DataBaseDef.h>
 #include <common/DateFunctions.h>
 #include <common/ProgramState.h>
@@ -52,19 +53,9 @@ constexpr const char* kInsertSeries =
 // that may hold commas, blanks around a field are dropped.
 std::vector<std::string> splitFields(const std::string& line)
 {
-    std::vector<std::string> fields;
-    std::string field;
-    bool quoted = false;
-    for (char c : line) {
-        if (c == '"')
-            quoted = !quoted;
-        else if (c == ',' && !quoted) {
-            fields.push_back(trim(field));
-            field.clear();
-        } else
-            field += c;
-    }
-    fields.push_back(trim(field));
+    std::vector<std::string> fields = CsvText::Fields(line);
+    for (std::string& field : fields)
+        field = trim(field);
     return fields;
 }
 

@@ -1,5 +1,6 @@
 #include <chart/DataReadout.h>
 
+#include <common/CsvText.h>
 #include <common/DateFunctions.h>
 #include <common/ProgramState.h>
 #include <common/frmCalendar.h>
@@ -179,23 +180,10 @@ std::string WithCsvExtension(const std::string& path)
     return folder + name.substr(0, name.find('.')) + ".CSV";
 }
 
-std::string CsvField(const std::string& text)
-{
-    if (text.find_first_of(",\"\r\n") == std::string::npos)
-        return text;
-    std::string quoted = "\"";
-    for (const char c : text) {
-        if (c == '"')
-            quoted += '"';
-        quoted += c;
-    }
-    return quoted + "\"";
-}
-
 std::vector<std::string> ExportLines(BarArray bars, const std::string& symbol, int count)
 {
     std::vector<std::string> lines;
-    const std::string code = CsvField(symbol);
+    const std::string code = CsvText::Field(symbol);
     for (int k = 1; k <= count && holds(bars, k); ++k) {
         const PriceBar& bar = barAt(bars, k);
         lines.push_back("1," + code + "," + compactDate(bar.Date) + "," +

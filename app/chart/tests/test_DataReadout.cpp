@@ -121,7 +121,6 @@ TEST(ExportData, ProposesTheCodeAndPeriodAndWritesTheBars)
     // Only the file name loses its extension; a dotted folder keeps its place.
     EXPECT_EQ(WithCsvExtension("/home/me/v1.2/bhp.txt"), "/home/me/v1.2/bhp.CSV");
     EXPECT_EQ(WithCsvExtension("/home/me/bhp"), "/home/me/bhp.CSV");
-    EXPECT_EQ(CsvField("A,B \"C\""), "\"A,B \"\"C\"\"\"");
 
     ReadoutFixture f;
     f.header.Period = 5;

@@ -2,6 +2,7 @@
 
 #include <fundamentals/FundamentalTables.h>
 
+#include <common/CsvText.h>
 #include <common/DataFileRoutines.h>
 #include <common/DataFiles.h>
 #include <common/DateFunctions.h>
@@ -328,7 +329,7 @@ Result<int32_t> writeViewFiles(const std::string& folder, const std::vector<std:
 
 std::string viewLine(const std::string& code)
 {
-    return crlfLine(CsvField(code + ".EOD") + ",ASX");
+    return crlfLine(CsvText::Field(code + ".EOD") + ",ASX");
 }
 
 } // namespace
@@ -437,7 +438,7 @@ bool BuildJunePriceFile(const std::vector<std::string>& codes, int32_t startYear
             const float close = ReadCloseOnDate(path, date, endYear > year);
             if (close <= 0)
                 continue;
-            text += crlfLine(CsvField(code) + "," + std::to_string(DateFunctions::SplitDate(date).year) + "," +
+            text += crlfLine(CsvText::Field(code) + "," + std::to_string(DateFunctions::SplitDate(date).year) + "," +
                              platform::formatNumber(close, "0.00####"));
         }
     }
@@ -462,19 +463,6 @@ std::optional<std::vector<std::string>> TextFileLines(const std::string& path)
         lines.push_back(line);
     }
     return lines;
-}
-
-std::string CsvField(const std::string& text)
-{
-    if (text.find_first_of(",\"\r\n") == std::string::npos)
-        return text;
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '"')
-            quoted += '"';
-        quoted += c;
-    }
-    return quoted + "\"";
 }
 
 } // namespace FundamentalImports

@@ -3,6 +3,7 @@
 
 #include <fundamentals/FundamentalImports.h>
 
+#include <common/CsvText.h>
 #include <common/DataFileRoutines.h>
 #include <common/MainIni.h>
 #include <common/ProgramState.h>
@@ -333,24 +334,6 @@ NamesResult ImportSymbolNames(Database& fundamentals, const std::string& namesPa
     return result;
 }
 
-std::vector<std::string> DelimitedFields(const std::string& line)
-{
-    std::vector<std::string> fields;
-    std::string field;
-    bool quoted = false;
-    for (char c : line) {
-        if (c == '"')
-            quoted = !quoted;
-        else if (c == ',' && !quoted) {
-            fields.push_back(field);
-            field.clear();
-        } else
-            field += c;
-    }
-    fields.push_back(field);
-    return fields;
-}
-
 std::optional<int32_t> ImportCompanyProfiles(Database& fundamentals, const std::string& path)
 {
     const auto lines = readLines(path);
@@ -359,7 +342,7 @@ std::optional<int32_t> ImportCompanyProfiles(Database& fundamentals, const std::
     int32_t count = 0;
     Transaction transaction(fundamentals);
     for (const std::string& line : *lines) {
-        auto fields = DelimitedFields(line);
+        auto fields = CsvText::Fields(line);
         fields.resize(std::max<std::size_t>(fields.size(), 3));
         if (platform::text::upper(fields[1]).find("RARE EARTH") == std::string::npos)
             continue;

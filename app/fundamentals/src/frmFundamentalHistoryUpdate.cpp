@@ -8,6 +8,7 @@
 #include <fundamentals/FundamentalTables.h>
 #include <fundamentals/frmFloatChart.h>
 
+#include <common/CsvText.h>
 #include <common/DataBaseDef.h>
 #include <common/DataFileRoutines.h>
 #include <common/DataFiles.h>
@@ -1008,7 +1009,7 @@ void frmFundamentalHistoryUpdate::btnAddSymbols_Click()
     }
     for (const std::string& line : *lines) {
         const std::string code =
-            platform::text::upper(platform::text::trim(HM::DelimitedFields(line).front()));
+            platform::text::upper(platform::text::trim(CsvText::Fields(line).front()));
         if (code.empty())
             continue;
         btnAddNew_Click();

@@ -6,6 +6,7 @@
 #include <fundamentals/HistoryMaintenance.h>
 
 #include <common/ChartLists.h>
+#include <common/CsvText.h>
 #include <common/DateFunctions.h>
 #include <common/MainIni.h>
 #include <common/MainWindowLink.h>
@@ -381,7 +382,7 @@ bool frmPerformance::AnalyseStocks(const std::string& listFile)
             break;
         if (platform::text::trim(line).empty())
             continue;
-        const auto fields = HistoryMaintenance::DelimitedFields(line);
+        const auto fields = CsvText::Fields(line);
         codes.push_back(fields.empty() ? std::string() : platform::text::trim(fields[0]));
     }
     const int n = static_cast<int>(codes.size());

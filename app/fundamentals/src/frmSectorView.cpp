@@ -6,6 +6,7 @@
 #include <fundamentals/HistoryMaintenance.h>
 
 #include <common/ChartLists.h>
+#include <common/CsvText.h>
 #include <common/DataFolders.h>
 #include <common/MainIni.h>
 #include <common/MainWindowLink.h>
@@ -328,7 +329,7 @@ bool frmSectorView::ReadList(const std::string& fileName)
             break;
         if (platform::text::trim(line).empty())
             continue;
-        auto fields = HistoryMaintenance::DelimitedFields(line);
+        auto fields = CsvText::Fields(line);
         fields.resize(std::max<std::size_t>(fields.size(), 2));
         QuickViewRow row;
         row.Code = platform::text::trim(fields[0]);

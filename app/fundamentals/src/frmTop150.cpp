@@ -5,6 +5,7 @@
 #include <fundamentals/FundamentalImports.h>
 
 #include <common/ChartLists.h>
+#include <common/CsvText.h>
 #include <common/DateFunctions.h>
 #include <common/MainWindowLink.h>
 #include <common/ProgramState.h>
@@ -364,8 +365,8 @@ std::string frmTop150::ExportText(const QDateTime& savedAt) const
         const Top150Entry& entry = Top150List[static_cast<std::size_t>(i)];
         const std::string code = CodeOf(entry);
         const std::string name = CompanyNameOf(code);
-        text += std::to_string(i + 1) + "," + FundamentalImports::CsvField(code) + "," +
-                FundamentalImports::CsvField(name.empty() ? code : name) + "," +
+        text += std::to_string(i + 1) + "," + CsvText::Field(code) + "," +
+                CsvText::Field(name.empty() ? code : name) + "," +
                 platform::formatNumber(entry.Close, "0.000") + "," + platform::formatNumber(entry.Volume, "0") + "," +
                 platform::formatNumber(entry.Change, "0.0000") + "," +
                 platform::formatNumber(entry.PercentChange, "0.0000") + "," +

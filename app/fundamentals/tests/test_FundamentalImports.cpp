@@ -234,7 +234,6 @@ TEST_F(ImportsTest, TheJunePriceFileTakesTheCloseOfEachThirtiethOfJune)
     // A start after the end writes an empty file.
     ASSERT_TRUE(FundamentalImports::BuildJunePriceFile({"ANZ"}, 2008, 2007, dataFolder(), output));
     EXPECT_EQ(fileBytes(output), "");
-    EXPECT_EQ(FundamentalImports::CsvField("A,B"), "\"A,B\"");
 }
 
 } // namespace

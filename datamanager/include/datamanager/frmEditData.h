@@ -37,8 +37,6 @@ std::string PriceCheckMessage(double open, double high, double low, double close
 // The date in one of the export's eight formats (0 "DD-MMM-YYYY" .. 7
 // "MM-DD-YYYY").
 std::string ExportDate(int32_t date, int format);
-// A CSV field, quoted when it holds a comma, a quote or a line break.
-std::string CsvField(const std::string& text);
 } // namespace EditDataText
 
 class frmEditData : public QDialog {

@@ -55,9 +55,6 @@ std::string ExportFileProposal(const std::string& symbol, float period);
 // The chosen export file with the extension ".CSV": its file name is cut at
 // its first full stop (the folders keep theirs).
 std::string WithCsvExtension(const std::string& path);
-// A comma-separated field, in double quotes (doubled inside) when it holds a
-// comma, a quote or a line break.
-std::string CsvField(const std::string& text);
 // The lines of bars 1 to count: "1,CODE,yyyymmdd,open,high,low,close,volume,
 // open interest", prices in "0.000".
 std::vector<std::string> ExportLines(BarArray bars, const std::string& symbol, int count);

@@ -102,8 +102,4 @@ bool BuildJunePriceFile(const std::vector<std::string>& codes, int32_t startYear
 // the file cannot be read.
 std::optional<std::vector<std::string>> TextFileLines(const std::string& path);
 
-// A field of a comma-separated line: quoted when it holds a comma, a quote
-// or a line break.
-std::string CsvField(const std::string& text);
-
 } // namespace FundamentalImports

@@ -175,8 +175,5 @@ NamesResult ImportSymbolNames(platform::db::Database& fundamentals, const std::s
 // Copies the profiles that mention rare earths into CompanyProfile; the
 // number of companies updated, none when the file cannot be read.
 std::optional<int32_t> ImportCompanyProfiles(platform::db::Database& fundamentals, const std::string& path);
-// The fields of a comma-separated record where a quoted field may hold
-// commas (the quotes are dropped).
-std::vector<std::string> DelimitedFields(const std::string& line);
 
 } // namespace HistoryMaintenance
