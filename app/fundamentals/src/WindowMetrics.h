@@ -52,4 +52,13 @@ inline void FillStyleSheetBox(QComboBox* box)
     }
 }
 
+// The names of a sector or industry-group table, each holding its code.
+inline void AddIndustryCodes(QComboBox* box, const IndustryCodeTable& table)
+{
+    for (int i = 0; i < table.Count && i < static_cast<int>(table.Entries.size()); ++i) {
+        const auto& entry = table.Entries[static_cast<std::size_t>(i)];
+        box->addItem(platform::qt::toQString(platform::text::trim(entry.Name)), entry.Code);
+    }
+}
+
 } // namespace FundamentalsInternal

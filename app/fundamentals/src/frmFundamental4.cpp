@@ -118,6 +118,22 @@ QVBoxLayout* section(QWidget* parent, const char* caption, QLayout* content)
     return column;
 }
 
+// Captioned controls two to a row, the captions taking the spare width.
+QGridLayout* captionedPairs(QWidget* parent, std::initializer_list<std::pair<const char*, QWidget*>> pairs)
+{
+    auto* grid = new QGridLayout;
+    grid->setVerticalSpacing(2);
+    int i = 0;
+    for (const auto& [caption, control] : pairs) {
+        grid->addWidget(new QLabel(caption, parent), i / 2, (i % 2) * 2);
+        grid->addWidget(control, i / 2, (i % 2) * 2 + 1);
+        ++i;
+    }
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(2, 1);
+    return grid;
+}
+
 void setTag(QLabel* label, const std::string& tag)
 {
     label->setProperty("tag", qs(tag));
@@ -287,19 +303,14 @@ void frmFundamental4::buildControls()
     txtPaidValue = box(this, "Fully Paid");
     labMarketCap = valueLabel(this);
     labPERatio = valueLabel(this);
-    auto* financial = new QGridLayout;
-    financial->setVerticalSpacing(2);
-    const std::pair<const char*, QWidget*> figures[] = {
-        {"Last Price", labLastPrice},       {"Price Growth (%)", labPriceGrowth},
-        {"First Record", labFirstDataRecord}, {"Shares On Issue", txtSOI},
-        {"Earnings per Share", txtEPS},     {"Paid Value", txtPaidValue},
-        {"Market Capitalisation", labMarketCap}, {"Price Earnings Ratio", labPERatio}};
-    for (int i = 0; i < 8; ++i) {
-        financial->addWidget(new QLabel(figures[i].first, this), i / 2, (i % 2) * 2);
-        financial->addWidget(figures[i].second, i / 2, (i % 2) * 2 + 1);
-    }
-    financial->setColumnStretch(0, 1);
-    financial->setColumnStretch(2, 1);
+    QGridLayout* financial = captionedPairs(this, {{"Last Price", labLastPrice},
+                                                   {"Price Growth (%)", labPriceGrowth},
+                                                   {"First Record", labFirstDataRecord},
+                                                   {"Shares On Issue", txtSOI},
+                                                   {"Earnings per Share", txtEPS},
+                                                   {"Paid Value", txtPaidValue},
+                                                   {"Market Capitalisation", labMarketCap},
+                                                   {"Price Earnings Ratio", labPERatio}});
 
     // Total dividend.
     for (auto& label : labDivYear) {
@@ -348,18 +359,12 @@ void frmFundamental4::buildControls()
     labCurrentYield = valueLabel(this);
     for (QLabel* date : {labExDivDate, labDivPayDate})
         date->setFixedWidth(90);
-    auto* announced = new QGridLayout;
-    announced->setVerticalSpacing(2);
-    const std::pair<const char*, QWidget*> dividend[] = {
-        {"Franking Percentage", txtFrankedPercentage}, {"Dividend Amount", txtDIV},
-        {"Dividend Type", cmbDivType},                 {"Ex-Dividend Date", labExDivDate},
-        {"Date Payable", labDivPayDate},               {"Current Dividend Yield %", labCurrentYield}};
-    for (int i = 0; i < 6; ++i) {
-        announced->addWidget(new QLabel(dividend[i].first, this), i / 2, (i % 2) * 2);
-        announced->addWidget(dividend[i].second, i / 2, (i % 2) * 2 + 1);
-    }
-    announced->setColumnStretch(0, 1);
-    announced->setColumnStretch(2, 1);
+    QGridLayout* announced = captionedPairs(this, {{"Franking Percentage", txtFrankedPercentage},
+                                                   {"Dividend Amount", txtDIV},
+                                                   {"Dividend Type", cmbDivType},
+                                                   {"Ex-Dividend Date", labExDivDate},
+                                                   {"Date Payable", labDivPayDate},
+                                                   {"Current Dividend Yield %", labCurrentYield}});
 
     // Historical information.
     grdFundInfo = new QTableWidget(CompanyDisplay::kGridRows, CompanyDisplay::kGridColumns, this);
@@ -580,15 +585,8 @@ void frmFundamental4::Form_Load()
         cmbAvailableCodes->setCurrentIndex(-1);
     }
     const auto& state = programState();
-    for (int i = 0; i < state.SectorTable.Count && i < static_cast<int>(state.SectorTable.Entries.size()); ++i) {
-        const auto& entry = state.SectorTable.Entries[std::size_t(i)];
-        cmbGICSSector->addItem(qs(platform::text::trim(entry.Name)), entry.Code);
-    }
-    for (int i = 0; i < state.IndustryGroupTable.Count && i < static_cast<int>(state.IndustryGroupTable.Entries.size());
-         ++i) {
-        const auto& entry = state.IndustryGroupTable.Entries[std::size_t(i)];
-        cmbGICSIndustry->addItem(qs(platform::text::trim(entry.Name)), entry.Code);
-    }
+    FundamentalsInternal::AddIndustryCodes(cmbGICSSector, state.SectorTable);
+    FundamentalsInternal::AddIndustryCodes(cmbGICSIndustry, state.IndustryGroupTable);
     cmbAvailableCodes->setCurrentIndex(selected);
 }
 

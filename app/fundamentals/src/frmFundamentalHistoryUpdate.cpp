@@ -407,16 +407,10 @@ void frmFundamentalHistoryUpdate::Form_Load()
         const QSignalBlocker quietIndustry(cmbGICSIndustry);
         const QSignalBlocker quietSector(cmbGICSSector);
         cmbGICSIndustry->clear();
-        for (int i = 0; i < state.IndustryGroupTable.Count && i < static_cast<int>(state.IndustryGroupTable.Entries.size()); ++i) {
-            const auto& entry = state.IndustryGroupTable.Entries[static_cast<std::size_t>(i)];
-            cmbGICSIndustry->addItem(qs(platform::text::trim(entry.Name)), entry.Code);
-        }
+        FundamentalsInternal::AddIndustryCodes(cmbGICSIndustry, state.IndustryGroupTable);
         cmbGICSIndustry->setCurrentIndex(0);
         cmbGICSSector->clear();
-        for (int i = 0; i < state.SectorTable.Count && i < static_cast<int>(state.SectorTable.Entries.size()); ++i) {
-            const auto& entry = state.SectorTable.Entries[static_cast<std::size_t>(i)];
-            cmbGICSSector->addItem(qs(platform::text::trim(entry.Name)), entry.Code);
-        }
+        FundamentalsInternal::AddIndustryCodes(cmbGICSSector, state.SectorTable);
         cmbGICSSector->setCurrentIndex(0);
     }
     labReportDate->setText(qs(CalendarFunctions::FormatDateWithPattern(state.TodaySerial, "DD-MMM-YYYY")));
