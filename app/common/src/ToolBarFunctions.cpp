@@ -3,6 +3,7 @@
 #include <common/MainWindowLink.h>
 #include <common/ProgramState.h>
 
+#include <platform/msgbox.h>
 #include <platform/numeric.h>
 #include <platform/qt/qtplatform.h>
 #include <platform/twips.h>
@@ -403,6 +404,17 @@ void ParkFloatingWindow(QWidget* window)
         window->showNormal();
         window->move(mainWidth, window->y());
     }
+}
+
+void PlayListFromWindow(QWidget* window)
+{
+    const auto& show = mainWindowLink().ShowAutoPlayPanel;
+    if (!show) {
+        platform::Beep();
+        return;
+    }
+    ParkFloatingWindow(window);
+    show();
 }
 
 } // namespace ToolBarFunctions

@@ -700,12 +700,7 @@ void frmFundamental1::PlayFundamentalCharts(bool selectedRowOnly)
     play.AutoPlayIndex = 0;
     play.AutoPlayKind = kAutoPlayFundamentalList;
     play.AutoPlayStyleSheet = static_cast<int16_t>(std::max(0, cmbStyleSheet->currentIndex()));
-    if (!mainWindowLink().ShowAutoPlayPanel) {
-        platform::Beep();
-        return;
-    }
-    ToolBarFunctions::ParkFloatingWindow(this);
-    mainWindowLink().ShowAutoPlayPanel();
+    ToolBarFunctions::PlayListFromWindow(this);
 }
 
 void frmFundamental1::btnDownloadFund_Click()

@@ -328,12 +328,7 @@ void frmRecommendation::PlayReports(bool oneRow)
     play.RecommendationNames = std::move(names);
     play.AutoPlayIndex = 0;
     play.AutoPlayKind = kAutoPlayRecommendationList;
-    if (!mainWindowLink().ShowAutoPlayPanel) {
-        platform::Beep();
-        return;
-    }
-    ToolBarFunctions::ParkFloatingWindow(this);
-    mainWindowLink().ShowAutoPlayPanel();
+    ToolBarFunctions::PlayListFromWindow(this);
 }
 
 void frmRecommendation::HeadingPress(int column)

@@ -501,10 +501,5 @@ void frmSectorView::ShowCharts(bool oneRow)
     play.AutoPlayIndex = 0;
     play.AutoPlayKind = kAutoPlayQuickView;
     play.AutoPlayStyleSheet = static_cast<int16_t>(std::max(0, cmbStyleSheet->currentIndex()));
-    if (!mainWindowLink().ShowAutoPlayPanel) {
-        platform::Beep();
-        return;
-    }
-    ToolBarFunctions::ParkFloatingWindow(this);
-    mainWindowLink().ShowAutoPlayPanel();
+    ToolBarFunctions::PlayListFromWindow(this);
 }

@@ -348,12 +348,7 @@ void frmTop150::btnShowCharts_Click()
     play.AutoPlayKind = kAutoPlayTop150;
     play.AutoPlayStyleSheet = static_cast<int16_t>(std::max(0, cmbStyleSheet->currentIndex()));
     SingleChartRequest = false;
-    if (!mainWindowLink().ShowAutoPlayPanel) {
-        platform::Beep();
-        return;
-    }
-    ToolBarFunctions::ParkFloatingWindow(this);
-    mainWindowLink().ShowAutoPlayPanel();
+    ToolBarFunctions::PlayListFromWindow(this);
 }
 
 std::string frmTop150::ExportText(const QDateTime& savedAt) const

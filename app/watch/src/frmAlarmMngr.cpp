@@ -923,13 +923,7 @@ void frmAlarmMngr::ShowAlarmCharts()
     play.AutoPlayIndex = 0;
     play.AutoPlayKind = kAutoPlayAlarmList;
     play.AutoPlayStyleSheet = static_cast<int16_t>(cmbStyleSheet->currentIndex());
-    // Without a panel to play the list the window stays where it is.
-    if (!mainWindowLink().ShowAutoPlayPanel) {
-        platform::Beep();
-        return;
-    }
-    ToolBarFunctions::ParkFloatingWindow(this);
-    mainWindowLink().ShowAutoPlayPanel();
+    ToolBarFunctions::PlayListFromWindow(this);
 }
 
 void frmAlarmMngr::picButtonBar_MouseMove(int x)

@@ -104,5 +104,9 @@ void GetFloatWindowPosition(int32_t& x, int32_t& y);
 // monitor mode; minimised without the "MultiScreen" setting; with it, moved
 // onto the screen right of the main window unless it is there already.
 void ParkFloatingWindow(QWidget* window);
+// Plays the list the caller left in the auto-play state: the window parked,
+// then the auto-play panel shown. Without a panel, a beep, and the window
+// stays where it is.
+void PlayListFromWindow(QWidget* window);
 
 } // namespace ToolBarFunctions
