@@ -836,6 +836,10 @@ void ChartOperations::VolumeZoom()
 void ChartOperations::HideStuff(int16_t selector)
 {
     ChartState& s = m_state;
+    if (selector == 0) {
+        m_side.ToggleAlarms();
+        return;
+    }
     if (selector != 1)
         return;
     Layer& data = s.Layers.at(DisplayAreaId::Price, LayerId::Data);

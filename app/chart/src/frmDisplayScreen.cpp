@@ -326,7 +326,10 @@ frmDisplayScreen::frmDisplayScreen(QWidget* parent)
         DisplayArea[static_cast<std::size_t>(area)]->setBackColor(background);
     DisplayArea[DisplayAreaId::InfoPanel]->setBackColor(background);
     setBackground(PicBlankScreen, background);
-    setBackground(picDisplayValues, background);
+    // The readout strip lies over the top of the price pane, where the
+    // dividend labels and the tops of drawn lines are: it shows the pane
+    // through it rather than blanking a band of it.
+    picDisplayValues->setAutoFillBackground(false);
     if (table.CurrentScreen >= 1 && static_cast<std::size_t>(table.CurrentScreen) < table.ScreenSlots.size())
         table.ScreenSlots[static_cast<std::size_t>(table.CurrentScreen)].PaneBackColour =
             ToolBarFunctions::PaletteColour(static_cast<int32_t>(background));
@@ -1023,6 +1026,12 @@ void frmDisplayScreen::LoadAlarmArrows(int mode)
 {
     if (m_markerHost.LoadAlarmArrows)
         m_markerHost.LoadAlarmArrows(mode);
+}
+
+void frmDisplayScreen::ToggleAlarms()
+{
+    if (m_markerHost.ToggleAlarms)
+        m_markerHost.ToggleAlarms();
 }
 
 void frmDisplayScreen::PlotSeasonalChart()

@@ -398,6 +398,7 @@ void ConnectChartMarkers(frmDisplayScreen& window)
 {
     chart::MarkerHost& host = window.markerHost();
     host.LoadAlarmArrows = [&window](int updateNow) { LoadAlarmArrows(window, updateNow != 0); };
+    host.ToggleAlarms = [&window] { ToggleAlarms(window); };
     host.AlarmLampReleased = [&window](int button) {
         if (button == 1)
             ToggleAlarms(window);

@@ -204,6 +204,11 @@ TEST_F(ChartMarkersTest, AStopFollowsTheFilesLatestCloseAndIsDrawnAsAGreenDashed
     EXPECT_TRUE(linesIn(s.Layers.at(Price, chart::LayerId::Arrows), chart::PenStyle::Dash, 0x00FF00).empty());
     window->markerHost().AlarmLampReleased(1);
     EXPECT_EQ(linesIn(s.Layers.at(Price, chart::LayerId::Arrows), chart::PenStyle::Dash, 0x00FF00).size(), 1u);
+    // And by the menu's "Show / Hide Alarm Lines".
+    window->HideStuff(0);
+    EXPECT_TRUE(linesIn(s.Layers.at(Price, chart::LayerId::Arrows), chart::PenStyle::Dash, 0x00FF00).empty());
+    window->HideStuff(0);
+    EXPECT_EQ(linesIn(s.Layers.at(Price, chart::LayerId::Arrows), chart::PenStyle::Dash, 0x00FF00).size(), 1u);
     EXPECT_TRUE(box.messages().empty());
     snapshot(window, "alarm-markers");
 }
@@ -299,6 +304,33 @@ TEST_F(ChartMarkersTest, TheDividendLampDrawsMarkersInTheVisiblePanesAndASecondC
     EXPECT_TRUE(layer(chart::DisplayAreaId::Histogram).empty());
     EXPECT_FALSE(layer(chart::DisplayAreaId::Volume).empty());
     snapshot(window, "dividend-markers");
+
+    // On a short price pane the labels reach under the readout strip at the
+    // pane's top: the strip shows them, not a blank band over them.
+    window->resize(640, 380);
+    window->markerHost().DividendLampReleased(1);
+    window->markerHost().DividendLampReleased(1);
+    chart::PictureBox* pane = window->DisplayArea[Price];
+    ASSERT_LT(pane->height(), 420);
+    const QImage drawn = pane->image().convertToFormat(QImage::Format_RGB32);
+    const QImage shown = grab(pane);
+    const QRect strip = window->picDisplayValues->geometry();
+    QRegion readout;
+    for (const QLabel* label : window->picDisplayValues->findChildren<QLabel*>())
+        if (!label->text().isEmpty())
+            readout += label->geometry().translated(strip.topLeft());
+    int inked = 0;
+    int hidden = 0;
+    for (int y = strip.top(); y <= strip.bottom(); ++y)
+        for (int x = strip.left(); x <= strip.right(); ++x) {
+            if (readout.contains(QPoint(x, y)) || qGray(drawn.pixel(x, y)) > 128)
+                continue;
+            ++inked;
+            hidden += shown.pixel(x, y) != drawn.pixel(x, y) ? 1 : 0;
+        }
+    EXPECT_GT(inked, 0) << "the labels reach under the strip";
+    EXPECT_EQ(hidden, 0);
+    snapshot(window, "dividend-markers-short-pane");
 
     window->markerHost().DividendLampReleased(1);
     EXPECT_FALSE(s.DividendMarkersShown);

@@ -69,6 +69,8 @@ public:
     // Prepares the simulated instrument's alarm: true when it has one.
     virtual bool PrepareSimChartAlarm() { return false; }
     virtual void LoadAlarmArrows(int /*mode*/) {}
+    // Shows the alarm markers when hidden, hides them when shown.
+    virtual void ToggleAlarms() {}
     virtual void PlotSeasonalChart() {}
     // Multiplies the prices of bars 1 to count by the day's exchange rate.
     virtual bool ConvertPricesByExchangeRate(std::vector<PriceBar>& /*bars*/, int /*count*/) { return false; }

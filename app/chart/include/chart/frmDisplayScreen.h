@@ -64,6 +64,8 @@ private:
 struct MarkerHost {
     // Reads the instrument's alarms and draws their markers.
     std::function<void(int updateNow)> LoadAlarmArrows;
+    // Shows the alarm markers when hidden, hides them when shown.
+    std::function<void()> ToggleAlarms;
     // A mouse button (1 left, 2 right, 4 middle) released over the alarm or
     // the dividend lamp or its caption.
     std::function<void(int button)> AlarmLampReleased;
@@ -226,6 +228,7 @@ public:
     void DrawIntradayTimeAxis(chart::LayerDC& dc) override;
     bool PrepareSimChartAlarm() override;
     void LoadAlarmArrows(int mode) override;
+    void ToggleAlarms() override;
     void PlotSeasonalChart() override;
     void ClosePane(int pane, bool repaint) override { m_operations.ClosePane(pane, repaint); }
     void RestoreVolume() override { m_operations.RestoreVolume(); }
