@@ -31,7 +31,9 @@ constexpr std::size_t kSeedNumber = 12;
 constexpr std::size_t kSeedValue = 13;
 
 struct Session {
-    const char* code; // the file name before the year
+    const char* code;  // the file name before the year
+    const char* daily; // the end-of-day series whose level the minutes take
+    double tick;       // the price step
     int days;
     int from; // minutes of the day, both included
     int to;
@@ -39,8 +41,8 @@ struct Session {
 };
 
 const Session kSessions[] = {
-    {"FUT-SPI", 20, 9 * 60 + 49, 16 * 60 + 30, 11},
-    {"eMini-ES", 5, 1, 23 * 60 + 59, 23},
+    {"FUT-SPI", "FUT-SPI", 1, 20, 9 * 60 + 49, 16 * 60 + 30, 11},
+    {"eMini-ES", "OS-S&PEMINI", 0.25, 5, 1, 23 * 60 + 59, 23},
 };
 
 std::vector<PriceBar> readEod(const std::string& file, EodHeader& header)
@@ -140,6 +142,7 @@ std::string addDemoMinutes(const std::string& folder, int32_t lastDay)
         {"Com-Oil", "Crude Oil (USD per barrel)", 0.0055, 0.08},
         {"AUD-USD", "Australian Dollar (USD)", 0.000055, 0.03},
     };
+    std::map<std::string, std::vector<PriceBar>> derived;
     for (const Derived& series : derivedSeries) {
         std::vector<PriceBar> bars = xjo;
         for (std::size_t i = 0; i < bars.size(); ++i) {
@@ -156,6 +159,7 @@ std::string addDemoMinutes(const std::string& folder, int32_t lastDay)
         const std::string file = platform::paths::join(asx, std::string(series.code) + ".EOD");
         if (!platform::writeFileAtomic(file, tqmain::eodFileBytes(header, bars)))
             return std::string("Cannot write the demo series ") + series.code;
+        derived[series.code] = std::move(bars);
     }
 
     const std::string tic = platform::paths::join(folder, "data/TIC");
@@ -168,13 +172,15 @@ std::string addDemoMinutes(const std::string& folder, int32_t lastDay)
         const auto bars = walk(platform::paths::join(tic, "Walk.tmp"), perDay * session.days, session.seed);
         if (bars.size() < static_cast<std::size_t>(perDay * session.days))
             return std::string("TQ-DedUru did not simulate the demo minutes of ") + session.code;
-        // Each day's minutes follow the walk, levelled to the index's close
-        // of the day before.
+        // Each day's minutes follow the walk, levelled to the close of the
+        // day before of the instrument's own end-of-day series, so that its
+        // minute and daily charts trade at one price.
+        const std::vector<PriceBar>& daily = derived.at(session.daily);
         std::map<int, std::vector<tqmain::MinuteRecord>> byYear;
         std::size_t at = 0;
         for (int32_t day : days) {
-            float level = xjo.back().Close;
-            for (auto it = xjo.rbegin(); it != xjo.rend(); ++it)
+            float level = daily.back().Close;
+            for (auto it = daily.rbegin(); it != daily.rend(); ++it)
                 if (it->Date < day) {
                     level = it->Close;
                     break;
@@ -183,7 +189,8 @@ std::string addDemoMinutes(const std::string& folder, int32_t lastDay)
             // of them make a day of minutes.
             const double first = bars[at].Open;
             auto price = [&](float walked) {
-                return static_cast<float>(std::round(level * (1.0 + 0.04 * (walked / first - 1.0))));
+                return static_cast<float>(std::round(level * (1.0 + 0.04 * (walked / first - 1.0)) / session.tick) *
+                                          session.tick);
             };
             for (int m = session.from; m <= session.to; ++m, ++at) {
                 const PriceBar& b = bars[at];
