@@ -1,5 +1,7 @@
 # Helpers shared by every module's CMakeLists.txt.
 
+set(TQ_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
+
 # Unity builds (TQ_UNITY, on by default): each target compiles its sources
 # in batches of eight, one compiler run per batch, so the standard, Qt and
 # GoogleTest headers are read once per batch rather than once per file;
@@ -22,9 +24,14 @@ function(tq_qt_pch target)
 endfunction()
 
 # tq_add_test(<name> SOURCES ... LIBS ... [QT])
-# One GoogleTest program per module; every test case becomes its own CTest
-# test so `ctest -j` spreads them over the cores. Window tests run under the
-# offscreen platform.
+# One GoogleTest program per module. Run by hand, ctest makes every test
+# case its own CTest test (`ctest -R <case>` picks one), each a process of
+# its own. scripts/test sets TQT_TEST_BATCHES to a number N instead: each
+# program then runs as N CTest tests, GoogleTest's shards, so the whole
+# suite starts a few hundred processes rather than thousands; starting a
+# process (the Qt platform, the fonts, the sanitizer runtime) cost more
+# than most tests themselves. A failing batch's output names the failing
+# cases. Window tests run under the offscreen platform.
 # Test code itself compiles without optimisation: it runs for moments, and
 # -O0 builds the large test files in a good deal less time. The code under
 # test keeps the build's optimisation. In the sanitizer build (TQ_SANITIZE)
@@ -65,12 +72,14 @@ function(tq_add_test name)
     LC_ALL=C.UTF-8
     TQT_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config
     TQT_HOME=${CMAKE_BINARY_DIR}/test-home)
-  set(environment_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
-  file(WRITE ${environment_file}
-    "if(${name}_TESTS)\n"
-    "  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT [==[${environment}]==])\n"
-    "endif()\n")
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment_file})
+  # ctest reads this in place of gtest_discover_tests' own include file,
+  # which it includes when the cases run one by one.
+  get_property(includes DIRECTORY PROPERTY TEST_INCLUDE_FILES)
+  list(POP_BACK includes per_case_include)
+  set(tests_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_tests_include.cmake)
+  configure_file(${TQ_CMAKE_DIR}/TQTests.cmake.in ${tests_file}.in @ONLY)
+  file(GENERATE OUTPUT ${tests_file} INPUT ${tests_file}.in)
+  set_property(DIRECTORY PROPERTY TEST_INCLUDE_FILES ${includes} ${tests_file})
 endfunction()
 
 # tq_add_benchmark(<name> SOURCES ... LIBS ...)
