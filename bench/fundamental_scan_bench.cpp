@@ -65,7 +65,11 @@ double g_plainSeconds = 0;
 void PlainSql(benchmark::State& state)
 {
     sqlite3* connection = nullptr;
-    if (!file().ok() || sqlite3_open_v2(file().path().c_str(), &connection, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    // Opened as the database layer opens its connections, without SQLite's
+    // lock on every call: like with like.
+    if (!file().ok() ||
+        sqlite3_open_v2(file().path().c_str(), &connection, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) !=
+            SQLITE_OK) {
         state.SkipWithError("no fundamentals file");
         return;
     }

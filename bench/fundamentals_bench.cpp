@@ -110,8 +110,12 @@ void SameUpdatesThroughSqlite(benchmark::State& state)
     install();
     sqlite3* funds = nullptr;
     sqlite3* divs = nullptr;
-    if (sqlite3_open_v2(install().fundamentals.c_str(), &funds, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
-        sqlite3_open_v2(install().dividends.c_str(), &divs, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+    // Opened as the database layer opens its connections, without SQLite's
+    // lock on every call: like with like.
+    if (sqlite3_open_v2(install().fundamentals.c_str(), &funds, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+            SQLITE_OK ||
+        sqlite3_open_v2(install().dividends.c_str(), &divs, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) !=
+            SQLITE_OK)
         std::abort();
     auto prepare = [](sqlite3* db, const char* sql) {
         sqlite3_stmt* statement = nullptr;

@@ -111,7 +111,10 @@ BENCHMARK(SummaryRowsIntoHoldings)->Unit(benchmark::kMillisecond);
 void SummaryRowsThroughSqlite(benchmark::State& state)
 {
     sqlite3* connection = nullptr;
-    if (sqlite3_open_v2(portfolio().path.c_str(), &connection, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+    // Opened as the database layer opens its connections, without SQLite's
+    // lock on every call: like with like.
+    if (sqlite3_open_v2(portfolio().path.c_str(), &connection, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK)
         std::abort();
     struct Row {
         std::string code, market, position, type, subType, name;

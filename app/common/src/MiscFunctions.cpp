@@ -180,6 +180,10 @@ std::string IntegerPartText(double value)
 
 std::string NumberText(double value)
 {
+    // Whole numbers below 10^15 are written exactly as the pattern "0" writes
+    // them: a window of holdings shows hundreds on every build.
+    if (value == std::floor(value) && std::abs(value) < 1e15)
+        return std::to_string(static_cast<long long>(value));
     return platform::formatNumber(value, value == std::floor(value) ? "0" : "0.00####");
 }
 

@@ -3,6 +3,7 @@
 #include <common/MiscFunctions.h>
 
 #include <platform/msgbox.h>
+#include <platform/numeric.h>
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -161,6 +162,10 @@ TEST_F(MiscFunctionsTest, NumberTexts)
     EXPECT_EQ(NumberText(5.5), "5.50");
     EXPECT_EQ(NumberText(1.2345678), "1.234568");
     EXPECT_EQ(NumberText(-2.25), "-2.25");
+    // Whole numbers read as the pattern "0" writes them, up to and past 10^15.
+    for (double whole : {0.0, -0.0, 1.0, -1.0, 100.0, 65535.0, -4096.0, 123456789012.0, 999999999999999.0,
+                         -999999999999999.0, 1e15, 1e16, -2.5e17})
+        EXPECT_EQ(NumberText(whole), platform::formatNumber(whole, "0")) << whole;
     EXPECT_EQ(IntegerPartText(2.9999999), "3");
     EXPECT_EQ(IntegerPartText(12.75), "12");
     EXPECT_EQ(IntegerPartText(40), "40");

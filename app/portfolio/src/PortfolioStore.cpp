@@ -38,6 +38,13 @@ std::string& CurrentPortfolioPath()
 
 Currency Times(Currency amount, double factor)
 {
+    // Units are mostly whole: a whole factor's product is exact in 64 bits,
+    // as the wide rounding below would give it.
+    constexpr double kWholeLimit = 9007199254740992.0; // 2^53
+    int64_t product = 0;
+    if (factor == std::trunc(factor) && std::abs(factor) <= kWholeLimit &&
+        !__builtin_mul_overflow(amount.raw(), static_cast<int64_t>(factor), &product))
+        return Currency::fromRaw(product);
     const long double exact = static_cast<long double>(amount.raw()) * static_cast<long double>(factor);
     long double whole = std::nearbyint(exact); // the default rounding: halves to even
     if (whole > static_cast<long double>(std::numeric_limits<int64_t>::max()))
@@ -108,10 +115,13 @@ struct RowReader {
         }
         return true;
     }
-    std::string text(Column column, std::size_t width)
+    // Written over the holding's text, whose storage a read reuses.
+    void text(std::string& into, Column column, std::size_t width)
     {
         present(column);
-        return platform::text::leftChars(trimmedView(row.text(index[column])), width);
+        const std::string_view kept = platform::text::leftCharsView(trimmedView(row.text(index[column])), width);
+        into.clear();
+        into.append(kept.data(), kept.size());
     }
     double real(Column column)
     {
@@ -168,13 +178,14 @@ ReadResult ReadHoldings(platform::db::Database& database, std::string_view selec
             return result;
         }
         RowReader read{cursor, index, {}};
-        HoldingSummary h;
-        h.ASXCode = read.text(kCode, 20);
-        h.Market = read.text(kMarket, 20);
-        h.TradePosition = read.text(kPosition, 10);
-        h.CompanyName = read.text(kName, 30);
-        h.SecurityType = read.text(kType, 10);
-        h.SecuritySubType = read.text(kSubType, 10);
+        // Read in place: a holding is six texts and a dozen numbers.
+        HoldingSummary& h = result.holdings.emplace_back();
+        read.text(h.ASXCode, kCode, 20);
+        read.text(h.Market, kMarket, 20);
+        read.text(h.TradePosition, kPosition, 10);
+        read.text(h.CompanyName, kName, 30);
+        read.text(h.SecurityType, kType, 10);
+        read.text(h.SecuritySubType, kSubType, 10);
         h.NumOfUnits = read.real(kUnits);
         h.TotalCost = read.money(kCost);
         h.CurrentPrice = read.money(kPrice);
@@ -191,11 +202,11 @@ ReadResult ReadHoldings(platform::db::Database& database, std::string_view selec
         h.Id = read.whole(kId);
         h.RowIndex = static_cast<int16_t>(i);
         if (!read.error.empty()) {
+            result.holdings.pop_back();
             result.error = read.error;
             return result;
         }
         ValueHolding(h);
-        result.holdings.push_back(std::move(h));
     }
     if (!cursor.status())
         result.error = cursor.status().error();

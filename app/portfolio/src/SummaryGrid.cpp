@@ -11,6 +11,7 @@
 #include <platform/text.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace SummaryGrid {
@@ -30,24 +31,48 @@ int32_t ShadeColour(Shade shade)
     return kWhiteColour;
 }
 
-std::string MoneyText(Currency amount, const std::string& pattern)
+namespace {
+
+bool isDefaultMoneyPattern(const std::string& pattern)
+{
+    return pattern == "0.00#";
+}
+
+// MoneyText written over text, whose storage the grid's cells keep;
+// defaultPattern tells that pattern is "0.00#".
+void writeMoney(std::string& text, Currency amount, const std::string& pattern, bool defaultPattern)
 {
     // Beyond 15 significant digits the general formatter rounds first.
     constexpr int64_t kExact = 100000000000000;
     const int64_t raw = amount.raw();
-    if (pattern != "0.00#" || raw >= kExact || raw <= -kExact)
-        return formatNumber(amount.toDouble(), pattern);
+    if (!defaultPattern || raw >= kExact || raw <= -kExact) {
+        text = formatNumber(amount.toDouble(), pattern);
+        return;
+    }
     // Thousandths, halves away from zero.
     const int64_t magnitude = raw < 0 ? -raw : raw;
     const int64_t thousandths = magnitude / 10 + (magnitude % 10 >= 5 ? 1 : 0);
-    std::string text = thousandths == 0 || raw >= 0 ? std::string() : std::string("-");
-    text += std::to_string(thousandths / 1000);
-    text += '.';
+    char digits[32];
+    char* end = digits;
+    if (thousandths != 0 && raw < 0)
+        *end++ = '-';
+    end = std::to_chars(end, digits + sizeof digits, thousandths / 1000).ptr;
+    *end++ = '.';
     const int64_t fraction = thousandths % 1000;
-    text += static_cast<char>('0' + fraction / 100);
-    text += static_cast<char>('0' + fraction / 10 % 10);
+    *end++ = static_cast<char>('0' + fraction / 100);
+    *end++ = static_cast<char>('0' + fraction / 10 % 10);
     if (fraction % 10 != 0)
-        text += static_cast<char>('0' + fraction % 10);
+        *end++ = static_cast<char>('0' + fraction % 10);
+    text.clear();
+    text.append(digits, static_cast<std::size_t>(end - digits));
+}
+
+} // namespace
+
+std::string MoneyText(Currency amount, const std::string& pattern)
+{
+    std::string text;
+    writeMoney(text, amount, pattern, isDefaultMoneyPattern(pattern));
     return text;
 }
 
@@ -83,12 +108,16 @@ std::array<int, kColumnCount> ColumnWidths(int gridTwips, int windowTwips)
 
 namespace {
 
-bool typeShown(const HoldingSummary& holding, const SummaryOptions& options)
+// The security type shown, upper-cased; empty when every type is.
+std::string typeFilterOf(const SummaryOptions& options)
 {
-    const std::string filter = upper(trim(options.TypeFilter));
-    if (filter.empty() || filter == upper(kAllSecurities))
-        return true;
-    return upper(trim(holding.SecurityType)) == filter;
+    std::string filter = upper(trim(options.TypeFilter));
+    return filter == upper(kAllSecurities) ? std::string() : filter;
+}
+
+bool typeShown(const HoldingSummary& holding, const std::string& filter)
+{
+    return filter.empty() || upper(trim(holding.SecurityType)) == filter;
 }
 
 Shade shadeOf(Currency profit)
@@ -100,18 +129,29 @@ Shade shadeOf(Currency profit)
     return Shade::White;
 }
 
-// Holdings mostly share a few dates: each is formatted once per fill.
-struct DateTexts {
+// What a build works out once for all its rows.
+struct Fill {
+    explicit Fill(const SummaryOptions& shown)
+        : options(shown), defaultMoney(isDefaultMoneyPattern(shown.PriceFormat))
+    {
+    }
+    const SummaryOptions& options;
+    const bool defaultMoney;
+    // Holdings mostly share a few dates: each is formatted once per fill.
     int32_t date = -1;
-    std::string text;
+    std::string dateText;
 
-    const std::string& of(int32_t serial, const std::string& pattern)
+    const std::string& dateOf(int32_t serial)
     {
         if (serial != date) {
             date = serial;
-            text = CalendarFunctions::FormatDateWithPattern(serial, pattern);
+            dateText = CalendarFunctions::FormatDateWithPattern(serial, options.DateFormat);
         }
-        return text;
+        return dateText;
+    }
+    void money(std::string& text, Currency amount) const
+    {
+        writeMoney(text, amount, options.PriceFormat, defaultMoney);
     }
 };
 
@@ -119,12 +159,14 @@ struct DateTexts {
 void assignTrimmed(std::string& text, std::string_view field)
 {
     const std::string_view trimmed = PortfolioStore::trimmedView(field);
-    text.assign(trimmed.data(), trimmed.size());
+    text.clear();
+    text.append(trimmed.data(), trimmed.size());
 }
 
 // Fills a row, reusing its texts' storage.
-void fillRow(SummaryRow& row, const HoldingSummary& h, const SummaryOptions& options, DateTexts& dates)
+void fillRow(SummaryRow& row, const HoldingSummary& h, Fill& fill)
 {
+    const SummaryOptions& options = fill.options;
     row.holdingIndex = h.RowIndex;
     row.shade = shadeOf(h.Profit);
     row.code = upper(PortfolioStore::trimmedView(h.ASXCode));
@@ -132,7 +174,7 @@ void fillRow(SummaryRow& row, const HoldingSummary& h, const SummaryOptions& opt
     if (row.market.empty())
         row.market = "ASX";
     auto& c = row.cells;
-    c[0] = dates.of(options.LatestAcquired ? h.LastAcquiredDate : h.LastUpDate, options.DateFormat);
+    c[0] = fill.dateOf(options.LatestAcquired ? h.LastAcquiredDate : h.LastUpDate);
     if (options.ShowByCode)
         c[1] = row.code;
     else
@@ -146,10 +188,13 @@ void fillRow(SummaryRow& row, const HoldingSummary& h, const SummaryOptions& opt
     const double perUnit = h.SharesPerContract * h.NumOfUnits;
     const Currency cost =
         options.HoldingCosts && perUnit > 0 ? PortfolioStore::Times(h.TotalCost, 1.0 / perUnit) : h.TotalCost;
-    c[6] = MoneyText(cost, options.PriceFormat);
-    c[7] = MoneyText(h.CurrentPrice, options.PriceFormat);
-    c[8] = MoneyText(h.CurrentValue, options.PriceFormat);
-    c[9] = options.ShowPercent ? formatNumber(h.ProfitFraction, "0.00%") : MoneyText(h.Profit, options.PriceFormat);
+    fill.money(c[6], cost);
+    fill.money(c[7], h.CurrentPrice);
+    fill.money(c[8], h.CurrentValue);
+    if (options.ShowPercent)
+        c[9] = formatNumber(h.ProfitFraction, "0.00%");
+    else
+        fill.money(c[9], h.Profit);
 }
 
 } // namespace
@@ -160,20 +205,29 @@ std::vector<PieSlice> PieSlices(const std::vector<SummaryRow>& rows, Currency to
     if (totalValue.raw() == 0)
         return slices;
     const double total = totalValue.toDouble();
-    for (const auto& row : rows) {
-        const double value = platform::text::leadingNumber(row.cells[8]);
+    // The shares are ordered with their rows; only the names kept are taken.
+    struct Share {
+        float share;
+        std::size_t row;
+    };
+    std::vector<Share> shares;
+    shares.reserve(rows.size());
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const double value = platform::text::leadingNumber(rows[r].cells[8]);
         if (value > 0)
-            slices.push_back({static_cast<float>(value / total), platform::text::leftChars(row.cells[1], 20)});
+            shares.push_back({static_cast<float>(value / total), r});
     }
-    std::stable_sort(slices.begin(), slices.end(),
-                     [](const PieSlice& a, const PieSlice& b) { return a.Share > b.Share; });
-    if (slices.size() > 8) {
+    std::stable_sort(shares.begin(), shares.end(), [](const Share& a, const Share& b) { return a.share > b.share; });
+    const std::size_t kept = std::min<std::size_t>(shares.size(), 8);
+    slices.reserve(kept + 1);
+    for (std::size_t i = 0; i < kept; ++i)
+        slices.push_back({shares[i].share, platform::text::leftChars(rows[shares[i].row].cells[1], 20)});
+    if (shares.size() > 8) {
         float top = 0;
         for (std::size_t i = 0; i < 8; ++i)
             top += slices[i].Share;
         if (top >= 1.0f)
             top = 0.999f;
-        slices.resize(8);
         slices.push_back({1.0f - top, "Remaining"});
     }
     return slices;
@@ -192,17 +246,18 @@ void BuildSummary(std::vector<HoldingSummary>& holdings, int count, const Summar
     auto& totals = view.totals;
     view.rows.reserve(static_cast<std::size_t>(std::max(0, count)));
     std::size_t shown = 0;
-    DateTexts dates;
+    Fill fill(options);
+    const std::string typeFilter = typeFilterOf(options);
     for (int k = 1; k <= count; ++k) {
         HoldingSummary& h = holdings[static_cast<std::size_t>(k)];
         if (options.HoldingsOnly && h.NumOfUnits == 0)
             continue;
-        if (!typeShown(h, options))
+        if (!typeShown(h, typeFilter))
             continue;
         PortfolioStore::ComputeProfit(h);
         if (shown == view.rows.size())
             view.rows.emplace_back();
-        fillRow(view.rows[shown++], h, options, dates);
+        fillRow(view.rows[shown++], h, fill);
         totals.Units += h.NumOfUnits;
         if (h.isShort()) {
             totals.Outlay = totals.Outlay - h.TotalCost;

@@ -1,6 +1,8 @@
 #include "PortfolioFixture.h"
 #include "TestMoney.h"
 
+#include <limits>
+
 using namespace PortfolioStore;
 using platform::db::Currency;
 
@@ -125,6 +127,26 @@ TEST_F(PortfolioStoreTest, ValuesAndProfitsAreComputedAtOpen)
     EXPECT_EQ(state.holding(4).CurrentValue, money(15));
     EXPECT_EQ(state.holding(4).SharesPerContract, 0.4);
     EXPECT_EQ(state.holding(1).LastAcquiredDate, kToday - 30);
+}
+
+TEST(PortfolioValuation, TimesRoundsHalvesToEvenAndHoldsTheRange)
+{
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+    constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+    struct Case {
+        int64_t raw;
+        double factor;
+        int64_t expected;
+    };
+    const Case cases[] = {
+        {12345, 3, 37035},         {12345, -3, -37035},      {7, 0.0, 0},
+        {7, -0.0, 0},              {15, 0.5, 8},             {25, 0.5, 12},
+        {-5, 0.5, -2},             {8000, 1000, 8000000},    {10000, 0.1, 1000},
+        {3, 1e18, 3000000000000000000}, {int64_t{1} << 62, 2, kMax}, {-(int64_t{1} << 62), 2, kMin},
+        {-(int64_t{1} << 62), 3, kMin}, {kMax, -1, -kMax},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Times(Currency::fromRaw(c.raw), c.factor).raw(), c.expected) << c.raw << " x " << c.factor;
 }
 
 TEST_F(PortfolioStoreTest, RowsTheArrayCannotHoldAreRefusedAndTheStateKept)

@@ -152,6 +152,19 @@ TEST(SummaryGrid, ThePieHoldsTheEightLargestAndTheRest)
 
     auto none = holdings({holding("ZRO", "Long", 10, 0)});
     EXPECT_TRUE(build(none).slices.empty());
+
+    // Each slice is named after its own row; equal values keep the grid's order.
+    std::vector<HoldingSummary> ties;
+    for (const char* code : {"T1", "BIG", "T2", "T3", "T4", "T5", "T6", "T7", "T8", "T9"})
+        ties.push_back(holding(code, "Long", 0, std::string(code) == "BIG" ? 50 : 5));
+    auto tied = holdings(ties);
+    view = build(tied);
+    ASSERT_EQ(view.slices.size(), 9u);
+    std::vector<std::string> names;
+    for (const auto& slice : view.slices)
+        names.push_back(slice.Name);
+    EXPECT_EQ(names, (std::vector<std::string>{"BIG Ltd", "T1 Ltd", "T2 Ltd", "T3 Ltd", "T4 Ltd", "T5 Ltd", "T6 Ltd",
+                                               "T7 Ltd", "Remaining"}));
 }
 
 TEST(SummaryGrid, HeadingClicksSortOneWayThenTheOther)

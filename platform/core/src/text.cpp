@@ -144,6 +144,12 @@ std::string mapCase(std::string_view s, char32_t (*convert)(char32_t))
     std::string out;
     out.reserve(s.size());
     for (std::size_t pos = 0; pos < s.size();) {
+        // ASCII maps within ASCII in either case.
+        if (static_cast<unsigned char>(s[pos]) < 0x80) {
+            out += static_cast<char>(convert(static_cast<unsigned char>(s[pos])));
+            ++pos;
+            continue;
+        }
         const auto ch = decodeUtf8(s, pos);
         if (ch.valid)
             Internal::appendUtf8(out, convert(ch.code));
@@ -343,15 +349,20 @@ std::size_t charCount(std::string_view utf8)
     return count;
 }
 
-std::string leftChars(std::string_view utf8, std::size_t n)
+std::string_view leftCharsView(std::string_view utf8, std::size_t n)
 {
     // No more bytes than characters wanted: every character is taken.
     if (utf8.size() <= n)
-        return std::string(utf8);
+        return utf8;
     std::size_t pos = 0;
     for (std::size_t taken = 0; taken < n && pos < utf8.size(); ++taken)
         pos += decodeUtf8(utf8, pos).length;
-    return std::string(utf8.substr(0, pos));
+    return utf8.substr(0, pos);
+}
+
+std::string leftChars(std::string_view utf8, std::size_t n)
+{
+    return std::string(leftCharsView(utf8, n));
 }
 
 } // namespace platform::text

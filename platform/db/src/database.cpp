@@ -153,7 +153,9 @@ Result<std::shared_ptr<Connection>> connect(const std::string& path, bool create
 {
     auto connection = std::make_shared<Connection>();
     connection->path = path;
-    int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    // A connection belongs to one thread at a time (see Database), so SQLite
+    // need not lock it on every call: a read of many fields makes thousands.
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
     if (sqlite3_open_v2(path.c_str(), &connection->handle, flags, nullptr) != SQLITE_OK) {
         std::string message = connection->handle ? Internal::lastError(connection->handle)
                                                  : std::string("out of memory");
@@ -544,19 +546,29 @@ struct Cursor::Impl {
     std::vector<std::string> declaredTypes;
     // A number read as text needs somewhere to live until the next row.
     mutable std::string scratch;
-    // Each field's storage class, asked of SQLite once a row (every ask
-    // takes the connection's lock); -1 not asked yet. The reads below never
-    // convert a value, so the class stays as first asked.
+    // Each field of the row, taken from SQLite once a row with its storage
+    // class (-1: not taken yet). The reads below never convert a value in
+    // place, so the class stays as first taken.
+    mutable std::vector<sqlite3_value*> fields;
     mutable std::vector<int> types;
     int columns = 0;
 
-    int typeOf(int column) const
+    // Taken on every read of a field: kept inline in each.
+    [[gnu::always_inline]] sqlite3_value* field(int column) const
     {
-        int& type = types[static_cast<std::size_t>(column)];
-        if (type < 0)
-            type = sqlite3_column_type(statement->get(), column);
-        return type;
+        const auto c = static_cast<std::size_t>(column);
+        if (types[c] < 0) {
+            fields[c] = sqlite3_column_value(statement->get(), column);
+            types[c] = sqlite3_value_type(fields[c]);
+        }
+        return fields[c];
     }
+    [[gnu::always_inline]] int typeOf(int column) const
+    {
+        field(column);
+        return types[static_cast<std::size_t>(column)];
+    }
+    bool isCurrency(int column) const { return currency[static_cast<std::size_t>(column)]; }
 };
 
 Cursor::Cursor(Cursor&&) noexcept = default;
@@ -581,6 +593,7 @@ Result<Cursor> Database::openCursor(std::string_view sql, const Params& params)
         impl->currency.push_back(text::iequals(impl->declaredTypes.back(), Internal::kTypeCurrency));
     }
     impl->columns = count;
+    impl->fields.assign(static_cast<std::size_t>(count), nullptr);
     impl->types.assign(static_cast<std::size_t>(count), -1);
     Cursor cursor;
     cursor.m_impl = std::move(impl);
@@ -632,27 +645,27 @@ bool onField(const std::unique_ptr<Statement>& statement, int column, int count)
 
 Value Cursor::value(int column) const
 {
-    if (!m_impl || !onField(m_impl->statement, column, columnCount()))
+    if (!m_impl || !onField(m_impl->statement, column, m_impl->columns))
         return Value();
     return Internal::readColumn(m_impl->statement->get(), column, m_impl->declaredTypes[static_cast<std::size_t>(column)]);
 }
 
 bool Cursor::isNull(int column) const
 {
-    if (!m_impl || !onField(m_impl->statement, column, columnCount()))
+    if (!m_impl || !onField(m_impl->statement, column, m_impl->columns))
         return true;
     return m_impl->typeOf(column) == SQLITE_NULL;
 }
 
 std::string_view Cursor::text(int column) const
 {
-    if (!m_impl || !onField(m_impl->statement, column, columnCount()))
+    if (!m_impl || !onField(m_impl->statement, column, m_impl->columns))
         return {};
-    sqlite3_stmt* statement = m_impl->statement->get();
+    sqlite3_value* field = m_impl->field(column);
     const int type = m_impl->typeOf(column);
     if (type == SQLITE_TEXT || type == SQLITE_BLOB) {
-        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, column));
-        return {bytes ? bytes : "", static_cast<std::size_t>(sqlite3_column_bytes(statement, column))};
+        const auto* bytes = static_cast<const char*>(sqlite3_value_blob(field));
+        return {bytes ? bytes : "", static_cast<std::size_t>(sqlite3_value_bytes(field))};
     }
     m_impl->scratch = value(column).toText();
     return m_impl->scratch;
@@ -660,15 +673,15 @@ std::string_view Cursor::text(int column) const
 
 double Cursor::real(int column) const
 {
-    if (!m_impl || !onField(m_impl->statement, column, columnCount()))
+    if (!m_impl || !onField(m_impl->statement, column, m_impl->columns))
         return 0.0;
-    sqlite3_stmt* statement = m_impl->statement->get();
+    sqlite3_value* field = m_impl->field(column);
     switch (m_impl->typeOf(column)) {
     case SQLITE_FLOAT:
-        return sqlite3_column_double(statement, column);
+        return sqlite3_value_double(field);
     case SQLITE_INTEGER:
-        if (!m_impl->currency[static_cast<std::size_t>(column)])
-            return static_cast<double>(sqlite3_column_int64(statement, column));
+        if (!m_impl->isCurrency(column))
+            return static_cast<double>(sqlite3_value_int64(field));
         break;
     case SQLITE_NULL:
         return 0.0;
@@ -680,16 +693,16 @@ double Cursor::real(int column) const
 
 int64_t Cursor::integer(int column) const
 {
-    if (!m_impl || !onField(m_impl->statement, column, columnCount()))
+    if (!m_impl || !onField(m_impl->statement, column, m_impl->columns))
         return 0;
-    sqlite3_stmt* statement = m_impl->statement->get();
+    sqlite3_value* field = m_impl->field(column);
     switch (m_impl->typeOf(column)) {
     case SQLITE_INTEGER:
-        if (!m_impl->currency[static_cast<std::size_t>(column)])
-            return sqlite3_column_int64(statement, column);
+        if (!m_impl->isCurrency(column))
+            return sqlite3_value_int64(field);
         break;
     case SQLITE_FLOAT:
-        return roundHalfEven(sqlite3_column_double(statement, column));
+        return roundHalfEven(sqlite3_value_double(field));
     case SQLITE_NULL:
         return 0;
     default:
@@ -700,13 +713,18 @@ int64_t Cursor::integer(int column) const
 
 Currency Cursor::currency(int column) const
 {
-    if (!m_impl || !onField(m_impl->statement, column, columnCount()))
+    if (!m_impl || !onField(m_impl->statement, column, m_impl->columns))
         return Currency();
-    sqlite3_stmt* statement = m_impl->statement->get();
-    if (m_impl->typeOf(column) == SQLITE_INTEGER) {
-        const int64_t whole = sqlite3_column_int64(statement, column);
-        return m_impl->currency[static_cast<std::size_t>(column)] ? Currency::fromRaw(whole)
-                                                                  : Currency::fromRaw(whole * 10000);
+    sqlite3_value* field = m_impl->field(column);
+    switch (m_impl->typeOf(column)) {
+    case SQLITE_INTEGER: {
+        const int64_t whole = sqlite3_value_int64(field);
+        return m_impl->isCurrency(column) ? Currency::fromRaw(whole) : Currency::fromRaw(whole * 10000);
+    }
+    case SQLITE_FLOAT:
+        return Currency::fromDouble(sqlite3_value_double(field));
+    default:
+        break;
     }
     return value(column).toCurrency();
 }

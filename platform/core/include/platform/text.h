@@ -42,5 +42,7 @@ double leadingNumber(std::string_view s);
 // Number of characters (code points) of a UTF-8 text, and its first n.
 std::size_t charCount(std::string_view utf8);
 std::string leftChars(std::string_view utf8, std::size_t n);
+// The same first n characters in place.
+std::string_view leftCharsView(std::string_view utf8, std::size_t n);
 
 } // namespace platform::text

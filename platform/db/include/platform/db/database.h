@@ -88,6 +88,9 @@ private:
     const std::vector<Value>* m_values = nullptr;
 };
 
+// One open database file. A Database, its record sets and its cursors are
+// used from one thread at a time: SQLite does not lock the connection for
+// each call. A thread of its own opens a Database of its own.
 class Database {
 public:
     Database() = default; // no database: every call fails
