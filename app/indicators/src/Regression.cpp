@@ -561,11 +561,22 @@ void CalculateInds::CalculateRegressionLines(const BarView& bars, std::span<cons
     for (std::size_t g = 0; g < order.size(); g += kSideBySide) {
         const std::size_t lanes = std::min<std::size_t>(kSideBySide, order.size() - g);
         const int rows = stretches[std::size_t(order[g])].count;
-        buffer.assign(std::size_t(rows) * kSideBySide, 0.0f);
-        for (std::size_t l = 0; l < lanes; ++l) {
-            const RegressionStretch& s = stretches[std::size_t(order[g + l])];
-            for (int r = 0; r < s.count; ++r)
-                buffer[std::size_t(r) * kSideBySide + l] = bars.close(s.first + r);
+        // Every lane is written, its rows past its fit's end (and the lanes
+        // no fit takes) with zeros.
+        if (buffer.size() < std::size_t(rows) * kSideBySide)
+            buffer.resize(std::size_t(rows) * kSideBySide);
+        for (std::size_t l = 0; l < kSideBySide; ++l) {
+            const int filled = l < lanes ? stretches[std::size_t(order[g + l])].count : 0;
+            float* column = buffer.data() + l;
+            if (filled > 0) {
+                const int first = stretches[std::size_t(order[g + l])].first;
+#pragma GCC unroll 4
+                for (int r = 0; r < filled; ++r)
+                    column[std::size_t(r) * kSideBySide] = bars.close(first + r);
+            }
+#pragma GCC unroll 4
+            for (int r = filled; r < rows; ++r)
+                column[std::size_t(r) * kSideBySide] = 0.0f;
         }
         const bool unchecked = uncheckedPoints(buffer.data(), rows * kSideBySide);
         std::array<FitSums, kSideBySide> sums{};

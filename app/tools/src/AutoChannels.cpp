@@ -68,7 +68,7 @@ void removeChannels(chart::ChartState& state, chart::DrawnObjectStore& store, in
 }
 
 // The swing's bars, or false where the run of swings ends.
-bool swingAt(const std::vector<CI::WavePoint>& points, int i, int loaded, int16_t& s, int16_t& e)
+inline bool swingAt(const std::vector<CI::WavePoint>& points, int i, int loaded, int16_t& s, int16_t& e)
 {
     s = whole16(points[std::size_t(i - 1)].Bar);
     e = whole16(points[std::size_t(i)].Bar);
@@ -124,46 +124,66 @@ void noiseShifts(float& up, float& down)
     down = settings.TrendNoiseFigureDwn;
 }
 
-// Bars startBar..endBar ordered and clipped to the chart; false under 3 bars.
-bool clipRegressionBars(const chart::ChartState& state, int16_t& startBar, int16_t& endBar)
+// Bars startBar..endBar ordered and clipped to the chart's bars; false
+// under 3 bars.
+inline bool clipRegressionBars(int bars, int16_t& startBar, int16_t& endBar)
 {
     if (startBar > endBar)
         std::swap(startBar, endBar);
     startBar = std::max<int16_t>(startBar, 1);
-    endBar = std::min<int16_t>(endBar, int16_t(state.barCount()));
+    endBar = std::min<int16_t>(endBar, int16_t(bars));
     return endBar - startBar + 1 > 2;
 }
 
-// Stores the line fitted through bars startBar..endBar, its ends at y1 and
-// yn; an automatic one is moved 0.75 deviations of the closes (whose sum and
-// sum of squares are given) away from the trend.
-void storeFittedLine(chart::ChartState& state, chart::DrawnObjectStore& store, int16_t area, int16_t startBar,
-                     int16_t endBar, float y1, float yn, bool automatic, double sum, double squares)
+// The line fitted through bars startBar..endBar, its ends at y1 and yn, as
+// it is stored; an automatic one is moved 0.75 deviations of the closes
+// (whose sum and sum of squares are given) away from the trend.
+struct FittedLine {
+    float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    bool automatic = false;
+    float deviation = 0; // of an automatic line of the prices
+};
+
+FittedLine fitLine(const ChartHeader& h, const chart::PaneGeometry& geometry, int16_t area, int16_t startBar,
+                   int16_t endBar, float y1, float yn, bool automatic, double sum, double squares)
 {
-    const ChartHeader& h = state.Header;
     const int n = endBar - startBar + 1;
-    const chart::PaneGeometry geometry = priceGeometry(state);
-    const float x1 = float(startBar - h.FirstVisibleBar + 1) * h.BarSpacing + chart::kPlotLeft;
-    const float x2 = float(endBar - h.FirstVisibleBar + 1) * h.BarSpacing + chart::kPlotLeft;
-    float ly1 = 0, ly2 = 0;
+    FittedLine line;
+    line.automatic = automatic;
+    line.x1 = float(startBar - h.FirstVisibleBar + 1) * h.BarSpacing + chart::kPlotLeft;
+    line.x2 = float(endBar - h.FirstVisibleBar + 1) * h.BarSpacing + chart::kPlotLeft;
     if (area == Price) {
         if (automatic) {
             const auto sigma = float(std::sqrt(std::fabs((n * squares - sum * sum) / (double(n - 1) * n))));
-            state.RegressionDeviation = sigma;
+            line.deviation = sigma;
             const float move = y1 >= yn ? 0.75f * sigma : -0.75f * sigma;
             y1 += move;
             yn += move;
         }
-        ly1 = geometry.ConvertPriceToY(y1);
-        ly2 = geometry.ConvertPriceToY(yn);
+        line.y1 = geometry.ConvertPriceToY(y1);
+        line.y2 = geometry.ConvertPriceToY(yn);
     } else {
-        ly1 = geometry.ConvertVolumeToY(int32_t(platform::roundHalfEven(y1)));
-        ly2 = geometry.ConvertVolumeToY(int32_t(platform::roundHalfEven(yn)));
+        line.y1 = geometry.ConvertVolumeToY(int32_t(platform::roundHalfEven(y1)));
+        line.y2 = geometry.ConvertVolumeToY(int32_t(platform::roundHalfEven(yn)));
     }
-    const int16_t kind = automatic ? chart::LineKind::AutoTrendChannel : chart::LineKind::TrendLine;
-    const uint32_t colour = ToolColourOf(automatic ? (ly1 > ly2 ? Colour::CandleUp : Colour::CandleDown)
-                                                   : ToolColour::FibonacciArcs);
-    storeNewLine(state, store, area, x1, ly1, x2, ly2, chart::PenStyle::Solid, colour, kind, 1, 0);
+    return line;
+}
+
+// Stores a fitted line; an automatic one of the prices leaves its deviation
+// as the chart's last. False when the store refused it.
+bool storeFittedLine(chart::ChartState& state, chart::DrawnObjectStore& store, int16_t area, const FittedLine& line,
+                     uint32_t colour)
+{
+    if (area == Price && line.automatic)
+        state.RegressionDeviation = line.deviation;
+    return storeNewLine(state, store, area, line.x1, line.y1, line.x2, line.y2, chart::PenStyle::Solid, colour,
+                        line.automatic ? chart::LineKind::AutoTrendChannel : chart::LineKind::TrendLine, 1, 0);
+}
+
+uint32_t fittedLineColour(const FittedLine& line)
+{
+    return ToolColourOf(line.automatic ? (line.y1 > line.y2 ? Colour::CandleUp : Colour::CandleDown)
+                                       : ToolColour::FibonacciArcs);
 }
 
 } // namespace
@@ -203,11 +223,12 @@ int StoreAutoTrendChannels(chart::ChartState& state, chart::DrawnObjectStore& st
     std::array<Swing, kTrendSwings> swings;
     std::array<CI::RegressionStretch, kTrendSwings> stretches;
     std::size_t count = 0;
+    const int bars = state.barCount();
     for (int i = points > kTrendSwings ? points - kTrendSwings : 1; i <= points - 1; ++i) {
         int16_t s = 0, e = 0;
         if (!swingAt(table, i, h.LoadedBars, s, e))
             break;
-        if (!clipRegressionBars(state, s, e))
+        if (!clipRegressionBars(bars, s, e))
             continue;
         swings[count] = {s, e};
         stretches[count] = {s, e - s + 1};
@@ -216,26 +237,40 @@ int StoreAutoTrendChannels(chart::ChartState& state, chart::DrawnObjectStore& st
     std::array<CI::RegressionFit, kTrendSwings> fits;
     CI::CalculateRegressionLines(barsOf(state), std::span(stretches).first(count), std::span(fits).first(count));
 
+    // Every channel's two lines are worked out before any is stored: each
+    // swing's arithmetic stands alone, so the swings overlap.
+    struct Channel {
+        FittedLine base;
+        float parallel1 = 0, parallel2 = 0;
+    };
+    std::array<Channel, kTrendSwings> channels;
+    std::size_t fitted = 0;
     const chart::PaneGeometry geometry = priceGeometry(state);
-    SetCounter set(state);
     for (std::size_t k = 0; k < count; ++k) {
         const CI::RegressionFit& fit = fits[k];
         if (!fit.fitted)
             continue;
-        const int16_t before = state.Objects.LineCount;
-        storeFittedLine(state, store, Price, swings[k].start, swings[k].end, fit.first, fit.last, true, fit.sum,
-                        fit.squares);
-        if (state.Objects.LineCount == before)
+        Channel& c = channels[fitted++];
+        c.base = fitLine(h, geometry, Price, swings[k].start, swings[k].end, fit.first, fit.last, true, fit.sum,
+                         fit.squares);
+        const float p1 = PriceOfY(h, c.base.y1);
+        const float p2 = PriceOfY(h, c.base.y2);
+        const float offset = c.base.deviation > 0 ? 1.5f * c.base.deviation : 0.5f * std::fabs(p1 - p2);
+        const float side = c.base.y1 > c.base.y2 ? offset : -offset;
+        c.parallel1 = geometry.ConvertPriceToY(p1 + side);
+        c.parallel2 = geometry.ConvertPriceToY(p2 + side);
+    }
+    const uint32_t rising = ToolColourOf(Colour::CandleUp);
+    const uint32_t falling = ToolColourOf(Colour::CandleDown);
+    SetCounter set(state);
+    for (std::size_t k = 0; k < fitted; ++k) {
+        const Channel& c = channels[k];
+        const uint32_t colour = c.base.y1 > c.base.y2 ? rising : falling;
+        if (!storeFittedLine(state, store, Price, c.base, colour))
             continue;
         set.stored();
-        const chart::DrawnLine& line = state.Objects.Lines[std::size_t(state.Objects.LineCount)];
-        const float p1 = PriceOfY(h, line.Y1);
-        const float p2 = PriceOfY(h, line.Y2);
-        const float offset = state.RegressionDeviation > 0 ? 1.5f * state.RegressionDeviation : 0.5f * std::fabs(p1 - p2);
-        const float side = line.Y1 > line.Y2 ? offset : -offset;
-        if (storeNewLine(state, store, Price, line.X1, geometry.ConvertPriceToY(p1 + side), line.X2,
-                         geometry.ConvertPriceToY(p2 + side), chart::PenStyle::Solid, uint32_t(line.Colour),
-                         chart::LineKind::AutoTrendChannel, 1, 0))
+        if (storeNewLine(state, store, Price, c.base.x1, c.parallel1, c.base.x2, c.parallel2, chart::PenStyle::Solid,
+                         colour, chart::LineKind::AutoTrendChannel, 1, 0))
             set.stored();
     }
     const int stored = set.close();
@@ -343,7 +378,7 @@ void PlotChannelLines(chart::ChartState& state, chart::DrawnObjectStore& store, 
 bool StoreRegressionLine(chart::ChartState& state, chart::DrawnObjectStore& store, int16_t area, int16_t& startBar,
                          int16_t& endBar, int16_t priceField, bool automatic)
 {
-    if (!clipRegressionBars(state, startBar, endBar))
+    if (!clipRegressionBars(state.barCount(), startBar, endBar))
         return false;
     // Only the prices and the volumes have values to fit.
     if (area != Price && area != Volume)
@@ -370,7 +405,9 @@ bool StoreRegressionLine(chart::ChartState& state, chart::DrawnObjectStore& stor
             squares += c * c;
         }
     }
-    storeFittedLine(state, store, area, startBar, endBar, y1, yn, automatic, sum, squares);
+    const FittedLine line =
+        fitLine(state.Header, priceGeometry(state), area, startBar, endBar, y1, yn, automatic, sum, squares);
+    storeFittedLine(state, store, area, line, fittedLineColour(line));
     return true;
 }
 
