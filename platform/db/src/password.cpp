@@ -4,12 +4,15 @@
 
 #include "internal.h"
 
+#include <platform/db/test_rounds.h>
+
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <deque>
 #include <mutex>
 
@@ -26,6 +29,10 @@ constexpr std::size_t kHashBytes = 32;
 // The most work a stored hash may ask for: a damaged or hostile file must not
 // hold the program up for minutes before it is refused.
 constexpr int kMostIterations = 4 * kIterations;
+
+// The rounds new hashes are made with: today's work factor, fewer only in
+// test programs that ask (setNewPasswordRoundsForTests).
+std::atomic<int> g_newHashRounds{kIterations};
 
 std::vector<uint8_t> blobColumn(sqlite3_stmt* statement, int column)
 {
@@ -111,8 +118,9 @@ Status storePassword(sqlite3* handle, std::string_view password)
                          " (salt BLOB NOT NULL, hash BLOB NOT NULL, iterations INTEGER NOT NULL)";
     if (sqlite3_exec(handle, create.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
         return Status::failure(lastError(handle));
+    const int rounds = g_newHashRounds.load();
     auto salt = randomBytes(kSaltBytes);
-    auto hash = salt.size() == kSaltBytes ? pbkdf2Sha256(password, salt, kIterations, kHashBytes)
+    auto hash = salt.size() == kSaltBytes ? pbkdf2Sha256(password, salt, rounds, kHashBytes)
                                           : std::vector<uint8_t>{};
     if (hash.size() != kHashBytes)
         return Status::failure("The password could not be hashed.");
@@ -122,10 +130,10 @@ Status storePassword(sqlite3* handle, std::string_view password)
         return Status::failure(insert.error());
     sqlite3_bind_blob(insert.get(), 1, salt.data(), static_cast<int>(salt.size()), SQLITE_TRANSIENT);
     sqlite3_bind_blob(insert.get(), 2, hash.data(), static_cast<int>(hash.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_int(insert.get(), 3, kIterations);
+    sqlite3_bind_int(insert.get(), 3, rounds);
     if (insert.step() != SQLITE_DONE)
         return Status::failure(insert.error());
-    acceptedHashes().add({std::move(salt), kIterations, std::move(hash), std::string(password)});
+    acceptedHashes().add({std::move(salt), rounds, std::move(hash), std::string(password)});
     return Status::success();
 }
 
@@ -160,3 +168,9 @@ Result<bool> passwordAccepted(sqlite3* handle, std::string_view password)
 }
 
 } // namespace platform::db::Internal
+
+void platform::db::setNewPasswordRoundsForTests(int rounds)
+{
+    if (rounds >= 1 && rounds <= Internal::kMostIterations)
+        Internal::g_newHashRounds.store(rounds);
+}
