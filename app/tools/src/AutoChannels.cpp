@@ -35,13 +35,13 @@ constexpr int kTrendSwings = 100; // the trend channels cover the last 100 swing
 constexpr int kNoiseSwings = 60;
 constexpr float kDefaultNoiseShift = 2.5f;
 
-// The turning points of the whole chart at a percentage, in order; the
-// table is reused by the next call.
+// The turning points of the whole chart at a percentage, in order: the
+// first count entries of a table that the next call reuses (what lies past
+// them is left from earlier calls and never read).
 const std::vector<CI::WavePoint>& turningPoints(const chart::ChartState& state, float percent, int& count)
 {
     thread_local std::vector<CI::WavePoint> points;
-    points.assign(std::size_t(std::max(state.barCount(), 0)), {});
-    count = CI::FindSwingPointsByPercent(barsOf(state), points, {1, percent, state.barCount()}, CI::WavePointsPadded);
+    count = CI::FindSwingPointsByPercent(barsOf(state), points, {1, percent, state.barCount()}, CI::WavePointsOnly);
     return points;
 }
 
@@ -139,16 +139,16 @@ inline bool clipRegressionBars(int bars, int16_t& startBar, int16_t& endBar)
 // it is stored; an automatic one is moved 0.75 deviations of the closes
 // (whose sum and sum of squares are given) away from the trend.
 struct FittedLine {
-    float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    bool automatic = false;
-    float deviation = 0; // of an automatic line of the prices
+    float x1, y1, x2, y2;
+    bool automatic;
+    float deviation; // of an automatic line of the prices
 };
 
 FittedLine fitLine(const ChartHeader& h, const chart::PaneGeometry& geometry, int16_t area, int16_t startBar,
                    int16_t endBar, float y1, float yn, bool automatic, double sum, double squares)
 {
     const int n = endBar - startBar + 1;
-    FittedLine line;
+    FittedLine line{};
     line.automatic = automatic;
     line.x1 = float(startBar - h.FirstVisibleBar + 1) * h.BarSpacing + chart::kPlotLeft;
     line.x2 = float(endBar - h.FirstVisibleBar + 1) * h.BarSpacing + chart::kPlotLeft;
@@ -241,9 +241,9 @@ int StoreAutoTrendChannels(chart::ChartState& state, chart::DrawnObjectStore& st
     // swing's arithmetic stands alone, so the swings overlap.
     struct Channel {
         FittedLine base;
-        float parallel1 = 0, parallel2 = 0;
+        float parallel1, parallel2;
     };
-    std::array<Channel, kTrendSwings> channels;
+    std::array<Channel, kTrendSwings> channels; // the first fitted are written
     std::size_t fitted = 0;
     const chart::PaneGeometry geometry = priceGeometry(state);
     for (std::size_t k = 0; k < count; ++k) {
