@@ -36,19 +36,33 @@ endfunction()
 # -O0 builds the large test files in a good deal less time. The code under
 # test keeps the build's optimisation. In the sanitizer build (TQ_SANITIZE)
 # only the programs listed in TQ_SANITIZE_TESTS are built and run.
+set(TQ_TESTS_LINKING_QT tqdemodata_tests fuzz_replay_tests)
 function(tq_add_test name)
   cmake_parse_arguments(ARG "QT" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE -O0)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} tqplatformtesting GTest::gtest GTest::gmock)
   # GoogleTest's header costs every test file a few seconds; precompile it.
+  # Every test program compiles with the same flags, so one precompiled
+  # header of each kind, made by the platform layer's test program, serves
+  # them all: each is 85-170 MB and a dozen CPU-seconds to make. (Should a
+  # program's flags ever differ, GCC warns and reads the headers instead.)
   if(ARG_QT)
     # A main that makes the QApplication windows need.
     target_link_libraries(${name} PRIVATE tqqttestmain)
-    target_precompile_headers(${name} PRIVATE <gtest/gtest.h> ${TQ_QT_PCH_HEADERS} <string> <vector>)
+    set(pch_owner tqplatformqt_tests)
+    set(pch_headers <gtest/gtest.h> ${TQ_QT_PCH_HEADERS} <string> <vector>)
   else()
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
-    target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <string> <vector>)
+    set(pch_owner tqplatform_tests)
+    set(pch_headers <gtest/gtest.h> <string> <vector>)
+  endif()
+  # The non-window programs that still link Qt compile position-independent
+  # as Qt asks, unlike the header's owner, so they make their own.
+  if(name STREQUAL pch_owner OR name IN_LIST TQ_TESTS_LINKING_QT)
+    target_precompile_headers(${name} PRIVATE ${pch_headers})
+  else()
+    target_precompile_headers(${name} REUSE_FROM ${pch_owner})
   endif()
   if(TQ_SANITIZE)
     if(NOT name IN_LIST TQ_SANITIZE_TESTS)
