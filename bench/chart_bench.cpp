@@ -21,6 +21,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "qt_bench_main.h"
+
 namespace {
 
 constexpr int kBars = 1500;
@@ -193,12 +195,5 @@ BENCHMARK(RecordSwingChart)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunQtBenchmarks<QGuiApplication>(argc, argv);
 }

@@ -29,6 +29,8 @@
 #include <string>
 #include <vector>
 
+#include "qt_bench_main.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -122,12 +124,5 @@ BENCHMARK(OpenChartWithTenIndicators)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunQtBenchmarks<QGuiApplication>(argc, argv);
 }

@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "qt_bench_main.h"
+
 namespace {
 
 const benchfixture::TwentyYearFolder& dataFolder()
@@ -105,12 +107,5 @@ BENCHMARK(PlainReadAndFormatTwentyYears)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunQtBenchmarks<QApplication>(argc, argv);
 }

@@ -20,6 +20,8 @@
 #include <cmath>
 #include <vector>
 
+#include "qt_bench_main.h"
+
 namespace {
 
 constexpr int kBars = 1500;
@@ -104,12 +106,5 @@ BENCHMARK(RoundingArcStep)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunQtBenchmarks<QApplication>(argc, argv);
 }
