@@ -474,7 +474,7 @@ void mdiMainStartup::registerCalculatorHandlers()
         {"mnuoptions(7)", CalculatorWindows::ShowOptionVolatility},
     };
     for (const auto& [name, show] : items)
-        m_commands.setHandler(name, [this, show] { show(this); });
+        m_commands.setHandler(name, [this, show = show] { show(this); });
 }
 
 void mdiMainStartup::mnuMktAlarmView_Click()

@@ -117,7 +117,10 @@ std::string WebAddress(const std::string& text);
 inline constexpr int kGridRows = 20;
 inline constexpr int kGridColumns = 7;
 struct HistoryGrid {
-    std::array<std::array<std::string, kGridColumns>, kGridRows> Cells{};
+    // Not an aggregate: clang 14 crashes on value-initialising an aggregate
+    // that holds nested arrays of strings.
+    HistoryGrid() = default;
+    std::array<std::array<std::string, kGridColumns>, kGridRows> Cells;
     std::array<int, kGridColumns> ColumnTwips{1880, 870, 870, 870, 870, 870, 870};
     std::string& cell(int row, int column) { return Cells[std::size_t(row)][std::size_t(column)]; }
     const std::string& cell(int row, int column) const { return Cells[std::size_t(row)][std::size_t(column)]; }

@@ -27,7 +27,10 @@ inline constexpr int kColumns = 7;
 inline constexpr int kEditRows = 17; // rows 1 to 17 are edited and saved
 
 struct Grid {
-    std::array<std::array<std::string, kColumns>, kRows> Cells{};
+    // Not an aggregate: clang 14 crashes on value-initialising an aggregate
+    // that holds nested arrays of strings.
+    Grid() = default;
+    std::array<std::array<std::string, kColumns>, kRows> Cells;
     std::array<int, kColumns> ColumnTwips{1880, 870, 870, 870, 870, 870, 870};
     bool OldLayout = false;
     std::string& cell(int row, int column) { return Cells[std::size_t(row)][std::size_t(column)]; }
