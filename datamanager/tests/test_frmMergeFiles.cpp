@@ -152,24 +152,24 @@ TEST_F(MergeFilesTest, FailuresShowTheirMessageAndWriteNothing)
         std::string message;
     };
     const std::vector<Case> cases = {
-        {"start 1 before data", [this](auto& r) { r.start1 = day(1994, 12, 30); },
+        {"start 1 before data", [](auto& r) { r.start1 = day(1994, 12, 30); },
          "The start date in file 1 is before the available data."},
-        {"end 1 after data", [this](auto& r) { r.end1 = day(2000, 4, 3); },
+        {"end 1 after data", [](auto& r) { r.end1 = day(2000, 4, 3); },
          "The end date in file 1 is after the available data."},
-        {"start 1 after end 1", [this](auto& r) { r.start1 = day(2000, 3, 31), r.end1 = day(2000, 3, 30); },
+        {"start 1 after end 1", [](auto& r) { r.start1 = day(2000, 3, 31), r.end1 = day(2000, 3, 30); },
          "The start date is after the last date for file 1."},
-        {"start 2 before data", [this](auto& r) { r.start2 = day(2000, 2, 29); },
+        {"start 2 before data", [](auto& r) { r.start2 = day(2000, 2, 29); },
          "The start date in file 2 is before the available data."},
-        {"end 2 after data", [this](auto& r) { r.end2 = day(2005, 7, 1); },
+        {"end 2 after data", [](auto& r) { r.end2 = day(2005, 7, 1); },
          "The end date in file 2 is after the available data."},
-        {"start 2 after end 2", [this](auto& r) { r.start2 = day(2005, 6, 30), r.end2 = day(2005, 6, 29); },
+        {"start 2 after end 2", [](auto& r) { r.start2 = day(2005, 6, 30), r.end2 = day(2005, 6, 29); },
          "The start date is after the last date for file 2."},
         {"unset date", [](auto& r) { r.end2 = 0; }, "Invalid dates for one of the data files."},
         {"date before July 1957", [](auto& r) { r.start1 = 21000; }, "Invalid dates for one of the data files."},
         {"missing file 1", [this](auto& r) { r.file1 = m_dir.file("Data/ASX/GONE.EOD"); },
          "An error has been recorded during the merge.(File 1 could not be opened: " + m_dir.file("Data/ASX/GONE.EOD") +
              ")"},
-        {"more than 32767 weekdays", [this](auto& r) { r.start1 = day(1957, 7, 1), r.end2 = day(2090, 1, 2); },
+        {"more than 32767 weekdays", [](auto& r) { r.start1 = day(1957, 7, 1), r.end2 = day(2090, 1, 2); },
          "An error has been recorded during the merge.(The merged file would hold " +
              std::to_string(GetDaysBetween(day(1957, 7, 1), day(2090, 1, 2))) +
              " records, more than the 32767 a file can hold)"},
@@ -241,7 +241,7 @@ TEST_F(MergeFilesTest, AFirstWeekdayWithoutAPriceIsRefused)
 {
     // The header says Monday, the first record is Tuesday's.
     const std::vector<PriceBar> records = {makeBar(day(2000, 3, 7), 1, 2, 1, 1.5f, 10, 1)};
-    m_file1 = writeFile("Data/ASX/A.EOD", records, "A", [this](EodHeader& h) { h.FirstDate = day(2000, 3, 6); });
+    m_file1 = writeFile("Data/ASX/A.EOD", records, "A", [](EodHeader& h) { h.FirstDate = day(2000, 3, 6); });
     m_file2 = writeFile("Data/ASX/B.EOD", records, "B");
     auto r = request(m_file2);
     r.start1 = day(2000, 3, 6);

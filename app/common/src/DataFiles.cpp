@@ -23,7 +23,6 @@
 #include <bit>
 #include <cstring>
 #include <fstream>
-#include <optional>
 #include <string_view>
 
 namespace DataFileRoutines {
@@ -90,7 +89,7 @@ void putLittleEndian(std::fstream& file, std::streamoff at, T value)
     file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-bool writeAlarmFlag(const std::string& native, int16_t flag, std::optional<double> lastDate)
+bool writeAlarmFlag(const std::string& native, int16_t flag, const double* lastDate)
 {
     std::fstream file(native, std::ios::in | std::ios::out | std::ios::binary);
     if (!file)
@@ -210,8 +209,7 @@ float SetDataFileAlarmFlag(const std::string& path, int16_t flag)
     const bool unchanged = header.AlarmFlag == flag && header.LastDate == storedLastDate;
     header.AlarmFlag = flag;
     programState().EodHeaderBuffer = header;
-    const std::optional<double> lastDate =
-        header.LastDate != storedLastDate ? std::optional<double>(header.LastDate) : std::nullopt;
+    const double* lastDate = header.LastDate != storedLastDate ? &header.LastDate : nullptr;
     if (!unchanged && !Internal::writeAlarmFlag(native, flag, lastDate))
         return 0;
     return last.Close / Internal::closeDivisor(header);

@@ -389,12 +389,12 @@ SaveResult SaveCompanyRecord(Database& fundamentals, Database* dividends, const 
             "PaidValue, YTDPeriod, RecordUpdated";
         Result<int64_t> written = 0;
         if (adding) {
-            written = fundamentals.execute(
-                std::string("INSERT INTO tblFundamental (") + columns +
-                    ", LastPrice, MarketCap, PERatio, CurrentFrankingRate, DivTotal, Yield, EPSGrowth, PEG, "
-                    "PriceGrowth) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0, "
-                    "0, 0, 0, 0, 0, 0)",
-                values);
+            std::string insert = "INSERT INTO tblFundamental (";
+            insert += columns;
+            insert += ", LastPrice, MarketCap, PERatio, CurrentFrankingRate, DivTotal, Yield, EPSGrowth, PEG, "
+                      "PriceGrowth) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0, "
+                      "0, 0, 0, 0, 0, 0)";
+            written = fundamentals.execute(insert, values);
         } else {
             values.push_back(existing->field("ID"));
             written = fundamentals.execute(

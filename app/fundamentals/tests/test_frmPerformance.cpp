@@ -85,8 +85,11 @@ TEST(PerformanceBars, EachSideScaledOnlyBeyondAHundredPercent)
     };
     for (const Case& c : cases) {
         std::vector<frmPerformance::PerformanceEntry> entries;
-        for (float gain : c.gains)
-            entries.push_back({"", gain});
+        for (float gain : c.gains) {
+            frmPerformance::PerformanceEntry entry;
+            entry.Gain = gain;
+            entries.push_back(entry);
+        }
         frmPerformance::ScaleBars(entries);
         for (std::size_t i = 0; i < entries.size(); ++i)
             EXPECT_FLOAT_EQ(entries[i].BarLength, c.lengths[i]) << c.gains[i];

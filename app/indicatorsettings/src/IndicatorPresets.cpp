@@ -13,10 +13,8 @@
 namespace IndicatorSettings {
 namespace {
 
-constexpr std::size_t kHeaderSize = 44; // number, name, base name and id
-constexpr std::size_t kNameOffset = 2;
-constexpr std::size_t kBaseNameOffset = 12;
-constexpr std::size_t kBaseIdOffset = 42;
+// Number at 0, name at 2, base name at 12 and base id at 42.
+constexpr std::size_t kHeaderSize = 44;
 
 void decodeHeader(std::span<const uint8_t> bytes, MyIndicatorPreset& preset)
 {

@@ -638,7 +638,7 @@ void MainMenuCommands::registerToolBar()
     const auto whileHandled = [&commands](std::string item) {
         return [&commands, item](const MainCommands::MenuState&) { return commands.hasHandler(item); };
     };
-    commands.setHandler(button(12), [this, &commands] {
+    commands.setHandler(button(12), [&commands] {
         auto& table = chart::displayScreens();
         if (table.Host.ClearToolMode)
             table.Host.ClearToolMode(false);

@@ -193,8 +193,8 @@ TEST_F(IndexFuturesToolBar, TheQuarterlyButtonChartsTheChartsFileQuarterByQuarte
         shown = true;
         EXPECT_EQ(floating->windowTitle(), "Quarter by Quarter History Chart");
         EXPECT_EQ(floating->LabChartTitle->toolTip().toStdString(), "Current Chart for " + file);
-        const QString shown = floating->LabChartTitle->text();
-        EXPECT_TRUE(shown.startsWith("Current Chart for ") && shown.endsWith("FUT-SPI.EOD")) << shown.toStdString();
+        const QString title = floating->LabChartTitle->text();
+        EXPECT_TRUE(title.startsWith("Current Chart for ") && title.endsWith("FUT-SPI.EOD")) << title.toStdString();
         ASSERT_EQ(floating->picChartIt->charts().size(), 1u);
         int points = 0;
         for (const auto& command : floating->picChartIt->charts()[0].commands())

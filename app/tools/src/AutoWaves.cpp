@@ -120,8 +120,10 @@ void PlotTimeLines(frmDisplayScreen& window, int16_t timeLineType)
     const std::string symbol = platform::text::upper(platform::text::trim(s.Header.Symbol));
     const bool eMini = timeLineType != 0;
     if (symbol.find(eMini ? "EMINI" : "FUT-SPI") == std::string::npos) {
-        platform::MsgBox(std::string(kTimeLinesMessage) + "\r\n" + (eMini ? "eMini minute chart." : "FUT-SPI minute chart."),
-                         platform::MB_Information, eMini ? kEMiniTimeLinesTitle : kSPITimeLinesTitle);
+        std::string message = kTimeLinesMessage;
+        message += "\r\n";
+        message += eMini ? "eMini minute chart." : "FUT-SPI minute chart.";
+        platform::MsgBox(message, platform::MB_Information, eMini ? kEMiniTimeLinesTitle : kSPITimeLinesTitle);
         return;
     }
     const auto& tables = settingsStore().Tools;

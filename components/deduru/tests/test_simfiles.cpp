@@ -329,7 +329,7 @@ TEST_F(SimFiles, StartDateTexts)
 
 TEST_F(SimFiles, MakeOrStepBeforeAnySetUpFails)
 {
-    std::thread fresh([this] {
+    std::thread fresh([] {
         EXPECT_TRUE(object().MakeEODFile().failed());
         EXPECT_TRUE(object().MakeTICFile().failed());
         EXPECT_TRUE(object().StepTICData(10).failed());

@@ -33,8 +33,9 @@ TEST(Fonts, EveryFaceNameStandsForItsLiberationFamily)
         EXPECT_EQ(platform::qt::fontFamily(row.face).toStdString(), row.family) << row.face;
         // The test main installed the fonts, as the programs do: the face
         // drawn is the family named, not the machine's choice.
-        if (row.named)
+        if (row.named) {
             EXPECT_EQ(QFontInfo(QFont(QString::fromUtf8(row.face))).family().toStdString(), row.family) << row.face;
+        }
     }
 }
 
