@@ -108,7 +108,15 @@ FileOutcome CorrectionRun::apply(const std::string& correctionFile)
         outcome.readFailed = true;
         return outcome;
     }
-    const std::string dataFolder = platform::paths::resolve(programState().CurrentDataPath);
+    // Every line is read and checked before the first is applied, so a
+    // malformed file changes no data file: applied twice, a line that was
+    // not the file's last adjustment would rescale its prices twice.
+    struct Correction {
+        std::string code;
+        int32_t date = 0;
+        float factor = 0;
+    };
+    std::vector<Correction> corrections;
     int lineNumber = 0;
     std::string raw;
     while (reader.next(raw)) {
@@ -120,8 +128,14 @@ FileOutcome CorrectionRun::apply(const std::string& correctionFile)
             outcome.endRun = true;
             return outcome;
         }
-        if (!m_test)
+        if (!m_test) {
+            if (line.size() % 2 != 0 || line.find_first_not_of("0123456789ABCDEFabcdef") != std::string::npos) {
+                runError("Error - 'Not Hexadecimal Text'", line, lineNumber, correctionFile);
+                outcome.endRun = true;
+                return outcome;
+            }
             line = CypherText(line, kCorrectionKey, true);
+        }
         int last = 0;
         const auto fields = DataFileRoutines::Internal::splitFields(line, 10, ",", last);
         if (last + 1 != 3) {
@@ -132,15 +146,23 @@ FileOutcome CorrectionRun::apply(const std::string& correctionFile)
         std::string dateText = fields[1];
         std::string mask = "YYYYMMDD";
         int16_t separators = 0;
-        int32_t date = DateFunctions::ParseDateText(dateText, mask, separators);
-        const float factor = static_cast<float>(platform::text::leadingNumber(fields[2]));
+        corrections.push_back({platform::text::trim(fields[0]), DateFunctions::ParseDateText(dateText, mask, separators),
+                               static_cast<float>(platform::text::leadingNumber(fields[2]))});
+    }
+    if (reader.error() != 0) {
+        outcome.readFailed = true;
+        return outcome;
+    }
+
+    const std::string dataFolder = platform::paths::resolve(programState().CurrentDataPath);
+    for (Correction& correction : corrections) {
         // A code that names no file of the data folder is passed over like
         // a code without a file.
-        const std::string name = DataFileRoutines::MakeDataFileName(platform::text::trim(fields[0]), "EOD");
+        const std::string name = DataFileRoutines::MakeDataFileName(correction.code, "EOD");
         if (platform::paths::isNameInFolder(dataFolder, name)) {
             const std::string dataFile = platform::paths::resolve(platform::paths::join(dataFolder, name));
             if (!m_test || holdCopy(dataFile, name)) {
-                if (!ShareAdjustment::ApplyShareAdjustment(dataFile, date, factor, true, false))
+                if (!ShareAdjustment::ApplyShareAdjustment(dataFile, correction.date, correction.factor, true, false))
                     outcome.failed.push_back(name);
             }
         }
@@ -148,7 +170,6 @@ FileOutcome CorrectionRun::apply(const std::string& correctionFile)
         if (dataManagerState().AdjustmentLog)
             DataFileRoutines::MakeBackupCopy(correctionFile);
     }
-    outcome.readFailed = reader.error() != 0;
     return outcome;
 }
 

@@ -53,4 +53,13 @@ bool DeleteDataFile(const std::string& path)
     return false;
 }
 
+void ShowProcessDataVersionError()
+{
+    platform::Beep();
+    platform::MsgBox("Data processor DLL error. This can be caused by not\r\n"
+                     "having the correct version of the DLL or a corrupt \r\n"
+                     "support file. You will need to upgrade now.",
+                     platform::MB_Critical, "Version Error");
+}
+
 } // namespace DataManagerHelpers

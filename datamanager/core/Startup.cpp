@@ -6,6 +6,7 @@
 #include <datamanager/frmNonTrading.h>
 #include <datamanager/frmInstallData.h>
 #include <datamanager/frmImportData.h>
+#include <datamanager/frmImportTQData.h>
 #include <datamanager/frmMainStartup.h>
 
 #include <common/DataFolders.h>
@@ -255,8 +256,15 @@ std::unique_ptr<QWidget> Main(const std::string& argument)
         manager.StartMode = StartModes::InstallData;
         break;
     case 7:
+        window = std::make_unique<frmImportTQData>();
+        window->show();
+        manager.StartMode = StartModes::ServiceImport;
+        break;
     case 8:
-        ShowNotAvailable("The data-service import");
+        // The window starts its catch-up when it loads in this mode.
+        manager.StartMode = StartModes::ServiceCatchUp;
+        window = std::make_unique<frmImportTQData>();
+        window->show();
         break;
     default:
         window = std::make_unique<frmNonTrading>();
@@ -286,12 +294,6 @@ void ShutDownDataManager()
         manager.ExitProgram();
     else
         QCoreApplication::exit(0);
-}
-
-void ShowNotAvailable(const std::string& what)
-{
-    platform::MsgBox(what + " is not available in this version of the Data Manager.", platform::MB_Information,
-                     "TQ-Data Manager");
 }
 
 } // namespace DataManagerStartup

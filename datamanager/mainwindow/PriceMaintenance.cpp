@@ -4,6 +4,7 @@
 #include <datamanager/frmMainStartup.h>
 
 #include <datamanager/DataFileList.h>
+#include <datamanager/Helpers.h>
 #include <datamanager/LastPriceRebuild.h>
 
 #include <common/ProgramState.h>
@@ -25,11 +26,7 @@ void frmMainStartup::rebuildPricesDatabase()
 {
     auto& state = programState();
     if (TQDataVersion(state.ProgramFolder.c_str(), nullptr, nullptr) < 3) {
-        platform::Beep();
-        platform::MsgBox("Data processor DLL error. This can be caused by not\r\n"
-                         "having the correct version of the DLL or a corrupt \r\n"
-                         "support file. You will need to upgrade now.",
-                         platform::MB_Critical, "Version Error");
+        DataManagerHelpers::ShowProcessDataVersionError();
         return;
     }
     const auto& table = state.DataFolders;

@@ -13,6 +13,7 @@
 #include <datamanager/frmEditData.h>
 #include <datamanager/frmNonTrading.h>
 #include <datamanager/frmImportData.h>
+#include <datamanager/frmImportTQData.h>
 #include <datamanager/frmInstallData.h>
 #include <datamanager/frmMergeFiles.h>
 
@@ -301,7 +302,10 @@ void frmMainStartup::Image4_Click()
 
 void frmMainStartup::Image3_Click()
 {
-    DataManagerStartup::ShowNotAvailable("The data-service import");
+    frmImportTQData window(this);
+    window.exec();
+    // Delivered end-of-day files may have come into the listed folder.
+    ReloadFolderList();
 }
 
 void frmMainStartup::imgButton_Click(int index)

@@ -108,27 +108,40 @@ TEST_F(DataServiceTest, AFileThatCannotBeAdjustedIsReportedAndItsCorrectionFileK
     EXPECT_EQ(recordsOf(m_abc)[0].Close, 10.5f / 2);
 }
 
-TEST_F(DataServiceTest, AMalformedLineEndsTheRunWithItsMessage)
+TEST_F(DataServiceTest, AMalformedLineEndsTheRunBeforeItsFileChangesAnything)
 {
     const std::string abcBefore = m_dir.read("Data/ASX/ABC.EOD");
-    const std::string corr = writeCorrection("Corr0317.Dat", {"ABC,20040303,0.5", "", "XYZ,20040303,2"});
     const std::string later = writeCorrection("Corr0318.Dat", {"XYZ,20040303,2"});
+    const std::string corr = writeCorrection("Corr0317.Dat", {"ABC,20040303,0.5", "", "XYZ,20040303,2"});
+    // A line that is not the service's hexadecimal text does not decode.
+    const std::string undecodable = m_dir.write(
+        "ASCII/Corr0316.Dat", CypherText("ABC,20040303,0.5", kCorrectionKey, false) + "\r\nXYZ,20040303,2\r\n");
+    const struct {
+        std::string file;
+        std::string message;
+    } rows[] = {
+        {undecodable, "Error - 'Not Hexadecimal Text'\r\non line XYZ,20040303,2, line number 2\r\nin file " + undecodable},
+        {corr, "Error - 'Incorrect Number of Fields'\r\non line , line number 2\r\nin file " + corr},
+    };
+    for (const auto& row : rows) {
+        tqtest::ScriptedMessageBox box;
+        box.answer(platform::IDOK);
+        EXPECT_FALSE(ApplyCorrectionFiles(false));
+        ASSERT_EQ(box.messages().size(), 1u);
+        EXPECT_EQ(box.messages()[0].text, row.message);
+        EXPECT_EQ(box.messages()[0].title, "Adjustment Error");
+        EXPECT_TRUE(platform::fileExists(row.file));
+        EXPECT_TRUE(platform::fileExists(later));
+        // Not even the good line before the bad one was applied.
+        EXPECT_EQ(m_dir.read("Data/ASX/ABC.EOD"), abcBefore);
+        EXPECT_FALSE(platform::paths::exists(m_dir.file("Data/ASX/ABC.BAK")));
+        EXPECT_FALSE(platform::paths::exists(m_dir.file("Data/ASX/XYZ.BAK")));
+        platform::removeFile(row.file);
+    }
     tqtest::ScriptedMessageBox box;
-    box.answer(platform::IDOK);
-    EXPECT_FALSE(ApplyCorrectionFiles(false));
-    ASSERT_EQ(box.messages().size(), 1u);
-    EXPECT_EQ(box.messages()[0].text,
-              "Error - 'Incorrect Number of Fields'\r\non line , line number 2\r\nin file " + corr);
-    EXPECT_EQ(box.messages()[0].title, "Adjustment Error");
-    EXPECT_TRUE(platform::fileExists(corr));
-    EXPECT_TRUE(platform::fileExists(later));
-    EXPECT_NE(m_dir.read("Data/ASX/ABC.EOD"), abcBefore); // the line before was applied
-    EXPECT_FALSE(platform::paths::exists(m_dir.file("Data/ASX/XYZ.BAK")));
 
     // With nothing waiting, a pass changes nothing.
-    platform::removeFile(corr);
     platform::removeFile(later);
-    box.clear();
     EXPECT_TRUE(ApplyCorrectionFiles(false));
     EXPECT_TRUE(box.messages().empty());
 }

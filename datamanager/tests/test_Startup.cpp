@@ -47,6 +47,8 @@ TEST_F(StartupTest, TheArgumentChoosesTheWindow)
         {"4,/data/NEW.EOD", 4, "/data/NEW.EOD", ""},
         {"5,/imports/list.txt", 5, "/imports/list.txt", ""},
         {"6", 6, "", ""},
+        {"7", 7, "", ""},
+        {"8", 8, "", ""},
         {"9", 9, "", ""},
         {"10", 0, "", ""},
         {"2.5,/data/BHP.EOD", 0, "", ""},
@@ -81,21 +83,6 @@ TEST_F(StartupTest, ModesWithoutTheirFileAreRefused)
         EXPECT_EQ(iniValue("RizuVorovod", "Data Mngr Running", "unset"), "unset");
     }
     EXPECT_FALSE(dataManagerState().NewFileMode);
-}
-
-TEST_F(StartupTest, WindowsOfThisVersionAreNamedAsNotAvailable)
-{
-    const std::string file = writeEod("Data/BHP.EOD", tqmain::fixture::weekdayRecords(day(2012, 1, 2), 3));
-    for (const std::string& argument : {std::string("8")}) {
-        tqtest::ScriptedMessageBox box;
-        box.answer(platform::IDOK);
-        EXPECT_EQ(Main(argument), nullptr) << argument;
-        ASSERT_EQ(box.messages().size(), 1u) << argument;
-        EXPECT_NE(box.messages()[0].text.find(" is not available in this version of the Data Manager."),
-                  std::string::npos);
-        EXPECT_EQ(box.messages()[0].title, "TQ-Data Manager");
-    }
-    (void)file;
 }
 
 TEST_F(StartupTest, AMissingFolderListIsMadeWithItsFiveRows)

@@ -238,6 +238,14 @@ bool writeHistoricalSet(const std::string& folder, int32_t lastDay)
 
 int32_t previousWeekday(int32_t today) { return DECDATE(today); }
 
+int32_t lastImportedDay(int32_t today, int deliveryDays)
+{
+    int32_t day = previousWeekday(today);
+    for (int k = 0; k < deliveryDays; ++k)
+        day = DECDATE(day);
+    return day;
+}
+
 DemoReport buildDemoInstall(const std::string& folder, const DemoSize& size)
 {
     if (platform::paths::exists(folder) && !platform::paths::list(folder, "*", platform::paths::ListKind::Both).empty())
@@ -256,7 +264,17 @@ DemoReport buildDemoInstall(const std::string& folder, const DemoSize& size)
 
     NormalSource random(size.seed);
     auto days = tradingDays(size.lastDay, size.years);
+    const std::size_t importedDays = days.size();
+    for (int k = 0; k < size.deliveryDays; ++k)
+        days.push_back(INCDATE(days.back()));
     auto instruments = makeInstruments(random, size, static_cast<int>(days.size()));
+    Instrument* split = nullptr;
+    if (size.deliveryDays > 0) {
+        split = &instruments[1];
+        split->firstDay = 0;
+        split->lastDay = static_cast<int>(days.size()) - 1;
+        split->pauseChance = 0;
+    }
     // The share index, on a walk of its own so the shares' prices stay as
     // the seed makes them; the index-futures tools draw on its chart.
     Instrument index;
@@ -271,6 +289,11 @@ DemoReport buildDemoInstall(const std::string& folder, const DemoSize& size)
     DemoReport report;
     for (std::size_t d = 0; d < days.size(); ++d) {
         auto date = compactDate(days[d]);
+        if (split && d == importedDays) {
+            // Two for one: half the price, twice the volume from here on.
+            split->price /= 2;
+            split->volume *= 2;
+        }
         std::string text;
         int lines = 0;
         for (auto& instrument : instruments) {
@@ -285,6 +308,13 @@ DemoReport buildDemoInstall(const std::string& folder, const DemoSize& size)
         }
         text += nextLine(index, indexRandom, date);
         ++lines;
+        if (d >= importedDays) {
+            // The data service's delivery, left for the data manager.
+            const auto delivered = platform::paths::join({folder, "ASCII", "TD" + date + ".CSV"});
+            if (!platform::writeFileAtomic(delivered, text))
+                return failed("The price file " + delivered + " could not be written.");
+            continue;
+        }
         auto file = platform::paths::join(priceFolder, date + ".TXT");
         if (!writeScratchFile(file, text))
             return failed("The price file " + file + " could not be written.");
@@ -310,6 +340,8 @@ DemoReport buildDemoInstall(const std::string& folder, const DemoSize& size)
         return failed("The import showed: " + messages.messages().front());
     if (!writeHistoricalSet(folder, size.lastDay))
         return failed("The historical data set of " + folder + " could not be written.");
+    if (split)
+        report.splitCode = split->code;
     report.ok = true;
     report.message = "Built " + folder + ": " + std::to_string(instruments.size() + 1) + " instruments, "
         + std::to_string(report.days) + " trading days, " + std::to_string(report.lines) + " price lines.";

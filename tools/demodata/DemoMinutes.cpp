@@ -12,7 +12,7 @@
 #include <platform/paths.h>
 
 #include <array>
-#include <bit>
+#include <cstdio>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -82,22 +82,23 @@ std::vector<PriceBar> walk(const std::string& scratch, int count, double seed)
     return bars;
 }
 
-// The overlay minute file of the SPI's minutes at scale: 16-byte
-// little-endian records, the date and time, 4 bytes not read, the price.
-std::vector<uint8_t> overlayMinuteBytes(const std::vector<tqmain::MinuteRecord>& records, double scale)
+// A futures minute file of the data service ("TC" the eMini, "XC" the
+// index) for the SPI's minutes at scale: one line a minute of the date, the
+// time, the volume and the price.
+std::string deliveredMinuteLines(const std::vector<tqmain::MinuteRecord>& records, double scale)
 {
-    std::vector<uint8_t> bytes;
-    bytes.reserve(records.size() * 16);
-    auto put = [&bytes](uint64_t value, int size) {
-        for (int b = 0; b < size; ++b)
-            bytes.push_back(static_cast<uint8_t>(value >> (8 * b)));
-    };
+    std::string text;
+    text.reserve(records.size() * 32);
     for (const tqmain::MinuteRecord& r : records) {
-        put(std::bit_cast<uint64_t>(r.DateTime), 8);
-        put(0, 4);
-        put(std::bit_cast<uint32_t>(static_cast<float>(std::round(r.Close * scale * 4) / 4)), 4);
+        const int32_t day = static_cast<int32_t>(std::floor(r.DateTime));
+        const auto date = DateFunctions::SplitDate(day);
+        const int minute = static_cast<int>(std::lround((r.DateTime - day) * 1440));
+        char line[80];
+        std::snprintf(line, sizeof line, "%04d%02d%02d,%02d:%02d,%d,%.2f\r\n", date.year, date.month, date.day,
+                      minute / 60, minute % 60, r.Volume, std::round(r.Close * scale * 4) / 4);
+        text += line;
     }
-    return bytes;
+    return text;
 }
 
 } // namespace
@@ -210,17 +211,24 @@ std::string addDemoMinutes(const std::string& folder, int32_t lastDay)
                     platform::paths::join(tic, std::string(session.code) + std::to_string(year) + ".MIN"),
                     tqmain::minuteFileBytes(records)))
                 return std::string("Cannot write the demo minutes of ") + session.code;
-        // The SPI chart's overlays read the e-mini's and the index's
-        // minutes at the SPI's own times.
-        if (std::string(session.code) == "FUT-SPI")
-            for (const auto& [year, records] : byYear) {
-                const std::pair<const char*, double> overlays[] = {{"FUT-TCE", 0.142}, {"FUT-XJO", 0.998}};
-                for (const auto& [prefix, scale] : overlays)
-                    if (!platform::writeFileAtomic(
-                            platform::paths::join(tic, std::string(prefix) + std::to_string(year) + ".DAT"),
-                            overlayMinuteBytes(records, scale)))
-                        return std::string("Cannot write the demo overlay minutes ") + prefix;
-            }
+        // The SPI chart's overlays of the e-mini's and the index's minutes
+        // at the SPI's own times come as the data service delivers them: a
+        // minute file of each in the import folder, which the data manager's
+        // import adds to the overlay files.
+        if (std::string(session.code) == "FUT-SPI") {
+            std::vector<tqmain::MinuteRecord> all;
+            for (const auto& [year, records] : byYear)
+                all.insert(all.end(), records.begin(), records.end());
+            const auto day = DateFunctions::SplitDate(lastDay);
+            char date[16];
+            std::snprintf(date, sizeof date, "%04d%02d%02d", day.year, day.month, day.day);
+            const std::pair<const char*, double> overlays[] = {{"TC", 0.142}, {"XC", 0.998}};
+            platform::paths::createFolders(platform::paths::join(folder, "ASCII"));
+            for (const auto& [prefix, scale] : overlays)
+                if (!platform::writeFileAtomic(platform::paths::join({folder, "ASCII", std::string(prefix) + date + ".Dat"}),
+                                               deliveredMinuteLines(all, scale)))
+                    return std::string("Cannot write the demo minute file ") + prefix;
+        }
     }
     return {};
 }

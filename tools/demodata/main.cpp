@@ -1,8 +1,10 @@
 // tq-demodata <install folder>: builds a demo install folder with a market
-// of random-walk instruments ending on the last weekday before today.
+// of random-walk instruments up to the last weekday before today, its last
+// two days waiting in the import folder as a delivery of the data service.
 
 #include "DemoAlarms.h"
 #include "DemoDelisted.h"
+#include "DemoDelivery.h"
 #include "DemoFundamentals.h"
 #include "DemoMarket.h"
 #include "DemoMinutes.h"
@@ -43,7 +45,10 @@ int main(int argc, char** argv)
         return 2;
     }
     demodata::DemoSize size;
-    size.lastDay = demodata::previousWeekday(todaySerial());
+    // The market ends two weekdays before the last one: their price files
+    // wait in the import folder for the data manager's data-service import.
+    size.deliveryDays = 2;
+    size.lastDay = demodata::lastImportedDay(todaySerial(), size.deliveryDays);
     auto report = demodata::buildDemoInstall(argv[1], size);
     (report.ok ? std::cout : std::cerr) << report.message << "\n";
     if (!report.ok)
@@ -75,6 +80,11 @@ int main(int argc, char** argv)
         return 1;
     }
     if (const std::string failure = demodata::addDemoMinutes(argv[1], size.lastDay); !failure.empty()) {
+        std::cerr << failure << "\n";
+        return 1;
+    }
+    if (const std::string failure = demodata::addDemoDelivery(argv[1], size.lastDay, report.splitCode);
+        !failure.empty()) {
         std::cerr << failure << "\n";
         return 1;
     }

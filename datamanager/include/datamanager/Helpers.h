@@ -27,4 +27,8 @@ std::string FileTypeCode(const std::string& entry);
 // answers false.
 bool DeleteDataFile(const std::string& path);
 
+// The message of a TQ-ProcessData that answers too old a version or could
+// not load its tables ("Version Error"), after a beep.
+void ShowProcessDataVersionError();
+
 } // namespace DataManagerHelpers

@@ -47,8 +47,4 @@ void ShutDownDataManager();
 void WriteDataManagerRunning(const std::string& value);
 void AnnounceDataManager();
 
-// The message of the windows this version does not hold: "<what> is not
-// available in this version of the Data Manager.", title "TQ-Data Manager".
-void ShowNotAvailable(const std::string& what);
-
 } // namespace DataManagerStartup

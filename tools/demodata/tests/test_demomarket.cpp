@@ -1,6 +1,7 @@
 // The demo install folder, on a small market.
 
 #include "DemoMarket.h"
+#include "small_market.h"
 
 #include <tqmain/tqmain.h>
 #include <tqprocessdata/tqprocessdata.h>
@@ -17,16 +18,7 @@ namespace {
 
 int32_t serial(int16_t year, int16_t month, int16_t day) { return DateSerial(year, &month, &day); }
 
-demodata::DemoSize smallMarket()
-{
-    demodata::DemoSize size;
-    size.shares = 12;
-    size.longCodes = 2;
-    size.options = 2;
-    size.years = 1;
-    size.lastDay = serial(2024, 6, 28);
-    return size;
-}
+using demotest::smallMarket;
 
 TEST(DemoMarket, BuildsAnInstallFolderThroughTheImport)
 {
@@ -67,6 +59,46 @@ TEST(DemoMarket, BuildsAnInstallFolderThroughTheImport)
         EXPECT_EQ(list[static_cast<std::size_t>(i)].Date, size.lastDay);
     EXPECT_GE(list[0].PercentChange, list[static_cast<std::size_t>(parents - 1)].PercentChange);
     EXPECT_EQ(GetTop150(list.data(), 150, 11, 0, 2), 2);
+}
+
+TEST(DemoMarket, TheLastDaysWaitInTheImportFolderAsADelivery)
+{
+    tqtest::TempDir dir;
+    auto folder = dir.file("demo");
+    auto size = smallMarket();
+    size.deliveryDays = 2;
+    EXPECT_EQ(demodata::lastImportedDay(serial(2024, 7, 3), 2), size.lastDay); // Wednesday to Friday before
+    auto report = demodata::buildDemoInstall(folder, size);
+    ASSERT_TRUE(report.ok) << report.message;
+    ASSERT_EQ(report.splitCode.size(), 3u);
+
+    EodHeader header{};
+    ReadEODHeaderRecord(platform::paths::join(folder, "data/asx/BHP.EOD").c_str(), &header);
+    EXPECT_EQ(header.LastDate, size.lastDay);
+    EXPECT_EQ(platform::paths::list(platform::paths::join(folder, "ASCII"), "*"),
+              (std::vector<std::string>{"TD20240701.CSV", "TD20240702.CSV"}));
+    PriceBar last{};
+    const auto split = platform::paths::join(folder, "data/asx/" + report.splitCode + ".EOD");
+    ASSERT_TRUE(ReadEODDataRecordByDate(split.c_str(), size.lastDay, &last));
+    for (const char* date : {"20240701", "20240702"}) {
+        const auto text = platform::readTextFile(platform::paths::join(folder, std::string("ASCII/TD") + date + ".CSV"));
+        ASSERT_TRUE(text.has_value()) << date;
+        EXPECT_NE(text->find(",BHP," + std::string(date) + ","), std::string::npos) << date;
+        // The split share trades at about half its last imported close.
+        const auto at = text->find("," + report.splitCode + "," + date + ",");
+        ASSERT_NE(at, std::string::npos) << date;
+        std::vector<std::string> fields;
+        std::string line = text->substr(at + 1, text->find('\r', at) - at - 1);
+        for (std::size_t from = 0;;) {
+            const auto comma = line.find(',', from);
+            fields.push_back(line.substr(from, comma - from));
+            if (comma == std::string::npos)
+                break;
+            from = comma + 1;
+        }
+        ASSERT_EQ(fields.size(), 8u) << line; // after the data code
+        EXPECT_NEAR(std::stod(fields[5]) / 100 / last.Close, 0.5, 0.1) << line;
+    }
 }
 
 TEST(DemoMarket, SameSeedGivesTheSameMarket)

@@ -1,0 +1,600 @@
+#include <datamanager/ServiceImport.h>
+
+#include <datamanager/CorrectionFiles.h>
+#include <datamanager/DataManagerState.h>
+#include <datamanager/EodFileRoutines.h>
+#include <datamanager/Helpers.h>
+#include <datamanager/TextImport.h>
+#include <datamanager/frmMessages.h>
+
+#include "../windows/TextLineReader.h"
+
+#include <common/DataFileRoutines.h>
+#include <common/DateFunctions.h>
+#include <common/MainIni.h>
+#include <common/ProgramState.h>
+#include <common/frmCalendar.h>
+
+#include <platform/files.h>
+#include <platform/ini.h>
+#include <platform/longop.h>
+#include <platform/msgbox.h>
+#include <platform/paths.h>
+#include <platform/qt/qtplatform.h>
+#include <platform/text.h>
+
+#include <QLabel>
+
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <map>
+#include <tuple>
+#include <vector>
+
+namespace ServiceImport {
+
+namespace {
+
+constexpr std::size_t kOverlayRecordSize = 16;
+constexpr const char* kMessageFile = "TQMsg.ini";
+constexpr const char* kDecodedFile = "DecodedCorrFile.TXT";
+
+std::string defaultFolder()
+{
+    return platform::paths::join(programState().ProgramFolder, "ASCII");
+}
+
+bool allDigits(std::string_view text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The day serial of eight digits YYYYMMDD that name a real day, else 0.
+int32_t compactDate(std::string_view text)
+{
+    if (text.size() != 8 || !allDigits(text))
+        return 0;
+    const int year = std::atoi(std::string(text.substr(0, 4)).c_str());
+    const int month = std::atoi(std::string(text.substr(4, 2)).c_str());
+    const int day = std::atoi(std::string(text.substr(6, 2)).c_str());
+    if (year < 1902 || month < 1 || month > 12 || day < 1)
+        return 0;
+    const int32_t serial = DateFunctions::MakeDate(year, month, day);
+    const auto back = DateFunctions::SplitDate(serial);
+    return back.year == year && back.month == month && back.day == day ? serial : 0;
+}
+
+std::string compactText(int32_t date)
+{
+    const auto d = DateFunctions::SplitDate(date);
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d%02d%02d", d.year, d.month, d.day);
+    return text;
+}
+
+std::string shownDate(int32_t date)
+{
+    return CalendarFunctions::FormatDateWithPattern(date, "DD-MMM-YYYY");
+}
+
+// The fraction of a day of "HH:MM", "HH:MM:SS" or "HHMM"; nothing when the
+// text is no time of day.
+std::optional<double> timeOfDay(std::string_view text)
+{
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    auto number = [](std::string_view digits) { return std::atoi(std::string(digits).c_str()); };
+    if (text.size() == 4 && allDigits(text)) {
+        hour = number(text.substr(0, 2));
+        minute = number(text.substr(2, 2));
+    } else if ((text.size() == 5 || text.size() == 8) && text[2] == ':' && allDigits(text.substr(0, 2)) &&
+               allDigits(text.substr(3, 2))) {
+        hour = number(text.substr(0, 2));
+        minute = number(text.substr(3, 2));
+        if (text.size() == 8) {
+            if (text[5] != ':' || !allDigits(text.substr(6, 2)))
+                return std::nullopt;
+            second = number(text.substr(6, 2));
+        }
+    } else {
+        return std::nullopt;
+    }
+    if (hour > 23 || minute > 59 || second > 59)
+        return std::nullopt;
+    return (hour * 3600 + minute * 60 + second) / 86400.0;
+}
+
+// The whole field as a number; nothing when it holds anything else.
+std::optional<double> wholeNumber(const std::string& field)
+{
+    const std::string text = platform::text::trim(field);
+    if (text.empty())
+        return std::nullopt;
+    char* end = nullptr;
+    errno = 0;
+    const double value = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size() || errno == ERANGE || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+struct MinuteRecord {
+    double dateTime = 0;
+    int32_t third = 0;
+    float price = 0;
+};
+
+// One line of a minute file, or what is wrong with it.
+std::optional<std::string> parseMinuteLine(const std::string& line, MinuteRecord& record)
+{
+    int last = 0;
+    const auto fields = DataFileRoutines::Internal::splitFields(line, 10, ",", last);
+    if (last + 1 != 4)
+        return "it has " + std::to_string(last + 1) + (last == 0 ? " field" : " fields") +
+               " instead of 4 (date, time, volume, price)";
+    const std::string date = platform::text::trim(fields[0]);
+    const int32_t day = compactDate(date);
+    if (day == 0)
+        return "its date \"" + date + "\" is not a date YYYYMMDD";
+    const std::string time = platform::text::trim(fields[1]);
+    const auto fraction = timeOfDay(time);
+    if (!fraction)
+        return "its time \"" + time + "\" is not a time HH:MM";
+    const auto third = wholeNumber(fields[2]);
+    if (!third || *third != std::floor(*third) || *third < std::numeric_limits<int32_t>::min() ||
+        *third > std::numeric_limits<int32_t>::max())
+        return "its volume \"" + platform::text::trim(fields[2]) + "\" is not a whole number";
+    const auto price = wholeNumber(fields[3]);
+    if (!price)
+        return "its price \"" + platform::text::trim(fields[3]) + "\" is not a number";
+    record.dateTime = day + *fraction;
+    record.third = static_cast<int32_t>(*third);
+    record.price = static_cast<float>(*price);
+    return std::nullopt;
+}
+
+void putLittleEndian(std::vector<uint8_t>& bytes, uint64_t value, int size)
+{
+    for (int b = 0; b < size; ++b)
+        bytes.push_back(static_cast<uint8_t>(value >> (8 * b)));
+}
+
+// Appends the records (in the file's year) that are later than the file's
+// last record; a short record a cut write left at the end is dropped.
+std::optional<int> appendToOverlay(const std::string& path, const std::vector<MinuteRecord>& records)
+{
+    std::vector<uint8_t> bytes;
+    if (platform::fileExists(path)) {
+        auto existing = platform::readFile(path);
+        if (!existing)
+            return std::nullopt;
+        bytes = std::move(*existing);
+        bytes.resize(bytes.size() - bytes.size() % kOverlayRecordSize);
+    }
+    double last = -std::numeric_limits<double>::infinity();
+    if (!bytes.empty()) {
+        uint64_t raw = 0;
+        for (int b = 0; b < 8; ++b)
+            raw |= static_cast<uint64_t>(bytes[bytes.size() - kOverlayRecordSize + static_cast<std::size_t>(b)]) << (8 * b);
+        last = std::bit_cast<double>(raw);
+    }
+    int appended = 0;
+    for (const MinuteRecord& r : records) {
+        if (!(r.price > 0) || !(r.dateTime > last))
+            continue;
+        putLittleEndian(bytes, std::bit_cast<uint64_t>(r.dateTime), 8);
+        putLittleEndian(bytes, static_cast<uint32_t>(r.third), 4);
+        putLittleEndian(bytes, std::bit_cast<uint32_t>(r.price), 4);
+        last = r.dateTime;
+        ++appended;
+    }
+    if (appended > 0 && !platform::writeFileAtomic(path, bytes))
+        return std::nullopt;
+    return appended;
+}
+
+// TQ-ProcessData keeps the progress callback after the run; it reaches the
+// observer only while the run lasts.
+RunObserver* g_progressObserver = nullptr;
+
+void forwardProgress(const char* text, void*)
+{
+    if (g_progressObserver)
+        g_progressObserver->progress(static_cast<int>(platform::text::leadingNumber(text ? text : "")));
+}
+
+class ProgressGuard {
+public:
+    explicit ProgressGuard(RunObserver& observer) { g_progressObserver = &observer; }
+    ~ProgressGuard() { g_progressObserver = nullptr; }
+    ProgressGuard(const ProgressGuard&) = delete;
+    ProgressGuard& operator=(const ProgressGuard&) = delete;
+};
+
+void stopMessage(const std::string& name, const std::string& reason)
+{
+    platform::Beep();
+    platform::MsgBox("The import stopped at the price file " + name + ": " + reason +
+                         "\r\nThe files not yet processed are left in the import folder.",
+                     platform::MB_Critical, "Import Error");
+}
+
+// Why a price file cannot be imported now, if it cannot.
+std::optional<std::string> refusal(const std::string& folder, const std::string& name, int32_t date,
+                                   const Settings& settings)
+{
+    const std::string path = platform::paths::join(folder, name);
+    if (platform::paths::isFolder(path))
+        return "it is a folder, not a price file.";
+    if (!platform::paths::isNameInFolder(folder, name))
+        return "it is a link to a file outside the import folder.";
+    if (!DeliveredFiles::CanOpenFile(path))
+        return "it cannot be read.";
+    if (date > programState().TodaySerial)
+        return "its date, " + shownDate(date) + ", is after today.";
+    const int32_t processed = PriceFileDate(settings.LastProcessed);
+    if (date <= processed)
+        return "its date, " + shownDate(date) + ", has already been imported (the last file processed is " +
+               platform::text::trim(settings.LastProcessed) + ").";
+    return std::nullopt;
+}
+
+bool metaStockAllowed()
+{
+    MainIni::ScopedIniSection section(kDataManagerSection);
+    return platform::text::leadingNumber(MainIni::ReadINI("Allow MSProcessing", "0")) > 0;
+}
+
+bool appendToProcessList(const std::string& name)
+{
+    const std::string list =
+        platform::paths::resolve(platform::paths::join(programState().ProgramFolder, "Processlist.txt"));
+    std::string text = platform::readTextFile(list).value_or(std::string());
+    if (!text.empty() && text.back() != '\n')
+        text += "\r\n";
+    return platform::writeFileAtomic(list, text + name + "\r\n");
+}
+
+std::string plural(int count, const char* one, const char* many)
+{
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+} // namespace
+
+Settings ReadSettings()
+{
+    MainIni::ScopedIniSection section(kDataManagerSection);
+    Settings settings;
+    settings.Folder = platform::paths::fromStored(
+        platform::text::trim(MainIni::ReadINI("tQImport Folder", defaultFolder())), programState().ProgramFolder);
+    settings.LastDownload = platform::text::trim(MainIni::ReadINI("tQImport Last Download", ""));
+    settings.LastProcessed = platform::text::trim(MainIni::ReadINI("tQImport Last Processed", ""));
+    settings.LastStatus = platform::text::leadingNumber(MainIni::ReadINI("tQImport Last Status", "1")) > 0 ? 1 : 0;
+    settings.AdjustData = platform::text::leadingNumber(MainIni::ReadINI("tQAdjData", "1")) > 0;
+    settings.AdjustmentLog = platform::text::leadingNumber(MainIni::ReadINI("ALog", "0")) != 0;
+    return settings;
+}
+
+void WriteSettings(const Settings& settings)
+{
+    MainIni::ScopedIniSection section(kDataManagerSection);
+    // A folder inside the install folder is kept as "%\..." so the install
+    // can move.
+    MainIni::WriteINI("tQImport Folder", platform::paths::toStored(platform::text::trim(settings.Folder)));
+    MainIni::WriteINI("tQImport Last Download", platform::text::trim(settings.LastDownload));
+    MainIni::WriteINI("tQImport Last Processed", platform::text::trim(settings.LastProcessed));
+    MainIni::WriteINI("tQImport Last Status", settings.LastStatus > 0 ? "1" : "0");
+    MainIni::WriteINI("tQAdjData", settings.AdjustData ? "1" : "0");
+    MainIni::WriteINI("ALog", settings.AdjustmentLog ? "1" : "0");
+}
+
+std::string PriceFileName(int32_t date)
+{
+    return "TD" + compactText(date) + ".CSV";
+}
+
+int32_t PriceFileDate(const std::string& name)
+{
+    const std::string trimmed = platform::text::trim(name);
+    if (trimmed.size() != 14 || !platform::text::istartsWith(trimmed, "TD") ||
+        !platform::text::iequals(trimmed.substr(10), ".CSV"))
+        return 0;
+    return compactDate(std::string_view(trimmed).substr(2, 8));
+}
+
+std::string OverlayFileName(MinuteMarket market, int year)
+{
+    return std::string(market == MinuteMarket::EMini ? "FUT-TCE" : "FUT-XJO") + std::to_string(year) + ".DAT";
+}
+
+OverlayOutcome AddMinutesToOverlay(const std::string& minuteFile, MinuteMarket market, const std::string& ticFolder)
+{
+    OverlayOutcome outcome;
+    const std::string name = platform::paths::fileName(minuteFile);
+    auto fail = [&](const std::string& why) {
+        outcome.ok = false;
+        outcome.error = "The minute file " + name + " was not added to the " +
+                        (market == MinuteMarket::EMini ? "eMini" : "XJO") + " overlay: " + why;
+        return outcome;
+    };
+    DataManagerInternal::TextLineReader reader(minuteFile);
+    if (!reader.ok())
+        return fail("it cannot be read.");
+    std::map<int, std::vector<MinuteRecord>> byYear;
+    std::string line;
+    int lineNumber = 0;
+    while (reader.next(line)) {
+        ++lineNumber;
+        const std::string trimmed = platform::text::trim(line);
+        if (trimmed.empty())
+            continue;
+        MinuteRecord record;
+        if (const auto wrong = parseMinuteLine(trimmed, record))
+            return fail("line " + std::to_string(lineNumber) + " (" + platform::text::fromCp1252(trimmed) + ") is refused: " +
+                        *wrong + ".");
+        byYear[DateFunctions::SplitDate(static_cast<int32_t>(std::floor(record.dateTime))).year].push_back(record);
+    }
+    if (reader.error() != 0)
+        return fail("it cannot be read.");
+
+    std::string folder = ticFolder;
+    if (!platform::folderExists(platform::paths::resolve(folder)) && !platform::paths::createFolders(folder))
+        return fail("the folder " + ticFolder + " cannot be made.");
+    for (const auto& [year, records] : byYear) {
+        const std::string overlay = platform::paths::resolve(platform::paths::join(ticFolder, OverlayFileName(market, year)));
+        const auto appended = appendToOverlay(overlay, records);
+        if (!appended)
+            return fail("the overlay file " + overlay + " cannot be written.");
+        outcome.appended += *appended;
+    }
+    return outcome;
+}
+
+std::optional<ServiceNote> ReadMessageNote(const std::string& path)
+{
+    if (!platform::fileExists(path))
+        return std::nullopt;
+    const platform::ini::Reader ini(path);
+    if (!platform::text::iequals(ini.readString("Message", "Kind", ""), "Text"))
+        return std::nullopt;
+    ServiceNote note;
+    note.Title = ini.readString("Message", "Title", "Brindle Markets Quick Note");
+    constexpr const char* kMissing = "\x01";
+    for (int n = 1;; ++n) {
+        const std::string text = ini.readString("Message", "Line" + std::to_string(n), kMissing, 1024);
+        if (text == kMissing)
+            break;
+        note.Text += (n > 1 ? "\r\n" : "") + text;
+    }
+    return note;
+}
+
+DecodeOutcome DecodeCorrectionFile(const std::string& file, const std::string& importFolder)
+{
+    DecodeOutcome outcome;
+    const std::string name = platform::paths::fileName(file);
+    DataManagerInternal::TextLineReader reader(file);
+    if (!reader.ok()) {
+        outcome.error = "The correction file " + name + " cannot be read.";
+        return outcome;
+    }
+    std::string decoded;
+    std::string line;
+    int lineNumber = 0;
+    while (reader.next(line)) {
+        ++lineNumber;
+        const std::string trimmed = platform::text::trim(line);
+        if (trimmed.size() % 2 != 0 || trimmed.find_first_not_of("0123456789ABCDEFabcdef") != std::string::npos) {
+            outcome.error = "The correction file " + name + " does not decode: line " + std::to_string(lineNumber) +
+                            " is not in the service's format (pairs of hexadecimal digits).";
+            return outcome;
+        }
+        decoded += CorrectionFiles::CypherText(trimmed, CorrectionFiles::kCorrectionKey, true) + "\r\n";
+        ++outcome.lines;
+    }
+    if (reader.error() != 0) {
+        outcome.error = "The correction file " + name + " cannot be read.";
+        return outcome;
+    }
+    outcome.output = platform::paths::resolve(platform::paths::join(importFolder, kDecodedFile));
+    if (!platform::writeFileAtomic(outcome.output, decoded)) {
+        outcome.error = "The decoded file " + outcome.output + " cannot be written.";
+        return outcome;
+    }
+    outcome.ok = true;
+    return outcome;
+}
+
+ScopedImportFolder::ScopedImportFolder(const std::string& folder) : m_saved(dataManagerState().ImportFolder)
+{
+    dataManagerState().ImportFolder = folder;
+}
+
+ScopedImportFolder::~ScopedImportFolder()
+{
+    dataManagerState().ImportFolder = m_saved;
+}
+
+float ImportCalls::DataVersion(const std::string& dataRoot, TQProgressCallback progress, void* context)
+{
+    return TQDataVersion(dataRoot.c_str(), progress, context);
+}
+int16_t ImportCalls::MoveRecommendationFiles() { return DeliveredFiles::MoveRecommendationFiles(); }
+int16_t ImportCalls::MoveDeliveredEODFiles() { return DeliveredFiles::MoveDeliveredEODFiles(); }
+int16_t ImportCalls::MoveTHChartFiles() { return DeliveredFiles::MoveTHChartFiles(); }
+int16_t ImportCalls::MoveTHWorkbooks() { return DeliveredFiles::MoveTHWorkbooks(); }
+int16_t ImportCalls::MoveWRTFiles() { return DeliveredFiles::MoveWRTFiles(); }
+OverlayOutcome ImportCalls::AddMinutes(const std::string& minuteFile, MinuteMarket market, const std::string& ticFolder)
+{
+    return AddMinutesToOverlay(minuteFile, market, ticFolder);
+}
+int16_t ImportCalls::MoveIntradayFiles(DeliveredFiles::IntradayKind kind, std::string& lastDate)
+{
+    return DeliveredFiles::MoveIntradayFiles(kind, lastDate);
+}
+int32_t ImportCalls::ReadLatestPrice() { return TQReadLatestPrice(0); }
+int32_t ImportCalls::ProcessPriceFile(const std::string& path) { return TQProcessDataFile(path.c_str()); }
+int32_t ImportCalls::FinishImport(int32_t date) { return TQFinishImport(date); }
+bool ImportCalls::ApplyCorrectionFiles(bool test) { return CorrectionFiles::ApplyCorrectionFiles(test); }
+void ImportCalls::ShowMessageNote(const ServiceNote& note)
+{
+    frmMessages window;
+    window.labTitle->setText(platform::qt::toQString(note.Title));
+    window.labTheMessage->setText(platform::qt::toQString(note.Text));
+    window.exec();
+}
+
+RunOutcome RunImport(Settings& settings, ImportCalls& calls, RunObserver& observer)
+{
+    auto& state = programState();
+    RunOutcome outcome;
+    observer.step("Downloading from the data service is not available in this version of the Data Manager: "
+                  "the files already in the import folder are processed instead.");
+    const std::string folder = platform::paths::resolve(platform::text::trim(settings.Folder));
+    auto finish = [&](bool ok) {
+        outcome.ok = ok;
+        settings.LastStatus = ok ? 1 : 0;
+        WriteSettings(settings);
+        return outcome;
+    };
+    WriteSettings(settings);
+    if (folder.empty() || !platform::folderExists(folder)) {
+        platform::Beep();
+        platform::MsgBox("The import folder " + platform::text::trim(settings.Folder) + " does not exist.",
+                         platform::MB_Critical, "Folder Error");
+        return finish(false);
+    }
+    ProgressGuard progressGuard(observer);
+    if (calls.DataVersion(state.ProgramFolder, &forwardProgress, nullptr) < 3) {
+        DataManagerHelpers::ShowProcessDataVersionError();
+        return finish(false);
+    }
+    ScopedImportFolder scopedFolder(folder);
+    dataManagerState().AdjustmentLog = settings.AdjustmentLog;
+
+    // What the service delivers beside its price files goes where the main
+    // program looks for it.
+    int moved = 0;
+    auto placed = [&](int16_t count, const char* one, const char* many, const char* where) {
+        moved += count;
+        if (count > 0)
+            observer.step(plural(count, one, many) + " placed in " + where + ".");
+    };
+    placed(calls.MoveRecommendationFiles(), "market report", "market reports", "Recommendations");
+    placed(calls.MoveDeliveredEODFiles(), "end-of-day file", "end-of-day files", "the data folder");
+    placed(calls.MoveTHChartFiles(), "chart", "charts", "THCharts");
+    placed(calls.MoveTHWorkbooks(), "workbook", "workbooks", "THWorkBooks");
+    placed(calls.MoveWRTFiles(), "indicator file", "indicator files", "ASCII/WRTFiles");
+
+    // The futures minutes go into the chart's overlay files while they are
+    // still in the import folder, so a run cut short adds them again the
+    // next time (a minute already there is never added twice).
+    const std::string overlayFolder = platform::paths::join({state.ProgramFolder, "Data", "TIC"});
+    for (const auto& [pattern, market] : {std::pair{"TC*.Dat", MinuteMarket::EMini}, std::pair{"XC*.Dat", MinuteMarket::XJO}}) {
+        for (const auto& name : platform::paths::list(folder, pattern, platform::paths::ListKind::Files)) {
+            if (!platform::paths::isNameInFolder(folder, name))
+                continue;
+            const OverlayOutcome added = calls.AddMinutes(platform::paths::join(folder, name), market, overlayFolder);
+            if (!added.ok) {
+                platform::Beep();
+                platform::MsgBox(added.error + "\r\nIts overlay file is left as it was.", platform::MB_Critical,
+                                 "Minute File Error");
+                continue;
+            }
+            observer.step(name + ": " + plural(added.appended, "minute", "minutes") + " added to the " +
+                          (market == MinuteMarket::EMini ? "eMini" : "XJO") + " overlay.");
+        }
+    }
+    std::string intradayDate;
+    for (const auto& [kind, one, many] :
+         {std::tuple{DeliveredFiles::IntradayKind::SI, "intraday file \"SI\"", "intraday files \"SI\""},
+          std::tuple{DeliveredFiles::IntradayKind::TC, "eMini minute file", "eMini minute files"},
+          std::tuple{DeliveredFiles::IntradayKind::XC, "index minute file", "index minute files"},
+          std::tuple{DeliveredFiles::IntradayKind::SP, "intraday file \"SP\"", "intraday files \"SP\""}})
+        placed(calls.MoveIntradayFiles(kind, intradayDate), one, many, "the intraday folder");
+    if (moved > 0)
+        observer.folderChanged();
+
+    // The daily price files, oldest first.
+    std::vector<std::pair<int32_t, std::string>> priceFiles;
+    for (const auto& name : platform::paths::list(folder, "TD*.CSV", platform::paths::ListKind::Both))
+        if (const int32_t date = PriceFileDate(name); date > 0)
+            priceFiles.emplace_back(date, name);
+    std::sort(priceFiles.begin(), priceFiles.end());
+    if (priceFiles.empty())
+        observer.step("There are no price files of the data service in the import folder.");
+    else if (priceFiles.back().first > PriceFileDate(settings.LastDownload))
+        settings.LastDownload = priceFiles.back().second;
+
+    bool failed = false;
+    if (!priceFiles.empty())
+        calls.ReadLatestPrice();
+    const bool processList = metaStockAllowed();
+    for (std::size_t i = 0; i < priceFiles.size(); ++i) {
+        const auto& [date, name] = priceFiles[i];
+        platform::processEventsAndCheck(nullptr);
+        if (state.StopRequested.requested()) {
+            state.StopRequested.clear();
+            platform::Beep();
+            if (platform::MsgBox("Are you sure you want to STOP this operation now?",
+                                 platform::MB_YesNo | platform::MB_Question, "Stop Import Function") == platform::IDYES) {
+                outcome.stopped = true;
+                observer.step("Stopped: the files not yet processed are left in the import folder.");
+                break;
+            }
+        }
+        const std::string path = platform::paths::join(folder, name);
+        if (const auto why = refusal(folder, name, date, settings)) {
+            stopMessage(name, *why);
+            failed = true;
+            break;
+        }
+        observer.step("Importing " + name + " (" + std::to_string(i + 1) + " of " + std::to_string(priceFiles.size()) +
+                      ")...");
+        observer.progress(0);
+        const int32_t written = calls.ProcessPriceFile(path);
+        if (written <= 0) {
+            stopMessage(name, written == 0 ? "no price in it was imported." : "TQ-ProcessData did not import it.");
+            failed = true;
+            break;
+        }
+        calls.FinishImport(date);
+        if (!TextImport::HideImportFile(path, true, folder, "CSV")) {
+            stopMessage(name, "it was imported but could not be renamed to " + TextImport::HiddenName(name, "CSV") + ".");
+            failed = true;
+            break;
+        }
+        settings.LastProcessed = name;
+        WriteSettings(settings);
+        if (processList && !appendToProcessList(DataManagerFiles::FileNameOfPath(path)))
+            observer.step("Processlist.txt could not be written.");
+        ++outcome.imported;
+        observer.step(name + ": " + plural(written, "price", "prices") + " imported.");
+        observer.folderChanged();
+    }
+
+    if (!failed && !outcome.stopped && settings.AdjustData) {
+        observer.step("Applying the correction files...");
+        calls.ApplyCorrectionFiles(false);
+        observer.folderChanged();
+    }
+
+    const std::string notePath = platform::paths::resolve(platform::paths::join(folder, kMessageFile));
+    if (const auto note = ReadMessageNote(notePath)) {
+        calls.ShowMessageNote(*note);
+        // Read once: the note keeps its hidden name beside the price files.
+        TextImport::HideImportFile(notePath, true, folder, "INI");
+        observer.folderChanged();
+    }
+    observer.step(outcome.stopped ? "Import stopped." : failed ? "Import stopped by an error." : "Import finished.");
+    return finish(!failed);
+}
+
+} // namespace ServiceImport
