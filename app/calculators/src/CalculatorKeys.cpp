@@ -101,11 +101,14 @@ KeyEffect Calculator::apply(int16_t key)
     }
     switch (key) {
     case kClear:
-        if (m_lastKey == kClear) {
-            m_operandCount = 0;
-            m_first = 0;
-            m_second = 0;
-        }
+        // Clears the sum as well as the display, and ends the error state:
+        // a sum started after C never takes up an operand or operator left
+        // from before it. The next digit still follows the 0, as it always
+        // has (05 reads as 5).
+        m_operandCount = 0;
+        m_first = 0;
+        m_second = 0;
+        m_pendingOperator = 0;
         m_display = "0";
         break;
     case kPoint:
@@ -163,7 +166,7 @@ KeyEffect Calculator::applyOperation(int16_t key)
         switch (m_pendingOperator) {
         case kDivide:
             if (m_second == 0) {
-                // The display keeps the divisor until C is pressed twice.
+                // The display keeps the divisor; the operators wait for C.
                 m_operandCount = 3;
                 effect.Beep = true;
                 effect.DivideByZero = true;

@@ -44,6 +44,11 @@ TEST(Calculator, WorkedSequences)
         {"two points make one", {3, kPoint, kPoint}, "3."},
         {"backspace drops a digit", {1, 2, 3, kBackspace}, "12"},
         {"backspace on an empty display", {1, kBackspace, kBackspace}, ""},
+        // C clears the sum, not only the display.
+        {"C after a percentage", {2, 0, 0, kAdd, 1, 0, kPercent, kEquals, kClear, 7, kAdd, 3, kEquals}, "10"},
+        {"C in the middle of a sum", {1, 2, kAdd, 3, kClear, 4, kEquals}, "04"},
+        {"C after a result", {2, kMultiply, 3, kEquals, kClear, kSubtract, 1, kEquals}, "-1"},
+        {"C after a division by 0", {5, kDivide, 0, kEquals, kClear, 2, kAdd, 3, kEquals}, "5"},
     };
     for (const Case& c : cases) {
         Calculator calculator;
@@ -51,7 +56,7 @@ TEST(Calculator, WorkedSequences)
     }
 }
 
-TEST(Calculator, DividingByZeroHoldsTheOperatorsUntilCIsPressedTwice)
+TEST(Calculator, DividingByZeroHoldsTheOperatorsUntilC)
 {
     Calculator calculator;
     Pressed p = press(calculator, {5, kDivide, 0, kEquals});
@@ -66,10 +71,11 @@ TEST(Calculator, DividingByZeroHoldsTheOperatorsUntilCIsPressedTwice)
     EXPECT_TRUE(calculator.InErrorState());
 
     press(calculator, {kClear});
-    EXPECT_TRUE(calculator.InErrorState()) << "one C is not enough";
-    p = press(calculator, {kClear, 6, kMultiply, 7, kEquals});
-    EXPECT_FALSE(calculator.InErrorState());
+    EXPECT_FALSE(calculator.InErrorState()) << "one C ends it";
+    p = press(calculator, {6, kMultiply, 7, kEquals});
     EXPECT_EQ(p.display, "42");
+    p = press(calculator, {kClear, kClear, 8, kSubtract, 2, kEquals});
+    EXPECT_EQ(p.display, "6") << "a second C changes nothing more";
 }
 
 TEST(Calculator, OneMemory)

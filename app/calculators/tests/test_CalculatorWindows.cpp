@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
+#include <QTest>
 
 namespace {
 
@@ -269,6 +270,59 @@ TEST_F(CalculatorWindowsTest, ThePocketCalculatorWorksWithTheMouse)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "0.") << "the display as shown";
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(frmCalculator::openWindow(), nullptr);
+}
+
+// Whole sums keyed with the mouse on the window the "Standard Calculator"
+// item opens, each from a fresh window.
+TEST_F(CalculatorWindowsTest, ThePocketCalculatorAnswersWholeSumsKeyedWithTheMouse)
+{
+    using namespace CalculatorKeys;
+    struct Case {
+        const char* keys; // as written on the keys; "/" divides, "*" multiplies
+        const char* display;
+        int divideMessages = 0;
+    } cases[] = {
+        {"12+3=", "15"},
+        {"200+10%", "20"},
+        {"200+10%=C7+3=", "10"},
+        {"12+3C4=", "04"},
+        {"5/0=", "0", 1},
+        {"5/0=C2+3=", "5", 1},
+        {"5/0=+*=C6*7=", "42", 1},
+        {"9-12*2=", "-6"},
+    };
+    auto codeOf = [](char key) -> int16_t {
+        switch (key) {
+        case 'C': return kClear;
+        case '.': return kPoint;
+        case '/': return kDivide;
+        case '*': return kMultiply;
+        case '-': return kSubtract;
+        case '+': return kAdd;
+        case '%': return kPercent;
+        case '=': return kEquals;
+        default: return static_cast<int16_t>(key - '0');
+        }
+    };
+    for (const Case& c : cases) {
+        CalculatorWindows::ShowStandardCalculator(nullptr);
+        frmCalculator* window = frmCalculator::openWindow();
+        ASSERT_TRUE(window);
+        m_messages.clear();
+        for (int i = 0; i < c.divideMessages; ++i)
+            m_messages.answer(platform::IDOK);
+        for (const char* key = c.keys; *key; ++key)
+            QTest::mouseClick(window->picNumUp, Qt::LeftButton, {}, KeyImage(codeOf(*key)).center());
+        EXPECT_EQ(window->Results->text().toStdString(), c.display) << c.keys;
+        ASSERT_EQ(m_messages.messages().size(), static_cast<std::size_t>(c.divideMessages)) << c.keys;
+        if (c.divideMessages > 0) {
+            EXPECT_EQ(m_messages.messages()[0].text, "Can not divide by 0.");
+            EXPECT_EQ(m_messages.messages()[0].title, "Calculator Error");
+        }
+        if (std::string(c.keys) == "200+10%=C7+3=")
+            shoot(*window, "calculator-sum.png");
+        delete window;
+    }
 }
 
 } // namespace
