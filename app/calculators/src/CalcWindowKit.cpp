@@ -29,6 +29,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <cctype>
+
 #include <algorithm>
 
 namespace calculators::Internal {
@@ -242,6 +244,15 @@ void MakeNumberBox(QLineEdit* box, bool decimals, std::function<void()> lostFocu
 double BoxNumber(const QLineEdit* box)
 {
     return platform::text::leadingNumber(box->text().toStdString());
+}
+
+bool HoldsNumber(const QLineEdit* box)
+{
+    const std::string text = platform::text::trimLeft(box->text().toStdString());
+    std::size_t at = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+    if (at < text.size() && text[at] == '.')
+        ++at;
+    return at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]));
 }
 
 void SetBoxText(QLineEdit* box, const std::string& text)

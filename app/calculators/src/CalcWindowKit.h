@@ -85,6 +85,9 @@ private:
 void MakeNumberBox(QLineEdit* box, bool decimals, std::function<void()> lostFocus = {});
 // The leading number of the box's text (0 when none).
 double BoxNumber(const QLineEdit* box);
+// Whether the box's text begins with a number, 0 included ("0", "-.5"),
+// rather than being empty or words ("N/A").
+bool HoldsNumber(const QLineEdit* box);
 void SetBoxText(QLineEdit* box, const std::string& text);
 std::string BoxText(const QLineEdit* box);
 

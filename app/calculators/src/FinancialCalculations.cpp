@@ -151,7 +151,7 @@ LoanAnswer SolveLoan(bool interestOnly, const LoanFields& f)
 {
     const bool noAmount = f.Amount == 0;
     const bool noYears = f.Years == 0;
-    const bool noRate = f.Rate == 0;
+    const bool noRate = f.Rate == 0 && !f.ZeroRate;
     const bool noRepayment = f.Repayment == 0;
     if (interestOnly) {
         if (noAmount || noRate)
@@ -172,16 +172,19 @@ LoanAnswer SolveLoan(bool interestOnly, const LoanFields& f)
     const double r = f.Rate * 0.01 / 12;
     const double months = 12.0 * f.Years;
     const double monthly = f.PeriodsPerYear * static_cast<double>(f.Repayment) / 12;
+    // Without interest the annuity is the amount spread evenly.
+    const bool interestFree = r == 0;
     if (noAmount)
-        return solved(LoanField::Amount, monthly * (1 - std::pow(1 + r, -months)) / r, "######0.00", true);
+        return solved(LoanField::Amount, interestFree ? monthly * months : monthly * (1 - std::pow(1 + r, -months)) / r,
+                      "######0.00", true);
     if (noRepayment) {
-        const double payment = f.Amount * r / (1 - std::pow(1 + r, -months));
+        const double payment = interestFree ? f.Amount / months : f.Amount * r / (1 - std::pow(1 + r, -months));
         return solved(LoanField::Repayment, payment * 12 / f.PeriodsPerYear, "###0.00", true);
     }
     if (noYears) {
         if (f.Rate * f.Amount / 100 / 12 >= monthly)
             return refused(cannotRepay());
-        const double count = -std::log10(1 - r * f.Amount / monthly) / std::log10(1 + r);
+        const double count = interestFree ? f.Amount / monthly : -std::log10(1 - r * f.Amount / monthly) / std::log10(1 + r);
         return solved(LoanField::Years, count / 12, "#0.0", true);
     }
     return solveRate(f);
@@ -207,7 +210,7 @@ std::optional<Refusal> BuildSchedule(const LoanFields& f, int32_t startDate, Sch
     if (!std::isfinite(limit) || limit > INT16_MAX)
         return kLoanFailure;
     schedule.GridRows = static_cast<int32_t>(std::max<int64_t>(1, platform::roundHalfEven(limit)));
-    if (static_cast<double>(f.Years) * f.Repayment * f.Rate * f.Amount == 0)
+    if (static_cast<double>(f.Years) * f.Repayment * (f.ZeroRate ? 1.0f : f.Rate) * f.Amount == 0)
         return kIncomplete;
 
     const double periodRate = static_cast<double>(f.Rate) / f.PeriodsPerYear;

@@ -173,6 +173,7 @@ void frmCalcLoan::btnCalculate_Click()
     fields.Repayment = static_cast<float>(BoxNumber(txtRepayments));
     fields.Years = static_cast<float>(BoxNumber(txtYears));
     fields.Rate = static_cast<float>(BoxNumber(txtInterest));
+    fields.ZeroRate = fields.Rate == 0 && HoldsNumber(txtInterest);
     fields.Amount = BoxNumber(txtAmount);
     if (cmbRepayments->currentIndex() >= 0)
         PeriodsPerYear = fc::PeriodsPerYear(cmbRepayments->currentIndex());
@@ -202,6 +203,7 @@ void frmCalcLoan::BuildRepaymentSchedule()
     fields.Repayment = static_cast<float>(BoxNumber(txtRepayments));
     fields.Years = static_cast<float>(BoxNumber(txtYears));
     fields.Rate = static_cast<float>(BoxNumber(txtInterest));
+    fields.ZeroRate = fields.Rate == 0 && HoldsNumber(txtInterest);
     fields.Amount = BoxNumber(txtAmount);
     fields.PeriodsPerYear = fc::PeriodsPerYear(cmbRepayments->currentIndex());
     const int32_t start = LoanStartDate != 0 ? LoanStartDate : programState().TodaySerial;

@@ -20,10 +20,15 @@
 #include <platform/files.h>
 #include <platform/paths.h>
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QTableWidget>
+#include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 class CalculatorFixture : public DataFixture {
@@ -115,6 +120,33 @@ protected:
         if (const char* folder = std::getenv("TQT_SHOT_DIR"))
             platform::copyFile(m_dir.file("Printouts/job" + std::to_string(job) + ".pdf"),
                                std::string(folder) + "/" + name);
+    }
+
+    // Opens a modal window as its menu item does (open), works it as a user
+    // would (act, given the window) and closes it when act leaves it open.
+    template <class Window, class Act>
+    static void whileShown(const std::function<void()>& open, Act act)
+    {
+        bool acted = false;
+        QTimer::singleShot(0, [&] {
+            auto* window = dynamic_cast<Window*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(window) << "no window of the kind opened";
+            acted = true;
+            act(*window);
+            if (QApplication::activeModalWidget() == window)
+                window->close();
+        });
+        open();
+        EXPECT_TRUE(acted);
+    }
+
+    // Types into a box as a user does: the box's text replaced by the keys.
+    static void typeInto(QLineEdit* box, const char* keys)
+    {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClicks(box, QString::fromUtf8(keys));
     }
 
     int printedJobs() const { return m_jobs; }

@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 
@@ -219,6 +220,49 @@ TEST_F(CalculatorWindowsTest, LoanRefusalsAndInterestOnly)
     window.btnCalculate_Click();
     EXPECT_EQ(cell(*window.grdResults, 1, 1), "03-Mar-2023");
     EXPECT_EQ(cell(*window.grdResults, 2, 1), "03-Apr-2023");
+}
+
+// A rate of 0 typed in is an interest-free loan, not a second blank field.
+TEST_F(CalculatorWindowsTest, LoanWithoutInterest)
+{
+    struct Case {
+        const char* amount;
+        const char* years;
+        const char* rate;
+        const char* repayment;
+        QLineEdit* frmCalcLoan::*solved;
+        const char* shown;
+        int payments;
+    } cases[] = {
+        {"10000", "5", "0", "", &frmCalcLoan::txtRepayments, "166.67", 60},
+        {"", "5", "0", "100", &frmCalcLoan::txtAmount, "6000.00", 60},
+        {"10000", "", "0.00", "200", &frmCalcLoan::txtYears, "4.2", 50},
+    };
+    for (const Case& c : cases) {
+        whileShown<frmCalcLoan>([] { CalculatorWindows::ShowLoanCalculator(nullptr); }, [&](frmCalcLoan& window) {
+            typeInto(window.txtAmount, c.amount);
+            typeInto(window.txtYears, c.years);
+            typeInto(window.txtInterest, c.rate);
+            typeInto(window.txtRepayments, c.repayment);
+            QTest::mouseClick(window.btnCalculate, Qt::LeftButton);
+            EXPECT_EQ((window.*c.solved)->text().toStdString(), c.shown) << c.shown;
+            EXPECT_EQ(window.PaymentCount, c.payments) << c.shown;
+            EXPECT_EQ(cell(*window.grdResults, 1, 2), "0.00") << "no interest";
+            if (c.payments == 60 && std::string(c.repayment).empty())
+                shoot(window, "loan-free.png");
+        });
+        EXPECT_TRUE(m_messages.messages().empty()) << c.shown;
+    }
+
+    // A rate box with words in it is blank as before: with the repayment
+    // also blank, that is two blank fields.
+    m_messages.answer(platform::IDOK);
+    whileShown<frmCalcLoan>([] { CalculatorWindows::ShowLoanCalculator(nullptr); }, [](frmCalcLoan& window) {
+        window.txtInterest->setText("N/A");
+        QTest::mouseClick(window.btnCalculate, Qt::LeftButton);
+    });
+    ASSERT_EQ(m_messages.messages().size(), 1u);
+    EXPECT_EQ(m_messages.messages()[0].text, "Can not determine what to calculate.\r\nOne field must be blank.");
 }
 
 TEST_F(CalculatorWindowsTest, ThePocketCalculatorWorksWithTheMouse)

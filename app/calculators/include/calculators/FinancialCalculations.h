@@ -51,13 +51,15 @@ std::optional<Refusal> TabulateInterest(double rate, double years, double amount
 // and "Monthly".
 int16_t PeriodsPerYear(int frequencyIndex);
 
-// The loan's four fields as read from their boxes (0 counts as blank).
+// The loan's four fields as read from their boxes (0 counts as blank, but
+// for a rate of 0 that was typed: an interest-free loan).
 struct LoanFields {
     double Amount = 0;
     float Years = 0;
     float Rate = 0;      // percent a year
     float Repayment = 0; // per period
     int16_t PeriodsPerYear = 12;
+    bool ZeroRate = false; // the rate box holds the number 0
 };
 
 enum class LoanField { None, Amount, Years, Rate, Repayment };
