@@ -69,7 +69,7 @@ frmOptionTree::frmOptionTree(QWidget* parent) : QDialog(parent ? parent : mainWi
         frmCalendar calendar(this);
         calendar.exec();
     };
-    DownloadUpdate = [] { WebFunctions::DownloadFundamentalsUpdate(); };
+    DownloadUpdate = [] { return WebFunctions::DownloadFundamentalsUpdate(); };
     buildControls();
     Form_Load();
 }
@@ -363,8 +363,24 @@ void frmOptionTree::btnData_Click()
         labExpiryDate->clear();
 }
 
+bool frmOptionTree::refuseIncompleteRow()
+{
+    // An option without an expiry or a strike price cannot be priced, and
+    // the option windows would list it under 30-Dec-1899.
+    const char* refusal = dateOfLabel(labExpiryDate) <= 0 ? "All date fields must be entered."
+                          : BoxNumber(txtStrikePrice) <= 0 ? "A valid strike price has not been added."
+                                                           : nullptr;
+    if (!refusal)
+        return false;
+    platform::Beep();
+    platform::MsgBox(refusal, platform::MB_Critical, "Date Error");
+    return true;
+}
+
 void frmOptionTree::btnOK_Click()
 {
+    if (refuseIncompleteRow())
+        return;
     {
         BusyCursor busy;
         OptionSeries s;
@@ -476,11 +492,13 @@ void frmOptionTree::btnImport_Click()
 
 void frmOptionTree::btnUpdate_Click()
 {
+    // Cancelled, the user goes on editing here.
+    if (!DownloadUpdate())
+        return;
     // The update replaces the database file: the best-value window lets go
-    // of it first.
+    // of it, and so does this window.
     if (frmOptionBestValue* bestValue = frmOptionBestValue::openWindow())
         bestValue->close();
-    DownloadUpdate();
     accept();
 }
 

@@ -164,6 +164,8 @@ void frmOptionVolatility::btnAdd_Click()
         return;
     }
     const std::string code = platform::text::trim(BoxText(txtNewCode));
+    if (!code.empty() && refuseVolatility(txtNewValue))
+        return;
     if (!code.empty() && openDatabase()) {
         auto added = OptionTreeStore::AddVolatility(*m_database, code, BoxNumber(txtNewValue));
         if (!added)
@@ -199,7 +201,8 @@ void frmOptionVolatility::btnEdit_Click()
         placeEditor();
         return;
     }
-    storeEditedCell();
+    if (!storeEditedCell())
+        return;
     EditMode = false;
     txtEdit->hide();
     m_editorRow = 0;
@@ -221,18 +224,33 @@ void frmOptionVolatility::placeEditor()
     m_editorRow = row;
 }
 
-void frmOptionVolatility::storeEditedCell()
+bool frmOptionVolatility::refuseVolatility(QLineEdit* box)
+{
+    // The option windows price nothing with a volatility of 0 or below.
+    if (BoxNumber(box) > 0)
+        return false;
+    platform::Beep();
+    platform::MsgBox("Volatility must be greater then zero.", platform::MB_Critical, "Volatility Error");
+    box->setFocus();
+    return true;
+}
+
+bool frmOptionVolatility::storeEditedCell()
 {
     // Only a value the editor shows for a cell is stored: a hidden editor
     // holds nothing the user typed.
     if (!EditMode || txtEdit->isHidden() || m_editorRow < 1 || m_editorRow > VolatilityRowCount)
-        return;
+        return true;
+    // A refused value leaves the cell and the table as they were.
+    if (refuseVolatility(txtEdit))
+        return false;
     const double value = BoxNumber(txtEdit);
     grdVolatility->setText(m_editorRow, 1, platform::formatNumber(value, "0.000"));
     const std::string code = platform::text::trim(grdVolatility->text(m_editorRow, 0));
     if (openDatabase())
         if (auto stored = OptionTreeStore::SetVolatility(*m_database, code, value); !stored)
             ShowStoreFailure(stored.error());
+    return true;
 }
 
 void frmOptionVolatility::grdVolatility_LeaveCell()
@@ -293,7 +311,8 @@ void frmOptionVolatility::btnLookUp_Click()
 
 void frmOptionVolatility::btnReturn_Click()
 {
-    storeEditedCell();
+    if (!storeEditedCell())
+        return;
     txtEdit->hide();
     accept();
 }

@@ -145,7 +145,7 @@ protected:
     {
         box->setFocus();
         box->selectAll();
-        QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClick(box, Qt::Key_Backspace);
         QTest::keyClicks(box, QString::fromUtf8(keys));
     }
 

@@ -1,6 +1,7 @@
 #include "CalculatorFixture.h"
 
 #include <calculators/CalculateOptValues.h>
+#include <calculators/CalculatorWindows.h>
 #include <calculators/frmOptionBestValue.h>
 #include <calculators/frmOptionCalculator.h>
 #include <calculators/frmOptionTree.h>
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTest>
 #include <QUrl>
 
 namespace {
@@ -281,6 +283,57 @@ TEST_F(OptionWindowsTest, InCellEditingStoresTheRowItLeaves)
     EXPECT_EQ(**nab, 33);
 }
 
+// Added or typed over in the table, a volatility of 0 or below is refused
+// with the fair-price window's own words, and nothing is stored.
+TEST_F(OptionWindowsTest, TheVolatilityTableRefusesAVolatilityOfZeroOrBelow)
+{
+    addVolatility("BHP", 30);
+    const auto refused = [this](std::size_t count) {
+        ASSERT_EQ(m_messages.messages().size(), count);
+        EXPECT_EQ(m_messages.messages().back().text, "Volatility must be greater then zero.");
+        EXPECT_EQ(m_messages.messages().back().title, "Volatility Error");
+        EXPECT_EQ(m_messages.messages().back().style, platform::MB_Critical);
+    };
+    whileShown<frmOptionVolatility>([] { CalculatorWindows::ShowOptionVolatility(nullptr); },
+                                    [&](frmOptionVolatility& window) {
+        QTest::mouseClick(window.btnAdd, Qt::LeftButton);
+        typeInto(window.txtNewCode, "nab");
+        typeInto(window.txtNewValue, "-5");
+        m_messages.answer(platform::IDOK);
+        QTest::mouseClick(window.btnAdd, Qt::LeftButton);
+        refused(1);
+        EXPECT_TRUE(window.picAddNew->isVisibleTo(&window)) << "the panel stays for another value";
+        EXPECT_EQ(window.VolatilityRowCount, 1);
+        typeInto(window.txtNewValue, "22");
+        QTest::mouseClick(window.btnAdd, Qt::LeftButton);
+        EXPECT_EQ(window.VolatilityRowCount, 2);
+
+        // BHP's cell typed over with -5: ending the editing refuses it and
+        // the cell stays in the editor.
+        auto* grid = window.grdVolatility;
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 1)).center());
+        QTest::mouseClick(window.btnEdit, Qt::LeftButton);
+        ASSERT_TRUE(window.txtEdit->isVisible());
+        typeInto(window.txtEdit, "-5");
+        m_messages.answer(platform::IDOK);
+        QTest::mouseClick(window.btnEdit, Qt::LeftButton);
+        refused(2);
+        EXPECT_TRUE(window.EditMode);
+        EXPECT_TRUE(window.txtEdit->isVisible());
+        EXPECT_EQ(cell(*grid, 1, 1), "30.000");
+        shoot(window, "option-volatility-refused.png");
+        typeInto(window.txtEdit, "35");
+        QTest::mouseClick(window.btnEdit, Qt::LeftButton);
+        EXPECT_FALSE(window.EditMode);
+        EXPECT_EQ(cell(*grid, 1, 1), "35.000");
+        QTest::mouseClick(window.btnReturn, Qt::LeftButton);
+        EXPECT_FALSE(window.isVisible());
+    });
+    auto db = database();
+    EXPECT_EQ(OptionTreeStore::VolatilityOf(db, "BHP")->value_or(0), 35);
+    EXPECT_EQ(OptionTreeStore::VolatilityOf(db, "NAB")->value_or(0), 22);
+}
+
 TEST_F(OptionWindowsTest, LookUpOpensTheSheetAndRemembersTheAddress)
 {
     OpenedAddresses opened;
@@ -358,6 +411,74 @@ TEST_F(OptionWindowsTest, TheOptionTreeListsFiltersAndEditsSeries)
         EXPECT_NE(cell(*window.grdOptionTree, row, 1), "BHPCD9");
     window.show();
     shoot(window, "option-tree.png");
+}
+
+// A new series needs an expiry and a strike price above 0; the refused row
+// stays in the edit box to be finished, and the table is not touched.
+TEST_F(OptionWindowsTest, TheOptionTreeRefusesASeriesWithoutExpiryOrStrike)
+{
+    bhpTree();
+    whileShown<frmOptionTree>([] { CalculatorWindows::ShowOptionTree(nullptr); }, [&](frmOptionTree& window) {
+        QTest::mouseClick(window.picButtonBar, Qt::LeftButton, {}, QPoint(10, 10));
+        ASSERT_TRUE(window.picEditBox->isVisible());
+        typeInto(window.txtParentCode, "BHP");
+        typeInto(window.txtOptionCode, "BHPCZ9");
+        typeInto(window.txtStrikePrice, "12.5");
+        struct Step {
+            bool pickExpiry;
+            const char* strike;
+            const char* refusal;
+        } steps[] = {
+            {false, "12.5", "All date fields must be entered."},
+            {true, "0", "A valid strike price has not been added."},
+            {true, "", "A valid strike price has not been added."},
+        };
+        for (const Step& step : steps) {
+            window.ShowCalendar = [&step] { programState().CalendarResultDate = step.pickExpiry ? kAprilExpiry : 0; };
+            QTest::mouseClick(window.btnData, Qt::LeftButton);
+            typeInto(window.txtStrikePrice, step.strike);
+            m_messages.clear();
+            m_messages.answer(platform::IDOK);
+            QTest::mouseClick(window.btnOK, Qt::LeftButton);
+            ASSERT_EQ(m_messages.messages().size(), 1u) << step.refusal;
+            EXPECT_EQ(m_messages.messages()[0].text, step.refusal);
+            EXPECT_EQ(m_messages.messages()[0].title, "Date Error");
+            EXPECT_EQ(m_messages.beeps(), 1);
+            EXPECT_TRUE(window.picEditBox->isVisible()) << step.refusal;
+            EXPECT_EQ(window.SelectionCount, 5) << step.refusal;
+        }
+        shoot(window, "option-tree-refused.png");
+        typeInto(window.txtStrikePrice, "12.5");
+        QTest::mouseClick(window.btnOK, Qt::LeftButton);
+        EXPECT_FALSE(window.picEditBox->isVisible());
+        EXPECT_EQ(window.SelectionCount, 6);
+    });
+    auto db = database();
+    auto rows = OptionTreeStore::ReadSeries(db, OptionTreeStore::EditorSelection("", 0));
+    ASSERT_TRUE(rows);
+    for (const OptionTreeStore::OptionSeries& row : *rows) {
+        EXPECT_GT(row.ExpiryDate, 0) << row.OptionCode;
+        EXPECT_GT(row.StrikePrice, 0) << row.OptionCode;
+    }
+}
+
+// Cancelling the update's question leaves the editor open; going ahead
+// closes it, so the update can replace the database.
+TEST_F(OptionWindowsTest, UpdatingTheOptionTreeFileClosesTheEditorOnlyWhenConfirmed)
+{
+    bhpTree();
+    whileShown<frmOptionTree>([] { CalculatorWindows::ShowOptionTree(nullptr); }, [&](frmOptionTree& window) {
+        m_messages.answer(platform::IDCANCEL);
+        QTest::mouseClick(window.btnUpdate, Qt::LeftButton);
+        ASSERT_EQ(m_messages.messages().size(), 1u);
+        EXPECT_EQ(m_messages.messages()[0].title, "Brindle Markets");
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_EQ(QApplication::activeModalWidget(), &window);
+
+        window.DownloadUpdate = [] { return true; };
+        QTest::mouseClick(window.btnUpdate, Qt::LeftButton);
+        EXPECT_FALSE(window.isVisible());
+    });
 }
 
 TEST_F(OptionWindowsTest, SelectedRowsAreDeletedFromEitherEnd)

@@ -150,7 +150,7 @@ void ReadDownloaderLogon(std::string& userName, std::string& password)
     password = Internal::zTrim(platform::ini::readString(file, "General", "Password", "", Internal::kLogonBuffer));
 }
 
-void DownloadFundamentalsUpdate()
+bool DownloadFundamentalsUpdate()
 {
     const int answer = platform::MsgBox(
         "You are about to access the Brindle Markets internet site. Click 'OK' to proceed or 'Cancel' to quit.\r\n"
@@ -160,10 +160,11 @@ void DownloadFundamentalsUpdate()
         "The fundmental screen will be closed to allow this update.",
         platform::MB_OKCancel, "Brindle Markets");
     if (answer == platform::IDCANCEL)
-        return;
+        return false;
     OpenURL(Internal::downloadPage(),
             "There is a problem accessing the Fundamental Data web site. Try logging onto the internet manually.");
     DataBaseDef::CloseFundamentalDatabases();
+    return true;
 }
 
 void OfferProgramUpgrade()

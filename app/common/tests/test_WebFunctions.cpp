@@ -153,7 +153,7 @@ TEST_F(WebFunctionsTest, FundamentalsUpdateAsksFirst)
 {
     tqtest::ScriptedMessageBox box;
     box.answer(platform::IDCANCEL).answer(platform::IDOK);
-    DownloadFundamentalsUpdate();
+    EXPECT_FALSE(DownloadFundamentalsUpdate());
     EXPECT_TRUE(m_opened.urls.empty());
     ASSERT_EQ(box.messages().size(), 1u);
     EXPECT_EQ(box.messages()[0].text,
@@ -165,7 +165,7 @@ TEST_F(WebFunctionsTest, FundamentalsUpdateAsksFirst)
     EXPECT_EQ(box.messages()[0].title, "Brindle Markets");
     EXPECT_EQ(box.messages()[0].style, platform::MB_OKCancel);
 
-    DownloadFundamentalsUpdate();
+    EXPECT_TRUE(DownloadFundamentalsUpdate());
     ASSERT_EQ(m_opened.urls.size(), 1u);
     EXPECT_EQ(m_opened.urls[0].toString().toStdString(), GetURL(kMakerSite) + "/Files/");
 }

@@ -60,8 +60,9 @@ public:
 
     // The calendar, shown modally; tests put a stand-in here.
     std::function<void()> ShowCalendar;
-    // Sends the user to the update of the databases (asks first).
-    std::function<void()> DownloadUpdate;
+    // Sends the user to the update of the databases (asks first); false
+    // when the user cancelled.
+    std::function<bool()> DownloadUpdate;
 
     QLabel* picButtonBar = nullptr;
     QLabel* picMouseOver = nullptr;
@@ -97,6 +98,9 @@ private:
     // The selection in the grid, or the titles alone when it has no row.
     void showSelection();
     void showEditBox();
+    // Tells the user and answers true when the edit box's row has no expiry
+    // or no strike price above 0.
+    bool refuseIncompleteRow();
 
     std::optional<OptionTreeStore::Database> m_database;
     std::vector<OptionTreeStore::OptionSeries> m_selection;

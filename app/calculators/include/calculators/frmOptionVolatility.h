@@ -63,7 +63,12 @@ private:
     void buildControls();
     bool openDatabase();
     void placeEditor();
-    void storeEditedCell();
+    // Stores the value of the cell being edited; false when the value was
+    // refused (the cell and the table keep theirs).
+    bool storeEditedCell();
+    // Tells the user and answers true when the box holds no volatility
+    // above 0.
+    bool refuseVolatility(QLineEdit* box);
 
     std::optional<OptionTreeStore::Database> m_database;
     int m_editorRow = 0; // the row the cell editor lies over, 0 when hidden

@@ -30,8 +30,8 @@ void ReadDownloaderLogon(std::string& userName, std::string& password);
 
 // Asks before sending the user to the fundamentals update, opens the maker's
 // download page and closes the fundamentals and dividend databases so that
-// the update can replace them.
-void DownloadFundamentalsUpdate();
+// the update can replace them. False when the user cancelled.
+bool DownloadFundamentalsUpdate();
 
 // Asks whether to upgrade (an upgrade waits when "Do Upgrade" is -1), then
 // whether the program may close; on Yes runs DownloadProgramUpgrade.
