@@ -89,7 +89,10 @@ int16_t SecurityTypeFromCode(const std::string& code, int16_t& subType)
     switch (platform::text::upper(trimmed.substr(3, 1))[0]) {
     case 'C': subType = 1; return 1;
     case 'P': subType = 2; return 1;
-    case 'O': return 2;
+    // A fourth letter O marks the company's own listed options, which the
+    // instrument types file under Share; nothing in a code tells an
+    // exchange-traded option, so a share is never labelled one.
+    case 'O': subType = 3; return 1;
     case 'W': return 3;
     default: return 0;
     }
@@ -120,13 +123,16 @@ bool WriteNewEODHeader(const std::string& path, const std::string& code, const s
 
 bool FixBarPrices(float previousClose, EodRecord& record)
 {
-    tqmain::repairHighLow(record);
+    // The zero prices first, then the whole bar: repairing high and low one
+    // step each before the zeros were filled left a high of 1.00 under a
+    // low of 11.45.
     if (record.Close == 0)
         record.Close = previousClose;
     for (float* price : {&record.Low, &record.High, &record.Open}) {
         if (*price == 0)
             *price = record.Close;
     }
+    tqmain::spanHighLow(record);
     return record.Close != 0;
 }
 

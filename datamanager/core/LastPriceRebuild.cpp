@@ -3,6 +3,7 @@
 #include <tqprocessdata/tqprocessdata.h>
 
 #include <array>
+#include <climits>
 
 namespace LastPriceRebuild {
 
@@ -21,19 +22,34 @@ int32_t addToLastPrices(const std::string& name, const std::string& folder, int3
 
 } // namespace
 
+int32_t Rebuild(const std::vector<Source>& sources, const std::function<void(std::size_t)>& beforeFile)
+{
+    std::size_t total = 0;
+    for (const auto& source : sources)
+        total += source.names.size();
+    // The table is filled from the lists it was sized by, so it never
+    // receives more entries than it was granted.
+    if (total == 0 || total > static_cast<std::size_t>(INT32_MAX) || ResetLastPriceDB(static_cast<int32_t>(total)) <= 0)
+        return -1;
+    std::size_t index = 0;
+    const Source* last = nullptr;
+    for (const auto& source : sources) {
+        for (const auto& name : source.names) {
+            if (beforeFile)
+                beforeFile(index);
+            ++index;
+            addToLastPrices(name, source.folder, source.kind);
+        }
+        if (!source.names.empty())
+            last = &source;
+    }
+    return addToLastPrices(last->names.back(), last->folder, -2);
+}
+
 int32_t Rebuild(const std::string& folder, const std::vector<std::string>& names, int32_t kind,
                 const std::function<void(std::size_t)>& beforeFile)
 {
-    // The table is filled from the list it was sized by, so it never
-    // receives more entries than it was granted.
-    if (names.empty() || ResetLastPriceDB(static_cast<int32_t>(names.size())) <= 0)
-        return -1;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (beforeFile)
-            beforeFile(i);
-        addToLastPrices(names[i], folder, kind);
-    }
-    return addToLastPrices(names.back(), folder, -2);
+    return Rebuild(std::vector<Source>{{folder, names, kind}}, beforeFile);
 }
 
 } // namespace LastPriceRebuild

@@ -4,6 +4,7 @@
 #include <datamanager/frmMainStartup.h>
 
 #include <datamanager/DataFileList.h>
+#include <datamanager/DataManagerState.h>
 #include <datamanager/Helpers.h>
 #include <datamanager/LastPriceRebuild.h>
 
@@ -11,6 +12,7 @@
 
 #include <tqprocessdata/tqprocessdata.h>
 
+#include <platform/files.h>
 #include <platform/longop.h>
 #include <platform/msgbox.h>
 #include <platform/paths.h>
@@ -21,6 +23,17 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
+
+#include <algorithm>
+
+std::string MainWindowFunctions::RepairSummary(std::size_t checked, std::size_t repaired)
+{
+    std::string text = std::to_string(checked) + (checked == 1 ? " file has" : " files have") +
+        " been checked and " + std::to_string(repaired) + " repaired.";
+    if (repaired > 0)
+        text += "\r\nWhat a repaired file held before is kept in its .BAK file.";
+    return text;
+}
 
 void frmMainStartup::rebuildPricesDatabase()
 {
@@ -39,19 +52,47 @@ void frmMainStartup::rebuildPricesDatabase()
             break;
         }
     }
-    const std::vector<std::string> names = File1->names();
-    if (names.empty()) {
+    // Every file of the type in the folder shown, not only the short codes
+    // the list may be showing, and the option series of the option folders:
+    // the database holds both, and a rebuild without them lost their
+    // entries until the next update.
+    const std::string folder = File1->path();
+    const std::string pattern = "*." + dataManagerState().CurrentDataExtension;
+    const int position = cmbDataFolders->currentIndex() + 1;
+    auto codeOfRow = [&](int row) {
+        return row >= 1 && row <= table.Count
+            ? platform::text::upper(platform::text::trim(table.Rows[static_cast<std::size_t>(row)].Code))
+            : std::string();
+    };
+    std::vector<LastPriceRebuild::Source> sources;
+    sources.push_back({folder, platform::paths::list(folder, pattern), codeOfRow(position) == "OPT" ? 4 : 1});
+    for (int row = 1; row <= table.Count; ++row) {
+        const std::string optionFolder =
+            platform::paths::resolve(platform::text::trim(table.Rows[static_cast<std::size_t>(row)].Path));
+        if (codeOfRow(row) != "OPT" || platform::paths::withTrailingSeparator(optionFolder) ==
+                                           platform::paths::withTrailingSeparator(folder))
+            continue;
+        if (std::none_of(sources.begin(), sources.end(), [&](const auto& source) {
+                return platform::paths::withTrailingSeparator(source.folder) ==
+                    platform::paths::withTrailingSeparator(optionFolder);
+            }))
+            sources.push_back({optionFolder, platform::paths::list(optionFolder, pattern), 4});
+    }
+    if (std::all_of(sources.begin(), sources.end(), [](const auto& source) { return source.names.empty(); })) {
         platform::Beep();
         return;
     }
-    const std::string folder = File1->path();
-    const int position = cmbDataFolders->currentIndex() + 1;
-    const bool options = position >= 1 && position <= table.Count &&
-                         platform::text::upper(platform::text::trim(table.Rows[static_cast<std::size_t>(position)].Code)) == "OPT";
-    const int32_t entries = LastPriceRebuild::Rebuild(folder, names, options ? 4 : 1, [&](std::size_t i) {
+    const std::vector<std::string> listed = File1->names();
+    const auto& shown = sources.front().names;
+    const int32_t entries = LastPriceRebuild::Rebuild(sources, [&](std::size_t i) {
         platform::processEventsAndCheck(nullptr);
         m_isBusy = true;
-        File1->setCurrentRow(static_cast<int>(i));
+        // The list shows the file being read when it lists it.
+        if (i < shown.size()) {
+            const auto at = std::find(listed.begin(), listed.end(), shown[i]);
+            if (at != listed.end())
+                File1->setCurrentRow(static_cast<int>(at - listed.begin()));
+        }
     });
     if (entries < 0) {
         m_isBusy = false;
@@ -71,18 +112,26 @@ void frmMainStartup::repairDataFiles()
     m_isBusy = true;
     auto& stop = programState().StopRequested;
     const std::vector<std::string> names = File1->names();
+    std::size_t checked = 0;
+    std::size_t repaired = 0;
+    bool failed = false;
     for (std::size_t i = 0; i < names.size(); ++i) {
         File1->setCurrentRow(static_cast<int>(i));
         const std::string path = File1->pathOf(names[i]);
-        // Each file is rewritten whole beside a .BAK of what it held, so a
-        // failed repair never leaves it half-written or lost.
+        // A file the repair changes is rewritten whole after a .BAK of what
+        // it held; a file already in order is left as it is, backup and all.
+        const auto before = platform::readFile(path);
         if (TQRepairEODFile(path.c_str(), 1) <= 0) {
             platform::Beep();
             platform::MsgBox("File " + path +
                                  " could not be repaired. You must delete this file and run data repair again.",
                              platform::MB_Critical, "Data File Error");
+            failed = true;
             break;
         }
+        ++checked;
+        if (platform::readFile(path) != before)
+            ++repaired;
         platform::processEventsAndCheck(nullptr);
         File1->clearSelection();
         platform::processEventsAndCheck(nullptr);
@@ -98,4 +147,6 @@ void frmMainStartup::repairDataFiles()
     imgStop->setEnabled(false);
     m_isBusy = false;
     QApplication::restoreOverrideCursor();
+    if (!failed)
+        platform::MsgBox(RepairSummary(checked, repaired), platform::MB_Information, "Repair Data Files");
 }

@@ -83,7 +83,7 @@ TEST_F(EodFileRoutinesTest, SecurityTypeByCode)
     struct Row {
         const char* code;
         int16_t type, subType;
-    } rows[] = {{"BHP", 1, 0}, {" AB ", 1, 0}, {"BHPC", 1, 1}, {"BHPP", 1, 2}, {"BHPo", 2, 0},
+    } rows[] = {{"BHP", 1, 0}, {" AB ", 1, 0}, {"BHPC", 1, 1}, {"BHPP", 1, 2}, {"BHPo", 1, 3},
                 {"BHPW", 3, 0}, {"BHPX", 0, 0}, {"BHPCA", 1, 1}};
     for (const auto& row : rows) {
         int16_t subType = -1;
@@ -104,7 +104,8 @@ TEST_F(EodFileRoutinesTest, ANewHeaderDescribesAnEmptyFile)
     EXPECT_EQ(tqmain::fieldText(header.Market), "ASX");
     EXPECT_EQ(tqmain::fieldText(header.Symbol), "BHPO");
     EXPECT_EQ(tqmain::fieldText(header.CompanyName), "BHPO");
-    EXPECT_EQ(header.SecurityType, 2);
+    EXPECT_EQ(header.SecurityType, 1);
+    EXPECT_EQ(header.SecuritySubType, 3);
     EXPECT_EQ(header.FirstDate, day(2012, 3, 9));
     EXPECT_EQ(header.LastDate, day(2012, 3, 9));
     EXPECT_EQ(header.RecordCount, 0);
@@ -121,7 +122,8 @@ TEST_F(EodFileRoutinesTest, PricesAreMadeConsistent)
         bool kept;
         float wantOpen, wantHigh, wantLow, wantClose;
     } rows[] = {
-        {"the first high rule only", 0, 10, 9, 8, 11, true, 10, 10, 8, 11},
+        {"the high holds open and close", 0, 10, 9, 8, 11, true, 10, 11, 8, 11},
+        {"zero high and low under the open", 0, 1, 0, 0, 11.45f, true, 1, 11.45f, 1, 11.45f},
         {"low from the close", 0, 11, 12, 10.5f, 10, true, 11, 12, 10, 10},
         {"zero prices from the previous close", 5, 0, 0, 0, 0, true, 5, 5, 5, 5},
         {"nothing to fill from", 0, 0, 0, 0, 0, false, 0, 0, 0, 0},

@@ -3,8 +3,12 @@
 #include <datamanager/DataFileList.h>
 #include <datamanager/frmMainStartup.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
+#include <QTest>
+
+#include <span>
 
 using namespace MainWindowFunctions;
 
@@ -44,6 +48,35 @@ TEST_F(PriceMaintenanceTest, RebuildWritesOneEntryPerReadableFileOfTheShareFolde
     EXPECT_TRUE(platform::fileExists(m_dir.file("Common/LastPce.dat")));
 }
 
+// The database holds shares of every code length and the option series:
+// a rebuild keeps both, whatever codes the list happens to show.
+TEST_F(PriceMaintenanceTest, RebuildTakesEveryShareAndTheOptionSeries)
+{
+    for (const char* name : {"AAA", "BMLU"})
+        writeEod(std::string("Data/ASX/") + name + ".EOD", tqmain::fixture::weekdayRecords(day(2012, 1, 2), 5), name);
+    for (const char* name : {"AAACA1", "AAAPA1"})
+        writeEod(std::string("Data/OPT/") + name + ".EOD", tqmain::fixture::weekdayRecords(day(2012, 1, 2), 5), name);
+    loadWithFolderList("%\\Data\\ASX,ASX,Australian Stocks\r\n%\\Data\\OPT,OPT,Australian Options\r\n");
+    frmMainStartup window;
+    window.show();
+    ASSERT_FALSE(window.chkShowAllCodes->isChecked());
+    ASSERT_EQ(window.File1->names(), std::vector<std::string>{"AAA.EOD"});
+
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDOK);
+    QTest::mouseClick(window.imgButton[RebuildPricesDatabase], Qt::LeftButton);
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].text, "4 records have been updated.\r\nThe re-building process will be completed\r\n"
+                                      "following your next data update!");
+    EXPECT_EQ(platform::msgIcon(box.messages()[0].style), platform::MB_Information);
+    const auto bytes = platform::readFile(m_dir.file("Common/LastPce.dat")).value_or(std::vector<uint8_t>{});
+    std::vector<std::string> keys;
+    for (std::size_t at = 0; at + 112 <= bytes.size(); at += 112)
+        keys.push_back(platform::text::trim(std::string(bytes.begin() + static_cast<long>(at),
+                                                        bytes.begin() + static_cast<long>(at) + 30)));
+    EXPECT_EQ(keys, (std::vector<std::string>{"AAA!ASX", "AAACA1!OPT", "AAAPA1!OPT", "BMLU!ASX"}));
+}
+
 TEST_F(PriceMaintenanceTest, RebuildOfAnEmptyShareFolderBeepsAndWritesNothing)
 {
     platform::paths::createFolders(m_dir.file("Data/ASX"));
@@ -65,15 +98,19 @@ TEST_F(PriceMaintenanceTest, RepairFillsGapsKeepsABackupAndAsksAtStop)
     const std::string second = writeEod("Data/ASX/BBB.EOD", gapped, "BBB");
     loadFolders();
     frmMainStartup window;
+    window.show();
     window.selectDataFolder(1);
 
     tqtest::ScriptedMessageBox box;
-    box.answer(platform::IDYES);
+    box.answer(platform::IDYES).answer(platform::IDOK);
     programState().StopRequested.request();
-    window.imgButton_Click(RepairDataFiles);
-    ASSERT_EQ(box.messages().size(), 1u);
+    QTest::mouseClick(window.imgButton[RepairDataFiles], Qt::LeftButton);
+    ASSERT_EQ(box.messages().size(), 2u);
     EXPECT_EQ(box.messages()[0].text, "Are you sure you want to stop this operation?");
     EXPECT_EQ(box.messages()[0].title, "Stop Opertation");
+    EXPECT_EQ(box.messages()[1].text, "1 file has been checked and 1 repaired.\r\n"
+                                      "What a repaired file held before is kept in its .BAK file.");
+    EXPECT_EQ(box.messages()[1].title, "Repair Data Files");
     EXPECT_FALSE(programState().StopRequested.requested());
     EXPECT_FALSE(window.imgStop->isEnabled());
 
@@ -89,11 +126,43 @@ TEST_F(PriceMaintenanceTest, RepairFillsGapsKeepsABackupAndAsksAtStop)
     box.clear();
     box.answer(platform::IDOK);
     m_dir.write("Data/ASX/BBB.EOD", "broken");
-    window.imgButton_Click(RepairDataFiles);
+    QTest::mouseClick(window.imgButton[RepairDataFiles], Qt::LeftButton);
     ASSERT_EQ(box.messages().size(), 1u);
     EXPECT_EQ(box.messages()[0].text, "File " + window.File1->pathOf("BBB.EOD") +
                                           " could not be repaired. You must delete this file and run data repair again.");
     EXPECT_EQ(box.messages()[0].title, "Data File Error");
+}
+
+// A file already in order is neither rewritten nor backed up; a negative
+// price is taken out and its day filled from the day before.
+TEST_F(PriceMaintenanceTest, RepairChangesOnlyWhatNeedsIt)
+{
+    const std::string sound = writeEod("Data/ASX/AAA.EOD", tqmain::fixture::weekdayRecords(day(2012, 1, 2), 5), "AAA");
+    std::vector<PriceBar> negative = tqmain::fixture::weekdayRecords(day(2012, 1, 2), 5);
+    negative[2].Low = -4;
+    const std::string bad = writeEod("Data/ASX/BBB.EOD", negative, "BBB");
+    m_dir.write("Data/ASX/AAA.BAK", "an older backup");
+    const auto soundBefore = platform::readFile(sound);
+    loadFolders();
+    frmMainStartup window;
+    window.show();
+    window.selectDataFolder(1);
+
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDOK);
+    QTest::mouseClick(window.imgButton[RepairDataFiles], Qt::LeftButton);
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].text, "2 files have been checked and 1 repaired.\r\n"
+                                      "What a repaired file held before is kept in its .BAK file.");
+    EXPECT_EQ(platform::msgIcon(box.messages()[0].style), platform::MB_Information);
+    EXPECT_EQ(platform::readFile(sound), soundBefore);
+    EXPECT_EQ(m_dir.read("Data/ASX/AAA.BAK"), "an older backup");
+    const auto repaired = recordsOf(bad);
+    ASSERT_EQ(repaired.size(), 5u);
+    for (const auto& record : repaired)
+        EXPECT_GE(record.Low, 0.0f) << record.Date;
+    EXPECT_EQ(repaired[2].Close, repaired[1].Close);
+    EXPECT_EQ(recordsOf(m_dir.file("Data/ASX/BBB.BAK"))[2].Low, -4.0f);
 }
 
 } // namespace

@@ -36,8 +36,8 @@ int16_t GetEODFileRecords(const std::string& path, std::vector<EodRecord>& recor
 bool PutEODFile(const std::string& path, const std::vector<EodRecord>& records);
 
 // Security type and sub type of a new file by its code: at most three
-// characters type 1; else the fourth character: C 1/1, P 1/2, O 2, W 3,
-// anything else 0.
+// characters type 1; else the fourth character: C 1/1 (contributing), P 1/2
+// (preference), O 1/3 (company option), W 3, anything else 0.
 int16_t SecurityTypeFromCode(const std::string& code, int16_t& subType);
 // The header of a new file of code in market (dated today, provider 123,
 // display multiplier 1, no records), written as the whole file.
@@ -45,8 +45,9 @@ bool WriteNewEODHeader(const std::string& path, const std::string& code, const s
 // The header WriteNewEODHeader writes, dated today.
 EodHeader NewEODHeader(const std::string& code, const std::string& market, int32_t today);
 
-// Makes high, low and the zero prices of the record consistent (a zero close
-// becomes previousClose); true when the close is then not 0.
+// Makes the prices of the record consistent: a zero close becomes
+// previousClose, the other zero prices the close, then the high and low are
+// widened to hold all four. True when the close is then not 0.
 bool FixBarPrices(float previousClose, EodRecord& record);
 // The same on RecordBuffer.
 bool FixImportRecordPrices(float previousClose);

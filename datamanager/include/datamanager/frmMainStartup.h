@@ -47,6 +47,10 @@ std::string NamedDataFile(const std::string& folder, const std::string& boxText,
 // codes of at most three characters.
 std::string TypePattern(const std::string& typeCode, bool showAllCodes);
 
+// What "Repair Data Files" reports when it has gone through the list (or
+// was stopped): how many files it checked and how many it changed.
+std::string RepairSummary(std::size_t checked, std::size_t repaired);
+
 } // namespace MainWindowFunctions
 
 class frmMainStartup : public QWidget {

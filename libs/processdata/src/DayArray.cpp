@@ -139,9 +139,14 @@ int32_t WriteDayArray(const std::string& file, DayArray& days, bool backup)
     days.header.FirstDate = records.front().Date;
     days.header.LastDate = records.back().Date;
     days.header.RecordCount = static_cast<int32_t>(records.size());
+    // A file already in this shape is left as it is: rewriting it would
+    // change nothing, and its backup would only hide an older one.
+    const auto bytes = eodFileBytes(days.header, records);
+    if (platform::readFile(file) == bytes)
+        return days.header.RecordCount;
     if (backup && !MakeBackupFile(file))
         return 0;
-    if (!writeEodFile(file, days.header, records))
+    if (!platform::writeFileAtomic(file, std::span<const uint8_t>(bytes)))
         return 0;
     return days.header.RecordCount;
 }

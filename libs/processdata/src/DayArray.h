@@ -27,7 +27,9 @@ int32_t LoadDayArray(const std::string& file, DayArray& days);
 // written record are filled with the last close (flag 0); the header's
 // dates and count follow the records. With backup the old file is kept as
 // its ".BAK" first. The original stays in place until the new content is
-// complete. Records written, 0 on failure.
+// complete; a file that already holds exactly the new content is neither
+// rewritten nor backed up. Records written (or already there), 0 on
+// failure.
 int32_t WriteDayArray(const std::string& file, DayArray& days, bool backup);
 
 } // namespace tqprocessdata::Internal

@@ -153,6 +153,8 @@ Cut cutUnfinishedAppend(OpenFile& handle, const EodHeader& header, int64_t& size
 
 bool CheckRecordPrices(EodRecord& r)
 {
+    if (!tqmain::pricesAreReal(r))
+        return false;
     if (r.Close == 0) {
         if (r.Open > 0)
             r.Close = r.Open;
@@ -163,13 +165,14 @@ bool CheckRecordPrices(EodRecord& r)
         else
             return false;
     }
-    tqmain::repairHighLow(r);
+    // Zeros first, so a missing high or low never ends up outside the bar.
     if (r.Low == 0)
         r.Low = r.Close;
     if (r.High == 0)
         r.High = r.Close;
     if (r.Open == 0)
         r.Open = r.Close;
+    tqmain::spanHighLow(r);
     return true;
 }
 

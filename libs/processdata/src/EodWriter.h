@@ -14,8 +14,10 @@
 namespace tqprocessdata::Internal {
 
 // True when the record is usable; its prices may have been corrected: a
-// zero close taken from open, high or low, one correction each of high and
-// low, then zero prices set to the close.
+// zero close taken from open, high or low, zero prices set to the close,
+// then the high and low widened to hold all four prices. A record with a
+// negative price (or one that is no number) is not usable: no repair can
+// tell what it should have been.
 bool CheckRecordPrices(EodRecord& record);
 
 // Creates every missing level of folder. False after a failure, with the

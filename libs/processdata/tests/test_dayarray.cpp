@@ -70,6 +70,31 @@ TEST_F(DayArrayFiles, RepairStartsAtTheFirstUsableRecord)
     EXPECT_EQ(readEod(file("BHP.BAK")).header.RecordCount, 10);
 }
 
+TEST_F(DayArrayFiles, RepairDropsNegativePricesAndLeavesASoundFileAndItsBackupAlone)
+{
+    // A sound file: nothing to write, so no backup beside it.
+    writeEod(file(), twoWeeks());
+    const std::string sound = m_dir.read("BHP.EOD");
+    EXPECT_EQ(TQRepairEODFile(file().c_str(), 1), 10);
+    EXPECT_EQ(m_dir.read("BHP.EOD"), sound);
+    EXPECT_FALSE(platform::fileExists(file("BHP.BAK")));
+
+    // A negative low on Wednesday: the day is refilled from Tuesday's close.
+    auto records = twoWeeks();
+    records[2].Low = -3;
+    writeEod(file(), records);
+    EXPECT_EQ(TQRepairEODFile(file().c_str(), 1), 10);
+    auto repaired = readEod(file());
+    ASSERT_EQ(repaired.records.size(), 10u);
+    EXPECT_EQ(repaired.records[2].Date, records[2].Date);
+    EXPECT_EQ(repaired.records[2].Low, 11.0f);
+    EXPECT_EQ(repaired.records[2].Close, 11.0f);
+    EXPECT_EQ(repaired.records[2].TradingFlag, 0);
+    for (const auto& record : repaired.records)
+        EXPECT_TRUE(record.Low >= 0 && record.Low <= record.High) << record.Date;
+    EXPECT_EQ(readEod(file("BHP.BAK")).records[2].Low, -3.0f);
+}
+
 TEST_F(DayArrayFiles, FilesWithoutAWholeRecordAreLeftAlone)
 {
     auto bytes = eodFileBytes(headerFor(twoWeeks()), twoWeeks());

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 using namespace tqprocessdata::Internal;
@@ -108,12 +110,19 @@ TEST(CheckRecordPrices, CorrectsOrRefusesPrices)
         float open, high, low, close;
     };
     const Case cases[] = {
-        {"high below open raised once", {1, 0, 5, 4, 3, 6, 0, 0}, true, 5, 5, 3, 6},
+        {"high below open and close raised to the highest", {1, 0, 5, 4, 3, 6, 0, 0}, true, 5, 6, 3, 6},
         {"low above close lowered", {1, 0, 5, 9, 7, 6, 0, 0}, true, 5, 9, 5, 6},
         {"all zero", {1, 0, 0, 0, 0, 0, 0, 0}, false, 0, 0, 0, 0},
         {"close from open, zeros from close", {1, 0, 2.5f, 0, 0, 0, 0, 0}, true, 2.5f, 2.5f, 2.5f, 2.5f},
         {"close from high", {1, 0, 0, 3, 0, 0, 0, 0}, true, 3, 3, 3, 3},
         {"sound record unchanged", {1, 0, 10, 11, 9, 10.5f, 0, 0}, true, 10, 11, 9, 10.5f},
+        // Zero high and low take the close only after which the bar is
+        // widened: never a high of 1 under a low of 11.45.
+        {"zero high and low under the open", {1, 0, 1, 0, 0, 11.45f, 0, 0}, true, 1, 11.45f, 1, 11.45f},
+        {"a negative price", {1, 0, 5, -1, 4, 5, 0, 0}, false, 0, 0, 0, 0},
+        {"a negative close", {1, 0, 5, 6, 4, -5, 0, 0}, false, 0, 0, 0, 0},
+        {"no number", {1, 0, 5, std::numeric_limits<float>::quiet_NaN(), 4, 5, 0, 0}, false, 0, 0, 0, 0},
+        {"infinite", {1, 0, 5, std::numeric_limits<float>::infinity(), 4, 5, 0, 0}, false, 0, 0, 0, 0},
     };
     for (const auto& c : cases) {
         auto record = c.in;

@@ -165,9 +165,9 @@ TEST_F(PriceImport, AlwaysProcessPatternsFilterDerivativeCodes)
     m_dir.write("TQ-Tarnwick.INI", "[RizuVorovod]\r\nProcess Parent Only=1\r\n");
     m_dir.write("ProcessCodes.INI", "[Always Process]\r\nCode1=BHP*\r\nCode2=??ZX\r\n");
     ASSERT_EQ(loadTables(), 4.0f);
-    EXPECT_EQ(import(priceLine("BHPXYZ", "20240315", 20) + priceLine("RIOXYZ", "20240315", 20)
-                     + priceLine("RIZX", "20240315", 20) + priceLine("RIO", "20240315", 5000)
-                     + priceLine("RIOXYZ", "20240315", 20, 4)),
+    EXPECT_EQ(import(priceLine("BHPXYZ", "20240315", 50) + priceLine("RIOXYZ", "20240315", 50)
+                     + priceLine("RIZX", "20240315", 50) + priceLine("RIO", "20240315", 5000)
+                     + priceLine("RIOXYZ", "20240315", 50, 4)),
               4);
     EXPECT_TRUE(platform::fileExists(asxFile("BHPXYZ.EOD")));
     EXPECT_FALSE(platform::fileExists(asxFile("RIOXYZ.EOD")));

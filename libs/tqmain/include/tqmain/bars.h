@@ -1,7 +1,7 @@
 #pragma once
 // The bar rules every library that reads or writes end-of-day files follows:
-// daily records gathered into weekly, monthly or quarterly bars, and the
-// one-step repair of a record's high and low.
+// daily records gathered into weekly, monthly or quarterly bars, the
+// one-step repair of a record's high and low and the full one.
 //
 // Header-only, for code built with the date module (tq_add_date_module): the
 // inline code calls tqdates::, so it binds to the copy compiled into the
@@ -119,6 +119,24 @@ inline void repairHighLow(PriceBar& bar)
         bar.Low = bar.Close;
     else if (bar.Low > bar.High)
         bar.Low = bar.High;
+}
+
+// The high raised to the highest of the four prices and the low lowered to
+// the lowest, so the bar holds its open and close whatever their order (a
+// one-step repair can leave a high below the close or the low).
+inline void spanHighLow(PriceBar& bar)
+{
+    bar.High = std::max({bar.Open, bar.High, bar.Low, bar.Close});
+    bar.Low = std::min({bar.Open, bar.High, bar.Low, bar.Close});
+}
+
+// No price negative, infinite or not a number.
+inline bool pricesAreReal(const PriceBar& bar)
+{
+    for (float price : {bar.Open, bar.High, bar.Low, bar.Close})
+        if (!(price >= 0 && price <= std::numeric_limits<float>::max()))
+            return false;
+    return true;
 }
 
 } // namespace tqmain
