@@ -5,6 +5,7 @@
 
 #include <common/PriceBarLoaders.h>
 
+#include <array>
 #include <cstdio>
 #include <filesystem>
 
@@ -166,7 +167,8 @@ TEST_F(TextImportTest, ADayAfterTodayIsRefusedAndWritesNothing)
         box.answer(platform::IDYES);
         ASSERT_TRUE(run({"prices.txt"}).completed) << row.name;
         ASSERT_EQ(box.messages().size(), row.refused.size()) << row.name;
-        EXPECT_EQ(box.messages()[0].text, "Date after today on line\r\n" + row.refused[0] + question) << row.name;
+        EXPECT_EQ(box.messages()[0].text, "Date after today on line 1 of prices.txt\r\n" + row.refused[0] + question)
+            << row.name;
         EXPECT_EQ(box.messages()[0].title, "File Error") << row.name;
         EXPECT_EQ(m_dir.read("Data/ASX/BHP.EOD"), before) << row.name;
         EXPECT_FALSE(platform::fileExists(m_dir.file("Data/ASX/NEW.EOD"))) << row.name;
@@ -197,16 +199,91 @@ TEST_F(TextImportTest, ADayAfterTodayIsRefusedAndWritesNothing)
     EXPECT_TRUE(platform::fileExists(m_dir.file("ASCII/prices.txt")));
 }
 
-TEST_F(TextImportTest, WeekendsUnreadableDatesAndShortLinesWriteNothing)
+TEST_F(TextImportTest, WeekendsAndShortLinesWriteNothing)
 {
-    text("prices.txt", "NEW,20120310,1,1,1,1,100\r\n"   // a Saturday
-                       "NEW,20121305,1,1,1,1,100\r\n"   // no such month
+    text("prices.txt", "NEW,20120303,1,1,1,1,100\r\n"   // a Saturday
                        "N,201,1,1\r\n"                  // nine characters: passed over
                        "\r\n");
-    ASSERT_TRUE(run({"prices.txt"}).completed);
+    tqtest::ScriptedMessageBox box;
+    const auto result = run({"prices.txt"});
+    ASSERT_TRUE(result.completed);
+    EXPECT_TRUE(box.messages().empty());
     const auto file = contents("NEW.EOD");
     EXPECT_EQ(file.count, 0);
     EXPECT_EQ(file.header.RecordCount, 0); // the new code still gets its empty file
+    EXPECT_EQ(StatusText(result), " Update Completed");
+}
+
+// Lines the file cannot take are refused with their place in the text file;
+// the lines after them go in, and the status says what was left out.
+TEST_F(TextImportTest, BadLinesAreRefusedByTheirNumberAndTheRunGoesOn)
+{
+    const std::string question = "\r\n Do you wish to ignore this line and continue?";
+    struct Row {
+        const char* name;
+        std::string bad;
+        const char* problem;
+    } rows[] = {
+        {"30 February", "BHP,20120230,1,1,1,1,100", "Invalid date"},
+        {"month 13", "BHP,20121305,1,1,1,1,100", "Invalid date"},
+        {"month 00", "BHP,20120005,1,1,1,1,100", "Invalid date"},
+        {"no date at all", "BHP,yesterday,1,1,1,1,100", "Invalid date"},
+        {"a negative close", "BHP,20120306,1,1,1,-1,100", "Negative price"},
+        {"a negative open", "BHP,20120306,-11,12,10,11,100", "Negative price"},
+        {"a volume beyond 32 bits", "BHP,20120306,1,1,1,1,99999999999", "Number too large"},
+        {"a price beyond single precision", "BHP,20120306,1,1,1,1" + std::string(40, '0') + ",1", "Number too large"},
+    };
+    for (const auto& row : rows) {
+        existing("BHP.EOD", day(2012, 3, 5), 1);
+        m_progress.updates.clear();
+        text("prices.txt", "BHP,20120306,2,2,2,2,100\r\n" + row.bad + "\r\n" + line("BHP", day(2012, 3, 7), "3,3,3,3,100"));
+        tqtest::ScriptedMessageBox box;
+        box.answer(platform::IDYES);
+        const auto result = run({"prices.txt"});
+        ASSERT_TRUE(result.completed) << row.name;
+        ASSERT_EQ(box.messages().size(), 1u) << row.name;
+        EXPECT_EQ(box.messages()[0].text, std::string(row.problem) + " on line 2 of prices.txt\r\n" + row.bad + question)
+            << row.name;
+        EXPECT_EQ(box.messages()[0].title, "File Error") << row.name;
+        const auto file = contents("BHP.EOD");
+        ASSERT_EQ(file.count, 3) << row.name;
+        EXPECT_EQ(file.records[2].Close, 2.0f) << row.name;
+        EXPECT_EQ(file.records[3].Date, day(2012, 3, 7)) << row.name;
+        EXPECT_EQ(file.records[3].Close, 3.0f) << row.name;
+        EXPECT_EQ(result.refusedLines, 1) << row.name;
+        EXPECT_EQ(m_progress.updates.back(), " Update Completed, 1 line not imported") << row.name;
+    }
+
+    // No leaves the rest of the file, which stays visible.
+    existing("BHP.EOD", day(2012, 3, 5), 1);
+    m_settings.HideAfterImport = true;
+    text("prices.txt", "BHP,20120230,1,1,1,1,100\r\n" + line("BHP", day(2012, 3, 6), "3,3,3,3,100"));
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDNO);
+    const auto result = run({"prices.txt"});
+    EXPECT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(contents("BHP.EOD").count, 1);
+    EXPECT_TRUE(platform::fileExists(m_dir.file("ASCII/prices.txt")));
+    EXPECT_EQ(m_progress.updates.back(), " Update Completed, 1 line not imported, 1 file left unfinished");
+    EXPECT_EQ(result.unfinishedFiles, 1);
+}
+
+// Letters where a price should be read as 0 and are filled from the close;
+// the bar then spans its open and close.
+TEST_F(TextImportTest, PricesOutOfOrderAreMadeIntoASoundBar)
+{
+    text("prices.txt", "BHP,20120305,1.00,abc,xyz,11.45,100\r\n"
+                       "BHP,20120306,10,9,8,11,100\r\n");
+    ASSERT_TRUE(run({"prices.txt"}).completed);
+    const auto file = contents("BHP.EOD");
+    ASSERT_EQ(file.count, 2);
+    const float expected[2][4] = {{1.0f, 11.45f, 1.0f, 11.45f}, {10, 11, 8, 11}};
+    for (int i = 0; i < 2; ++i) {
+        const EodRecord& r = file.records[static_cast<std::size_t>(i) + 1];
+        EXPECT_EQ((std::array<float, 4>{r.Open, r.High, r.Low, r.Close}),
+                  (std::array<float, 4>{expected[i][0], expected[i][1], expected[i][2], expected[i][3]}))
+            << i;
+    }
 }
 
 TEST_F(TextImportTest, ExistingDaysAreOverwrittenAsTheAnswersSay)
@@ -313,7 +390,8 @@ TEST_F(TextImportTest, ACodeNeverNamesAFileOutsideTheDataFolder)
     ASSERT_TRUE(run({"prices.txt"}).completed);
     ASSERT_EQ(box.messages().size(), 3u);
     EXPECT_EQ(box.messages()[1].text,
-              "Invalid instrument code on line\r\na/b,20120305,1,1,1,1,1\r\n Do you wish to ignore this line and continue?");
+              "Invalid instrument code on line 2 of prices.txt\r\na/b,20120305,1,1,1,1,1\r\n Do you wish to ignore this "
+              "line and continue?");
     EXPECT_EQ(platform::paths::list(m_dir.path(), "*.EOD"), std::vector<std::string>{});
     EXPECT_EQ(platform::paths::list(m_dir.file("Data/ASX"), "*"), std::vector<std::string>{"BHP.EOD"});
 }
@@ -427,6 +505,7 @@ TEST_F(TextImportTest, StoppingKeepsWhatWasWritten)
     EXPECT_EQ(box.messages()[0].title, "Stop Import Function");
     EXPECT_FALSE(m_stop.requested());
     EXPECT_EQ(contents("BHP.EOD").count, 2);
+    EXPECT_EQ(m_progress.updates.back(), " Update Stopped");
 }
 
 TEST_F(TextImportTest, AFailureEndsTheRunWithItsStage)
@@ -440,7 +519,7 @@ TEST_F(TextImportTest, AFailureEndsTheRunWithItsStage)
     EXPECT_EQ(box.messages()[0].text, "Error No such file or directory(2) at line zQ006 has occurred while writing "
                                       "header for file " + m_dir.file("Data/Missing/BHP.EOD") + ".");
     EXPECT_EQ(box.messages()[0].title, "Import data Error");
-    EXPECT_EQ(m_progress.updates.back(), " Update Completed");
+    EXPECT_EQ(m_progress.updates.back(), " Update Failed");
 
     // A file shorter than its header's count.
     m_settings.OutputFolder = m_dir.file("Data/ASX");
@@ -455,20 +534,7 @@ TEST_F(TextImportTest, AFailureEndsTheRunWithItsStage)
     ASSERT_EQ(box.messages().size(), 1u);
     EXPECT_EQ(box.messages()[0].text, "Error Input past end of file(62) at line zQ007 has occurred while reading file " +
                                           m_dir.file("Data/ASX/BHP.EOD") + ".");
-
-    // Numbers too large for their fields: a volume, and a price that single
-    // precision cannot hold.
-    for (const std::string& prices : {std::string("1,1,1,1,99999999999"), "1,1,1,1" + std::string(40, '0') + ",1"}) {
-        existing("BHP.EOD", day(2012, 3, 5), 2);
-        const std::string before = m_dir.read("Data/ASX/BHP.EOD");
-        text("huge.txt", line("BHP", day(2012, 3, 9), prices));
-        box.clear();
-        box.answer(platform::IDOK);
-        EXPECT_FALSE(run({"huge.txt"}).completed) << prices;
-        ASSERT_EQ(box.messages().size(), 1u) << prices;
-        EXPECT_EQ(box.messages()[0].text.substr(0, 30), "Error Overflow(6) at line zQ00") << prices;
-        EXPECT_EQ(m_dir.read("Data/ASX/BHP.EOD"), before) << prices;
-    }
+    EXPECT_EQ(m_progress.updates.back(), " Update Failed");
 }
 
 TEST_F(TextImportTest, TheChecksBeforeARun)

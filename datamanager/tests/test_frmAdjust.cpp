@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <cstdlib>
 
@@ -139,12 +140,14 @@ TEST_F(AdjustWindowTest, AdjustingReportsTheFilesMessagesThenItsOwn)
     box.clear();
     box.answer(platform::IDOK);
     window.ShowCalendar = [] { programState().CalendarResultDate = DateFunctions::MakeDate(2004, 1, 2); };
-    window.btnDate_Click();
-    window.btnAdjustData_Click();
+    window.show();
+    QTest::mouseClick(window.btnDate, Qt::LeftButton);
+    QTest::mouseClick(window.btnAdjustData, Qt::LeftButton);
     ASSERT_EQ(box.messages().size(), 1u);
     EXPECT_EQ(box.messages()[0].text, "Adjustment completed sucessfully.");
     EXPECT_EQ(box.messages()[0].title, "Adjustment");
-    EXPECT_EQ(box.messages()[0].style, platform::MB_Critical);
+    // A success, not an error: the information icon.
+    EXPECT_EQ(box.messages()[0].style, platform::MB_Information);
     const auto records = recordsOf(m_file);
     EXPECT_EQ(records[0].Close, 10.5f / 2);
     EXPECT_EQ(records[1].Close, 11.5f / 2);

@@ -4,6 +4,7 @@
 #include <datamanager/DataFileList.h>
 #include <chartdialogs/frmBrowse.h>
 #include <chartdialogs/frmDataPath.h>
+#include <datamanager/frmEditData.h>
 #include <datamanager/frmImportData.h>
 
 #include <platform/qt/ddeitem.h>
@@ -18,8 +19,10 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 
+#include <cstdlib>
 #include <functional>
 
 using platform::qt::fromQString;
@@ -405,6 +408,116 @@ TEST_F(ImportWindowTest, ImportListFiles)
     const std::string list = m_dir.write("list.txt", "\"a.txt\", b.txt\r\n\r\nc.txt,");
     EXPECT_EQ(ImportWindowFunctions::ReadImportList(list), (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
     EXPECT_TRUE(ImportWindowFunctions::ReadImportList(m_dir.file("none.txt")).empty());
+}
+
+// A one-instrument price file with a header, chosen from a folder typed
+// into "Look In:": its bad lines are refused by their number, the lines
+// after them go in, the bars written are sound, and the status says what
+// was left out.
+TEST_F(ImportWindowTest, BadLinesOfATypedFolderAreRefusedAndTheStatusSaysSo)
+{
+    writeIni("RizuVorovod", "Import File Type", "1");        // *.CSV
+    writeIni("RizuVorovod", "Import Data Currency", "0");    // dollars
+    writeIni("RizuVorovod", "Import Date Seperator", "2");   // "-"
+    writeIni("RizuVorovod", "Import IgnorHeader", "-1");
+    writeIni("RizuVorovod", "Import AutoHide", "0");
+    m_dir.write("Prices/BADCO.CSV", "Code,Date,Open,High,Low,Close,Volume\r\n"
+                                    "BADCO,2012-02-27,11.00,11.60,10.90,11.50,1000\r\n"
+                                    "BADCO,2012-02-30,11.00,11.60,10.90,11.50,1000\r\n"
+                                    "BADCO,2012-02-28,1.00,abc,xyz,11.45,1000\r\n"
+                                    "BADCO,2012-02-29,-11.00,11.60,10.90,11.50,1000\r\n"
+                                    "BADCO,2012-03-01,1e6,11.60,10.90,11.50,99999999999\r\n"
+                                    "BADCO,2012-03-02,11.00,11.60,10.90,11.50,1000\r\n");
+    frmImportData window;
+    window.show();
+    auto typeFolder = [&](const std::string& folder) {
+        window.txtImportFolder->selectAll();
+        QTest::keyClick(window.txtImportFolder, Qt::Key_Delete);
+        QTest::keyClicks(window.txtImportFolder, QString::fromStdString(folder));
+        QTest::keyClick(window.txtImportFolder, Qt::Key_Return);
+    };
+    {
+        tqtest::ScriptedMessageBox box;
+        box.answer(platform::IDOK);
+        typeFolder(m_dir.file("Nowhere"));
+        ASSERT_EQ(box.messages().size(), 1u);
+        EXPECT_EQ(box.messages()[0].text, "The folder " + m_dir.file("Nowhere") + " does not exist.");
+        EXPECT_EQ(box.messages()[0].title, "Folder Error");
+        EXPECT_EQ(fromQString(window.txtImportFolder->text()), window.File1->path());
+    }
+    typeFolder(m_dir.file("Prices"));
+    EXPECT_EQ(window.File1->path(), m_dir.file("Prices"));
+    ASSERT_EQ(window.File1->names(), std::vector<std::string>{"BADCO.CSV"});
+    QTest::mouseClick(window.File1->viewport(), Qt::LeftButton, {},
+                      window.File1->visualItemRect(window.File1->item(0)).center());
+
+    const std::string question = "\r\n Do you wish to ignore this line and continue?";
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDYES).answer(platform::IDYES).answer(platform::IDYES).answer(platform::IDYES);
+    QTest::mouseClick(window.btnImport, Qt::LeftButton);
+    ASSERT_EQ(box.messages().size(), 4u);
+    EXPECT_EQ(box.messages()[0].title, "Update Data Files");
+    EXPECT_EQ(box.messages()[1].text, "Invalid date on line 3 of BADCO.CSV\r\n"
+                                      "BADCO,2012-02-30,11.00,11.60,10.90,11.50,1000" + question);
+    EXPECT_EQ(box.messages()[2].text, "Negative price on line 5 of BADCO.CSV\r\n"
+                                      "BADCO,2012-02-29,-11.00,11.60,10.90,11.50,1000" + question);
+    EXPECT_EQ(box.messages()[3].text, "Number too large on line 6 of BADCO.CSV\r\n"
+                                      "BADCO,2012-03-01,1e6,11.60,10.90,11.50,99999999999" + question);
+    EXPECT_EQ(window.labUpdating->text(), " Update Completed, 3 lines not imported");
+    if (const char* folder = std::getenv("TQT_SHOT_DIR"))
+        window.grab().save(QString::fromUtf8(folder) + "/import-bad-lines.png");
+
+    // 27 and 28 February, the two refused days padded, and 2 March.
+    const auto records = recordsOf(m_dir.file("Data/ASX/BADCO.EOD"));
+    ASSERT_EQ(records.size(), 5u);
+    const int32_t dates[] = {day(2012, 2, 27), day(2012, 2, 28), day(2012, 2, 29), day(2012, 3, 1), day(2012, 3, 2)};
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const auto& r = records[i];
+        EXPECT_EQ(r.Date, dates[i]) << i;
+        EXPECT_GE(r.Low, 0.0f) << i;
+        EXPECT_LE(r.Low, std::min(r.Open, r.Close)) << i;
+        EXPECT_GE(r.High, std::max(r.Open, r.Close)) << i;
+    }
+    EXPECT_EQ(records[1].High, 11.45f);
+    EXPECT_EQ(records[1].Low, 1.0f);
+    EXPECT_EQ(records[4].Close, 11.5f);
+}
+
+// What the import writes as a new file's instrument type: a share, even
+// when its code's fourth letter is O (the company's own options).
+TEST_F(ImportWindowTest, AnImportedShareIsAShareInTheRecordEditor)
+{
+    pointImportFolderAtAscii();
+    m_dir.write("ASCII/new.txt", "ACK,20120305,1050,1080,1040,1070,1000\r\n"
+                                 "ACKO,20120305,50,60,40,55,1000\r\n"
+                                 "ACKPA,20120305,50,60,40,55,1000\r\n");
+    {
+        frmImportData window;
+        window.show();
+        QTest::mouseClick(window.File1->viewport(), Qt::LeftButton, {},
+                          window.File1->visualItemRect(window.File1->item(0)).center());
+        tqtest::ScriptedMessageBox box;
+        box.answer(platform::IDYES);
+        QTest::mouseClick(window.btnImport, Qt::LeftButton);
+        ASSERT_EQ(window.labUpdating->text(), " Update Completed");
+    }
+    const struct {
+        const char* file;
+        const char* type;
+        const char* subType;
+    } rows[] = {{"ACK.EOD", "Share", "Ordinary"},
+                {"ACKO.EOD", "Share", "Company Option"},
+                {"ACKPA.EOD", "Share", "Preference"}};
+    for (const auto& row : rows) {
+        dataManagerState().SelectedFilePath = m_dir.file(std::string("Data/ASX/") + row.file);
+        dataManagerState().NewFileMode = false;
+        frmEditData editor;
+        editor.show();
+        EXPECT_EQ(editor.cmbInstrumentType->currentText(), row.type) << row.file;
+        EXPECT_EQ(editor.cmbInstrumentSubType->currentText(), row.subType) << row.file;
+        if (const char* folder = std::getenv("TQT_SHOT_DIR"))
+            editor.grab().save(QString::fromUtf8(folder) + "/editor-" + row.file + ".png");
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <cstdlib>
 
@@ -281,6 +282,48 @@ TEST_F(MergeFilesTest, DatePicksAndCancelledChoices)
     box.answer(platform::IDCANCEL);
     window.btnMerge_Click();
     EXPECT_FALSE(platform::fileExists(m_dir.file("Data/ASX/NEW.BAK")));
+}
+
+// A new file name typed without a folder lands beside file 2, where the
+// main window lists it; a weekend record has no weekday of its own and is
+// left out with a note instead of taking Friday's place.
+TEST_F(MergeFilesTest, ATypedNameLandsBesideFile2AndWeekendRecordsAreLeftOut)
+{
+    // File 1: Monday 6 to Friday 17 March 2000, with a stray Saturday 11th.
+    auto older = weekdays(day(2000, 3, 6), day(2000, 3, 17), 0);
+    older.insert(older.begin() + 5, makeBar(day(2000, 3, 11), 99, 99, 99, 99, 7, 0));
+    m_file1 = writeFile("Data/ASX/OLD.EOD", older, "OLD");
+    m_file2 = writeFile("Data/ASX/NEW.EOD", weekdays(day(2000, 3, 13), day(2000, 3, 24), 900000), "NEW");
+    frmMergeFiles window;
+    window.show();
+    tqtest::ScriptedDialogs dialogs;
+    dialogs.answerOpen(m_file1).answerOpen(m_file2);
+    QTest::mouseClick(window.btnFile1, Qt::LeftButton);
+    QTest::mouseClick(window.btnFile2, Qt::LeftButton);
+    window.txtNewFileName->selectAll();
+    QTest::keyClick(window.txtNewFileName, Qt::Key_Delete);
+    QTest::keyClicks(window.txtNewFileName, "MERGED.EOD");
+
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDOK).answer(platform::IDOK).answer(platform::IDOK);
+    QTest::mouseClick(window.btnMerge, Qt::LeftButton);
+    ASSERT_EQ(box.messages().size(), 3u);
+    EXPECT_EQ(box.messages()[1].text, "File 1 has been successfully merged into file 2.");
+    EXPECT_EQ(box.messages()[2].text, "1 record dated on a Saturday or Sunday was not merged: 11-Mar-2000.");
+    EXPECT_EQ(box.messages()[2].title, "Merge Data Files");
+    EXPECT_EQ(platform::msgIcon(box.messages()[2].style), platform::MB_Information);
+    shoot(window, "merge-typed-name.png");
+
+    const std::string merged = m_dir.file("Data/ASX/MERGED.EOD");
+    ASSERT_TRUE(platform::fileExists(merged));
+    EXPECT_TRUE(platform::paths::list(m_dir.path(), "*.EOD").empty());
+    const auto records = recordsOf(merged);
+    ASSERT_EQ(records.size(), 15u);
+    // Friday 10 March keeps its own record.
+    EXPECT_EQ(records[4].Date, day(2000, 3, 10));
+    EXPECT_EQ(records[4].Close, older[4].Close);
+    for (const auto& record : records)
+        EXPECT_NE(record.Close, 99.0f) << record.Date;
 }
 
 } // namespace

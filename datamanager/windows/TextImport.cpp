@@ -11,6 +11,7 @@
 #include <common/ProgramState.h>
 #include <common/frmCalendar.h>
 
+#include <tqmain/bars.h>
 #include <tqmain/eod.h>
 #include <tqmain/tqmain.h>
 
@@ -63,7 +64,6 @@ namespace {
 constexpr int kNotMapped = -1;
 // The platform's description and number of reading past the end of a file.
 constexpr int kPastEndOfFile = 62;
-constexpr int kOverflow = 6;
 // Dates up to here (20 December 1962) in a file's last record are taken as
 // no date at all.
 constexpr int32_t kEarliestExpectedDate = 23000;
@@ -195,11 +195,12 @@ private:
                                  stageText(m_stage, m_failurePath),
                              platform::MB_Critical, "Import data Error");
             completed = false;
+            m_result.failed = true;
         }
         platform::Beep();
         m_observer.currentFile("");
-        m_observer.updating(" Update Completed");
         m_result.completed = completed;
+        m_observer.updating(StatusText(m_result));
         return m_result;
     }
 
@@ -227,7 +228,8 @@ private:
             platform::Beep();
             return platform::MsgBox("File " + name + " is not a file of\r\nthe import folder. Click 'OK' to skip and\r\n"
                                     "process any remaining files. Click 'Cancel'\r\nto stop the update process.",
-                                    platform::MB_OKCancel + platform::MB_Question, "Data Error") != platform::IDCANCEL;
+                                    platform::MB_OKCancel + platform::MB_Question, "Data Error") != platform::IDCANCEL ||
+                stopped();
         }
         const std::string path = platform::paths::join(m_settings.SourceFolder, name);
         bool keepVisible = false;
@@ -242,17 +244,23 @@ private:
                     "process any remaining files. Click 'Cancel'\r\nto stop the update process.",
                     platform::MB_OKCancel + platform::MB_Question, "Data Error");
                 if (answer == platform::IDCANCEL)
-                    return false;
+                    return stopped();
             } else {
                 std::string line;
-                if (m_settings.SkipHeaderLine)
-                    reader.next(line);
+                m_fileName = name;
+                m_lineNumber = 0;
+                if (m_settings.SkipHeaderLine && reader.next(line))
+                    ++m_lineNumber;
                 while (reader.next(line)) {
+                    ++m_lineNumber;
                     const LineResult result = importLine(line);
-                    if (m_failure || result == LineResult::EndRun)
+                    if (m_failure)
                         return false;
+                    if (result == LineResult::EndRun)
+                        return stopped();
                     if (result == LineResult::AbandonFile) {
                         keepVisible = true;
+                        ++m_result.unfinishedFiles;
                         break;
                     }
                     m_stage = 5;
@@ -277,11 +285,29 @@ private:
 
     double number(int type) const { return platform::text::leadingNumber(field(type)); }
 
-    bool askToIgnore(const std::string& problem, const std::string& line)
+    bool stopped()
     {
-        return platform::MsgBox(problem + "\r\n" + platform::text::fromCp1252(line) +
+        m_result.stopped = true;
+        return false;
+    }
+
+    // A line that is not imported: Yes goes on with the next line, No leaves
+    // the rest of the file. Either way the line is counted as refused.
+    LineResult refuseLine(const std::string& question, const std::string& line)
+    {
+        ++m_result.refusedLines;
+        return platform::MsgBox(question + "\r\n" + platform::text::fromCp1252(line) +
                                     "\r\n Do you wish to ignore this line and continue?",
-                                platform::MB_YesNo + platform::MB_Question, "File Error") == platform::IDYES;
+                                platform::MB_YesNo + platform::MB_Question, "File Error") == platform::IDYES
+            ? afterLine()
+            : LineResult::AbandonFile;
+    }
+
+    // A bad line named by its place in the text file, so it can be found
+    // and mended there.
+    LineResult refuseNumberedLine(const std::string& problem, const std::string& line)
+    {
+        return refuseLine(problem + " on line " + std::to_string(m_lineNumber) + " of " + m_fileName, line);
     }
 
     // After every line: let the window run and take a stop request.
@@ -306,44 +332,87 @@ private:
             platform::text::trim(platform::text::fromCp1252(field(DerivativeCode)));
     }
 
+    enum class Numbers { Read, TooLarge, Negative };
+
+    // The record of the line's fields: trading flag 1, or 3 without volume.
+    Numbers readRecord(int32_t date, EodRecord& record) const
+    {
+        record = EodRecord{};
+        record.TradingFlag = 1;
+        record.Date = date;
+        // A price too large for the file's single precision is an overflow,
+        // as a volume is, not an infinite price in the file.
+        for (auto [type, target] : {std::pair{int(OpenPrice), &record.Open}, {int(HighPrice), &record.High},
+                                    {int(LowPrice), &record.Low}, {int(ClosePrice), &record.Close}}) {
+            const double value = number(type) / m_settings.PriceDivisor;
+            if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max())
+                return Numbers::TooLarge;
+            *target = static_cast<float>(value);
+        }
+        for (auto [type, target] : {std::pair{int(Volume), &record.Volume}, {int(OpenInterest), &record.OpenInterest}}) {
+            const int64_t value = platform::roundHalfEven(number(type));
+            if (value > std::numeric_limits<int32_t>::max() || value < std::numeric_limits<int32_t>::min())
+                return Numbers::TooLarge;
+            *target = static_cast<int32_t>(value);
+        }
+        if (!tqmain::pricesAreReal(record))
+            return Numbers::Negative;
+        if (record.Volume == 0)
+            record.TradingFlag = 3;
+        return Numbers::Read;
+    }
+
     LineResult importLine(const std::string& line)
     {
         if (platform::text::trim(line).size() < 10)
             return LineResult::Next;
         if (splitLine(line, m_settings.FieldCount, m_fields) < m_settings.FieldCount)
-            return askToIgnore("Incorrect number of fields on line", line) ? afterLine() : LineResult::AbandonFile;
+            return refuseLine("Incorrect number of fields on line", line);
 
         std::string stem = code();
         std::string extension = m_extension;
         const std::string fileName = DataFileRoutines::MakeDataFileName(stem, extension);
         if (!isUsableCode(stem))
-            return askToIgnore("Invalid instrument code on line", line) ? afterLine() : LineResult::AbandonFile;
+            return refuseNumberedLine("Invalid instrument code", line);
         const std::string label = stem + "." + extension;
         const std::string path = platform::paths::resolve(platform::paths::join(m_settings.OutputFolder, fileName));
 
         m_stage = 6;
         // Every date is read by itself: a separator in one date says
-        // nothing about the next.
+        // nothing about the next. A day the calendar lacks (30 February) is
+        // a fault of the line, never the next valid day: read so, it padded
+        // months of weekdays at one price.
         std::string dateText = field(Date);
         std::string mask = m_settings.DateMask;
         int16_t separators = m_settings.DateSeparators ? -1 : 0;
-        const int32_t date = DateFunctions::ParseDateText(dateText, mask, separators);
+        const int32_t date = DateFunctions::ParseDateTextExact(dateText, mask, separators);
+        if (date == 0)
+            return refuseNumberedLine("Invalid date", line);
         // A day that has not come yet would pad the file up to today and
         // leave a last date that every later day falls before.
         if (date > m_today)
-            return askToIgnore("Date after today on line", line) ? afterLine() : LineResult::AbandonFile;
+            return refuseNumberedLine("Date after today", line);
+        // Numbers the file cannot hold, or prices below zero, refuse the line
+        // before its file is touched; the run goes on.
+        EodRecord record{};
+        switch (readRecord(date, record)) {
+        case Numbers::TooLarge: return refuseNumberedLine("Number too large", line);
+        case Numbers::Negative: return refuseNumberedLine("Negative price", line);
+        case Numbers::Read: break;
+        }
         if (!platform::fileExists(path) && !DataManagerFiles::WriteNewEODHeader(path, stem, m_settings.MarketCode))
             return failLine(systemFailure(errno), path);
 
         m_stage = 7;
-        const auto result = writeLine(path, label, date);
+        const auto result = writeLine(path, label, record);
         if (m_failure || result != LineResult::Next)
             return result;
         return afterLine();
     }
 
-    LineResult writeLine(const std::string& path, const std::string& label, int32_t date)
+    LineResult writeLine(const std::string& path, const std::string& label, EodRecord record)
     {
+        const int32_t date = DataManagerInternal::wholeDay(record.Date);
         EodFile file(path, EodFile::Mode::ReadWrite);
         EodHeader header{};
         if (!file.ok() || !file.readHeader(header))
@@ -364,26 +433,6 @@ private:
             header.FirstDate = date;
         }
 
-        EodRecord record{};
-        record.TradingFlag = 1;
-        record.Date = date;
-        // A price too large for the file's single precision is an overflow,
-        // as a volume is, not an infinite price in the file.
-        for (auto [type, target] : {std::pair{int(OpenPrice), &record.Open}, {int(HighPrice), &record.High},
-                                    {int(LowPrice), &record.Low}, {int(ClosePrice), &record.Close}}) {
-            const double value = number(type) / m_settings.PriceDivisor;
-            if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max())
-                return failLine({kOverflow, "Overflow"}, path);
-            *target = static_cast<float>(value);
-        }
-        for (auto [type, target] : {std::pair{int(Volume), &record.Volume}, {int(OpenInterest), &record.OpenInterest}}) {
-            const int64_t value = platform::roundHalfEven(number(type));
-            if (value > std::numeric_limits<int32_t>::max() || value < std::numeric_limits<int32_t>::min())
-                return failLine({kOverflow, "Overflow"}, path);
-            *target = static_cast<int32_t>(value);
-        }
-        if (record.Volume == 0)
-            record.TradingFlag = 3;
         if (!DataManagerFiles::FixBarPrices(previousClose, record))
             return LineResult::Next;
 
@@ -476,6 +525,8 @@ private:
     const std::string m_extension;
     int32_t m_today = 0;
     std::vector<std::string> m_fields;
+    std::string m_fileName;
+    int64_t m_lineNumber = 0;
     bool m_prompting = true;
     int m_lastAnswer = platform::IDYES;
     int m_stage = 1;
@@ -509,6 +560,22 @@ std::optional<CheckFailure> CheckSettings(const ImportSettings& settings, bool l
     if (!listMode && fileCount == 0)
         return CheckFailure{"No files have been selected to import.", "Selection Error"};
     return std::nullopt;
+}
+
+std::string StatusText(const RunResult& result)
+{
+    if (result.failed)
+        return " Update Failed";
+    if (result.stopped)
+        return " Update Stopped";
+    if (result.refusedLines == 0 && result.unfinishedFiles == 0)
+        return " Update Completed";
+    std::string text = " Update Completed, " + std::to_string(result.refusedLines) +
+        (result.refusedLines == 1 ? " line" : " lines") + " not imported";
+    if (result.unfinishedFiles > 0)
+        text += ", " + std::to_string(result.unfinishedFiles) +
+            (result.unfinishedFiles == 1 ? " file" : " files") + " left unfinished";
+    return text;
 }
 
 bool ConfirmImport(const ImportSettings& settings)

@@ -273,7 +273,7 @@ void frmAdjust::btnAdjustData_Click()
     int error = 0;
     if (ApplyShareAdjustment(m_filePath, date, CurrentFactor(),
                              chkBackup->isChecked(), true, &error)) {
-        platform::MsgBox("Adjustment completed sucessfully.", platform::MB_Critical, "Adjustment");
+        platform::MsgBox("Adjustment completed sucessfully.", platform::MB_Information, "Adjustment");
         return;
     }
     adjustmentError("Error " + std::to_string(error) + " has occurred whilst adjusting data.");

@@ -180,6 +180,7 @@ void frmImportData::buildControls()
     txtImportFolder->setGeometry(70, 8, 190, 24);
     btnBrowse = button(this, "Browse", 265, 8, 65);
     connect(btnBrowse, &QPushButton::clicked, this, [this] { btnBrowse_Click(); });
+    connect(txtImportFolder, &QLineEdit::editingFinished, this, [this] { txtImportFolder_Changed(); });
 
     caption(this, "Import Files", 10, 36, 200);
     File1 = new DataFileList(this);
@@ -211,7 +212,11 @@ void frmImportData::buildControls()
     caption(this, "Now Importing File:-", 10, 344, 130);
     labCurrentRead = caption(this, "Nothing", 140, 344, 190);
     caption(this, "Updating:-", 10, 366, 130);
+    // Two lines: a run that left lines out says how many there.
     labUpdating = caption(this, "", 140, 366, 190);
+    labUpdating->setGeometry(140, 368, 190, 30);
+    labUpdating->setWordWrap(true);
+    labUpdating->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     btnImport = button(this, "Import", 10, 398, 110, 30);
     btnAbort = button(this, "&Stop", 10, 398, 110, 30);
@@ -294,6 +299,9 @@ void frmImportData::buildControls()
     Timer1->setSingleShot(true);
     Timer1->setInterval(200);
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
+    // Enter in "Look In:" takes the typed folder; it must not press a button.
+    for (auto* pushButton : findChildren<QPushButton*>())
+        pushButton->setAutoDefault(false);
 }
 
 void frmImportData::Form_Load()
@@ -527,6 +535,23 @@ void frmImportData::btnBrowse_Click()
     showImportFolder();
 }
 
+void frmImportData::txtImportFolder_Changed()
+{
+    const std::string text = platform::text::trim(fromQString(txtImportFolder->text()));
+    const std::string folder = platform::paths::fromStored(text.size() == 2 ? text + "\\" : text);
+    if (!text.empty() && platform::paths::withTrailingSeparator(folder) ==
+                             platform::paths::withTrailingSeparator(File1->path()))
+        return;
+    if (!text.empty() && FolderFunctions::PathExists(text, FolderFunctions::kFolderAttribute) &&
+        File1->setPath(folder)) {
+        File1->refresh();
+        return;
+    }
+    txtImportFolder->setText(toQString(File1->path()));
+    platform::Beep();
+    platform::MsgBox("The folder " + text + " does not exist.", platform::MB_Critical, "Folder Error");
+}
+
 void frmImportData::btnBrowse2_Click()
 {
     auto& state = programState();
@@ -624,6 +649,9 @@ void frmImportData::setControlsEnabled(bool enabled)
 
 void frmImportData::btnImport_Click()
 {
+    // A folder typed but not yet taken (the run may start from a key or the
+    // timer, with the box still holding the focus) is the one imported from.
+    txtImportFolder_Changed();
     const auto settings = CurrentSettings();
     if (!TextImport::ConfirmImport(settings))
         return;

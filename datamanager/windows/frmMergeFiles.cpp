@@ -31,6 +31,7 @@
 #include <QTextCursor>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -47,7 +48,10 @@ constexpr int32_t kEarliestDate = 21000;
 
 MergeResult failed(MergeFailure failure, std::string detail = {})
 {
-    return MergeResult{failure, std::move(detail), 0};
+    MergeResult result;
+    result.failure = failure;
+    result.detail = std::move(detail);
+    return result;
 }
 
 // The first weekday on or after date.
@@ -57,9 +61,11 @@ int32_t weekdayFrom(int32_t date)
 }
 
 // Puts the records of path dated first .. last into their weekday slots
-// counted from mergedFirst; a slot already filled is overwritten.
+// counted from mergedFirst; a slot already filled is overwritten. A record
+// dated on a weekend would count to Friday's slot and overwrite that day:
+// it is left out and its date kept in weekendDates.
 bool readInto(const std::string& path, int32_t first, int32_t last, int32_t mergedFirst,
-              std::vector<EodRecord>& merged)
+              std::vector<EodRecord>& merged, std::vector<int32_t>& weekendDates)
 {
     const auto& header = dataManagerState().FileHeader;
     if (header.RecordCount <= 0)
@@ -72,7 +78,13 @@ bool readInto(const std::string& path, int32_t first, int32_t last, int32_t merg
         const EodRecord& record = records[i];
         if (!(record.Date >= first && record.Date <= last))
             continue;
-        const int64_t slot = GetDaysBetween(mergedFirst, static_cast<int32_t>(std::lround(record.Date)));
+        const auto date = static_cast<int32_t>(std::lround(record.Date));
+        const int weekday = DateFunctions::Weekday(date);
+        if (weekday == 1 || weekday == 7) {
+            weekendDates.push_back(date);
+            continue;
+        }
+        const int64_t slot = GetDaysBetween(mergedFirst, date);
         if (slot >= 1 && slot <= count)
             merged[static_cast<std::size_t>(slot)] = record;
     }
@@ -86,7 +98,12 @@ MergeResult MergeEodFiles(const MergeRequest& request)
     auto& manager = dataManagerState();
     const std::string file1 = platform::text::trim(request.file1);
     const std::string file2 = platform::text::trim(request.file2);
-    const std::string newFile = platform::text::trim(request.newFile);
+    // A name typed without a folder is a file beside file 2, in its data
+    // folder, not in whatever folder the program happens to run in.
+    std::string newFile = platform::text::trim(request.newFile);
+    if (!newFile.empty() && !platform::paths::isAbsolute(newFile))
+        newFile = platform::paths::join(file2.empty() ? programState().CurrentDataPath : platform::paths::parent(file2),
+                                        newFile);
 
     // File 2 is replaced by default: without its backup nothing may go on.
     const std::string resolved2 = platform::paths::resolve(file2);
@@ -118,7 +135,8 @@ MergeResult MergeEodFiles(const MergeRequest& request)
         return failed(File1EndAfterData);
     if (s1 > e1)
         return failed(File1StartAfterEnd);
-    if (!readInto(file1, s1, e1, mergedFirst, merged))
+    std::vector<int32_t> weekendDates;
+    if (!readInto(file1, s1, e1, mergedFirst, merged, weekendDates))
         return failed(OtherError, "File 1 could not be read: " + file1);
 
     if (!DataManagerFiles::GetEODFileHeader(file2))
@@ -129,7 +147,7 @@ MergeResult MergeEodFiles(const MergeRequest& request)
         return failed(File2EndAfterData);
     if (s2 > e2)
         return failed(File2StartAfterEnd);
-    if (!readInto(file2, s2, e2, mergedFirst, merged))
+    if (!readInto(file2, s2, e2, mergedFirst, merged, weekendDates))
         return failed(OtherError, "File 2 could not be read: " + file2);
 
     if (count < 1 || merged[1].Close == 0)
@@ -167,7 +185,27 @@ MergeResult MergeEodFiles(const MergeRequest& request)
     manager.FileHeader = header;
     if (newFile.empty() || !DataManagerFiles::PutEODFile(newFile, merged))
         return failed(WriteFailed, newFile);
-    return MergeResult{Merged, {}, count};
+    std::sort(weekendDates.begin(), weekendDates.end());
+    MergeResult result;
+    result.recordCount = count;
+    result.writtenTo = target;
+    result.weekendDates = std::move(weekendDates);
+    return result;
+}
+
+std::string WeekendNote(const MergeResult& result)
+{
+    const auto& dates = result.weekendDates;
+    if (dates.empty())
+        return {};
+    constexpr std::size_t kShown = 10;
+    std::string list;
+    for (std::size_t i = 0; i < dates.size() && i < kShown; ++i)
+        list += (i == 0 ? "" : ", ") + CalendarFunctions::FormatDateWithPattern(dates[i], "DD-MMM-YYYY");
+    if (dates.size() > kShown)
+        list += ", ...";
+    return std::to_string(dates.size()) + (dates.size() == 1 ? " record" : " records") +
+        " dated on a Saturday or Sunday " + (dates.size() == 1 ? "was" : "were") + " not merged: " + list + ".";
 }
 
 std::string FailureMessage(const MergeResult& result)
@@ -404,6 +442,8 @@ void frmMergeFiles::btnMerge_Click()
     }
     platform::MsgBox("File 1 has been successfully merged into file 2.", platform::MB_Information,
                      "Merge Data Files");
+    if (const std::string note = MergeFiles::WeekendNote(result); !note.empty())
+        platform::MsgBox(note, platform::MB_Information, "Merge Data Files");
 }
 
 void frmMergeFiles::btnOK_Click()

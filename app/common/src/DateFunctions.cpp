@@ -178,7 +178,9 @@ void SetDateFormats(int16_t& index)
     state.LongDateFormat = kFormats[static_cast<std::size_t>(index)].second;
 }
 
-int32_t ParseDateText(std::string& text, std::string& mask, int16_t& separatorFlag)
+namespace {
+
+int32_t parseDateText(std::string& text, std::string& mask, int16_t& separatorFlag, bool exact)
 {
     using Internal::middle;
     using Internal::position;
@@ -265,7 +267,28 @@ int32_t ParseDateText(std::string& text, std::string& mask, int16_t& separatorFl
 
     if (monthAt == 0 || yearAt == 0 || dayAt == 0)
         return 0;
+    if (exact) {
+        // Only a day the calendar has: no month 0, no month name that is
+        // none, no 30 February running on into March.
+        const bool namedMonth = monthLength != 3 || (monthText.size() == 3 &&
+                                                     Internal::position("JANFEBMARAPRMAYJUNJULAUGSEPOCTNOVDEC",
+                                                                        platform::text::upper(monthText)) % 3 == 1);
+        if (!namedMonth || month < 1 || day > MonthLength(MakeDate(year, month, 1)))
+            return 0;
+    }
     return MakeDate(year, month, day);
+}
+
+} // namespace
+
+int32_t ParseDateText(std::string& text, std::string& mask, int16_t& separatorFlag)
+{
+    return parseDateText(text, mask, separatorFlag, false);
+}
+
+int32_t ParseDateTextExact(std::string& text, std::string& mask, int16_t& separatorFlag)
+{
+    return parseDateText(text, mask, separatorFlag, true);
 }
 
 } // namespace DateFunctions

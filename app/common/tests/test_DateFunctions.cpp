@@ -136,6 +136,32 @@ TEST(DateFunctions, ParseDateText)
     EXPECT_EQ(separator, 5) << "without a separator the flag keeps the caller's value";
 }
 
+TEST(DateFunctions, ParseDateTextExactRefusesDaysTheCalendarLacks)
+{
+    struct Row {
+        const char* mask;
+        const char* text;
+        int32_t expected;
+    } rows[] = {
+        {"YYYYMMDD", "2026-02-30", 0},
+        {"YYYYMMDD", "2024-02-29", day(2024, 2, 29)},
+        {"YYYYMMDD", "2023-02-29", 0},
+        {"DDMMYYYY", "31/04/2004", 0},
+        {"DDMMYYYY", "30/04/2004", day(2004, 4, 30)},
+        {"DDMMYYYY", "15/00/2004", 0},
+        {"", "31-APR-2004", 0},
+        {"", "15-Xyz-2012", 0},
+        {"", "15-Dec-2012", day(2012, 12, 15)},
+        {"YYYYMMDD", "20120315", day(2012, 3, 15)},
+    };
+    for (const auto& row : rows) {
+        std::string text = row.text;
+        std::string mask = row.mask;
+        int16_t separator = 0;
+        EXPECT_EQ(ParseDateTextExact(text, mask, separator), row.expected) << row.mask << " " << row.text;
+    }
+}
+
 class DateFormatsTest : public CommonFixture {};
 
 TEST_F(DateFormatsTest, SetDateFormatsTakesTheTableAndMendsTheIndex)

@@ -101,13 +101,24 @@ public:
 
 struct RunResult {
     bool completed = false;     // every file was gone through
+    bool failed = false;        // ended by an "Import data Error"
+    bool stopped = false;       // ended by the user (Stop, Cancel)
     int64_t recordsWritten = 0; // fillers, new and overwritten records
     int filesRead = 0;
+    int64_t refusedLines = 0;   // lines not imported after a question
+    int unfinishedFiles = 0;    // files left after a refused line
 };
+
+// What the window's "Updating:-" label shows after a run: " Update
+// Completed" only when every line that could be read went in; otherwise how
+// the run ended or what it left out.
+std::string StatusText(const RunResult& result);
 
 // One run over the files (names in settings.SourceFolder, in order), after
 // ConfirmImport and CheckSettings. The questions of a run (short files,
-// lines with too few fields or a bad code, existing days, stopping) and a
+// existing days, stopping, and lines it refuses: too few fields, a bad code,
+// a date the calendar lacks or after today, a number too large for the file
+// or a negative price, each but the first named by its line number) and a
 // failure's "Import data Error" message go through the message box. stop is
 // read after every line.
 RunResult RunImport(const ImportSettings& settings, const std::vector<std::string>& files, ImportObserver& observer,

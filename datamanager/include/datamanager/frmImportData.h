@@ -63,6 +63,10 @@ public:
     void btnAbort_Click();
     void btnOK_Click();
     void btnBrowse_Click();
+    // A folder typed into "Look In:" (Enter or leaving the box): the file
+    // list shows it, or a folder that does not exist is refused with a
+    // message and the box shows the listed folder again.
+    void txtImportFolder_Changed();
     void btnBrowse2_Click();
     void CmbDataFolders_Click();
     void cmbInstrumentType_Click();

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -44,13 +45,21 @@ struct MergeResult {
     MergeFailure failure = Merged;
     std::string detail;
     int32_t recordCount = 0;
+    std::string writtenTo; // the merged file's full path
+    // Dates of source records on a Saturday or Sunday, which have no slot of
+    // their own and are left out.
+    std::vector<int32_t> weekendDates;
 };
 
 // Backs up file 2 (a failed backup is an error: file 2 may be the file that
-// is replaced), then merges and writes the new file. Shows nothing.
+// is replaced), then merges and writes the new file. A new file name without
+// a folder names a file beside file 2. Shows nothing.
 MergeResult MergeEodFiles(const MergeRequest& request);
 // The text the window shows for a failure.
 std::string FailureMessage(const MergeResult& result);
+// The note shown after a merge that left weekend records out; empty when
+// none was.
+std::string WeekendNote(const MergeResult& result);
 
 } // namespace MergeFiles
 

@@ -71,5 +71,10 @@ void SetDateFormats(int16_t& index);
 // "-", "/" or " " in the text sets separatorFlag (-1); without one the flag
 // keeps the caller's value. Two-digit years 0-49 are 20xx, 50-99 19xx.
 int32_t ParseDateText(std::string& text, std::string& mask, int16_t& separatorFlag);
+// The same reading, but a day the calendar does not have is no date (0):
+// 30 February, month 00 or a month name that is none, where ParseDateText
+// runs the day on into the next month or takes January. For dates read
+// from files, where such a day is a fault in the file, not a slip to mend.
+int32_t ParseDateTextExact(std::string& text, std::string& mask, int16_t& separatorFlag);
 
 } // namespace DateFunctions
