@@ -148,5 +148,6 @@ void frmMainStartup::repairDataFiles()
     m_isBusy = false;
     QApplication::restoreOverrideCursor();
     if (!failed)
-        platform::MsgBox(RepairSummary(checked, repaired), platform::MB_Information, "Repair Data Files");
+        platform::MsgBox(MainWindowFunctions::RepairSummary(checked, repaired), platform::MB_Information,
+                         "Repair Data Files");
 }
