@@ -133,6 +133,14 @@ void mdiMainStartup::registerSignalsWindows()
             imgTBButton[5]->setEnabled(enabled);
     };
     host.ClearToolMode = [this] { ClearToolMode(false); };
+    host.CurrentChart = []() -> QWidget* { return chart::displayScreens().currentScreen(); };
+    host.ChartWindowsFull = [] {
+        return chart::displayScreens().count() >= ChartTabs::ChartWindowSettingsFromProgram().MaxScreens;
+    };
+    host.CloseChart = [](QWidget* window) {
+        if (frmDisplayScreen* chart = chartOf(window))
+            chart::displayScreens().closeScreen(chart->screenNumber());
+    };
     host.DrawAlarmArrows = [](int index) {
         if (frmDisplayScreen* chart = chart::displayScreens().currentScreen())
             tools::DrawNEWAlarmArrowsToScreen(*chart, index, true);

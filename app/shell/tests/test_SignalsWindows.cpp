@@ -20,6 +20,7 @@
 #include <indicatorsettings/SettingsStore.h>
 
 #include <platform/db/schema.h>
+#include <platform/testing/userinput.h>
 
 #include <QAction>
 #include <QApplication>
@@ -114,20 +115,21 @@ TEST_F(SignalsWindowsTest, TheOptimiserRunsOnItsChartAndItsKeptValuesAreUsedLate
     EXPECT_FALSE(optimiser->imgOptimise->isEnabled());
 }
 
-TEST_F(SignalsWindowsTest, ThePlayCommandsShowThePanel)
+// With no active chart saved, "Play Active Charts" says so and shows no
+// player with a chart's name and place.
+TEST_F(SignalsWindowsTest, PlayingNoActiveChartsSaysSoWithoutAPlayer)
 {
     ASSERT_TRUE(m_started.ok);
     EXPECT_TRUE(static_cast<bool>(mainWindowLink().ShowAutoPlayPanel)) << "the alarm manager's Show Charts plays";
     tqtest::ScriptedMessageBox box;
     box.answer(platform::IDOK);
-    ASSERT_TRUE(window().commands().trigger("mnuFilePlayActiveCharts"));
-    frmFloatAutoPlay* panel = frmFloatAutoPlay::instance();
-    ASSERT_TRUE(panel);
-    EXPECT_EQ(panel->windowTitle(), "Playing Active Chart List every 3 seconds");
-    panel->Timer2_Timer();
+    ASSERT_TRUE(tqtest::chooseMenuItem(window().commands().action("mnuFilePlayActiveCharts")));
     ASSERT_EQ(box.messages().size(), 1u);
     EXPECT_EQ(box.messages()[0].text, "There are no charts to display.");
+    EXPECT_EQ(box.messages()[0].title, "No Charts");
     EXPECT_EQ(frmFloatAutoPlay::instance(), nullptr);
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        EXPECT_FALSE(widget->isVisible() && widget->objectName() == "frmFloatAutoPlay");
 }
 
 } // namespace

@@ -78,6 +78,7 @@ frmFloatAutoPlay*& thePanel()
 constexpr int kButtonWidth = 50;
 constexpr int kButtonCount = 5;
 constexpr int kStripHeight = 19;
+constexpr const char* kPausedText = "Paused. Continue to play charts from:";
 
 // The number of entries of a 1-based list.
 int16_t countOf(const std::vector<std::string>& list)
@@ -112,6 +113,12 @@ frmFloatAutoPlay* frmFloatAutoPlay::ShowPanel()
         play.AutoPlayPeriod = period;
     }
     auto* panel = new frmFloatAutoPlay(mainWindowLink().mdiMainStartup);
+    if (panel->ChartCount <= 0) {
+        // Nothing to play: the message comes at once, with no panel showing
+        // a chart's name and place that are not there.
+        panel->Timer2_Timer();
+        return nullptr;
+    }
     panel->show();
     return panel;
 }
@@ -141,7 +148,9 @@ frmFloatAutoPlay::frmFloatAutoPlay(QWidget* parent)
 
     Label1 = new QLabel("Chart:", this);
     labStockPlaying = new QLabel("*.ACT", this);
-    labStockPlaying->setMinimumWidth(150);
+    // Wide enough for the longest text it shows, the pause's.
+    labStockPlaying->setMinimumWidth(
+        std::max(150, labStockPlaying->fontMetrics().horizontalAdvance(QString::fromLatin1(kPausedText))));
     labNumberOf = new QLabel("1 of 1", this);
     txtStartNumber = new QLineEdit("1", this);
     txtStartNumber->setMaxLength(3);
@@ -299,6 +308,36 @@ void frmFloatAutoPlay::playList()
     enableMainControls(true);
 }
 
+bool frmFloatAutoPlay::openOwnChart(const std::function<bool()>& open)
+{
+    AutoPlayHost& host = autoPlayHost();
+    std::erase_if(m_ownCharts, [](const QPointer<QWidget>& chart) { return chart.isNull(); });
+    auto full = [&host] { return host.ChartWindowsFull && host.ChartWindowsFull(); };
+    if (full() && !m_ownCharts.empty() && host.CloseChart) {
+        const QPointer<QWidget> oldest = m_ownCharts.front();
+        m_ownCharts.erase(m_ownCharts.begin());
+        host.CloseChart(oldest);
+    }
+    const bool atLimit = full();
+    const QPointer<QWidget> before = host.CurrentChart ? host.CurrentChart() : nullptr;
+    if (!open())
+        return false;
+    if (!host.CurrentChart)
+        return true;
+    QWidget* after = host.CurrentChart();
+    if (after && after != before.data()) {
+        m_ownCharts.emplace_back(after);
+        return true;
+    }
+    // Every chart window shows a chart of the user's, who kept them all: the
+    // play stops here rather than asking again for every chart left.
+    if (atLimit) {
+        programState().AutoPlay.AutoPlayIndex = m_indexBefore;
+        pause();
+    }
+    return false;
+}
+
 void frmFloatAutoPlay::showPosition(const std::string& name)
 {
     labStockPlaying->setText(qs(name));
@@ -315,6 +354,7 @@ bool frmFloatAutoPlay::PlayStep(bool forward)
     labNumberOf->show();
     txtStartNumber->hide();
     int16_t& index = programState().AutoPlay.AutoPlayIndex;
+    m_indexBefore = index;
     if (forward)
         index = index + 1 > ChartCount ? int16_t(1) : int16_t(index + 1);
     else
@@ -337,8 +377,13 @@ bool frmFloatAutoPlay::PlayDataFileChart()
         return false;
     DataFileRoutines::SetChartRequestFromHeader(path, play.AutoPlayPeriod);
     AutoPlayHost& host = autoPlayHost();
-    if (host.OpenChartRequest)
-        host.OpenChartRequest();
+    const bool opened = openOwnChart([&host] {
+        if (host.OpenChartRequest)
+            host.OpenChartRequest();
+        return true;
+    });
+    if (!opened)
+        return false;
     switch (play.AutoPlayKind) {
     case 1:
     case kAutoPlayPortfolio:
@@ -386,7 +431,9 @@ bool frmFloatAutoPlay::PlayActiveChartFile()
     }
     }
     AutoPlayHost& host = autoPlayHost();
-    if (path.empty() || !platform::paths::exists(path) || !host.OpenActiveChart || !host.OpenActiveChart(path))
+    if (path.empty() || !platform::paths::exists(path) || !host.OpenActiveChart)
+        return false;
+    if (!openOwnChart([&host, &path] { return host.OpenActiveChart(path); }))
         return false;
     if (play.AutoPlayKind == kAutoPlayPortfolio && host.DrawAlarmArrows)
         host.DrawAlarmArrows(play.AutoPlayIndex);
@@ -436,17 +483,7 @@ void frmFloatAutoPlay::picButtonBar_MouseDown(int button, Qt::MouseButton mouse)
         PlayList();
         break;
     case 2:
-        labNumberOf->hide();
-        txtStartNumber->setText(qs(" " + std::to_string(programState().AutoPlay.AutoPlayIndex)));
-        txtStartNumber->show();
-        Timer1->stop();
-        Playing = false;
-        labStockPlaying->setText("Paused. Continue to play charts from:");
-        enableMainControls(true);
-        Paused = true;
-        Stepping = false;
-        if (m_wait)
-            m_wait->quit();
+        pause();
         break;
     case 3:
     case 4:
@@ -467,6 +504,21 @@ void frmFloatAutoPlay::picButtonBar_MouseDown(int button, Qt::MouseButton mouse)
         break;
     default: break;
     }
+}
+
+void frmFloatAutoPlay::pause()
+{
+    labNumberOf->hide();
+    txtStartNumber->setText(qs(" " + std::to_string(programState().AutoPlay.AutoPlayIndex)));
+    txtStartNumber->show();
+    Timer1->stop();
+    Playing = false;
+    labStockPlaying->setText(kPausedText);
+    enableMainControls(true);
+    Paused = true;
+    Stepping = false;
+    if (m_wait)
+        m_wait->quit();
 }
 
 void frmFloatAutoPlay::txtStartNumber_KeyUp(int key)

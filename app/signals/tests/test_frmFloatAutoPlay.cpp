@@ -170,8 +170,7 @@ TEST_F(AutoPlayTest, AOneChartListClosesItselfAndAnEmptyOneSaysSo)
     programState().AutoPlay.AutoPlayList.clear();
     tqtest::ScriptedMessageBox box;
     box.answer(platform::IDOK);
-    panel = show();
-    panel->Timer2_Timer();
+    EXPECT_EQ(frmFloatAutoPlay::ShowPanel(), nullptr) << "the list is said to be empty at once, with no panel";
     ASSERT_EQ(box.messages().size(), 1u);
     EXPECT_EQ(box.messages()[0].text, "There are no charts to display.");
     EXPECT_EQ(box.messages()[0].title, "No Charts");

@@ -5,11 +5,13 @@
 // list) and asks the main window to show the panel; the panel opens the
 // charts through autoPlayHost(), which the main window fills.
 
+#include <QPointer>
 #include <QWidget>
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class QEventLoop;
 class QLabel;
@@ -42,6 +44,13 @@ struct AutoPlayHost {
     std::function<void(bool enabled)> EnableMainControls;
     // Ends a drawing tool's mode.
     std::function<void()> ClearToolMode;
+    // The chart window in front (the one an open just made), or null.
+    std::function<QWidget*()> CurrentChart;
+    // Whether as many chart windows are open as the program allows, so
+    // that the next chart would have to take the place of one of them.
+    std::function<bool()> ChartWindowsFull;
+    // Closes a chart window as its user would.
+    std::function<void(QWidget* chart)> CloseChart;
 };
 AutoPlayHost& autoPlayHost();
 
@@ -72,6 +81,7 @@ public:
     // The open panel, or null.
     static frmFloatAutoPlay* instance();
     // Closes an open panel and shows a new one on programState().AutoPlay.
+    // An empty list shows no panel: it is said at once, and null answered.
     static frmFloatAutoPlay* ShowPanel();
 
     explicit frmFloatAutoPlay(QWidget* parent = nullptr);
@@ -123,13 +133,24 @@ private:
     void ApplyStyleSheet();
     void enableMainControls(bool enabled);
     void showPosition(const std::string& name);
+    // Opens a chart of the list through open (true when the host opened
+    // one) and keeps it among the panel's own. With every chart window in
+    // use, the panel's oldest own chart makes room; when all are the
+    // user's, the open asks to close one, and a refusal stops the play.
+    bool openOwnChart(const std::function<bool()>& open);
+    // The pause button's work: the loop ends, the start number shows.
+    void pause();
 
     bool m_loading = true;
     bool m_timerFired = false;
     bool m_stop = false;
     bool m_closed = false;
     int m_loopDepth = 0;
+    // The position before the step under way, where a stopped step leaves it.
+    int16_t m_indexBefore = 0;
     float m_highlightX = -1;
+    // The charts this panel opened, oldest first.
+    std::vector<QPointer<QWidget>> m_ownCharts;
     // The wait of the play loop for the display time, a pause or the end.
     QEventLoop* m_wait = nullptr;
 };

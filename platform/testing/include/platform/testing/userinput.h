@@ -1,0 +1,93 @@
+#pragma once
+// Driving windows as their user does, through Qt's test library: a menu
+// item chosen with the mouse from the menu bar down, and a modal window
+// handled while it is open. For window tests only (the test programs that
+// link Qt).
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace tqtest {
+
+// The menu (else the menu bar) that shows action, or null.
+inline QWidget* menuHolding(const QAction* action)
+{
+    QWidget* bar = nullptr;
+    for (QObject* object : action->associatedObjects()) {
+        if (auto* menu = qobject_cast<QMenu*>(object))
+            return menu;
+        if (auto* menuBar = qobject_cast<QMenuBar*>(object))
+            bar = menuBar;
+    }
+    return bar;
+}
+
+// Chooses item as the user does: clicks its menu's title in the menu bar,
+// each submenu on the way down and then the item. False when a step is not
+// there to click (a menu or the item hidden or disabled, the menu bar not
+// shown); nothing has been chosen then.
+inline bool chooseMenuItem(QAction* item)
+{
+    std::vector<std::pair<QWidget*, QAction*>> path; // from the menu bar down
+    for (QAction* step = item; step;) {
+        QWidget* holder = menuHolding(step);
+        if (!holder)
+            return false;
+        path.insert(path.begin(), {holder, step});
+        auto* menu = qobject_cast<QMenu*>(holder);
+        step = menu ? menu->menuAction() : nullptr;
+    }
+    if (!qobject_cast<QMenuBar*>(path.front().first))
+        return false;
+    for (const auto& [holder, action] : path) {
+        if (!holder->isVisible() || !action->isVisible() || !action->isEnabled()) {
+            if (QWidget* popup = QApplication::activePopupWidget())
+                popup->close();
+            return false;
+        }
+        if (auto* bar = qobject_cast<QMenuBar*>(holder)) {
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(action).center());
+            continue;
+        }
+        auto* menu = static_cast<QMenu*>(holder);
+        const QPoint at = menu->actionGeometry(action).center();
+        QTest::mouseMove(menu, at);
+        if (action->menu()) {
+            // A submenu opens on the arrow key at once, where the mouse
+            // would wait for the hover delay.
+            menu->setActiveAction(action);
+            QTest::keyClick(menu, Qt::Key_Right);
+        } else {
+            QTest::mouseClick(menu, Qt::LeftButton, {}, at);
+        }
+    }
+    return true;
+}
+
+// Types a key into a window as its user does, the window being the active
+// one (as it is under the user's hands), so that its shortcuts answer.
+inline void typeKey(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QApplication::setActiveWindow(window->window());
+    QTest::keyClick(window, key, modifiers);
+}
+
+// Runs inspect on the modal window the next step opens, while it is open
+// (inspect closes it); the step itself (a click, a key) follows this call.
+inline void whenModalOpens(std::function<void(QWidget* window)> inspect)
+{
+    QTimer::singleShot(0, qApp, [inspect = std::move(inspect)] {
+        QWidget* window = QApplication::activeModalWidget();
+        inspect(window);
+    });
+}
+
+} // namespace tqtest
