@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <initializer_list>
 #include <unordered_set>
@@ -63,9 +64,10 @@ std::string quotedField(std::string_view field) { return quoted(platform::text::
 
 class ImportRun {
 public:
-    explicit ImportRun(std::string fileName)
+    ImportRun(std::string fileName, int32_t today)
         : m_state(libraryState())
         , m_fileName(std::move(fileName))
+        , m_today(today)
     {
     }
 
@@ -94,6 +96,7 @@ private:
 
     LibraryState& m_state;
     std::string m_fileName;
+    int32_t m_today;
     std::array<DataCodeTexts, kDataCodeCount> m_dataCodes;
     std::size_t m_length = 0;
     int32_t m_lineNumber = 0;
@@ -236,6 +239,12 @@ ImportRun::LineResult ImportRun::importLine(const CsvLine& line)
     int32_t date = DateFromPattern(f[2], "YYYYMMDD");
     if (isWeekend(date)) {
         refuse("the date " + quotedField(f[2]) + " is a " + tqdates::GetDayName(tqdates::WeekDay(date)) + ".");
+        return LineResult::Next;
+    }
+    // A day that has not come yet would pad the file with filler days up to
+    // it and leave a last date every real day after it falls before.
+    if (date > m_today) {
+        refuse("the date " + quotedField(f[2]) + " is after today.");
         return LineResult::Next;
     }
 
@@ -432,9 +441,17 @@ bool IsAlwaysProcessed(std::string_view code, const std::vector<std::string>& pa
     return false;
 }
 
-int32_t ImportPriceFile(const std::string& fileName)
+int32_t LocalToday()
 {
-    ImportRun run(fileName);
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return tqdates::DateSerial(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+}
+
+int32_t ImportPriceFile(const std::string& fileName, int32_t today)
+{
+    ImportRun run(fileName, today);
     int32_t result = run.run();
     run.reportRefusedLines();
     return result;
@@ -444,5 +461,6 @@ int32_t ImportPriceFile(const std::string& fileName)
 
 int32_t TQProcessDataFile(const char* fileName)
 {
-    return tqprocessdata::Internal::ImportPriceFile(tqprocessdata::Internal::trimmedText(fileName));
+    using namespace tqprocessdata::Internal;
+    return ImportPriceFile(trimmedText(fileName), LocalToday());
 }

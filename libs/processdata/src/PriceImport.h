@@ -32,8 +32,11 @@ int FirstLineFieldCount(std::string_view text);
 // True when code matches one of the Always-Process patterns ("*" and "?").
 bool IsAlwaysProcessed(std::string_view code, const std::vector<std::string>& patterns);
 
+// The date serial of the machine's local date.
+int32_t LocalToday();
 // The import of TQProcessDataFile: records written, minus them when the
-// user stopped, -1 when the file was refused or an error stopped it.
-int32_t ImportPriceFile(const std::string& fileName);
+// user stopped, -1 when the file was refused or an error stopped it. A line
+// dated after today is refused like a weekend line.
+int32_t ImportPriceFile(const std::string& fileName, int32_t today);
 
 } // namespace tqprocessdata::Internal

@@ -328,6 +328,24 @@ TEST_F(PriceImport, ManyRefusedLinesAreSummedUpInOneMessage)
     EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 21);
 }
 
+TEST_F(PriceImport, ALineDatedAfterTheClocksTodayLeavesTheFileAsItWas)
+{
+    writeEod(asxFile("BHP.EOD"), weekdays(kWed13Mar2024, 3));
+    const std::string before = m_dir.read("data/asx/BHP.EOD");
+    auto file = priceFile(priceLine("BHP", "99991231", 1020));
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDOK);
+    EXPECT_EQ(TQProcessDataFile(file.c_str()), 0);
+    expectMessages(box,
+                   {{"These lines of file " + file + " were not imported:\nLine 1: the date \"99991231\" is after today.",
+                     "Import File Error"}},
+                   "far ahead");
+    const std::string after = m_dir.read("data/asx/BHP.EOD");
+    EXPECT_EQ(after.size(), before.size());
+    EXPECT_TRUE(after == before);
+    EXPECT_EQ(TQGetLastEODDBPrice("BHP!ASX", 0), 0.0f);
+}
+
 // Each row imports three lines (BHP, the bad line, RIO) into files that end
 // on Thursday, or the bad file itself; the good lines go on, nothing is
 // damaged.
@@ -355,6 +373,12 @@ TEST(PriceImportBadInput, EachGetsAClearMessageAndDamagesNothing)
          {{"Error - No path has been specified for data type 7 in file {file}.", "Data Path Error"}}, false},
         {"weekend date", priceLine("XYZ", "20240316", 1000), 2,
          {{refused + "the date \"20240316\" is a Saturday.", importError}}},
+        {"the day after today", priceLine("BHP", "20240318", 1000), 2,
+         {{refused + "the date \"20240318\" is after today.", importError}}},
+        {"a year ahead", priceLine("BHP", "20250317", 1000), 2,
+         {{refused + "the date \"20250317\" is after today.", importError}}},
+        {"the last day of the calendar", priceLine("BHP", "99991231", 1000), 2,
+         {{refused + "the date \"99991231\" is after today.", importError}}},
         {"impossible date", priceLine("XYZ", "20240230", 1000), 2, {{refused + "\"20240230\" is not a date.", importError}}},
         {"duplicate day", priceLine("BHP", "20240315", 1030), 3, {}, true, false, 10.3f},
         {"code with path characters", priceLine("../EVIL", "20240315", 1000), 2,
@@ -387,7 +411,8 @@ TEST(PriceImportBadInput, EachGetsAClearMessageAndDamagesNothing)
         tqtest::ScriptedMessageBox box;
         for (std::size_t i = 0; i < c.messages.size(); ++i)
             box.answer(c.wholeFileIsBad ? platform::IDNO : platform::IDOK);
-        EXPECT_EQ(TQProcessDataFile(file.c_str()), c.result) << c.name;
+        // Today is the Friday the good lines are dated.
+        EXPECT_EQ(ImportPriceFile(file, kFri15Mar2024), c.result) << c.name;
 
         std::vector<std::pair<std::string, std::string>> expected;
         for (const auto& [message, title] : c.messages)
@@ -396,6 +421,8 @@ TEST(PriceImportBadInput, EachGetsAClearMessageAndDamagesNothing)
 
         auto bhp = readEod(asx("BHP.EOD"));
         EXPECT_EQ(eodShape(bhp.size, bhp.header), EodShape::Sound) << c.name;
+        EXPECT_EQ(bhp.size, static_cast<int64_t>(tqmain::kEodHeaderSize + c.bhpRecords * tqmain::kEodRecordSize))
+            << c.name;
         EXPECT_EQ(bhp.header.RecordCount, c.bhpRecords) << c.name;
         EXPECT_FLOAT_EQ(bhp.records.back().Close, c.bhpClose) << c.name;
         auto rio = readEod(asx("RIO.EOD"));
