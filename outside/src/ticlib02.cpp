@@ -116,8 +116,10 @@ int64_t lowerBound(const File& f, int64_t records, double t)
     for (int probe = 0; hi - lo > kLastBlock; ++probe) {
         int64_t mid = lo + (hi - lo) / 2;
         if (probe < 4 && !std::isnan(tLo) && !std::isnan(tHi) && tHi > tLo) {
-            const double share = std::clamp((t - tLo) / (tHi - tLo), 0.0, 1.0);
-            mid = std::clamp<int64_t>(lo + static_cast<int64_t>(share * static_cast<double>(hi - lo)), lo, hi - 1);
+            // Damaged records (infinities, NaN) give no share to go by.
+            const double share = (t - tLo) / (tHi - tLo);
+            if (share >= 0 && share <= 1)
+                mid = std::clamp<int64_t>(lo + static_cast<int64_t>(share * static_cast<double>(hi - lo)), lo, hi - 1);
         }
         const double at = readDateTime(f, mid);
         if (std::isnan(at))
@@ -166,6 +168,33 @@ void readOn(const File& f, int64_t number, int64_t records, Visit visit)
     }
 }
 
+// The number of the last of the first `records` records whose date-time
+// lies within the days the system uses; 0 when none does or a read fails.
+int64_t lastRecordInUse(const File& f, int64_t records)
+{
+    std::vector<uint8_t> block;
+    for (int64_t end = records; end >= 1;) {
+        const int64_t from = std::max<int64_t>(1, end - kBlockRecords + 1);
+        block.resize(static_cast<std::size_t>(end - from + 1) * tqmain::kMinuteRecordSize);
+        if (!f.read(tqmain::minuteRecordPosition(from), block.data(), block.size()))
+            return 0;
+        for (int64_t number = end; number >= from; --number) {
+            const auto at = static_cast<std::size_t>(number - from) * tqmain::kMinuteRecordSize;
+            if (tqmain::minuteDateTimeInUse(tqmain::minuteRecordDateTime(std::span<const uint8_t>(block).subspan(at).first<8>())))
+                return number;
+        }
+        end = from - 1;
+    }
+    return 0;
+}
+
+// A volume added to a bar's: a sum beyond the 32-bit field stops at its end.
+int32_t addVolume(int32_t total, int32_t more)
+{
+    const int64_t sum = static_cast<int64_t>(total) + more;
+    return static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
 int64_t minuteOfDay(double dateTime)
 {
     return std::llround((dateTime - std::floor(dateTime)) * 1440.0);
@@ -178,6 +207,8 @@ std::string symbolOf(const std::string& path)
 
 QString dateTimeText(double dateTime)
 {
+    if (!tqmain::minuteDateTimeInUse(dateTime))
+        return QString();
     const auto day = static_cast<qint64>(std::floor(dateTime));
     const QDate date = QDate(1899, 12, 30).addDays(day);
     const int64_t minutes = minuteOfDay(dateTime);
@@ -267,13 +298,18 @@ int32_t ReadMINDataFileByBlock(const std::string& path, double& dateTime)
     const File f(resolved);
     if (!f)
         return 0;
-    const int64_t records = tqmain::minuteRecordsInSize(f.size());
-    if (records < 1)
+    const int64_t size = tqmain::minuteRecordsInSize(f.size());
+    if (size < 1)
         return 0;
     const double first = readDateTime(f, 1);
-    const double last = readDateTime(f, records);
-    if (std::isnan(first) || std::isnan(last) || !(first > 0))
+    if (!tqmain::minuteDateTimeInUse(first))
         return 0;
+    // A damaged tail (a torn write, a record of another day count) ends the
+    // file at the last record dated within the days the system uses.
+    const int64_t records = lastRecordInUse(f, size);
+    if (records < 1)
+        return 0;
+    const double last = readDateTime(f, records);
     file.path = path;
     file.resolved = resolved;
     file.symbol = symbolOf(path);
@@ -296,8 +332,11 @@ int32_t GetTICData(std::span<PriceBar> bars, std::span<double, kTICParamCount> p
     const auto most = static_cast<std::size_t>(std::min<double>(std::ceil(wanted - 1e-9), static_cast<double>(bars.size())));
     const double start = params[1];
     const double end = params[2];
-    const int64_t interval = std::max<int64_t>(1, std::llround(params[3]));
-    const int64_t startMinute = minuteOfDay(start);
+    // No interval is longer than the days the system uses.
+    constexpr double kLongestInterval = (tqmain::kEndOfMinuteDays - tqmain::kFirstMinuteDay) * 1440.0;
+    const int64_t interval = params[3] >= 1 ? std::llround(std::min(params[3], kLongestInterval)) : 1;
+    const bool rangeInUse = tqmain::minuteDateTimeInUse(start) && !std::isnan(end);
+    const int64_t startMinute = rangeInUse ? minuteOfDay(start) : 0;
 
     std::size_t n = 0;
     int64_t bucket = std::numeric_limits<int64_t>::min();
@@ -308,19 +347,23 @@ int32_t GetTICData(std::span<PriceBar> bars, std::span<double, kTICParamCount> p
     double highOI = 0;
     double lowOI = 0;
     const File f(file.resolved);
-    if (f && most > 0) {
+    if (f && most > 0 && rangeInUse) {
         const int64_t from = lowerBound(f, file.records, start);
         readOn(f, from, file.records, [&](const tqmain::MinuteRecord& r) {
+            // A damaged record is passed over (the ones in use keep the
+            // minute arithmetic well inside 64 bits), and so is one out of
+            // order before the start.
+            if (!tqmain::minuteDateTimeInUse(r.DateTime) || r.DateTime < start - kSlack)
+                return true;
             if (r.DateTime > end + kSlack)
                 return false;
-            // Whole minutes since the serial's start; dates before it do
-            // not occur in minute files.
+            // Whole minutes since the serial's start.
             const int64_t minutes = std::llround(r.DateTime * 1440.0);
             const int64_t day = minutes / 1440;
             const int64_t offset = minutes % 1440 - startMinute;
             const int64_t slot = offset >= 0 ? offset / interval : -((-offset + interval - 1) / interval);
             const int64_t key = day * 1440 + startMinute + slot * interval;
-            if (key != bucket) {
+            if (n == 0 || key != bucket) {
                 if (n == most)
                     return false;
                 bucket = key;
@@ -340,7 +383,7 @@ int32_t GetTICData(std::span<PriceBar> bars, std::span<double, kTICParamCount> p
             b.High = std::max(b.High, r.High);
             b.Low = std::min(b.Low, r.Low);
             b.Close = r.Close;
-            b.Volume += r.Volume;
+            b.Volume = addVolume(b.Volume, r.Volume);
             b.OpenInterest = r.OpenInterest;
             return true;
         });
@@ -388,7 +431,7 @@ int32_t ReadMINDataByDateTime(double dateTime, double& recordDateTime, float& op
         number = std::clamp<int64_t>(number, 1, file.records);
     }
     const auto r = readRecord(f, number);
-    if (!r)
+    if (!r || !tqmain::minuteDateTimeInUse(r->DateTime))
         return 0;
     recordDateTime = r->DateTime;
     open = r->Open;
@@ -410,10 +453,12 @@ int32_t GetNumOfTICRecordDays()
     int64_t at = 1;
     while (at <= file.records) {
         const double t = readDateTime(f, at);
-        if (std::isnan(t))
+        // A damaged record ends the count; one out of order must not send
+        // the walk back or hold it in place.
+        if (!tqmain::minuteDateTimeInUse(t))
             break;
         ++days;
-        at = lowerBound(f, file.records, std::floor(t) + 1.0);
+        at = std::max(at + 1, lowerBound(f, file.records, std::floor(t) + 1.0));
     }
     return days;
 }

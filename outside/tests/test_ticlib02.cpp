@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -136,6 +138,120 @@ TEST_F(TickLibrary, ShowsAndReleasesTheGauge)
                                      "XJO / S&P: 5.1234");
     TICLib02::ReleaseGauge();
     EXPECT_FALSE(TICLib02::GaugeShown());
+}
+
+// Damaged minute files: a record dated outside the days the system uses
+// ends the read or is passed over; nothing hangs, nothing is written outside
+// the caller's bars, and the file stays as it was.
+TEST(TickLibraryDamagedFiles, EndTheReadOrPassTheRecordOver)
+{
+    constexpr double kFar = 9007199254740992.0; // 2^53: adding a day no longer changes it
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    constexpr int kFirst = 10 * 60;
+    // Two days of ten minutes, 10:00 to 10:09.
+    const auto session = tqtest::minuteSessions({kMon, kMon + 1}, kFirst, kFirst + 9);
+    auto with = [&](std::initializer_list<std::pair<std::size_t, double>> changes) {
+        auto records = session;
+        for (const auto& [at, dateTime] : changes)
+            records[at].DateTime = dateTime;
+        return records;
+    };
+    auto lone = std::vector{session[0]};
+    lone[0].DateTime = kFar;
+    auto bigVolumes = session;
+    for (std::size_t i = 10; i < 15; ++i)
+        bigVolumes[i].Volume = 2'000'000'000;
+    auto swapped = session;
+    std::rotate(swapped.begin(), swapped.begin() + 10, swapped.end()); // the second day first
+
+    struct Row {
+        const char* name;
+        std::vector<tqmain::MinuteRecord> records;
+        int32_t loaded;
+        double lastDateTime = 0;
+        int32_t days = 0;
+        int32_t secondDayBars = 0; // bars of the interval
+        double interval = 1;
+        int32_t firstBarVolume = -1;
+    };
+    const double lastOfFirstDay = session[9].DateTime;
+    const double lastOfSecondDay = session[19].DateTime;
+    const Row rows[] = {
+        {"a lone record of day 2^53", lone, 0},
+        {"a first record before 1902", with({{0, 731.5}}), 0},
+        {"a first record after February 2100", with({{0, 73110.25}}), 0},
+        {"a first record that is no number", with({{0, kNaN}}), 0},
+        {"a torn last record of day 2^53", with({{19, kFar}}), 19, session[18].DateTime, 2, 9},
+        {"a tail of damaged records", with({{17, kInf}, {18, -kInf}, {19, kNaN}}), 17, session[16].DateTime, 2, 7},
+        {"2^53 in the middle of the first day", with({{5, kFar}}), 20, lastOfSecondDay, 1, 10},
+        {"a second day opening on no number", with({{10, kNaN}}), 20, lastOfSecondDay, 1, 9},
+        {"infinities within the second day", with({{12, kInf}, {13, -kInf}}), 20, lastOfSecondDay, 2, 8},
+        {"a second day before the first", swapped, 20, lastOfFirstDay, 1, 10},
+        {"volumes beyond 32 bits", bigVolumes, 20, lastOfSecondDay, 2, 2, 5, std::numeric_limits<int32_t>::max()},
+    };
+    for (const auto& row : rows) {
+        tqtest::TempDir dir;
+        const std::string path = dir.file("FUT-SPI2009.MIN");
+        ASSERT_TRUE(tqtest::writeMinuteFile(path, row.records)) << row.name;
+        const std::string before = dir.read("FUT-SPI2009.MIN");
+
+        double last = 0;
+        EXPECT_EQ(TICLib02::ReadMINDataFileByBlock(path, last), row.loaded) << row.name;
+        EXPECT_EQ(TICLib02::GetNumOfTICRecordDays(), row.days) << row.name;
+        if (row.loaded > 0) {
+            EXPECT_EQ(last, row.lastDateTime) << row.name;
+        }
+
+        // The caller's bars with one more in front of them that no read
+        // may touch.
+        std::vector<PriceBar> buffer(1501);
+        buffer[0].Volume = 12345;
+        std::array<double, TICLib02::kTICParamCount> params{};
+        params = {1500, kMon + 1 + kFirst / 1440.0, kMon + 1 + (kFirst + 9) / 1440.0, row.interval};
+        EXPECT_EQ(TICLib02::GetTICData(std::span<PriceBar>(buffer).subspan(1), params), row.secondDayBars) << row.name;
+        EXPECT_EQ(buffer[0].Volume, 12345) << row.name;
+        if (row.firstBarVolume >= 0) {
+            EXPECT_EQ(buffer[1].Volume, row.firstBarVolume) << row.name;
+        }
+        for (int i = 1; i <= row.secondDayBars; ++i)
+            EXPECT_TRUE(tqmain::minuteDateTimeInUse(buffer[static_cast<std::size_t>(i)].Date)) << row.name << " bar " << i;
+
+        double at = 0;
+        float o = 0, h = 0, l = 0, c = 0, v = 0, oi = 0;
+        const int32_t read = TICLib02::ReadMINDataByDateTime(-1.0, at, o, h, l, c, v, oi);
+        EXPECT_EQ(read, row.loaded > 0 ? 1 : 0) << row.name;
+        if (read == 1) {
+            EXPECT_EQ(at, row.lastDateTime) << row.name;
+        }
+        EXPECT_EQ(dir.read("FUT-SPI2009.MIN"), before) << row.name;
+        EXPECT_FALSE(platform::fileExists(path + ".BAK")) << row.name;
+    }
+}
+
+TEST_F(TickLibrary, AskingBeyondTheDaysInUseGivesNoBars)
+{
+    ASSERT_GT(open(), 0);
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    struct Ask {
+        const char* name;
+        std::array<double, 4> in;
+        int32_t bars;
+    } asks[] = {
+        {"a start that is no number", {1500, kNaN, kMon + 1, 1}, 0},
+        {"a start of day 2^53", {1500, 9007199254740992.0, 9007199254740993.0, 1}, 0},
+        {"an end that is no number", {1500, kMon, kNaN, 1}, 0},
+        {"an interval beyond every day", {1500, kMon + kSessionStart / 1440.0, kMon + 3, 1e300}, 3},
+        {"an interval that is no number", {1500, kMon + kSessionStart / 1440.0, kMon + kSessionEnd / 1440.0, kNaN}, 402},
+    };
+    for (const auto& ask : asks) {
+        std::vector<PriceBar> bars(1500);
+        std::array<double, TICLib02::kTICParamCount> params{};
+        std::copy(ask.in.begin(), ask.in.end(), params.begin());
+        EXPECT_EQ(TICLib02::GetTICData(bars, params), ask.bars) << ask.name;
+        EXPECT_EQ(params[5], ask.bars) << ask.name;
+    }
+    EXPECT_EQ(TICLib02::TestAvailableTICDates(2147483647), 0);
 }
 
 TEST(TickLibraryFrame, VersionAndFraction)

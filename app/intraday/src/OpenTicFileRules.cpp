@@ -6,6 +6,7 @@
 
 #include <common/DateFunctions.h>
 #include <common/frmCalendar.h>
+#include <tqmain/minute.h>
 
 #include <platform/paths.h>
 #include <platform/text.h>
@@ -39,7 +40,9 @@ std::vector<int32_t> AvailableDays(const std::string& path)
     std::vector<int32_t> days;
     const auto first = MinuteFileDateTime(path, 1);
     const auto last = MinuteFileDateTime(path, -1);
-    if (!first || !last)
+    // A date-time outside the days the system uses is a damaged record, and
+    // no day to count from.
+    if (!first || !last || !tqmain::minuteDateTimeInUse(*first) || !tqmain::minuteDateTimeInUse(*last))
         return days;
     const auto from = static_cast<int32_t>(std::floor(*first));
     const auto to = static_cast<int32_t>(std::floor(*last));

@@ -109,6 +109,56 @@ TEST_F(OpenTicFile, WrongChoicesAreReportedAndTheWindowStaysOpen)
     EXPECT_EQ(window.result(), 0);
 }
 
+// A record dated beyond the days the system uses (2^53 no longer steps by
+// a day) neither hangs OK nor opens a day that is not there.
+TEST_F(OpenTicFile, DamagedMinuteFilesNeitherHangNorListWildDays)
+{
+    constexpr double kFar = 9007199254740992.0;
+    auto fridayEndsDamaged = tqtest::minuteSessions({kFri, kMar16 + 1}, kSessionOpen, kSessionClose);
+    fridayEndsDamaged[401].DateTime = kFar;
+    std::vector<tqmain::MinuteRecord> lone(1, fridayEndsDamaged[401]);
+    struct Row {
+        const char* name;
+        std::vector<tqmain::MinuteRecord> records;
+        QStringList days;
+        std::string message; // empty: the chosen day opens
+    } rows[] = {
+        {"Friday's last minute of day 2^53", fridayEndsDamaged, {"17-Mar-2009", "16-Mar-2009", "13-Mar-2009"}, ""},
+        {"a lone record of day 2^53", lone, {}, "A date has not been selected."},
+    };
+    for (const auto& row : rows) {
+        ASSERT_TRUE(tqtest::writeMinuteFile(spi, row.records)) << row.name;
+        const auto before = platform::readFile(spi);
+        programState().ChartRequest = {};
+        frmOpenTicFile window;
+        window.show();
+        EXPECT_EQ(texts(window.lstAvailabledates), row.days) << row.name;
+        tqtest::ScriptedMessageBox box;
+        if (!row.message.empty())
+            box.answer(platform::IDOK);
+        window.btnOK->click();
+        if (row.message.empty()) {
+            EXPECT_EQ(window.result(), QDialog::Accepted) << row.name;
+            EXPECT_TRUE(box.messages().empty()) << row.name;
+            // Tuesday's minutes, the damaged record passed over.
+            ChartHeader header;
+            header.Symbol = programState().ChartRequest.Symbol;
+            header.DataPath = programState().ChartRequest.DataPath;
+            header.TickStart = programState().ChartRequest.TickStart;
+            header.TickEnd = programState().ChartRequest.TickEnd;
+            header.TickPeriod = 1;
+            std::vector<PriceBar> bars;
+            EXPECT_EQ(LoadTICChart(bars, header), 402) << row.name;
+        } else {
+            ASSERT_EQ(box.messages().size(), 1u) << row.name;
+            EXPECT_EQ(box.messages()[0].text, row.message) << row.name;
+            EXPECT_EQ(box.messages()[0].title, "Date Error") << row.name;
+            EXPECT_NE(window.result(), QDialog::Accepted) << row.name;
+        }
+        EXPECT_EQ(platform::readFile(spi), before) << row.name;
+    }
+}
+
 TEST_F(OpenTicFile, ReopensOnTheRememberedDataTypeButAtOneMinute)
 {
     programState().Settings.ColourEveryXBars = 35;

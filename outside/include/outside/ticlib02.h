@@ -23,7 +23,8 @@ inline constexpr std::size_t kTICParamCount = 20;
 // Makes the file current. In: the date-time of its first record, or 0. Out:
 // the last date-time the file covers. Above 0 when loaded; 0 (and no current
 // file) when the file is missing, holds no whole record or its first
-// date-time is not above 0.
+// date-time lies outside the days the system uses (tqmain/minute.h). Records
+// after the last one dated within them are a damaged tail and not read.
 int32_t ReadMINDataFileByBlock(const std::string& path, double& dateTime);
 
 // The current file's name without folder and extension ("FUT-SPI2009");
@@ -34,7 +35,8 @@ std::string GetTICSymbol();
 // date-time, [3] interval in minutes. Fills bars[0 ..] (bar 1 onwards) with
 // the bars of the current file's records from start to end, each bar the
 // minutes of one interval counted from the start's time of day on each day,
-// dated at the interval's first minute. Out: [0] highest high, [1] lowest
+// dated at the interval's first minute; records dated outside the days the
+// system uses are passed over, and a start outside them gives no bars. Out: [0] highest high, [1] lowest
 // low, [2] and [3] highest volume, [4] lowest volume, [5] bars filled,
 // [6] records in the file, [7] highest and [8] lowest open interest.
 int32_t GetTICData(std::span<PriceBar> bars, std::span<double, kTICParamCount> params);
@@ -42,11 +44,12 @@ int32_t GetTICData(std::span<PriceBar> bars, std::span<double, kTICParamCount> p
 // The record at dateTime (the last one within or before its minute; the
 // first when all are later); -1.0 asks for the file's last record. The six values are
 // the record's open, high, low, close, volume and open interest. 1 when a
-// record was read, 0 when no file is current.
+// record was read, 0 when no file is current or the record is damaged.
 int32_t ReadMINDataByDateTime(double dateTime, double& recordDateTime, float& open, float& high, float& low,
                               float& close, float& volume, float& openInterest);
 
-// The number of days of the current file that hold records.
+// The number of days of the current file that hold records, up to the
+// first record dated outside the days the system uses.
 int32_t GetNumOfTICRecordDays();
 
 // The number of records of that day in the current file (0: none).

@@ -64,6 +64,18 @@ inline MinuteRecord decodeMinuteRecord(std::span<const uint8_t, kMinuteRecordSiz
     return r;
 }
 
+// The days the system uses: 1 January 1902 (day serial 732) to
+// 28 February 2100 (73109), where the date serial matches the calendar. A
+// record dated outside them (or not a number at all) comes from a damaged
+// file; its minute arithmetic would overflow or never step a day.
+inline constexpr double kFirstMinuteDay = 732;
+inline constexpr double kEndOfMinuteDays = 73110; // the first day after them
+
+constexpr bool minuteDateTimeInUse(double dateTime)
+{
+    return dateTime >= kFirstMinuteDay && dateTime < kEndOfMinuteDays;
+}
+
 // The date-time alone: the first 8 bytes of a record.
 inline double minuteRecordDateTime(std::span<const uint8_t, 8> in) { return platform::getF64(in.data()); }
 
