@@ -491,6 +491,27 @@ int32_t toInt32(double value)
     return clampedRound<int32_t>(value);
 }
 
+std::optional<int64_t> wholePartWithin(double value, int64_t low, int64_t high)
+{
+    // -2^63 and 2^63 are exact doubles; NaN fails both comparisons.
+    const double whole = std::trunc(value);
+    if (!(whole >= -9223372036854775808.0 && whole < 9223372036854775808.0))
+        return std::nullopt;
+    const auto cut = static_cast<int64_t>(whole);
+    if (cut < low || cut > high)
+        return std::nullopt;
+    return cut;
+}
+
+int64_t wholePart(double value, int64_t low, int64_t high)
+{
+    if (std::isnan(value))
+        return low;
+    if (const auto whole = wholePartWithin(value, low, high))
+        return *whole;
+    return value < static_cast<double>(low) ? low : high;
+}
+
 std::string formatNumber(double value, std::string_view pattern)
 {
     return formatOf(value, pattern, kDoubleDigits);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <cmath>
 #include <limits>
 #include <set>
@@ -253,6 +255,35 @@ TEST(RoundHalfEven, NarrowConversionsClamp)
     EXPECT_EQ(platform::toInt32(3e9), std::numeric_limits<int32_t>::max());
     EXPECT_EQ(platform::toInt32(-2147483648.5), std::numeric_limits<int32_t>::min());
     EXPECT_EQ(platform::toInt32(std::nan("")), 0);
+}
+
+TEST(WholePart, CutsTowardsZeroWithinTheRangeOrRefuses)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* name;
+        double value;
+        int64_t low, high;
+        std::optional<int64_t> within;
+        int64_t clamped;
+    } table[] = {
+        {"inside", 41.9, 0, 100, 41, 41},
+        {"negative cut towards zero", -41.9, -100, 100, -41, -41},
+        {"just below the low end", -0.5, 0, 100, 0, 0},
+        {"the high end itself", 100.99, 0, 100, 100, 100},
+        {"above", 101, 0, 100, std::nullopt, 100},
+        {"below a positive low end", 3, 10, 100, std::nullopt, 10},
+        {"far above any integer", 1e300, 0, 100, std::nullopt, 100},
+        {"2^63", 9223372036854775808.0, INT64_MIN, INT64_MAX, std::nullopt, INT64_MAX},
+        {"-2^63", -9223372036854775808.0, INT64_MIN, INT64_MAX, INT64_MIN, INT64_MIN},
+        {"infinity", inf, 0, 100, std::nullopt, 100},
+        {"minus infinity", -inf, 0, 100, std::nullopt, 0},
+        {"not a number", std::nan(""), 5, 100, std::nullopt, 5},
+    };
+    for (const auto& c : table) {
+        EXPECT_EQ(platform::wholePartWithin(c.value, c.low, c.high), c.within) << c.name;
+        EXPECT_EQ(platform::wholePart(c.value, c.low, c.high), c.clamped) << c.name;
+    }
 }
 
 TEST(NumericRandom, SameSeedGivesSameSequenceInRange)

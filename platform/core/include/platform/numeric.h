@@ -4,6 +4,7 @@
 // patterns, and a seedable random generator.
 
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -16,6 +17,14 @@ int64_t roundHalfEven(double value);
 // The same, clamped into the 16- and 32-bit ranges.
 int16_t toInt16(double value);
 int32_t toInt32(double value);
+
+// The whole part of value, cut towards zero as a cast does, for a number
+// read from a file or typed that becomes a day, a count or an index (a cast
+// of a value outside the target's range is undefined): clamped into
+// [low, high], NaN giving low; or, from wholePartWithin, nothing when value
+// is NaN or its whole part lies outside [low, high].
+int64_t wholePart(double value, int64_t low, int64_t high);
+std::optional<int64_t> wholePartWithin(double value, int64_t low, int64_t high);
 
 // Formats a number with a pattern of the platform's number formatting:
 // "0" digit always shown, "#" digit shown when significant, "." decimal
