@@ -109,7 +109,8 @@ void errorMessage(const char* message, const char* title, int icon = platform::M
 
 std::string numberName(float value)
 {
-    if (std::nearbyint(value) == value)
+    // A stored setting may be whole yet beyond every integer type.
+    if (std::nearbyint(value) == value && std::fabs(value) < 1e15f)
         return std::to_string(static_cast<long long>(value));
     std::string text = std::to_string(value);
     while (!text.empty() && text.back() == '0')

@@ -2,6 +2,7 @@
 
 #include <indicatorsettings/IndicatorSetting.h>
 
+#include <platform/numeric.h>
 #include <platform/text.h>
 
 #include <algorithm>
@@ -43,11 +44,18 @@ double numberAfter(const std::string& text, std::size_t position)
     return position >= text.size() ? 0 : platform::text::leadingNumber(std::string_view(text).substr(position));
 }
 
+// A "REP(" count: more than the steps a scan may have is simply too many,
+// however many more.
+int repeatCount(const std::string& text, std::size_t rep)
+{
+    return static_cast<int>(platform::wholePart(numberAfter(text, rep + 4), 0, kMaxScanSteps + 1));
+}
+
 // The shift of a repeated step: the number after its "REP(".
 int stepShift(const std::string& text)
 {
     const auto rep = text.find("REP");
-    return rep == std::string::npos ? 0 : static_cast<int>(numberAfter(text, rep + 4));
+    return rep == std::string::npos ? 0 : repeatCount(text, rep);
 }
 
 bool isLeftSide(const std::string& text, std::size_t position)
@@ -93,7 +101,7 @@ void splitPiece(ScanStepTable& table, int& count, const std::string& piece)
         storeStep(table, count, piece, 0);
         return;
     }
-    const int n = static_cast<int>(numberAfter(piece, rep + 4));
+    const int n = repeatCount(piece, rep);
     const bool grouped = piece.find(">)") != std::string::npos || piece.find("(<") != std::string::npos;
     if (!grouped) {
         for (int k = 0; k < n; ++k)
@@ -136,7 +144,7 @@ int SplitScanFormula(ScanStepTable& table, std::string& text)
             storeStep(table, count, text, 0);
             return count;
         }
-        const int n = static_cast<int>(numberAfter(text, rep + 4));
+        const int n = repeatCount(text, rep);
         const bool grouped = text.find(">)") != std::string::npos || text.find("(<") != std::string::npos;
         for (int i = 1; i <= n; ++i) {
             std::string step = text.substr(0, rep) + "REP(" + std::to_string(i - 1) + ")";
@@ -216,7 +224,7 @@ int ReadTimeGroup(std::string& text, std::size_t position, int shift, int16_t& n
     nearPoint = toPoint(nearValue);
     farPoint = toPoint(farValue);
     blank(text, position, close);
-    return static_cast<int>(std::max({0.0, nearValue, farValue}));
+    return static_cast<int>(platform::wholePart(std::max({0.0, nearValue, farValue}), 0, kMostScanBars + 1));
 }
 
 double ReadConstantGroup(const std::string& text, std::size_t position)
@@ -378,7 +386,7 @@ int IndicatorLookBack(int code, const LookBackContext& context)
         break;
     }
     const double rounded = std::nearbyint(bars);
-    if (rounded < 0)
+    if (!(rounded >= 0)) // a damaged setting (NaN) as well
         return 10;
     return rounded > 980 ? 980 : static_cast<int>(rounded);
 }
@@ -407,9 +415,13 @@ std::string ReferencedFormula(std::string formula, float refValue)
     formula = platform::text::upper(formula);
     // "000": at least three digits, nearest whole number; only three are
     // written over the three letters.
-    const double rounded = std::round(static_cast<double>(refValue));
-    char digits[32];
-    std::snprintf(digits, sizeof digits, "%03lld", static_cast<long long>(rounded));
+    // Written from the double itself: a stored value may lie beyond every
+    // integer type (its first three digits are kept all the same).
+    double rounded = std::round(static_cast<double>(refValue)) + 0.0; // no "-0"
+    if (!std::isfinite(rounded))
+        rounded = 0;
+    char digits[64];
+    std::snprintf(digits, sizeof digits, "%03.0f", rounded);
     for (auto at = formula.find("REF"); at != std::string::npos; at = formula.find("REF", at + 3))
         formula.replace(at, 3, std::string(digits).substr(0, 3));
     return formula;

@@ -10,6 +10,7 @@
 #include <indicatorsettings/IndicatorSetting.h>
 
 #include <platform/msgbox.h>
+#include <platform/numeric.h>
 #include <platform/paths.h>
 #include <platform/text.h>
 
@@ -30,6 +31,16 @@ void errorBox(const char* text, const char* title)
     platform::Beep();
     platform::MsgBox(text, platform::MB_Critical, title);
 }
+
+void tooMuchToTest()
+{
+    errorBox("The maximum number of filters has been exceeded.\r\nChange the number of testing periods or "
+             "select a\r\nlesser number of tests.",
+             "Filter error");
+}
+
+// More weekdays back than this reach before every date a file holds.
+constexpr int kMostScanDays = 100000;
 
 } // namespace
 
@@ -76,7 +87,7 @@ int32_t ScanCutOffDate(int32_t startUpDate, int scanDays)
     if (scanDays <= 0)
         return 0;
     int32_t date = startUpDate;
-    for (int k = 0; k < scanDays; ++k)
+    for (int k = 0; k < std::min(scanDays, kMostScanDays); ++k)
         date = DateFunctions::PreviousWeekday(date);
     return date;
 }
@@ -107,10 +118,15 @@ ScanResult RunScan(const ScanSetUp& setUp, const std::string& joinedFormula, std
         return result;
     }
     if (compiled.count > kMaxScanSteps) {
-        errorBox("The maximum number of filters has been exceeded.\r\nChange the number of testing periods or "
-                 "select a\r\nlesser number of tests.",
-                 "Filter error");
+        tooMuchToTest();
         result.Outcome = ScanOutcome::TooManySteps;
+        return result;
+    }
+    // Time points a chart cannot hold are refused before any bar is made
+    // for them (a look-back of two thousand million bars asked for 80 GB).
+    if (int64_t{compiled.bars} + 10 + setUp.LeadIn > kMostScanBars) {
+        tooMuchToTest();
+        result.Outcome = ScanOutcome::TooManyBars;
         return result;
     }
     const int lookBack = compiled.bars + 10 + setUp.LeadIn;

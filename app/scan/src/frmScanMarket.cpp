@@ -11,6 +11,7 @@
 
 #include <platform/longop.h>
 #include <platform/msgbox.h>
+#include <platform/numeric.h>
 #include <platform/paths.h>
 #include <platform/text.h>
 
@@ -744,7 +745,7 @@ void frmScanMarket::RunMarketScan()
                   : optTestCodes[2]->isChecked() ? TestCodes::Derivatives
                                                  : TestCodes::All;
     setUp.SectorFilter = cmbGICS->currentIndex() > 0 ? cmbGICS->currentData().toInt() : 0;
-    setUp.ScanDays = static_cast<int>(numberOf(txtScanDays));
+    setUp.ScanDays = static_cast<int>(platform::wholePart(numberOf(txtScanDays), 0, INT32_MAX));
     setUp.StartUpDate = state.TodaySerial;
     setUp.LoadType = state.DefaultLoadMode;
     ProgressBar1->setMaximum(std::max(lstTestFiles->count(), 1));
@@ -754,7 +755,8 @@ void frmScanMarket::RunMarketScan()
     m_running = true;
     const ScanResult result = RunScan(setUp, JoinTickedFormulas(ScanList), sharedSettings(), m_steps, observer);
     m_running = false;
-    if (result.Outcome == ScanOutcome::NoSteps || result.Outcome == ScanOutcome::TooManySteps) {
+    if (result.Outcome == ScanOutcome::NoSteps || result.Outcome == ScanOutcome::TooManySteps
+        || result.Outcome == ScanOutcome::TooManyBars) {
         // Nothing was tested: back to the set-up at once.
         PicResults->hide();
         EnableScanControls(true);

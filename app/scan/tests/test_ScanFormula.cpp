@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <array>
 
 using namespace Scan;
@@ -188,6 +190,11 @@ TEST_F(ScanFormulaTest, LookBackRules)
     EXPECT_EQ(IndicatorLookBack(50, context()), 10);
     settings[49].Value1 = 2000;
     EXPECT_EQ(IndicatorLookBack(50, context()), 980);
+    // A damaged settings file.
+    settings[49].Value1 = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_EQ(IndicatorLookBack(50, context()), 10);
+    settings[49].Value1 = std::numeric_limits<float>::infinity();
+    EXPECT_EQ(IndicatorLookBack(50, context()), 980);
 }
 
 TEST_F(ScanFormulaTest, ReferenceValuesAndJoining)
@@ -195,6 +202,10 @@ TEST_F(ScanFormulaTest, ReferenceValuesAndJoining)
     EXPECT_EQ(ReferencedFormula("p_c(1),>,val(ref)", 14), "P_C(1),>,VAL(014)");
     EXPECT_EQ(ReferencedFormula("P_C(1),>,VAL(REF)", 5.6f), "P_C(1),>,VAL(006)");
     EXPECT_EQ(ReferencedFormula("P_C(1),>,VAL(REF)", 1234), "P_C(1),>,VAL(123)");
+    // Stored values beyond every integer type keep their first digits.
+    EXPECT_EQ(ReferencedFormula("P_C(1),>,VAL(REF)", 3e38f), "P_C(1),>,VAL(300)");
+    EXPECT_EQ(ReferencedFormula("P_C(1),>,VAL(REF)", std::numeric_limits<float>::quiet_NaN()), "P_C(1),>,VAL(000)");
+    EXPECT_EQ(ReferencedFormula("P_C(1),>,VAL(REF)", -0.4f), "P_C(1),>,VAL(000)");
 }
 
 } // namespace

@@ -152,6 +152,60 @@ TEST_F(ScanRunTest, StartingChecks)
     EXPECT_EQ(CheckScanSetUp(setUp, 1), ScanOutcome::NothingToTest);
 }
 
+// Typed formulas whose time points or repeats no chart holds are refused
+// with the filter message before a bar is made for them; nothing is tested
+// and no file changes.
+TEST_F(ScanRunTest, LookBacksAndRepeatsBeyondAChartAreRefused)
+{
+    const std::string message = "The maximum number of filters has been exceeded.\r\nChange the number of testing "
+                                "periods or select a\r\nlesser number of tests.";
+    struct Row {
+        const char* formula;
+        ScanOutcome outcome;
+    } rows[] = {
+        {"P_C(2000000000),>,VAL(1)", ScanOutcome::TooManyBars},
+        {"P_C(1),>,P_H(2-99999999999999999999)", ScanOutcome::TooManyBars},
+        {"I_RSI(9999999999),>,VAL(1)", ScanOutcome::TooManyBars},
+        {"P_C(2147483647),>,VAL(1) REP(2)", ScanOutcome::TooManyBars},
+        {"V_(1-1431),>,VAL(1)", ScanOutcome::TooManyBars}, // 1431 + 10 + 60: one bar more than a chart holds
+        {"V_(1-1430),>,VAL(1)", ScanOutcome::Completed},
+        {"P_C(1),>,P_C(2) REP(3000000000)", ScanOutcome::TooManySteps},
+        {"P_C(1),>),VAL(1) REP(99999999999)", ScanOutcome::TooManySteps},
+        {"P_C(1),>,VAL(1) AND P_C(1),>),VAL(1) REP(4294967297)", ScanOutcome::TooManySteps},
+    };
+    const auto names = platform::paths::list(folder, "*");
+    std::vector<std::string> before;
+    for (const auto& name : names)
+        before.push_back(m_dir.read("Data/ASX/" + name));
+    for (const Row& row : rows) {
+        tqtest::ScriptedMessageBox box;
+        const bool refused = row.outcome != ScanOutcome::Completed;
+        if (refused)
+            box.answer(platform::IDOK);
+        const ScanResult result = run(row.formula);
+        EXPECT_EQ(result.Outcome, row.outcome) << row.formula;
+        if (refused) {
+            ASSERT_EQ(box.messages().size(), 1u) << row.formula;
+            EXPECT_EQ(box.messages()[0].text, message) << row.formula;
+            EXPECT_EQ(box.messages()[0].title, "Filter error") << row.formula;
+            EXPECT_TRUE(result.Passed.empty()) << row.formula;
+        } else {
+            EXPECT_TRUE(box.messages().empty()) << row.formula;
+            EXPECT_EQ(result.LookBack, kMostScanBars) << row.formula;
+        }
+    }
+    ASSERT_EQ(platform::paths::list(folder, "*"), names);
+    for (std::size_t i = 0; i < names.size(); ++i)
+        EXPECT_EQ(m_dir.read("Data/ASX/" + names[i]), before[i]) << names[i];
+}
+
+TEST_F(ScanRunTest, ScanDaysBeyondEveryDateTestEveryFile)
+{
+    EXPECT_EQ(ScanCutOffDate(kFirstDate, 5), kFirstDate - 7);
+    setUp.ScanDays = 2'000'000'000;
+    EXPECT_EQ(run("P_C(1),>,P_C(2)").Passed.size(), 6u);
+}
+
 TEST_F(ScanRunTest, StopAsksAndKeepsWhatWasFound)
 {
     tqtest::ScriptedMessageBox box;

@@ -165,6 +165,31 @@ TEST_F(ScannerWindowTest, TickedScansRunOverTheFolder)
     EXPECT_EQ(again->labNumFiltersSelected->text(), "2");
 }
 
+TEST_F(ScannerWindowTest, AStoredScanReachingBeyondAChartIsRefusedAndTheWindowStaysUsable)
+{
+    {
+        auto db = platform::db::Database::open(m_dir.file("Common/TQ-Scans.MDB"), DataBaseDef::ReadDatabasePasswords().Scans);
+        ASSERT_TRUE(db);
+        ScanDefinition scan;
+        scan.Title = "Far back";
+        scan.FormulaString = "P_C(2000000000),>,VAL(1)";
+        scan.FamilyName = "Price";
+        ASSERT_TRUE(SaveNewScan(*db, scan, true, ""));
+    }
+    auto window = open();
+    window->show();
+    window->ToggleScan(rowOf(*window, "Far back"));
+    m_messages.answer(platform::IDOK);
+    window->btnRunScan->click();
+    ASSERT_EQ(m_messages.messages().size(), 1u);
+    EXPECT_EQ(m_messages.messages()[0].text, "The maximum number of filters has been exceeded.\r\nChange the number "
+                                             "of testing periods or select a\r\nlesser number of tests.");
+    EXPECT_EQ(m_messages.messages()[0].title, "Filter error");
+    EXPECT_FALSE(window->PicResults->isVisible());
+    EXPECT_EQ(window->lstResults->count(), 0);
+    EXPECT_TRUE(window->btnRunScan->isEnabled());
+}
+
 TEST_F(ScannerWindowTest, StopAsksBeforeItStops)
 {
     auto window = open();

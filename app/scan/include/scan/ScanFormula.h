@@ -16,6 +16,7 @@
 // REP(n) repeats a condition for n consecutive time points; with the
 // "has been" markers ">)" and "(<" the repeats form one any-of group.
 
+#include <common/DataRecords.h>
 #include <indicatorsettings/IndicatorSetting.h>
 
 #include <cstdint>
@@ -73,6 +74,9 @@ struct ScanStep {
 };
 
 inline constexpr int kMaxScanSteps = 128;
+// The most bars a scan loads for one instrument (its look-back, lead-in
+// and margin together): what a chart holds.
+inline constexpr int kMostScanBars = kMaxChartBars;
 
 // Steps 1 to 128 (element 0 unused).
 struct ScanStepTable {
@@ -105,7 +109,8 @@ struct LookBackContext {
 // Upper-cases `text` and splits it into steps 1..count of `table`, each
 // reset before its Text and GroupSize are written (no field of an earlier
 // compilation survives). Returns the number of steps the formula needs; one
-// above 128 stores only the first 128.
+// above 128 stores only the first 128 (and a "REP(" count above 129 counts
+// as 129: too many either way).
 int SplitScanFormula(ScanStepTable& table, std::string& text);
 
 // Rewrites a Williams %R condition for the scanner's mirrored scale: the
@@ -128,7 +133,8 @@ int IndicatorLookBack(int code, const LookBackContext& context);
 
 // The time group after the token at `position`: near and far time points
 // (far 0 for a single bar), shifted by `shift`; blanks the token and group.
-// Returns the largest of 0, near and far.
+// Returns the largest of 0, near and far; at most kMostScanBars + 1, a
+// look-back no scan loads.
 int ReadTimeGroup(std::string& text, std::size_t position, int shift, int16_t& nearPoint, int16_t& farPoint);
 // The number inside the "VAL(" constant at `position`.
 double ReadConstantGroup(const std::string& text, std::size_t position);

@@ -52,7 +52,16 @@ public:
     virtual const ScanPreFilters* preFilters() { return nullptr; }
 };
 
-enum class ScanOutcome { NothingToTest, NoScans, InvalidPriceRange, NoSteps, TooManySteps, Completed, Stopped };
+enum class ScanOutcome {
+    NothingToTest,
+    NoScans,
+    InvalidPriceRange,
+    NoSteps,
+    TooManySteps,
+    TooManyBars,
+    Completed,
+    Stopped
+};
 
 struct ScanResult {
     ScanOutcome Outcome = ScanOutcome::NothingToTest;
@@ -68,11 +77,14 @@ std::string JoinTickedFormulas(const ScanList& list);
 // InvalidPriceRange, or Completed when the run may start.
 ScanOutcome CheckScanSetUp(const ScanSetUp& setUp, int selectedScans);
 
-// The cut-off date: n weekdays back from the start-up date; 0 for none.
+// The cut-off date: n weekdays back from the start-up date; 0 for none. Any
+// n beyond a few centuries of weekdays reaches the same, earliest, cut-off.
 int32_t ScanCutOffDate(int32_t startUpDate, int scanDays);
 
-// The run after the checks. A formula of no steps beeps; more than 128 steps
-// gives the "Filter error" message; neither tests anything.
+// The run after the checks. A formula of no steps beeps; more than 128 steps,
+// or time points that need more bars than a chart holds (kMostScanBars with
+// the lead-in and a margin of 10), give the "Filter error" message; none of
+// them tests anything.
 ScanResult RunScan(const ScanSetUp& setUp, const std::string& joinedFormula, std::span<IndicatorSetting> settings,
                    ScanStepTable& steps, ScanObserver& observer);
 
