@@ -48,7 +48,8 @@ function(tq_add_test name)
   # them all: each is 85-170 MB and a dozen CPU-seconds to make. (Should a
   # program's flags ever differ, GCC warns and reads the headers instead.)
   if(ARG_QT)
-    # A main that makes the QApplication windows need.
+    # A main that makes the QApplication windows need (with Qt's test
+    # library, whose clicks and keys go through a window as a user's do).
     target_link_libraries(${name} PRIVATE tqqttestmain)
     set(pch_owner tqplatformqt_tests)
     set(pch_headers <gtest/gtest.h> ${TQ_QT_PCH_HEADERS} <string> <vector>)

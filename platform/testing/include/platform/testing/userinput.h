@@ -1,15 +1,22 @@
 #pragma once
 // Driving windows as their user does, through Qt's test library: a menu
-// item chosen with the mouse from the menu bar down, and a modal window
-// handled while it is open. For window tests only (the test programs that
-// link Qt).
+// item chosen with the mouse from the menu bar down, a modal window handled
+// while it is open, and (tqtest::userinput) clicks and presses that go in
+// through the top-level window at a point, so they reach whatever widget
+// lies there and travel on as a real one does. For window tests only (the
+// test programs that link Qt).
+
+#include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QWidget>
+#include <QWindow>
 
 #include <functional>
 #include <utility>
@@ -91,3 +98,74 @@ inline void whenModalOpens(std::function<void(QWidget* window)> inspect)
 }
 
 } // namespace tqtest
+
+namespace tqtest::userinput {
+
+inline QPoint inWindow(QWidget* widget, QPoint local)
+{
+    return widget->mapTo(widget->window(), local);
+}
+
+inline void click(QWidget* widget, QPoint local, Qt::MouseButton button = Qt::LeftButton)
+{
+    QTest::mouseClick(widget->window()->windowHandle(), button, {}, inWindow(widget, local));
+}
+
+inline void click(QWidget* widget, Qt::MouseButton button = Qt::LeftButton)
+{
+    click(widget, widget->rect().center(), button);
+}
+
+inline void doubleClick(QWidget* widget, QPoint local)
+{
+    QTest::mouseDClick(widget->window()->windowHandle(), Qt::LeftButton, {}, inWindow(widget, local));
+}
+
+// A double click on a cell of a grid (0-based row and column).
+inline void doubleClickCell(QTableWidget* grid, int row, int column)
+{
+    doubleClick(grid->viewport(), grid->visualRect(grid->model()->index(row, column)).center());
+}
+
+inline void press(QWidget* widget, QPoint local)
+{
+    QTest::mousePress(widget->window()->windowHandle(), Qt::LeftButton, {}, inWindow(widget, local));
+}
+
+inline void release(QWidget* widget, QPoint local)
+{
+    QTest::mouseRelease(widget->window()->windowHandle(), Qt::LeftButton, {}, inWindow(widget, local));
+}
+
+// Text typed into a box, replacing what it held, as the user selects all
+// and types.
+inline void type(QWidget* box, const QString& text)
+{
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    if (text.isEmpty())
+        QTest::keyClick(box, Qt::Key_Delete);
+    else
+        QTest::keyClicks(box, text);
+}
+
+// Runs `answer` on the modal window of type T the next click opens, while
+// it is open; fails when the window up then is not a T (and closes it).
+template <typename T>
+void whenModal(std::function<void(T&)> answer)
+{
+    whenModalOpens([answer](QWidget* up) {
+        auto* window = dynamic_cast<T*>(up);
+        if (!window) {
+            ADD_FAILURE() << "the expected modal window is not up"
+                          << (up ? ", but " + up->objectName().toStdString() + " (" + up->metaObject()->className() + ")"
+                                 : std::string());
+            if (up)
+                up->close();
+            return;
+        }
+        answer(*window);
+    });
+}
+
+} // namespace tqtest::userinput
