@@ -349,6 +349,7 @@ void frmPortfolioMainStartup::buildControls()
         labReportType[i]->installEventFilter(this);
     }
     picReports->resize(200, 2 + 6 * 22);
+    picReports->installEventFilter(this);
     picReports->hide();
     btnCancel = button(this, "Close", "Close Portfolio and Return to Main Screen", &frmPortfolioMainStartup::btnCancel_Click);
 
@@ -1422,10 +1423,18 @@ bool frmPortfolioMainStartup::eventFilter(QObject* watched, QEvent* event)
         if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
             return gridMouseEvent(watched, event);
     }
-    if (watched == picButtonBar && event->type() == QEvent::MouseButtonPress)
-        picButtonBar_MouseDown(static_cast<QMouseEvent*>(event)->position().toPoint().x());
-    if (watched == picButtonBar && event->type() == QEvent::MouseMove)
-        picButtonBar_MouseMove(static_cast<float>(static_cast<QMouseEvent*>(event)->position().x()));
+    // A press on the strip or on the report menu is theirs alone: passed
+    // on, it would reach the window's own press, which hides the menu the
+    // strip has just shown.
+    const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+    if (watched == picButtonBar) {
+        if (event->type() == QEvent::MouseButtonPress)
+            picButtonBar_MouseDown(static_cast<QMouseEvent*>(event)->position().toPoint().x());
+        if (event->type() == QEvent::MouseMove)
+            picButtonBar_MouseMove(static_cast<float>(static_cast<QMouseEvent*>(event)->position().x()));
+        if (press)
+            return true;
+    }
     for (int i = 0; i < 6; ++i) {
         if (watched != labReportType[i])
             continue;
@@ -1433,7 +1442,11 @@ bool frmPortfolioMainStartup::eventFilter(QObject* watched, QEvent* event)
             labReportType_MouseMove(i);
         else if (event->type() == QEvent::MouseButtonPress)
             labReportType_MouseDown(i);
+        if (press)
+            return true;
     }
+    if (watched == picReports && press)
+        return true;
     if (watched == txtPortfolioNotes && event->type() == QEvent::KeyPress)
         programState().UnsavedChanges = true;
     return QWidget::eventFilter(watched, event);
