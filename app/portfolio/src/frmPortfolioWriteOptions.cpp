@@ -190,6 +190,9 @@ void frmPortfolioWriteOptions::buildControls()
     connect(btnReturn, &QPushButton::clicked, this, [this] { btnReturn_Click(); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancel_Click(); });
     connect(cmbOptionType, &QComboBox::currentIndexChanged, this, [this] { cmbOptionType_Click(); });
+    for (QLineEdit* figure : {txtNumOfConts, txtSharesPerCont, txtUnitPrice, txtBrokerage, txtGST})
+        connect(figure, &QLineEdit::textEdited, this, [this] { IncomeStands = false; });
+    connect(txtReceived, &QLineEdit::textEdited, this, [this] { IncomeStands = true; });
 }
 
 void frmPortfolioWriteOptions::Form_Load()
@@ -304,6 +307,7 @@ void frmPortfolioWriteOptions::ClearEntryFields()
     labReturn->clear();
     txtSharesPerCont->setText("1000");
     cmbStatus->setEnabled(true);
+    IncomeStands = false;
 }
 
 void frmPortfolioWriteOptions::EnableWindowControls(bool enabled)
@@ -360,6 +364,7 @@ void frmPortfolioWriteOptions::EditWrittenOption()
     txtGST->setText(q(platform::formatNumber(o.GST.toDouble(), "0.00")));
     txtReceived->setText(q(platform::formatNumber(o.Income.toDouble(), "0.00")));
     labReturn->setText(q(platform::formatNumber(o.ReturnOnOutlay, "0.00")));
+    IncomeStands = true;
     EditedId = id;
     WriteEntryMode = 2;
     EnableWindowControls(false);
@@ -432,6 +437,8 @@ void frmPortfolioWriteOptions::CalculateValues(bool fromReceived)
         TotalOutlay);
     txtReceived->setText(q(platform::formatNumber(figures.Income, "0.00")));
     labReturn->setText(q(platform::formatNumber(figures.Return, "0.00")));
+    if (!fromReceived)
+        IncomeStands = false;
 }
 
 void frmPortfolioWriteOptions::btnReturn_Click()
@@ -449,7 +456,9 @@ void frmPortfolioWriteOptions::btnReturn_Click()
         refuse("Data entry has an invalid value. All values must be greater than zero.", "Data Error");
         return;
     }
-    if (valueOf(txtReceived) == 0)
+    // An income the window worked out earlier (a refused save fills it in)
+    // is worked out again from the figures as they are now.
+    if (valueOf(txtReceived) == 0 || !IncomeStands)
         CalculateValues(false);
     const bool open = cmbStatus->currentIndex() == 0;
     if (open && WriteDate > ExpiryDate) {

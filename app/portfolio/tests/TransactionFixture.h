@@ -7,9 +7,12 @@
 #include "TestMoney.h"
 
 #include <portfolio/PortfolioTransactions.h>
+#include <portfolio/frmPortfolioMainStartup.h>
 
 #include <common/DateFunctions.h>
 #include <common/frmCalendar.h>
+
+#include <memory>
 
 struct ParcelRow {
     std::string code = "BHP";
@@ -32,6 +35,7 @@ struct ParcelRow {
     int tradeAt = 0;
     double outlayAmount = 0;
     double outlayCosts = 0;
+    double costOfUnits = 0; // 0: units times price
 };
 
 class TransactionFixture : public PortfolioFixture {
@@ -67,12 +71,32 @@ protected:
             "OutlayAmount, OutlayCosts, OutlayTotal) VALUES (?, 'ASX', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, "
             "0, 0, 0, '', ?, ?, ?, 100, ?, ?, 0)",
             {p.code, p.position, p.type, p.pSerial, p.tSerial, p.tradeType, p.purchased, p.sold, p.price, p.units,
-             p.price * p.units, p.brokerage, p.gst, p.netProceeds, p.profit, p.originalCost, p.srn, p.hin, p.tradeAt,
+             p.costOfUnits != 0 ? p.costOfUnits : p.price * p.units, p.brokerage, p.gst, p.netProceeds, p.profit, p.originalCost, p.srn, p.hin, p.tradeAt,
              p.outlayAmount, p.outlayCosts});
         EXPECT_TRUE(added) << added.error();
     }
 
     static platform::db::Database& database() { return DataBaseDef::sharedDatabases().PortfolioDatabase; }
+
+    // The portfolio main window, shown on TEST.TWP as the program opens it:
+    // the way in to every other portfolio window. Closed (saving its
+    // options, as the user's close does) and deleted at the end.
+    struct CloseWindow {
+        void operator()(QWidget* window) const
+        {
+            window->close();
+            delete window;
+        }
+    };
+    using ShownWindow = std::unique_ptr<frmPortfolioMainStartup, CloseWindow>;
+    static ShownWindow showPortfolioWindow()
+    {
+        ini("Last Portfolio", "TEST.TWP");
+        ShownWindow main(new frmPortfolioMainStartup());
+        main->setAttribute(Qt::WA_DeleteOnClose, false);
+        main->show();
+        return main;
+    }
 
     // The rows of a code, in the window's order.
     std::vector<PortfolioTransactions::TransactionRow> rowsOf(const std::string& code = "BHP",

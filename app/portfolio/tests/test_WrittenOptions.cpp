@@ -2,20 +2,25 @@
 #include "TransactionFixture.h"
 
 #include <portfolio/WrittenOptions.h>
+#include <portfolio/frmPortfolioMainStartup.h>
 #include <portfolio/frmPortfolioSecurity.h>
 #include <portfolio/frmPortfolioWriteOptions.h>
 
 #include <print/frmPrintPreview.h>
 
+#include <common/frmCalendar.h>
+
 #include <indicatorsettings/FactorySettings.h>
 #include <indicatorsettings/SettingsStore.h>
 
 #include <platform/qt/qtplatform.h>
+#include <platform/testing/userinput.h>
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -26,6 +31,8 @@ using namespace WrittenOptions;
 using PortfolioStore::portfolioState;
 
 namespace {
+
+namespace user = tqtest::userinput;
 
 std::string text(const QLabel* label)
 {
@@ -180,6 +187,51 @@ TEST_F(WriteOptionsTest, SavingFillsTheIncomeAndChecksDatesValuesAndCover)
     EXPECT_DOUBLE_EQ(saved->field("Income").toDouble(), 296.0);
     EXPECT_EQ(saved->field("TransactionNum").toText(), " ");
     EXPECT_EQ(window.cell(1, 11), "296.00");
+}
+
+// From the portfolio window, as the user goes: the holding's transactions,
+// "Covered Option Income...", New, too many contracts refused, fewer saved.
+TEST_F(WriteOptionsTest, TheIncomeOfARefusedSaveIsWorkedOutAgainForTheFiguresSaved)
+{
+    programState().Settings.GSTCalculate = 0;
+    const auto shown = showPortfolioWindow();
+    auto& main = *shown;
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDNO);
+    double stored = -1;
+    user::whenModal<frmPortfolioSecurity>([&](frmPortfolioSecurity& security) {
+        user::whenModal<frmPortfolioWriteOptions>([&](frmPortfolioWriteOptions& window) {
+            user::click(window.picButtonBar, QPoint(10, 10)); // New
+            EXPECT_EQ(window.entryMode(), 1);
+            user::type(window.txtOptionCode, "BHPZZ");
+            user::type(window.txtExercisePrice, "4.50");
+            user::type(window.txtNumOfConts, "30");
+            user::type(window.txtUnitPrice, "0.05");
+            user::type(window.txtBrokerage, "19.95");
+            user::whenModal<frmCalendar>([](frmCalendar& calendar) { user::click(calendar.btnReturn); });
+            user::click(window.btnExpiryDate); // today, the write date too
+            user::click(window.btnReturn);
+            ASSERT_EQ(box.messages().size(), 1u);
+            EXPECT_EQ(box.messages()[0].title, "Too Many Contracts");
+            EXPECT_EQ(window.entryMode(), 1) << "No keeps the entry open";
+            EXPECT_EQ(platform::qt::fromQString(window.txtReceived->text()), "1480.05");
+
+            user::type(window.txtNumOfConts, "10");
+            user::click(window.btnReturn);
+            EXPECT_EQ(window.entryMode(), 0);
+            auto saved = database().openRecordset("Select Income From tblWriteOpts where OptionCode = 'BHPZZ'");
+            if (saved && !saved->eof())
+                stored = saved->field("Income").toDouble();
+            EXPECT_EQ(window.cell(1, 11), "480.05");
+            if (const char* folder = std::getenv("TQT_SHOT_DIR"))
+                window.grab().save(QString::fromUtf8(folder) + "/portfolio-write-options-saved.png");
+            user::click(window.btnOk);
+        });
+        user::click(security.btnWrite);
+        user::click(security.btnOk);
+    });
+    user::doubleClickCell(main.grdSummary, 0, 1);
+    EXPECT_DOUBLE_EQ(stored, 480.05) << "10 x 1000 x 0.05 less 19.95";
 }
 
 TEST_F(WriteOptionsTest, AnOpenOptionCannotBeDeletedAndAClosedOneAsksFirst)

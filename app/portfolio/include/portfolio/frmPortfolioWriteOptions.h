@@ -107,6 +107,10 @@ private:
     int16_t PreviousStatus = WrittenOptions::kClosed;
     int64_t EditedId = 0;
     float BrokerageOnEntry = 0;
+    // The income field holds a figure that stands for the entry's figures:
+    // typed by the user, or the stored row's, since the last change of a
+    // figure the income is worked out from. A computed one never stands.
+    bool IncomeStands = false;
     float HighlightedButtonX = -1;
     WrittenOptions::OptionsView View;
 };
