@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#include <cmath>
+
 using PortfolioStore::portfolioState;
 using platform::text::trim;
 using namespace PortfolioWindowKit;
@@ -34,6 +36,12 @@ constexpr std::array<const char*, frmPortfolioIncome::kAmounts> kIncomeCaptions 
     "Tax Free",       "Tax Deferred",   "Taxable",         "Unfranked", "Franked", "Franking Rate",
     "Imputation Credit", "Withholding Tax", "Foreign Income", "Foreign Credits", "GST", "Income Not Assigned"};
 constexpr int kIncomePanelWidth = 7600;
+// No payment of a private portfolio comes near a thousand million: a
+// figure past it is a slip of the keys. No part of a payment is negative;
+// only the income not assigned, what is left once the parts are taken from
+// the payment, may be.
+constexpr double kLargestAmount = 999999999.99;
+constexpr std::size_t kNotAssigned = 11;
 
 } // namespace
 
@@ -202,6 +210,19 @@ bool frmPortfolioIncome::CheckIncome()
     if (TransactionDialog::ParseLongDate(s(labDate->text())) == 0) {
         critical("A valid date must be entered before income can be added to the portfolio.", "Invalid Date");
         return false;
+    }
+    for (std::size_t i = 0; i < txtIncome.size(); ++i) {
+        const double amount = BoxValue(txtIncome[i]);
+        std::string fault;
+        if (amount < 0 && i != kNotAssigned)
+            fault = " can not be negative.";
+        else if (std::fabs(amount) > kLargestAmount)
+            fault = " can not be more than 999999999.99.";
+        if (!fault.empty()) {
+            critical(kIncomeCaptions[i] + fault, "Incorrect Income");
+            txtIncome[i]->setFocus();
+            return false;
+        }
     }
     float sum = 0;
     for (const QLineEdit* box : txtIncome)

@@ -1,12 +1,17 @@
 #include "TransactionFixture.h"
 
 #include <portfolio/frmPortfolioIncome.h>
+#include <portfolio/frmPortfolioMainStartup.h>
 #include <portfolio/frmPortfolioSecurity.h>
 
+#include <common/frmCalendar.h>
+
 #include <platform/qt/qtplatform.h>
+#include <platform/testing/userinput.h>
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableWidget>
 
 #include <cstdlib>
@@ -15,6 +20,8 @@
 using PortfolioStore::portfolioState;
 
 namespace {
+
+namespace user = tqtest::userinput;
 
 std::string labelText(const QLabel* label)
 {
@@ -132,7 +139,7 @@ TEST_F(IncomeWindowTest, EntriesWithoutDateOrIncomeAreRefused)
     w.btnReturn_Click();
     m_pick = kToday;
     w.btnDate_Click();
-    w.txtIncome[3]->setText("-5");
+    w.txtIncome[11]->setText("-5");
     w.btnReturn_Click();
     ASSERT_EQ(box.messages().size(), 2u);
     EXPECT_EQ(box.messages()[0].text, "A valid date must be entered before income can be added to the portfolio.");
@@ -186,6 +193,50 @@ TEST_F(IncomeWindowTest, OldRowsWithoutTheLaterColumnsShowEmptyCells)
     EXPECT_EQ(w.cell(1, 1), "");
     EXPECT_EQ(w.cell(1, 13), "");
     EXPECT_EQ(labelText(w.labTotals[12]), "0.00");
+}
+
+// From the portfolio window as the user goes: the holding's transactions,
+// its income button, New, a date, the amounts, Save.
+TEST_F(IncomeWindowTest, ANegativePartOrAnAmountPastAThousandMillionIsRefused)
+{
+    const auto shown = showPortfolioWindow();
+    auto& main = *shown;
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDOK).answer(platform::IDOK);
+    std::string stored;
+    user::whenModal<frmPortfolioSecurity>([&](frmPortfolioSecurity& security) {
+        user::whenModal<frmPortfolioIncome>([&](frmPortfolioIncome& w) {
+            user::click(w.picButtonBar, QPoint(10, 10)); // New
+            user::whenModal<frmCalendar>([](frmCalendar& calendar) { user::click(calendar.btnReturn); });
+            user::click(w.btnDate);
+            user::type(w.txtIncome[4], "-500"); // Franked
+            user::click(w.btnReturn);
+            user::type(w.txtIncome[4], "500");
+            user::type(w.txtIncome[2], "99999999999"); // Taxable
+            user::click(w.btnReturn);
+            EXPECT_EQ(w.entryMode(), 1) << "the entry stays open";
+            EXPECT_EQ(w.rowsShown(), 0);
+            // The income not assigned may be below 0: what the parts leave of the payment.
+            user::type(w.txtIncome[2], "100");
+            user::type(w.txtIncome[11], "-20");
+            user::click(w.btnReturn);
+            EXPECT_EQ(w.entryMode(), 0);
+            ASSERT_EQ(w.rowsShown(), 1);
+            stored = w.cell(1, 4) + " " + w.cell(1, 6) + " " + w.cell(1, 13);
+            if (const char* folder = std::getenv("TQT_SHOT_DIR"))
+                w.grab().save(QString::fromUtf8(folder) + "/portfolio-income-saved.png");
+            user::click(w.btnOK);
+        });
+        user::click(security.btnAddIncome);
+        user::click(security.btnOk);
+    });
+    user::doubleClickCell(main.grdSummary, 0, 1);
+    ASSERT_EQ(box.messages().size(), 2u);
+    EXPECT_EQ(box.messages()[0].text, "Franked can not be negative.");
+    EXPECT_EQ(box.messages()[0].title, "Incorrect Income");
+    EXPECT_EQ(box.messages()[1].text, "Taxable can not be more than 999999999.99.");
+    EXPECT_EQ(box.messages()[1].title, "Incorrect Income");
+    EXPECT_EQ(stored, "100.00 500.00 -20.00");
 }
 
 TEST_F(IncomeWindowTest, TheSecurityWindowsIncomeButtonOpensIt)
