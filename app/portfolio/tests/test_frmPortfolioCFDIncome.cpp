@@ -1,13 +1,22 @@
 #include "TransactionFixture.h"
 
 #include <portfolio/frmPortfolioCFDIncome.h>
+#include <portfolio/frmPortfolioMainStartup.h>
 #include <portfolio/frmPortfolioSecurity.h>
 
+#include <print/PrintPreview.h>
+#include <print/Printer.h>
+#include <print/frmPrintPreview.h>
+
+#include <indicatorsettings/FactorySettings.h>
+
 #include <platform/qt/qtplatform.h>
+#include <platform/testing/userinput.h>
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QPushButton>
 #include <QTableWidget>
 
 #include <cstdlib>
@@ -16,6 +25,8 @@
 using PortfolioStore::portfolioState;
 
 namespace {
+
+namespace user = tqtest::userinput;
 
 std::string textOf(const QLabel* label)
 {
@@ -270,6 +281,53 @@ TEST_F(CFDIncomeWindowTest, TheReportTotalsTheAmountsShownUnderTheDateColumnsTot
     EXPECT_EQ(report.Headings.size(), 5u);
     EXPECT_EQ(report.LeftMargin, 100);
     EXPECT_EQ(report.Title, "CFD Income Report for XJO Index CFD (XJO)");
+}
+
+// From the portfolio window: its summary report previewed first (a table
+// of ten columns), then the contract's credits and debits and their report.
+TEST_F(CFDIncomeWindowTest, TheReportsPreviewShowsNothingOfTheReportBeforeIt)
+{
+    FactorySettings::DefaultReportFont();
+    PrintPreview::report() = PrintPreview::Report{};
+    ASSERT_TRUE(database().execute("INSERT INTO tblCFDIncome (Symbol, SymbolType, Market, TradePosition, DateOfAdj, "
+                                   "Credit, Debit, GST, TaxStatus) VALUES ('XJO', 'CFD', 'ASX', 'Long', ?, 12.5, 0, 0, 0)",
+                                   {kToday - 5}));
+    const auto shown = showPortfolioWindow();
+    auto& main = *shown;
+    int summaryRows = 0;
+    user::whenModal<frmPrintPreview>([&summaryRows](frmPrintPreview& preview) {
+        summaryRows = preview.grdData->rowCount();
+        user::click(preview.btnCancel);
+    });
+    user::click(main.btnPrint);
+    ASSERT_GE(summaryRows, 3) << "two holdings, a blank row and the totals";
+
+    std::vector<std::string> stale;
+    int rows = 0;
+    user::whenModal<frmPortfolioSecurity>([&](frmPortfolioSecurity& security) {
+        user::whenModal<frmPortfolioCFDIncome>([&](frmPortfolioCFDIncome& window) {
+            user::whenModal<frmPrintPreview>([&](frmPrintPreview& preview) {
+                rows = preview.grdData->rowCount();
+                for (int r = 0; r < preview.grdData->rowCount(); ++r)
+                    for (int c = 5; c < preview.grdData->columnCount(); ++c)
+                        if (const auto* item = preview.grdData->item(r, c); item && !item->text().trimmed().isEmpty())
+                            stale.push_back(item->text().toStdString());
+                saveShot(preview, "portfolio-cfd-report-preview.png");
+                user::click(preview.btnCancel);
+            });
+            user::click(window.btnPrint);
+            user::click(window.btnOK);
+        });
+        user::click(security.btnAddIncome);
+        user::click(security.btnOk);
+    });
+    int row = 0;
+    for (int r = 0; r < main.grdSummary->rowCount(); ++r)
+        if (main.grdSummary->item(r, 4) && main.grdSummary->item(r, 4)->text().startsWith("L"))
+            row = r;
+    user::doubleClickCell(main.grdSummary, row, 1);
+    EXPECT_EQ(rows, 3) << "the credit, a blank row and the totals";
+    EXPECT_TRUE(stale.empty()) << "first: " << (stale.empty() ? "" : stale[0]);
 }
 
 TEST_F(CFDIncomeWindowTest, TheSecurityWindowsIncomeButtonOpensItForACFD)

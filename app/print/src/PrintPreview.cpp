@@ -193,6 +193,11 @@ bool InitialiseReport(int32_t leftMargin, int32_t rightMargin, int32_t topMargin
     p.SetFontBold(s.HeadingFontBold);
     p.SetFontItalic(s.HeadingFontItalic);
     DiscardReportWidths();
+    // A report starts on an empty table: rows or columns an earlier, larger
+    // report left in the buffers would be measured, previewed or printed
+    // with this one (the preview shows all 16 columns).
+    report().HeadingRows = ReportRows(2);
+    report().BodyRows = ReportRows();
     s.LeftMargin = leftMargin;
     s.RightMargin = rightMargin;
     s.TopMargin = topMargin;

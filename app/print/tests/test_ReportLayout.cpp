@@ -184,6 +184,25 @@ TEST_F(ReportLayoutTest, ClearedRowsAndBlankRowsStillCount)
     EXPECT_EQ(report().BodyRows.count(), 2);
 }
 
+TEST_F(ReportLayoutTest, ANewReportStartsOnEmptyBuffers)
+{
+    // An earlier report of six columns and three rows ...
+    ASSERT_TRUE(InitialiseReport(100, 100, 100, 100, 6));
+    report().HeadingRows(1).set(6, "Balance");
+    report().BodyRows.resize(3);
+    report().BodyRows(3).set(6, "1234.56");
+    // ... leaves nothing to a narrower, shorter one that sizes its body as
+    // the windows do.
+    ASSERT_TRUE(InitialiseReport(100, 100, 100, 100, 2));
+    EXPECT_EQ(report().HeadingRows.count(), 2);
+    EXPECT_EQ(report().HeadingRows(1).text(6), "");
+    EXPECT_EQ(report().BodyRows.count(), 0);
+    report().BodyRows.resize(3);
+    EXPECT_EQ(report().BodyRows(3).text(6), "");
+    MeasureReportRow(3);
+    EXPECT_EQ(settings().BodyWidths[6], 0);
+}
+
 TEST_F(ReportLayoutTest, ColumnCountStaysWithinTheSixteenColumns)
 {
     ASSERT_TRUE(InitialiseReport(100, 100, 100, 100, 40));

@@ -137,9 +137,10 @@ Report& report();
 
 using ColumnValues = std::array<int16_t, kReportColumns>; // column 1 first
 
-// Begins a report on the printer object: stores the margins and the column
-// count (kept within 1 to 16), zeroes the measured widths and measures the
-// widest letter. False, after the "Incorrect Font" message, when the
+// Begins a report on the printer object: empties both buffers (two blank
+// heading rows, no body row), stores the margins and the column count (kept
+// within 1 to 16), zeroes the measured widths and measures the widest
+// letter. False, after the "Incorrect Font" message, when the
 // printer refuses the heading font's name.
 bool InitialiseReport(int32_t leftMargin, int32_t rightMargin, int32_t topMargin, int32_t bottomMargin,
                       int16_t columnCount);
