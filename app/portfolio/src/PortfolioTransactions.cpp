@@ -592,20 +592,28 @@ Result<int> AdjustHolding(Database& database, HoldingKey holding, int32_t lastDa
             return editing;
         double units = records->field("NumOfUnits").toDouble();
         double price = records->field("UnitPrice").toDouble();
+        // The change is made to the parcel's cost itself, not worked out
+        // again from the unit price: that price is stored rounded (to four
+        // decimals), and its product with many units can miss the cost paid
+        // by dollars. The amount returned or contributed is money, in cents.
+        Currency cost = records->field("CostOFUnits").toCurrency();
+        const auto inCents = [](double amount) { return Currency::fromDouble(std::nearbyint(amount * 100) / 100); };
         switch (kind) {
         case AdjustmentKind::ReturnOfCapital:
             price -= static_cast<double>(a);
+            cost = cost - inCents(units * static_cast<double>(a));
             break;
         case AdjustmentKind::Reconstruction:
+            // More or fewer units for the same outlay.
             units *= static_cast<double>(a / b);
             price *= static_cast<double>(b / a);
             break;
         case AdjustmentKind::Contribution:
             price += static_cast<double>(a);
+            cost = cost + inCents(units * static_cast<double>(a));
             break;
         }
         const Currency unitPrice = Currency::fromDouble(price);
-        const Currency cost = PortfolioStore::Times(unitPrice, units);
         const Currency total = cost + records->field("Brokerage").toCurrency() + records->field("StampDuty").toCurrency() +
                                records->field("GST").toCurrency();
         Status written = RowWriter(*records)

@@ -993,6 +993,17 @@ void frmPortfolioAddEdit::btnAddNow_Click()
         }
     }
 
+    // A date after today is more often a slip in the calendar than a trade
+    // to come: the user says which before it is stored.
+    if (date > programState().TodaySerial) {
+        platform::Beep();
+        if (platform::MsgBox("The transaction date of " + LongDate(date) +
+                                 " is after today. Do you wish to continue?",
+                             platform::MB_YesNo | platform::MB_Question | platform::MB_DefaultButton2,
+                             "Future Date") != platform::IDYES)
+            return;
+    }
+
     double unitsPerContract = 0;
     readAmounts(entry, unitsPerContract);
     entry.SharesPerContract = unitsPerContract > 0 ? platform::toInt16(unitsPerContract) : int16_t{1};

@@ -4,7 +4,10 @@
 #include <portfolio/frmPortfolioMainStartup.h>
 #include <portfolio/frmPortfolioSecurity.h>
 
+#include <common/frmCalendar.h>
+
 #include <platform/qt/qtplatform.h>
+#include <platform/testing/userinput.h>
 
 #include <QApplication>
 #include <QLabel>
@@ -14,6 +17,7 @@
 #include <QTableWidget>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -22,6 +26,8 @@ using PortfolioRoutines::transactionHandOver;
 using PortfolioStore::portfolioState;
 
 namespace {
+
+namespace user = tqtest::userinput;
 
 std::string text(const QLabel* label)
 {
@@ -113,6 +119,16 @@ protected:
         return list;
     }
 
+    // The summary grid's row (0-based) of the holding named name.
+    static int rowOf(const frmPortfolioMainStartup& main, const QString& name)
+    {
+        for (int r = 0; r < main.grdSummary->rowCount(); ++r)
+            if (main.grdSummary->item(r, 1) && main.grdSummary->item(r, 1)->text() == name)
+                return r;
+        ADD_FAILURE() << "no row of " << name.toStdString();
+        return 0;
+    }
+
     std::function<void(QWidget*)> m_savedRunner;
     std::unique_ptr<frmPortfolioMainStartup> m_main;
     std::unique_ptr<frmPortfolioSecurity> m_security;
@@ -164,6 +180,91 @@ TEST_F(SecurityWindowTest, DoubleClickingAHoldingListsItsParcelsFiguresAndShare)
     EXPECT_EQ(h.CurrentValue, money(2000));
     EXPECT_EQ(h.Profit, money(500));
     EXPECT_EQ(text(main.labTotallValue), "3500.00");
+}
+
+// From the portfolio window: the holding's transactions, Exit, a sale date
+// two years ahead picked in the calendar, Add.
+TEST_F(SecurityWindowTest, ASaleDatedAfterTodayAsksBeforeItIsStored)
+{
+    auto& main = loadMain();
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDNO).answer(platform::IDYES);
+    const int32_t today = programState().TodaySerial;
+    int32_t picked = 0;
+    user::whenModal<frmPortfolioSecurity>([&](frmPortfolioSecurity& security) {
+        user::whenModal<frmPortfolioAddEdit>([&](frmPortfolioAddEdit& dialog) {
+            user::whenModal<frmCalendar>([&](frmCalendar& calendar) {
+                const QString ahead = QString::number(DateFunctions::SplitDate(today).year + 2);
+                for (QLabel* year : calendar.labYear)
+                    if (year->text() == ahead)
+                        user::click(year);
+                user::click(calendar.btnReturn);
+            });
+            user::click(dialog.btnGetDate1);
+            picked = programState().CalendarResultDate;
+            user::type(dialog.txtUnitPrice, "5");
+            user::click(dialog.btnAddNow);
+            ASSERT_TRUE(dialog.isVisible()) << "No keeps the dialog open";
+            user::click(dialog.btnAddNow);
+        });
+        user::click(security.picButtonBar, QPoint(87 + 10, 10)); // Exit
+        user::click(security.btnOk);
+    });
+    user::doubleClickCell(main.grdSummary, rowOf(main, "BHP Group"), 1);
+    ASSERT_GT(picked, today + 700);
+    ASSERT_EQ(box.messages().size(), 2u);
+    EXPECT_EQ(box.messages()[0].title, "Future Date");
+    EXPECT_EQ(box.messages()[0].text, "The transaction date of " +
+                                          CalendarFunctions::FormatDateWithPattern(picked, programState().LongDateFormat) +
+                                          " is after today. Do you wish to continue?");
+    const auto rows = rowsOf();
+    const bool sold = std::any_of(rows.begin(), rows.end(), [picked](const auto& r) { return r.DateOfSale == picked; });
+    EXPECT_TRUE(sold) << "Yes stores the sale";
+}
+
+// From the portfolio window: the holding's transactions, "Adjust
+// Holding...", a return of capital of 0.123 a share on a parcel whose stored
+// unit price (0.4525) is its cost (7239.52 for 16000) rounded.
+TEST_F(SecurityWindowTest, AReturnOfCapitalLowersTheParcelsCostByTheCentsReturned)
+{
+    makeTransactionPortfolio({{"ACK", "Long", 16000, 7259.47, 0.40, "Share", 1, "Acker Ltd"}},
+                             {{.code = "ACK", .pSerial = 1, .purchased = 44000, .units = 16000, .price = 0.4525,
+                               .netProceeds = 7259.47, .brokerage = 19.95, .costOfUnits = 7239.52}});
+    ini("Last Portfolio", "TEST.TWP");
+    m_main.reset(new frmPortfolioMainStartup());
+    m_main->setAttribute(Qt::WA_DeleteOnClose, false);
+    m_main->show();
+    auto& main = *m_main;
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDYES);
+    std::string total;
+    user::whenModal<frmPortfolioSecurity>([&](frmPortfolioSecurity& security) {
+        user::click(security.btnROC);
+        user::whenModal<frmCalendar>([](frmCalendar& calendar) { user::click(calendar.btnReturn); });
+        user::click(security.btnDate);
+        user::type(security.txtAmount[0], "0.123");
+        user::click(security.btnAdjust);
+        total = security.cell(1, 8);
+        shot(security, "portfolio-security-adjusted.png");
+        user::click(security.btnOk);
+    });
+    user::doubleClickCell(main.grdSummary, 0, 1);
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].title, "Adjust Shares");
+    const auto rows = rowsOf("ACK");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].CostOFUnits, money(7239.52 - 1968.00)) << "16000 x 0.123 returned";
+    EXPECT_EQ(rows[0].UnitPrice, money(0.3295));
+    EXPECT_EQ(total, "5291.47");
+    int row = 0;
+    for (int r = 1; r <= main.grdSummary->rowCount(); ++r)
+        if (main.grdSummary->item(r - 1, 9) && main.grdSummary->item(r - 1, 1) &&
+            main.grdSummary->item(r - 1, 1)->text().startsWith("Acker"))
+            row = r;
+    ASSERT_GT(row, 0);
+    EXPECT_EQ(platform::qt::fromQString(main.grdSummary->item(row - 1, 9)->text()), "1108.53")
+        << "6400.00 less 5291.47, in cents";
+    shot(main, "portfolio-after-return-of-capital.png");
 }
 
 TEST_F(SecurityWindowTest, AddingWritesTheNextParcelWithTheLastReferences)
