@@ -329,7 +329,7 @@ void frmPortfolioReporter::btnUpdatePrices_Click()
     showMinimized();
     platform::MsgBox("Money under managerment has changed by $" +
                          platform::formatNumber(std::abs(profitSum) - std::abs(previous), "0.00"),
-                     platform::MB_OKOnly | platform::MB_Critical, "Profit Report");
+                     platform::MB_OKOnly | platform::MB_Information, "Profit Report");
     showNormal();
 }
 

@@ -56,7 +56,9 @@ frmPortfolioUpdate::frmPortfolioUpdate(QWidget* parent)
     setObjectName("frmPortfolioUpdate");
     setWindowTitle("Update Prices");
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(px(5790), px(6750));
+    // Wider than the form's 5790 twips: its date and price columns are too
+    // narrow for "25-Mar-2023" and "Current Price" in this font.
+    setFixedSize(px(6250), px(6750));
     ShowCalendar = [this] {
         frmCalendar calendar(this);
         calendar.exec();
@@ -93,10 +95,10 @@ frmPortfolioUpdate::frmPortfolioUpdate(QWidget* parent)
     grdUpdate->verticalHeader()->setDefaultSectionSize(20);
     grdUpdate->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdUpdate->setSelectionMode(QAbstractItemView::SingleSelection);
-    const int widths[kColumns] = {1200, 700, 1100, 1000, 1000};
+    const int widths[kColumns] = {1200, 700, 1400, 1200, 1200};
     for (int c = 0; c < kColumns; ++c)
         grdUpdate->setColumnWidth(c, px(widths[c]));
-    grdUpdate->setGeometry(12, 100, px(5250) + 20, height() - 100 - 50);
+    grdUpdate->setGeometry(12, 100, px(5700) + 20, height() - 100 - 50);
     grdUpdate->viewport()->installEventFilter(this);
     connect(grdUpdate, &QTableWidget::currentCellChanged, this, [this](int, int, int previousRow, int previousColumn) {
         // The cell left is committed before the editor moves on.
@@ -253,7 +255,8 @@ void frmPortfolioUpdate::AutoUpdatePrices()
         const float price = DataFileRoutines::ReadCloseOnDate(path, date, false);
         if (price > 0) {
             row.date = date;
-            row.newPrice = platform::formatNumber(static_cast<double>(price), kPriceFormat);
+            // As the single the file stores reads (34.94, not 34.939999).
+            row.newPrice = platform::formatNumber(price, kPriceFormat);
             grdUpdate->item(r - 1, kNewPrice)->setText(q(row.newPrice));
             showRowDate(r);
         }

@@ -5,6 +5,7 @@
 #include <portfolio/SummaryReport.h>
 #include <portfolio/TaxReports.h>
 #include <portfolio/PortfolioReporter.h>
+#include <portfolio/frmPortfolioBankAccount.h>
 #include <portfolio/frmPortfolioMainStartup.h>
 #include <portfolio/frmPortfolioReporter.h>
 #include <portfolio/frmPortfolioUpdate.h>
@@ -22,6 +23,7 @@
 
 #include <platform/ini.h>
 #include <platform/qt/qtplatform.h>
+#include <platform/testing/userinput.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -35,6 +37,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <type_traits>
 
 using namespace PortfolioPositions;
 using PortfolioRoutines::transactionHandOver;
@@ -42,6 +45,8 @@ using PortfolioStore::portfolioState;
 using platform::db::Currency;
 
 namespace {
+
+namespace user = tqtest::userinput;
 
 class PositionsTest : public PortfolioFixture {
 protected:
@@ -164,6 +169,65 @@ TEST_F(PositionsTest, TheToolBarButtonIsTheWholePartOfXOver87)
     EXPECT_TRUE(portfolioState().PortfolioWindowOpen);
     window.close();
     EXPECT_FALSE(portfolioState().PortfolioWindowOpen);
+}
+
+TEST_F(PositionsTest, EveryItemOfTheReportsMenuOpensItsWindowFromAClick)
+{
+    makePortfolio("MYFUND.TWP", {{"ABC", "Long", 1000, 2000, 2}});
+    auto& window = load("MYFUND.TWP");
+    const QPoint reportsButton(2 * 87 + 40, 12);
+    const auto openMenu = [&] {
+        user::click(window.picButtonBar, reportsButton);
+        ASSERT_TRUE(window.picReports->isVisible());
+    };
+
+    // Held down the menu is already up, and letting go keeps it.
+    user::press(window.picButtonBar, reportsButton);
+    EXPECT_TRUE(window.picReports->isVisible());
+    user::release(window.picButtonBar, reportsButton);
+    EXPECT_TRUE(window.picReports->isVisible());
+    EXPECT_EQ(window.picReports->pos(), QPoint(window.picButtonBar->x() + 174,
+                                               window.picButtonBar->y() + window.picButtonBar->height()));
+    user::click(window.picButtonBar, reportsButton);
+    EXPECT_TRUE(window.picReports->isVisible()) << "a second press leaves it up";
+    shot(window, "portfolio-report-menu.png");
+    // A click on the window away from the strip and the menu closes it.
+    QPoint bare(-1, -1);
+    for (int y = 2; y < window.height() && bare.x() < 0; y += 4)
+        for (int x = 2; x < window.width() && bare.x() < 0; x += 4)
+            if (!window.childAt(x, y))
+                bare = QPoint(x, y);
+    ASSERT_GE(bare.x(), 0);
+    user::click(&window, bare);
+    EXPECT_FALSE(window.picReports->isVisible());
+
+    // Each item's click: the title of the modal window it opens.
+    const auto modalTitle = [&](int index, auto* expected) {
+        using Window = std::remove_pointer_t<decltype(expected)>;
+        openMenu();
+        std::string shown = "<none>";
+        user::whenModal<Window>([&shown](Window& opened) {
+            shown = platform::qt::fromQString(opened.windowTitle());
+            opened.close();
+        });
+        user::click(window.labReportType[index], QPoint(40, 11));
+        EXPECT_FALSE(window.picReports->isVisible()) << index;
+        return shown;
+    };
+    const char* const taxTitles[] = {"Tax Report", "Income Report", "Open Positions Report"};
+    for (int index = 0; index < 3; ++index) {
+        EXPECT_EQ(modalTitle(index, static_cast<frmPortfolioTax*>(nullptr)), taxTitles[index]);
+        EXPECT_EQ(portfolioState().ReportKind, index);
+    }
+    EXPECT_EQ(modalTitle(3, static_cast<frmPortfolioBankAccount*>(nullptr)), "Transaction Account");
+    EXPECT_EQ(modalTitle(5, static_cast<frmPortfolioCostBase*>(nullptr)), "Cost Base Report");
+
+    openMenu();
+    user::click(window.labReportType[4], QPoint(40, 11));
+    EXPECT_TRUE(window.picAnalyse->isVisible()) << "the analytical charts' panel";
+    EXPECT_FALSE(window.picReports->isVisible());
+    user::click(window.btnCloseAnalyse);
+    EXPECT_FALSE(window.picAnalyse->isVisible());
 }
 
 TEST_F(PositionsTest, ANewPositionIsStoredWithItsFirstTransactionAndADuplicateIsRefused)
@@ -365,6 +429,28 @@ TEST_F(PositionsTest, APriceUpdateOnASundayTakesFridaysClosesAndReportsTheChange
     box.answer(platform::IDOK);
     window.UpdatePricesAndReport();
     EXPECT_EQ(box.messages()[2].text, "The portfolio value has changed by $0.00.");
+}
+
+// "Update Prices" on the strip, then the fill from the data files: a close
+// stored as a single shows as the price it stands for.
+TEST_F(PositionsTest, PricesFilledFromTheFilesShowAsTheClosesRead)
+{
+    makePortfolio("MYFUND.TWP", {{"BHP", "Long", 100, 3000, 30}});
+    writeWeek("BHP.EOD", 34, 34.94f, 1);
+    auto& window = load("MYFUND.TWP");
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDOK);
+    std::string filled;
+    user::whenModal<frmPortfolioUpdate>([&](frmPortfolioUpdate& update) {
+        user::click(update.picButtonBar, QPoint(87 + 10, 10)); // from the data files
+        filled = cell(update.grdUpdate, 1, 4);
+        shot(update, "portfolio-price-update-filled.png");
+        user::click(update.btnCancel);
+    });
+    user::click(window.picButtonBar, QPoint(3 * 87 + 10, 10));
+    EXPECT_EQ(filled, "34.94");
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].title, "Portfolio Change in Value");
 }
 
 TEST(SummaryReportLines, FollowTheDisplayOptions)
@@ -602,10 +688,11 @@ TEST_F(PositionsTest, TheReporterTotalsOneInstrumentOverAllPortfoliosAndUpdatesA
     writeWeek("UPD.EOD", 5, 5.25f, 100);
     tqtest::ScriptedMessageBox box;
     box.answer(platform::IDYES).answer(platform::IDOK);
-    reporter->btnUpdatePrices_Click();
+    user::click(reporter->btnUpdatePrices);
     ASSERT_EQ(box.messages().size(), 2u);
     EXPECT_EQ(box.messages()[0].text, "About to update ALL prices in ALL portfolios. Continue?");
     EXPECT_EQ(box.messages()[1].title, "Profit Report");
+    EXPECT_EQ(box.messages()[1].style, platform::MB_OKOnly | platform::MB_Information) << "a report, not an error";
     auto b = open(portfolios("B.TWP"), password());
     auto row = b.openCursor("SELECT CurrentPrice, CurrentValue, Profit, PercProfit, LastUpDate FROM tblSummary "
                             "WHERE ASXCode = 'UPD'");
