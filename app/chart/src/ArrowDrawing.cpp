@@ -193,7 +193,7 @@ void DrawArrowMarker(LayerDC& dc, float x, float y, int kind, uint32_t colour, i
     const QString shown = platform::qt::toQString(text);
     const double tw = textWidthPixels(font, shown) * static_cast<double>(kLogicalExtent) / pane.width();
     const double th = QFontMetrics(font).height() * static_cast<double>(kLogicalExtent) / pane.height();
-    dc.textOut(textCorner(direction, textPosition, tip, e, tw, th), shown);
+    dc.textOut(textCorner(direction, textPosition, tip, e, tw, th), shown, TextFit::Label);
 }
 
 } // namespace chart

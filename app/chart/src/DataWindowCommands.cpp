@@ -50,12 +50,11 @@ void frmDisplayScreen::DisplayDataValues(int bar)
     font.setPointSize(large ? 10 : 8);
     labChartValues->setFont(font);
     m_readoutLine = text;
-    fitReadout();
     QFont stamp = labTimeStamp->font();
     stamp.setPointSize(8);
     labTimeStamp->setFont(stamp);
-    labTimeStamp->move(labChartValues->x() + labChartValues->width() + px(200), labTimeStamp->y());
-    picDisplayValues->adjustSize();
+    labTimeStamp->adjustSize();
+    PlaceReadouts();
     SetPeriodButtons(m_state.Header.IntradayChart, m_state.Header.Period);
 }
 

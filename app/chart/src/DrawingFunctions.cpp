@@ -80,7 +80,7 @@ LinePoints DrawChartLine(LayerDC& dc, float x1, float y1, float x2, float y2, in
     std::string text = LineLabelText(label);
     const double lift = label.Lift >= 1 && label.Lift <= 3 ? 950 : 350;
     if (!settings.RightScale) {
-        dc.textOut(point(x2 + 100.0, y2 - lift), platform::qt::toQString(text));
+        dc.textOut(point(x2 + 100.0, y2 - lift), platform::qt::toQString(text), TextFit::Label);
         return ends;
     }
     // Right-aligned in a field of ten characters, left of the line's start.
@@ -95,7 +95,7 @@ LinePoints DrawChartLine(LayerDC& dc, float x1, float y1, float x2, float y2, in
         const double w = platform::twipsFromPixels(textWidthPixels(font, field));
         x = x1 - w - 300;
     }
-    dc.textOut(point(x, y1 - lift), field);
+    dc.textOut(point(x, y1 - lift), field, TextFit::Label);
     return ends;
 }
 

@@ -54,13 +54,6 @@ QPoint rounded(double x, double y)
     return {platform::toInt32(x), platform::toInt32(y)};
 }
 
-// Histograms of these indicators rise from the pane's bottom edge: the
-// volume of transactions, the big money barometer and the parity.
-bool risesFromBottom(int16_t indicatorId)
-{
-    return indicatorId == 48 || indicatorId == 84 || indicatorId == 89;
-}
-
 void levelLine(LayerDC& dc, float y, uint32_t colour)
 {
     int32_t width = 0;
@@ -150,7 +143,7 @@ void PlotIndicatorHistogram(LayerDC& dc, PlotSlots plotSlots, const indicators::
     indicators::IndicatorSlot* s = slotAt(plotSlots, slot);
     if (!s)
         return;
-    const bool fromBottom = risesFromBottom(s->IndicatorId);
+    const bool fromBottom = HistogramRisesFromBottom(s->IndicatorId);
     const double base = fromBottom ? kLogicalExtent : kLogicalExtent / 2;
     const bool bigMoney = s->IndicatorId == kBigMoneyIndex;
     const uint32_t lineColour = bigMoney ? dc.settings().colour(ColourEntry::Axis) : static_cast<uint32_t>(s->Colour);

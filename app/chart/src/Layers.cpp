@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 
 namespace chart {
@@ -169,13 +170,14 @@ void LayerDC::pixel(QPoint at, uint32_t colour)
     record(Layer::Shape::Pixel, std::span<const QPoint>(&at, 1), Pen{PenStyle::Solid, 0, colour});
 }
 
-void LayerDC::textOut(QPoint at, const QString& text)
+void LayerDC::textOut(QPoint at, const QString& text, TextFit fit)
 {
     if (!m_layer)
         return;
     Layer::Command command;
     command.shape = Layer::Shape::Text;
     command.textColour = m_textColour;
+    command.fit = fit;
     m_layer->append(command, std::span<const QPoint>(&at, 1), text);
 }
 
@@ -281,8 +283,75 @@ void playArc(QPainter& painter, std::span<const QPoint> points, const Mapper& ma
 
 } // namespace
 
-void PlayLayer(QPainter& painter, const Layer& layer, const PlayMapping& mapping)
+namespace {
+
+// A rectangle moved the least way that puts it inside the bounds where it
+// fits; one that lies wholly outside stays where it is.
+QRect keptInside(QRect rect, const QRect& bounds)
 {
+    if (!rect.intersects(bounds))
+        return rect;
+    if (rect.right() > bounds.right())
+        rect.moveRight(bounds.right());
+    if (rect.left() < bounds.left())
+        rect.moveLeft(bounds.left());
+    if (rect.bottom() > bounds.bottom())
+        rect.moveBottom(bounds.bottom());
+    if (rect.top() < bounds.top())
+        rect.moveTop(bounds.top());
+    return rect;
+}
+
+} // namespace
+
+bool TextPlacer::collides(const QRect& rect, TextFit fit) const
+{
+    return std::any_of(m_placed.begin(), m_placed.end(),
+                       [&](const Placed& other) { return other.fit == fit && other.rect.intersects(rect); });
+}
+
+std::optional<QRect> TextPlacer::place(const Layer* layer, const QString& text, QRect wanted, TextFit fit,
+                                       const QRect& viewport)
+{
+    QRect rect = fit == TextFit::Free ? wanted : keptInside(wanted, viewport);
+    if (fit == TextFit::Tick && collides(rect, fit))
+        return std::nullopt;
+    if (fit == TextFit::Label && collides(rect, fit)) {
+        // The nearest free place straight above or below, next to one of
+        // the labels in the way; where there is none the label stays.
+        std::vector<int> tops;
+        for (const Placed& other : m_placed)
+            if (other.fit == fit && other.rect.left() <= rect.right() && other.rect.right() >= rect.left()) {
+                tops.push_back(other.rect.bottom() + 1);
+                tops.push_back(other.rect.top() - rect.height());
+            }
+        std::sort(tops.begin(), tops.end(), [&](int a, int b) {
+            return std::abs(a - rect.top()) < std::abs(b - rect.top()) ||
+                   (std::abs(a - rect.top()) == std::abs(b - rect.top()) && a < b);
+        });
+        for (int top : tops) {
+            const QRect moved(QPoint(rect.left(), top), rect.size());
+            if (moved.top() >= viewport.top() && moved.bottom() <= viewport.bottom() && !collides(moved, fit)) {
+                rect = moved;
+                break;
+            }
+        }
+    }
+    m_placed.push_back({layer, text, rect, fit});
+    return rect;
+}
+
+void TextPlacer::forget(const Layer* layer)
+{
+    std::erase_if(m_placed, [layer](const Placed& placed) { return placed.layer == layer; });
+}
+
+void PlayLayer(QPainter& painter, const Layer& layer, const PlayMapping& mapping, TextPlacer* placer)
+{
+    TextPlacer own;
+    if (!placer)
+        placer = &own;
+    placer->forget(&layer);
     if (layer.empty())
         return;
     painter.save();
@@ -307,8 +376,14 @@ void PlayLayer(QPainter& painter, const Layer& layer, const PlayMapping& mapping
                                                      : mapping.ForeColour;
             painter.setPen(colour);
             penSet = false;
-            const QPoint at = mapper.map(points[0]);
-            painter.drawText(QPoint(at.x(), at.y() + painter.fontMetrics().ascent()), layer.text(command));
+            const QString text = layer.text(command);
+            const QFontMetrics metrics = painter.fontMetrics();
+            const std::optional<QRect> rect =
+                placer->place(&layer, text, QRect(mapper.map(points[0]), QSize(metrics.horizontalAdvance(text),
+                                                                               metrics.height())),
+                              command.fit, mapping.Viewport);
+            if (rect)
+                painter.drawText(QPoint(rect->x(), rect->y() + metrics.ascent()), text);
             continue;
         }
         if (!penSet || !(currentPen == command.pen)) {

@@ -81,7 +81,7 @@ void DrawDividendMarkers(ChartLayers& layers, const DrawEnv& env, const PaneGeom
                 dc.line(QPoint(at, top), QPoint(at, static_cast<int32_t>(kLogicalExtent)), pen);
             }
         }
-        priceDC.textOut(QPoint(platform::toInt32(x - 100.0), 600), QString::fromLatin1(label));
+        priceDC.textOut(QPoint(platform::toInt32(x - 100.0), 600), QString::fromLatin1(label), TextFit::Label);
     };
     for (const ChartDividend& dividend : dividends) {
         mark(dividend.ExDate, PenStyle::Dot, "XD");

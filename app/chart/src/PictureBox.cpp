@@ -52,6 +52,7 @@ void PictureBox::Cls()
         return;
     }
     picture().fill(platform::qt::colourFromRgb(m_backColour));
+    m_texts.clear();
     m_keptValid = false;
     m_kept = QImage();
     m_currentX = 0;
@@ -111,8 +112,10 @@ void PictureBox::playLayer(const Layer& layer, QSizeF window)
     mapping.ForeColour = platform::qt::colourFromRgb(m_foreColour);
     mapping.Font = font();
     drawLasting([&](QImage& image) {
+        // The kept picture is drawn the same: its texts were placed already.
         QPainter painter(&image);
-        PlayLayer(painter, layer, mapping);
+        TextPlacer again = m_texts;
+        PlayLayer(painter, layer, mapping, &image == &m_image ? &m_texts : &again);
     });
     update();
 }

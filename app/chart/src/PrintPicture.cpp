@@ -36,8 +36,9 @@ void DrawChartOnPrintPicture(QPainter& painter, QSize size, const ChartLayers& l
             PlayMapping mapping;
             mapping.Viewport = QRect(0, y, width, h);
             mapping.Font = font;
+            TextPlacer texts;
             for (int layer = 0; layer < kLayersPerArea; ++layer)
-                PlayLayer(painter, layers.at(area, layer), mapping);
+                PlayLayer(painter, layers.at(area, layer), mapping, &texts);
             y += h;
             if (boundaries.size() < 3)
                 boundaries.push_back(y);

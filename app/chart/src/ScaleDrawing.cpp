@@ -62,7 +62,7 @@ private:
 
 void writeLabel(LayerDC& dc, float x, float y, const std::string& text)
 {
-    dc.textOut(QPoint(platform::toInt32(x), platform::toInt32(y)), platform::qt::toQString(text));
+    dc.textOut(QPoint(platform::toInt32(x), platform::toInt32(y)), platform::qt::toQString(text), TextFit::Tick);
 }
 
 constexpr std::array<const char*, 12> kMonthNames = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
@@ -223,7 +223,7 @@ void PlaceTimeScaleCaption(LayerDC& dc, const ChartHeader& header)
         x = std::min(x, PixelsToLogical(client, std::max(right, 0), 0));
     }
     dc.setTextColour(dc.settings().colour(ColourEntry::Axis));
-    dc.textOut(QPoint(x, 11000), caption);
+    dc.textOut(QPoint(x, 11000), caption, TextFit::Inside);
 }
 
 void DrawPriceScale(LayerDC& dc, ChartHeader& header, GridList& priceY)
@@ -328,7 +328,10 @@ void DrawVolumeScale(LayerDC& dc, const ChartHeader& header, GridList& paneY)
             break;
     }
 
-    // Volumes of end-of-day charts are in thousands.
+    // Volumes of end-of-day charts are in thousands; an intraday chart's
+    // are its contracts as traded.
+    if (header.IntradayChart == 1)
+        return;
     const QString caption = QStringLiteral("x1000");
     int32_t x = 200;
     const QSize client = surfaces->clientSize(DisplayAreaId::Volume);
@@ -337,7 +340,7 @@ void DrawVolumeScale(LayerDC& dc, const ChartHeader& header, GridList& paneY)
         const int width = textWidthPixels(surfaces->areaFont(DisplayAreaId::Volume), caption);
         x = PixelsToLogical(client, std::max(surfaces->textRight(DisplayAreaId::Volume) - width - kTextGapPixels, 0), 0);
     }
-    dc.textOut(QPoint(x, 200), caption);
+    dc.textOut(QPoint(x, 200), caption, TextFit::Inside);
 }
 
 namespace {
@@ -439,11 +442,10 @@ void DrawHistogramScale(LayerDC& dc, SlotArray plotSlots, int slot, GridList& pa
     const indicators::IndicatorSlot& s = *axis.slot;
     auto toY = [&](float value) { return ConvertHistValueToY(plotSlots, value, slot); };
     minorTicks(dc, axis, toY);
+    // The big money index's bars below the centre line are negative, and
+    // so are its labels there.
     labelledTicks(dc, axis, s.ScaleMin, 4 * axis.tenth, 2, paneY, toY, [&](float value) {
-        float label = value * axis.multiplier;
-        if (s.IndicatorId == 83)
-            label = std::fabs(label);
-        return platform::formatNumber(label, s.IndicatorId == 48 ? "0" : "0.00");
+        return platform::formatNumber(value * axis.multiplier, s.IndicatorId == 48 ? "0" : "0.00");
     });
 }
 

@@ -361,10 +361,15 @@ namespace {
 // around its centre line.
 float histogramBase(int16_t indicatorId)
 {
-    return indicatorId == 48 || indicatorId == 84 ? kLogicalExtent : kLogicalExtent / 2;
+    return HistogramRisesFromBottom(indicatorId) ? kLogicalExtent : kLogicalExtent / 2;
 }
 
 } // namespace
+
+bool HistogramRisesFromBottom(int16_t indicatorId)
+{
+    return indicatorId == 48 || indicatorId == 84 || indicatorId == 89;
+}
 
 float ConvertHistValueToY(SlotArray plotSlots, float value, int slot)
 {

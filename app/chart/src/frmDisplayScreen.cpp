@@ -2,6 +2,7 @@
 
 #include <chart/DisplayScreens.h>
 #include <chart/InformationPanel.h>
+#include <chart/ScalingFunctions.h>
 
 #include <chartdialogs/frmChangeScale.h>
 
@@ -37,6 +38,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 using namespace chart;
 
@@ -345,9 +347,6 @@ frmDisplayScreen::frmDisplayScreen(QWidget* parent)
     QFont readout = defaultChartFont();
     readout.setPointSize(settings.DataWindowLarge ? 10 : 8);
     labXValue->setFont(readout);
-    if (settings.DataWindowLarge)
-        for (QLabel* label : {labYValue, labRecordNumber, labChartValues, labTimeStamp})
-            label->move(static_cast<int>(std::lround(label->x() * 1.2)), label->y());
     labYValue->setFont(readout);
     labRecordNumber->setFont(readout);
 
@@ -606,7 +605,7 @@ void frmDisplayScreen::ArrangeDisplayAreas()
     applyArrangement();
     PlacePaneButtons();
     picDisplayValues->setGeometry(pixelRect(m_arrangement.DisplayValues));
-    fitReadout();
+    PlaceReadouts();
     for (SplitterBar* bar : DragBar)
         bar->raise();
     if (m_state.ChartWidthShare < 1.0f)
@@ -635,18 +634,38 @@ void frmDisplayScreen::ArrangeDisplayAreas()
     table.MinChartWidthShare = MinChartWidthShareFor(table.ScreenSizeTwips ? table.ScreenSizeTwips().width() : 0);
 }
 
-void frmDisplayScreen::fitReadout()
+void frmDisplayScreen::PlaceReadouts()
 {
-    // After the pointer's values when the line fits there; else on a row of
-    // its own below them, across the whole strip, broken after a comma
-    // where even that is too narrow.
+    // Where each read-out stands when the one before it leaves room.
+    const double scale = displayScreens().Settings.DataWindowLarge ? 1.2 : 1.0;
+    constexpr int kGap = 8;
+    int right = labXValue->text().isEmpty() ? labXValue->x() : labXValue->x() + labXValue->width() + kGap;
+    for (const auto& [label, twips] : {std::pair{labYValue, 1300.0}, std::pair{labRecordNumber, 2600.0}}) {
+        const int left = std::max(px(twips * scale), right);
+        label->move(left, 0);
+        if (!label->text().isEmpty())
+            right = left + label->width() + kGap;
+    }
+    fitReadout(std::max(px(3600 * scale), right));
+}
+
+void frmDisplayScreen::fitReadout(int firstLeft)
+{
     const QString line = platform::qt::toQString(m_readoutLine);
     const QFontMetrics metrics(labChartValues->font());
-    const int rowHeight = pixelRect(m_arrangement.DisplayValues).height();
-    QPoint at(px(3600), 0);
-    if (metrics.horizontalAdvance(line) > picDisplayValues->width() - at.x())
-        at = QPoint(0, std::max(rowHeight, labYValue->sizeHint().height()));
-    const int room = picDisplayValues->width() - at.x();
+    const QRect strip = pixelRect(m_arrangement.DisplayValues);
+    const int rowHeight = strip.height();
+    QPoint at(firstLeft, 0);
+    if (metrics.horizontalAdvance(line) > strip.width() - at.x()) {
+        // Below the pointer's values, clear of the price scale's labels at
+        // the pane's left.
+        const PictureBox* price = DisplayArea[DisplayAreaId::Price];
+        const int plotLeft = m_operations.drawingSettings().RightScale
+                                 ? 0
+                                 : static_cast<int>(std::lround(price->width() * chart::kPlotLeft / chart::kLogicalExtent));
+        at = QPoint(std::max(plotLeft - strip.x(), 0), std::max(rowHeight, labYValue->sizeHint().height()));
+    }
+    const int room = strip.width() - at.x();
     QStringList lines;
     QString current;
     for (const QString& part : line.split(QStringLiteral(", "))) {
@@ -662,8 +681,8 @@ void frmDisplayScreen::fitReadout()
     labChartValues->move(at);
     labChartValues->setText(lines.join(QLatin1Char('\n')));
     labChartValues->adjustSize();
-    picDisplayValues->resize(picDisplayValues->width(),
-                             std::max(rowHeight, labChartValues->y() + labChartValues->height()));
+    labTimeStamp->move(labChartValues->x() + labChartValues->width() + px(200), labChartValues->y());
+    picDisplayValues->resize(strip.width(), std::max(rowHeight, labChartValues->y() + labChartValues->height()));
 }
 
 void frmDisplayScreen::applyArrangement()

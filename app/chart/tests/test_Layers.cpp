@@ -140,6 +140,55 @@ TEST(Layer, TextsKeepTheFontSizeAtAnyPaneSize)
     EXPECT_TRUE(red);
 }
 
+// Where a narrow or short pane has no room, texts keep readable: a label at
+// a line's end moves back inside, labels of close lines step out of each
+// other's way (also across layers played over each other), crowded scale
+// labels thin out, and a free text stands where it was put.
+TEST(Layer, TextsKeepReadableInANarrowPane)
+{
+    const QSize size(200, 100);
+    PictureBox box;
+    box.setFont(defaultChartFont());
+    box.resize(size);
+    Layer lines;
+    LayerDC dc(lines, kEnv);
+    dc.textOut(QPoint(18100, 5000), QStringLiteral("2439.25 Avg"), TextFit::Label);
+    dc.textOut(QPoint(18100, 5400), QStringLiteral("38.2%"), TextFit::Label);
+    dc.textOut(QPoint(18100, 19900), QStringLiteral("free text"));
+    Layer arrows;
+    LayerDC arrowDC(arrows, kEnv);
+    arrowDC.textOut(QPoint(18100, 5200), QStringLiteral("Close $38.90"), TextFit::Label);
+    Layer scale;
+    LayerDC scaleDC(scale, kEnv);
+    for (int y : {4000, 4500, 9000})
+        scaleDC.textOut(QPoint(100, y), QStringLiteral("1527"), TextFit::Tick);
+    for (const Layer* layer : {&scale, &lines, &arrows})
+        box.playLayer(*layer);
+
+    std::vector<QRect> labels;
+    QStringList ticks;
+    for (const TextPlacer::Placed& text : box.texts().placed()) {
+        if (text.fit == TextFit::Label) {
+            EXPECT_TRUE(QRect(QPoint(0, 0), size).contains(text.rect)) << text.text.toStdString();
+            for (const QRect& other : labels)
+                EXPECT_FALSE(other.intersects(text.rect)) << text.text.toStdString();
+            labels.push_back(text.rect);
+        } else if (text.fit == TextFit::Tick) {
+            ticks << text.text;
+        } else {
+            EXPECT_EQ(text.rect.topLeft(), QPoint(181, 100)) << "a free text stays where it was put";
+        }
+    }
+    EXPECT_EQ(labels.size(), 3u);
+    EXPECT_EQ(ticks.size(), 2) << "the label at 4500 would cover the one at 4000";
+
+    // Played again, a layer takes its own texts back first.
+    box.playLayer(lines);
+    EXPECT_EQ(box.texts().placed().size(), 6u);
+    box.Cls();
+    EXPECT_TRUE(box.texts().placed().empty());
+}
+
 TEST(PictureBox, XorShapesComeOffAgain)
 {
     PictureBox box;

@@ -290,11 +290,15 @@ TEST(GetScaleLabelX, ALabelTooWideForTheAxisTakesTheNarrowerFont)
 
 TEST(DrawVolumeScale, LabelsEveryFourthTickInThousands)
 {
-    for (bool right : {false, true}) {
+    // Left and right scale; then an intraday chart, whose volumes are its
+    // contracts as traded: no "x1000".
+    for (int run : {0, 1, 2}) {
+        const bool right = run == 1;
         Recording r;
         r.settings.RightScale = right;
         LayerDC dc = r.dc();
         ChartHeader header;
+        header.IntradayChart = run == 2 ? 1 : 0;
         header.VolumeBottom = 0;
         header.VolumeTop = 2000;
         header.VolumeRange = 2000;
@@ -302,12 +306,15 @@ TEST(DrawVolumeScale, LabelsEveryFourthTickInThousands)
         DrawVolumeScale(dc, header, paneY);
         const auto strings = charttest::textStrings(r.layer);
         // 0 lies on the bottom edge (Y 20000 is drawn, it is above 0).
-        EXPECT_EQ(strings, (std::vector<QString>{"0", "400", "800", "1200", "1600", "x1000"})) << right;
+        std::vector<QString> expected{"0", "400", "800", "1200", "1600", "x1000"};
+        if (run == 2)
+            expected.pop_back();
+        EXPECT_EQ(strings, expected) << run;
         const auto texts = charttest::textsOf(r.layer);
         EXPECT_EQ(texts[1].at.y(), 16000);
         if (right) {
             EXPECT_EQ(texts.back().at, QPoint(200, 200));
-        } else {
+        } else if (run == 0) {
             // Its right end 4 pixels from the pane's buttons (none here:
             // the pane's right edge).
             const int pixels = textWidthPixels(defaultChartFont(), QStringLiteral("x1000"));
@@ -378,18 +385,24 @@ TEST(DrawIndicatorScale, LabelsTheSlotsScale)
 
 TEST(DrawHistogramScale, LabelsAroundTheCentreLine)
 {
-    auto plotSlots = oneSlot(83, -100, 100); // big money index: absolute labels
+    auto plotSlots = oneSlot(83, -100, 100); // big money index: negative below the centre line
     Recording r;
     LayerDC dc = r.dc();
     GridList paneY(16);
     DrawHistogramScale(dc, plotSlots, 1, paneY);
-    EXPECT_EQ(charttest::textStrings(r.layer), (std::vector<QString>{"60.00", "20.00", "20.00", "60.00"}));
+    EXPECT_EQ(charttest::textStrings(r.layer), (std::vector<QString>{"-60.00", "-20.00", "20.00", "60.00"}));
 
     plotSlots = oneSlot(48, 0, 1000); // volume of transactions: whole numbers from the bottom
     Recording volume;
     LayerDC volumeDC = volume.dc();
     DrawHistogramScale(volumeDC, plotSlots, 1, paneY);
     EXPECT_EQ(charttest::textStrings(volume.layer), (std::vector<QString>{"200", "400", "600", "800"}));
+
+    // The parity's bars rise from the bottom: half its largest value is
+    // half way up, where its bar of that value ends.
+    plotSlots = oneSlot(89, 0.05f, 0.85f);
+    EXPECT_FLOAT_EQ(ConvertHistValueToY(plotSlots, 0.425f, 1), 10000);
+    EXPECT_FLOAT_EQ(ConvertHistValueToY(plotSlots, 0.85f, 1), 0);
 }
 
 TEST(GridLines, DrawnThroughTheRecordedPositions)

@@ -191,10 +191,12 @@ void DrawIntradayTimeAxis(chart::LayerDC& dc, std::span<const PriceBar> bars, co
             line(item.x, 1, item.x, 19000);
             break;
         case AxisItem::TimeLabel:
-            dc.textOut(QPoint(platform::toInt32(item.x), 500), platform::qt::toQString(item.text));
+            dc.textOut(QPoint(platform::toInt32(item.x), 500), platform::qt::toQString(item.text),
+                       chart::TextFit::Tick);
             break;
         case AxisItem::DateLabel:
-            dc.textOut(QPoint(platform::toInt32(item.x), 10200), platform::qt::toQString(item.text));
+            dc.textOut(QPoint(platform::toInt32(item.x), 10200), platform::qt::toQString(item.text),
+                       chart::TextFit::Tick);
             break;
         }
     }

@@ -14,15 +14,19 @@
 
 #include <common/RecentFiles.h>
 
+#include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 
 using namespace chart;
 
@@ -69,17 +73,19 @@ protected:
         window().show();
     }
 
-    // A daily file of a share with a trading volume in the millions.
-    void openChart(const std::string& code, float price)
+    // A file of a share with a trading volume in the millions, charted
+    // daily, or weekly over its 2000 days.
+    void openChart(const std::string& code, float price, float period = 1)
     {
         std::vector<PriceBar> records;
         int32_t date = 39000;
-        for (int i = 0; i < 400; ++i, date = INCDATE(date)) {
+        for (int i = 0; i < (period == 1 ? 400 : 2000); ++i, date = INCDATE(date)) {
             const float close = price * (1 + 0.1f * std::sin(i / 30.0f));
             records.push_back(tqmain::fixture::makeBar(date, close, close * 1.01f, close * 0.99f, close,
                                                        2000000 + 37000 * (i % 17), 0));
         }
         requestDaily(code, 250, records);
+        programState().ChartRequest.Period = period;
         openWithoutDialog();
     }
 
@@ -105,7 +111,9 @@ protected:
             EXPECT_FALSE(multiplier.intersects(button->geometry())) << name << ": x1000 clear of the pane buttons";
 
         PictureBox* strip = chart->DisplayArea[DisplayAreaId::TimeAxis];
-        const QRect caption = layerText(chart, DisplayAreaId::TimeAxis, QStringLiteral("Time Scale - Daily"));
+        const QRect caption =
+            layerText(chart, DisplayAreaId::TimeAxis,
+                      chart->state().Header.Period == 1 ? QStringLiteral("Time Scale - Daily") : QStringLiteral("Time Scale - Weekly"));
         ASSERT_FALSE(caption.isNull()) << name;
         EXPECT_TRUE(strip->rect().contains(caption)) << name << ": the time scale's caption inside its strip";
         for (const QLabel* light : {chart->imgDiv, chart->labDiv, chart->imgAlarm, chart->labAlarm, chart->imgMemo,
@@ -118,6 +126,48 @@ protected:
         EXPECT_FALSE(chart->labChartValues->text().isEmpty()) << name;
         expectWhole(chart->labChartValues, name + ": the read-out line");
         EXPECT_TRUE(price->rect().contains(chart->picDisplayValues->geometry())) << name << ": the read-out line";
+
+        // The pointer's read-outs and the read-out line side by side, the
+        // line clear of the price scale's labels.
+        const QLabel* readouts[] = {chart->labXValue, chart->labYValue, chart->labRecordNumber,
+                                    chart->labChartValues};
+        for (std::size_t a = 0; a < std::size(readouts); ++a)
+            for (std::size_t b = a + 1; b < std::size(readouts); ++b)
+                EXPECT_FALSE(readouts[a]->geometry().intersects(readouts[b]->geometry()))
+                    << name << ": " << readouts[a]->text().toStdString() << " over "
+                    << readouts[b]->text().toStdString();
+        const QRect line = chart->labChartValues->geometry().translated(chart->picDisplayValues->pos());
+        for (const TextPlacer::Placed& text : price->texts().placed())
+            if (text.fit == TextFit::Tick)
+                EXPECT_FALSE(line.intersects(text.rect)) << name << ": the read-out line over " << text.text.toStdString();
+
+        // Line labels (the average volume's among them) inside their pane and
+        // clear of each other; the time axis's labels clear of each other.
+        for (int area : {DisplayAreaId::Price, DisplayAreaId::Volume}) {
+            PictureBox* box = chart->DisplayArea[static_cast<std::size_t>(area)];
+            std::vector<QRect> labels;
+            for (const TextPlacer::Placed& text : box->texts().placed())
+                if (text.fit == TextFit::Label) {
+                    EXPECT_TRUE(box->rect().contains(text.rect)) << name << ": " << text.text.toStdString();
+                    for (const QRect& other : labels)
+                        EXPECT_FALSE(other.intersects(text.rect)) << name << ": " << text.text.toStdString();
+                    labels.push_back(text.rect);
+                }
+        }
+        const auto& axis = strip->texts().placed();
+        for (std::size_t a = 0; a < axis.size(); ++a)
+            for (std::size_t b = a + 1; b < axis.size(); ++b)
+                EXPECT_FALSE(axis[a].rect.intersects(axis[b].rect))
+                    << name << ": " << axis[a].text.toStdString() << " over " << axis[b].text.toStdString();
+    }
+
+    // The pointer over the middle of the price pane, as the mouse moves it.
+    static void pointAt(frmDisplayScreen* chart)
+    {
+        PictureBox* price = chart->DisplayArea[DisplayAreaId::Price];
+        const QPointF at(price->width() / 2.0, price->height() / 2.0);
+        QMouseEvent move(QEvent::MouseMove, at, price->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(price, &move);
     }
 };
 
@@ -127,14 +177,17 @@ TEST_F(ReadableTextsTest, AChartsLabelsStayWholeMaximisedAndTiled)
     openChart("ACK", 0.85f);
     openChart("BHP", 42.1f);
     openChart("AXP", 3.3f);
-    openChart("TTRC", 1.2f);
+    openChart("TTRC", 1.2f, 5);
     ASSERT_EQ(charts().size(), 4u);
+    pointAt(chart::displayScreens().currentScreen());
     shot(&window(), "main-maximised");
     expectReadable(chart::displayScreens().currentScreen(), "maximised");
 
     for (int direction : {0, 1}) {
-        window().mnuTileCharts_Click(direction);
+        window().commands().action(MainCommands::ItemName("mnuTileCharts", direction))->trigger();
         const std::string how = direction == 0 ? "tiled vertically" : "tiled horizontally";
+        for (frmDisplayScreen* chart : charts())
+            pointAt(chart);
         shot(&window(), direction == 0 ? "main-tiled-vertically" : "main-tiled-horizontally");
         for (frmDisplayScreen* chart : charts())
             expectReadable(chart, how);

@@ -138,21 +138,7 @@ void WindowTools::updateReadouts(int index, float x, float y, int16_t& bar)
     }
     setReadout(m_window.labYValue, "MouseY: " + yText);
     setReadout(m_window.labRecordNumber, "Record: " + platform::formatNumber(double(bar), "0"));
-    // Each read-out keeps its place unless the one before it reaches it.
-    constexpr int gap = 8;
-    const QLabel* before = m_window.labXValue;
-    int right = before->text().isEmpty() ? before->x() : before->x() + before->width() + gap;
-    QLabel* const following[] = {m_window.labYValue, m_window.labRecordNumber, m_window.labChartValues};
-    for (std::size_t i = 0; i < 3; ++i) {
-        QLabel* label = following[i];
-        const int left = std::max(m_readoutLefts[i], right);
-        if (label->x() != left)
-            label->move(left, label->y());
-        right = left + label->width() + gap;
-    }
-    QLabel* stamp = m_window.labTimeStamp;
-    stamp->move(m_window.labChartValues->x() + m_window.labChartValues->width() + TwipsToPixels(200), stamp->y());
-    m_window.picDisplayValues->adjustSize();
+    m_window.PlaceReadouts();
 }
 
 void WindowTools::drawFeedback(int index, float x, float y)

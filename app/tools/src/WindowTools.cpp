@@ -89,7 +89,6 @@ WindowTools::WindowTools(frmDisplayScreen& window) : m_window(window)
         shape->hide();
         m_handleWidgets[static_cast<std::size_t>(handle)] = shape;
     }
-    m_readoutLefts = {window.labYValue->x(), window.labRecordNumber->x(), window.labChartValues->x()};
     m_readout = new QLabel(window.picFloatMsg);
     m_readout->setObjectName("labFloatMsg");
     m_readout->setAutoFillBackground(true);

@@ -79,6 +79,14 @@ struct Brush {
     bool operator==(const Brush&) const = default;
 };
 
+// How a text keeps readable when it is played (see TextPlacer): Free texts
+// stand where they were recorded; the others are moved back inside the
+// pane when they would run over its edge; a Label also steps up or down
+// out of the way of the labels drawn before it, and a Tick (a scale label)
+// that would cover an earlier one is left out, as a crowded axis thins its
+// labels.
+enum class TextFit : uint8_t { Free, Inside, Label, Tick };
+
 class Layer {
 public:
     enum class Shape : uint8_t { Line, Polyline, Polygon, Rectangle, RoundRectangle, Ellipse, Arc, Pixel, Text };
@@ -98,6 +106,7 @@ public:
         uint32_t pointCount = 0;
         int32_t textIndex = -1;
         std::optional<uint32_t> textColour; // none: the picture box's fore colour
+        TextFit fit = TextFit::Free;
     };
 
     bool empty() const { return m_commands.empty(); }
@@ -193,7 +202,7 @@ public:
     void arc(QPoint topLeft, QPoint bottomRight, QPoint start, QPoint end, const Pen& pen);
     void pixel(QPoint at, uint32_t colour);
     // The text's top-left corner at the point, in the current text colour.
-    void textOut(QPoint at, const QString& text);
+    void textOut(QPoint at, const QString& text, TextFit fit = TextFit::Free);
 
 private:
     void record(Layer::Shape shape, std::span<const QPoint> points, const Pen& pen, const Brush& brush = {});
@@ -218,7 +227,36 @@ struct PlayMapping {
     QColor ForeColour = Qt::black;               // texts recorded without a colour
     QFont Font;                                  // the font of texts
 };
-void PlayLayer(QPainter& painter, const Layer& layer, const PlayMapping& mapping);
+
+// Where the texts of a pane were drawn, and where the next ones may go: a
+// pane's layers share one placer while they are played over each other, so
+// a label keeps clear of the labels of the layers played before it. A
+// layer played again first takes its own texts back.
+class TextPlacer {
+public:
+    struct Placed {
+        const Layer* layer = nullptr;
+        QString text;
+        QRect rect; // device pixels
+        TextFit fit = TextFit::Free;
+    };
+
+    // The rectangle a text of that size goes into, or none when it is left
+    // out; the placer keeps it.
+    std::optional<QRect> place(const Layer* layer, const QString& text, QRect wanted, TextFit fit,
+                               const QRect& viewport);
+    void forget(const Layer* layer);
+    void clear() { m_placed.clear(); }
+    const std::vector<Placed>& placed() const { return m_placed; }
+
+private:
+    bool collides(const QRect& rect, TextFit fit) const;
+    std::vector<Placed> m_placed;
+};
+
+// Plays a layer; the texts go through the placer (a placer of the layer's
+// own when none is given).
+void PlayLayer(QPainter& painter, const Layer& layer, const PlayMapping& mapping, TextPlacer* placer = nullptr);
 
 // The layers of a chart window: 22 for each of its 6 display areas.
 class ChartLayers {

@@ -57,6 +57,9 @@ public:
     // window is the layer's logical extent. With AutoRedraw off it is
     // transient.
     void playLayer(const Layer& layer, QSizeF window = {20000, 20000});
+    // The texts of the layers played since the picture was last cleared,
+    // where they were drawn.
+    const TextPlacer& texts() const { return m_texts; }
 
     // Transient shapes, in pixels: drawn by XOR with the colour, so drawing
     // the same shape again restores the picture.
@@ -123,6 +126,7 @@ private:
     uint32_t m_foreColour = 0;
     double m_currentX = 0;
     double m_currentY = 0;
+    TextPlacer m_texts;
 };
 
 // What the chart window's redraw depends on.

@@ -268,6 +268,11 @@ public:
     // ---- Read-outs, the data window, export and hand-offs ----
     // The read-out line of a bar (0: the last visible bar).
     void DisplayDataValues(int bar) override;
+    // Lays the read-outs out along the strip after their texts changed:
+    // each at its own place unless the one before it reaches there, the
+    // read-out line after them or, where it does not fit, on a row of its
+    // own right of the price scale's labels.
+    void PlaceReadouts();
     // The data window for a bar (0 the last visible one, -1 the one it
     // showed last; recNumber takes the bar shown) and the pointer's price.
     void DisplayDataInWindow(int16_t& recNumber, float pointerPrice);
@@ -336,9 +341,10 @@ protected:
 private:
     void buildControls();
     void applyArrangement();
-    // Shows the read-out line after the pointer's values, broken after a
-    // comma onto more lines where the pane is too narrow for one.
-    void fitReadout();
+    // Shows the read-out line from firstLeft on the first row, or on a row
+    // below, broken after a comma onto more lines where even that is too
+    // narrow.
+    void fitReadout(int firstLeft);
     void setLamp(QLabel* lamp, QLabel* label, bool on);
     chart::RedrawState redrawState() const;
     void connectTools();

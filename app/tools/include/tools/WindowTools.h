@@ -230,7 +230,6 @@ private:
     int m_pointer = 0;
     // Where the window lays out the read-outs after the X read-out; a
     // longer text pushes them right.
-    std::array<int, 3> m_readoutLefts{};
     std::array<QWidget*, 9> m_handleWidgets{};
     QLabel* m_readout = nullptr;
 };
