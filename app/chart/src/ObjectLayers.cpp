@@ -15,9 +15,11 @@
 
 #include <QFontMetrics>
 #include <QImage>
+#include <QLineF>
 #include <QString>
 
 #include <cmath>
+#include <optional>
 
 namespace chart {
 
@@ -31,6 +33,33 @@ std::string zeroTrimmed(const std::string& text)
 int32_t whole(double value)
 {
     return int32_t(platform::roundHalfEven(value));
+}
+
+// The part of a line between the pane's top and bottom edges (its ends read
+// as whole units, as the pane draws them); none when the line lies wholly
+// above or below the pane. A channel side or noise band that leaves the
+// pane is drawn up to its edge.
+std::optional<QLineF> partInPane(float x1, float y1, float x2, float y2)
+{
+    constexpr double top = 0;
+    constexpr double bottom = kLogicalExtent;
+    auto above = [](float y) { return whole(y) < 0; };
+    auto below = [](float y) { return whole(y) > 20000.002; };
+    if ((above(y1) && above(y2)) || (below(y1) && below(y2)))
+        return std::nullopt;
+    QLineF line(x1, y1, x2, y2);
+    if (!above(y1) && !below(y1) && !above(y2) && !below(y2))
+        return line;
+    auto xAt = [&](double y) { return x1 + (double(x2) - x1) * (y - y1) / (double(y2) - y1); };
+    if (above(y1))
+        line.setP1(QPointF(xAt(top), top));
+    else if (below(y1))
+        line.setP1(QPointF(xAt(bottom), bottom));
+    if (above(y2))
+        line.setP2(QPointF(xAt(top), top));
+    else if (below(y2))
+        line.setP2(QPointF(xAt(bottom), bottom));
+    return line;
 }
 
 } // namespace
@@ -51,15 +80,15 @@ void RecordLineLayer(LayerDC& dc, const DrawnObjects& objects, int area, bool di
             DrawArcThroughPoints(dc, line.X1, line.Y1, line.X2, line.Y2, line.PenStyle, 0, colour);
         if ((line.LineKind == LineKind::FibArc || line.LineKind == LineKind::RoundingArc) && !displayArcTrends)
             continue;
-        // The test reads the ends as whole units, as the pane draws them.
-        auto outside = [](float y) { return whole(y) < 0 || whole(y) > 20000.002; };
-        if (outside(line.Y1) || outside(line.Y2))
+        const std::optional<QLineF> shown = partInPane(line.X1, line.Y1, line.X2, line.Y2);
+        if (!shown)
             continue;
         LineLabel label;
         label.ShowValue = LineKind::IsLabelled(line.LineKind) && line.EndValue != 0;
         label.Value = line.EndValue;
         label.Label = zeroTrimmed(line.Notes);
-        DrawChartLine(dc, line.X1, line.Y1, line.X2, line.Y2, line.PenStyle, width, colour, label);
+        DrawChartLine(dc, float(shown->x1()), float(shown->y1()), float(shown->x2()), float(shown->y2()),
+                      line.PenStyle, width, colour, label);
     }
 }
 

@@ -298,20 +298,29 @@ DrawnLine storedLine(int16_t kind, float y1, float y2, float endValue = 0, int16
     return line;
 }
 
-TEST(ObjectLayers, LinesOutsideThePaneHeightAreLeftOutAndOnlyLabelledKindsShowValues)
+TEST(ObjectLayers, LinesLeavingThePaneAreCutAtItsEdgeAndOnlyLabelledKindsShowValues)
 {
     DrawnObjects objects;
     objects.Lines[1] = storedLine(LineKind::TrendLine, 19000, 20000.5f);
-    objects.Lines[2] = storedLine(LineKind::TrendLine, 19000, 20001);
+    objects.Lines[2] = storedLine(LineKind::TrendLine, 19000, 21000); // leaves through the bottom
     objects.Lines[3] = storedLine(LineKind::SupportResistance, 5000, 5000, 0);
     objects.Lines[4] = storedLine(LineKind::TrendLine, 6000, 6000, 5);
     objects.Lines[5] = storedLine(LineKind::SupportResistance, 7000, 7000, 12.5f);
     objects.Lines[6] = storedLine(LineKind::TrendLine, 8000, 8000, 0, 3); // another pane
-    objects.LineCount = 6;
+    objects.Lines[7] = storedLine(LineKind::AutoTrendNoise, -1000, 1000); // leaves through the top
+    objects.Lines[8] = storedLine(LineKind::AutoTrendNoise, -1000, -500); // wholly above the pane
+    objects.Lines[9] = storedLine(LineKind::AutoTrendNoise, 20500, 21000); // wholly below it
+    objects.LineCount = 9;
     Recording r;
     auto dc = r.dc();
     RecordLineLayer(dc, objects, 0, true);
-    EXPECT_EQ(charttest::linesOf(r.layer).size(), 4u);
+    const auto lines = charttest::linesOf(r.layer);
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[0].to, QPoint(9000, 20000));
+    EXPECT_EQ(lines[1].from, QPoint(2000, 19000));
+    EXPECT_EQ(lines[1].to, QPoint(5500, 20000));
+    EXPECT_EQ(lines[5].from, QPoint(5500, 0));
+    EXPECT_EQ(lines[5].to, QPoint(9000, 1000));
     const auto texts = charttest::textStrings(r.layer);
     ASSERT_EQ(texts.size(), 1u) << "only the labelled line with a value";
     EXPECT_TRUE(texts[0].contains(QStringLiteral("12.5")));
