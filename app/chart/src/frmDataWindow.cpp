@@ -1,6 +1,7 @@
 #include <chart/frmDataWindow.h>
 
 #include <common/MainWindowLink.h>
+#include <common/ToolBarFunctions.h>
 
 #include <platform/qt/qtplatform.h>
 #include <platform/twips.h>
@@ -82,7 +83,8 @@ frmDataWindow* frmDataWindow::instance(bool create)
         window = new frmDataWindow(mainWindowLink().mdiMainStartup);
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->setWindowFlag(Qt::WindowStaysOnTopHint);
-        window->move(20, 5);
+        // Over the chart area's corner, clear of the menus and tool bars.
+        window->move(ToolBarFunctions::ChartAreaTopLeft() + QPoint(20, 5));
     }
     return window.data();
 }

@@ -367,12 +367,21 @@ void ShowBlankScreen(int16_t show, int32_t backColour)
     cover->raise();
 }
 
-QPoint FloatWindowPosition(const QRect& mainWindow, int indicatorToolBarWidth, int32_t savedLeft, int32_t savedTop)
+QPoint ChartAreaTopLeft()
+{
+    const auto& link = mainWindowLink();
+    // The indicator tool bar stands at the chart area's left, as high as it.
+    if (const QWidget* bar = link.picToolBar2; bar && link.mdiMainStartup)
+        return bar->mapToGlobal(QPoint(bar->isVisible() ? bar->width() : 0, 0));
+    return link.mdiMainStartup ? link.mdiMainStartup->geometry().topLeft() : QPoint();
+}
+
+QPoint FloatWindowPosition(const QRect& mainWindow, QPoint chartArea, int32_t savedLeft, int32_t savedTop)
 {
     const int right = mainWindow.x() + mainWindow.width();
     const int bottom = mainWindow.y() + mainWindow.height();
-    const int x = savedLeft > mainWindow.x() && savedLeft <= right ? savedLeft : mainWindow.x() + indicatorToolBarWidth;
-    const int y = savedTop > 0 && savedTop <= bottom ? savedTop : 0;
+    const int x = savedLeft > mainWindow.x() && savedLeft <= right ? savedLeft : chartArea.x();
+    const int y = savedTop > 0 && savedTop <= bottom ? savedTop : chartArea.y();
     return {x, y};
 }
 
@@ -381,8 +390,7 @@ void GetFloatWindowPosition(int32_t& x, int32_t& y)
     const auto& link = mainWindowLink();
     const auto& state = programState();
     const QRect main = link.mdiMainStartup ? link.mdiMainStartup->frameGeometry() : QRect();
-    const QPoint at = FloatWindowPosition(main, link.picToolBar2 ? link.picToolBar2->width() : 0,
-                                          state.FloatAutoPlayLeft, state.FloatAutoPlayTop);
+    const QPoint at = FloatWindowPosition(main, ChartAreaTopLeft(), state.FloatAutoPlayLeft, state.FloatAutoPlayTop);
     x = at.x();
     y = at.y();
 }

@@ -196,14 +196,17 @@ TEST_F(ToolBarFunctionsTest, BlankScreenCoversTheChartArea)
 
 TEST_F(ToolBarFunctionsTest, FloatingWindowPlace)
 {
+    // Without a remembered place a window opens at the chart area's corner,
+    // below the menus and tool bars, not over them.
     const QRect main(100, 50, 1000, 700);
+    const QPoint chartArea(140, 130);
     struct Row {
         int left, top;
         QPoint at;
-    } rows[] = {{300, 200, {300, 200}}, {100, 200, {140, 200}}, {1100, 750, {1100, 750}}, {1101, 751, {140, 0}},
-                {300, 0, {300, 0}},     {300, -5, {300, 0}}};
+    } rows[] = {{300, 200, {300, 200}}, {100, 200, {140, 200}}, {1100, 750, {1100, 750}}, {1101, 751, {140, 130}},
+                {300, 0, {300, 130}},   {300, -5, {300, 130}}};
     for (const auto& row : rows)
-        EXPECT_EQ(FloatWindowPosition(main, 40, row.left, row.top), row.at) << row.left << "," << row.top;
+        EXPECT_EQ(FloatWindowPosition(main, chartArea, row.left, row.top), row.at) << row.left << "," << row.top;
 }
 
 TEST_F(ToolBarFunctionsTest, ParkingAListWindow)

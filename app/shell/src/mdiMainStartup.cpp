@@ -82,6 +82,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QStyle>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -383,7 +384,7 @@ void mdiMainStartup::registerHandlers()
     m_commands.setHandler("mnuToolBarFile", [this] { mnuToolBarFile_Click(); });
     m_commands.setHandler("mnuToolBarInd", [this] { mnuToolBarInd_Click(); });
     m_commands.setHandler("mnuToolBarPos", [this] { mnuToolBarPos_Click(); });
-    m_commands.setHandler("mnuCascade", [this] { mdiArea->cascadeSubWindows(); });
+    m_commands.setHandler("mnuCascade", [this] { mnuCascade_Click(); });
     for (int index : {0, 1})
         m_commands.setHandler(ItemName("mnuTileCharts", index), [this, index] { mnuTileCharts_Click(index); });
     for (int index : {0, 1, 3, 4, 5, 7, 9, 11, 12})
@@ -722,6 +723,34 @@ void mdiMainStartup::mnuTileCharts_Click(int index)
             sub->setGeometry(area.width() * i / count, 0, area.width() / count, area.height());
         else
             sub->setGeometry(0, area.height() * i / count, area.width(), area.height() / count);
+    }
+    table.CurrentScreen = current;
+    if (frmDisplayScreen* window = table.DisplayScreen(current))
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+            mdiArea->setActiveSubWindow(sub);
+}
+
+void mdiMainStartup::mnuCascade_Click()
+{
+    auto& table = chart::displayScreens();
+    const int16_t current = table.CurrentScreen;
+    const auto windows = mdiArea->subWindowList(QMdiArea::CreationOrder);
+    if (windows.isEmpty())
+        return;
+    // The area's own cascade sizes each window by its contents' size hint,
+    // which leaves a chart window a title bar.
+    const QRect area = mdiArea->viewport()->rect();
+    const int count = static_cast<int>(windows.size());
+    const int step =
+        std::max(windows.front()->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, windows.front()), 16);
+    const int width = std::max(area.width() - step * (count - 1), area.width() * 2 / 3);
+    const int height = std::max(area.height() - step * (count - 1), area.height() * 2 / 3);
+    for (int i = 0; i < count; ++i) {
+        QMdiSubWindow* sub = windows[i];
+        sub->showNormal();
+        sub->setGeometry(step * i % std::max(area.width() - width + 1, 1),
+                         step * i % std::max(area.height() - height + 1, 1), width, height);
+        sub->raise();
     }
     table.CurrentScreen = current;
     if (frmDisplayScreen* window = table.DisplayScreen(current))

@@ -94,10 +94,13 @@ QRect BlankScreenGeometry(const QRect& mainWindow, int indicatorToolBarWidth, in
 // or hides it.
 void ShowBlankScreen(int16_t show, int32_t backColour);
 
+// The top-left corner of the main window's chart area (screen pixels):
+// right of the indicator tool bar and below the menus and tool bars.
+QPoint ChartAreaTopLeft();
 // Where a floating tool window opens (screen pixels): the remembered place
-// when it lies over the main window, else its left edge past the indicator
-// tool bar and the top of the screen.
-QPoint FloatWindowPosition(const QRect& mainWindow, int indicatorToolBarWidth, int32_t savedLeft, int32_t savedTop);
+// when it lies over the main window, else the top-left corner of the chart
+// area, so that it covers neither the menus nor the tool bars.
+QPoint FloatWindowPosition(const QRect& mainWindow, QPoint chartArea, int32_t savedLeft, int32_t savedTop);
 void GetFloatWindowPosition(int32_t& x, int32_t& y);
 
 // Gets a list window out of the way of the charts it opens: nothing in

@@ -187,6 +187,10 @@ public:
     // 0 tiles the chart windows side by side, 1 one above the other; the
     // current chart stays current.
     void mnuTileCharts_Click(int index);
+    // Each chart one title bar lower and further right than the one before,
+    // all as large as the others leave room for (a lone chart fills the
+    // area), the current chart in front.
+    void mnuCascade_Click();
 
     // The chart context menu (ChartContextMenu.h): entry index 0 to 26 on
     // the current chart; a button release on chart pane area pops the menu
