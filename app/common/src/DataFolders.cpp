@@ -1,6 +1,8 @@
 #include <common/DataFolders.h>
 
 #include <common/DataFiles.h>
+
+#include "EodAccess.h"
 #include <common/ProgramState.h>
 
 #include <tqmain/tqmain.h>
@@ -232,10 +234,15 @@ float GetLastClosePrice(const std::string& code, const std::string& market)
     if (name.empty())
         return 0;
     const std::string file = state.LastCloseFolder + name;
+    Internal::EodReader reader;
+    EodHeader header{};
     PriceBar last{};
-    if (ReadEODDataRecordByNumber(file.c_str(), -1, &last, 0) == 0)
+    if (reader.open(Internal::nativePath(file)) != Internal::EodReader::Open::Opened || !reader.readHeader(header) ||
+        !reader.readRecordFromEnd(1, last))
         return 0;
-    return last.Close;
+    // The latest price as the alarm evaluation reads it (SetDataFileAlarmFlag),
+    // so that the panels showing it and the alarms agree.
+    return last.Close / Internal::closeDivisor(header);
 }
 
 } // namespace DataFileRoutines
