@@ -4,6 +4,7 @@
 
 #include <chart/DisplayScreens.h>
 
+#include <common/DateFunctions.h>
 #include <common/ProgramState.h>
 
 #include <tqmain/tqmain.h>
@@ -11,8 +12,6 @@
 #include <platform/msgbox.h>
 #include <platform/paths.h>
 #include <platform/text.h>
-
-#include <QDate>
 
 #include <cmath>
 
@@ -67,8 +66,9 @@ void CalculateSPIReport(double& dateTime)
     if (lib.GetTICSymbol().find("SPI") == std::string::npos) {
         remembered = lib.GetTICSymbol();
         double from = 0;
-        const std::string spiFile =
-            platform::paths::join(state.TICFolder, "FUT-SPI" + std::to_string(QDate::currentDate().year()) + ".MIN");
+        // The year of the day the program started, as every other "today".
+        const std::string spiFile = platform::paths::join(
+            state.TICFolder, "FUT-SPI" + std::to_string(DateFunctions::SplitDate(program.TodaySerial).year) + ".MIN");
         lib.ReadMINDataFileByBlock(spiFile, from);
     }
     auto restore = [&] {

@@ -11,8 +11,6 @@
 #include <platform/testing/testing.h>
 
 #include <QApplication>
-#include <QDate>
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -126,8 +124,10 @@ TEST_F(SPIReport, AReportFromAnotherChartPutsItsMinuteFileBack)
         EXPECT_EQ(box.messages()[0].title, "SPI Data Error");
         EXPECT_EQ(TICLib02::GetTICSymbol(), "eMini-ES2009");
     }
-    const int year = QDate::currentDate().year();
-    minuteFile("FUT-SPI" + std::to_string(year) + ".MIN", {kMar16, kMar16 + 1});
+    // The SPI file of the year the program started in, whatever the
+    // computer's clock says.
+    programState().TodaySerial = kMar16 + 2;
+    minuteFile("FUT-SPI2009.MIN", {kMar16, kMar16 + 1});
     SPIReportForChart("eMini-ES2009", kMar16 + 0.5);
     EXPECT_TRUE(TICLib02::GaugeShown());
     EXPECT_EQ(TICLib02::GetTICSymbol(), "eMini-ES2009");
