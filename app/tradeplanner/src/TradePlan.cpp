@@ -24,11 +24,6 @@ std::string format(double value, const char* pattern)
     return platform::formatNumber(value, pattern);
 }
 
-std::string formatSingle(float value, const char* pattern)
-{
-    return platform::formatNumber(value, pattern);
-}
-
 PlanError overflow()
 {
     return {"Trade Planner Error", "Error Overflow in calculations."};
@@ -132,13 +127,16 @@ bool IsShortTrade(int kind)
 
 PlanOutcome CalculatePlan(const PlanInputs& in)
 {
+    // Money is worked out in double precision from the figures as typed: a
+    // price or fee held as a single would show its rounding error in the
+    // third decimal of a loss of a few thousand dollars.
     PlanOutcome outcome;
-    const float E = static_cast<float>(valueOf(in.Entry));
-    const float T = static_cast<float>(valueOf(in.Target));
-    const float S = static_cast<float>(valueOf(in.Stop));
+    const double E = valueOf(in.Entry);
+    const double T = valueOf(in.Target);
+    const double S = valueOf(in.Stop);
     const double units = valueOf(in.Units);
-    const float F = static_cast<float>(valueOf(in.Fees));
-    const float M = static_cast<float>(valueOf(in.Margin));
+    const double F = valueOf(in.Fees);
+    const double M = valueOf(in.Margin);
     const double R = valueOf(in.InterestRate);
     const double duration = valueOf(in.Duration);
 
@@ -174,8 +172,7 @@ PlanOutcome CalculatePlan(const PlanInputs& in)
                                       "ratio."};
             return outcome;
         }
-        const float ratio = static_cast<float>((static_cast<double>(T) - E) / (static_cast<double>(E) - S));
-        r.RiskReward = "1 : " + formatSingle(ratio, "0.0");
+        r.RiskReward = "1 : " + format((T - E) / (E - S), "0.0");
     } else {
         r.RiskReward = "Error";
     }
@@ -183,30 +180,30 @@ PlanOutcome CalculatePlan(const PlanInputs& in)
 
     const double C = valueOf(in.UnitsPerContract);
     const int kind = in.Kind;
-    float outlay = 0;
-    float breakEven = 0;
+    double outlay = 0;
+    double breakEven = 0;
     r.TotalInterest = r.TotalDailyInterest = r.DailyInterestPerUnit = "0.00";
     if (kind == SharesLong || kind == SharesShort) {
-        const float K = static_cast<float>(N * C * E);
+        const double K = N * C * E;
         if (kind == SharesLong) {
             outlay = K + F;
-            breakEven = static_cast<float>((static_cast<double>(K) + F + F) / N);
+            breakEven = (K + F + F) / N;
         } else {
             outlay = K - F;
-            breakEven = static_cast<float>((static_cast<double>(K) - F - F) / N);
+            breakEven = (K - F - F) / N;
         }
-        r.BreakEven = formatSingle(breakEven, "0.00");
+        r.BreakEven = format(breakEven, "0.00");
     } else if (kind == CfdLong || kind == CfdShort) {
-        const float V = static_cast<float>(N * C * E);
-        const float A = static_cast<float>(M / 100.0 * V);
+        const double V = N * C * E;
+        const double A = M / 100.0 * V;
         if (kind == CfdLong) {
             outlay = A + F;
-            breakEven = static_cast<float>((static_cast<double>(F) + V + F) / N);
+            breakEven = (F + V + F) / N;
         } else {
             outlay = A - F;
-            breakEven = static_cast<float>((static_cast<double>(V) - F - F) / N);
+            breakEven = (V - F - F) / N;
         }
-        r.BreakEven = formatSingle(breakEven, "0.00");
+        r.BreakEven = format(breakEven, "0.00");
         if (R > 0) {
             const double I = N * C * E * (R / 100) / 365.25;
             r.DailyInterestPerUnit = format(I / N, "0.000#");
@@ -226,12 +223,12 @@ PlanOutcome CalculatePlan(const PlanInputs& in)
             outcome.Error = PlanError{"Contract Error", "Units Per Contract must be greater than zero(0)"};
             return outcome;
         }
-        const float Q = static_cast<float>(N * C * E);
+        const double Q = N * C * E;
         outlay = F + Q;
-        breakEven = static_cast<float>((static_cast<double>(F) + Q + F) / (N * C));
-        r.BreakEven = formatSingle(breakEven, "0.00#");
+        breakEven = (F + Q + F) / (N * C);
+        r.BreakEven = format(breakEven, "0.00#");
     }
-    r.Outlay = formatSingle(outlay, "0.00");
+    r.Outlay = format(outlay, "0.00");
 
     const double box = valueOf(r.Outlay);
     const double X = R > 0 ? valueOf(r.TotalInterest) : 0.0;
@@ -241,32 +238,30 @@ PlanOutcome CalculatePlan(const PlanInputs& in)
     double O = 0;
     switch (kind) {
     case SharesShort:
-        P = box - (static_cast<double>(T) * NC + F);
-        L = (static_cast<double>(S) - E) * NC + 2.0 * F;
+        P = box - (T * NC + F);
+        L = (S - E) * NC + 2.0 * F;
         break;
     case CfdLong:
-        P = (static_cast<double>(T) * NC - F) - (static_cast<double>(E) * NC + F) - X;
-        L = (static_cast<double>(E) - S) * N + 2.0 * F + X;
+        P = (T * NC - F) - (E * NC + F) - X;
+        L = (E - S) * N + 2.0 * F + X;
         O = box;
         break;
     case CfdShort:
-        P = (static_cast<double>(E) * NC - F) - (static_cast<double>(T) * NC + F) + X;
-        L = (static_cast<double>(S) - E) * N + 2.0 * F + X;
+        P = (E * NC - F) - (T * NC + F) + X;
+        L = (S - E) * N + 2.0 * F + X;
         break;
     default: // shares long and both option kinds
-        P = (static_cast<double>(T) * NC - F) - box;
-        L = (static_cast<double>(E) - S) * NC + 2.0 * F;
+        P = (T * NC - F) - box;
+        L = (E - S) * NC + 2.0 * F;
         O = box;
         break;
     }
-    const float profit = static_cast<float>(P);
-    const float loss = static_cast<float>(L);
-    r.Profit = formatSingle(profit, "0.00#");
-    r.Loss = formatSingle(loss, "0.00#");
+    r.Profit = format(P, "0.00#");
+    r.Loss = format(L, "0.00#");
     if (O != 0) {
         const double days = std::max<int>(D, 1);
-        r.ReturnOnOutlay = formatSingle(static_cast<float>(profit / O * 100), "0.00");
-        r.Annualised = formatSingle(static_cast<float>(profit / days * 365 / O * 100), "0.00");
+        r.ReturnOnOutlay = format(P / O * 100, "0.00");
+        r.Annualised = format(P / days * 365 / O * 100, "0.00");
     } else {
         r.ReturnOnOutlay = r.Annualised = "0.00";
     }

@@ -128,6 +128,25 @@ TEST_F(TradePlannerTest, AFreshPlanCalculatesIntoItsFileAndComesBack)
     EXPECT_FALSE(p.btnPlot->isEnabled());
 }
 
+// A loss of a few thousand dollars shows its cents, not a single
+// precision's rounding error in a third decimal.
+TEST_F(TradePlannerTest, MoneyIsWorkedOutToTheCent)
+{
+    frmTradePlanner& p = openPlanner();
+    fill(p, "12.35", "14.00", "11.12", "1975", "5", "30");
+    p.btnCalculate->click();
+    EXPECT_EQ(text(p.txtTrade[4]), "24396.25");
+    EXPECT_EQ(text(p.labBreakEven), "12.36");
+    EXPECT_EQ(text(p.labExpectedProfit), "3248.75");
+    EXPECT_EQ(text(p.labExpectedLoss), "2439.25");
+    EXPECT_EQ(text(p.labROI), "13.32");
+
+    // A third decimal that is really there still shows.
+    fill(p, "0.105", "0.125", "0.1", "333", "0", "30");
+    p.btnCalculate->click();
+    EXPECT_EQ(text(p.labExpectedLoss), "1.665");
+}
+
 TEST_F(TradePlannerTest, ChecksStopTheCalculationWithTheirMessage)
 {
     frmTradePlanner& p = openPlanner();
