@@ -267,8 +267,9 @@ frmPerformance::frmPerformance(QWidget* parent) : QDialog(parent)
         labName[static_cast<std::size_t>(k)]->installEventFilter(this);
         labSymbol[static_cast<std::size_t>(k)] = rowLabel(this, 190, y, 66, Qt::AlignLeft);
         labLastPrice[static_cast<std::size_t>(k)] = rowLabel(this, 260, y, 50, Qt::AlignRight);
+        // As wide as the axis's ten ticks: a full bar ends at "10".
         auto* bar = new BarPicture(this);
-        bar->setGeometry(315, y, 271, kRowHeight);
+        bar->setGeometry(315, y, 250, kRowHeight);
         picHBar[static_cast<std::size_t>(k)] = bar;
     }
     const int headingRight[4] = {186, 257, 313, 586};

@@ -8,6 +8,7 @@
 #include <platform/numeric.h>
 
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -130,6 +131,21 @@ TEST_F(PerformanceTest, RanksSortsAndPlaysTheList)
     EXPECT_EQ(text(window.labSymbol[0]), "BBB.EOD");
     EXPECT_EQ(text(window.labLastPrice[0]), "7.00");
     EXPECT_FLOAT_EQ(window.PerformanceResults[1].BarLength, 16);
+    // Each bar ends where the axis below it reads its length: tick k (of
+    // 10) stands for k tenths of the bar's full width.
+    window.show();
+    const QImage picture = window.grab().toImage();
+    for (int k = 0; k < 3; ++k) {
+        const QWidget* bar = window.picHBar[static_cast<std::size_t>(k)];
+        const int y = bar->y() + 1; // the top line, above the text
+        int end = bar->x() - 1;
+        while (end + 1 < picture.width() &&
+               picture.pixelColor(end + 1, y) != window.palette().color(QPalette::Window) &&
+               picture.pixelColor(end + 1, y) != QColor(Qt::black))
+            ++end;
+        const float length = std::fabs(window.PerformanceResults[static_cast<std::size_t>(k)].BarLength);
+        EXPECT_NEAR(end, 314 + 25 * length / 10, 2.0) << expected[k].first; // the bar starts right of the axis line
+    }
     // Rows beyond the results are empty.
     EXPECT_EQ(text(window.labRanking[3]), "");
     EXPECT_EQ(window.picHBar[3]->accessibleName().toStdString(), "");
