@@ -304,34 +304,49 @@ QRect keptInside(QRect rect, const QRect& bounds)
 
 } // namespace
 
-bool TextPlacer::collides(const QRect& rect, TextFit fit) const
+bool TextPlacer::blocked(const QRect& rect, TextFit fit) const
 {
+    // A scale label gives way to the scale labels before it; a line's label
+    // to every text that keeps readable.
+    auto inTheWay = [fit](const Placed& other) {
+        return fit == TextFit::Label ? other.fit != TextFit::Free : other.fit == fit;
+    };
     return std::any_of(m_placed.begin(), m_placed.end(),
-                       [&](const Placed& other) { return other.fit == fit && other.rect.intersects(rect); });
+                       [&](const Placed& other) { return inTheWay(other) && other.rect.intersects(rect); }) ||
+           std::any_of(m_covers.begin(), m_covers.end(), [&](const QRect& cover) { return cover.intersects(rect); });
 }
 
 std::optional<QRect> TextPlacer::place(const Layer* layer, const QString& text, QRect wanted, TextFit fit,
                                        const QRect& viewport)
 {
     QRect rect = fit == TextFit::Free ? wanted : keptInside(wanted, viewport);
-    if (fit == TextFit::Tick && collides(rect, fit))
+    if (fit == TextFit::Tick && blocked(rect, fit))
         return std::nullopt;
-    if (fit == TextFit::Label && collides(rect, fit)) {
-        // The nearest free place straight above or below, next to one of
-        // the labels in the way; where there is none the label stays.
-        std::vector<int> tops;
-        for (const Placed& other : m_placed)
-            if (other.fit == fit && other.rect.left() <= rect.right() && other.rect.right() >= rect.left()) {
-                tops.push_back(other.rect.bottom() + 1);
-                tops.push_back(other.rect.top() - rect.height());
+    if (fit == TextFit::Label && blocked(rect, fit)) {
+        // The nearest free place above or below, or else to the left,
+        // next to one of the labels or covers in the way; where there is
+        // none the label stays.
+        std::vector<QPoint> places;
+        auto besides = [&](const QRect& other) {
+            if (other.left() <= rect.right() && other.right() >= rect.left()) {
+                places.emplace_back(rect.left(), other.bottom() + 1);
+                places.emplace_back(rect.left(), other.top() - rect.height());
             }
-        std::sort(tops.begin(), tops.end(), [&](int a, int b) {
-            return std::abs(a - rect.top()) < std::abs(b - rect.top()) ||
-                   (std::abs(a - rect.top()) == std::abs(b - rect.top()) && a < b);
+            if (other.top() <= rect.bottom() && other.bottom() >= rect.top())
+                places.emplace_back(other.left() - rect.width() - 2, rect.top());
+        };
+        for (const Placed& other : m_placed)
+            if (other.fit != TextFit::Free)
+                besides(other.rect);
+        for (const QRect& cover : m_covers)
+            besides(cover);
+        const QPoint from = rect.topLeft();
+        std::stable_sort(places.begin(), places.end(), [&](const QPoint& a, const QPoint& b) {
+            return (a - from).manhattanLength() < (b - from).manhattanLength();
         });
-        for (int top : tops) {
-            const QRect moved(QPoint(rect.left(), top), rect.size());
-            if (moved.top() >= viewport.top() && moved.bottom() <= viewport.bottom() && !collides(moved, fit)) {
+        for (const QPoint& place : places) {
+            const QRect moved(place, rect.size());
+            if (viewport.contains(moved) && !blocked(moved, fit)) {
                 rect = moved;
                 break;
             }

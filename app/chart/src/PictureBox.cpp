@@ -111,6 +111,11 @@ void PictureBox::playLayer(const Layer& layer, QSizeF window)
     mapping.Window = window;
     mapping.ForeColour = platform::qt::colourFromRgb(m_foreColour);
     mapping.Font = font();
+    std::vector<QRect> covers;
+    for (const QObject* child : children())
+        if (const auto* widget = qobject_cast<const QWidget*>(child); widget && !widget->isHidden())
+            covers.push_back(widget->geometry());
+    m_texts.setCovers(std::move(covers));
     drawLasting([&](QImage& image) {
         // The kept picture is drawn the same: its texts were placed already.
         QPainter painter(&image);

@@ -723,6 +723,10 @@ void frmDisplayScreen::SetDAWidth(float& share)
         share = 0.98f;
     m_state.ChartWidthShare = share;
     ArrangeDisplayAreas();
+    // The panes' width changed: the scale labels and the captions that keep
+    // left of the pane buttons are placed again.
+    if (!m_state.BlankCoverShown)
+        RescaleDisplayArea(9);
     if (m_state.ChartWidthShare >= 1.0f) {
         VertDisplayArea->hide();
         UpdateDisplayAreas(0, DisplayAreaId::TimeAxis, 0, 0);

@@ -142,14 +142,17 @@ TEST(Layer, TextsKeepTheFontSizeAtAnyPaneSize)
 
 // Where a narrow or short pane has no room, texts keep readable: a label at
 // a line's end moves back inside, labels of close lines step out of each
-// other's way (also across layers played over each other), crowded scale
-// labels thin out, and a free text stands where it was put.
+// other's way (also across layers played over each other) and from under
+// what covers the pane, crowded scale labels thin out, and a free text
+// stands where it was put.
 TEST(Layer, TextsKeepReadableInANarrowPane)
 {
     const QSize size(200, 100);
     PictureBox box;
     box.setFont(defaultChartFont());
     box.resize(size);
+    QWidget button(&box);
+    button.setGeometry(150, 45, 50, 12);
     Layer lines;
     LayerDC dc(lines, kEnv);
     dc.textOut(QPoint(18100, 5000), QStringLiteral("2439.25 Avg"), TextFit::Label);
@@ -170,6 +173,7 @@ TEST(Layer, TextsKeepReadableInANarrowPane)
     for (const TextPlacer::Placed& text : box.texts().placed()) {
         if (text.fit == TextFit::Label) {
             EXPECT_TRUE(QRect(QPoint(0, 0), size).contains(text.rect)) << text.text.toStdString();
+            EXPECT_FALSE(button.geometry().intersects(text.rect)) << text.text.toStdString();
             for (const QRect& other : labels)
                 EXPECT_FALSE(other.intersects(text.rect)) << text.text.toStdString();
             labels.push_back(text.rect);

@@ -9,6 +9,7 @@
 #include <shell/ChartTabs.h>
 #include <shell/frmSplash.h>
 
+#include <chart/InformationPanel.h>
 #include <chart/PictureBox.h>
 #include <chart/frmDisplayScreen.h>
 
@@ -109,6 +110,12 @@ protected:
                                       static_cast<QWidget*>(chart->btnMinimizeDisplay[DisplayAreaId::Volume]),
                                       static_cast<QWidget*>(chart->btnCloseDisplay[DisplayAreaId::Volume])})
             EXPECT_FALSE(multiplier.intersects(button->geometry())) << name << ": x1000 clear of the pane buttons";
+        // And where the pane drew it.
+        for (const TextPlacer::Placed& text : volume->texts().placed())
+            if (text.text == QStringLiteral("x1000"))
+                for (const QWidget* button : {static_cast<QWidget*>(chart->btnVolumeZoom),
+                                              static_cast<QWidget*>(chart->btnMinimizeDisplay[DisplayAreaId::Volume])})
+                    EXPECT_FALSE(text.rect.intersects(button->geometry())) << name << ": x1000 drawn under a button";
 
         PictureBox* strip = chart->DisplayArea[DisplayAreaId::TimeAxis];
         const QRect caption =
@@ -145,14 +152,20 @@ protected:
         // clear of each other; the time axis's labels clear of each other.
         for (int area : {DisplayAreaId::Price, DisplayAreaId::Volume}) {
             PictureBox* box = chart->DisplayArea[static_cast<std::size_t>(area)];
-            std::vector<QRect> labels;
-            for (const TextPlacer::Placed& text : box->texts().placed())
-                if (text.fit == TextFit::Label) {
-                    EXPECT_TRUE(box->rect().contains(text.rect)) << name << ": " << text.text.toStdString();
-                    for (const QRect& other : labels)
-                        EXPECT_FALSE(other.intersects(text.rect)) << name << ": " << text.text.toStdString();
-                    labels.push_back(text.rect);
-                }
+            const auto& texts = box->texts().placed();
+            for (const TextPlacer::Placed& text : texts) {
+                if (text.fit != TextFit::Label)
+                    continue;
+                EXPECT_TRUE(box->rect().contains(text.rect)) << name << ": " << text.text.toStdString();
+                for (const QWidget* cover : box->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+                    if (cover->isVisible())
+                        EXPECT_FALSE(cover->geometry().intersects(text.rect))
+                            << name << ": " << text.text.toStdString() << " under a button or the read-out";
+                for (const TextPlacer::Placed& other : texts)
+                    if (&other != &text && other.fit != TextFit::Free)
+                        EXPECT_FALSE(other.rect.intersects(text.rect))
+                            << name << ": " << text.text.toStdString() << " over " << other.text.toStdString();
+            }
         }
         const auto& axis = strip->texts().placed();
         for (std::size_t a = 0; a < axis.size(); ++a)
@@ -192,6 +205,14 @@ TEST_F(ReadableTextsTest, AChartsLabelsStayWholeMaximisedAndTiled)
         for (frmDisplayScreen* chart : charts())
             expectReadable(chart, how);
     }
+
+    // The information panel narrows the panes: what keeps left of their
+    // buttons moves with them.
+    window().commands().action(MainCommands::ItemName("MnuFloat", 14))->trigger();
+    frmDisplayScreen* current = chart::displayScreens().currentScreen();
+    ASSERT_TRUE(current->informationPanel()->widget()->isVisible());
+    shot(&window(), "main-information-panel");
+    expectReadable(current, "beside the information panel");
 }
 
 TEST_F(ReadableTextsTest, TabCaptionsShowWhole)

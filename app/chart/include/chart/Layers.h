@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -230,8 +231,9 @@ struct PlayMapping {
 
 // Where the texts of a pane were drawn, and where the next ones may go: a
 // pane's layers share one placer while they are played over each other, so
-// a label keeps clear of the labels of the layers played before it. A
-// layer played again first takes its own texts back.
+// a label keeps clear of the labels of the layers played before it, and
+// labels and scale labels keep clear of what covers the pane (its buttons,
+// the read-out strip). A layer played again first takes its own texts back.
 class TextPlacer {
 public:
     struct Placed {
@@ -248,10 +250,13 @@ public:
     void forget(const Layer* layer);
     void clear() { m_placed.clear(); }
     const std::vector<Placed>& placed() const { return m_placed; }
+    // What covers the pane, device pixels.
+    void setCovers(std::vector<QRect> covers) { m_covers = std::move(covers); }
 
 private:
-    bool collides(const QRect& rect, TextFit fit) const;
+    bool blocked(const QRect& rect, TextFit fit) const;
     std::vector<Placed> m_placed;
+    std::vector<QRect> m_covers;
 };
 
 // Plays a layer; the texts go through the placer (a placer of the layer's
