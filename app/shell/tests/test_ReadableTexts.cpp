@@ -15,6 +15,8 @@
 
 #include <common/RecentFiles.h>
 
+#include <platform/testing/userinput.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -70,8 +72,12 @@ class ReadableTextsTest : public StartedShellFixture {
 protected:
     ReadableTextsTest()
     {
-        window().resize(1280, 780);
+        // Shown, the window takes the screen's size; then the size of a
+        // common desktop.
         window().show();
+        QApplication::processEvents();
+        window().resize(1280, 780);
+        QApplication::processEvents();
     }
 
     // A file of a share with a trading volume in the millions, charted
@@ -178,9 +184,7 @@ protected:
     static void pointAt(frmDisplayScreen* chart)
     {
         PictureBox* price = chart->DisplayArea[DisplayAreaId::Price];
-        const QPointF at(price->width() / 2.0, price->height() / 2.0);
-        QMouseEvent move(QEvent::MouseMove, at, price->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(price, &move);
+        QTest::mouseMove(price, QPoint(price->width() / 2, price->height() / 2));
     }
 };
 
@@ -197,7 +201,8 @@ TEST_F(ReadableTextsTest, AChartsLabelsStayWholeMaximisedAndTiled)
     expectReadable(chart::displayScreens().currentScreen(), "maximised");
 
     for (int direction : {0, 1}) {
-        window().commands().action(MainCommands::ItemName("mnuTileCharts", direction))->trigger();
+        ASSERT_TRUE(tqtest::chooseMenuItem(window().commands().action(MainCommands::ItemName("mnuTileCharts", direction))));
+        QApplication::processEvents();
         const std::string how = direction == 0 ? "tiled vertically" : "tiled horizontally";
         for (frmDisplayScreen* chart : charts())
             pointAt(chart);
@@ -208,6 +213,7 @@ TEST_F(ReadableTextsTest, AChartsLabelsStayWholeMaximisedAndTiled)
 
     // The information panel narrows the panes: what keeps left of their
     // buttons moves with them.
+    // (The chart's own menu, as its right button opens it.)
     window().commands().action(MainCommands::ItemName("MnuFloat", 14))->trigger();
     frmDisplayScreen* current = chart::displayScreens().currentScreen();
     ASSERT_TRUE(current->informationPanel()->widget()->isVisible());

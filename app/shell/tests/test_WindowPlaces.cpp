@@ -8,9 +8,12 @@
 #include <chart/frmDataWindow.h>
 #include <chart/frmDisplayScreen.h>
 
-#include <watch/FrmFloatStyleSheets.h>
+#include <indicatorsettings/frmMyIndicators.h>
+
+#include <platform/testing/userinput.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -35,7 +38,20 @@ protected:
         openWithoutDialog();
     }
 
-    void choose(const std::string& item) { window().commands().action(item)->trigger(); }
+    void choose(const std::string& item)
+    {
+        EXPECT_TRUE(tqtest::chooseMenuItem(window().commands().action(item))) << item;
+        QApplication::processEvents();
+    }
+
+    template <class Window>
+    static Window* openTopLevel()
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* found = dynamic_cast<Window*>(widget); found && found->isVisible())
+                return found;
+        return nullptr;
+    }
 
     // The menus and tool bars above the chart area, in screen pixels.
     std::vector<std::pair<std::string, QRect>> barsOnScreen()
@@ -73,11 +89,9 @@ TEST_F(WindowPlacesTest, TheDataWindowAndToolWindowsOpenClearOfTheMenusAndToolBa
     choose("mnuViewDiplayData");
     expectClearOfTheBars(frmDataWindow::instance(false), "the data window");
 
-    choose("MnuFloat(7)"); // Show Style Sheets
-    expectClearOfTheBars(FrmFloatStyleSheets::openWindow(), "the style sheets");
+    choose("mnuIndicatorMy");
+    expectClearOfTheBars(openTopLevel<frmMyIndicators>(), "my indicators");
     frmDataWindow::unload();
-    if (FrmFloatStyleSheets* sheets = FrmFloatStyleSheets::openWindow())
-        sheets->close();
 }
 
 TEST_F(WindowPlacesTest, CascadeLeavesEveryChartLargeEnoughToUse)
