@@ -151,11 +151,22 @@ void AddRow(Report& report, const std::string& fileName, int number, const Holdi
         return;
     CategoryTotal& total = report.categories[static_cast<std::size_t>(category)];
     const int32_t k = PortfolioStore::ValueMultiplier(row.SharesPerContract);
+    const Currency value = PortfolioStore::Times(row.CurrentPrice, static_cast<double>(k) * row.NumOfUnits);
     total.OpenPositions += 1;
     total.Units += row.NumOfUnits;
     total.Cost = total.Cost + row.TotalCost;
-    total.Value = total.Value + PortfolioStore::Times(row.CurrentPrice, static_cast<double>(k) * row.NumOfUnits);
-    total.Profit = isShort(row.TradePosition) ? total.Cost - total.Value : total.Value - total.Cost;
+    total.Value = total.Value + value;
+    // Each row's profit by its own position: the calls and the puts of
+    // options and warrants are categories that hold long and short rows.
+    if (isShort(row.TradePosition)) {
+        total.Profit = total.Profit + row.TotalCost - value;
+        total.NetCost = total.NetCost - row.TotalCost;
+        total.NetValue = total.NetValue - value;
+    } else {
+        total.Profit = total.Profit + value - row.TotalCost;
+        total.NetCost = total.NetCost + row.TotalCost;
+        total.NetValue = total.NetValue + value;
+    }
 }
 
 void SumCategories(Report& report)
@@ -164,9 +175,11 @@ void SumCategories(Report& report)
     for (const CategoryTotal& total : report.categories) {
         report.all.OpenPositions += total.OpenPositions;
         report.all.Units += total.Units;
-        report.all.Cost = report.all.Cost + total.Cost;
-        report.all.Value = report.all.Value + total.Value;
+        report.all.Cost = report.all.Cost + total.NetCost;
+        report.all.Value = report.all.Value + total.NetValue;
         report.all.Profit = report.all.Profit + total.Profit;
+        report.all.NetCost = report.all.Cost;
+        report.all.NetValue = report.all.Value;
     }
 }
 

@@ -706,6 +706,36 @@ TEST_F(PositionsTest, TheReporterTotalsOneInstrumentOverAllPortfoliosAndUpdatesA
     EXPECT_EQ(box.messages()[1].text, "Money under managerment has changed by $650.00");
 }
 
+// One portfolio: the reporter's funds under management are the portfolio
+// window's totals, a short position's cost and value counting against the
+// long ones' and each row's profit by its own position (the option calls
+// hold a long and a short row).
+TEST_F(PositionsTest, TheReporterTotalsAPortfolioAsThePortfolioWindowDoes)
+{
+    makePortfolio("MYFUND.TWP", {{"ABC", "Long", 1000, 2000, 2.5},
+                                 {"XYZ", "Short", 100, 2000, 15},
+                                 {"OPT", "Long", 10, 400, 0.5, "Option", 1000, "", "ASX", 0, "Call"},
+                                 {"OPX", "Short", 5, 1000, 0.1, "Option", 1000, "", "ASX", 0, "Call"}});
+    auto& window = load("MYFUND.TWP");
+    EXPECT_EQ(platform::qt::fromQString(window.labTotalOutlay->text()), "-600.00");
+    EXPECT_EQ(platform::qt::fromQString(window.labTotallValue->text()), "5500.00");
+    EXPECT_EQ(platform::qt::fromQString(window.labProfit->text()), "6100.00");
+    user::click(window.picButtonBar, QPoint(8 * 87 + 10, 10)); // Reporter
+    frmPortfolioReporter* reporter = frmPortfolioReporter::openWindow();
+    ASSERT_TRUE(reporter);
+    EXPECT_EQ(platform::qt::fromQString(reporter->LabFunds[0]->text()), "4");
+    EXPECT_EQ(platform::qt::fromQString(reporter->LabFunds[1]->text()), "$-600.00");
+    EXPECT_EQ(platform::qt::fromQString(reporter->LabFunds[2]->text()), "$5500.00");
+    EXPECT_EQ(platform::qt::fromQString(reporter->LabFunds[3]->text()), "$6100.00");
+    std::vector<std::string> calls;
+    for (int c = 1; c < 6; ++c)
+        calls.push_back(cell(reporter->grdResults, 5, c));
+    EXPECT_EQ(calls, (std::vector<std::string>{"2", "15", "1400.00", "5500.00", "5100.00"}))
+        << "4600 on the long call, 500 on the short one";
+    shot(*reporter, "portfolio-reporter-totals.png");
+    reporter->close();
+}
+
 TEST(PortfolioAnalysisRules, SampleDatesStartDatesAndTheProfitOffset)
 {
     using namespace PortfolioAnalysis;

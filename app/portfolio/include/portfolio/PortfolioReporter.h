@@ -46,7 +46,14 @@ struct CategoryTotal {
     double Units = 0;
     Currency Cost;
     Currency Value;
+    // The rows' profits: value less cost, for a short position cost less
+    // value.
     Currency Profit;
+    // Cost and value as they count in the whole: a short position's
+    // against the long ones', as the portfolio window totals them, so that
+    // the whole's value less its cost is its profit.
+    Currency NetCost;
+    Currency NetValue;
 };
 
 struct Report {
