@@ -174,22 +174,26 @@ int32_t frmPerformance::ComparisonDate(int32_t lastDate, int period)
     return DateFunctions::MakeDate(targetYear, target, day);
 }
 
-void frmPerformance::ScaleBars(std::vector<PerformanceEntry>& entries)
+float frmPerformance::ScaleBars(std::vector<PerformanceEntry>& entries)
 {
-    float maxGain = 0;
-    float maxLoss = 0;
-    for (const auto& entry : entries) {
-        if (entry.Gain < 0 && -entry.Gain > maxLoss)
-            maxLoss = -entry.Gain;
-        if (entry.Gain > 0 && entry.Gain > maxGain)
-            maxGain = entry.Gain;
-    }
-    for (auto& entry : entries) {
-        if (entry.Gain > 0)
-            entry.BarLength = maxGain <= 100 ? entry.Gain : entry.Gain / maxGain * 100;
-        else
-            entry.BarLength = maxLoss <= 100 ? entry.Gain : entry.Gain / maxLoss * 100;
-    }
+    // Gains and losses both grow to the right from the one axis, so they
+    // share its scale: a loss scaled apart from the gains would read off the
+    // axis as another size.
+    float largest = 100;
+    for (const auto& entry : entries)
+        largest = std::max(largest, std::fabs(entry.Gain));
+    for (auto& entry : entries)
+        entry.BarLength = largest <= 100 ? entry.Gain : entry.Gain / largest * 100;
+    return largest;
+}
+
+std::array<QString, 10> frmPerformance::AxisLabels(float fullWidth)
+{
+    std::array<QString, 10> labels;
+    for (int tick = 1; tick <= 10; ++tick)
+        labels[static_cast<std::size_t>(tick - 1)] =
+            qs(platform::formatNumber(static_cast<double>(fullWidth) * tick / 10, "0"));
+    return labels;
 }
 
 const std::array<QColor, 15>& frmPerformance::BarColours(int scheme)
@@ -267,7 +271,8 @@ frmPerformance::frmPerformance(QWidget* parent) : QDialog(parent)
         labName[static_cast<std::size_t>(k)]->installEventFilter(this);
         labSymbol[static_cast<std::size_t>(k)] = rowLabel(this, 190, y, 66, Qt::AlignLeft);
         labLastPrice[static_cast<std::size_t>(k)] = rowLabel(this, 260, y, 50, Qt::AlignRight);
-        // As wide as the axis's ten ticks: a full bar ends at "10".
+        // As wide as the axis' ten ticks, so that a bar ends at the tick of
+        // its percentage.
         auto* bar = new BarPicture(this);
         bar->setGeometry(315, y, 250, kRowHeight);
         picHBar[static_cast<std::size_t>(k)] = bar;
@@ -430,7 +435,8 @@ bool frmPerformance::AnalyseStocks(const std::string& listFile)
                          platform::MB_OKOnly | platform::MB_Critical, "Data File Error");
         return false;
     }
-    ScaleBars(results);
+    AxisPercent = ScaleBars(results);
+    update();
     SortOrderFlag = 1;
     std::stable_sort(results.begin(), results.end(),
                      [](const PerformanceEntry& a, const PerformanceEntry& b) { return a.BarLength > b.BarLength; });
@@ -569,11 +575,20 @@ void frmPerformance::paintEvent(QPaintEvent* event)
     painter.drawLine(4, 100, 4, 423);
     painter.drawLine(587, 100, 587, 423);
     const QFontMetrics metrics(font());
+    // Each tick is labelled with the percentage a bar ending there stands
+    // for; when the labels would run into each other, every second one.
     painter.drawText(311, 431 + metrics.ascent(), "0");
+    const auto labels = AxisLabels(AxisPercent);
+    int widest = 0;
+    for (const QString& label : labels)
+        widest = std::max(widest, metrics.horizontalAdvance(label));
     for (int tick = 1; tick <= 10; ++tick) {
         const int x = 314 + 25 * tick;
         painter.drawLine(x, 423, x, 428);
-        painter.drawText(x - 4, 431 + metrics.ascent(), QString::number(tick));
+        if (widest < 23 || tick % 2 == 0) {
+            const QString& label = labels[static_cast<std::size_t>(tick - 1)];
+            painter.drawText(x - metrics.horizontalAdvance(label) / 2, 431 + metrics.ascent(), label);
+        }
     }
     // The heading boxes.
     const std::pair<int, int> boxes[4] = {{4, 188}, {187, 259}, {258, 315}, {314, 588}};

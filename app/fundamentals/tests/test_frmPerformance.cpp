@@ -6,10 +6,12 @@
 #include <common/MainWindowLink.h>
 
 #include <platform/numeric.h>
+#include <platform/testing/userinput.h>
 
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 
@@ -73,16 +75,17 @@ TEST(PerformanceDates, ComparisonDates)
         EXPECT_EQ(frmPerformance::ComparisonDate(c.last, c.period), c.expected) << c.last << " " << c.period;
 }
 
-TEST(PerformanceBars, EachSideScaledOnlyBeyondAHundredPercent)
+TEST(PerformanceBars, GainsAndLossesShareTheAxisScaledOnlyBeyondAHundredPercent)
 {
     struct Case {
         std::vector<float> gains;
         std::vector<float> lengths;
+        float fullWidth;
     };
     const Case cases[] = {
-        {{40, 250}, {16, 100}},
-        {{40, 80}, {40, 80}},
-        {{40, -50, -200}, {40, -25, -100}},
+        {{40, 250}, {16, 100}, 250},
+        {{40, 80}, {40, 80}, 100},
+        {{40, -50, -200}, {20, -25, -100}, 200},
     };
     for (const Case& c : cases) {
         std::vector<frmPerformance::PerformanceEntry> entries;
@@ -91,10 +94,40 @@ TEST(PerformanceBars, EachSideScaledOnlyBeyondAHundredPercent)
             entry.Gain = gain;
             entries.push_back(entry);
         }
-        frmPerformance::ScaleBars(entries);
+        EXPECT_FLOAT_EQ(frmPerformance::ScaleBars(entries), c.fullWidth);
         for (std::size_t i = 0; i < entries.size(); ++i)
             EXPECT_FLOAT_EQ(entries[i].BarLength, c.lengths[i]) << c.gains[i];
     }
+    EXPECT_EQ(frmPerformance::AxisLabels(100)[0], "10");
+    EXPECT_EQ(frmPerformance::AxisLabels(100)[9], "100");
+    EXPECT_EQ(frmPerformance::AxisLabels(250)[1], "50");
+}
+
+// Historical prices three months back: 250 % fills the width, whose ticks
+// then read 25 to 250; a bar ends at the tick of its percentage.
+TEST_F(PerformanceTest, TheBarsEndAtTheTickOfTheirPercentage)
+{
+    const int32_t start = day(2023, 1, 2);
+    const int32_t change = day(2026, 4, 1);
+    writeFile("AAA", start, change, 10, 14); // +40 %
+    writeFile("BBB", start, change, 2, 7);   // +250 %
+    writeList("Two.QCV", "AAA.EOD,ASX\r\nBBB.EOD,ASX\r\n");
+    frmPerformance window;
+    window.show();
+    tqtest::userinput::click(window.optCalcMethod[1]);
+    tqtest::userinput::click(window.btnAnalyse);
+    EXPECT_FLOAT_EQ(window.AxisPercent, 250);
+    const QImage picture = window.grab().toImage();
+    const auto barAt = [&picture, &window](int row, int x) {
+        const int y = window.picHBar[static_cast<std::size_t>(row)]->y() + 7;
+        return picture.pixelColor(x, y) != window.palette().color(QPalette::Window);
+    };
+    // 250 % to tick 10 at x 564, 40 % to 1.6 ticks (x 354).
+    EXPECT_TRUE(barAt(0, 563));
+    EXPECT_FALSE(barAt(0, 567));
+    EXPECT_TRUE(barAt(1, 353));
+    EXPECT_FALSE(barAt(1, 357));
+    savePicture(window, "relative-performance-axis.png");
 }
 
 TEST_F(PerformanceTest, RanksSortsAndPlaysTheList)

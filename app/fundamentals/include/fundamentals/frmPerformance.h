@@ -6,6 +6,7 @@
 // comparison date. One instance, modeless.
 
 #include <QDialog>
+#include <QString>
 
 #include <array>
 #include <cstdint>
@@ -41,9 +42,14 @@ public:
     static const std::array<Period, 9>& Periods();
     // The date the period compares with, from the last record's date.
     static int32_t ComparisonDate(int32_t lastDate, int period);
-    // Bar lengths in percent of the width: each side within 100 % at its
-    // true size, a side whose extreme exceeds 100 % scaled to fill it.
-    static void ScaleBars(std::vector<PerformanceEntry>& entries);
+    // Bar lengths in percent of the width, gains and losses on the one
+    // scale of the axis they share: at their true size while every gain and
+    // loss is within 100 %, else scaled so that the largest fills the width.
+    // The percentage the full width stands for (100 or that largest).
+    static float ScaleBars(std::vector<PerformanceEntry>& entries);
+    // The texts of the axis' ten ticks for a full width of `fullWidth`
+    // percent (tick i at i tenths of it).
+    static std::array<QString, 10> AxisLabels(float fullWidth);
     // The line colours of a gain (scheme 0) or a loss (1) bar, top first.
     static const std::array<QColor, 15>& BarColours(int scheme);
 
@@ -72,6 +78,8 @@ public:
     int SortOrderFlag = 1;
     std::string GainSuffix = "%";
     bool RepaintSuppressed = false;
+    // The percentage the bars' full width stands for.
+    float AxisPercent = 100;
 
     QComboBox* Combo1 = nullptr;
     QComboBox* Combo2 = nullptr;
