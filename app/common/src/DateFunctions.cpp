@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <string_view>
 
 namespace DateFunctions {
@@ -73,6 +74,22 @@ int32_t MakeDate(int year, int month, int day)
     const auto monthOfYear = static_cast<unsigned>(months - Internal::floorDiv(months, 12) * 12 + 1);
     const chr::sys_days first{chr::year{static_cast<int>(wholeYears)} / chr::month{monthOfYear} / 1};
     return static_cast<int32_t>((first - Internal::kSerialOrigin).count() + day - 1);
+}
+
+int32_t DayOf(double serial)
+{
+    if (std::isnan(serial))
+        return 0;
+    return static_cast<int32_t>(
+        std::clamp(std::floor(serial), static_cast<double>(kFirstDateSerial), static_cast<double>(kLastDateSerial)));
+}
+
+std::optional<int32_t> StoredDay(double serial)
+{
+    const double day = std::floor(serial);
+    if (!(day >= kFirstDateSerial && day <= kLastDateSerial))
+        return std::nullopt;
+    return static_cast<int32_t>(day);
 }
 
 CalendarDate SplitDate(int32_t date)

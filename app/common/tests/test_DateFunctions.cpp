@@ -4,6 +4,10 @@
 
 #include <platform/text.h>
 
+#include <cmath>
+#include <limits>
+#include <optional>
+
 using namespace DateFunctions;
 
 namespace {
@@ -32,6 +36,30 @@ TEST(DateFunctions, MakeDateFollowsThePlatformCalendar)
     for (int32_t date = day(1902, 1, 1); date <= day(2100, 12, 31); date += 97) {
         const auto d = SplitDate(date);
         ASSERT_EQ(MakeDate(d.year, d.month, d.day), date) << date;
+    }
+}
+
+TEST(DateFunctions, StoredDatesBecomeDaysOnlyWithinThePlatformsRange)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Row {
+        const char* name;
+        double serial;
+        int32_t day;
+        std::optional<int32_t> stored;
+    } rows[] = {
+        {"a day", 40000, 40000, 40000},
+        {"a date-time", 40000.75, 40000, 40000},
+        {"before 1900, rounded down", -1.25, -2, -2},
+        {"the last day", 2958465.99, 2958465, 2958465},
+        {"1e10", 1e10, kLastDateSerial, std::nullopt},
+        {"-1e10", -1e10, kFirstDateSerial, std::nullopt},
+        {"infinity", inf, kLastDateSerial, std::nullopt},
+        {"not a number", std::nan(""), 0, std::nullopt},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(DayOf(row.serial), row.day) << row.name;
+        EXPECT_EQ(StoredDay(row.serial), row.stored) << row.name;
     }
 }
 

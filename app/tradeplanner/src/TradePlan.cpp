@@ -1,6 +1,7 @@
 #include "TradePlan.h"
 
 #include <common/DataFiles.h>
+#include <common/DateFunctions.h>
 
 #include <platform/files.h>
 #include <platform/numeric.h>
@@ -58,6 +59,12 @@ std::string TradePlan::text(int field) const
 double TradePlan::number(int field) const
 {
     return valueOf(text(field));
+}
+
+std::optional<int32_t> PlanDay(const TradePlan& plan)
+{
+    const double date = plan.number(PlanDate);
+    return date == 0 ? std::nullopt : DateFunctions::StoredDay(date);
 }
 
 TradePlan TradePlan::fromBytes(std::string_view bytes)

@@ -73,6 +73,11 @@ private:
     std::array<char, kRecordLength> m_bytes{};
 };
 
+// The plan's date: the stored field when it reads as a day of the
+// platform's calendar other than 0; nothing when it is blank, 0 or no day at
+// all (a damaged file), which the planner and its report show as today.
+std::optional<int32_t> PlanDay(const TradePlan& plan);
+
 // The planner file of a code in a data folder: MakeDataFileName of its first
 // three characters with "TPL"; empty when the code gives no file name.
 std::string PlannerFilePath(const std::string& dataFolder, const std::string& code);

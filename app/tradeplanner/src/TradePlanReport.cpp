@@ -24,8 +24,7 @@ std::string TradeTypeText(const TradePlan& plan)
 
 std::string PlanDateText(const TradePlan& plan, int32_t today)
 {
-    const double date = plan.number(PlanDate);
-    return CalendarFunctions::FormatDateWithPattern(date != 0 ? static_cast<int32_t>(date) : today, "DD-MMM-YYYY");
+    return CalendarFunctions::FormatDateWithPattern(TradePlans::PlanDay(plan).value_or(today), "DD-MMM-YYYY");
 }
 
 const std::vector<ValueRow>& ValueRows()

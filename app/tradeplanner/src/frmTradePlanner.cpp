@@ -11,6 +11,7 @@
 #include <chart/ScalingFunctions.h>
 #include <chart/frmDisplayScreen.h>
 
+#include <common/DateFunctions.h>
 #include <common/MainIni.h>
 #include <common/ProgramState.h>
 #include <common/frmCalendar.h>
@@ -468,9 +469,8 @@ void frmTradePlanner::PopulateTradePlanner()
 {
     const TradePlan& plan = m_plan->Record;
     using namespace TradePlans;
-    const double date = plan.number(PlanDate);
-    if (date != 0) {
-        setText(labTPDate, longDate(static_cast<int32_t>(date)));
+    if (const auto day = PlanDay(plan)) {
+        setText(labTPDate, longDate(*day));
         labTPDate->setProperty("Tag", platform::qt::toQString(plan.raw(PlanDate)));
     } else {
         setText(labTPDate, longDate(programState().TodaySerial));
@@ -740,7 +740,9 @@ void frmTradePlanner::btnTPDate_Click()
 {
     auto& state = programState();
     const std::string tag = platform::qt::fromQString(labTPDate->property("Tag").toString());
-    state.CalendarStartDate = static_cast<int32_t>(platform::text::leadingNumber(tag));
+    // The tag holds a day the planner put there, or the plan's own date.
+    const int32_t tagged = DateFunctions::StoredDay(platform::text::leadingNumber(tag)).value_or(0);
+    state.CalendarStartDate = tagged;
     state.CalendarResultDate = 0;
     {
         frmCalendar calendar(this);
@@ -751,8 +753,7 @@ void frmTradePlanner::btnTPDate_Click()
         labTPDate->setProperty("Tag", QString::fromStdString(" " + std::to_string(state.CalendarResultDate)));
         btnCalculate_Click();
     } else {
-        setText(labTPDate, CalendarFunctions::FormatDateWithPattern(static_cast<int32_t>(platform::text::leadingNumber(tag)),
-                                                                   state.LongDateFormat));
+        setText(labTPDate, CalendarFunctions::FormatDateWithPattern(tagged, state.LongDateFormat));
     }
 }
 

@@ -66,6 +66,30 @@ std::vector<std::string> ExportLinesFor(const TradePlan& plan)
 
 } // namespace
 
+// A plan file's date field that is no day of the calendar (a damaged or
+// hostile file) reads as no date: the report shows today, like a blank one.
+TEST(TradePlanReport, APlanDateThatIsNoDayShowsToday)
+{
+    const struct {
+        const char* stored;
+        const char* shown;
+    } rows[] = {
+        {"45300", "09-Jan-2024"},
+        {"", "03-Mar-2024"},
+        {"0", "03-Mar-2024"},
+        {"10000000000", "03-Mar-2024"},
+        {"-99999999999", "03-Mar-2024"},
+        {"99999999999999999999999", "03-Mar-2024"},
+        {"2958466", "03-Mar-2024"}, // the day after 31 December 9999
+        {"2958465", "31-Dec-9999"},
+    };
+    for (const auto& row : rows) {
+        TradePlan plan = samplePlan();
+        plan.set(PlanDate, row.stored);
+        EXPECT_EQ(TradePlanReport::PlanDateText(plan, kReportToday), row.shown) << row.stored;
+    }
+}
+
 TEST(TradePlanReport, ExportLinesHoldNineteenLabelledValuesAndQuoteCommas)
 {
     const auto lines = ExportLinesFor(samplePlan());

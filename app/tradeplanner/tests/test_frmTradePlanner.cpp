@@ -147,6 +147,37 @@ TEST_F(TradePlannerTest, MoneyIsWorkedOutToTheCent)
     EXPECT_EQ(text(p.labExpectedLoss), "1.665");
 }
 
+// The planner page of a plan file whose date is no day shows today and says
+// nothing; opening the page leaves the file as it was.
+TEST_F(TradePlannerTest, AStoredPlanDateThatIsNoDayShowsToday)
+{
+    frmTradePlanner& p = openPlanner();
+    const std::string path = TradePlans::PlannerFilePath(m_dir.file("Data/ASX"), "BHP");
+    const struct {
+        const char* stored;
+        const char* shown;
+    } rows[] = {
+        {"45000", "15-Mar-2023"},
+        {"10000000000", "03-Mar-2024"},
+        {"-99999999999", "03-Mar-2024"},
+        {"99999999999999999999999", "03-Mar-2024"},
+        {"2958466", "03-Mar-2024"},
+    };
+    for (const auto& row : rows) {
+        TradePlans::TradePlan plan;
+        plan.set(TradePlans::Symbol, "BHP");
+        plan.set(TradePlans::EntryPrice, "1.00");
+        plan.set(TradePlans::PlanDate, row.stored);
+        ASSERT_TRUE(TradePlans::WritePlanFile(path, plan)) << row.stored;
+        const std::string before = m_dir.read("Data/ASX/BHP.TPL");
+        m_window->ShowChartInfo(0, false);
+        m_window->ShowChartInfo(3, false);
+        EXPECT_EQ(text(p.labTPDate), row.shown) << row.stored;
+        EXPECT_EQ(text(p.txtPrice[0]), "1.00") << row.stored;
+        EXPECT_EQ(m_dir.read("Data/ASX/BHP.TPL"), before) << row.stored;
+    }
+}
+
 TEST_F(TradePlannerTest, ChecksStopTheCalculationWithTheirMessage)
 {
     frmTradePlanner& p = openPlanner();

@@ -4,6 +4,7 @@
 // 1900 and 2100 have no 29 February); weekdays run 1 Sunday to 7 Saturday.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace DateFunctions {
@@ -11,6 +12,15 @@ namespace DateFunctions {
 // The platform's date range: 1 January 100 to 31 December 9999.
 inline constexpr int32_t kFirstDateSerial = -657434;
 inline constexpr int32_t kLastDateSerial = 2958465;
+
+// The day of a date serial or date-time read from a file or a control (its
+// whole part, rounded down), held to the platform's range so that a damaged
+// value (1e10, an infinity) converts defined; NaN gives 0.
+int32_t DayOf(double serial);
+// The same day, or nothing when the value is NaN or lies outside the
+// platform's range: for a reader whose error path treats such a date as
+// none.
+std::optional<int32_t> StoredDay(double serial);
 
 // The day serial of year, month and day, built the way the platform builds
 // dates: a month outside 1-12 moves into the years around (0 is December of
