@@ -475,8 +475,8 @@ void frmEditData::exportBounds(int32_t& first, int32_t& last) const
 {
     // Without loaded records the rows the user added give the bounds.
     if (m_records.size() > 1) {
-        first = static_cast<int32_t>(m_records[1].Date);
-        last = static_cast<int32_t>(m_records.back().Date);
+        first = DateFunctions::DayOf(m_records[1].Date);
+        last = DateFunctions::DayOf(m_records.back().Date);
     } else if (m_rowCount > 0) {
         first = parseDate(cell(0, 1));
         last = parseDate(cell(m_rowCount - 1, 1));
@@ -686,7 +686,7 @@ void frmEditData::Form_Load()
     if (m_rowCount == 0)
         setMultiplyRange(state.TodaySerial, state.TodaySerial);
     else
-        setMultiplyRange(static_cast<int32_t>(m_records[1].Date), static_cast<int32_t>(m_records.back().Date));
+        setMultiplyRange(DateFunctions::DayOf(m_records[1].Date), DateFunctions::DayOf(m_records.back().Date));
 }
 
 void frmEditData::UpdateViewList()
@@ -702,7 +702,7 @@ void frmEditData::UpdateViewList()
     MSFlexGrid1->setRowCount(m_rowCount);
     for (int i = 1; i <= m_rowCount; ++i) {
         const EodRecord& r = m_records[static_cast<std::size_t>(i)];
-        setRow(i - 1, {toQString(TradingCode(r.TradingFlag)), toQString(dateLabelText(static_cast<int32_t>(r.Date))),
+        setRow(i - 1, {toQString(TradingCode(r.TradingFlag)), toQString(dateLabelText(DateFunctions::DayOf(r.Date))),
                        toQString(PriceText(r.Open)), toQString(PriceText(r.High)), toQString(PriceText(r.Low)),
                        toQString(PriceText(r.Close)), QString::number(r.Volume), QString::number(r.OpenInterest)});
     }

@@ -362,8 +362,8 @@ void frmMergeFiles::btnFile1_Click()
     if (!DataManagerFiles::GetEODFileHeader(fromQString(labFile1->text())))
         return;
     const EodHeader& header = dataManagerState().FileHeader;
-    setDate(m_file1First, labFile1FirstDateReqd, static_cast<int32_t>(header.FirstDate));
-    setDate(m_file1Last, labFile1LastDateReqd, static_cast<int32_t>(header.LastDate));
+    setDate(m_file1First, labFile1FirstDateReqd, DateFunctions::DayOf(header.FirstDate));
+    setDate(m_file1Last, labFile1LastDateReqd, DateFunctions::DayOf(header.LastDate));
     txtInstrumentCode->setText(toQString(platform::text::trim(tqmain::fieldText(header.Symbol))));
     txtCompanyName->setText(toQString(platform::text::trim(tqmain::fieldText(header.CompanyName))));
     txtComments->setPlainText(toQString(platform::text::trim(tqmain::fieldText(header.Comments))));
@@ -377,8 +377,8 @@ void frmMergeFiles::btnFile2_Click()
     if (!DataManagerFiles::GetEODFileHeader(fromQString(labFile2->text())))
         return;
     const EodHeader& header = dataManagerState().FileHeader;
-    setDate(m_file2First, labFile2FirstDateReqd, static_cast<int32_t>(header.FirstDate));
-    setDate(m_file2Last, labFile2LastDateReqd, static_cast<int32_t>(header.LastDate));
+    setDate(m_file2First, labFile2FirstDateReqd, DateFunctions::DayOf(header.FirstDate));
+    setDate(m_file2Last, labFile2LastDateReqd, DateFunctions::DayOf(header.LastDate));
 }
 
 void frmMergeFiles::setDate(int32_t& date, QLabel* shown, int32_t value)

@@ -137,7 +137,7 @@ DataWindowContent DataWindowValues(BarArray bars, const ChartHeader& header,
 
     std::string date;
     if (header.IntradayChart == 1) {
-        date = CalendarFunctions::FormatDateWithPattern(static_cast<int32_t>(std::floor(bar.Date)), "DD-MMM") + " " + clockTime(bar.Date);
+        date = CalendarFunctions::FormatDateWithPattern(DateFunctions::DayOf(bar.Date), "DD-MMM") + " " + clockTime(bar.Date);
     } else {
         date = longDate(bar.Date);
         content.SelectedDateText = date;

@@ -177,7 +177,7 @@ void DrawTimeScale(LayerDC& dc, BarArray bars, const ChartHeader& header, GridLi
         bool labelled = false;
         for (float x = kPlotLeft; x <= kPlotRight; x += header.BarSpacing) {
             int16_t bar = 0;
-            const auto date = static_cast<int32_t>(std::floor(geometry.ConvertXToDate(x, 0, bar)));
+            const auto date = DateFunctions::DayOf(geometry.ConvertXToDate(x, 0, bar));
             if (date == 0 || monthIndex(date) <= mark)
                 continue;
             solidLine(dc, x, 1, x, 10000, axis);
@@ -526,7 +526,7 @@ int16_t GetSeasonalDayOffset(int16_t periodCode, BarArray bars, int bar)
 {
     if (periodCode != 12 || bar < 1 || static_cast<std::size_t>(bar) >= bars.size())
         return 0;
-    const auto date = static_cast<int32_t>(std::floor(bars[static_cast<std::size_t>(bar)].Date));
+    const auto date = DateFunctions::DayOf(bars[static_cast<std::size_t>(bar)].Date);
     int32_t yearEnd = DateFunctions::MakeDate(DateFunctions::SplitDate(date).year - 1, 12, 31);
     const int weekday = DateFunctions::Weekday(yearEnd);
     if (weekday == 1)

@@ -1,5 +1,7 @@
 #include <chart/SwingDrawing.h>
 
+#include <platform/numeric.h>
+
 #include "StepLine.h"
 
 #include <chart/DrawingFunctions.h>
@@ -70,7 +72,7 @@ void PlotLinearSwingChart(LayerDC& dc, BarArray bars, const ChartHeader& header)
     std::array<indicators::IndicatorSlot, 1> plotSlots{
         SwingPlotSlot(header, dc.settings().SwingPeriod, DisplayAreaId::InfoPanel)};
     indicators::IndicatorValues values = swingValues(bars, header);
-    const int period = static_cast<int>(plotSlots[0].Value1);
+    const int period = static_cast<int>(platform::wholePart(plotSlots[0].Value1, INT16_MIN, INT16_MAX));
     const int n =
         indicators::CalculateInds::FindSwingLevels(barView(bars), values, plotSlots, -period, header.LoadedBars, false);
     if (n > 0)

@@ -89,7 +89,7 @@ int32_t FindTickStepDay(TickDaySource& source, const std::string& tickFolder, st
     if (source.GetTICSymbol() != code)
         source.OpenMINFile(platform::paths::join(tickFolder, code + ".MIN"));
     const bool forward = direction > 0;
-    auto day = static_cast<int32_t>(std::floor(header.TickStart));
+    auto day = DateFunctions::DayOf(header.TickStart);
     for (;;) {
         day = forward ? DateFunctions::NextWeekday(day) : DateFunctions::PreviousWeekday(day);
         // Later days are in the file listed before this one.

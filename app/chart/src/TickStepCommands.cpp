@@ -6,6 +6,7 @@
 #include <chart/TickDayStep.h>
 #include <chart/frmDisplayScreen.h>
 
+#include <common/DateFunctions.h>
 #include <common/ChartRequest.h>
 #include <common/ProgramState.h>
 
@@ -53,7 +54,7 @@ void frmDisplayScreen::imgTICChartStep_Click(int index)
         return;
     s.ActiveFileType = ActiveKind::TickDayStep;
     std::string code = platform::text::upper(platform::text::trim(h.Symbol));
-    const auto today = static_cast<int32_t>(std::floor(h.TickStart));
+    const auto today = DateFunctions::DayOf(h.TickStart);
     if (s.ZoomedDisplay > 0) {
         // The day is kept whole.
         int16_t start = 0;

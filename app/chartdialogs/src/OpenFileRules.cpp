@@ -113,7 +113,7 @@ double DefaultStartDate(double firstDate, double lastDate, int32_t recordCount, 
 
 int32_t SeasonalStartDate(double lastDate)
 {
-    const auto last = DateFunctions::SplitDate(static_cast<int32_t>(std::floor(lastDate)));
+    const auto last = DateFunctions::SplitDate(DateFunctions::DayOf(lastDate));
     const int32_t start = DateFunctions::MakeDate(last.year - 1, 1, 1);
     switch (DateFunctions::Weekday(start)) {
     case 7:
@@ -127,8 +127,8 @@ int32_t SeasonalStartDate(double lastDate)
 
 int MonthsBetween(double firstDate, double lastDate)
 {
-    const auto first = DateFunctions::SplitDate(static_cast<int32_t>(std::floor(firstDate)));
-    const auto last = DateFunctions::SplitDate(static_cast<int32_t>(std::floor(lastDate)));
+    const auto first = DateFunctions::SplitDate(DateFunctions::DayOf(firstDate));
+    const auto last = DateFunctions::SplitDate(DateFunctions::DayOf(lastDate));
     return (last.year - first.year) * 12 + last.month - first.month;
 }
 
@@ -148,7 +148,8 @@ std::optional<SliderSetup> SetUpSlider(double firstDate, double lastDate, int32_
     if (firstDate == 0 || period <= 0)
         return std::nullopt;
     int maximum = period > 20 ? MonthsBetween(firstDate, lastDate)
-                              : static_cast<int>(std::floor(static_cast<double>(recordCount) / period));
+                              : static_cast<int>(platform::wholePart(std::floor(static_cast<double>(recordCount) / period),
+                                                                     INT32_MIN, INT32_MAX));
     if (maximum <= 0)
         return std::nullopt;
     maximum = std::min(maximum, kMaxRecords);

@@ -52,7 +52,7 @@ bool dataManagerRunning()
 {
     MainIni::ScopedIniSection section("RizuVorovod");
     const std::string stored = MainIni::ReadINI("Data Mngr Running", "0");
-    const auto pid = static_cast<int64_t>(platform::text::leadingNumber(stored));
+    const auto pid = platform::wholePart(platform::text::leadingNumber(stored), 0, INT64_MAX);
     return platform::isProcessAlive(pid, kDataManagerProgram);
 }
 

@@ -4,6 +4,7 @@
 #include <chart/DisplayScreens.h>
 #include <chart/DrawingFunctions.h>
 
+#include <common/DateFunctions.h>
 #include <common/MiscFunctions.h>
 #include <common/frmCalendar.h>
 
@@ -99,7 +100,7 @@ bool RecordSeriesChart(chart::Layer& layer, const SeriesTable& series, int point
         line(dc, x, kAxisY, x, kAxisY + 300, chart::PenStyle::Solid, kBlack);
         if (i != 1 && !(lastLabel + 800 < x - 300))
             continue;
-        const auto date = static_cast<int32_t>(std::floor(series.Dates[static_cast<std::size_t>(i - 1)]));
+        const auto date = DateFunctions::DayOf(series.Dates[static_cast<std::size_t>(i - 1)]);
         dc.textOut(QPoint(whole(x - 300), kAxisY + 300),
                    platform::qt::toQString(CalendarFunctions::FormatDateWithPattern(date, "MMM")));
         dc.textOut(QPoint(whole(x - 150), kAxisY + 1100),

@@ -365,7 +365,7 @@ Result<int32_t> BuildIndexViewFiles(Database& database, const std::string& quick
                                                                                          programState().TextFields.size())));
         platform::processEventsAndCheck(nullptr);
         for (const std::string& field : fields) {
-            const int member = static_cast<int>(std::nearbyint(platform::text::leadingNumber(field)));
+            const int member = static_cast<int>(platform::wholePart(std::nearbyint(platform::text::leadingNumber(field)), 0, 9));
             if (member < 1 || member > 8)
                 continue;
             contents[IndexViewFileName(member)] += viewLine(code);

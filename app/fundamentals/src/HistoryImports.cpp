@@ -8,6 +8,7 @@
 #include <common/MainIni.h>
 #include <common/ProgramState.h>
 
+#include <platform/numeric.h>
 #include <platform/files.h>
 #include <platform/paths.h>
 #include <platform/text.h>
@@ -127,7 +128,7 @@ QuarterlyResult ImportQuarterly(Database& fundamentals, const std::string& path,
                 logged += "," + slot;
             appendLine(logPath, logged);
         }
-        const auto year = static_cast<int32_t>(platform::text::leadingNumber(slotTexts[0]));
+        const auto year = static_cast<int32_t>(platform::wholePart(platform::text::leadingNumber(slotTexts[0]), INT32_MIN, INT32_MAX));
         auto rows = fundamentals.openRecordset("Select * From tblHistoryNew Where Symbol = ? and Year = ? ORDER BY ID LIMIT 1",
                                                {code, year});
         if (!rows) {
@@ -308,8 +309,9 @@ NamesResult ImportSymbolNames(Database& fundamentals, const std::string& namesPa
                 set("GICSIndustry", -1);
             } else {
                 set("GICSSector", static_cast<long long>(platform::text::leadingNumber(group.substr(0, 2))));
-                set("GICSIndustry",
-                    static_cast<long long>(platform::text::leadingNumber(group.size() > 2 ? group.substr(2) : "")));
+                set("GICSIndustry", static_cast<long long>(platform::wholePart(
+                                        platform::text::leadingNumber(group.size() > 2 ? group.substr(2) : ""), INT64_MIN,
+                                        INT64_MAX)));
             }
         }
         if (sets.empty())

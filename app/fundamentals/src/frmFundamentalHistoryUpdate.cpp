@@ -474,9 +474,9 @@ void frmFundamentalHistoryUpdate::LoadCompanyHistory()
     if (!priceFile.empty() && platform::fileExists(platform::paths::resolve(priceFile)) &&
         ReadDataFileHeader(platform::paths::resolve(priceFile), false)) {
         const auto& header = programState().EodHeaderBuffer;
-        labFirstDate->setText(qs(CalendarFunctions::FormatDateWithPattern(static_cast<int32_t>(header.FirstDate),
+        labFirstDate->setText(qs(CalendarFunctions::FormatDateWithPattern(DateFunctions::DayOf(header.FirstDate),
                                                                           state.LongDateFormat)));
-        labLastDate->setText(qs(CalendarFunctions::FormatDateWithPattern(static_cast<int32_t>(header.LastDate),
+        labLastDate->setText(qs(CalendarFunctions::FormatDateWithPattern(DateFunctions::DayOf(header.LastDate),
                                                                          state.LongDateFormat)));
     } else {
         labFirstDate->clear();
@@ -1015,7 +1015,7 @@ void frmFundamentalHistoryUpdate::btnAddSymbols_Click()
         showGrid();
         txtCompanyProfile->setPlainText("Not Specified");
         const std::string year =
-            std::to_string(static_cast<int32_t>(platform::text::leadingNumber(textOf(txtStartYear))) + 5);
+            std::to_string(platform::wholePart(platform::text::leadingNumber(textOf(txtStartYear)), INT32_MIN, INT32_MAX) + 5);
         txtYTDDateRange->setText(qs("01-Jan-" + year + " to 31-Dec-" + year));
         txtSOI->setText("0");
         txtParValue->setText("0");

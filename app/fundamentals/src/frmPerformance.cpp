@@ -313,8 +313,8 @@ frmPerformance::frmPerformance(QWidget* parent) : QDialog(parent)
     if (QWidget* main = mainWindowLink().mdiMainStartup)
         CenterWindow(static_cast<QWidget*>(this), main);
     RepaintSuppressed = true;
-    const int method = std::clamp(
-        static_cast<int>(platform::text::leadingNumber(MainIni::ReadINI("Performance", "0", 1, 0, 1))), 0, 1);
+    const int method = static_cast<int>(
+        platform::wholePart(platform::text::leadingNumber(MainIni::ReadINI("Performance", "0", 1, 0, 1)), 0, 1));
     optCalcMethod[static_cast<std::size_t>(method)]->setChecked(true);
     optCalcMethod_Click(method);
 

@@ -278,7 +278,8 @@ frmSectorView::frmSectorView(QWidget* parent) : QDialog(parent)
     openView() = this;
     if (QWidget* main = mainWindowLink().mdiMainStartup)
         CenterWindow(static_cast<QWidget*>(this), main);
-    DisplayMode = static_cast<int16_t>(platform::text::leadingNumber(MainIni::ReadINI("Market View Display", "0", 1, 0, 2)));
+    DisplayMode = static_cast<int16_t>(
+        platform::wholePart(platform::text::leadingNumber(MainIni::ReadINI("Market View Display", "0", 1, 0, 2)), 0, 2));
     optDisplayBy[static_cast<std::size_t>(std::clamp<int>(DisplayMode, 0, 2))]->setChecked(true);
     Loading = false;
 

@@ -32,7 +32,7 @@ int minuteOfDay(double t)
 int32_t dayOf(double t)
 {
     // A bar a few seconds before midnight belongs to its day.
-    return static_cast<int32_t>(std::floor(t + 0.5 / 86400.0));
+    return DateFunctions::DayOf(t + 0.5 / 86400.0);
 }
 
 // The first label time after minute m of hour h: the next multiple of the

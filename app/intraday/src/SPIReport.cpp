@@ -99,7 +99,7 @@ void CalculateSPIReport(double& dateTime)
     const std::string xjoFile = platform::paths::join(folder, "XJO.EOD");
     const PriceBar lastXjo = readRecord(xjoFile, -1);
     const double H = lastXjo.Date + cut;
-    const int32_t m = R < H ? weekdaysBetween(static_cast<int32_t>(std::floor(R)), static_cast<int32_t>(std::floor(H))) : 0;
+    const int32_t m = R < H ? weekdaysBetween(DateFunctions::DayOf(R), DateFunctions::DayOf(H)) : 0;
     const int32_t q = m > 0 ? -m : -1;
     const PriceBar xjo = readRecord(xjoFile, q);
     if (xjo.Close == 0) {

@@ -59,8 +59,8 @@ void PresetSimSettings(SimChartState& state)
 void TakeSimSettings(SimChartState& state)
 {
     const auto& e = state.Settings;
-    state.FileType = static_cast<int16_t>(e[SimEntry::FileType].number());
-    state.StepSize = static_cast<int32_t>(e[SimEntry::StepSize].number());
+    state.FileType = static_cast<int16_t>(platform::wholePart(e[SimEntry::FileType].number(), INT16_MIN, INT16_MAX));
+    state.StepSize = static_cast<int32_t>(platform::wholePart(e[SimEntry::StepSize].number(), INT32_MIN, INT32_MAX));
     state.DisplayRecords = e[SimEntry::StartRecords].number();
     const double period = e[SimEntry::Period].number();
     state.PeriodFactor = period == 1 ? 5.0 : period == 2 ? 21.25 : 1.0;

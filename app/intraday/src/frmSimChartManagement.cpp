@@ -86,7 +86,7 @@ frmSimChartManagement::frmSimChartManagement(QWidget* parent) : QDialog(parent)
 
     for (int i = 1; i <= 100; ++i)
         CmbStepSize->addItem(QString::number(i));
-    const auto step = static_cast<int>(std::abs(intraday::simChartState().Settings[0].number()));
+    const auto step = static_cast<int>(platform::wholePart(std::abs(intraday::simChartState().Settings[0].number()), 0, 101));
     CmbStepSize->setCurrentIndex(step >= 1 && step <= 100 ? step - 1 : -1);
 
     m_store = Alarms::OpenStore();

@@ -120,8 +120,9 @@ int32_t CoverableContracts(double unitsHeld, double sharesPerContract)
 
 int32_t ProposedContracts(double unitsHeld, int32_t openContracts)
 {
-    const int32_t proposed = static_cast<int32_t>(std::floor(unitsHeld / kUnitsPerContract)) - openContracts;
-    return proposed > 0 ? proposed : 0;
+    const int64_t proposed = platform::wholePart(std::floor(unitsHeld / kUnitsPerContract), INT32_MIN, INT32_MAX)
+                             - int64_t{openContracts};
+    return static_cast<int32_t>(std::clamp<int64_t>(proposed, 0, INT32_MAX));
 }
 
 Result<int64_t> SaveWrittenOption(Database& database, const WrittenOption& o)

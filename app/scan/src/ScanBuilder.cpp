@@ -439,7 +439,9 @@ int32_t WriteExplanationRecord(const std::string& path, int32_t record, const st
         bytes.assign(existing->begin(), existing->end());
     }
     const auto whole = static_cast<int32_t>(bytes.size() / kExplanationRecordSize);
-    const int32_t number = record > 0 ? record : whole + 1;
+    // A record beyond the file's end (a damaged list's number) is added at
+    // the end rather than growing the file up to it.
+    const int32_t number = record > 0 && record <= whole ? record : whole + 1;
     std::string padded = text::toCp1252(explanation);
     padded.resize(kExplanationRecordSize, ' ');
     const std::size_t offset = static_cast<std::size_t>(number - 1) * kExplanationRecordSize;
@@ -469,7 +471,8 @@ int SaveBuiltScan(ScanList& list, const BuiltScan& scan, int editIndex, int32_t 
             errorMessage("There has been an error writing to the Explanation file.", "Filter Error");
             return 0;
         }
-        if (!editing)
+        // An edit keeps its ID unless its record had to move to the end.
+        if (!editing || written != record)
             entry.ID = written;
     }
     if (editing) {

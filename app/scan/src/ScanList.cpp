@@ -1,5 +1,6 @@
 #include <scan/ScanList.h>
 
+#include <platform/numeric.h>
 #include <platform/files.h>
 #include <platform/paths.h>
 #include <platform/text.h>
@@ -57,7 +58,19 @@ std::vector<std::string> fileLines(const std::string& bytes)
 
 std::string wholeNumber(double value)
 {
-    return std::to_string(static_cast<long long>(std::round(value)));
+    // Written from the double: a stored value may lie beyond every integer.
+    const double rounded = std::isfinite(value) ? std::round(value) + 0.0 : 0.0;
+    char text[400];
+    std::snprintf(text, sizeof text, "%.0f", rounded);
+    return text;
+}
+
+// A whole number of the file (an explanation record, an icon): nearest,
+// held to 32 bits.
+int32_t storedWhole(const std::string& field)
+{
+    return static_cast<int32_t>(
+        platform::wholePart(std::nearbyint(platform::text::leadingNumber(field)), INT32_MIN, INT32_MAX));
 }
 
 } // namespace
@@ -82,12 +95,12 @@ int LoadOwnScans(const std::string& path, ScanList& list, FamilyList& families)
         scan.Title = FieldText(lines[first + 1], kTitleWidth);
         scan.FormulaString = FieldText(lines[first + 2], kFormulaWidth);
         scan.RefValue = static_cast<float>(platform::text::leadingNumber(lines[first + 3]));
-        scan.ID = static_cast<int32_t>(std::nearbyint(platform::text::leadingNumber(lines[first + 4])));
+        scan.ID = storedWhole(lines[first + 4]);
         const std::string& family = lines[first + 5];
         const auto comma = family.find(',');
         if (comma != std::string::npos) {
             scan.FamilyName = FieldText(family.substr(0, comma), kFamilyWidth);
-            scan.Icon = static_cast<int32_t>(std::nearbyint(platform::text::leadingNumber(family.substr(comma + 1))));
+            scan.Icon = storedWhole(family.substr(comma + 1));
         } else {
             scan.FamilyName = FieldText(family, kFamilyWidth);
         }

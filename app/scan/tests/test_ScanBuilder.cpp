@@ -270,6 +270,29 @@ TEST_F(ScanBuilderSaving, NewAndEditedOwnScans)
     EXPECT_EQ(platform::fileSize(exp()), 5 * 2048);
 }
 
+// Editing a scan whose stored record number lies beyond the explanation
+// file (a damaged list) adds the record at the file's end instead of growing
+// the file up to that number.
+TEST_F(ScanBuilderSaving, ARecordNumberBeyondTheFileIsAddedAtItsEnd)
+{
+    ScanList list;
+    const BuiltScan scan{"T", "F", "P_C(1),>,P_O(2)", "First", true, 0};
+    ASSERT_EQ(SaveBuiltScan(list, scan, 0, 0, false, exp()), 1);
+    for (const int32_t stored : {INT32_MAX, 3}) {
+        list[1].ID = stored;
+        BuiltScan edited = scan;
+        edited.Explanation = "Edited " + std::to_string(stored);
+        ASSERT_EQ(SaveBuiltScan(list, edited, 1, stored, false, exp()), 1) << stored;
+        EXPECT_EQ(platform::fileSize(exp()), 2 * 2048) << stored;
+        EXPECT_EQ(list[1].ID, 2) << stored;
+        EXPECT_EQ(ReadExplanationRecord(exp(), 2), edited.Explanation) << stored;
+        EXPECT_EQ(ReadExplanationRecord(exp(), 1), "First") << stored;
+        auto bytes = *platform::readFile(exp());
+        bytes.resize(2048);
+        ASSERT_TRUE(platform::writeFileAtomic(exp(), bytes));
+    }
+}
+
 TEST_F(ScanBuilderSaving, AFailedWriteAddsNothing)
 {
     ScanList list;

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace Scan;
 
 namespace {
@@ -58,6 +60,26 @@ TEST_F(ScanListTest, TextScanFileRoundTripsByteForByte)
     ASSERT_TRUE(WriteOwnScans(scn(), list));
     EXPECT_EQ(*platform::readTextFile(scn()), kStandardScn);
     EXPECT_EQ(*platform::readTextFile(ScanBackupName(scn())), kStandardScn);
+}
+
+// Numbers of a damaged or hostile list file beyond every integer type hold
+// to 32 bits, and the file reads and writes back without loss of the rest.
+TEST_F(ScanListTest, NumbersBeyondEveryIntegerHoldTo32Bits)
+{
+    const std::string damaged = "-1\r\nFar\r\nP_C(1),>,P_C(2)\r\n" + std::string(60, '9') + "\r\n"
+                                + std::string(30, '9') + "\r\nPrice, 99999999999\r\n";
+    ASSERT_TRUE(platform::writeFileAtomic(scn(), damaged));
+    families.add(kSelectedFiltersItem, 0);
+    ASSERT_EQ(LoadOwnScans(scn(), list, families), 1);
+    EXPECT_EQ(list[1].ID, INT32_MAX);
+    EXPECT_EQ(list[1].Icon, INT32_MAX);
+    EXPECT_EQ(list[1].FamilyName, "Price");
+    EXPECT_EQ(list[1].RefValue, std::numeric_limits<float>::infinity());
+    ASSERT_TRUE(WriteOwnScans(scn(), list));
+    FamilyList again;
+    ASSERT_EQ(LoadOwnScans(scn(), list, again), 1);
+    EXPECT_EQ(list[1].ID, INT32_MAX);
+    EXPECT_EQ(list[1].Title, "Far");
 }
 
 TEST_F(ScanListTest, BlankFormulasAreDroppedAndShortFilesHoldNothing)

@@ -126,7 +126,7 @@ int32_t HistoryBarCount(int32_t start, int32_t end, float period)
         return std::min((b.year - a.year) * 12 + (b.month - a.month), kMaxHistoryBars);
     }
     const int32_t days = ::GetDaysBetween(start, end);
-    return std::min(static_cast<int32_t>(std::trunc(days / static_cast<double>(period))), kMaxHistoryBars);
+    return static_cast<int32_t>(platform::wholePart(days / static_cast<double>(period), INT32_MIN, kMaxHistoryBars));
 }
 
 bool PrepareHistoryRequest(const HistoryNotice& notice, const std::string& dataFile)
@@ -138,8 +138,8 @@ bool PrepareHistoryRequest(const HistoryNotice& notice, const std::string& dataF
     if (!DataFileRoutines::ReadDataFileHeader(dataFile, true))
         return false;
     auto& state = programState();
-    const int32_t firstDate = static_cast<int32_t>(std::floor(state.EodHeaderBuffer.FirstDate));
-    const int32_t lastDate = static_cast<int32_t>(std::floor(state.EodHeaderBuffer.LastDate));
+    const int32_t firstDate = DateFunctions::DayOf(state.EodHeaderBuffer.FirstDate);
+    const int32_t lastDate = DateFunctions::DayOf(state.EodHeaderBuffer.LastDate);
     start = std::max(start, firstDate);
     if (end > lastDate || end == 0)
         end = lastDate;

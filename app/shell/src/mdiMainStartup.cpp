@@ -52,6 +52,7 @@
 
 #include <calculators/CalculatorWindows.h>
 
+#include <common/DateFunctions.h>
 #include <common/DataFileRoutines.h>
 #include <common/DataFiles.h>
 #include <common/MainIni.h>
@@ -606,7 +607,7 @@ void mdiMainStartup::openChart(bool tickChart)
             // folder: that chart opens instead of the bare minutes.
             const auto& r = state.ChartRequest;
             std::string dayChart = intraday::ScrollBackChartPath(
-                state.ProgramFolder, r.Symbol, r.TickPeriod, static_cast<int32_t>(std::floor(r.TickStart)));
+                state.ProgramFolder, r.Symbol, r.TickPeriod, DateFunctions::DayOf(r.TickStart));
             if (!dayChart.empty() && platform::fileExists(platform::paths::resolve(dayChart))) {
                 SetupActiveChart(dayChart, false);
                 finish();

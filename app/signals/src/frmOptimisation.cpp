@@ -6,6 +6,7 @@
 #include <signals/OptimisedValues.h>
 #include <signals/TradeLists.h>
 
+#include <common/DateFunctions.h>
 #include <common/MainWindowLink.h>
 #include <common/MiscFunctions.h>
 #include <common/ProgramState.h>
@@ -71,10 +72,10 @@ OptimisedTradeView BuildOptimisedTradeView(std::vector<TradeRecord>& list, const
     OptimisedTradeView view;
     const int32_t count = std::min(context.NumTrades, TradeCount(list));
     auto dateText = [&context](double serial) {
-        return CalendarFunctions::FormatDateWithPattern(static_cast<int32_t>(std::floor(serial)), context.DateFormat);
+        return CalendarFunctions::FormatDateWithPattern(DateFunctions::DayOf(serial), context.DateFormat);
     };
     auto daysTo = [](double from, double to) {
-        return static_cast<int32_t>(std::floor(to) - std::floor(from));
+        return DateFunctions::DayOf(to) - DateFunctions::DayOf(from);
     };
     int32_t losing = 0;
     int32_t profitable = 0;

@@ -2,6 +2,7 @@
 
 #include <chartdialogs/OpenFileRules.h>
 
+#include <common/DateFunctions.h>
 #include <common/DataBaseDef.h>
 #include <common/IndustryGroups.h>
 #include <common/ProgramState.h>
@@ -122,8 +123,8 @@ std::vector<StatisticsRow> ChartStatistics(const ChartHeader& header, std::span<
         {"Security Type", PortfolioRoutines::SecurityTypeText(header.SecurityType)},
         {"Security Sub Type", PortfolioRoutines::SubTypeText(header.SecuritySubType)},
         {"First Date Loaded",
-         CalendarFunctions::FormatDateWithPattern(static_cast<int32_t>(firstBar.Date), dateFormat)},
-        {"Last Date Loaded", CalendarFunctions::FormatDateWithPattern(static_cast<int32_t>(lastBar.Date), dateFormat)},
+         CalendarFunctions::FormatDateWithPattern(DateFunctions::DayOf(firstBar.Date), dateFormat)},
+        {"Last Date Loaded", CalendarFunctions::FormatDateWithPattern(DateFunctions::DayOf(lastBar.Date), dateFormat)},
         {"Number of Records", platform::formatNumber(static_cast<double>(count), "0")},
         {"Period", periodText(header)},
         {"First / Last Price", price(firstBar.Open) + " and " + price(lastBar.Close)},

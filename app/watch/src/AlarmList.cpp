@@ -2,6 +2,7 @@
 
 #include <watch/AlarmEvaluation.h>
 
+#include <common/DateFunctions.h>
 #include <common/IndustryGroups.h>
 #include <common/frmCalendar.h>
 
@@ -77,7 +78,7 @@ ListRow RenderListRow(const AlarmRecord& a, const std::string& longDateFormat)
         case AlarmKind::FloatingPriceBreakout: c[7] = DollarText(a.AlarmValue1); break;
         case AlarmKind::FloatingPercentStopLoss:
         case AlarmKind::FloatingPercentBreakout: c[7] = platform::formatNumber(a.AlarmValue1 / 100, "0.00#%"); break;
-        case AlarmKind::DateReached: c[7] = LongDateText(static_cast<int32_t>(a.AlarmValue1), longDateFormat); break;
+        case AlarmKind::DateReached: c[7] = LongDateText(DateFunctions::DayOf(a.AlarmValue1), longDateFormat); break;
         default: c[7] = PriceText(a.AlarmValue1); break;
         }
     }
@@ -89,7 +90,7 @@ ListRow RenderListRow(const AlarmRecord& a, const std::string& longDateFormat)
             c[8] = platform::formatNumber(a.LastPrice / a.AlarmCondition1, "0.00");
     } else if (kind == AlarmKind::DateReached) {
         if (a.AlarmResult1 != 0)
-            c[8] = LongDateText(static_cast<int32_t>(a.AlarmResult1), longDateFormat);
+            c[8] = LongDateText(DateFunctions::DayOf(a.AlarmResult1), longDateFormat);
     }
     row.met = a.AlarmStatus != 0;
     row.noData = HasNoData(a);

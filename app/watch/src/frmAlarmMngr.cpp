@@ -6,6 +6,7 @@
 #include <chart/DrawingFunctions.h>
 #include <chart/frmDisplayScreen.h>
 
+#include <common/DateFunctions.h>
 #include <common/DataBaseDef.h>
 #include <common/DataFolders.h>
 #include <common/MainWindowLink.h>
@@ -1154,10 +1155,10 @@ void frmAlarmMngr::EditSelectedAlarm()
             labLastPrice->setText(
                 q(Alarms::PriceText(DataFileRoutines::GetLastClosePrice(alarm.Symbol, alarm.Market)) + " "));
             if (alarm.kind() == AlarmKind::DateReached) {
-                m_pickedDate = static_cast<int32_t>(alarm.AlarmValue1);
+                m_pickedDate = DateFunctions::DayOf(alarm.AlarmValue1);
                 labDate1->setText(q(Alarms::LongDateText(m_pickedDate, dateFormat)));
                 txtMoveAmount[0]->setText(QString::number(m_pickedDate));
-                labResult->setText(q(Alarms::LongDateText(static_cast<int32_t>(alarm.AlarmResult1), dateFormat)));
+                labResult->setText(q(Alarms::LongDateText(DateFunctions::DayOf(alarm.AlarmResult1), dateFormat)));
             } else {
                 txtMoveAmount[0]->setText(q(Alarms::PriceText(alarm.AlarmValue1)));
                 labResult->setText(q(Alarms::PriceText(alarm.AlarmResult1) + " "));

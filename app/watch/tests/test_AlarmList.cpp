@@ -25,6 +25,8 @@ TEST(AlarmListCells, PricesPercentagesRatiosAndDatesAreFormattedByKind)
         {"PE rise", 7, 15, 15, 10, 0.8, "15.00", "12.50"},
         {"PE without EPS", 8, 15, 15, 10, 0, "15.00", ""},
         {"date", 9, 45001, 45000, 10, 0, "16-Mar-2023", "15-Mar-2023"},
+        // A damaged alarm store: dates beyond the calendar hold to its ends.
+        {"date beyond the calendar", 9, 1e10, -1e10, 10, 0, "31-Dec-9999", "01-Jan-0100"},
         {"watched", 0, 0, 0, 10, 0, "", ""},
         {"negative figure", 1, -1, -1, 10, 0, "", "$-1.00"},
     };

@@ -147,6 +147,14 @@ bool WriteEodFile(SimulationState& state)
     return platform::writeFileAtomic(state.fileName, eodFileBytes(header, written));
 }
 
+namespace {
+
+// The days whose calendar the date module keeps exactly.
+const double kFirstKnownDay = tqdates::DateSerial(1902, 1, 1);
+const double kLastKnownDay = tqdates::DateSerial(2100, 12, 31);
+
+} // namespace
+
 int32_t ReadKnownChart(SimulationState& state)
 {
     const std::string path = platform::paths::resolve(platform::text::trim(state.instrumentFile));
@@ -180,6 +188,11 @@ int32_t ReadKnownChart(SimulationState& state)
         record.High = static_cast<float>(record.High * toCents);
         record.Low = static_cast<float>(record.Low * toCents);
         record.Close = static_cast<float>(record.Close * toCents);
+        // The walk steps on from these days: one outside the calendar's
+        // span is a damaged file, not a day to continue from.
+        if (!(record.Date >= kFirstKnownDay && record.Date < kLastKnownDay + 1))
+            return Internal::failedKnownChart("Record date out of range (record " + std::to_string(first + int64_t(i))
+                                              + ")");
         bars[i] = record;
     }
     state.bars = std::move(bars);

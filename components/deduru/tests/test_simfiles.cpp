@@ -46,8 +46,9 @@ protected:
 
     // An instrument's end-of-day file of count weekday records from Monday
     // 3 January 2000, closing at 10 + i / 100 in its stored unit.
+    // lastDate: the last record's date instead of the next weekday (0 keeps it).
     std::string instrument(int count, float displayMultiplier, int32_t headerCount = 0,
-                           const std::string& name = "BHP.EOD")
+                           const std::string& name = "BHP.EOD", double lastDate = 0)
     {
         std::vector<EodRecord> records;
         int32_t date = 36528;
@@ -55,6 +56,8 @@ protected:
             float close = 10.0f + static_cast<float>(i) / 100;
             records.push_back({1, static_cast<double>(date), close, close + 1, close - 1, close, 1000 + i, i});
         }
+        if (lastDate != 0)
+            records.back().Date = lastDate;
         EodHeader header = tqdeduru::FillTutorialHeader(records.front(), records.back(), count);
         tqmain::setFieldText(header.Symbol, "BHP");
         header.ProviderCode = 7;
@@ -245,7 +248,11 @@ TEST_F(SimFiles, KnownChartFailuresAreReported)
                            Row{"count below one", instrument(10, 1, -1, "NEGATIVE.EOD"),
                                "Error Record count out of range (-1) loading known chart."},
                            Row{"records missing", instrument(10, 1, 20, "SHORT.EOD"),
-                               "Error Input past end of file loading known chart."}}) {
+                               "Error Input past end of file loading known chart."},
+                           Row{"a record of day 1e10", instrument(10, 1, 0, "FAR.EOD", 1e10),
+                               "Error Record date out of range (record 10) loading known chart."},
+                           Row{"a record dated no number", instrument(10, 1, 0, "NAN.EOD", std::nan("")),
+                               "Error Record date out of range (record 10) loading known chart."}}) {
         SCOPED_TRACE(row.name);
         tqtest::ScriptedMessageBox box;
         box.answer(platform::IDOK);

@@ -141,7 +141,8 @@ std::string FormatDatePattern(double serial, std::string_view pattern)
         timePart = code.substr(at);
     }
 
-    auto date = tqdates::SplitSerial(static_cast<int32_t>(std::trunc(serial)));
+    // A damaged file's date holds to 32 bits, as wholeDay holds the others.
+    auto date = tqdates::SplitSerial(static_cast<int32_t>(platform::wholePart(serial, INT32_MIN, INT32_MAX)));
     char year[16];
     std::snprintf(year, sizeof year, "%04d", date.year);
     if (Internal::contains(datePart, "YYYY"))

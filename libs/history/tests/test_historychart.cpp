@@ -91,6 +91,8 @@ TEST(HistoryTexts, DatePatterns)
         EXPECT_EQ(tqhistory::FormatDatePattern(row.serial, row.pattern), row.expected);
     }
     EXPECT_EQ(tqhistory::labelDate(36528), "03-Jan-2000");
+    // A damaged file's date beyond 32 bits holds to the last day 32 bits reach.
+    EXPECT_EQ(tqhistory::FormatDatePattern(1e300, "DD-MMM-YYYY"), tqhistory::FormatDatePattern(2147483647.0, "DD-MMM-YYYY"));
 }
 
 TEST(HistoryTexts, MonthNamesAndDateParts)

@@ -136,7 +136,8 @@ std::string SavedTitle(const std::string& typed);
 std::string SavedFamily(const std::string& typed, bool userChosen);
 
 // Writes the explanation record: padded or cut to 2048 bytes, at record
-// `record` (from 1), or appended when record is 0. The record number
+// `record` (from 1), or appended when record is 0 or lies beyond the file's
+// records. The record number
 // written, 0 on failure. The file is replaced whole, never half-written.
 int32_t WriteExplanationRecord(const std::string& path, int32_t record, const std::string& text);
 
