@@ -68,11 +68,8 @@ bool readCloses(const std::string& native, PerformanceCloses& closes)
         return false;
     closes[1] = last.Close;
     closes[2] = previous.Close;
-    // A week back is five weekdays before the last record, the sixth record
-    // from the end: the Friday before a Friday (the fifth record would be
-    // the Monday of the same week).
     PriceBar weekAgo{};
-    closes[3] = file.readRecordFromEnd(6, weekAgo) ? weekAgo.Close : 0;
+    closes[3] = file.readRecordFromEnd(5, weekAgo) ? weekAgo.Close : 0;
 
     const int32_t lastDay = wholeDay(last.Date);
     std::size_t slot = 4;

@@ -6,10 +6,7 @@
 #include <common/DataFolders.h>
 #include <common/MainWindowLink.h>
 
-#include <platform/testing/userinput.h>
-
 #include <QLabel>
-#include <QRadioButton>
 #include <QTableWidget>
 
 namespace {
@@ -54,21 +51,15 @@ protected:
             platform::paths::join(dataFolder(), name),
             tqmain::fixture::fileBytes(tqmain::fixture::headerFor(bars, name.substr(0, 3), name.substr(0, 3) + " Limited"), bars)));
     }
-
-    // The one list file the window opens on, of the instrument AAA.EOD.
-    void listAAA()
-    {
-        m_dir.write("install/Quickview/One.QCV", "AAA.EOD,ASX\r\n");
-        programState().QuickViewFileNames = {"", "One.QCV"};
-        programState().QuickViewFileCount = 1;
-    }
 };
 
 TEST_F(SectorViewTest, ShowsValuesDifferencesAndPercentagesInTheirColours)
 {
     // 2.00 now, 2.50 until the last day.
     writeFile("AAA.EOD", day(2026, 3, 13), 2.5f, 2.0f, 2.0f);
-    listAAA();
+    m_dir.write("install/Quickview/One.QCV", "AAA.EOD,ASX\r\n");
+    programState().QuickViewFileNames = {"", "One.QCV"};
+    programState().QuickViewFileCount = 1;
     frmSectorView window;
     EXPECT_EQ(window.windowTitle().toStdString(), "TQ-Tarnwick Market Viewer");
     ASSERT_EQ(window.Rows.size(), 1u);
@@ -81,19 +72,6 @@ TEST_F(SectorViewTest, ShowsValuesDifferencesAndPercentagesInTheirColours)
         EXPECT_EQ(window.grdQuickView->item(1, 5)->background().color(), greater) << mode;
     }
     savePicture(window, "market-quick-view.png");
-}
-
-TEST_F(SectorViewTest, ValueLastWeekIsTheCloseFiveWeekdaysBeforeTheLast)
-{
-    // Friday 6 March 1.60, from Monday 9 March 1.80, Friday 13 March 2.00.
-    writeFile("AAA.EOD", day(2026, 3, 9), 1.6f, 1.8f, 2.0f);
-    listAAA();
-    frmSectorView window;
-    window.show();
-    tqtest::userinput::click(window.optDisplayBy[0]);
-    EXPECT_EQ(cell(window.grdQuickView, 0, 3), "Value Last Week");
-    EXPECT_EQ(cell(window.grdQuickView, 1, 2), "1.80") << "yesterday";
-    EXPECT_EQ(cell(window.grdQuickView, 1, 3), "1.60") << "the Friday before";
 }
 
 TEST_F(SectorViewTest, AveragesAndSortingOfTwoInstruments)

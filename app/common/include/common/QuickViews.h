@@ -20,7 +20,7 @@ struct QuickViewRow {
     float PreviousClose = 0;
     float Change = 0;
     float ChangeRatio = 0; // Change / PreviousClose; 0 when LastClose is 0
-    float CloseWeekAgo = 0; // the sixth record from the end: five weekdays back
+    float CloseWeekAgo = 0; // the fifth record from the end
     float Close1Month = 0;
     float Close3Months = 0;
     float Close6Months = 0;
@@ -28,7 +28,7 @@ struct QuickViewRow {
     float Close36Months = 0;
 };
 
-// Closes 1 to 8 (element 0 unused): the last, the one before, the sixth
+// Closes 1 to 8 (element 0 unused): the last, the one before, the fifth
 // from the end, and those on the same day of the month 1, 3, 6, 12 and 36
 // months before the last record's date (0 when that lies on or before the
 // file's first date).
