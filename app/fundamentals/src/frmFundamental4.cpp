@@ -401,9 +401,9 @@ void frmFundamental4::buildControls()
     cycle->addWidget(new QLabel("Dividend Cycle", this));
     cycle->addWidget(labDivCycle, 1);
 
-    txtMainActivity = new QPlainTextEdit(
-        "Not Specified for this code. To add information type in this space and click the Save Changes button.\n",
-        this);
+    // The window stores nothing: the profile is edited in the fundamental
+    // history window, so the text here makes no promise of saving.
+    txtMainActivity = new QPlainTextEdit("Not Specified for this code.\n", this);
     txtMainActivity->setFixedHeight(58);
     txtMainActivity->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     {
@@ -471,6 +471,20 @@ void frmFundamental4::buildControls()
                             txtFrankedPercentage, txtCountry, txtExchange, txtCompanyName, txtWebURL})
         edit->installEventFilter(this);
     txtMainActivity->installEventFilter(this);
+
+    // Nothing typed here is stored. The boxes whose figure works out a
+    // yield, ratio or capitalisation stay open for trying figures; the
+    // others only show the stored company, and look it.
+    for (QLineEdit* whatIf : {txtDIV, txtTotalDiv, txtNextDiv, txtEPS, txtSOI})
+        whatIf->setToolTip("Type a figure to work out the value it gives; figures typed here are not saved.");
+    for (QLineEdit* shown : {txtParValue, txtPaidValue, txtFrankedPercentage, txtCountry, txtExchange,
+                             txtCompanyName, txtWebURL}) {
+        shown->setReadOnly(true);
+        QPalette palette = shown->palette();
+        palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+        shown->setPalette(palette);
+    }
+    txtMainActivity->setReadOnly(true);
 }
 
 void frmFundamental4::buildOfficialPanel()
@@ -857,15 +871,18 @@ bool frmFundamental4::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     auto* edit = qobject_cast<QLineEdit*>(watched);
-    const bool editable = edit || watched == txtMainActivity;
+    const bool editable = edit ? !edit->isReadOnly() : watched == txtMainActivity && !txtMainActivity->isReadOnly();
+    if (edit == txtWebURL && event->type() == QEvent::MouseButtonDblClick) {
+        txtWebURL_DblClick();
+        return true;
+    }
     if (!editable)
         return QDialog::eventFilter(watched, event);
-    const bool numeric = edit && edit != txtCountry && edit != txtExchange && edit != txtCompanyName &&
-                         edit != txtWebURL;
-    const bool selectsAll = numeric || edit == txtCountry || edit == txtExchange;
+    // The boxes open for typing are the figures of the what-if sums.
+    const bool numeric = edit != nullptr;
     switch (event->type()) {
     case QEvent::FocusIn:
-        if (selectsAll)
+        if (numeric)
             MiscFunctions::SelectAllText(edit);
         break;
     case QEvent::FocusOut:
@@ -881,12 +898,6 @@ bool frmFundamental4::eventFilter(QObject* watched, QEvent* event)
             return true;
         break;
     }
-    case QEvent::MouseButtonDblClick:
-        if (edit == txtWebURL) {
-            txtWebURL_DblClick();
-            return true;
-        }
-        break;
     default:
         break;
     }

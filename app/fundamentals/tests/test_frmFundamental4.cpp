@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 
 #include <cstdlib>
@@ -278,6 +279,50 @@ TEST_F(CompanyWindowTest, LeavingABoxRecomputesFromTheTextsShown)
     EXPECT_EQ(box.beeps(), 2);
 }
 
+// The window stores nothing, so the boxes that only show the stored company
+// take no typing, and no text speaks of saving; the figures of the what-if
+// sums still take typing and recompute.
+TEST_F(CompanyWindowTest, OnlyTheWhatIfFiguresTakeTyping)
+{
+    makeMarket();
+    frmFundamental4* window = frmFundamental4::ShowFromMenu(nullptr);
+    ASSERT_TRUE(window);
+    window->activateWindow();
+    QApplication::processEvents();
+    window->cmbAvailableCodes->setCurrentIndex(1);
+    ASSERT_EQ(text(window->txtCompanyName), "BHP Billiton Limited and its many subsi");
+    const std::vector<std::pair<QLineEdit*, std::string>> shown = {
+        {window->txtCompanyName, "BHP Billiton Limited and its many subsi"},
+        {window->txtWebURL, "www.bhp.com"},
+        {window->txtExchange, ""},
+        {window->txtCountry, ""},
+        {window->txtPaidValue, "Fully Paid"},
+        {window->txtFrankedPercentage, "100.00"},
+    };
+    programState().UnsavedChangesFlag = false;
+    for (const auto& [box, before] : shown) {
+        box->setFocus();
+        QTest::keyClicks(box, "Typed 12");
+        QTest::keyClick(box, Qt::Key_Backspace);
+        EXPECT_EQ(text(box), before) << box->objectName().toStdString() << before;
+    }
+    window->txtMainActivity->setFocus();
+    QTest::keyClicks(window->txtMainActivity, "Typed");
+    EXPECT_EQ(window->txtMainActivity->toPlainText().toStdString(), "Mining and petroleum");
+    EXPECT_FALSE(programState().UnsavedChangesFlag) << "nothing was changed";
+
+    window->txtEPS->setFocus();
+    window->txtEPS->selectAll();
+    QTest::keyClicks(window->txtEPS, "0.05");
+    QTest::keyClick(window->txtEPS, Qt::Key_Tab);
+    window->txtSOI->setFocus();
+    EXPECT_EQ(text(window->labPERatio), "25.00 ") << "1.25 / 0.05";
+    EXPECT_TRUE(programState().UnsavedChangesFlag);
+    EXPECT_FALSE(window->txtEPS->toolTip().isEmpty());
+    save(*window, "company-window-read-only.png");
+    delete window;
+}
+
 TEST_F(CompanyWindowTest, TheOfficialUsePanelAndTheNextDividendDate)
 {
     makeMarket();
@@ -361,6 +406,8 @@ TEST_F(CompanyWindowTest, WithoutAFundamentalsDatabaseTheWindowKeepsItsDesignTex
     EXPECT_EQ(box.messages()[0].title, "Fundamental Database Error");
     EXPECT_EQ(window.cmbAvailableCodes->count(), 0);
     EXPECT_EQ(text(window.txtCompanyName), "Not Specified for this Code");
+    EXPECT_EQ(window.txtMainActivity->toPlainText().toStdString(), "Not Specified for this code.\n")
+        << "no promise of a save the window does not make";
 }
 
 TEST_F(CompanyWindowTest, TheMenuOpensOneWindowAtATime)
