@@ -1,6 +1,7 @@
 #include <fundamentals/HistoryMaintenance.h>
 
 #include <fundamentals/FundamentalTables.h>
+#include <fundamentals/RatioUpdate.h>
 
 #include <common/DataFileRoutines.h>
 #include <common/DataFiles.h>
@@ -13,6 +14,7 @@
 #include <platform/paths.h>
 #include <platform/text.h>
 
+#include <cctype>
 #include <cmath>
 #include <vector>
 
@@ -320,6 +322,57 @@ std::string MemberIndexText(const std::array<bool, 9>& members)
     return text;
 }
 
+namespace {
+
+// A whole number or decimal with an optional sign, blanks around it allowed.
+bool isNumberText(const std::string& text)
+{
+    const std::string t = platform::text::trim(text);
+    std::size_t at = !t.empty() && (t[0] == '-' || t[0] == '+') ? 1 : 0;
+    bool digits = false;
+    bool point = false;
+    for (; at < t.size(); ++at) {
+        if (std::isdigit(static_cast<unsigned char>(t[at])))
+            digits = true;
+        else if (t[at] == '.' && !point)
+            point = true;
+        else
+            return false;
+    }
+    return digits;
+}
+
+} // namespace
+
+std::optional<SaveResult> CheckFigures(const CompanyRecord& record)
+{
+    const std::pair<const char*, const std::string*> figures[] = {
+        {"Share On Issue", &record.SharesOnIssue}, {"Earnings Per Share", &record.EPS},
+        {"N.T.A", &record.NTA},                    {"Debt to Equity Ratio", &record.DebtToEquity},
+        {"EBit", &record.EBIT},                    {"Par Value", &record.ParValue},
+        {"Paid Value", &record.PaidValue},         {"N.P.A.T", &record.NPAT}};
+    for (const auto& [caption, text] : figures)
+        if (!platform::text::trim(*text).empty() && !isNumberText(*text))
+            return SaveResult{SaveOutcome::Invalid,
+                              std::string("The ") + caption + " must be a number: \"" + platform::text::trim(*text) +
+                                  "\" is not one.",
+                              "DataBase Error"};
+    return std::nullopt;
+}
+
+Status RefreshRatios(Database& fundamentals, const std::string& symbol, const std::string& market)
+{
+    auto records = fundamentals.openRecordset("Select * From tblFundamental Where Symbol = ? and Market = ?",
+                                              {platform::text::upper(platform::text::trim(symbol)),
+                                               platform::text::trim(market)});
+    if (!records)
+        return records.status();
+    const RatioUpdate::RunResult run = RatioUpdate::UpdateRecords(fundamentals, *records, {});
+    if (run.End == RatioUpdate::RunEnd::Failed)
+        return Status::failure(run.Error);
+    return Status::success();
+}
+
 SaveResult SaveCompanyRecord(Database& fundamentals, Database* dividends, const CompanyRecord& record, bool adding)
 {
     using platform::text::trim;
@@ -332,6 +385,8 @@ SaveResult SaveCompanyRecord(Database& fundamentals, Database* dividends, const 
         return refuse(SaveOutcome::Invalid, "The exchange code must be entered.", "DataBase Error");
     if (trim(record.Country).empty())
         return refuse(SaveOutcome::Invalid, "The parent country must be entered.", "DataBase Error");
+    if (auto refusal = CheckFigures(record))
+        return *refusal;
     const SaveResult unknown =
         refuse(SaveOutcome::Failed, "An unknown error has occurred updating the database.", "DataBase Error");
 

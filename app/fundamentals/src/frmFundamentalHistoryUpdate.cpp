@@ -611,6 +611,7 @@ void frmFundamentalHistoryUpdate::txtSymbol_LostFocus()
         critical("An unknown error has occurred updating the database.", "DataBase Error");
         return;
     }
+    refreshRatios();
     const int position = FillAvailableCodes(code);
     if (cmbAvailableCodes->currentIndex() == position)
         cmbAvailableCodes_Click();
@@ -757,6 +758,12 @@ void frmFundamentalHistoryUpdate::SaveChanges()
         critical("You must complete the edit fields before 'Saving Changes'", "Edit Data", false);
         return;
     }
+    // A figure that is no number is not saved as the number it starts with,
+    // nor offered for the history alone.
+    if (const auto refusal = HM::CheckFigures(recordFromFields())) {
+        critical(refusal->Message, refusal->Title.c_str());
+        return;
+    }
     if (!SaveCompanyRecord() &&
         platform::MsgBox("Basic fundamental data exists.Do you wish to add historical data?",
                          platform::MB_YesNo | platform::MB_Question, "Add Historical Data Only") != platform::IDYES)
@@ -771,6 +778,18 @@ void frmFundamentalHistoryUpdate::SaveChanges()
         return;
     }
     unsaved() = false;
+    refreshRatios();
+}
+
+void frmFundamentalHistoryUpdate::refreshRatios()
+{
+    // The save set the last price, capitalisation, ratios and yield to 0;
+    // the summary shows them worked out again at once.
+    const auto refreshed = HM::RefreshRatios(DataBaseDef::sharedDatabases().FundamentalDatabase, textOf(txtSymbol),
+                                             textOf(txtExchange));
+    if (!refreshed)
+        critical("An unknown error has occurred updating the database.\r\n\r\n" + refreshed.error(),
+                 "DataBase Error");
 }
 
 void frmFundamentalHistoryUpdate::btnSaveChanges_Click()

@@ -3,6 +3,7 @@
 #include <fundamentals/frmDivDetail.h>
 #include <fundamentals/frmFloatChart.h>
 #include <fundamentals/frmFundamental4.h>
+#include <fundamentals/frmFundamentalHistoryUpdate.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -19,6 +20,7 @@
 #include <QTimer>
 
 #include <cstdlib>
+#include <memory>
 
 using platform::db::Value;
 
@@ -321,6 +323,67 @@ TEST_F(CompanyWindowTest, OnlyTheWhatIfFiguresTakeTyping)
     EXPECT_FALSE(window->txtEPS->toolTip().isEmpty());
     save(*window, "company-window-read-only.png");
     delete window;
+}
+
+// "Update History" of the official-use panel: a share count that is no
+// number is refused and stores nothing; a good one is stored with the
+// price-dependent figures worked out again, not left at 0.
+TEST_F(CompanyWindowTest, TheHistoryWindowRefusesFiguresThatAreNoNumberAndRefreshesTheRatios)
+{
+    makeDatabases();
+    addCompany({{"Symbol", "RIO"},
+                {"Market", "ASX"},
+                {"CompanyName", "Rio Tinto"},
+                {"Country", "Australia"},
+                {"SharesOnIssue", 100000000.0},
+                {"LastPrice", 2.5},
+                {"MarketCap", 250.0},
+                {"PERatio", 10.0}});
+    writePriceFile("RIO.EOD", day(2008, 7, 1), day(2008, 8, 14), 2.5f);
+    addHistoryYear("RIO", 2008, {{"EPS", 0.25}, {"P30June", 2.0}});
+    addDividend("RIO", 10, day(2005, 3, 1), day(2005, 3, 20));
+    frmFundamental4 window(CompanyWindowCaller::AlarmManager, "RIO");
+    window.show();
+    QTest::mouseClick(window.Image1, Qt::LeftButton);
+    ASSERT_TRUE(window.picImportDiv->isVisible());
+
+    auto stored = [this](const char* field) {
+        auto database = open(common("Fundamental.MDB"));
+        auto row = database.openRecordset(std::string("SELECT ") + field + " FROM tblFundamental WHERE Symbol = 'RIO'");
+        return row && !row->eof() ? row->field(field).toDouble() : -1.0;
+    };
+    tqtest::ScriptedMessageBox box;
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto* history = dynamic_cast<frmFundamentalHistoryUpdate*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(history);
+        shown = true;
+        // Closed whatever the checks find, so a failure cannot leave it open.
+        const std::unique_ptr<QWidget, void (*)(QWidget*)> closer(history, [](QWidget* w) { w->close(); });
+        EXPECT_EQ(history->txtSymbol->text().toStdString(), "RIO");
+        history->txtSOI->setFocus();
+        history->txtSOI->selectAll();
+        QTest::keyClicks(history->txtSOI, "12abc");
+        box.answer(platform::IDOK);
+        QTest::mouseClick(history->btnSaveChanges, Qt::LeftButton);
+        ASSERT_EQ(box.messages().size(), 1u);
+        EXPECT_EQ(box.messages()[0].text, "The Share On Issue must be a number: \"12abc\" is not one.");
+        EXPECT_EQ(box.messages()[0].title, "DataBase Error");
+        EXPECT_EQ(stored("SharesOnIssue"), 100000000.0) << "nothing stored";
+        EXPECT_EQ(stored("MarketCap"), 250.0);
+
+        history->txtSOI->selectAll();
+        QTest::keyClicks(history->txtSOI, "200000000");
+        QTest::mouseClick(history->btnSaveChanges, Qt::LeftButton);
+        EXPECT_EQ(box.messages().size(), 1u);
+    });
+    QTest::mouseClick(window.btnUpdateHistory, Qt::LeftButton);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(stored("SharesOnIssue"), 200000000.0);
+    EXPECT_EQ(stored("LastPrice"), 2.5);
+    EXPECT_EQ(stored("MarketCap"), 500.0) << "2.50 x 200,000,000 in millions";
+    EXPECT_EQ(stored("PERatio"), 10.0) << "2.50 / 0.25";
+    EXPECT_EQ(stored("PriceGrowth"), 25.0) << "from 2.00 at 30 June";
 }
 
 TEST_F(CompanyWindowTest, TheOfficialUsePanelAndTheNextDividendDate)

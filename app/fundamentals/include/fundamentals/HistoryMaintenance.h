@@ -100,12 +100,23 @@ struct SaveResult {
     std::string Message; // what to tell the user when not saved
     std::string Title;
 };
+// The refusal of a figure box whose text is no number ("12abc"); an empty
+// box reads as 0 and passes.
+std::optional<SaveResult> CheckFigures(const CompanyRecord& record);
 // The MemberIndex text of the ticked boxes ("1,4,8"), empty when none.
 std::string MemberIndexText(const std::array<bool, 9>& members);
 // Checks the record, then adds (adding) or edits the company's row of its
 // code and market, and rewrites its dividend months where it has some.
+// The price-dependent figures (last price, capitalisation, ratios, yield)
+// are left at 0: RefreshRatios works them out again once the history is
+// saved too.
 SaveResult SaveCompanyRecord(platform::db::Database& fundamentals, platform::db::Database* dividends,
                              const CompanyRecord& record, bool adding);
+// Works out the price-dependent figures of the company's row of its code
+// and market as the summary's ratio update does, so that a save does not
+// leave them at 0 until the next update.
+platform::db::Status RefreshRatios(platform::db::Database& fundamentals, const std::string& symbol,
+                                   const std::string& market);
 // Replaces every tblHistoryNew row of the code by the grid's six columns.
 platform::db::Status SaveHistory(platform::db::Database& fundamentals, const std::string& historyCode,
                                  const Grid& grid, double numShare);

@@ -133,5 +133,7 @@ private:
     void buildControls();
     void showGrid();
     HistoryMaintenance::CompanyRecord recordFromFields() const;
+    // The shown company's price-dependent figures worked out after a save.
+    void refreshRatios();
     bool closing_ = false;
 };
