@@ -7,6 +7,7 @@
 #include <common/DateFunctions.h>
 #include <common/ProgramState.h>
 
+#include <platform/numeric.h>
 #include <platform/text.h>
 
 using namespace DataFileRoutines;
@@ -101,7 +102,9 @@ RatioValues ComputeRatios(const CompanyFigures& figures, std::optional<double> s
 CompanyFigures ReadFigures(const std::string& code, const std::string& market)
 {
     CompanyFigures figures;
-    figures.LastPrice = GetLastClosePrice(code, market);
+    // The close is a single: the money worked out from it (the
+    // capitalisation, the ratios) starts from the price it shows.
+    figures.LastPrice = platform::decimalValue(GetLastClosePrice(code, market));
     figures.HasHistory = DividendInfo::GetLatestHistoryFigures(code, figures.P30June, figures.EPS,
                                                                figures.EarnGrowth, figures.PEG, figures.DtE);
     DividendInfo::DividendHistory history;

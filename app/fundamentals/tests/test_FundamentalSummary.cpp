@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 
 using platform::db::Value;
@@ -278,6 +279,25 @@ TEST_F(RatioUpdateTest, ComputesPriceGrowthCapitalisationDividendAndYield)
     // The grid shows the new figures.
     EXPECT_EQ(cell(window.grdFund, 3, 0), "CCC");
     EXPECT_EQ(cell(window.grdFund, 3, 10), "5.00");
+}
+
+// The close is a single (38.9f is 38.900001525878906): the stored price and
+// the money worked out from it start from the price it shows.
+TEST_F(RatioUpdateTest, TheButtonWorksFromThePriceAsShown)
+{
+    addCompany({{"Symbol", "BHP"}, {"SharesOnIssue", 1600000000.0}});
+    addHistoryYear("BHP", 2025, {{"P30June", 31.12}, {"EPS", 1.643}});
+    writePriceFile("BHP.EOD", day(2026, 2, 2), day(2026, 3, 13), 38.9f);
+    addDividend("BHP", 60, day(2025, 8, 20), day(2025, 9, 10));
+    frmFundamental1 window;
+    window.show();
+    QTest::mouseClick(window.picButtonBar, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(stored("BHP", "LastPrice"), 38.9);
+    EXPECT_EQ(stored("BHP", "MarketCap"), 62240.0);
+    EXPECT_EQ(stored("BHP", "PERatio"), 38.9 / 1.643);
+    EXPECT_EQ(stored("BHP", "PriceGrowth"), (38.9 - 31.12) / 31.12 * 100);
+    EXPECT_EQ(cell(window.grdFund, 1, 4), "62240.0");
+    EXPECT_EQ(cell(window.grdFund, 1, 7), "23.676");
 }
 
 TEST(RatioValues, FollowTheirRules)

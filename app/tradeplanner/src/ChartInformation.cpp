@@ -177,20 +177,24 @@ FundamentalSummary SummariseFundamentals(const FundamentalFigures& f, float pric
     summary.Found = true;
     auto& v = summary.Values;
     const char* const whole = "###,###,###,##0";
+    // The close is a single; the figures are worked out in double precision
+    // from the price it shows (38.90, not 38.900001525878906), so that 1.6
+    // billion shares come to 62,240,000,000 and not 62,240,002,441.
+    const double p = platform::decimalValue(price);
     v[0] = f.SharesOnIssue ? platform::formatNumber(*f.SharesOnIssue, whole) : "0";
-    v[1] = f.SharesOnIssue ? platform::formatNumber(static_cast<double>(price) * *f.SharesOnIssue, whole) : "0";
+    v[1] = f.SharesOnIssue ? platform::formatNumber(p * *f.SharesOnIssue, whole) : "0";
     v[2] = f.EPS ? platform::formatNumber(*f.EPS, "0.00#") : "0";
     v[3] = f.DivTotal ? platform::formatNumber(*f.DivTotal, "0.00#") : "0.0";
     if (f.EPS) {
         if (*f.EPS == 0)
             v[4] = "N/A";
         else
-            v[4] = platform::formatNumber(std::max(static_cast<float>(price / *f.EPS), 0.0f), "0.00#");
+            v[4] = platform::formatNumber(std::max(p / *f.EPS, 0.0), "0.00#");
     }
     if (!f.DivTotal)
         v[5] = "0.0";
-    else if (price > 0)
-        v[5] = platform::formatNumber(*f.DivTotal / price, "0.00%");
+    else if (p > 0)
+        v[5] = platform::formatNumber(*f.DivTotal / p, "0.00%");
     summary.Profile = f.CompanyProfile ? *f.CompanyProfile : "Not Available";
     return summary;
 }

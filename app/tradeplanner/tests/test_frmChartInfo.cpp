@@ -180,6 +180,25 @@ TEST_F(ChartInfoTest, TheChartPageFillsItsGrids)
         EXPECT_LE(grid->x() + grid->width(), info.fmeChart->width());
 }
 
+// The close is a single (38.9f is 38.900001525878906); the capitalisation
+// and ratios are worked out from the price it shows.
+TEST_F(ChartInfoTest, TheFundamentalFiguresComeFromThePriceAsShown)
+{
+    makeFundamentals("INSERT INTO tblFundamental (Symbol, Market, SharesOnIssue, EPS, DivTotal) VALUES (?, ?, ?, ?, ?)",
+                     {"BHP", "ASX", 1600000000.0, 1.643, 1.149});
+    auto records = charttest::walkRecords(400);
+    records.back().Close = 38.9f;
+    m_path = writeEod("BHP", records, "BHP Group");
+    frmDisplayScreen* window = open(m_path, "BHP", "BHP Group", 120);
+    ASSERT_NE(window, nullptr);
+    window->PopulateStatsForm();
+    frmChartInfo& info = panel(window);
+    EXPECT_EQ(cell(info.grdFundStats, 0, 1), "1,600,000,000");
+    EXPECT_EQ(cell(info.grdFundStats, 1, 1), "62,240,000,000");
+    EXPECT_EQ(cell(info.grdFundStats, 4, 1), "23.676") << "38.90 / 1.643";
+    EXPECT_EQ(cell(info.grdFundStats, 5, 1), "2.95%");
+}
+
 TEST_F(ChartInfoTest, AMissingFundamentalsDatabaseLeavesTheChartLoadedAndSaysSo)
 {
     frmDisplayScreen* window = openBhp();

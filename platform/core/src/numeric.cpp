@@ -527,6 +527,15 @@ std::string generalNumber(double value)
     return generalOf(value, kDoubleDigits);
 }
 
+double decimalValue(float value)
+{
+    char buffer[32];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 6);
+    double result = 0;
+    std::from_chars(buffer, written.ptr, result);
+    return result;
+}
+
 std::string generalNumber(float value)
 {
     return generalOf(value, kSingleDigits);

@@ -212,6 +212,20 @@ TEST(FormatGeneralNumber, SingleShowsSevenDigits)
     EXPECT_EQ(generalNumber(120.0f), "120");
 }
 
+TEST(DecimalValue, ASingleWidensToTheDecimalItShows)
+{
+    struct Case {
+        float single;
+        double widened;
+    } cases[] = {{38.9f, 38.9}, {0.1f, 0.1}, {-2.345f, -2.345}, {1234567.0f, 1234567.0},
+                 {0.0001234f, 0.0001234}, {0.0f, 0.0}, {16777217.0f, 16777220.0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::decimalValue(c.single), c.widened) << c.widened;
+    EXPECT_EQ(platform::decimalValue(38.9f) * 1.6e9, 62240000000.0) << "a capitalisation to the dollar";
+    EXPECT_TRUE(std::isnan(platform::decimalValue(std::numeric_limits<float>::quiet_NaN())));
+    EXPECT_EQ(platform::decimalValue(std::numeric_limits<float>::infinity()), std::numeric_limits<double>::infinity());
+}
+
 TEST(RoundHalfEven, HalvesGoToTheEvenNeighbour)
 {
     constexpr int64_t kMax = std::numeric_limits<int64_t>::max();

@@ -45,6 +45,12 @@ std::string formatNumber(float value, std::string_view pattern);
 std::string generalNumber(double value);
 std::string generalNumber(float value); // up to 7 significant digits
 
+// A single-precision value as the double of the decimal it stands for, its
+// 7 significant digits (38.9f gives 38.9, not 38.900001525878906): money
+// worked out in double precision from a stored single then comes to the
+// cents the single shows.
+double decimalValue(float value);
+
 // A uniform generator on [0, 1); the same seed gives the same sequence.
 class Random {
 public:
