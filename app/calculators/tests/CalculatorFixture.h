@@ -19,12 +19,12 @@
 #include <platform/db/schema.h>
 #include <platform/files.h>
 #include <platform/paths.h>
+#include <platform/testing/userinput.h>
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTest>
-#include <QTimer>
 #include <QWidget>
 
 #include <cstdlib>
@@ -128,19 +128,19 @@ protected:
     static void whileShown(const std::function<void()>& open, Act act)
     {
         bool acted = false;
-        QTimer::singleShot(0, [&] {
-            auto* window = dynamic_cast<Window*>(QApplication::activeModalWidget());
-            ASSERT_TRUE(window) << "no window of the kind opened";
+        tqtest::userinput::whenModal<Window>([&](Window& window) {
             acted = true;
-            act(*window);
-            if (QApplication::activeModalWidget() == window)
-                window->close();
+            act(window);
+            if (QApplication::activeModalWidget() == &window)
+                window.close();
         });
         open();
         EXPECT_TRUE(acted);
     }
 
-    // Types into a box as a user does: the box's text replaced by the keys.
+    // Types into a box as a user does: the box's text selected and wiped
+    // with Backspace, which the number boxes' key filter lets through, then
+    // the keys.
     static void typeInto(QLineEdit* box, const char* keys)
     {
         box->setFocus();

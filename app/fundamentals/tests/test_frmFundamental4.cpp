@@ -5,6 +5,8 @@
 #include <fundamentals/frmFundamental4.h>
 #include <fundamentals/frmFundamentalHistoryUpdate.h>
 
+#include <platform/testing/userinput.h>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -354,9 +356,8 @@ TEST_F(CompanyWindowTest, TheHistoryWindowRefusesFiguresThatAreNoNumberAndRefres
     };
     tqtest::ScriptedMessageBox box;
     bool shown = false;
-    QTimer::singleShot(0, [&] {
-        auto* history = dynamic_cast<frmFundamentalHistoryUpdate*>(QApplication::activeModalWidget());
-        ASSERT_TRUE(history);
+    tqtest::userinput::whenModal<frmFundamentalHistoryUpdate>([&](frmFundamentalHistoryUpdate& window) {
+        frmFundamentalHistoryUpdate* history = &window;
         shown = true;
         // Closed whatever the checks find, so a failure cannot leave it open.
         const std::unique_ptr<QWidget, void (*)(QWidget*)> closer(history, [](QWidget* w) { w->close(); });
