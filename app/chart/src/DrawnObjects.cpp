@@ -87,56 +87,74 @@ void DrawnObjectStore::clearUndoEntry(int16_t index)
         objects.UndoList[std::size_t(index)] = 0;
 }
 
+namespace {
+
+template <typename Change>
+void forEachUndoIndex(const UndoOwners& owners, Change change)
+{
+    for (DrawnLine& line : owners.Lines)
+        change(line.UndoIndex);
+    for (ChartText& text : owners.Texts)
+        change(text.UndoIndex);
+    for (ChartArrow& arrow : owners.Arrows)
+        change(arrow.UndoIndex);
+}
+
+} // namespace
+
+void CloseUpUndoList(UndoList& list, int16_t& count, const UndoOwners& owners)
+{
+    UndoList moved{};
+    int16_t kept = 0;
+    const int last = std::clamp<int>(count, 0, kUndoEntries);
+    for (int i = 1; i <= last; ++i)
+        if (list[std::size_t(i)] > 0) {
+            moved[std::size_t(i)] = ++kept;
+            list[std::size_t(kept)] = list[std::size_t(i)];
+        }
+    // Entries behind the kept ones are left as they were: only the count
+    // says where the list ends.
+    count = kept;
+    forEachUndoIndex(owners, [&](int16_t& index) {
+        index = index > 0 && index <= last ? moved[std::size_t(index)] : int16_t(0);
+    });
+}
+
+int16_t AppendUndo(UndoList& list, int16_t& count, int16_t kind, const UndoOwners& owners)
+{
+    if (count + 1 > kUndoEntries) {
+        count = kUndoEntries;
+        CloseUpUndoList(list, count, owners);
+        if (count >= kUndoEntries) {
+            count = kUndoEntries - 1;
+            forEachUndoIndex(owners, [](int16_t& index) {
+                if (index == kUndoEntries)
+                    index = 0;
+            });
+        }
+    }
+    ++count;
+    list[std::size_t(count)] = kind;
+    return count;
+}
+
+UndoOwners DrawnObjectStore::liveUndoOwners()
+{
+    auto& objects = m_state.Objects;
+    return {FilledPlaces(objects.Lines, objects.LineCount), FilledPlaces(objects.Texts, objects.TextCount),
+            FilledPlaces(objects.Arrows, m_state.ArrowNumber)};
+}
+
 void DrawnObjectStore::CloseUpUndoList()
 {
     auto& objects = m_state.Objects;
-    std::array<int16_t, kUndoEntries + 1> moved{};
-    int16_t kept = 0;
-    const int count = std::clamp<int>(objects.UndoCount, 0, kUndoEntries);
-    for (int i = 1; i <= count; ++i)
-        if (objects.UndoList[std::size_t(i)] > 0) {
-            moved[std::size_t(i)] = ++kept;
-            objects.UndoList[std::size_t(kept)] = objects.UndoList[std::size_t(i)];
-        }
-    // Entries behind the kept ones are left as they were: only UndoCount
-    // says where the list ends.
-    objects.UndoCount = kept;
-    auto renumber = [&](int16_t& index) {
-        index = index > 0 && index <= count ? moved[std::size_t(index)] : int16_t(0);
-    };
-    for (int i = 1; i <= objects.LineCount && i <= kMaxLines; ++i)
-        renumber(objects.Lines[std::size_t(i)].UndoIndex);
-    for (int i = 1; i <= objects.TextCount && i <= kMaxTexts; ++i)
-        renumber(objects.Texts[std::size_t(i)].UndoIndex);
-    for (int i = 1; i <= m_state.ArrowNumber && i <= kMaxArrows; ++i)
-        renumber(objects.Arrows[std::size_t(i)].UndoIndex);
+    chart::CloseUpUndoList(objects.UndoList, objects.UndoCount, liveUndoOwners());
 }
 
 int16_t DrawnObjectStore::PushUndo(int16_t kind)
 {
     auto& objects = m_state.Objects;
-    if (objects.UndoCount + 1 > kUndoEntries) {
-        objects.UndoCount = kUndoEntries;
-        CloseUpUndoList();
-        if (objects.UndoCount >= kUndoEntries) {
-            // Every entry was live: the newest is given to the new object,
-            // and the object that held it can no longer be undone.
-            objects.UndoCount = kUndoEntries - 1;
-            auto release = [](int16_t& index) {
-                if (index == kUndoEntries)
-                    index = 0;
-            };
-            for (int i = 1; i <= objects.LineCount && i <= kMaxLines; ++i)
-                release(objects.Lines[std::size_t(i)].UndoIndex);
-            for (int i = 1; i <= objects.TextCount && i <= kMaxTexts; ++i)
-                release(objects.Texts[std::size_t(i)].UndoIndex);
-            for (int i = 1; i <= m_state.ArrowNumber && i <= kMaxArrows; ++i)
-                release(objects.Arrows[std::size_t(i)].UndoIndex);
-        }
-    }
-    ++objects.UndoCount;
-    objects.UndoList[std::size_t(objects.UndoCount)] = kind;
-    return objects.UndoCount;
+    return AppendUndo(objects.UndoList, objects.UndoCount, kind, liveUndoOwners());
 }
 
 void DrawnObjectStore::clearBackupUndoEntry(int16_t index)

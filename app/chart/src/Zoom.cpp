@@ -59,11 +59,13 @@ void placeLineValues(DrawnLine& line, const PaneValues& values, bool vertical)
     line.Y2 = values.y(line.DisplayArea, line.Y2);
 }
 
-int16_t pushBackupUndo(ZoomBackup& backup, int16_t kind)
+// An entry of the full view's undo list for an object drawn while zoomed.
+int16_t pushBackupUndo(DrawnObjects& objects, int16_t kind)
 {
-    backup.UndoCount = int16_t(std::min<int>(backup.UndoCount + 1, kUndoEntries));
-    backup.Undo[at(backup.UndoCount)] = kind;
-    return backup.UndoCount;
+    ZoomBackup& backup = objects.Zoom;
+    const UndoOwners owners{FilledPlaces(objects.ZoomBackupLines, objects.BackupLineCount),
+                            FilledPlaces(backup.Texts, backup.TextCount), FilledPlaces(backup.Arrows, backup.ArrowCount)};
+    return AppendUndo(backup.Undo, backup.UndoCount, kind, owners);
 }
 
 } // namespace
@@ -277,7 +279,7 @@ void mergeIntoBackup(ChartState& state)
             line.Y1 = fullView.y(DisplayAreaId::Volume, zoomed.value(DisplayAreaId::Volume, line.Y1));
             line.Y2 = fullView.y(DisplayAreaId::Volume, zoomed.value(DisplayAreaId::Volume, line.Y2));
         }
-        line.UndoIndex = pushBackupUndo(backup, UndoKind::Line);
+        line.UndoIndex = pushBackupUndo(objects, UndoKind::Line);
         objects.ZoomBackupLines[at(++objects.BackupLineCount)] = line;
     }
 
@@ -288,7 +290,7 @@ void mergeIntoBackup(ChartState& state)
             continue;
         ChartText text = live;
         moveText(text, fullX(live.X), fullView.y(live.DisplayArea, zoomed.value(live.DisplayArea, live.Y)));
-        text.UndoIndex = pushBackupUndo(backup, UndoKind::Text);
+        text.UndoIndex = pushBackupUndo(objects, UndoKind::Text);
         backup.Texts[at(++backup.TextCount)] = text;
     }
 
@@ -302,7 +304,7 @@ void mergeIntoBackup(ChartState& state)
         const int area = int(live.DisplayArea);
         arrow.Y = area == DisplayAreaId::Price ? fullView.y(area, live.Price)
                                                : fullView.y(area, zoomed.value(area, live.Y));
-        arrow.UndoIndex = pushBackupUndo(backup, UndoKind::Arrow);
+        arrow.UndoIndex = pushBackupUndo(objects, UndoKind::Arrow);
         backup.Arrows[at(++backup.ArrowCount)] = arrow;
     }
 }

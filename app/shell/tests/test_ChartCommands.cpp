@@ -43,6 +43,7 @@
 #include <platform/ini.h>
 #include <platform/text.h>
 #include <platform/qt/ddeitem.h>
+#include <platform/testing/userinput.h>
 
 #include <QAction>
 #include <QApplication>
@@ -563,6 +564,54 @@ TEST_F(ChartCommandsTest, TheTrendLineOfTheToolsMenuDrawsOnTheChart)
     window().commands().trigger("MMTools");
     EXPECT_EQ(programState().ToolMode, 0);
     EXPECT_FALSE(window().commands().action("mnuToolTrendLine")->isChecked());
+}
+
+// An undo list full of the entries of removed objects: a line drawn while
+// zoomed gets an entry of its own in the full view, so after the zoom-out
+// the undo button takes back the line and then the text drawn before it.
+TEST_F(ChartCommandsTest, UndoAfterAZoomTakesBackWhatWasDrawnInTurn)
+{
+    ASSERT_TRUE(m_started.ok);
+    frmDisplayScreen* chart = open("BHP");
+    ASSERT_NE(chart, nullptr);
+    chart::DrawnObjectStore& store = chart->objectStore();
+    chart::DrawnObjects& objects = chart->state().Objects;
+    // 500 objects drawn and removed, then twelve texts.
+    for (int i = 0; i < 500; ++i)
+        store.PushUndo(chart::UndoKind::Line);
+    std::fill_n(objects.UndoList.begin() + 1, 500, int16_t(0));
+    for (int i = 1; i <= 12; ++i)
+        ASSERT_TRUE(store.AddText("t" + std::to_string(i), 2000.0f + 1000 * i, 8000, 2800.0f + 1000 * i, 8400, 0));
+    ASSERT_EQ(objects.UndoCount, chart::kUndoEntries);
+
+    auto* price = chart->DisplayArea[0];
+    auto drag = [price](QPoint from, QPoint to) {
+        QTest::mousePress(price, Qt::LeftButton, {}, from);
+        QTest::mouseMove(price, to);
+        QTest::mouseRelease(price, Qt::LeftButton, {}, to);
+    };
+    const int w = price->width();
+    const int h = price->height();
+    ASSERT_TRUE(tqtest::chooseMenuItem(window().commands().action("mnuViewZoomIn")));
+    drag({w / 4, h / 2}, {w * 3 / 4, h / 2});
+    ASSERT_EQ(chart->state().ZoomedDisplay, 1);
+    ASSERT_TRUE(tqtest::chooseMenuItem(window().commands().action("mnuToolTrendLine")));
+    drag({w / 3, h / 3}, {w / 2, h / 4});
+    ASSERT_TRUE(tqtest::chooseMenuItem(window().commands().action("mnuViewZoomOut")));
+    ASSERT_EQ(chart->state().ZoomedDisplay, 0);
+    ASSERT_EQ(objects.LineCount, 1);
+    ASSERT_EQ(objects.TextCount, 12);
+
+    QLabel* undo = window().imgTBButton[8];
+    QTest::mouseClick(undo, Qt::LeftButton);
+    EXPECT_EQ(objects.LineCount, 0) << "the line drawn while zoomed goes first";
+    EXPECT_EQ(objects.TextCount, 12);
+    QTest::mouseClick(undo, Qt::LeftButton);
+    ASSERT_EQ(objects.TextCount, 11);
+    for (int i = 1; i <= 11; ++i)
+        EXPECT_EQ(platform::text::trim(objects.Texts[std::size_t(i)].Text), "t" + std::to_string(i)) << "the twelfth text goes";
+    if (const char* folder = std::getenv("TQT_SHOT_DIR"))
+        window().grab().save(QString::fromUtf8(folder) + "/undo-after-zoom.png");
 }
 
 } // namespace

@@ -13,8 +13,10 @@
 
 #include <common/DataRecords.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace chart {
@@ -197,6 +199,28 @@ inline constexpr int16_t MarkerUp = 1;
 inline constexpr int16_t MarkerDown = 0;
 } // namespace ArrowKind
 
+// The objects that hold the entries of one undo list (the live stores, or
+// the zoom backup's): the filled places of each store, from place 1.
+struct UndoOwners {
+    std::span<DrawnLine> Lines;
+    std::span<ChartText> Texts;
+    std::span<ChartArrow> Arrows;
+};
+using UndoList = std::array<int16_t, kUndoEntries + 1>;
+// Places 1 to count of a 1-based store (count cut to the store).
+template <typename Store>
+auto FilledPlaces(Store& store, int count)
+{
+    return std::span(store).subspan(1, std::size_t(std::clamp<int>(count, 0, int(store.size()) - 1)));
+}
+// Drops the entries that are 0, keeping the order, and renumbers the
+// owners' UndoIndex to their entries' new places.
+void CloseUpUndoList(UndoList& list, int16_t& count, const UndoOwners& owners);
+// Appends an entry of kind and answers its place. A full list is closed up
+// first; when every entry is live, the newest passes to the new object and
+// its old owner can no longer be undone.
+int16_t AppendUndo(UndoList& list, int16_t& count, int16_t kind, const UndoOwners& owners);
+
 // The line, text and arrow stores and the undo list of one window.
 class DrawnObjectStore {
 public:
@@ -266,6 +290,7 @@ public:
     void RemoveText(bool clearAllText, bool repaint);
 
 private:
+    UndoOwners liveUndoOwners();
     void clearUndoEntry(int16_t index);
     void clearBackupUndoEntry(int16_t index);
     void dropFromZoomBackup(const std::array<bool, kMaxLines + 1>& gone);
