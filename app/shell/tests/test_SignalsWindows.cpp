@@ -15,14 +15,19 @@
 
 #include <signals/OptimisedValues.h>
 #include <signals/frmFloatAutoPlay.h>
+#include <signals/SignalArrows.h>
 #include <signals/frmOptimisation.h>
+#include <signals/frmTradeStats.h>
 
 #include <indicatorsettings/SettingsStore.h>
 
 #include <platform/db/schema.h>
+#include <platform/numeric.h>
 #include <platform/testing/userinput.h>
 
 #include <QAction>
+#include <QHeaderView>
+#include <QLabel>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -30,6 +35,7 @@
 #include <QTableWidget>
 
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -42,18 +48,26 @@ protected:
         DataBaseDef::sharedDatabases() = DataBaseDef::SharedDatabases{};
     }
 
-    frmDisplayScreen& openChart()
+    // A chart of 300 bars waving about a trend that rises by trend a bar.
+    frmDisplayScreen& openChart(float trend = 0.02f)
     {
         std::vector<PriceBar> records;
         int32_t date = 39000;
         for (int i = 0; i < 300; ++i, date = INCDATE(date)) {
-            const float close = 20.0f + 4.0f * static_cast<float>(std::sin(i / 6.0)) + 0.02f * static_cast<float>(i);
+            const float close = 20.0f + 4.0f * static_cast<float>(std::sin(i / 6.0)) + trend * static_cast<float>(i);
             records.push_back(
                 tqmain::fixture::makeBar(date, close - 0.1f, close + 0.4f, close - 0.4f, close, 5000, 0));
         }
         requestDaily("BHP", 300, records);
         openWithoutDialog();
         return *chart::displayScreens().currentScreen();
+    }
+
+    static void shoot(QWidget& widget, const char* name)
+    {
+        QApplication::sendPostedEvents();
+        if (const char* folder = std::getenv("TQT_SHOT_DIR"))
+            widget.grab().save(QString::fromUtf8(folder) + "/" + name);
     }
 
     static const indicators::IndicatorSlot* headOf(const frmDisplayScreen& chart, int16_t id)
@@ -113,6 +127,85 @@ TEST_F(SignalsWindowsTest, TheOptimiserRunsOnItsChartAndItsKeptValuesAreUsedLate
     chart::displayScreens().closeScreen(chart.screenNumber());
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(optimiser->imgOptimise->isEnabled());
+}
+
+// The last trade still open: "Average Period" counts it with its days, so
+// the average is the mean of the trades' periods and never above "Longest
+// Period".
+TEST_F(SignalsWindowsTest, TheBackTestsAveragePeriodCountsTheOpenTrade)
+{
+    ASSERT_TRUE(m_started.ok);
+    frmDisplayScreen& chart = openChart();
+    chart::ChartState& state = chart.state();
+    // A moving average's buy at bar 10 and sell at bar 200, and a buy at
+    // bar 290 that is still open.
+    state.SignalArrows.at(1, 0) = 6;
+    state.SignalArrows.at(1, 10) = TradingSignals::SignalCode::Buy;
+    state.SignalArrows.at(1, 200) = TradingSignals::SignalCode::Sell;
+    state.SignalArrows.at(1, 290) = TradingSignals::SignalCode::Buy;
+    state.TradingArrows = TradingSignals::RebuildArrowMarks(state.PriceBars, state.SignalArrows);
+    programState().TodaySerial = static_cast<int32_t>(state.PriceBars[std::size_t(state.barCount())].Date) + 3;
+
+    std::vector<std::string> days;
+    std::string longest, average, total;
+    tqtest::whenModalOpens([&](QWidget* modal) {
+        auto* stats = dynamic_cast<frmTradeStats*>(modal);
+        ASSERT_NE(stats, nullptr);
+        for (int row = 0; row < 2; ++row)
+            if (QTableWidgetItem* item = stats->grdTradingStats->item(row, 10))
+                days.push_back(item->text().toStdString());
+        total = stats->labTradeDetails[8]->text().toStdString();
+        longest = stats->labTradeDetails[4]->text().toStdString();
+        average = stats->labTradeDetails[5]->text().toStdString();
+        shoot(*stats, "back-test-open-trade.png");
+        QTest::mouseClick(stats->btnCancel, Qt::LeftButton);
+    });
+    tqtest::typeKey(&window(), Qt::Key_F9);
+    ASSERT_EQ(days.size(), 2u);
+    const int closed = std::atoi(days[0].c_str());
+    const int open = std::atoi(days[1].c_str());
+    ASSERT_GT(closed, open);
+    EXPECT_EQ(total, "1") << "one closed trade";
+    EXPECT_EQ(longest, std::to_string(closed) + " Days");
+    EXPECT_EQ(average, platform::formatNumber((closed + open) / 2.0, "0") + " Days");
+}
+
+// Settings that made no trade have no win rate: "Win %" shows 0, and
+// sorting by it puts the tests that traded first.
+TEST_F(SignalsWindowsTest, OptimiserRowsWithoutATradeHaveNoWinRate)
+{
+    ASSERT_TRUE(m_started.ok);
+    write("Common/.keep", "");
+    ASSERT_TRUE(platform::db::createDatabase(install("Common/Optimisation.mdb"), DataBaseDef::OptimisationSchema(), ""));
+    // A steep trend: only short averages see the waves cross them.
+    openChart(0.5f);
+    // "&Optimiser" stands at the menu bar's end, past a narrow screen's
+    // edge: its letter reaches it.
+    tqtest::typeKey(&window(), Qt::Key_O, Qt::AltModifier);
+    frmOptimisation* optimiser = frmOptimisation::instance();
+    ASSERT_TRUE(optimiser);
+    ASSERT_EQ(optimiser->cmbIndType->currentText(), "Moving Average");
+    optimiser->txtIndVal[0]->setText("2");
+    optimiser->txtIndVal[1]->setText("60");
+    QTest::mouseClick(optimiser->imgOptimise, Qt::LeftButton);
+    QTableWidget* grid = optimiser->grdOptResults;
+    ASSERT_EQ(optimiser->MaxRows, 59);
+    int untraded = 0;
+    for (int row = 0; row < optimiser->MaxRows; ++row)
+        if (grid->item(row, 6)->text() == "0") {
+            ++untraded;
+            EXPECT_EQ(grid->item(row, 10)->text().toStdString(), "0") << grid->item(row, 0)->text().toStdString();
+        }
+    ASSERT_GT(untraded, 0);
+    ASSERT_LT(untraded, optimiser->MaxRows);
+
+    QHeaderView* header = grid->horizontalHeader();
+    const QPoint winColumn(header->sectionViewportPosition(10) + header->sectionSize(10) / 2, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, winColumn);
+    if (grid->item(0, 10)->text().toStdString() == "0") // the first click sorted upwards
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, winColumn);
+    EXPECT_NE(grid->item(0, 6)->text().toStdString(), "0") << "a test that traded heads the list";
+    shoot(*optimiser, "optimiser-win-percent.png");
 }
 
 // With no active chart saved, "Play Active Charts" says so and shows no

@@ -147,7 +147,11 @@ TradeStats CalculateTradeStats(std::vector<TradeRecord>& list, int16_t indicator
         profitSum += trade.Profit;
         if (trade.TimeInTrade > 0)
             notePeriod(trade.TimeInTrade);
-        totalPeriod += trade.TimeInTrade;
+        // An open trade's time is its days so far, counted above once: a
+        // trade re-opened by Re-Calculate also carries them as its time in
+        // trade.
+        if (trade.ExitDate != 0)
+            totalPeriod += trade.TimeInTrade;
         stats.Rows.push_back(std::move(row));
     }
     if (stats.Rows.size() > 1) {
@@ -174,7 +178,10 @@ TradeStats CalculateTradeStats(std::vector<TradeRecord>& list, int16_t indicator
     s[2] = fmt(gains - losses, "0.00");
     s[3] = fmt(double(shortest), "0") + unit;
     s[4] = fmt(double(longest), "0") + unit;
-    s[5] = fmt(double(totalPeriod) / (trades < 1 ? 1 : trades), "0") + unit;
+    // Every listed trade, open ones too, adds its time to the total: the
+    // average is over all of them, never above the longest.
+    const auto listed = static_cast<int32_t>(stats.Rows.size());
+    s[5] = fmt(double(totalPeriod) / (listed < 1 ? 1 : listed), "0") + unit;
     s[7] = trades < 1 ? "0" : fmt(profitSum / trades, "0.00");
     s[6] = fmt(perUnitSum, "0.00");
     // With no time in the listed trades there is no profit per period.

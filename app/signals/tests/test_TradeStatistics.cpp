@@ -93,7 +93,7 @@ TEST(TradeStatistics, GridRowsAndSummaryOfOneTradeType)
     EXPECT_EQ(s[2], "-119.80");
     EXPECT_EQ(s[3], "11 Days");
     EXPECT_EQ(s[4], "950 Days");
-    EXPECT_EQ(s[5], "486 Days"); // (11 + 11 + 950) / 2
+    EXPECT_EQ(s[5], "324 Days") << "(11 + 11 + 950) / 3: the open trade is counted as well as its days";
     EXPECT_EQ(s[7], "-59.90");
     EXPECT_EQ(s[6], "-0.12");
     EXPECT_EQ(s[11], "-0.12");
