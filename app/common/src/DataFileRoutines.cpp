@@ -18,6 +18,7 @@
 
 
 #include <QCoreApplication>
+#include <QMdiSubWindow>
 #include <QWidget>
 
 #include <array>
@@ -44,7 +45,11 @@ void placeChartWindow(int screen, const std::array<double, 5>& layout)
     QWidget* window = link.DisplayScreen ? link.DisplayScreen(screen) : nullptr;
     if (!window)
         return;
-    window->setWindowState(Qt::WindowNoState);
+    // The stored place and size are those of the chart's frame in the main
+    // window's chart area, as the workspace was saved from.
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+        window = frame;
+    window->setWindowState(window->windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized));
     window->setGeometry(pixels(layout[1]), pixels(layout[2]), pixels(layout[3]), pixels(layout[4]));
 }
 

@@ -114,8 +114,10 @@ int mdiMainStartup::SetupActiveChart(std::string& fileName, bool plotOnExistingS
             UpdateStatusBar(table.CurrentScreen);
         return 0;
     }
+    // The chart's source: the active chart, or the workspace being opened,
+    // whose own chart files are no place for the user to go back to.
     if (AddActiveChartToRecentFiles)
-        RecentFiles::AddRecentFile(window->state().Header, file);
+        RecentFiles::AddRecentFile(window->state().Header, window->state().SourceFile);
     UpdateStatusBar(table.CurrentScreen);
     return table.CurrentScreen;
 }

@@ -91,6 +91,12 @@ std::string WorkspaceFolderOf(const std::string& chosenPath)
     return platform::paths::parent(chosenPath);
 }
 
+std::string PlayWorkspacesQuestion(int openCharts)
+{
+    const std::string charts = openCharts == 1 ? "the open chart" : "the " + std::to_string(openCharts) + " open charts";
+    return "Playing the workspaces closes " + charts + ". Do you wish to continue?";
+}
+
 std::string WorkspaceSavePath(const std::string& chosenPath)
 {
     const std::string name = DataFileRoutines::MakeDataFileName(platform::paths::fileName(chosenPath), "WSP");
@@ -465,6 +471,12 @@ void MainMenuCommands::mnuFilePlayWorkSpace_Click()
         MessageCatalogue::DisplayMessage(kNoWorkspaces, platform::MB_Critical);
         return;
     }
+    // Each workspace played takes the place of the charts before it, the
+    // user's own among them: they are closed only on the user's word.
+    const int open = chart::displayScreens().count();
+    if (open > 0 && platform::MsgBox(MainMenus::PlayWorkspacesQuestion(open),
+                                     platform::MB_YesNo + platform::MB_Question, MainMenus::kPlayWorkspacesTitle) != platform::IDYES)
+        return;
     if (ShowAutoPlay)
         ShowAutoPlay(names);
 }

@@ -301,13 +301,14 @@ TEST_F(MainMenusTest, WorkspacesAreSavedUnderTheCutLowerCaseNameAndMoveTheFolder
     EXPECT_TRUE(platform::fileExists(sets + "/week.wsp"));
     EXPECT_EQ(programState().WorkspaceFolder, sets);
 
-    // Opened again, the workspace's chart is back and joins the recent files.
+    // Opened again, the workspace's chart is back and the workspace joins
+    // the recent files.
     window().SetupNewScreen();
     dialogs.answerOpen(sets + "/week.wsp");
     box.answer(platform::IDYES); // the fixture's bars lie far back
     window().commands().trigger("mnuFileOpenWorkSpace");
     EXPECT_EQ(chart::displayScreens().count(), 1);
-    EXPECT_EQ(platform::text::upper(platform::paths::extension(programState().RecentFileSlots[1].Path)), ".ACT");
+    EXPECT_EQ(platform::paths::fileName(programState().RecentFileSlots[1].Path), "week.wsp");
 
     // Cancel changes nothing; a chosen file's folder becomes the folder.
     dialogs.answerOpen(std::nullopt);

@@ -45,6 +45,11 @@ std::string WorkspaceFolderOf(const std::string& chosenPath);
 // the extension "WSP", the name lower-cased.
 std::string WorkspaceSavePath(const std::string& chosenPath);
 
+// The question "Play Workspace Charts" asks while charts are open, which
+// the first workspace played closes.
+std::string PlayWorkspacesQuestion(int openCharts);
+inline constexpr const char* kPlayWorkspacesTitle = "Play Workspace Charts";
+
 // The chart type of the chart-type buttons 15 to 19; 0 for other buttons.
 int ChartTypeOfButton(int button);
 

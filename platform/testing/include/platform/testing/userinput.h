@@ -19,6 +19,7 @@
 #include <QWindow>
 
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -87,14 +88,23 @@ inline void typeKey(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifier
     QTest::keyClick(window, key, modifiers);
 }
 
-// Runs inspect on the modal window the next step opens, while it is open
+// Runs inspect on the modal window the next step opens, once it is open
 // (inspect closes it); the step itself (a click, a key) follows this call.
+// A window that never opens leaves inspect unrun after about ten seconds.
 inline void whenModalOpens(std::function<void(QWidget* window)> inspect)
 {
-    QTimer::singleShot(0, qApp, [inspect = std::move(inspect)] {
+    auto* poll = new QTimer(qApp);
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, tries, inspect = std::move(inspect)] {
         QWidget* window = QApplication::activeModalWidget();
-        inspect(window);
+        if (!window && ++*tries < 1000)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        if (window)
+            inspect(window);
     });
+    poll->start(10);
 }
 
 } // namespace tqtest

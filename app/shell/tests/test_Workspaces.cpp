@@ -1,0 +1,139 @@
+// Workspaces from the main window's File menu: saved from tiled charts and
+// opened again, and played.
+
+#include "ShellFixture.h"
+
+#include <chart/DisplayScreens.h>
+#include <chart/frmDisplayScreen.h>
+
+#include <signals/frmFloatAutoPlay.h>
+
+#include <watch/frmWorkspace.h>
+
+#include <platform/files.h>
+#include <platform/paths.h>
+#include <platform/testing/userinput.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMdiSubWindow>
+#include <QPushButton>
+
+#include <cstdlib>
+
+namespace {
+
+class WorkspacesTest : public StartedShellFixture {
+protected:
+    // Today a few weeks after the charts' last bar.
+    WorkspacesTest() { programState().TodaySerial = 39450; }
+
+    frmDisplayScreen* open(const std::string& code)
+    {
+        requestDaily(code, 100);
+        openWithoutDialog();
+        return chart::displayScreens().currentScreen();
+    }
+
+    bool choose(const char* item) { return tqtest::chooseMenuItem(window().commands().action(item)); }
+
+    // The frames of the open charts in table order.
+    static std::vector<QRect> chartFrames()
+    {
+        std::vector<QRect> frames;
+        auto& table = chart::displayScreens();
+        for (int16_t n : table.openScreens())
+            frames.push_back(table.DisplayScreen(n)->parentWidget()->geometry());
+        return frames;
+    }
+
+    // "Save Workspace As..." to path, every chart chosen.
+    void saveWorkspace(const std::string& path)
+    {
+        tqtest::ScriptedDialogs dialogs;
+        dialogs.answerSave(path);
+        tqtest::whenModalOpens([](QWidget* modal) {
+            auto* chooser = dynamic_cast<frmWorkspace*>(modal);
+            ASSERT_NE(chooser, nullptr);
+            QTest::mouseClick(chooser->btnOK, Qt::LeftButton);
+        });
+        ASSERT_TRUE(choose("mnuFileSaveWorkSpace"));
+    }
+
+    static void shoot(QWidget& widget, const char* name)
+    {
+        QApplication::sendPostedEvents();
+        if (const char* folder = std::getenv("TQT_SHOT_DIR"))
+            widget.grab().save(QString::fromUtf8(folder) + "/" + name);
+    }
+};
+
+// Saved tiled, a workspace's charts open again where and as large as they
+// were, and the workspace, not a chart file of its own, joins the recent
+// files.
+TEST_F(WorkspacesTest, AReopenedWorkspaceShowsItsChartsAsTheyWereSaved)
+{
+    ASSERT_TRUE(m_started.ok);
+    programState().WorkspaceFolder = install("WorkSpace");
+    platform::paths::createFolders(programState().WorkspaceFolder);
+    ASSERT_NE(open("BHP"), nullptr);
+    ASSERT_NE(open("CBA"), nullptr);
+    tqtest::ScriptedMessageBox box; // none expected
+    ASSERT_TRUE(choose("mnuTileCharts(0)"));
+    const std::vector<QRect> tiled = chartFrames();
+    ASSERT_EQ(tiled.size(), 2u);
+    ASSERT_GT(tiled[0].height(), 200);
+
+    saveWorkspace(install("WorkSpace/Week.wsp"));
+    ASSERT_TRUE(platform::fileExists(install("WorkSpace/week.wsp")));
+    ASSERT_TRUE(choose("mnuFileNew"));
+    ASSERT_EQ(chart::displayScreens().count(), 0);
+
+    tqtest::ScriptedDialogs dialogs;
+    dialogs.answerOpen(install("WorkSpace/week.wsp"));
+    ASSERT_TRUE(choose("mnuFileOpenWorkSpace"));
+    const std::vector<QRect> reopened = chartFrames();
+    ASSERT_EQ(reopened.size(), 2u);
+    for (std::size_t k = 0; k < 2; ++k) {
+        // Twips round to the pixel.
+        EXPECT_LE(std::abs(reopened[k].x() - tiled[k].x()), 1) << k;
+        EXPECT_LE(std::abs(reopened[k].y() - tiled[k].y()), 1) << k;
+        EXPECT_LE(std::abs(reopened[k].width() - tiled[k].width()), 1) << k;
+        EXPECT_LE(std::abs(reopened[k].height() - tiled[k].height()), 1) << k;
+    }
+    const RecentFileEntry& recent = programState().RecentFileSlots[std::size_t(programState().CurrentRecentSlot)];
+    EXPECT_EQ(platform::paths::fileName(recent.Path), "week.wsp");
+    shoot(window(), "workspace-reopened.png");
+}
+
+// "Play Workspace Charts" closes the charts that are open only once the
+// user agreed.
+TEST_F(WorkspacesTest, PlayingWorkspacesAsksBeforeItClosesTheOpenCharts)
+{
+    ASSERT_TRUE(m_started.ok);
+    programState().WorkspaceFolder = install("WorkSpace");
+    platform::paths::createFolders(programState().WorkspaceFolder);
+    ASSERT_NE(open("BHP"), nullptr);
+    saveWorkspace(install("WorkSpace/Week.wsp"));
+    ASSERT_NE(open("CBA"), nullptr);
+    ASSERT_NE(open("NAB"), nullptr);
+
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDNO);
+    tqtest::typeKey(&window(), Qt::Key_Q, Qt::ControlModifier);
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].text, "Playing the workspaces closes the 3 open charts. Do you wish to continue?");
+    EXPECT_EQ(box.messages()[0].title, "Play Workspace Charts");
+    EXPECT_EQ(frmFloatAutoPlay::instance(), nullptr);
+    EXPECT_EQ(chart::displayScreens().count(), 3);
+
+    box.answer(platform::IDYES);
+    tqtest::typeKey(&window(), Qt::Key_Q, Qt::ControlModifier);
+    frmFloatAutoPlay* panel = frmFloatAutoPlay::instance();
+    ASSERT_NE(panel, nullptr);
+    panel->Timer2_Timer();
+    ASSERT_EQ(chart::displayScreens().count(), 1) << "the workspace's one chart in place of the three";
+    EXPECT_EQ(chart::displayScreens().currentScreen()->state().LoadedSymbol, "BHP");
+}
+
+} // namespace
