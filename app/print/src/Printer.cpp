@@ -2,6 +2,7 @@
 
 #include <common/ProgramState.h>
 
+#include <platform/msgbox.h>
 #include <platform/paths.h>
 #include <platform/qt/qtplatform.h>
 #include <platform/text.h>
@@ -60,18 +61,40 @@ QString family(const std::string& name)
     return platform::qt::toQString(trimmed);
 }
 
+QPageSize pageSize(const std::string& paper)
+{
+    static const std::pair<const char*, QPageSize::PageSizeId> kPapers[] = {
+        {"A3", QPageSize::A3}, {"A4", QPageSize::A4}, {"A5", QPageSize::A5},
+        {"Letter", QPageSize::Letter}, {"Legal", QPageSize::Legal}};
+    for (const auto& [name, id] : kPapers)
+        if (platform::text::iequals(paper, name))
+            return QPageSize(id);
+    return QPageSize(QPageSize::A4);
+}
+
 class QtPrintDevice : public PrintDevice {
 public:
-    // A PDF file at path, or (empty path) the default printer.
-    explicit QtPrintDevice(const std::string& pdfPath) : m_printer(QPrinter::HighResolution)
+    struct Target {
+        std::string pdfPath;     // a PDF file; empty: the printer
+        std::string printerName; // the printer; empty: the default one
+        std::string paper = "A4";
+        bool announce = false; // the user is told where the PDF file went
+    };
+
+    explicit QtPrintDevice(const Target& target) : m_printer(QPrinter::HighResolution)
     {
-        if (!pdfPath.empty()) {
+        if (!target.pdfPath.empty()) {
             m_pdf = true;
+            m_announced = target.announce ? target.pdfPath : std::string();
             m_printer.setOutputFormat(QPrinter::PdfFormat);
-            m_printer.setOutputFileName(platform::qt::toQString(pdfPath));
-            m_printer.setPageSize(QPageSize(QPageSize::A4));
+            m_printer.setOutputFileName(platform::qt::toQString(target.pdfPath));
+            m_printer.setPageSize(pageSize(target.paper));
             m_printer.setFullPage(true);
             m_printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+        } else {
+            if (!target.printerName.empty())
+                m_printer.setPrinterName(platform::qt::toQString(target.printerName));
+            m_printer.setPageSize(pageSize(target.paper));
         }
         m_printer.setResolution(kPrinterDotsPerInch);
         m_printer.setDocName(QStringLiteral("TQ-Tarnwick"));
@@ -138,6 +161,7 @@ public:
             return true;
         return !m_failed && m_painter.end();
     }
+    std::string announcedFile() const override { return m_begun ? m_announced : std::string(); }
 
 private:
     bool begin()
@@ -152,6 +176,7 @@ private:
     QPrinter m_printer;
     QPainter m_painter;
     bool m_pdf = false;
+    std::string m_announced;
     bool m_begun = false;
     bool m_failed = false;
 };
@@ -192,16 +217,29 @@ bool fontNameAvailable(const std::string& name)
     return trimmed.empty() || standIn(trimmed) || QFontDatabase::hasFamily(platform::qt::toQString(trimmed));
 }
 
-std::unique_ptr<PrintDevice> makePdfDevice(const std::string& path)
+std::unique_ptr<PrintDevice> makePdfDevice(const std::string& path, const std::string& paper)
 {
-    return std::make_unique<QtPrintDevice>(path);
+    QtPrintDevice::Target target;
+    target.pdfPath = path;
+    target.paper = paper;
+    return std::make_unique<QtPrintDevice>(target);
 }
 
-std::unique_ptr<PrintDevice> makeProgramDevice()
+std::unique_ptr<PrintDevice> makeProgramDevice(const platform::PrinterChoice& setup)
 {
-    if (!QPrinterInfo::defaultPrinterName().isEmpty())
-        return std::make_unique<QtPrintDevice>(std::string());
-    return makePdfDevice(nextPrintoutPath());
+    QtPrintDevice::Target target;
+    target.paper = setup.paper;
+    if (!setup.toPdf) {
+        const QString name = setup.printerName.empty() ? QPrinterInfo::defaultPrinterName()
+                                                       : platform::qt::toQString(setup.printerName);
+        if (!name.isEmpty() && !QPrinterInfo::printerInfo(name).isNull()) {
+            target.printerName = platform::qt::fromQString(name);
+            return std::make_unique<QtPrintDevice>(target);
+        }
+    }
+    target.pdfPath = nextPrintoutPath();
+    target.announce = true;
+    return std::make_unique<QtPrintDevice>(target);
 }
 
 PrintDeviceFactory setPrintDeviceFactory(PrintDeviceFactory next)
@@ -227,7 +265,7 @@ PrinterObject::~PrinterObject() = default;
 PrintDevice& PrinterObject::device()
 {
     if (!m_device) {
-        m_device = factory() ? factory()() : makeProgramDevice();
+        m_device = factory() ? factory()() : makeProgramDevice(m_setup);
         m_device->setLandscape(m_landscape);
     }
     return *m_device;
@@ -246,6 +284,24 @@ void PrinterObject::SetLandscape(bool landscape)
     m_landscape = landscape;
     if (m_device)
         m_device->setLandscape(landscape);
+}
+
+void PrinterObject::SetUp(const platform::PrinterChoice& setup)
+{
+    EndDoc();
+    m_setup = setup;
+    m_landscape = setup.landscape;
+}
+
+std::string PrinterObject::SetUpPrinterName() const
+{
+    if (!m_setup.toPdf) {
+        const QString name = m_setup.printerName.empty() ? QPrinterInfo::defaultPrinterName()
+                                                         : platform::qt::toQString(m_setup.printerName);
+        if (!name.isEmpty() && !QPrinterInfo::printerInfo(name).isNull())
+            return platform::qt::fromQString(name);
+    }
+    return "PDF";
 }
 
 std::string PrinterObject::DeviceName()
@@ -290,6 +346,34 @@ void PrinterObject::Print(std::string_view text, bool endLine)
     }
 }
 
+std::vector<std::string> PrinterObject::WrapText(std::string_view text, double width)
+{
+    using platform::text::trim;
+    std::vector<std::string> lines;
+    std::string rest = trim(std::string(text));
+    while (!rest.empty()) {
+        if (TextWidth(rest) <= width) {
+            lines.push_back(rest);
+            break;
+        }
+        // The longest start that fits, of one character at least.
+        const std::size_t chars = platform::text::charCount(rest);
+        std::size_t fit = 1;
+        while (fit < chars && TextWidth(platform::text::leftCharsView(rest, fit + 1)) <= width)
+            ++fit;
+        const std::string_view head = platform::text::leftCharsView(rest, fit);
+        std::size_t cut = head.size();
+        if (rest[cut] != ' ') {
+            const std::size_t blank = head.rfind(' ');
+            if (blank != std::string_view::npos && blank > 0)
+                cut = blank;
+        }
+        lines.push_back(trim(rest.substr(0, cut)));
+        rest = trim(rest.substr(cut));
+    }
+    return lines;
+}
+
 void PrinterObject::Line(double x1, double y1, double x2, double y2)
 {
     device().drawLine(x1, y1, x2, y2, DrawWidth);
@@ -313,10 +397,15 @@ bool PrinterObject::EndDoc()
 {
     if (!m_device)
         return true;
+    const std::string file = m_device->announcedFile();
     const bool done = m_device->finish();
     m_device.reset();
     CurrentX = 0;
     CurrentY = 0;
+    // A printout that went into a file says where it is.
+    if (done && !file.empty())
+        platform::MsgBox("The printout was written to the PDF file\r\n" + file, platform::MB_Information,
+                         "Printing");
     return done;
 }
 

@@ -377,9 +377,13 @@ void frmPrintChart::btnPrint_Click()
     p.SetFontSize(10);
     p.SetFontBold(true);
     p.SetFontItalic(false);
-    p.Print(platform::text::trim(platform::qt::fromQString(txtChartTitle->text())) + "       " +
-                platform::text::trim(platform::qt::fromQString(labChartValues->text())),
-            true);
+    // A title too long for the page goes on over more lines.
+    const std::string title = platform::text::trim(platform::qt::fromQString(txtChartTitle->text())) + "       " +
+                              platform::text::trim(platform::qt::fromQString(labChartValues->text()));
+    for (const std::string& line : p.WrapText(title, p.ScaleWidth() - m.Left - m.Right)) {
+        p.CurrentX = m.Left;
+        p.Print(line, true);
+    }
     const double top = p.CurrentY;
     p.PaintPicture(m_picture, m.Left, top, p.ScaleWidth() - m.Left - m.Right, p.ScaleHeight() - top - m.Bottom);
     if (!p.EndDoc()) {

@@ -16,6 +16,9 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
+
+#include <algorithm>
 
 using namespace print;
 using printtest::PrintFixture;
@@ -143,6 +146,33 @@ TEST_F(PrintChartTest, PrintsTheTitleLineAndThePictureInsideTheMargins)
     window->btnPrint_Click();
     EXPECT_FALSE(log().landscape);
     EXPECT_EQ(log().images.back().x, 100) << "a margin of 0 prints 100 pixels in";
+}
+
+// A title longer than the page is wide goes on over more lines, each inside
+// the margins, and the picture starts under the last.
+TEST_F(PrintChartTest, ALongTitleStaysOnThePage)
+{
+    std::string title = "Tarnwick Quarries and Exploration Holdings Limited";
+    for (int i = 0; i < 4; ++i)
+        title += " " + title;
+    window->txtChartTitle->setText(QString::fromStdString(title));
+    QTest::mouseClick(window->btnPrint, Qt::LeftButton);
+    ASSERT_EQ(log().jobs, 1);
+    ASSERT_GT(log().texts.size(), 1u);
+    const double left = 2.5 / 2.54 * 300;
+    const double right = 3508 - 295;
+    std::string printed;
+    for (const printtest::DrawnText& line : log().texts) {
+        EXPECT_NEAR(line.x, left, 0.01);
+        EXPECT_LE(line.x + 10.0 * QString::fromStdString(line.text).size(), right) << line.text;
+        printed += line.text;
+    }
+    const auto words = [](std::string text) {
+        text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+        return text;
+    };
+    EXPECT_EQ(words(printed), words(title + "Last:- O: 1.20 H: 1.25")) << "every word printed, in order";
+    EXPECT_NEAR(log().images[0].y, log().texts.back().y + 40, 0.01);
 }
 
 TEST_F(PrintChartTest, MarginsLeavingLessThanTwoInchesPrintNothing)

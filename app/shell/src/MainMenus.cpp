@@ -29,6 +29,7 @@
 #include <fundamentals/frmFloatChart.h>
 #include <indicatorsettings/SettingsStore.h>
 #include <outside/qvrreport.h>
+#include <print/Printer.h>
 #include <signals/OptimisedValues.h>
 #include <signals/SignalGenerators.h>
 
@@ -47,6 +48,7 @@
 #include <common/QuickViews.h>
 #include <common/WebFunctions.h>
 
+#include <platform/dialogs.h>
 #include <platform/files.h>
 #include <platform/longop.h>
 #include <platform/msgbox.h>
@@ -61,7 +63,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPrinterInfo>
 
 #include <cmath>
 #include <limits>
@@ -483,15 +484,12 @@ void MainMenuCommands::mnuFilePlayWorkSpace_Click()
 
 void MainMenuCommands::mnuFilePrintSetup_Click()
 {
-    if (const auto choice = platform::dialogs().choosePrinter(Printer))
-        Printer = *choice;
-    std::string device = Printer.printerName;
-    if (device.empty())
-        device = QPrinterInfo::defaultPrinterName().toStdString();
-    // With no printer at all, printing writes a PDF file.
-    if (device.empty())
-        device = "PDF";
-    platform::MsgBox(device, platform::MB_OKOnly, programState().ProductName);
+    // What is set up here is what the next printouts print on: the printer
+    // object ends any job under way and takes it up. Where no printer is
+    // there to print on, printouts are PDF files.
+    if (const auto choice = platform::dialogs().choosePrinter(print::printer().Setup()))
+        print::printer().SetUp(*choice);
+    platform::MsgBox(print::printer().SetUpPrinterName(), platform::MB_OKOnly, programState().ProductName);
 }
 
 void MainMenuCommands::mnuFileDataSets_Click(int index)

@@ -1,5 +1,7 @@
 #include "ShellFixture.h"
 
+#include <print/Printer.h>
+
 #include <shell/MainCommands.h>
 #include <shell/MainMenus.h>
 #include <shell/StartUp.h>
@@ -357,17 +359,23 @@ TEST_F(MainMenusTest, TheDataInstallerAndThePrinterSetUpReportWhatTheyFound)
     EXPECT_EQ(box.messages()[0].text, "The Data Installation program can not be found or is not responding.");
     EXPECT_EQ(box.messages()[0].title, "CD Data Installer Error");
 
-    // The printer's name is shown after OK and after Cancel alike.
+    // The printer set up is named after OK and after Cancel alike: a PDF
+    // file chosen, or a printer this machine does not have, prints PDF
+    // files.
     tqtest::ScriptedDialogs dialogs;
+    platform::PrinterChoice pdf;
+    pdf.toPdf = true;
     platform::PrinterChoice office;
-    office.printerName = "Office";
-    dialogs.answerPrinter(office).answerPrinter(std::nullopt);
-    box.answer(platform::IDOK).answer(platform::IDOK);
-    window().commands().trigger("mnuFilePrintSetup");
-    window().commands().trigger("mnuFilePrintSetup");
-    ASSERT_EQ(box.messages().size(), 3u);
-    EXPECT_EQ(box.messages()[1].text, "Office");
-    EXPECT_EQ(box.messages()[2].text, "Office");
+    office.printerName = "No Such Office Printer";
+    dialogs.answerPrinter(pdf).answerPrinter(std::nullopt).answerPrinter(office);
+    box.answer(platform::IDOK).answer(platform::IDOK).answer(platform::IDOK);
+    for (int i = 0; i < 3; ++i)
+        window().commands().trigger("mnuFilePrintSetup");
+    ASSERT_EQ(box.messages().size(), 4u);
+    EXPECT_EQ(box.messages()[1].text, "PDF");
+    EXPECT_EQ(box.messages()[2].text, "PDF");
+    EXPECT_EQ(box.messages()[3].text, "PDF");
+    print::printer().SetUp({});
 }
 
 TEST_F(MainMenusTest, ToolBarButtonsFollowTheirCommandsAndDrawTheirEdges)

@@ -8,17 +8,22 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QDesktopServices>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QInputDialog>
 #include <QMessageBox>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPrinterInfo>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QUrl>
+#include <QVBoxLayout>
 
 namespace platform::qt {
 
@@ -222,21 +227,64 @@ std::optional<std::string> QtCommonDialogs::chooseFolder(const std::string& titl
     return chosenPath(QFileDialog::getExistingDirectory(dialogParent(), toQString(title), toQString(initialFolder)));
 }
 
+PrinterSetupDialog::PrinterSetupDialog(const PrinterChoice& initial, QWidget* parent)
+    : QDialog(parent), m_initial(initial)
+{
+    setWindowTitle(QStringLiteral("Printer Setup"));
+    auto* form = new QFormLayout;
+    cmbPrinter = new QComboBox(this);
+    const QString defaultName = QPrinterInfo::defaultPrinterName();
+    for (const QString& name : QPrinterInfo::availablePrinterNames())
+        cmbPrinter->addItem(name == defaultName ? name + QStringLiteral(" (default)") : name, name);
+    cmbPrinter->addItem(QStringLiteral("PDF file in the \"Printouts\" folder"), QString());
+    int printer = cmbPrinter->count() - 1;
+    if (!initial.toPdf) {
+        const QString wanted = initial.printerName.empty() ? defaultName : toQString(initial.printerName);
+        const int found = wanted.isEmpty() ? -1 : cmbPrinter->findData(wanted);
+        if (found >= 0)
+            printer = found;
+    }
+    cmbPrinter->setCurrentIndex(printer);
+    form->addRow(QStringLiteral("Printer:"), cmbPrinter);
+    cmbPaper = new QComboBox(this);
+    for (const char* paper : {"A4", "A3", "A5", "Letter", "Legal"})
+        cmbPaper->addItem(QString::fromLatin1(paper));
+    const int paper = cmbPaper->findText(toQString(initial.paper), Qt::MatchFixedString);
+    cmbPaper->setCurrentIndex(paper >= 0 ? paper : 0);
+    form->addRow(QStringLiteral("Paper:"), cmbPaper);
+    auto* orientation = new QGroupBox(QStringLiteral("Orientation"), this);
+    auto* sides = new QHBoxLayout(orientation);
+    optPortrait = new QRadioButton(QStringLiteral("Portrait"), orientation);
+    optLandscape = new QRadioButton(QStringLiteral("Landscape"), orientation);
+    sides->addWidget(optPortrait);
+    sides->addWidget(optLandscape);
+    (initial.landscape ? optLandscape : optPortrait)->setChecked(true);
+    buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* column = new QVBoxLayout(this);
+    column->addLayout(form);
+    column->addWidget(orientation);
+    column->addWidget(buttons);
+}
+
+PrinterChoice PrinterSetupDialog::choice() const
+{
+    PrinterChoice choice = m_initial;
+    const QString name = cmbPrinter->currentData().toString();
+    choice.toPdf = name.isEmpty();
+    choice.printerName = fromQString(name);
+    choice.paper = fromQString(cmbPaper->currentText());
+    choice.landscape = optLandscape->isChecked();
+    return choice;
+}
+
 std::optional<PrinterChoice> QtCommonDialogs::choosePrinter(const PrinterChoice& initial)
 {
-    QPrinter printer;
-    if (!initial.printerName.empty())
-        printer.setPrinterName(toQString(initial.printerName));
-    printer.setCopyCount(initial.copies);
-    printer.setPageOrientation(initial.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-    QPrintDialog dialog(&printer, dialogParent());
+    PrinterSetupDialog dialog(initial, dialogParent());
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    PrinterChoice choice;
-    choice.printerName = fromQString(printer.printerName());
-    choice.copies = printer.copyCount();
-    choice.landscape = printer.pageLayout().orientation() == QPageLayout::Landscape;
-    return choice;
+    return dialog.choice();
 }
 
 void installQtPlatform()

@@ -2,8 +2,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -89,4 +93,47 @@ TEST(QtPlatform, OnlyWebAddressesOpenAsWebPages)
     EXPECT_FALSE(openWebAddress("file:///etc/passwd"));
     EXPECT_FALSE(openWebAddress("javascript:alert(1)"));
     EXPECT_FALSE(openDocument("/nonexistent/file.pdf"));
+}
+
+// "Printer Setup" sets up and prints nothing: OK and Cancel, no "Print"; it
+// always offers a PDF file, whatever printers the machine has, and hands
+// back the printer, paper and orientation chosen.
+TEST(QtPlatform, PrinterSetupChoosesPrinterPaperAndOrientation)
+{
+    QtCommonDialogs dialogs;
+    std::optional<PrinterChoice> chosen;
+    QString title;
+    QStringList buttons;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = dynamic_cast<PrinterSetupDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        title = dialog->windowTitle();
+        for (QAbstractButton* button : dialog->buttons->buttons())
+            buttons << button->text().remove(QLatin1Char('&'));
+        ASSERT_GE(dialog->cmbPrinter->count(), 1);
+        EXPECT_TRUE(dialog->cmbPrinter->itemText(dialog->cmbPrinter->count() - 1).startsWith(QStringLiteral("PDF")));
+        EXPECT_EQ(dialog->cmbPaper->currentText(), "A4");
+        dialog->cmbPrinter->setCurrentIndex(dialog->cmbPrinter->count() - 1);
+        dialog->cmbPaper->setCurrentText(QStringLiteral("A5"));
+        dialog->optLandscape->click();
+        QTest::mouseClick(dialog->buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    chosen = dialogs.choosePrinter(PrinterChoice{});
+    EXPECT_EQ(title, "Printer Setup");
+    buttons.sort();
+    EXPECT_EQ(buttons, (QStringList{"Cancel", "OK"}));
+    ASSERT_TRUE(chosen);
+    EXPECT_TRUE(chosen->toPdf);
+    EXPECT_EQ(chosen->paper, "A5");
+    EXPECT_TRUE(chosen->landscape);
+
+    // Opened again, it shows what was chosen; Cancel changes nothing.
+    QTimer::singleShot(0, [&] {
+        auto* dialog = dynamic_cast<PrinterSetupDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->cmbPaper->currentText(), "A5");
+        EXPECT_TRUE(dialog->optLandscape->isChecked());
+        dialog->buttons->button(QDialogButtonBox::Cancel)->click();
+    });
+    EXPECT_FALSE(dialogs.choosePrinter(*chosen));
 }

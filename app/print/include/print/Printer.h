@@ -2,12 +2,16 @@
 // The printer object: what reports and the chart printing window draw on.
 // It keeps a current print position, a current font and a pen width like
 // the printer object of the forms runtime, and draws on a PrintDevice made
-// for each print job: the default printer through QPrinter, or, with no
-// printer configured, a PDF file in the install folder's "Printouts"
-// folder. Its unit is the printer pixel, 1/300 inch on every device (the
-// output is vector, so the device's own resolution does not matter), with
-// (0, 0) at the top left of the printable area. A job begins with the first
-// drawing and ends with EndDoc.
+// for each print job: the printer "Printer Setup...." chose (the default
+// printer until then) through QPrinter, on the paper chosen there; or, with
+// a PDF file chosen or no printer configured, a PDF file in the install
+// folder's "Printouts" folder, named to the user when the job ends. Its unit
+// is the printer pixel, 1/300 inch on every device (the output is vector,
+// so the device's own resolution does not matter), with (0, 0) at the top
+// left of the printable area. A job begins with the first drawing and ends
+// with EndDoc.
+
+#include <platform/dialogs.h>
 
 #include <QImage>
 
@@ -16,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class QFont;
 
@@ -62,13 +67,18 @@ public:
     virtual void newPage() = 0;
     // Ends the job; false when the output could not be made.
     virtual bool finish() = 0;
+    // The file the job went into that the user is to be told of (the
+    // program's PDF printouts), empty when nothing was drawn.
+    virtual std::string announcedFile() const { return {}; }
 };
 
-// A device for a PDF file at `path` (A4, the whole page printable).
-std::unique_ptr<PrintDevice> makePdfDevice(const std::string& path);
-// The program's device: the default printer, else a new PDF file in the
-// install folder's "Printouts" folder.
-std::unique_ptr<PrintDevice> makeProgramDevice();
+// A device for a PDF file at `path` (A4 unless another paper is named, the
+// whole page printable).
+std::unique_ptr<PrintDevice> makePdfDevice(const std::string& path, const std::string& paper = "A4");
+// The program's device for the printer set up: the printer chosen (the
+// default printer when none is named), else a new PDF file in the install
+// folder's "Printouts" folder.
+std::unique_ptr<PrintDevice> makeProgramDevice(const platform::PrinterChoice& setup);
 
 using PrintDeviceFactory = std::function<std::unique_ptr<PrintDevice>()>;
 // Ends the job under way and replaces how each print job's device is
@@ -112,6 +122,14 @@ public:
     void SetLandscape(bool landscape);
     bool Landscape() const { return m_landscape; }
 
+    // What "Printer Setup...." chose: the printer (or a PDF file) and paper
+    // of every job from the next on, and their orientation until a job
+    // sets its own. The job under way ends on its device.
+    void SetUp(const platform::PrinterChoice& setup);
+    const platform::PrinterChoice& Setup() const { return m_setup; }
+    // The name of the printer set up, "PDF" for PDF files.
+    std::string SetUpPrinterName() const;
+
     std::string DeviceName();
     bool DeviceValid();
     // The printable width and height.
@@ -124,6 +142,9 @@ public:
     // Prints at the current position. Without ending the line x moves to
     // the text's end; ending it moves y down one line and x back to 0.
     void Print(std::string_view text, bool endLine = true);
+    // The text broken into lines no wider than width in the current font:
+    // after a blank where one comes in time, else inside a word.
+    std::vector<std::string> WrapText(std::string_view text, double width);
     // Draws with the current pen width; the position ends at (x2, y2).
     void Line(double x1, double y1, double x2, double y2);
     void PaintPicture(const QImage& image, double x, double y, double width, double height);
@@ -139,6 +160,7 @@ private:
     std::unique_ptr<PrintDevice> m_device;
     PrintFont m_font;
     bool m_landscape = false;
+    platform::PrinterChoice m_setup;
 };
 
 // The program's printer object.

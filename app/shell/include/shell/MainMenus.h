@@ -7,8 +7,6 @@
 // disabled. The decisions are plain functions below; MainMenuCommands ties
 // them to the window.
 
-#include <platform/dialogs.h>
-
 #include <QObject>
 #include <QPointer>
 
@@ -114,8 +112,6 @@ public:
     std::function<void(const std::vector<std::string>& workspaces)> ShowAutoPlay;
 
     MainMenus::DataFileCycle DataFileCycle;
-    // The printer chosen in "Printer Setup....".
-    platform::PrinterChoice Printer;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -24,6 +24,8 @@ struct PrinterChoice {
     std::string printerName; // empty: the default printer, or PDF output when there is none
     int copies = 1;
     bool landscape = false;
+    std::string paper = "A4"; // "A3", "A4", "A5", "Letter" or "Legal"
+    bool toPdf = false;       // a PDF file instead of a printer
 };
 
 class CommonDialogs {

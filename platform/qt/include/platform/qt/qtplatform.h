@@ -9,12 +9,16 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QDialog>
 #include <QString>
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+class QComboBox;
+class QDialogButtonBox;
+class QRadioButton;
 class QWidget;
 
 namespace platform::qt {
@@ -39,6 +43,24 @@ public:
     void beep() override;
     std::optional<std::string> input(const std::string& prompt, const std::string& title,
                                      const std::string& defaultText) override;
+};
+
+// "Printer Setup": the printer the next printouts go to (or a PDF file in
+// the install folder's "Printouts" folder), its paper and the orientation.
+// It sets up and prints nothing: its buttons are OK and Cancel.
+class PrinterSetupDialog : public QDialog {
+public:
+    explicit PrinterSetupDialog(const platform::PrinterChoice& initial, QWidget* parent = nullptr);
+    platform::PrinterChoice choice() const;
+
+    QComboBox* cmbPrinter = nullptr;
+    QComboBox* cmbPaper = nullptr;
+    QRadioButton* optPortrait = nullptr;
+    QRadioButton* optLandscape = nullptr;
+    QDialogButtonBox* buttons = nullptr;
+
+private:
+    platform::PrinterChoice m_initial;
 };
 
 class QtCommonDialogs : public platform::CommonDialogs {
