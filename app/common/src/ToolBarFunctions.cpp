@@ -367,6 +367,19 @@ void ShowBlankScreen(int16_t show, int32_t backColour)
     cover->raise();
 }
 
+void ShrinkFontToFit(QLabel* label, int smallestPoints)
+{
+    if (!label)
+        return;
+    QFont font = label->font();
+    const auto fits = [&] {
+        return QFontMetrics(font).horizontalAdvance(label->text()) + 2 * label->margin() <= label->width();
+    };
+    while (!fits() && font.pointSizeF() - 1 >= smallestPoints)
+        font.setPointSizeF(font.pointSizeF() - 1);
+    label->setFont(font);
+}
+
 QPoint ChartAreaTopLeft()
 {
     const auto& link = mainWindowLink();

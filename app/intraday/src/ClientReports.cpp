@@ -106,24 +106,25 @@ frmTH1000Report::frmTH1000Report(QWidget* parent) : QDialog(parent, Qt::Tool)
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Qt::white);
     setPalette(palette);
-    setFixedSize(269, 135);
+    setFixedSize(285, 135);
+    // The captions take what their text needs; the boxes stand after them.
     auto* xjo = new QLabel("Estimate for XJO Fair Value @ 10:30", this);
-    xjo->setGeometry(10, 10, 190, 20);
+    xjo->setGeometry(10, 10, 203, 20);
     txtXJOEstimate = new QLineEdit("0000.0", this);
     txtXJOEstimate->setAlignment(Qt::AlignRight);
-    txtXJOEstimate->setGeometry(200, 8, 60, 22);
+    txtXJOEstimate->setGeometry(215, 8, 60, 22);
     auto* spi = new QLabel("Estimate for SPI Fair Value @ 10:30", this);
-    spi->setGeometry(10, 38, 190, 20);
+    spi->setGeometry(10, 38, 203, 20);
     txtSPIEstimate = new QLineEdit("0000.0", this);
     txtSPIEstimate->setAlignment(Qt::AlignRight);
-    txtSPIEstimate->setGeometry(200, 36, 60, 22);
+    txtSPIEstimate->setGeometry(215, 36, 60, 22);
     auto* direction = new QLabel("Estimate for SPI Market Direction", this);
     direction->setStyleSheet("font-weight: bold; color: white; background: rgb(0, 64, 128)");
     direction->setGeometry(10, 66, 190, 20);
     Image1 = new QLabel(this);
     Image1->setGeometry(80, 86, 48, 48);
     btnExit = new QPushButton("&OK", this);
-    btnExit->setGeometry(200, 100, 60, 26);
+    btnExit->setGeometry(215, 100, 60, 26);
     connect(btnExit, &QPushButton::clicked, this, &QDialog::accept);
 
     const intraday::MorningReport report = intraday::ReadMorningReport(intraday::MorningReportPath());

@@ -2,6 +2,8 @@
 
 #include <intraday/ClientReports.h>
 
+#include <QFontMetrics>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
 
@@ -22,6 +24,15 @@ TEST_F(ClientReports, TheMorningReportShowsItsEstimatesAndDirection)
         EXPECT_EQ(window.windowTitle(), "10:00AM Report");
         EXPECT_EQ(window.txtXJOEstimate->text(), "0000.0");
         EXPECT_EQ(window.shownDirection, 1);
+        // Every caption whole, none under a box.
+        for (const QLabel* caption : window.findChildren<QLabel*>()) {
+            if (caption->text().isEmpty())
+                continue;
+            EXPECT_GE(caption->width(), QFontMetrics(caption->font()).horizontalAdvance(caption->text()))
+                << caption->text().toStdString();
+            for (const QLineEdit* box : {window.txtXJOEstimate, window.txtSPIEstimate})
+                EXPECT_FALSE(caption->geometry().intersects(box->geometry())) << caption->text().toStdString();
+        }
     }
     const struct {
         const char* third;

@@ -246,6 +246,8 @@ frmGetValues::frmGetValues(int page, QWidget* parent) : QDialog(parent, Qt::Dial
     buildControls();
     setUpPage();
     labTitle->resize(width() - TwipsToPixels(240), labTitle->height());
+    ToolBarFunctions::ShrinkFontToFit(labTitle);
+    fitUnits();
     imgRightHandEnd->move(width() - 4 - imgRightHandEnd->width(), 0);
     imgRightHandEnd->resize(imgRightHandEnd->width(), height());
 }
@@ -293,12 +295,10 @@ void frmGetValues::buildControls()
     connect(btnPlot, &QPushButton::clicked, this, [this] { btnPlot_Click(); });
     connect(btnClose, &QPushButton::clicked, this, [this] { btnClose_Click(); });
 
+    // The decoration at the right edge is kept plain: a dark strip there
+    // reads as a window drawn wrong.
     imgRightHandEnd = new QLabel(this);
     imgRightHandEnd->setObjectName("imgRightHandEnd");
-    imgRightHandEnd->setAutoFillBackground(true);
-    QPalette strip = imgRightHandEnd->palette();
-    strip.setColor(QPalette::Window, QColor(0, 0, 128));
-    imgRightHandEnd->setPalette(strip);
     imgRightHandEnd->resize(3, height());
 
     fmeHug = new QFrame(this);
@@ -391,6 +391,26 @@ void frmGetValues::hideRow(int index, bool keepPrompt)
     }
     // An instruction takes the width of the row.
     prompt->setGeometry(TwipsToPixels(120), prompt->y(), TwipsToPixels(2250), prompt->height());
+}
+
+void frmGetValues::fitUnits()
+{
+    for (int i = 0; i < 2; ++i) {
+        QLabel* unit = Label1[std::size_t(i + 3)];
+        QLineEdit* box = txtValue[std::size_t(i)];
+        if (unit->isHidden() || unit->text().isEmpty() || box->isHidden())
+            continue;
+        unit->resize(std::max(unit->width(), unit->sizeHint().width()), unit->height());
+        int limit = width();
+        for (const QPushButton* button : {btnPlot, btnClose})
+            if (!button->isHidden() && button->y() < unit->y() + unit->height() &&
+                button->y() + button->height() > unit->y())
+                limit = std::min(limit, button->x());
+        const int gap = TwipsToPixels(30);
+        const int boxRight = std::min(box->x() + box->width(), limit - gap - unit->width());
+        box->resize(std::max(boxRight - box->x(), TwipsToPixels(300)), box->height());
+        unit->move(box->x() + box->width() + gap, unit->y());
+    }
 }
 
 void frmGetValues::placeButtons(int okTop, int okLeft, int closeTop)

@@ -17,8 +17,11 @@
 #include <platform/paths.h>
 #include <platform/testing/testing.h>
 
+#include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 
 #include <gtest/gtest.h>
@@ -502,3 +505,34 @@ TEST_F(ToolCommandsTest, PagesAndToolsAsTheUserSeesThem)
 }
 
 } // namespace
+
+// Every page of the tool parameter dialog shows its texts whole: the title,
+// the prompts and their units, none of them under a button, and no dark
+// strip down the window's right edge.
+TEST(ToolValuesDialog, EveryPageShowsItsTextsWhole)
+{
+    namespace P = tools::GetValuesPage;
+    for (int page : {P::StrikeZone, P::SupportPrice, P::PointFigure, P::TrendNoiseShift, P::ElliotFilter,
+                     P::AutoTrendHug, P::AutoNoiseHug, P::ArrowAtPrice, P::TimePosts, P::FibStopLoss,
+                     P::CandlestickType, P::GannRatios, P::TimeBands, P::ElderImpulse, P::BergBlueBar,
+                     P::ReversalPoints}) {
+        tools::frmGetValues dialog(page);
+        dialog.show();
+        const QList<QPushButton*> buttons = dialog.findChildren<QPushButton*>();
+        for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+            if (!label->isVisibleTo(&dialog) || label->text().isEmpty() || label->wordWrap())
+                continue;
+            const std::string what = std::to_string(page) + ": " + label->text().toStdString();
+            EXPECT_GE(label->width(), QFontMetrics(label->font()).horizontalAdvance(label->text())) << what;
+            const QRect at(label->mapTo(&dialog, QPoint(0, 0)), label->size());
+            for (const QPushButton* button : buttons) {
+                if (button->isVisibleTo(&dialog)) {
+                    EXPECT_FALSE(QRect(button->mapTo(&dialog, QPoint(0, 0)), button->size()).intersects(at)) << what;
+                }
+            }
+        }
+        const QImage shown = dialog.grab().toImage();
+        for (int x = shown.width() - 8; x < shown.width(); ++x)
+            EXPECT_GT(shown.pixelColor(x, shown.height() / 2).lightness(), 100) << page << " at x " << x;
+    }
+}

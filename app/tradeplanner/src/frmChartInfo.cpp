@@ -11,6 +11,7 @@
 #include <common/DataFiles.h>
 #include <common/FolderFunctions.h>
 #include <common/ProgramState.h>
+#include <common/ToolBarFunctions.h>
 
 #include <print/PanelDrag.h>
 
@@ -282,6 +283,9 @@ void frmChartInfo::buildControls()
     btnSave = new QPushButton(QStringLiteral("&Save"), fmeNotes);
     place(btnClear, 2175, 75, 780, 360);
     place(btnSave, 3015, 75, 780, 360);
+    // The heading keeps left of the buttons, in a smaller font where it must.
+    Label1[3]->resize(btnClear->x() - Label1[3]->x() - px(45), Label1[3]->height());
+    ToolBarFunctions::ShrinkFontToFit(Label1[3]);
     connect(btnClear, &QPushButton::clicked, this, [this] { btnClear_Click(); });
     connect(btnSave, &QPushButton::clicked, this, [this] { btnsave_Click(); });
     txtMemo = new QPlainTextEdit(fmeNotes);

@@ -11,7 +11,10 @@
 #include <platform/db/schema.h>
 #include <platform/paths.h>
 
+#include <QFontMetrics>
+#include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QApplication>
 #include <QKeyEvent>
@@ -251,6 +254,10 @@ TEST_F(ChartInfoTest, NotesSaveIntoTheHeaderAndSwitchTheLamp)
     frmChartInfo& info = panel(window);
     EXPECT_EQ(info.currentPage(), 1);
     EXPECT_FALSE(info.fmeNotes->isHidden());
+    // The page's heading shows whole, clear of its buttons.
+    const QLabel* heading = info.Label1[3];
+    EXPECT_GE(heading->width(), QFontMetrics(heading->font()).horizontalAdvance(heading->text()));
+    EXPECT_FALSE(heading->geometry().intersects(info.btnClear->geometry()));
     typeInto(info.txtMemo, "Watch the spread");
     EXPECT_TRUE(info.NotesChanged);
     info.btnsave_Click();

@@ -87,6 +87,10 @@ QPixmap DrawKeypadPicture(bool pressed);
 // pressed (1 daily, 5 weekly, any other monthly); other modes change nothing.
 void SetPeriodButtons(int16_t mode, float period);
 
+// A label whose text is wider than it gets a smaller font, a point at a
+// time down to smallestPoints, so that the whole text shows in its place.
+void ShrinkFontToFit(QLabel* label, int smallestPoints = 7);
+
 // The cover window's place over the chart area of the main window (screen
 // pixels).
 QRect BlankScreenGeometry(const QRect& mainWindow, int indicatorToolBarWidth, int mainToolBarHeight);

@@ -126,6 +126,8 @@ private:
     void row(int index, const QString& prompt, const QString& text, const QString& unit);
     void hideRow(int index, bool keepPrompt);
     void placeButtons(int okTop, int okLeft, int closeTop);
+    // A row's unit stands whole right of its box and clear of the buttons.
+    void fitUnits();
     void showFrame(QFrame* frame, int top, int left, int width, int height);
     bool decimalsIn(int row) const;
     void buildStudyFrame(bool elder);
