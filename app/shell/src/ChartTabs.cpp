@@ -33,10 +33,7 @@ std::string TabCaption(const std::string& symbol, float period, std::string& suf
         suffix = "_M";
     else if (period == 0)
         suffix.clear();
-    const std::string code = platform::text::upper(platform::text::trim(symbol));
-    if (code.size() > 4)
-        return code.substr(0, kCaptionLength);
-    return code + suffix;
+    return platform::text::upper(platform::text::trim(symbol)) + suffix;
 }
 
 std::vector<TabEntry> BuildTabList(const std::vector<ChartRow>& windows)
@@ -64,10 +61,12 @@ int TabAt(int x, int tabWidth)
     return x < 0 || tabWidth < 1 ? 0 : x / tabWidth + 1;
 }
 
-int TabWidthFor(int barWidth, int tabCount)
+int TabWidthFor(int barWidth, int tabCount, int captionWidth)
 {
-    if (tabCount < 1 || tabCount * kTabWidth <= barWidth)
-        return kTabWidth;
+    // The room CaptionRoom leaves on a tab of full width: 9 pixels.
+    const int wanted = std::max(kTabWidth, captionWidth + 9);
+    if (tabCount < 1 || tabCount * wanted <= barWidth)
+        return wanted;
     return std::max(1, barWidth / tabCount);
 }
 
@@ -171,7 +170,13 @@ void ChartTabBar::setSelected(int tab)
 
 int ChartTabBar::tabWidth() const
 {
-    return ChartTabs::TabWidthFor(width(), static_cast<int>(m_tabs.size()));
+    QFont bold = font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    int widest = 0;
+    for (const ChartTabs::TabEntry& tab : m_tabs)
+        widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(tab.Caption)));
+    return ChartTabs::TabWidthFor(width(), static_cast<int>(m_tabs.size()), widest);
 }
 
 void ChartTabBar::paintEvent(QPaintEvent*)

@@ -27,8 +27,9 @@ TEST(ChartTabs, CaptionsFollowTheCodeAndThePeriod)
 {
     const std::vector<ChartRow> windows = {
         {1, "BHP", 1}, {2, "ABCDEFGH", 1}, {3, "ab ", 5}, {4, "AB", 21.25f}, {5, "XY", 3}, {6, "CD", 0}};
-    const std::vector<TabEntry> expected = {{1, "BHP_D"}, {2, "ABCDEF"}, {3, "AB_W"},
-                                            {4, "AB_M"},  {5, "XY_M"},   {6, "CD"}};
+    // A long code keeps its whole name and its period.
+    const std::vector<TabEntry> expected = {{1, "BHP_D"}, {2, "ABCDEFGH_D"}, {3, "AB_W"},
+                                            {4, "AB_M"},  {5, "XY_M"},       {6, "CD"}};
     EXPECT_EQ(ChartTabs::BuildTabList(windows), expected);
     std::string suffix;
     EXPECT_EQ(ChartTabs::TabCaption("XY", 3, suffix), "XY"); // an odd period first: no suffix

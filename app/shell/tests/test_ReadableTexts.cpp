@@ -221,19 +221,30 @@ TEST_F(ReadableTextsTest, AChartsLabelsStayWholeMaximisedAndTiled)
     expectReadable(current, "beside the information panel");
 }
 
+// Every chart's tab names its whole code and period, so charts of codes
+// that begin alike keep tabs of their own, and each caption fits its tab.
 TEST_F(ReadableTextsTest, TabCaptionsShowWhole)
 {
     ASSERT_TRUE(m_started.ok);
+    openChart("FUT-SPI2009", 5100);
+    openChart("OS-S&PEMINI", 1400);
+    openChart("OS-S&P", 1380);
+    openChart("BHP", 42.1f, 5);
     ChartTabBar* bar = window().picTabBar;
-    const std::vector<ChartTabs::TabEntry> tabs = {{1, "TTRC_D"}, {2, "WBCPDA"}, {3, "BHP_W"}, {4, "MMMM_M"}};
-    bar->setTabs(tabs);
+    std::vector<std::string> captions;
+    for (const ChartTabs::TabEntry& tab : bar->tabs())
+        captions.push_back(tab.Caption);
+    EXPECT_EQ(captions, (std::vector<std::string>{"FUT-SPI2009_D", "OS-S&PEMINI_D", "OS-S&P_D", "BHP_W"}));
+    const int wide = bar->width();
     for (int selected : {1, 2}) {
         bar->setSelected(selected);
-        // Tabs of their full width, and tabs narrowed for more charts.
-        for (int width : {4 * ChartTabs::kTabWidth, 4 * 40}) {
-            const int tabWidth = ChartTabs::TabWidthFor(width, static_cast<int>(tabs.size()));
-            for (const auto& tab : tabs) {
-                QFont font = ChartTabs::CaptionFont(bar->font(), tabs, tabWidth);
+        // Tabs as wide as their captions, and tabs narrowed for want of room.
+        for (int width : {wide, 4 * 75}) {
+            bar->resize(width, bar->height());
+            const int tabWidth = bar->tabWidth();
+            EXPECT_LE(tabWidth * 4, std::max(width, 4 * ChartTabs::kTabWidth));
+            for (const auto& tab : bar->tabs()) {
+                QFont font = ChartTabs::CaptionFont(bar->font(), bar->tabs(), tabWidth);
                 font.setBold(tab.WindowIndex == selected);
                 EXPECT_LE(QFontMetrics(font).horizontalAdvance(QString::fromStdString(tab.Caption)),
                           ChartTabs::CaptionRoom(tabWidth))
@@ -241,7 +252,9 @@ TEST_F(ReadableTextsTest, TabCaptionsShowWhole)
             }
         }
     }
-    bar->resize(400, bar->height());
+    bar->resize(wide, bar->height());
+    EXPECT_GE(bar->tabWidth(), ChartTabs::kTabWidth);
+    EXPECT_EQ(bar->tabAt(2 * bar->tabWidth() + 1), 3) << "a click finds the tab where it is drawn";
     shot(bar, "tab-captions");
 }
 

@@ -21,21 +21,21 @@ class DisplayScreenTable;
 
 namespace ChartTabs {
 
-inline constexpr int kTabWidth = 52;   // pixels of the tab bar per tab
-inline constexpr int kCaptionLength = 6;
+inline constexpr int kTabWidth = 52; // pixels of the tab bar per tab, at least
 
 struct TabEntry {
     int16_t WindowIndex = 0; // the chart window's number
-    std::string Caption;     // at most 6 characters
+    std::string Caption;
 
     bool operator==(const TabEntry&) const = default;
 };
 
-// The tab caption of a chart of code symbol and period: a code of more than
-// 4 characters is cut to 6 and has no suffix; a shorter one gets "_D"
-// (period 1), "_W" (5) or "_M" (above 20), none for period 0. Any other
-// period repeats suffix, the suffix of the tab before in the same rebuild
-// (empty for the first); suffix is updated by every known period.
+// The tab caption of a chart of code symbol and period: the whole code
+// followed by "_D" (period 1), "_W" (5) or "_M" (above 20), none for period
+// 0. Any other period repeats suffix, the suffix of the tab before in the
+// same rebuild (empty for the first); suffix is updated by every known
+// period. (A code cut to its first six characters would give FUT-SPI and
+// FUT-SPI2009, or OS-S&P and OS-S&PEMINI, one caption.)
 std::string TabCaption(const std::string& symbol, float period, std::string& suffix);
 
 // One row per chart window: its number, loaded code and period.
@@ -53,10 +53,11 @@ std::vector<ChartRow> ChartRows(const chart::DisplayScreenTable& table);
 // The tab (from 1) under x pixels of the tab bar; above count when x is
 // right of the last tab.
 int TabAt(int x, int tabWidth = kTabWidth);
-// The width of each tab on a bar barWidth pixels wide: 52, or narrower when
-// "Max Screens" allows more charts than 52-pixel tabs fit, so every chart
-// keeps a tab (at least 1 pixel).
-int TabWidthFor(int barWidth, int tabCount);
+// The width of each tab on a bar barWidth pixels wide: as wide as the
+// widest caption (captionWidth pixels) needs, 52 at least; narrower when
+// the bar cannot hold every tab so, so every chart keeps a tab (at least 1
+// pixel).
+int TabWidthFor(int barWidth, int tabCount, int captionWidth = 0);
 // The pixels a caption has on a tab tabWidth pixels wide, and the bold
 // caption font, from base, at which every caption of tabs fits there: base
 // itself when they fit, else smaller by half points (5 points at least).
