@@ -380,6 +380,15 @@ void PlayLayer(QPainter& painter, const Layer& layer, const PlayMapping& mapping
     Brush currentBrush;
     bool fontSet = false;
 
+    // Labels go on top of the layer's shapes: a marker drawn after a label
+    // would cover it.
+    struct Label {
+        QPoint at;
+        QString text;
+        QColor colour;
+    };
+    std::vector<Label> labels;
+
     for (const Layer::Command& command : layer.commands()) {
         const auto points = layer.points(command);
         if (command.shape == Layer::Shape::Text) {
@@ -397,7 +406,9 @@ void PlayLayer(QPainter& painter, const Layer& layer, const PlayMapping& mapping
                 placer->place(&layer, text, QRect(mapper.map(points[0]), QSize(metrics.horizontalAdvance(text),
                                                                                metrics.height())),
                               command.fit, mapping.Viewport);
-            if (rect)
+            if (rect && command.fit == TextFit::Label)
+                labels.push_back({QPoint(rect->x(), rect->y() + metrics.ascent()), text, colour});
+            else if (rect)
                 painter.drawText(QPoint(rect->x(), rect->y() + metrics.ascent()), text);
             continue;
         }
@@ -448,6 +459,15 @@ void PlayLayer(QPainter& painter, const Layer& layer, const PlayMapping& mapping
         case Layer::Shape::Text:
             break;
         }
+    }
+    // Each in a halo of the background, so that bars and lines under it do
+    // not run through its letters.
+    for (const Label& label : labels) {
+        painter.setPen(mapping.BackColour);
+        for (const QPoint step : {QPoint(-1, 0), QPoint(1, 0), QPoint(0, -1), QPoint(0, 1)})
+            painter.drawText(label.at + step, label.text);
+        painter.setPen(label.colour);
+        painter.drawText(label.at, label.text);
     }
     painter.restore();
 }

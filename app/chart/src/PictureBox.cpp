@@ -110,6 +110,7 @@ void PictureBox::playLayer(const Layer& layer, QSizeF window)
     mapping.Viewport = QRect(QPoint(0, 0), size());
     mapping.Window = window;
     mapping.ForeColour = platform::qt::colourFromRgb(m_foreColour);
+    mapping.BackColour = platform::qt::colourFromRgb(m_backColour);
     mapping.Font = font();
     std::vector<QRect> covers;
     for (const QObject* child : children())

@@ -193,6 +193,29 @@ TEST(Layer, TextsKeepReadableInANarrowPane)
     EXPECT_TRUE(box.texts().placed().empty());
 }
 
+// A label stays on top of the shapes its layer draws after it (the markers
+// of a back test), in a halo of the background.
+TEST(Layer, LabelsStayOnTopOfTheirLayersShapes)
+{
+    Layer layer;
+    LayerDC dc(layer, kEnv);
+    dc.setTextColour(0x0000FF); // red
+    dc.textOut(QPoint(2000, 2000), QStringLiteral("88%"), TextFit::Label);
+    dc.rectangle(QPoint(1000, 1000), QPoint(12000, 12000), Pen{PenStyle::Solid, 0, 0xFF0000},
+                 Brush{BrushKind::Solid, 0xFF0000});
+    const QImage image = played(layer, QSize(200, 200));
+    int red = 0;
+    int white = 0;
+    for (int y = 20; y < 36; ++y)
+        for (int x = 19; x < 45; ++x) {
+            red += image.pixelColor(x, y).red() > 200 && image.pixelColor(x, y).blue() < 100 ? 1 : 0;
+            const QColor c = image.pixelColor(x, y);
+            white += c.red() > 200 && c.green() > 200 && c.blue() > 200 ? 1 : 0;
+        }
+    EXPECT_GT(red, 10) << "the label's letters show";
+    EXPECT_GT(white, 10) << "in a halo";
+}
+
 TEST(PictureBox, XorShapesComeOffAgain)
 {
     PictureBox box;

@@ -226,6 +226,7 @@ struct PlayMapping {
     QRect Viewport;                              // device pixels
     QSizeF Window{20000, 20000};                 // logical extent
     QColor ForeColour = Qt::black;               // texts recorded without a colour
+    QColor BackColour = Qt::white;               // the halo that keeps labels readable
     QFont Font;                                  // the font of texts
 };
 
