@@ -42,6 +42,7 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QProgressBar>
+#include <QScreen>
 #include <QScrollBar>
 #include <QPushButton>
 #include <QStyledItemDelegate>
@@ -712,6 +713,16 @@ void frmAlarmMngr::FillAlarmList()
         for (int i = 0; i < count; ++i)
             widest = std::max(widest, metrics.horizontalAdvance(grdAlarm->item(i, c)->text()));
         grdAlarm->setColumnWidth(c, std::max(px(columns[static_cast<std::size_t>(c)].width), widest + 12));
+    }
+    // The window grows, as far as the screen allows, to show every column
+    // whole rather than the last one cut off under a scroll bar.
+    int needed = 2 * grdAlarm->frameWidth() + grdAlarm->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < Alarms::kListColumns; ++c)
+        needed += grdAlarm->isColumnHidden(c) ? 0 : grdAlarm->columnWidth(c);
+    if (!isMaximized() && needed > grdAlarm->width()) {
+        const QScreen* shown = screen();
+        const int room = shown ? shown->availableGeometry().width() - (frameGeometry().width() - width()) : width();
+        resize(std::min(width() + needed - grdAlarm->width(), std::max(room, width())), height());
     }
     m_alarmCount = count;
     setCurrentRow(1);

@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QScreen>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -115,6 +117,34 @@ TEST_F(AlarmWindowTest, TheListShowsEveryAlarmInTheFormatsOfItsKind)
 
     window->show();
     shoot(*window, "alarm-manager.png");
+    // Every column shows whole: the window grew to the list's width.
+    EXPECT_EQ(window->grdAlarm->horizontalScrollBar()->maximum(), 0);
+}
+
+// With the widest texts of every kind (dates in the figure columns, the
+// longest conditions, a reference price) every column still shows whole:
+// the window grows to the list rather than cutting its last column off.
+TEST_F(AlarmWindowTest, EveryColumnShowsWhole)
+{
+    priceFile("BHP", 38.90f);
+    priceFile("AJW", 116.52f);
+    auto reference = alarm("BHP", 1, 40.85, 40.85);
+    reference.RefPrice = 36.96;
+    add(reference);
+    add(alarm("BHP", 4, 5, 40.84));
+    add(alarm("BHP", 6, 1.25, 40.15));
+    add(alarm("AJW", 9, kToday + 17, kToday + 7));
+    auto window = openWindow();
+    window->show();
+    window->resize(640, window->height()); // made narrow, then listed again
+    window->FillAlarmList();
+    QApplication::processEvents();
+    shoot(*window, "alarm-manager-wide.png");
+    EXPECT_GT(window->width(), 640);
+    const QRect screen = window->screen()->availableGeometry();
+    EXPECT_TRUE(window->grdAlarm->horizontalScrollBar()->maximum() == 0 ||
+                window->frameGeometry().width() >= screen.width())
+        << "as wide as the list, or as the screen";
 }
 
 TEST_F(AlarmWindowTest, ANewAlarmIsPickedTypedSavedAndEvaluated)
