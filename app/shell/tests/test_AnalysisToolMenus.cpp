@@ -4,12 +4,15 @@
 
 #include "ShellFixture.h"
 
+#include <platform/testing/userinput.h>
+
 #include <tools/AnalysisTools.h>
 #include <tools/WindowTools.h>
 #include <tools/frmGetValues.h>
 
 #include <chart/DrawnObjects.h>
 #include <chart/ScalingFunctions.h>
+#include <chart/PictureBox.h>
 #include <chart/frmDisplayScreen.h>
 
 #include <common/DateFunctions.h>
@@ -145,6 +148,35 @@ TEST_F(AnalysisToolMenusTest, EachToolFromItsMenuDrawnOnAnIndexChart)
     click(window().imgTB2[0], {5, 5});
     EXPECT_EQ(o.Lines[o.LineCount].LineKind, chart::LineKind::StrikeZoneLine);
     snapshot("menus-spi-master-grid");
+}
+
+// Levels drawn close together in a short pane keep their labels apart:
+// each retracement's and count-back line's label readable, none over
+// another.
+TEST_F(AnalysisToolMenusTest, LabelsOfCloseLevelsDoNotPileUp)
+{
+    frmDisplayScreen* chart = openIndex();
+    ASSERT_NE(chart, nullptr);
+    window().resize(1000, 400); // a short price pane
+    QApplication::processEvents();
+    chart::PictureBox* price = chart->DisplayArea[0];
+    const double w = price->width();
+    const double h = price->height();
+    ASSERT_TRUE(tqtest::chooseMenuItem(window().commands().action("mnuToolsFibRetracements")));
+    drag(price, {w * 0.3, h * 0.55}, {w * 0.45, h * 0.45});
+    ASSERT_TRUE(tqtest::chooseMenuItem(window().commands().action("mnuRMBOCountBack")));
+    click(price, {w * 0.6, h * 0.5});
+    snapshot("labels-close-levels");
+    std::vector<QRect> labels;
+    for (const chart::TextPlacer::Placed& text : price->texts().placed())
+        if (text.fit == chart::TextFit::Label)
+            labels.push_back(text.rect);
+    ASSERT_GE(labels.size(), 6u);
+    for (std::size_t a = 0; a < labels.size(); ++a) {
+        EXPECT_TRUE(price->rect().contains(labels[a]));
+        for (std::size_t b = a + 1; b < labels.size(); ++b)
+            EXPECT_FALSE(labels[a].intersects(labels[b])) << a << " and " << b;
+    }
 }
 
 } // namespace
