@@ -553,6 +553,7 @@ void ResetWindowTools()
     for (int16_t n : table.openScreens())
         if (frmDisplayScreen* chart = table.DisplayScreen(n))
             if (WindowTools* tools = WindowTools::of(*chart)) {
+                tools->EraseCrosshair();
                 tools->setPointer(0);
                 tools->ResetTextSelection();
                 tools->TurnOffSelectHandles();

@@ -61,6 +61,9 @@ void WindowTools::DisplayArea_MouseUp(int index, int button, int /*shift*/, floa
     toolState().LastDisplayArea = int16_t(index);
     if (index < 0 || index > Volume)
         return;
+    // The crosshair of a press whose tool was changed before the release.
+    if (FindTool(program.ToolMode).OnRelease != Completion::Crosshair)
+        EraseCrosshair();
     if (program.ToolMode == ToolMode::AddArrow) {
         BandX1 = BandY1 = 0;
         return;
@@ -524,17 +527,26 @@ WindowTools::End WindowTools::completeCircle(int index, float x, float y)
     return End::Stop;
 }
 
-WindowTools::End WindowTools::completeCrosshair(int index)
+WindowTools::End WindowTools::completeCrosshair(int /*index*/)
 {
     if (!CrosshairOn)
         return End::CommonAndReset;
-    XorLine(pane(index), QLineF(CrosshairLines[1], CrosshairLines[2], CrosshairLines[3], CrosshairLines[4]),
+    EraseCrosshair();
+    return End::Stop;
+}
+
+void WindowTools::EraseCrosshair()
+{
+    if (!CrosshairOn)
+        return;
+    XorLine(pane(CrosshairPane), QLineF(CrosshairLines[1], CrosshairLines[2], CrosshairLines[3], CrosshairLines[4]),
             kCrosshairColour);
     for (int area = Price; area <= Volume; ++area)
         XorLine(pane(area), QLineF(CrosshairLines[5], 0, CrosshairLines[7], paneHeight(area)), kCrosshairColour);
     CrosshairLines.fill(0);
     CrosshairOn = false;
-    return End::Stop;
+    // Its band (the horizontal line's ends) is no band for another tool.
+    resetBand();
 }
 
 void WindowTools::contextMenu(int index, float x, float y)

@@ -479,6 +479,7 @@ void WindowTools::startCrosshair(int index, float x, float y)
         return;
     }
     CrosshairOn = true;
+    CrosshairPane = index;
     BandX1 = float(chart::LogicalToExtent(whole32(paneWidth(index)), 1500));
     BandX2 = float(paneWidth(index));
     XorLine(pane(index), QLineF(BandX1, y, BandX2, y), kCrosshairColour);

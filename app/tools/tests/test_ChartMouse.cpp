@@ -344,3 +344,22 @@ TEST_F(ChartMouseTest, APitchforkNeedsBBeforeC)
 }
 
 } // namespace
+
+// A tool chosen while the data read-out's crosshair is held leaves no line
+// of it behind in any pane, and the release stores nothing.
+TEST_F(ChartMouseTest, ATrendLineChosenWhileTheCrosshairIsHeldLeavesNoCrosshair)
+{
+    std::array<QImage, 4> before;
+    for (int area = Price; area <= Volume; ++area)
+        before[std::size_t(area)] = pane(m_window, area)->image();
+    programState().ToolMode = tools::ToolMode::DisplayData;
+    const QPointF at = barPixel(m_window, 60, closeOf(60));
+    press(price(), at);
+    moveTo(price(), at + QPointF(15, 10));
+    EXPECT_NE(pane(m_window, Volume)->image(), before[Volume]) << "the crosshair runs through the volume pane";
+    tools::ArmTool({true, TrendLine, 0, 1135, 0, "mnuToolTrendLine"});
+    release(price(), at + QPointF(15, 10));
+    for (int area = Price; area <= Volume; ++area)
+        EXPECT_EQ(pane(m_window, area)->image(), before[std::size_t(area)]) << "pane " << area;
+    EXPECT_EQ(objects().LineCount, 0);
+}

@@ -127,6 +127,9 @@ public:
     // unmarks it (TextFoundAt stays); ResetTextSelection unmarks every text.
     void HideTextFocus();
     void ResetTextSelection();
+    // Takes the crosshair of the data read-out off every pane, when it is
+    // shown (a tool chosen while the button is held must not leave it).
+    void EraseCrosshair();
 
     // The floating volume read-out beside a point of pane `area`.
     void ShowVolumeReadout(int area, float x, float y);
@@ -168,6 +171,7 @@ public:
     std::array<QPoint, 4> ClickPoints{}; // points 1 to 3
     bool CrosshairOn = false;
     std::array<int32_t, 9> CrosshairLines{}; // 1 to 4 horizontal, 5 to 8 vertical
+    int CrosshairPane = 0;                   // the pane of its horizontal line
     PixelRect DragRect;
     PixelRect DrawnRect;
     float TextGrabX = 0;
