@@ -6,7 +6,11 @@
 // the period. The indicators that read the instrument's own end-of-day file
 // run on files of growing history: the big money index and the rate of
 // return seek to the records they need, so their cost stays flat; the Gann
-// swing chart grows out of the whole history by design.
+// swing chart grows out of the whole history by design. Nine indicators
+// that the common analysis libraries share with the engine run beside plain
+// loops written as such a library writes them (plain_indicators.h), each
+// with its ratio `vs_plain`, and all nine together give the geometric mean
+// of the ratios and the largest.
 
 #include <indicators/CalculateInds.h>
 #include <indicators/IndicatorCatalogue.h>
@@ -14,6 +18,7 @@
 
 #include "IndicatorBaselines.h"
 #include "SampleCharts.h"
+#include "plain_indicators.h"
 #include "eod_fixture.h"
 
 #include <platform/files.h>
@@ -23,8 +28,10 @@
 
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -210,6 +217,188 @@ void runAgainstBaseline(benchmark::State& state, const CatalogueEntry& entry, ba
     state.counters["ratio"] = baselineSeconds > 0 ? routineSeconds / baselineSeconds : 0;
 }
 
+// ---- Nine indicators against a plain library's loops ------------------------------
+//
+// The indicators the common technical-analysis libraries share with the
+// engine, each run by the engine as the scanner and the optimiser run it
+// (numbers only, CalcOnly) and by the plain loops of plain_indicators.h on
+// the same bars with the same settings. Both must first agree to rounding
+// on every value; then they run in turn and each one's fastest turn counts.
+
+struct SharedRow {
+    const char* name;
+    int id;
+    // Settings over the factory ones, Value1..Value6 (NaN: keep).
+    std::array<float, 6> settings;
+    int lines;
+    // The agreement asked for: a part in `tolerance` of the value, or of 1
+    // for values below 1.
+    double tolerance;
+    // The plain computation into `out` (lines 1.. as the engine's).
+    void (*plain)(const plainind::Prices<Bar>& p, std::array<plainind::Line, 4>& out);
+};
+
+constexpr float Keep = std::numeric_limits<float>::quiet_NaN();
+
+const SharedRow sharedRows[] = {
+    {"SMA", 6, {21, 0, Keep, Keep, Keep, 0}, 1, 1e-4, [](const auto& p, auto& out) { plainind::sma(p, 21, out[0]); }},
+    {"EMA", 6, {21, 1, Keep, Keep, Keep, 0}, 1, 1e-4, [](const auto& p, auto& out) { plainind::ema(p, 21, out[0]); }},
+    {"WMA", 6, {21, 2, Keep, Keep, Keep, 0}, 1, 1e-4, [](const auto& p, auto& out) { plainind::wma(p, 21, out[0]); }},
+    {"MACD", 7, {12, 26, 9, Keep, Keep, Keep}, 2, 1e-4,
+     [](const auto& p, auto& out) { plainind::macd(p, 12, 26, 9, out[0], out[1]); }},
+    {"RSI", 1, {14, Keep, Keep, Keep, Keep, Keep}, 1, 1e-4, [](const auto& p, auto& out) { plainind::rsi(p, 14, out[0]); }},
+    {"STOCH", 2, {10, 5, 3, 0, 0, Keep}, 2, 1e-4,
+     [](const auto& p, auto& out) { plainind::stochastic(p, 10, 5, 3, out[3], out[0], out[1]); }},
+    // The bands' deviation comes from window sums of the closes and their
+    // squares that the engine slides in single precision, so the difference
+    // of the two sums keeps fewer digits than the plain loops' doubles.
+    {"BBANDS", 10, {21, 0, 2, 1, Keep, 0}, 3, 1e-3,
+     [](const auto& p, auto& out) { plainind::bollinger(p, 21, 2, 1, out[0], out[1], out[2]); }},
+    {"ATR", 37, {14, Keep, Keep, Keep, Keep, Keep}, 1, 1e-4, [](const auto& p, auto& out) { plainind::atr(p, 14, out[0]); }},
+    {"WILLR", 36, {14, Keep, Keep, Keep, Keep, Keep}, 1, 1e-4,
+     [](const auto& p, auto& out) { plainind::williams(p, 14, out[0]); }},
+};
+
+// The engine's side of a shared row: its slots placed with the row's
+// settings, numbers only, and its catalogue entry.
+struct SharedEngine {
+    const CatalogueEntry& entry;
+    Slots slots{};
+    IndicatorValues values{IndicatorValues::ChartLines, ChartBars};
+
+    explicit SharedEngine(const SharedRow& row) : entry(*findIndicator(row.id))
+    {
+        place(row);
+    }
+    void place(const SharedRow& row)
+    {
+        placeIndicator(slots, entry, 1, ChartBars, true);
+        float* fields[] = {&slots[0].Value1, &slots[0].Value2, &slots[0].Value3,
+                           &slots[0].Value4, &slots[0].Value5, &slots[0].Value6};
+        for (std::size_t k = 0; k < row.settings.size(); ++k)
+            if (!std::isnan(row.settings[k]))
+                *fields[k] = row.settings[k];
+        deriveLineSettings(entry, slots, 1);
+    }
+};
+
+// Where the engine and the plain loops first differ by more than the row's
+// tolerance, from the engine's first valid bar; empty when they agree.
+std::string sharedDisagreement(const SharedRow& row, const SharedEngine& engine,
+                               const std::array<plainind::Line, 4>& plain)
+{
+    for (int line = 1; line <= row.lines; ++line) {
+        const auto first = firstValidBar(engine.entry, engine.slots[0], line);
+        for (int b = first ? int(*first) : 1; b <= ChartBars; ++b) {
+            const double a = engine.values(line, b), p = plain[std::size_t(line - 1)][std::size_t(b)];
+            if (!(std::fabs(a - p) <= row.tolerance * std::max({1.0, std::fabs(a), std::fabs(p)})))
+                return "line " + std::to_string(line) + " bar " + std::to_string(b) + ": engine " + std::to_string(a)
+                       + ", plain " + std::to_string(p);
+        }
+    }
+    return {};
+}
+
+// One turn of a shared row: the engine's time and the plain loops' time.
+struct SharedTurn {
+    double engine;
+    double plain;
+};
+
+SharedTurn sharedTurn(const SharedRow& row, SharedEngine& engine, std::array<plainind::Line, 4>& plain, bool& failed)
+{
+    using Clock = std::chrono::steady_clock;
+    const BenchChart& chart = benchChart();
+    const BarView view = BarView::of<Bar>(chart.bars);
+    const plainind::Prices<Bar> prices{chart.bars};
+    engine.place(row);
+    const auto start = Clock::now();
+    failed |= !engine.entry.calculate(view, engine.values, engine.slots, 1);
+    const auto engineEnd = Clock::now();
+    row.plain(prices, plain);
+    const auto plainEnd = Clock::now();
+    benchmark::DoNotOptimize(engine.values(1, ChartBars));
+    benchmark::DoNotOptimize(plain[0][ChartBars]);
+    return {std::chrono::duration<double>(engineEnd - start).count(),
+            std::chrono::duration<double>(plainEnd - engineEnd).count()};
+}
+
+// Both sides of a row, checked against each other; false (and the state
+// skipped) when the engine fails or they disagree.
+bool sharedAgree(benchmark::State& state, const SharedRow& row, SharedEngine& engine,
+                 std::array<plainind::Line, 4>& plain)
+{
+    bool failed = false;
+    sharedTurn(row, engine, plain, failed);
+    if (failed) {
+        state.SkipWithError((std::string(row.name) + ": the calculation failed").c_str());
+        return false;
+    }
+    if (const std::string where = sharedDisagreement(row, engine, plain); !where.empty()) {
+        state.SkipWithError((std::string(row.name) + ": the plain loops disagree at " + where).c_str());
+        return false;
+    }
+    return true;
+}
+
+void runShared(benchmark::State& state, const SharedRow& row)
+{
+    SharedEngine engine(row);
+    std::array<plainind::Line, 4> plain;
+    if (!sharedAgree(state, row, engine, plain))
+        return;
+    double engineSeconds = 1e9, plainSeconds = 1e9;
+    bool failed = false;
+    for (auto _ : state) {
+        const SharedTurn turn = sharedTurn(row, engine, plain, failed);
+        engineSeconds = std::min(engineSeconds, turn.engine);
+        plainSeconds = std::min(plainSeconds, turn.plain);
+        state.SetIterationTime(turn.engine);
+    }
+    if (failed)
+        state.SkipWithError("the calculation failed");
+    state.counters["ns/bar"] = engineSeconds / ChartBars * 1e9;
+    state.counters["plain ns/bar"] = plainSeconds / ChartBars * 1e9;
+    state.counters["vs_plain"] = engineSeconds / plainSeconds;
+}
+
+// All nine in turn: each row's ratio from its fastest turns, their
+// geometric mean and the largest.
+void BM_SharedGeomean(benchmark::State& state)
+{
+    constexpr std::size_t rows = std::size(sharedRows);
+    std::vector<SharedEngine> engines;
+    std::vector<std::array<plainind::Line, 4>> plain(rows);
+    for (std::size_t r = 0; r < rows; ++r) {
+        engines.emplace_back(sharedRows[r]);
+        if (!sharedAgree(state, sharedRows[r], engines[r], plain[r]))
+            return;
+    }
+    std::vector<SharedTurn> fastest(rows, SharedTurn{1e9, 1e9});
+    bool failed = false;
+    for (auto _ : state) {
+        double total = 0;
+        for (std::size_t r = 0; r < rows; ++r) {
+            const SharedTurn turn = sharedTurn(sharedRows[r], engines[r], plain[r], failed);
+            fastest[r].engine = std::min(fastest[r].engine, turn.engine);
+            fastest[r].plain = std::min(fastest[r].plain, turn.plain);
+            total += turn.engine;
+        }
+        state.SetIterationTime(total);
+    }
+    if (failed)
+        state.SkipWithError("a calculation failed");
+    double logs = 0, largest = 0;
+    for (std::size_t r = 0; r < rows; ++r) {
+        const double ratio = fastest[r].engine / fastest[r].plain;
+        state.counters[sharedRows[r].name] = ratio;
+        logs += std::log(ratio);
+        largest = std::max(largest, ratio);
+    }
+    state.counters["vs_plain"] = std::exp(logs / double(rows));
+    state.counters["largest"] = largest;
+}
+
 void runOne(benchmark::State& state, const CatalogueEntry& entry, CalculateInds::Routine routine, float value5)
 {
     const BenchChart& chart = benchChart();
@@ -324,6 +513,14 @@ void registerAll()
             ->Arg(40)
             ->Unit(benchmark::kMicrosecond);
     }
+    for (const SharedRow& row : sharedRows)
+        benchmark::RegisterBenchmark((std::string("Shared/") + row.name).c_str(),
+                                     [&row](benchmark::State& state) { runShared(state, row); })
+            ->UseManualTime()
+            ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Shared/geomean of the nine", &BM_SharedGeomean)
+        ->UseManualTime()
+        ->Unit(benchmark::kMicrosecond);
     // The average range has no id of its own; the ATR stops use it when
     // their volatility kind is 1.
     benchmark::RegisterBenchmark("Indicator/AverageRange", [](benchmark::State& state) {

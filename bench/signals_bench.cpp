@@ -391,12 +391,150 @@ void BM_WealthAccumulator(benchmark::State& state)
         [&] { return plainWealthAccumulator(c, plainStored); });
 }
 
+// The tally of one back-test as a plain program keeps it.
+struct PlainTally {
+    int32_t entries = 0, exits = 0, wins = 0, losses = 0, days = 0, longest = 0, shortest = 999999;
+    float won = 0, lost = 0, total = 0, largestProfit = 0, largestLoss = 0, lastProfit = 0;
+};
+
+// The optimiser's MACD run written as a plain program would write it, with
+// none of the system's code: the closes and dates copied out of the bars,
+// each distinct exponential average of the closes computed once, then for
+// every pair v/w (v = from..to, w = v + 1..to + 1, trigger period 9) the
+// MACD line raised by its lowest value, its trigger line, the crossings of
+// the two and the tally of the trades they make, in plain loops over plain
+// arrays. It computes the same values in the same precision as the run, so
+// the two give the same tallies. The trigger line is one array kept from
+// pair to pair, as the run's value matrix is: the crossing search starts at
+// the longer period, before the trigger's first value, where both read what
+// the pair before left.
+class PlainOptimiser {
+public:
+    PlainOptimiser(const std::vector<PriceBar>& bars, int last)
+        : m_last(last), m_close(std::size_t(last) + 1), m_date(std::size_t(last) + 1),
+          m_line(std::size_t(last) + 1), m_trigger(std::size_t(last) + 1, 0.0f)
+    {
+        for (int b = 1; b <= last; ++b) {
+            m_close[std::size_t(b)] = bars[std::size_t(b)].Close;
+            m_date[std::size_t(b)] = bars[std::size_t(b)].Date;
+        }
+    }
+
+    const std::vector<PlainTally>& run(int from, int to, int triggerPeriod)
+    {
+        const int last = m_last;
+        const float* close = m_close.data();
+        m_averages.assign(std::size_t(to + 2), {});
+        for (int p = from; p <= to + 1; ++p) {
+            std::vector<float>& e = m_averages[std::size_t(p)];
+            e.assign(std::size_t(last) + 1, 0.0f);
+            const double a = 2.0 / (p + 1.0);
+            float x = close[1];
+            for (int b = 1; b <= p; ++b)
+                x = float((1.0 - a) * x + a * close[b]);
+            e[std::size_t(p)] = x;
+            for (int b = p + 1; b <= last; ++b)
+                e[std::size_t(b)] = x = float(a * close[b] + (1.0 - a) * x);
+        }
+        m_tallies.clear();
+        float* line = m_line.data();
+        float* trigger = m_trigger.data();
+        const double a = 2.0 / (triggerPeriod + 1.0);
+        for (int v = from; v <= to; ++v) {
+            const float* shorter = m_averages[std::size_t(v)].data();
+            for (int w = v + 1; w <= to + 1; ++w) {
+                const float* longer = m_averages[std::size_t(w)].data();
+                float lowest = 999999.0f;
+                for (int b = w; b <= last; ++b) {
+                    const float m = float(10.0 * (double(shorter[b]) - longer[b]));
+                    line[b] = m;
+                    lowest = m < lowest ? m : lowest;
+                }
+                const double offset = std::fabs(double(lowest));
+                float t = line[w] = float(line[w] + offset);
+                for (int b = w + 1; b <= last; ++b) {
+                    const float m = line[b] = float(line[b] + offset);
+                    t = float(a * m + (1.0 - a) * t);
+                    if (b >= w + triggerPeriod - 1)
+                        trigger[b] = t;
+                }
+                m_tallies.push_back(tally(w, line, trigger));
+            }
+        }
+        return m_tallies;
+    }
+
+private:
+    // The crossings from bar `first` (the first that decides which way the
+    // search starts) with each trade tallied as it closes.
+    PlainTally tally(int first, const float* m, const float* t) const
+    {
+        PlainTally r;
+        int b = first;
+        bool wantBuy = false;
+        for (; b <= m_last; ++b) {
+            if (m[b] < t[b]) {
+                wantBuy = true;
+                break;
+            }
+            if (m[b] > t[b] && m[b] != 0)
+                break;
+        }
+        float entryValue = 0;
+        double entryDate = 0;
+        for (++b; b <= m_last; ++b) {
+            if (!(wantBuy ? m[b] > t[b] : m[b] < t[b]))
+                continue;
+            const float close = m_close[std::size_t(b)];
+            if (wantBuy) {
+                ++r.entries;
+                entryValue = close;
+                entryDate = std::nearbyint(m_date[std::size_t(b)]);
+            } else if (entryValue > 0) {
+                ++r.exits;
+                const float profit = close - entryValue;
+                r.lastProfit = profit;
+                if (profit >= 0) {
+                    r.won += profit;
+                    ++r.wins;
+                    r.largestProfit = std::max(r.largestProfit, profit);
+                } else {
+                    r.lost += -profit;
+                    ++r.losses;
+                    r.largestLoss = std::min(r.largestLoss, profit);
+                }
+                r.total += profit;
+                const auto days = int32_t(std::nearbyint(m_date[std::size_t(b)] - entryDate + 1));
+                r.days += days;
+                r.longest = std::max(r.longest, days);
+                r.shortest = std::min(r.shortest, days);
+            }
+            wantBuy = !wantBuy;
+        }
+        return r;
+    }
+
+    int m_last;
+    std::vector<float> m_close;
+    std::vector<double> m_date;
+    std::vector<float> m_line;
+    std::vector<float> m_trigger;
+    std::vector<std::vector<float>> m_averages;
+    std::vector<PlainTally> m_tallies;
+};
+
+bool sameTally(const OptimiserResult& r, const PlainTally& p)
+{
+    return r.EntryCount == p.entries && r.ExitCount == p.exits && r.Wins == p.wins && r.Losses == p.losses
+           && r.TotalDays == p.days && r.LongestTrade == p.longest && r.ShortestTrade == p.shortest
+           && r.PointsWon == p.won && r.PointsLost == p.lost && r.TotalProfit == p.total
+           && r.LargestProfit == p.largestProfit && r.LargestLoss == p.largestLoss && r.LastProfit == p.lastProfit;
+}
+
 // The optimiser's 4950-test run of MACD (1 to 99 by 1 to 99, trigger 9)
 // over the 1500-bar chart, with a turn of the event loop after each test,
-// beside the same 4950 calculations and generator passes run plainly here:
-// the settings set straight into two slots, the calculation, the column
-// cleared and the generator, with no tally, labels or events. The counters
-// give each one's fastest turn in milliseconds and their ratio.
+// beside the plain program above. Both must first give the same tallies.
+// The counters give each one's fastest turn in milliseconds and their ratio.
 void BM_OptimiserRun(benchmark::State& state)
 {
     using Clock = std::chrono::steady_clock;
@@ -413,46 +551,19 @@ void BM_OptimiserRun(benchmark::State& state)
         state.SkipWithError("the run did not make 4950 tests");
         return;
     }
-    std::array<indicators::IndicatorSlot, 6> workSlots{};
-    indicators::IndicatorValues values(6, ChartBars);
-    SignalArrowTable workSignals;
-    workSignals.reset(ChartBars);
-    std::vector<PriceBar> bars = c.bars;
-    SignalChart chart{bars, workSignals, c.header, workSlots, values};
-    const indicators::BarView view =
-        indicators::BarView::of(std::span<const PriceBar>(bars).subspan(1, std::size_t(ChartBars)));
-    auto plain = [&] {
-        int16_t marks = 0;
-        for (int v = 1; v <= 99; ++v) {
-            for (int w = v + 1; w <= 100; ++w) {
-                workSlots[0] = indicators::IndicatorSlot{};
-                workSlots[1] = indicators::IndicatorSlot{};
-                workSlots[0].IndicatorId = 7;
-                workSlots[0].CalcOnly = true;
-                workSlots[0].LastBar = ChartBars;
-                workSlots[0].LastPlotBar = ChartBars;
-                workSlots[0].FirstValidBar = float(v);
-                workSlots[0].Value1 = float(v);
-                workSlots[0].Value2 = float(w);
-                workSlots[0].Value3 = 9;
-                workSlots[1].FirstValidBar = float(w);
-                workSlots[1].LastBar = ChartBars;
-                if (!indicators::CalculateInds::CalculateMACD(view, values, workSlots, 1))
-                    break;
-                for (int b = 0; b <= ChartBars; ++b)
-                    workSignals.at(1, b) = 0;
-                GeneratorOptions options;
-                marks = int16_t(marks + MarkLineCrossSignals(chart, 1, 1, options));
-            }
-        }
-        return marks;
-    };
+    PlainOptimiser plain(c.bars, ChartBars);
+    const std::vector<PlainTally>& tallies = plain.run(1, 99, 9);
+    if (tallies.size() != check.Results.size()
+        || !std::equal(check.Results.begin(), check.Results.end(), tallies.begin(), sameTally)) {
+        state.SkipWithError("the plain program disagrees with the run");
+        return;
+    }
     double runSeconds = 1e9, plainSeconds = 1e9;
     for (auto _ : state) {
         const auto start = Clock::now();
         benchmark::DoNotOptimize(RunOptimisation(c.bars, c.header, settings, events).Results.size());
         const auto ran = Clock::now();
-        benchmark::DoNotOptimize(plain());
+        benchmark::DoNotOptimize(plain.run(1, 99, 9).size());
         const auto end = Clock::now();
         const double seconds = std::chrono::duration<double>(ran - start).count();
         runSeconds = std::min(runSeconds, seconds);
@@ -461,7 +572,7 @@ void BM_OptimiserRun(benchmark::State& state)
     }
     state.counters["run ms"] = runSeconds * 1e3;
     state.counters["plain ms"] = plainSeconds * 1e3;
-    state.counters["ratio"] = plainSeconds > 0 ? runSeconds / plainSeconds : 0;
+    state.counters["vs_plain"] = plainSeconds > 0 ? runSeconds / plainSeconds : 0;
 }
 
 void registerAll()
