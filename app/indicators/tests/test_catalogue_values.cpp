@@ -3,7 +3,9 @@
 // average type, price field, degree and shift, every setting at the ends of
 // its range and at 0, numbers only, and the ways a calculation stops early:
 // a matrix shorter than the chart, bars that run out, more bars than the
-// work buffer, a short chart), and a digest of
+// work buffer, a short chart; and bars that the loops' shortcuts must not
+// miss: a price too large to sum, a missing price, prices of very different
+// sizes), and a digest of
 // everything it leaves (the result, every cell of its lines, its slots'
 // display fields and settings) must match the digest in
 // data/catalogue_values.txt, to the last bit of every single. A deliberate
@@ -18,6 +20,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <map>
 #include <sstream>
 
@@ -56,7 +59,14 @@ struct Variant {
     int chartBars = ChartBars; // bars in the view
     int lastBar = ChartBars;
     int matrixBars = ChartBars;
+    std::function<void(Bars&)> bars; // may be empty
 };
+
+// Every price of a bar set to one value.
+void setPrices(TestBar& bar, float price)
+{
+    bar.Open = bar.High = bar.Low = bar.Close = price;
+}
 
 std::vector<Variant> variantsOf(const CatalogueEntry& entry)
 {
@@ -67,6 +77,15 @@ std::vector<Variant> variantsOf(const CatalogueEntry& entry)
         {"bars-run-out", {}, false, 1000, ChartBars, ChartBars},
         {"past-the-work-buffer", {}, false, 1600, 1600, 1600},
         {"short-chart", {}, false, 30, 30, 30},
+        {"a-huge-bar", {}, false, ChartBars, ChartBars, ChartBars,
+         [](Bars& bars) { setPrices(bars[699], 3.0e38f); }},
+        {"a-nan-bar", {}, false, ChartBars, ChartBars, ChartBars,
+         [](Bars& bars) { setPrices(bars[699], std::numeric_limits<float>::quiet_NaN()); }},
+        {"far-apart-prices", {}, false, ChartBars, ChartBars, ChartBars,
+         [](Bars& bars) {
+             for (std::size_t b = 0; b < bars.size(); b += 7)
+                 setPrices(bars[b], bars[b].Close * (b % 2 ? 1.0e6f : 1.0e-6f));
+         }},
     };
     for (const IndicatorParameter& parameter : entry.parameters) {
         const std::string name(parameter.name);
@@ -109,7 +128,9 @@ std::vector<Variant> variantsOf(const CatalogueEntry& entry)
 // The digest of one row under one variant, from a clean work buffer.
 uint64_t runDigest(const CatalogueEntry& entry, const Variant& variant)
 {
-    const Bars walk = randomWalk(std::max(variant.chartBars, ChartBars), Seed);
+    Bars walk = randomWalk(std::max(variant.chartBars, ChartBars), Seed);
+    if (variant.bars)
+        variant.bars(walk);
     Chart chart(Bars(walk.begin(), walk.begin() + variant.chartBars), variant.matrixBars);
     chart.place(entry, Index, variant.lastBar, variant.calcOnly);
     if (variant.settings) {
