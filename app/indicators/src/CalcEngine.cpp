@@ -414,4 +414,16 @@ QuietCalculations::~QuietCalculations()
     Internal::calcState().Quiet = m_previous;
 }
 
+SharedLines::SharedLines(const BarView& bars)
+    : m_store(std::make_unique<Internal::LineStore>(bars))
+    , m_previous(Internal::calcState().Lines)
+{
+    Internal::calcState().Lines = m_store.get();
+}
+
+SharedLines::~SharedLines()
+{
+    Internal::calcState().Lines = m_previous;
+}
+
 } // namespace indicators

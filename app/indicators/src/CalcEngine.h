@@ -10,9 +10,11 @@
 #include <indicators/IndicatorTypes.h>
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <concepts>
+#include <map>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -186,12 +188,38 @@ struct WorkBufferMode {
 // matrix of 4 lines by 1500 bars so that a routine can hand it to another
 // in place of a value matrix (column c, row r is line c, bar r). Never
 // cleared: what a routine leaves stays until overwritten.
+// The lines a SharedLines guard keeps for one chart's bars, each under a
+// key that names what it is: the routine's own tag and the settings it
+// depends on. A line is a vector indexed by bar; a figure is a line of one
+// value.
+struct LineStore {
+    using Key = std::array<int, 3>;
+
+    explicit LineStore(const BarView& view) : bars(view) {}
+    // The line under `key`, made by make(line) the first time it is asked
+    // for.
+    template <class Make>
+    const std::vector<float>& line(const Key& key, Make&& make)
+    {
+        const auto found = lines.find(key);
+        if (found != lines.end())
+            return found->second;
+        std::vector<float> made;
+        make(made);
+        return lines.emplace(key, std::move(made)).first->second;
+    }
+
+    BarView bars;
+    std::map<Key, std::vector<float>> lines;
+};
+
 struct CalcState {
     IndicatorValues CalcWorkBuffer{WorkColumns, WorkRows};
     WorkBufferMode Mode;
     float DxMaximum = 0;
     float DxMinimum = 0;
     bool Quiet = false; // a QuietCalculations guard lives
+    LineStore* Lines = nullptr; // the innermost SharedLines guard's
 };
 
 namespace Detail {
@@ -203,6 +231,13 @@ inline CalcState theCalcState;
 inline CalcState& calcState()
 {
     return Detail::theCalcState;
+}
+
+// The shared lines kept for these bars, if a guard keeps any.
+inline LineStore* sharedLinesFor(const BarView& bars)
+{
+    LineStore* store = calcState().Lines;
+    return store && store->bars == bars ? store : nullptr;
 }
 
 inline float work(int row, int column) { return get(calcState().CalcWorkBuffer, column, row); }
@@ -326,6 +361,23 @@ bool barsFit(const BarView& bars, long from, long to, unsigned fields);
 // Whether lines first..first + count - 1 hold bars from..to; an empty range
 // of bars fits any lines that exist.
 bool linesFit(const IndicatorValues& values, long first, long count, long from, long to);
+// The largest magnitude of a bar field (Read) over bars from..to, or
+// infinity when one of them is not a finite number: a loop whose every
+// store is bounded by a multiple of it proves, once, that no store can fail
+// to fit a Single. Precondition: the bars exist with the field.
+template <float (BarView::*Read)(int) const>
+float largestMagnitude(const BarView& bars, int from, int to)
+{
+    float largest = 0;
+    bool finite = true;
+    for (int b = from; b <= to; ++b) {
+        const float magnitude = std::fabs((bars.*Read)(b));
+        finite &= magnitude <= FLT_MAX;
+        largest = std::max(largest, magnitude);
+    }
+    return finite ? largest : INFINITY;
+}
+
 // Whether work rows from..to exist; an empty range fits.
 inline bool workFits(long from, long to)
 {

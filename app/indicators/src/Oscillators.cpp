@@ -8,6 +8,7 @@
 #include <indicators/CalculateInds.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <type_traits>
 #include <utility>
@@ -85,6 +86,139 @@ void macdHistogram(IndicatorValues& values, int index, const MacdSettings& s, in
     histogramOut = histogram;
 }
 
+// With every close finite and at most this large, no value MACD stores can
+// fail to fit a Single: the averages stay within the closes, the line within
+// 20 times them, the raised line, its trigger and the histogram within 40
+// times.
+constexpr float MacdCloseBound = FLT_MAX / 64;
+
+// One step of an exponential average of the close, the same Single whether
+// it is written (1 - a) x e + a x close, as in the first window, or the
+// other way round, as after it: the two products are the same and a sum's
+// terms commute.
+inline float averageStep(double a, float e, float close)
+{
+    return static_cast<float>(a * close + (1.0 - a) * e);
+}
+
+// Tags of the shared lines this file keeps.
+enum SharedLineTag { CloseAverageLine = 1, CloseBoundFigure };
+
+// The exponential average of the closes over `period` up to bar `last`,
+// from bar `period` on, as closeAverageToWork computes it, kept in the
+// shared lines. Precondition: the closes are bounded as MACD's fast path
+// asks, so that no step can fault.
+const std::vector<float>& sharedCloseAverage(LineStore& store, const BarView& bars, int period, int last)
+{
+    return store.line({CloseAverageLine, period, last}, [&](std::vector<float>& line) {
+        line.assign(std::size_t(last) + 1, 0.0f);
+        const double a = 2.0 / (period + 1.0);
+        float e = bars.close(1);
+        for (int b = 1; b <= last; ++b) {
+            e = averageStep(a, e, bars.close(b));
+            if (b >= period)
+                line[std::size_t(b)] = e;
+        }
+    });
+}
+
+// Whether every close of bars 1..last lies within MacdCloseBound; once per
+// last while shared lines are kept.
+bool closesWithinMacdBound(const BarView& bars, int last)
+{
+    if (LineStore* store = sharedLinesFor(bars))
+        return store->line({CloseBoundFigure, last, 0}, [&](std::vector<float>& figure) {
+            figure.assign(1, largestMagnitude<&BarView::close>(bars, 1, last));
+        })[0] <= MacdCloseBound;
+    return largestMagnitude<&BarView::close>(bars, 1, last) <= MacdCloseBound;
+}
+
+// MACD once it is proved that every index lies in range, that no stored
+// value can fail to fit and that the trigger's first value lies within the
+// chart, in two passes where the routine's steps take five. The first runs
+// both averages side by side (or takes them from the shared lines) and
+// writes the MACD line with its extremes; the second raises the line by
+// its lowest value as the trigger runs over it (line form), or runs the
+// trigger over the work column and writes the histogram (histogram form).
+// Every value is the one the steps give.
+void provenMacd(const BarView& bars, IndicatorValues& values, int index, const MacdSettings& s, int last,
+                bool asHistogram, bool calcOnly, Extremes& rangeOut, Extremes& histogramOut)
+{
+    const int p1 = s.shorter, p2 = s.longer, p3 = s.trigger;
+    IndicatorValues& buffer = calcState().CalcWorkBuffer;
+    Extremes range = rangeOut;
+    float* const line = asHistogram ? buffer.cells(3) : values.cells(index);
+    // The line's cell of bar b: work row b - p2 + 1, or the value of bar b.
+    const int lineStart = asHistogram ? p2 : 1;
+    auto storeLine = [&](int b, float shorter, float longer) {
+        const float m = static_cast<float>(10.0 * (double(shorter) - longer));
+        line[b - lineStart] = m;
+        range.take(m);
+    };
+    if (LineStore* store = sharedLinesFor(bars)) {
+        const float* shorter = sharedCloseAverage(*store, bars, p1, last).data();
+        const float* longer = sharedCloseAverage(*store, bars, p2, last).data();
+        for (int b = p2; b <= last; ++b)
+            storeLine(b, shorter[b], longer[b]);
+    } else {
+        const double a1 = 2.0 / (p1 + 1.0), a2 = 2.0 / (p2 + 1.0);
+        float* const shorter = buffer.cells(1);
+        float* const longer = buffer.cells(2);
+        float e1 = bars.close(1), e2 = e1;
+        int b = 1;
+        for (; b < p1; ++b) {
+            e1 = averageStep(a1, e1, bars.close(b));
+            e2 = averageStep(a2, e2, bars.close(b));
+        }
+        for (; b < p2; ++b) {
+            e1 = averageStep(a1, e1, bars.close(b));
+            e2 = averageStep(a2, e2, bars.close(b));
+            shorter[b - p1] = e1;
+        }
+        for (; b <= last; ++b) {
+            e1 = averageStep(a1, e1, bars.close(b));
+            e2 = averageStep(a2, e2, bars.close(b));
+            shorter[b - p1] = e1;
+            longer[b - p2] = e2;
+            storeLine(b, e1, e2);
+        }
+    }
+    rangeOut = range;
+
+    const double a = 2.0 / (p3 + 1.0);
+    const int firstTrigger = p2 + p3 - 1;
+    if (!asHistogram) {
+        const double offset = std::fabs(range.smallest);
+        float* const trigger = values.cells(index + 1);
+        float e = 0;
+        for (int b = p2; b <= last; ++b) {
+            const float raised = static_cast<float>(line[b - 1] + offset);
+            line[b - 1] = raised;
+            e = b == p2 ? raised : averageStep(a, e, raised);
+            if (b >= firstTrigger)
+                trigger[b - 1] = e;
+        }
+        return;
+    }
+    Extremes histogram = histogramOut;
+    float* const smoothed = buffer.cells(4);
+    float* const bar = values.cells(index);
+    float e = 0;
+    for (int r = 1; r <= last - p2 + 1; ++r) {
+        const float m = line[r - 1];
+        e = r == 1 ? m : averageStep(a, e, m);
+        if (r < p3)
+            continue;
+        smoothed[r - p3] = e;
+        if (!calcOnly) {
+            const float h = static_cast<float>(double(m) - e);
+            bar[p2 + r - 2] = h;
+            histogram.take(h);
+        }
+    }
+    histogramOut = histogram;
+}
+
 bool macd(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots, int index)
 {
     IndicatorSlot& head = slotAt(slots, index);
@@ -99,17 +233,28 @@ bool macd(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot>
     const bool fits = p1 >= 1 && p3 >= 1 && barsFit(bars, 1, std::max(p2, last), CloseField)
                       && workFits(1, std::max(1, last - p1 + 1)) && linesFit(values, index, 1, p2, last);
     Extremes range{-99990.0f, 999999.0f};
-    withAccess(fits, [&]<class A>() {
-        macdLine<A>(bars, values, index, s, last, asHistogram, range);
-        return true;
-    });
-
+    Extremes histogram{-999999.0f, 9999999.0f};
     int rows = 0;
-    if (asHistogram) {
-        rows = SmoothWorkColumn(3, 4, last - p2 + 1, p3, ExponentialAverage);
+    if (fits && long(p2) + p3 - 1 <= last && (asHistogram || linesFit(values, index, 2, p2, last))
+        && closesWithinMacdBound(bars, last)) {
+        provenMacd(bars, values, index, s, last, asHistogram, head.CalcOnly, range, histogram);
+        rows = last - p2 - p3 + 2;
     } else {
-        addLineOffset(values, index, p2, last, range.smallest);
-        SmoothValueColumn(values, index, p2, last, p3, ExponentialAverage);
+        withAccess(fits, [&]<class A>() {
+            macdLine<A>(bars, values, index, s, last, asHistogram, range);
+            return true;
+        });
+        if (asHistogram) {
+            rows = SmoothWorkColumn(3, 4, last - p2 + 1, p3, ExponentialAverage);
+        } else {
+            addLineOffset(values, index, p2, last, range.smallest);
+            SmoothValueColumn(values, index, p2, last, p3, ExponentialAverage);
+        }
+        if (asHistogram && !head.CalcOnly)
+            withAccess(fits, [&]<class A>() {
+                macdHistogram<A>(values, index, s, rows, histogram);
+                return true;
+            });
     }
 
     if (head.CalcOnly) {
@@ -118,11 +263,6 @@ bool macd(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot>
     }
 
     if (asHistogram) {
-        Extremes histogram{-999999.0f, 9999999.0f};
-        withAccess(fits, [&]<class A>() {
-            macdHistogram<A>(values, index, s, rows, histogram);
-            return true;
-        });
         setHistogramScale(head, histogram);
         head.FirstValidBar = static_cast<float>(p2 + p3 - 1);
         return true;

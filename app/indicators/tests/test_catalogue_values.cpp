@@ -22,6 +22,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <optional>
 #include <sstream>
 
 namespace indicators::testing {
@@ -59,7 +60,7 @@ struct Variant {
     int chartBars = ChartBars; // bars in the view
     int lastBar = ChartBars;
     int matrixBars = ChartBars;
-    std::function<void(Bars&)> bars; // may be empty
+    std::function<void(Bars&)> bars = {}; // may be empty
 };
 
 // Every price of a bar set to one value.
@@ -125,8 +126,10 @@ std::vector<Variant> variantsOf(const CatalogueEntry& entry)
     return variants;
 }
 
-// The digest of one row under one variant, from a clean work buffer.
-uint64_t runDigest(const CatalogueEntry& entry, const Variant& variant)
+// The digest of one row under one variant, from a clean work buffer. With
+// `shared`, the row runs under a SharedLines guard for the chart, once to
+// fill it and then again, from the same start, to take from it.
+uint64_t runDigest(const CatalogueEntry& entry, const Variant& variant, bool shared)
 {
     Bars walk = randomWalk(std::max(variant.chartBars, ChartBars), Seed);
     if (variant.bars)
@@ -136,6 +139,15 @@ uint64_t runDigest(const CatalogueEntry& entry, const Variant& variant)
     if (variant.settings) {
         variant.settings(chart.slot(Index));
         deriveLineSettings(entry, chart.slots, Index);
+    }
+    std::optional<SharedLines> lines;
+    if (shared) {
+        lines.emplace(chart.view());
+        const IndicatorValues values = chart.values;
+        const auto slots = chart.slots;
+        chart.run(entry, Index);
+        chart.values = values;
+        chart.slots = slots;
     }
     Internal::calcState().CalcWorkBuffer.fill(0);
     const bool result = chart.run(entry, Index);
@@ -160,37 +172,43 @@ std::string key(const CatalogueEntry& entry, const Variant& variant)
     return std::to_string(entry.id) + " " + variant.name;
 }
 
-std::map<std::string, std::string> currentDigests()
+std::map<std::string, std::string> currentDigests(bool shared)
 {
     QuietCalculations quiet;
     std::map<std::string, std::string> digests;
     for (const CatalogueEntry& entry : indicatorCatalogue()) {
         for (const Variant& variant : variantsOf(entry)) {
             std::ostringstream hex;
-            hex << std::hex << runDigest(entry, variant);
+            hex << std::hex << runDigest(entry, variant, shared);
             digests[key(entry, variant)] = hex.str();
         }
     }
     return digests;
 }
 
-TEST(IndicatorCatalogueValues, EveryWrittenValueStaysAsItWas)
+std::map<std::string, std::string> keptDigests()
 {
-    const std::map<std::string, std::string> current = currentDigests();
-    if (std::getenv("TQT_WRITE_CATALOGUE_VALUES")) {
-        std::ofstream out(TQ_CATALOGUE_VALUES);
-        for (const auto& [name, digest] : current)
-            out << name << ": " << digest << "\n";
-        GTEST_SKIP() << "wrote " << TQ_CATALOGUE_VALUES;
-    }
     std::ifstream in(TQ_CATALOGUE_VALUES);
-    ASSERT_TRUE(in) << TQ_CATALOGUE_VALUES;
+    EXPECT_TRUE(in) << TQ_CATALOGUE_VALUES;
     std::map<std::string, std::string> kept;
     for (std::string line; std::getline(in, line);) {
         const auto colon = line.rfind(": ");
         if (colon != std::string::npos)
             kept[line.substr(0, colon)] = line.substr(colon + 2);
     }
+    return kept;
+}
+
+TEST(IndicatorCatalogueValues, EveryWrittenValueStaysAsItWas)
+{
+    const std::map<std::string, std::string> current = currentDigests(false);
+    if (std::getenv("TQT_WRITE_CATALOGUE_VALUES")) {
+        std::ofstream out(TQ_CATALOGUE_VALUES);
+        for (const auto& [name, digest] : current)
+            out << name << ": " << digest << "\n";
+        GTEST_SKIP() << "wrote " << TQ_CATALOGUE_VALUES;
+    }
+    const std::map<std::string, std::string> kept = keptDigests();
     for (const auto& [name, digest] : kept) {
         const auto found = current.find(name);
         if (found == current.end()) {
@@ -201,6 +219,19 @@ TEST(IndicatorCatalogueValues, EveryWrittenValueStaysAsItWas)
     }
     for (const auto& [name, digest] : current)
         EXPECT_TRUE(kept.count(name)) << name << ": not kept yet";
+}
+
+// The optimiser keeps the lines its thousands of settings share; a line
+// taken from them must give every value the routine gives on its own.
+TEST(IndicatorCatalogueValues, SharedLinesChangeNoValue)
+{
+    const std::map<std::string, std::string> kept = keptDigests();
+    for (const auto& [name, digest] : currentDigests(true)) {
+        const auto found = kept.find(name);
+        if (found != kept.end()) {
+            EXPECT_EQ(found->second, digest) << name << ": a different value under shared lines";
+        }
+    }
 }
 
 } // namespace

@@ -172,19 +172,29 @@ std::string testLabel(int16_t id, float v, float w, bool pairs)
     return platform::formatNumber(v, "0");
 }
 
-void tally(OptimiserResult& r, std::span<const PriceBar> bars, const SignalArrowTable& workSignals, int count, bool isShort,
-           int32_t units)
+// Tallies the test's signals and clears them, so that the column is clean
+// for the next test's generator in the same pass. A short run reads each
+// code swapped: its sells open trades and its buys close them.
+void tallyAndClear(OptimiserResult& r, std::span<const PriceBar> bars, SignalArrowTable& workSignals, int count,
+                   bool isShort, int32_t units)
 {
     float entryValue = 0;
     double entryDate = 0;
+    const uint8_t opens = isShort ? SignalCode::Sell : SignalCode::Buy;
+    const uint8_t closes = isShort ? SignalCode::Buy : SignalCode::Sell;
+    workSignals.at(kWorkColumn, 0) = SignalCode::None;
     for (int p = 1; p <= count; ++p) {
-        const uint8_t code = workSignals.at(kWorkColumn, p);
+        uint8_t& cell = workSignals.at(kWorkColumn, p);
+        const uint8_t code = cell;
+        if (code == SignalCode::None)
+            continue;
+        cell = SignalCode::None;
         const PriceBar& bar = bars[std::size_t(p)];
-        if (code == SignalCode::Buy) {
+        if (code == opens) {
             ++r.EntryCount;
             entryValue = static_cast<float>(units) * bar.Close;
             entryDate = static_cast<double>(platform::roundHalfEven(bar.Date));
-        } else if (code == SignalCode::Sell && entryValue > 0) {
+        } else if (code == closes && entryValue > 0) {
             ++r.ExitCount;
             const float exitValue = static_cast<float>(units) * bar.Close;
             const float profit = isShort ? entryValue - exitValue : exitValue - entryValue;
@@ -278,6 +288,9 @@ OptimisationOutcome RunOptimisation(std::span<const PriceBar> bars, const ChartH
         // A routine over thousands of settings must not stop the run with
         // a message box per failure.
         indicators::QuietCalculations quiet;
+        // The pairs of a two-line indicator share their lines: MACD's 4950
+        // pairs of 1 to 99 need 100 averages, computed once each.
+        indicators::SharedLines shared(view);
 
         outcome.Results.reserve(std::size_t(std::min<double>(kMaxOptimisationTests, 1024)));
         bool leave = false;
@@ -297,24 +310,15 @@ OptimisationOutcome RunOptimisation(std::span<const PriceBar> bars, const ChartH
                 // A failed calculation ends this value's pairs only.
                 if (tested->ResultTested && !calculated)
                     break;
-                for (int row = 0; row <= loaded; ++row)
-                    workSignals.at(kWorkColumn, row) = SignalCode::None;
+                // The column is clean: the table starts so and each tally
+                // clears what it read.
                 GeneratorOptions options;
                 options.NoMarks = tested->NoMarks ? 1 : 0;
                 options.ClosingMode = closingMode;
                 tested->Generator(chart, 1, kWorkColumn, options);
-                if (settings.Short) {
-                    for (int p = 1; p <= loaded; ++p) {
-                        uint8_t& code = workSignals.at(kWorkColumn, p);
-                        if (code == SignalCode::Buy)
-                            code = SignalCode::Sell;
-                        else if (code == SignalCode::Sell)
-                            code = SignalCode::Buy;
-                    }
-                }
                 OptimiserResult& result = outcome.Results.emplace_back();
                 result.Label = testLabel(id, v, w, pairs);
-                tally(result, workBars, workSignals, loaded, settings.Short, units);
+                tallyAndClear(result, workBars, workSignals, loaded, settings.Short, units);
                 if (betweenTests && betweenTests()) {
                     outcome.Stopped = true;
                     leave = true;

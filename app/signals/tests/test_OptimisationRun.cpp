@@ -2,11 +2,14 @@
 
 #include <signals/OptimisationRun.h>
 
+#include <platform/numeric.h>
 #include <platform/testing/testing.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <sstream>
 
 using namespace TradingSignals;
 
@@ -168,6 +171,85 @@ TEST_F(OptimisationRunTest, AStopEndsTheRunWithTheTestsDone)
         RunOptimisation(bars, HeaderOf(200), Range(7, 3, 30, 9), [&calls] { return ++calls == 10; });
     EXPECT_TRUE(run.Stopped);
     EXPECT_EQ(run.Results.size(), 10u);
+}
+
+// Bars 1 to count of a random walk with daily moves of up to 3 %.
+std::vector<PriceBar> WalkBars(int count)
+{
+    platform::Random random(20240611);
+    std::vector<PriceBar> bars(std::size_t(count) + 1);
+    double close = 20;
+    for (int k = 1; k <= count; ++k) {
+        PriceBar& bar = bars[std::size_t(k)];
+        const double open = close;
+        close = std::max(1.0, close * (1 + 0.06 * (random.next() - 0.5)));
+        bar.Date = 40000 + k + 2 * (k / 5);
+        bar.Open = static_cast<float>(open);
+        bar.Close = static_cast<float>(close);
+        bar.High = static_cast<float>(std::max(open, close) * (1 + 0.01 * random.next()));
+        bar.Low = static_cast<float>(std::min(open, close) * (1 - 0.01 * random.next()));
+        bar.Volume = random.nextInt(1000, 90000);
+    }
+    return bars;
+}
+
+// Every figure of every result of a run, hashed.
+std::string Digest(const OptimisationOutcome& run)
+{
+    uint64_t hash = 14695981039346656037ull;
+    auto add = [&hash](const void* data, std::size_t size) {
+        for (std::size_t i = 0; i < size; ++i) {
+            hash ^= static_cast<const unsigned char*>(data)[i];
+            hash *= 1099511628211ull;
+        }
+    };
+    for (const OptimiserResult& r : run.Results) {
+        add(r.Label.data(), r.Label.size());
+        for (int32_t n : {r.EntryCount, r.ExitCount, r.Wins, r.Losses, r.LongestTrade, r.ShortestTrade, r.TotalDays})
+            add(&n, sizeof n);
+        for (float f : {r.LastProfit, r.PointsWon, r.PointsLost, r.TotalProfit, r.LargestProfit, r.LargestLoss})
+            add(&f, sizeof f);
+    }
+    std::ostringstream text;
+    text << std::hex << hash;
+    return text.str();
+}
+
+// The pairs of MACD share their averages, which the run computes once each;
+// every figure of every test stays what computing each test afresh gave,
+// long and short, in points and cents, with the last trade closed or not,
+// and for the other pair indicators beside it.
+TEST_F(OptimisationRunTest, EveryFigureStaysWhatEachTestComputedAfreshGave)
+{
+    const auto bars = WalkBars(1500);
+    struct Case {
+        const char* name;
+        OptimisationSettings settings;
+        const char* digest;
+    };
+    OptimisationSettings macd = Range(7, 1, 40, 9);
+    OptimisationSettings shortInCents = macd;
+    shortInCents.Short = true;
+    shortInCents.Units = 100;
+    OptimisationSettings closing = Range(7, 5, 30, 4);
+    closing.CloseLastTrade = true;
+    OptimisationSettings shortClosing = closing;
+    shortClosing.Short = true;
+    OptimisationSettings crossover = Range(62, 2, 30);
+    crossover.MAType = 1;
+    const Case cases[] = {
+        {"MACD 1 to 40", macd, "9fe071d81b934857"},
+        {"MACD short in cents", shortInCents, "b133bba0385bfa11"},
+        {"MACD closing the last trade", closing, "af98c58682fed1e0"},
+        {"MACD short closing the last trade", shortClosing, "e7011a91fbeb98c0"},
+        {"exponential crossover", crossover, "2d930750d7ba7628"},
+        {"price oscillator", Range(29, 2, 30), "3e67fdac94f2f79"},
+    };
+    for (const Case& c : cases) {
+        const OptimisationOutcome run = RunOptimisation(bars, HeaderOf(1500), c.settings);
+        ASSERT_EQ(run.Failure, OptimisationFailure::None) << c.name;
+        EXPECT_EQ(Digest(run), c.digest) << c.name;
+    }
 }
 
 OptimiserResult Tally(int wins, int losses, float won, float lost, float total, int days)

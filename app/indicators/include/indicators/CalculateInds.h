@@ -20,6 +20,7 @@
 #include <indicators/IndicatorTypes.h>
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -335,6 +336,31 @@ public:
 
 private:
     bool m_previous;
+};
+
+namespace Internal {
+struct LineStore;
+}
+
+// A run of many calculations over one chart's bars (the optimiser's
+// thousands of settings) would compute some lines again and again: the
+// exponential averages of the close that MACD combines are the same for
+// every pair that shares a period. While a SharedLines lives for a chart's
+// bars, the routines that can take such a line from it compute it the first
+// time it is asked for and take it from there afterwards; every value and
+// field they write stays as it would be without it. Lines taken from it are
+// not copied into the work buffer's columns. The bars must not change while
+// it lives. Guards nest; each puts back what it found.
+class SharedLines {
+public:
+    explicit SharedLines(const BarView& bars);
+    ~SharedLines();
+    SharedLines(const SharedLines&) = delete;
+    SharedLines& operator=(const SharedLines&) = delete;
+
+private:
+    std::unique_ptr<Internal::LineStore> m_store;
+    Internal::LineStore* m_previous;
 };
 
 } // namespace indicators

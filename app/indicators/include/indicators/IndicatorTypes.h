@@ -54,6 +54,9 @@ public:
     int32_t openInterest(int bar) const { return field<int32_t>(m_openInterest, m_countStride, bar); }
     double date(int bar) const { return field<double>(m_date, m_dateStride, bar); }
 
+    // Views of the same records, field for field.
+    friend bool operator==(const BarView&, const BarView&) = default;
+
 private:
     // Copied out byte-wise, so a packed record with unaligned fields reads
     // as well as an aligned one.
