@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <concepts>
@@ -84,6 +85,46 @@ public:
 private:
     bool m_fits = true;
 };
+
+// Whether two Singles are the same to the bit (+0 and -0 are not).
+inline bool sameSingle(float a, float b)
+{
+    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+}
+
+// A window's running sum of Singles slid over steps from..to: at step k the
+// Single entering(k) is added and leaving(k) taken off, the sum evaluated in
+// double and rounded into a Single once (a sum that does not fit is a
+// fault), then handed to store(k, sum); the last sum is returned. Adding the
+// difference of the two in single precision gives the same Single whenever
+// that difference is exact, as it is for any two prices within a factor of
+// two, and it waits on one addition where the double form waits on four
+// steps. So each step is taken that way while it agrees with the double
+// form, worked out beside it, and a step where it would not is taken the
+// double way.
+template <class Entering, class Leaving, class Store>
+float slideSum(float sum, int from, int to, Entering&& entering, Leaving&& leaving, Store&& store)
+{
+    int k = from;
+    while (k <= to) {
+        for (; k <= to; ++k) {
+            const float in = entering(k);
+            const float out = leaving(k);
+            const float quick = sum + (in - out);
+            const double exact = double(sum) + in - out;
+            if (!(std::fabs(exact) <= static_cast<double>(FLT_MAX)) || !sameSingle(static_cast<float>(exact), quick))
+                break;
+            sum = quick;
+            store(k, sum);
+        }
+        if (k > to)
+            break;
+        sum = single(double(sum) + entering(k) - leaving(k));
+        store(k, sum);
+        ++k;
+    }
+    return sum;
+}
 
 // numerator / denominator; a zero denominator is a fault.
 inline double divide(double numerator, double denominator)
@@ -377,6 +418,37 @@ float largestMagnitude(const BarView& bars, int from, int to)
     }
     return finite ? largest : INFINITY;
 }
+
+// What one look over a run of Singles proves for a loop that would
+// otherwise check every step: that every value is finite, the largest
+// magnitude, and the quantum, the smallest step between Singles of the
+// smallest non-zero magnitude, of which every value is a whole multiple.
+struct SingleExtent {
+    bool finite = true;
+    float largest = 0;
+    float smallest = FLT_MAX; // of the non-zero magnitudes
+
+    void take(float value)
+    {
+        const float magnitude = std::fabs(value);
+        finite &= magnitude <= FLT_MAX;
+        largest = std::max(largest, magnitude);
+        if (magnitude != 0)
+            smallest = std::min(smallest, magnitude);
+    }
+    // Whether every sum and difference of multiples of the values, each
+    // at most `bound` times the largest value in magnitude, is exact in
+    // double: all are whole multiples of the quantum below 2^53 of it.
+    bool exactUpTo(double bound) const
+    {
+        if (!finite)
+            return false;
+        if (largest == 0)
+            return true;
+        const double quantum = std::ldexp(1.0, std::max(std::ilogb(smallest), FLT_MIN_EXP - 1) - (FLT_MANT_DIG - 1));
+        return bound * largest < 0x1p53 * quantum;
+    }
+};
 
 // Whether work rows from..to exist; an empty range fits.
 inline bool workFits(long from, long to)

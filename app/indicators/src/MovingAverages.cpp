@@ -7,6 +7,7 @@
 #include <indicators/CalculateInds.h>
 
 #include <algorithm>
+#include <type_traits>
 
 namespace indicators {
 namespace {
@@ -67,50 +68,110 @@ unsigned priceFields(Price price)
     return CloseField;
 }
 
-// Inlined into the loops, where the choice is the same on every bar.
-template <class A>
-[[gnu::always_inline]] inline float priceOf(const BarView& bars, int bar, Price price)
+// A bar's price of a field chosen once per calculation.
+template <class A, Price P>
+[[gnu::always_inline]] inline float priceOf(const BarView& bars, int bar)
+{
+    if constexpr (P == Price::Open)
+        return A::open(bars, bar);
+    else if constexpr (P == Price::High)
+        return A::high(bars, bar);
+    else if constexpr (P == Price::Low)
+        return A::low(bars, bar);
+    else if constexpr (P == Price::Typical)
+        return single((double(A::low(bars, bar)) + A::high(bars, bar) + A::close(bars, bar)) / 3.0);
+    else
+        return A::close(bars, bar);
+}
+
+// Runs body.template operator()<P>() with the price field as a constant,
+// so that the loops inside read their field without asking which it is.
+template <class Body>
+decltype(auto) withPrice(Price price, Body&& body)
 {
     switch (price) {
-    case Price::Open: return A::open(bars, bar);
-    case Price::High: return A::high(bars, bar);
-    case Price::Low: return A::low(bars, bar);
-    case Price::Typical:
-        return single((double(A::low(bars, bar)) + A::high(bars, bar) + A::close(bars, bar)) / 3.0);
+    case Price::Open: return body.template operator()<Price::Open>();
+    case Price::High: return body.template operator()<Price::High>();
+    case Price::Low: return body.template operator()<Price::Low>();
+    case Price::Typical: return body.template operator()<Price::Typical>();
     case Price::Close: break;
     }
-    return A::close(bars, bar);
+    return body.template operator()<Price::Close>();
+}
+
+// The weighted average once it is proved that every window's weighted sum
+// is exact in double: then sliding it (less the window's plain sum, plus n
+// times the entering price) gives the very sum that adding up the window's
+// weighted prices gives, at the cost of a few operations per bar in place
+// of n.
+template <Price P>
+void slidingWeightedAverage(const BarView& bars, IndicatorValues& values, int index, int n, int last)
+{
+    const double weights = double(n) * (n + 1.0) / 2.0;
+    float* const out = values.cells(index);
+    double weighted = 0, plain = 0;
+    for (int j = 1; j <= n; ++j) {
+        const double price = priceOf<PlainAccess, P>(bars, j);
+        weighted += double(j) * price;
+        plain += price;
+    }
+    out[n - 1] = static_cast<float>(weighted / weights);
+    for (int b = n + 1; b <= last; ++b) {
+        const double entering = priceOf<PlainAccess, P>(bars, b);
+        weighted += double(n) * entering - plain;
+        plain += entering - double(priceOf<PlainAccess, P>(bars, b - n));
+        out[b - 1] = static_cast<float>(weighted / weights);
+    }
+}
+
+// Whether the weighted average's sums over bars 1..last are exact in double:
+// each partial or slid sum is at most n (n + 1) / 2 + 2n times the largest
+// price. A price that is not a number or too large to sum fails.
+template <Price P>
+bool weightedSumsExact(const BarView& bars, int n, int last)
+{
+    SingleExtent extent;
+    for (int b = 1; b <= last; ++b)
+        extent.take(priceOf<PlainAccess, P>(bars, b));
+    return extent.exactUpTo(double(n) * (n + 1.0) / 2.0 + 2.0 * n);
 }
 
 // Each type updates only its own running value; the simple sum of the first
 // window seeds both.
-template <class A>
-void averageLine(const BarView& bars, IndicatorValues& values, int index, int n, int type, Price price, int last)
+template <class A, Price P>
+void averageLine(const BarView& bars, IndicatorValues& values, int index, int n, int type, int last)
 {
     const double a = divide(2.0, n + 1.0);
+    auto price = [&bars](int bar) { return priceOf<A, P>(bars, bar); };
     if (type == SimpleAverage || type == ExponentialAverage) {
         float sum = 0;
         for (int b = 1; b <= n; ++b)
-            sum = single(double(sum) + priceOf<A>(bars, b, price));
+            sum = single(double(sum) + price(b));
         float e = single(divide(sum, n));
         A::put(values, index, n, e);
         if (type == SimpleAverage) {
-            for (int b = n + 1; b <= last; ++b) {
-                sum = single(double(sum) + priceOf<A>(bars, b, price) - priceOf<A>(bars, b - n, price));
-                A::put(values, index, b, divide(sum, n));
-            }
+            typename A::Line out(values, index);
+            slideSum(
+                sum, n + 1, last, price, [&](int b) { return price(b - n); },
+                [&](int b, float total) { out.store(b, static_cast<float>(double(total) / n)); });
         } else {
             for (int b = n + 1; b <= last; ++b) {
-                e = single(a * priceOf<A>(bars, b, price) + (1.0 - a) * e);
-                A::put(values, index, b, e);
+                e = single(a * price(b) + (1.0 - a) * e);
+                A::store(values, index, b, e);
             }
         }
     } else if (type == WeightedAverage) {
+        if constexpr (std::is_same_v<A, PlainAccess>) {
+            if (last >= n && weightedSumsExact<P>(bars, n, last)) {
+                slidingWeightedAverage<P>(bars, values, index, n, last);
+                return;
+            }
+        }
         const double weights = double(n) * (n + 1.0) / 2.0;
         for (int w = 1; w <= last - n + 1; ++w) {
             double sum = 0;
             for (int j = 1; j <= n; ++j)
-                sum += double(j) * priceOf<A>(bars, w + j - 1, price);
+                sum += double(j) * price(w + j - 1);
             A::put(values, index, w + n - 1, divide(sum, weights));
         }
     } else if (type == VolumeWeightedAverage) {
@@ -120,7 +181,7 @@ void averageLine(const BarView& bars, IndicatorValues& values, int index, int n,
             for (int b = w; b <= w + n - 1; ++b) {
                 const double v = A::volume(bars, b);
                 volume += v;
-                turnover += double(priceOf<A>(bars, b, price)) * v;
+                turnover += double(price(b)) * v;
             }
             if (volume == 0)
                 volume = 1;
@@ -141,8 +202,10 @@ bool movingAverage(const BarView& bars, IndicatorValues& values, std::span<Indic
     const int end = std::max(n, last);
     const unsigned fields = priceFields(price) | (s.type == VolumeWeightedAverage ? VolumeField : 0u);
     withAccess(n >= 1 && barsFit(bars, 1, end, fields) && linesFit(values, index, 1, n, end), [&]<class A>() {
-        averageLine<A>(bars, values, index, n, s.type, price, last);
-        return true;
+        return withPrice(price, [&]<Price P>() {
+            averageLine<A, P>(bars, values, index, n, s.type, last);
+            return true;
+        });
     });
 
     if (!head.CalcOnly) {
