@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <type_traits>
 
 namespace indicators {
 namespace {
@@ -62,21 +63,49 @@ bool bollinger(const BarView& bars, IndicatorValues& values, std::span<Indicator
             sum = single(sum + close);
             squares = single(squares + close * close);
         }
-        for (int b = n; b <= last; ++b) {
-            if (b > n) {
-                const double leaving = A::close(bars, b - n);
-                const double entering = A::close(bars, b);
-                sum = single(sum - leaving);
-                squares = single(squares - leaving * leaving);
-                sum = single(sum + entering);
-                squares = single(squares + entering * entering);
-            }
+        auto bands = [&](int b) {
             const double variance =
                 std::fabs(divide(double(n) * squares - double(sum) * sum, double(n) * (n - 1.0)));
             const double deviation = std::sqrt(variance);
             const double centre = A::get(values, index, b);
             A::put(values, index + 1, b, centre + upper * deviation);
             A::put(values, index + 2, b, centre - lower * deviation);
+        };
+        int b = n;
+        bands(b++);
+        while (b <= last) {
+            if constexpr (std::is_same_v<A, PlainAccess>) {
+                // The four roundings of a bar wait on one another; in single
+                // precision each waits on one operation. A square is exact
+                // in double but not always as a Single, so now and then a
+                // bar's quick squares miss and it is taken as below.
+                for (; b <= last; ++b) {
+                    const float leaving = A::close(bars, b - n), entering = A::close(bars, b);
+                    const double leavingSquare = double(leaving) * leaving;
+                    const double enteringSquare = double(entering) * entering;
+                    QuickSteps step;
+                    const float less = step(sum - leaving, double(sum) - leaving);
+                    const float more = step(less + entering, double(less) + entering);
+                    const float squaresLess =
+                        step(squares - static_cast<float>(leavingSquare), double(squares) - leavingSquare);
+                    const float squaresMore = step(squaresLess + static_cast<float>(enteringSquare),
+                                                   double(squaresLess) + enteringSquare);
+                    if (!step.agree())
+                        break;
+                    sum = more;
+                    squares = squaresMore;
+                    bands(b);
+                }
+                if (b > last)
+                    break;
+            }
+            const double leaving = A::close(bars, b - n);
+            const double entering = A::close(bars, b);
+            sum = single(sum - leaving);
+            squares = single(squares - leaving * leaving);
+            sum = single(sum + entering);
+            squares = single(squares + entering * entering);
+            bands(b++);
         }
         return true;
     });

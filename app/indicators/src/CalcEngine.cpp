@@ -176,10 +176,11 @@ int smoothWork(int source, int target, int lastRow, int period, int type)
         }
         int k = 1;
         if (type == SimpleAverage) {
-            for (int r = n + 1; r <= lastRow; ++r) {
-                s = single(double(s) + A::work(r, source) - A::work(r - n, source));
-                A::setWork(++k, target, divide(s, n));
-            }
+            // |s / n| <= |s|: every average fits once its sum does.
+            slideSum(
+                s, n + 1, lastRow, [&](int r) { return A::work(r, source); },
+                [&](int r) { return A::work(r - n, source); },
+                [&](int, float total) { A::storeWork(++k, target, static_cast<float>(double(total) / n)); });
         } else {
             for (int r = n + 1; r <= lastRow; ++r) {
                 e = single(a * A::work(r, source) + (1.0 - a) * e);
@@ -235,10 +236,10 @@ void smoothValues(IndicatorValues& values, int sourceSlot, int firstBar, int las
     }
     A::put(values, target, firstBar + n - 1, e);
     if (type == SimpleAverage) {
-        for (int b = firstBar + n; b <= lastBar; ++b) {
-            s = single(double(s) + A::get(values, sourceSlot, b) - A::get(values, sourceSlot, b - n));
-            A::put(values, target, b, divide(s, n));
-        }
+        slideSum(
+            s, firstBar + n, lastBar, [&](int b) { return A::get(values, sourceSlot, b); },
+            [&](int b) { return A::get(values, sourceSlot, b - n); },
+            [&](int b, float total) { A::store(values, target, b, static_cast<float>(double(total) / n)); });
     } else {
         for (int b = firstBar + n; b <= lastBar; ++b) {
             e = single(a * A::get(values, sourceSlot, b) + (1.0 - a) * e);

@@ -92,6 +92,25 @@ inline bool sameSingle(float a, float b)
     return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
 }
 
+// The steps of a running Single taken in single precision, where the
+// routine's own step evaluates in double and rounds once: each hands over
+// the quick Single and the routine's double value, and the steps of a bar
+// agree when every quick Single is the one that rounding gives (a value
+// that does not fit a Single never agrees). A loop takes a bar's quick
+// steps only when they agree, and the routine's own otherwise.
+class QuickSteps {
+public:
+    float operator()(float quick, double exact)
+    {
+        m_agree &= std::fabs(exact) <= static_cast<double>(FLT_MAX) && sameSingle(static_cast<float>(exact), quick);
+        return quick;
+    }
+    bool agree() const { return m_agree; }
+
+private:
+    bool m_agree = true;
+};
+
 // A window's running sum of Singles slid over steps from..to: at step k the
 // Single entering(k) is added and leaving(k) taken off, the sum evaluated in
 // double and rounded into a Single once (a sum that does not fit is a
@@ -110,9 +129,9 @@ float slideSum(float sum, int from, int to, Entering&& entering, Leaving&& leavi
         for (; k <= to; ++k) {
             const float in = entering(k);
             const float out = leaving(k);
-            const float quick = sum + (in - out);
-            const double exact = double(sum) + in - out;
-            if (!(std::fabs(exact) <= static_cast<double>(FLT_MAX)) || !sameSingle(static_cast<float>(exact), quick))
+            QuickSteps step;
+            const float quick = step(sum + (in - out), double(sum) + in - out);
+            if (!step.agree())
                 break;
             sum = quick;
             store(k, sum);
@@ -350,6 +369,10 @@ struct CheckedAccess {
     {
         Internal::put(calcState().CalcWorkBuffer, column, row, value);
     }
+    static void storeWork(int row, int column, float value)
+    {
+        Internal::put(calcState().CalcWorkBuffer, column, row, value);
+    }
 };
 
 struct PlainAccess {
@@ -376,6 +399,8 @@ struct PlainAccess {
     {
         calcState().CalcWorkBuffer(column, row) = checked(value);
     }
+    // A Single the loop knows fits: stored as it is.
+    static void storeWork(int row, int column, float value) { calcState().CalcWorkBuffer(column, row) = value; }
 
 private:
     static float checked(float value)
