@@ -1,16 +1,15 @@
 #include "IndicatorBaselines.h"
-
-#include <tqmain/tqmain.h>
+#include "plain_eod.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <map>
 
 namespace baselines {
 namespace {
 
-using indicators::IndicatorValues;
 
 inline float f(double x)
 {
@@ -115,7 +114,7 @@ int smoothRows(const Column& src, int last, int n, int type, Column& dst)
 }
 
 // The average of line `line` from bar `first` into line + 1 (not compacted).
-void smoothLine(IndicatorValues& out, int line, int first, int last, int n, int type)
+void smoothLine(Lines& out, int line, int first, int last, int n, int type)
 {
     const double a = 2.0 / (n + 1.0);
     float s = 0, e = 0;
@@ -140,7 +139,7 @@ void smoothLine(IndicatorValues& out, int line, int first, int last, int n, int 
     }
 }
 
-void raiseBy(IndicatorValues& out, int line, int from, int to, float smallest)
+void raiseBy(Lines& out, int line, int from, int to, float smallest)
 {
     const double offset = std::fabs(double(smallest));
     for (int b = from; b <= to; ++b)
@@ -181,7 +180,7 @@ float trueRange(const Series& s, int b)
 }
 
 // Average true range of period n into line `line` from bar n.
-void averageTrueRange(const Series& s, int n, IndicatorValues& out, int line)
+void averageTrueRange(const Series& s, int n, Lines& out, int line)
 {
     float total = 0;
     for (int b = 2; b <= n; ++b)
@@ -198,7 +197,7 @@ void averageTrueRange(const Series& s, int n, IndicatorValues& out, int line)
 
 // The regression line of degree 1 over the last n closes of each window,
 // taken at the newest bar, into out(line, n..last).
-void regression(const Series& s, int n, IndicatorValues& out, int line, int last = -1)
+void regression(const Series& s, int n, Lines& out, int line, int last = -1)
 {
     if (last < 0)
         last = s.count;
@@ -242,13 +241,13 @@ void regression(const Series& s, int n, IndicatorValues& out, int line, int last
 // ---- The rows -----------------------------------------------------------------
 
 template <int Period>
-void exponentialAverage(const Series& s, const Sources&, IndicatorValues& out)
+void exponentialAverage(const Series& s, const Sources&, Lines& out)
 {
     movingAverage([&](int b) { return s.C(b); }, Period, 1, s.count, [&](int b, float v) { out(1, b) = v; });
 }
 
 // The relative strength index of n into out(line, n + 1 ..).
-void relativeStrength(const Series& s, int n, IndicatorValues& out, int line)
+void relativeStrength(const Series& s, int n, Lines& out, int line)
 {
     float gains = 0, losses = 0;
     for (int b = 2; b <= n + 1; ++b) {
@@ -275,7 +274,7 @@ void relativeStrength(const Series& s, int n, IndicatorValues& out, int line)
     }
 }
 
-void rsi(const Series& s, const Sources&, IndicatorValues& out)
+void rsi(const Series& s, const Sources&, Lines& out)
 {
     relativeStrength(s, 14, out, 1);
 }
@@ -296,7 +295,7 @@ int stochasticK(const Series& s, int n, Column& k)
 }
 
 template <bool Slow>
-void stochastic(const Series& s, const Sources&, IndicatorValues& out)
+void stochastic(const Series& s, const Sources&, Lines& out)
 {
     const int n = 10, smoothing = 5, trigger = 3;
     Column k, smoothed, triggerRows;
@@ -333,7 +332,7 @@ Column closeAverage(const Series& s, int p)
 }
 
 template <bool Histogram>
-void macd(const Series& s, const Sources&, IndicatorValues& out)
+void macd(const Series& s, const Sources&, Lines& out)
 {
     const int p1 = 12, p2 = 26, p3 = 9, last = s.count;
     const Column fast = closeAverage(s, p1), slow = closeAverage(s, p2);
@@ -362,7 +361,7 @@ void macd(const Series& s, const Sources&, IndicatorValues& out)
     keep(histogram.largest - histogram.smallest + range.smallest);
 }
 
-void bollinger(const Series& s, const Sources&, IndicatorValues& out)
+void bollinger(const Series& s, const Sources&, Lines& out)
 {
     const int n = 21;
     const float upper = 2, lower = 1;
@@ -389,7 +388,7 @@ void bollinger(const Series& s, const Sources&, IndicatorValues& out)
     }
 }
 
-void tradingBands(const Series& s, const Sources&, IndicatorValues& out)
+void tradingBands(const Series& s, const Sources&, Lines& out)
 {
     const int n = 15;
     movingAverage([&](int b) { return s.C(b); }, n, 0, s.count, [&](int b, float v) { out(1, b) = v; });
@@ -403,7 +402,7 @@ void tradingBands(const Series& s, const Sources&, IndicatorValues& out)
 
 // The directional movement lines: the plus or minus line, or the index into
 // dx[1..] (row j at bar n + j).
-void directional(const Series& s, int n, int line, IndicatorValues* out, Column* dx)
+void directional(const Series& s, int n, int line, Lines* out, Column* dx)
 {
     Range range{-99999.0f, 999999.0f};
     float plus = 0, minus = 0, ranges = 0;
@@ -456,12 +455,12 @@ void directional(const Series& s, int n, int line, IndicatorValues* out, Column*
 }
 
 template <int Line>
-void directionalLine(const Series& s, const Sources&, IndicatorValues& out)
+void directionalLine(const Series& s, const Sources&, Lines& out)
 {
     directional(s, 10, Line, &out, nullptr);
 }
 
-void directionalIndex(const Series& s, const Sources&, IndicatorValues& out)
+void directionalIndex(const Series& s, const Sources&, Lines& out)
 {
     const int n = 10;
     Column dx = column(s.count);
@@ -471,7 +470,7 @@ void directionalIndex(const Series& s, const Sources&, IndicatorValues& out)
 }
 
 // The average directional index of 14 into line 1, and its ratings.
-void adx(const Series& s, IndicatorValues& out, Column& ratings)
+void adx(const Series& s, Lines& out, Column& ratings)
 {
     const int n = 14, last = s.count;
     Column dx = column(last);
@@ -495,13 +494,13 @@ void adx(const Series& s, IndicatorValues& out, Column& ratings)
     keep(range.largest - range.smallest);
 }
 
-void averageDirectional(const Series& s, const Sources&, IndicatorValues& out)
+void averageDirectional(const Series& s, const Sources&, Lines& out)
 {
     Column ratings;
     adx(s, out, ratings);
 }
 
-void averageDirectionalRating(const Series& s, const Sources&, IndicatorValues& out)
+void averageDirectionalRating(const Series& s, const Sources&, Lines& out)
 {
     const int n = 14;
     Column ratings;
@@ -514,7 +513,7 @@ void averageDirectionalRating(const Series& s, const Sources&, IndicatorValues& 
     keep(range.largest - range.smallest);
 }
 
-void parabolic(const Series& s, const Sources&, IndicatorValues& out)
+void parabolic(const Series& s, const Sources&, Lines& out)
 {
     const float step = 0.02f, limit = 0.2f;
     const int last = s.count;
@@ -588,12 +587,12 @@ void parabolic(const Series& s, const Sources&, IndicatorValues& out)
 }
 
 // The stochastic of n + 1 and the RSI of n into the DMO.
-void divergingMomentum(const Series& s, const Sources&, IndicatorValues& out)
+void divergingMomentum(const Series& s, const Sources&, Lines& out)
 {
     const int n = 8;
     Column k;
     stochasticK(s, n + 1, k);
-    IndicatorValues strength(1, s.count);
+    Lines strength(1, s.count);
     relativeStrength(s, n, strength, 1);
     for (int i = 1; i <= s.count - n; ++i) {
         const double sto = k[std::size_t(i)], r = strength(1, n + i);
@@ -601,7 +600,7 @@ void divergingMomentum(const Series& s, const Sources&, IndicatorValues& out)
     }
 }
 
-void volumeAverage(const Series& s, const Sources&, IndicatorValues& out)
+void volumeAverage(const Series& s, const Sources&, Lines& out)
 {
     const int n = 21;
     float sum = 0;
@@ -614,7 +613,7 @@ void volumeAverage(const Series& s, const Sources&, IndicatorValues& out)
     }
 }
 
-void moneyFlow(const Series& s, const Sources&, IndicatorValues& out)
+void moneyFlow(const Series& s, const Sources&, Lines& out)
 {
     const int n = 14, last = s.count;
     Column t = column(last);
@@ -641,7 +640,7 @@ void moneyFlow(const Series& s, const Sources&, IndicatorValues& out)
     }
 }
 
-void multipleAverage(const Series& s, const Sources&, IndicatorValues& out)
+void multipleAverage(const Series& s, const Sources&, Lines& out)
 {
     constexpr std::array<int, 12> periods{3, 5, 8, 10, 12, 15, 35, 40, 45, 50, 55, 60};
     for (int k = 0; k < 12; ++k)
@@ -649,7 +648,7 @@ void multipleAverage(const Series& s, const Sources&, IndicatorValues& out)
                       [&](int b, float v) { out(k + 1, b) = v; });
 }
 
-void momentum(const Series& s, const Sources&, IndicatorValues& out)
+void momentum(const Series& s, const Sources&, Lines& out)
 {
     const int n = 14;
     Range range{-99999.0f, 999999.0f};
@@ -660,7 +659,7 @@ void momentum(const Series& s, const Sources&, IndicatorValues& out)
     keep(range.largest - range.smallest);
 }
 
-void onBalance(const Series& s, IndicatorValues& out)
+void onBalance(const Series& s, Lines& out)
 {
     Range range{-999999.0f, 999999.0f};
     double total = s.V(1);
@@ -676,19 +675,19 @@ void onBalance(const Series& s, IndicatorValues& out)
     keep(range.largest - range.smallest);
 }
 
-void onBalanceVolume(const Series& s, const Sources&, IndicatorValues& out)
+void onBalanceVolume(const Series& s, const Sources&, Lines& out)
 {
     onBalance(s, out);
 }
 
-void smoothedOnBalanceVolume(const Series& s, const Sources&, IndicatorValues& out)
+void smoothedOnBalanceVolume(const Series& s, const Sources&, Lines& out)
 {
     onBalance(s, out);
     smoothLine(out, 1, 1, s.count, 21, 1);
 }
 
 template <bool Histogram>
-void priceOscillator(const Series& s, const Sources&, IndicatorValues& out)
+void priceOscillator(const Series& s, const Sources&, Lines& out)
 {
     const int p1 = 10, p2 = 21, last = s.count;
     const Column c = closes(s);
@@ -706,7 +705,7 @@ void priceOscillator(const Series& s, const Sources&, IndicatorValues& out)
     keep(range.largest - range.smallest);
 }
 
-void percentPriceVolume(const Series& s, const Sources&, IndicatorValues& out)
+void percentPriceVolume(const Series& s, const Sources&, Lines& out)
 {
     Range range{-1000000000.0f, 1000000000.0f};
     float total = f(s.V(1));
@@ -720,7 +719,7 @@ void percentPriceVolume(const Series& s, const Sources&, IndicatorValues& out)
     keep(range.largest - range.smallest);
 }
 
-void rateOfChange(const Series& s, const Sources&, IndicatorValues& out)
+void rateOfChange(const Series& s, const Sources&, Lines& out)
 {
     const int n = 9;
     Range range{-99999.0f, 999999.0f};
@@ -734,7 +733,7 @@ void rateOfChange(const Series& s, const Sources&, IndicatorValues& out)
 }
 
 template <bool Accumulate>
-void swingIndex(const Series& s, const Sources&, IndicatorValues& out)
+void swingIndex(const Series& s, const Sources&, Lines& out)
 {
     const float limit = 3;
     Range range{-999999.0f, 999999.0f};
@@ -767,7 +766,7 @@ void swingIndex(const Series& s, const Sources&, IndicatorValues& out)
     raiseBy(out, 1, 2, s.count, f(std::fabs(double(range.smallest)) * 1.05));
 }
 
-void williams(const Series& s, const Sources&, IndicatorValues& out)
+void williams(const Series& s, const Sources&, Lines& out)
 {
     const int n = 14;
     for (int w = 1; w <= s.count - n + 1; ++w) {
@@ -782,7 +781,7 @@ void williams(const Series& s, const Sources&, IndicatorValues& out)
     }
 }
 
-void atr(const Series& s, const Sources&, IndicatorValues& out)
+void atr(const Series& s, const Sources&, Lines& out)
 {
     averageTrueRange(s, 14, out, 1);
     Range range{-999999.0f, 999999.0f};
@@ -792,16 +791,16 @@ void atr(const Series& s, const Sources&, IndicatorValues& out)
 }
 
 template <int Period>
-void linearRegression(const Series& s, const Sources&, IndicatorValues& out)
+void linearRegression(const Series& s, const Sources&, Lines& out)
 {
     regression(s, Period, out, 1);
 }
 
 template <int Side>
-void rangeIndicator(const Series& s, const Sources&, IndicatorValues& out)
+void rangeIndicator(const Series& s, const Sources&, Lines& out)
 {
     const int n = 13, last = s.count;
-    IndicatorValues a(3, last);
+    Lines a(3, last);
     regression(s, n, a, 1);
     averageTrueRange(s, n, a, 2);
     for (int i = n; i <= last; ++i)
@@ -821,7 +820,7 @@ void rangeIndicator(const Series& s, const Sources&, IndicatorValues& out)
     }
 }
 
-void transactions(const Series& s, const Sources&, IndicatorValues& out)
+void transactions(const Series& s, const Sources&, Lines& out)
 {
     int64_t largest = -99999, smallest = 999999;
     for (int b = 1; b <= s.count; ++b) {
@@ -832,7 +831,7 @@ void transactions(const Series& s, const Sources&, IndicatorValues& out)
     keep(float(largest - smallest));
 }
 
-void transactionsHistogram(const Series& s, const Sources&, IndicatorValues& out)
+void transactionsHistogram(const Series& s, const Sources&, Lines& out)
 {
     double sum = 0;
     int counted = 0;
@@ -854,7 +853,7 @@ void transactionsHistogram(const Series& s, const Sources&, IndicatorValues& out
     keep(float(largest - smallest));
 }
 
-void commodityChannel(const Series& s, const Sources&, IndicatorValues& out)
+void commodityChannel(const Series& s, const Sources&, Lines& out)
 {
     const int n = 5, last = s.count;
     Column t = column(last), average;
@@ -881,7 +880,7 @@ void commodityChannel(const Series& s, const Sources&, IndicatorValues& out)
     raiseBy(out, 1, n, last, f(std::floor(range.smallest / 50.0) * 50.0));
 }
 
-void biorhythms(const Series& s, const Sources&, IndicatorValues& out)
+void biorhythms(const Series& s, const Sources&, Lines& out)
 {
     constexpr int cycles[4] = {23, 28, 33, 38};
     const double start = 19190;
@@ -892,7 +891,7 @@ void biorhythms(const Series& s, const Sources&, IndicatorValues& out)
     }
 }
 
-void accumulation(const Series& s, const Sources&, IndicatorValues& out)
+void accumulation(const Series& s, const Sources&, Lines& out)
 {
     double total = 0;
     Range extremes{-999999.0f, 999999.0f};
@@ -908,7 +907,7 @@ void accumulation(const Series& s, const Sources&, IndicatorValues& out)
     keep(extremes.largest - extremes.smallest);
 }
 
-void worldWide(const Series& s, const Sources&, IndicatorValues& out)
+void worldWide(const Series& s, const Sources&, Lines& out)
 {
     const int n = 13, delay = 3;
     regression(s, n, out, 1);
@@ -916,10 +915,10 @@ void worldWide(const Series& s, const Sources&, IndicatorValues& out)
         out(2, b) = out(1, b - delay);
 }
 
-void worldWideHistogram(const Series& s, const Sources&, IndicatorValues& out)
+void worldWideHistogram(const Series& s, const Sources&, Lines& out)
 {
     const int n = 13, delay = 3;
-    IndicatorValues line(1, s.count);
+    Lines line(1, s.count);
     regression(s, n, line, 1);
     Range range{-999999.0f, 99999.0f};
     for (int b = n + delay; b <= s.count; ++b) {
@@ -929,13 +928,13 @@ void worldWideHistogram(const Series& s, const Sources&, IndicatorValues& out)
     keep(range.largest - range.smallest);
 }
 
-void crossover(const Series& s, const Sources&, IndicatorValues& out)
+void crossover(const Series& s, const Sources&, Lines& out)
 {
     for (const auto& [line, n] : {std::pair{1, 5}, std::pair{2, 30}})
         movingAverage([&](int b) { return s.C(b); }, n, 0, s.count, [&, line = line](int b, float v) { out(line, b) = v; });
 }
 
-void trix(const Series& s, const Sources&, IndicatorValues& out)
+void trix(const Series& s, const Sources&, Lines& out)
 {
     const int n = 13, p = 9, last = s.count;
     Column rows[4];
@@ -956,7 +955,7 @@ void trix(const Series& s, const Sources&, IndicatorValues& out)
     raiseBy(out, 2, t + 2, last, range.smallest);
 }
 
-void force(const Series& s, const Sources&, IndicatorValues& out)
+void force(const Series& s, const Sources&, Lines& out)
 {
     const int n = 13, last = s.count;
     Column forces = column(last), smoothed;
@@ -972,7 +971,7 @@ void force(const Series& s, const Sources&, IndicatorValues& out)
 }
 
 template <bool Bull>
-void elderRay(const Series& s, const Sources&, IndicatorValues& out)
+void elderRay(const Series& s, const Sources&, Lines& out)
 {
     const int n = 13;
     Column average;
@@ -987,18 +986,18 @@ void elderRay(const Series& s, const Sources&, IndicatorValues& out)
 }
 
 template <int Shorter, int Longer>
-void regressionPair(const Series& s, const Sources&, IndicatorValues& out)
+void regressionPair(const Series& s, const Sources&, Lines& out)
 {
     regression(s, Shorter, out, 1);
     regression(s, Longer, out, 2);
 }
 
 template <bool Long>
-void atrStop(const Series& s, const Sources&, IndicatorValues& out)
+void atrStop(const Series& s, const Sources&, Lines& out)
 {
     const int n = 5, w = 10, last = s.count;
     const float multiple = 2.5f;
-    IndicatorValues bands(3, last);
+    Lines bands(3, last);
     averageTrueRange(s, n, bands, 1);
     for (int i = n; i <= last; ++i) {
         const double volatility = bands(1, i);
@@ -1018,7 +1017,7 @@ void atrStop(const Series& s, const Sources&, IndicatorValues& out)
 }
 
 template <bool Histogram>
-void coppock(const Series& s, const Sources&, IndicatorValues& out)
+void coppock(const Series& s, const Sources&, Lines& out)
 {
     Range range{-99999.0f, 99999.0f};
     for (int t = 22; t <= s.count; ++t) {
@@ -1033,7 +1032,7 @@ void coppock(const Series& s, const Sources&, IndicatorValues& out)
     keep(range.largest - range.smallest);
 }
 
-void hull(const Series& s, const Sources&, IndicatorValues& out)
+void hull(const Series& s, const Sources&, Lines& out)
 {
     const int n = 20, half = 10, root = 4, last = s.count;
     const Column c = closes(s);
@@ -1048,7 +1047,7 @@ void hull(const Series& s, const Sources&, IndicatorValues& out)
         out(1, n + root + i - 2) = smoothed[std::size_t(i)];
 }
 
-void profitTaker(const Series& s, const Sources&, IndicatorValues& out)
+void profitTaker(const Series& s, const Sources&, Lines& out)
 {
     const int atrPeriod = 10, m = 13, last = s.count;
     const float multiple = 2;
@@ -1056,17 +1055,17 @@ void profitTaker(const Series& s, const Sources&, IndicatorValues& out)
     for (int b = 1; b <= last; ++b)
         highs[std::size_t(b)] = s.H(b);
     smoothRows(highs, last, m, 1, average);
-    IndicatorValues range(1, last);
+    Lines range(1, last);
     averageTrueRange(s, atrPeriod, range, 1);
     for (int t = m; t <= last; ++t)
         out(1, t) = f(average[std::size_t(t - m + 1)] + double(multiple) * range(1, t));
 }
 
-void trailingStop(const Series& s, const Sources&, IndicatorValues& out)
+void trailingStop(const Series& s, const Sources&, Lines& out)
 {
     const int a = 10, w = 15, last = s.count;
     const float multiple = 2;
-    IndicatorValues range(1, last);
+    Lines range(1, last);
     averageTrueRange(s, a, range, 1);
     Column stops = column(last);
     for (int t = a; t <= last; ++t)
@@ -1080,7 +1079,7 @@ void trailingStop(const Series& s, const Sources&, IndicatorValues& out)
     }
 }
 
-void smoothedRateOfChange(const Series& s, const Sources&, IndicatorValues& out)
+void smoothedRateOfChange(const Series& s, const Sources&, Lines& out)
 {
     const int n = 21, m = 13, last = s.count;
     Column average;
@@ -1102,13 +1101,32 @@ int32_t day(double serial)
     return static_cast<int32_t>(std::nearbyint(serial));
 }
 
-void gannSwingChart(const Series& s, const Sources& sources, IndicatorValues& out)
+// Monday-to-Friday days from `from` to `to`, both counted (serial 2, the
+// first of January 1900, was a Monday).
+int32_t weekdays(int32_t from, int32_t to)
+{
+    auto before = [](int64_t serial) {
+        const int64_t sinceMonday = serial - 2;
+        const int64_t weeks = sinceMonday >= 0 ? sinceMonday / 7 : -((6 - sinceMonday) / 7);
+        return weeks * 5 + std::min<int64_t>(sinceMonday - 7 * weeks, 5);
+    };
+    return static_cast<int32_t>(before(int64_t(to) + 1) - before(from));
+}
+
+std::vector<PriceBar> lastRecords(const std::string& file, int32_t count)
+{
+    std::vector<PriceBar> bars(std::size_t(std::max(count, 0)));
+    bars.resize(std::size_t(plaineod::readLastRecords(file.c_str(), count, bars.data(), false)));
+    return bars;
+}
+
+void gannSwingChart(const Series& s, const Sources& sources, Lines& out)
 {
     const int n = 3, chartBars = s.count;
-    const auto last = sources.files->lastRecord("BENCH", false);
-    const int32_t d = GetDaysBetween(day(s.D(chartBars)), day(last->Date));
-    const int32_t c = sources.files->header("BENCH")->RecordCount;
-    const std::vector<PriceBar> history = sources.files->block("BENCH", 1, c - std::max(d - 1, 0), 0);
+    const char* file = sources.instrumentFile.c_str();
+    const int32_t d = weekdays(day(s.D(chartBars)), day(lastRecords(sources.instrumentFile, 1).at(0).Date));
+    const int32_t c = plaineod::readHeaderCount(file);
+    const std::vector<PriceBar> history = plaineod::readRecords(file, 1, c - std::max(d - 1, 0));
     const int r = static_cast<int>(history.size());
 
     struct Block {
@@ -1182,18 +1200,16 @@ void gannSwingChart(const Series& s, const Sources& sources, IndicatorValues& ou
         out(1, chartBars - laid + 1 + j) = line[std::size_t(r - laid + j)];
 }
 
-void rateOfReturn(const Series& s, const Sources& sources, IndicatorValues& out)
+void rateOfReturn(const Series& s, const Sources& sources, Lines& out)
 {
     const int p = 252, k = 378, half = 126, last = s.count;
-    const int32_t count = sources.files->header("BENCH")->RecordCount;
-    const int32_t wanted = std::min(1500, count);
-    const std::vector<PriceBar> records = sources.files->block("BENCH", count - wanted + 1, wanted, 0);
+    const std::vector<PriceBar> records = lastRecords(sources.instrumentFile, 1500);
     const int r = static_cast<int>(records.size());
     std::vector<indicators::testing::TestBar> closes(records.size());
     for (std::size_t i = 0; i < records.size(); ++i)
         closes[i].Close = records[i].Close;
     const Series history(closes);
-    IndicatorValues line(1, r);
+    Lines line(1, r);
     regression(history, p, line, 1);
     const int first = r - k + 1 < last ? last - r + k : 1;
     int w = first - 1;
@@ -1211,12 +1227,22 @@ void rateOfReturn(const Series& s, const Sources& sources, IndicatorValues& out)
     raiseBy(out, 1, first, last, smallest);
 }
 
-void kestrel(const Series& s, const Sources& sources, IndicatorValues& out)
+void kestrel(const Series& s, const Sources& sources, Lines& out)
 {
-    const auto records = sources.files->kestrelRecords("BENCH");
+    struct Record {
+        double Date, First, Unused, Second;
+    };
+    std::vector<Record> records;
+    if (std::FILE* file = std::fopen(sources.kestrelFile.c_str(), "rb")) {
+        std::fseek(file, 0, SEEK_END);
+        records.resize(std::size_t(std::max(std::ftell(file), 0L)) / sizeof(Record));
+        std::fseek(file, 0, SEEK_SET);
+        records.resize(std::fread(records.data(), sizeof(Record), records.size(), file));
+        std::fclose(file);
+    }
     const int32_t firstDay = day(s.D(1)), lastDay = day(s.D(s.count));
     Range lines[2] = {{-99999.0f, 99999.0f}, {-99999.0f, 99999.0f}};
-    for (const indicators::KestrelRecord& record : *records) {
+    for (const Record& record : records) {
         const int32_t d = day(record.Date);
         if (d < firstDay || d > lastDay)
             continue;
@@ -1236,18 +1262,11 @@ void kestrel(const Series& s, const Sources& sources, IndicatorValues& out)
     keep(std::max(lines[0].largest, lines[1].largest) - std::min(lines[0].smallest, lines[1].smallest));
 }
 
-void bigMoneyIndex(const Series& s, const Sources& sources, IndicatorValues& out)
+void bigMoneyIndex(const Series& s, const Sources& sources, Lines& out)
 {
     const int n = 20, m = 150, last = s.count;
-    const auto lastRecord = sources.files->lastRecord("BENCH", false);
-    int32_t wanted = std::min(GetDaysBetween(37803, day(lastRecord->Date)), 1500);
-    const int32_t c = sources.files->header("BENCH")->RecordCount;
-    int32_t start = 1;
-    if (wanted > c)
-        wanted = c;
-    else
-        start = c - wanted + 1;
-    const std::vector<PriceBar> records = sources.files->block("BENCH", start, wanted, 0);
+    const int32_t lastDay = day(lastRecords(sources.instrumentFile, 1).at(0).Date);
+    const std::vector<PriceBar> records = lastRecords(sources.instrumentFile, std::min(weekdays(37803, lastDay), 1500));
     const int r = static_cast<int>(records.size());
     auto average = [&](auto value, int period) {
         std::vector<float> rows(std::size_t(r) + 1);
@@ -1296,7 +1315,7 @@ void bigMoneyIndex(const Series& s, const Sources& sources, IndicatorValues& out
     }
 }
 
-void bigMoneyBarometer(const Series& s, const Sources&, IndicatorValues& out)
+void bigMoneyBarometer(const Series& s, const Sources&, Lines& out)
 {
     int64_t largest = -99999, smallest = 999999;
     for (int b = 1; b <= s.count; ++b) {
@@ -1310,7 +1329,7 @@ void bigMoneyBarometer(const Series& s, const Sources&, IndicatorValues& out)
     keep(float(largest - smallest));
 }
 
-void relativeStrength(const Series& s, const Sources& sources, IndicatorValues& out)
+void relativeStrength(const Series& s, const Sources& sources, Lines& out)
 {
     Range range{0.0f, 999999.0f};
     for (int b = 1; b <= s.count; ++b) {
@@ -1320,7 +1339,7 @@ void relativeStrength(const Series& s, const Sources& sources, IndicatorValues& 
     keep(range.largest - range.smallest);
 }
 
-void confidence(const Series& s, const Sources&, IndicatorValues& out)
+void confidence(const Series& s, const Sources&, Lines& out)
 {
     auto size = [&](int b) { return s.T(b) > 0 ? s.V(b) / (s.T(b) * 0.001) : 0.0; };
     int start = 0;
@@ -1347,13 +1366,12 @@ void confidence(const Series& s, const Sources&, IndicatorValues& out)
         out(1, b) = f((out(1, b) - smallest) / (largest - smallest) * 100.0);
 }
 
-void parity(const Series& s, const Sources& sources, IndicatorValues& out)
+void parity(const Series& s, const Sources& sources, Lines& out)
 {
     const int last = s.count;
-    const auto first = sources.files->header("XJO"), second = sources.files->header("OS-S&P");
     // Both index files end on the same day in the benchmark's folder.
-    const std::vector<PriceBar> a = sources.files->block("XJO", first->RecordCount - last + 1, last, 0);
-    const std::vector<PriceBar> b = sources.files->block("OS-S&P", second->RecordCount - last + 1, last, 0);
+    const std::vector<PriceBar> a = lastRecords(sources.firstIndexFile, last);
+    const std::vector<PriceBar> b = lastRecords(sources.secondIndexFile, last);
     const int n = static_cast<int>(std::min(a.size(), b.size()));
     float v = 0, smallest = 999999;
     for (int i = 1; i <= n; ++i) {
@@ -1370,7 +1388,7 @@ void parity(const Series& s, const Sources& sources, IndicatorValues& out)
         out(1, i) = std::max(f(double(out(1, i)) - smallest), 0.0f);
 }
 
-void tramLines(const Series& s, const Sources&, IndicatorValues& out)
+void tramLines(const Series& s, const Sources&, Lines& out)
 {
     const int n = 21;
     regression(s, n, out, 1);

@@ -128,6 +128,12 @@ public:
         m_sources = ChartSources{m_files.get(), "BENCH", 1, &m_overlay};
     }
     const ChartSources& sources() const { return m_sources; }
+    // The same files for the plain baselines, by their paths.
+    baselines::Sources plainSources(const baselines::Series* overlay) const
+    {
+        return {m_folders.data() + "/BENCH.EOD", m_folders.data() + "/XJO.EOD", m_folders.data() + "/OS-S&P.EOD",
+                m_folders.kestrel() + "/BENCH.WRT", overlay};
+    }
 
 private:
     ScratchFolders m_folders;
@@ -141,7 +147,7 @@ struct BenchChart {
     ChartFiles files{bars, 6};
     baselines::Series series{bars};
     // The chart is its own overlay.
-    baselines::Sources plainSources{files.sources().files, &series};
+    baselines::Sources plainSources = files.plainSources(&series);
 };
 
 BenchChart& benchChart()
@@ -154,7 +160,7 @@ constexpr float NotWritten = -12345.5f;
 
 // Where the routine and its baseline first disagree; empty when they agree
 // on every cell of every line.
-std::string disagreement(const IndicatorValues& routine, const IndicatorValues& plain, int lines)
+std::string disagreement(const IndicatorValues& routine, const baselines::Lines& plain, int lines)
 {
     for (int line = 1; line <= lines; ++line) {
         for (int bar = 1; bar <= ChartBars; ++bar) {
@@ -179,7 +185,7 @@ void runAgainstBaseline(benchmark::State& state, const CatalogueEntry& entry, ba
     const BenchChart& chart = benchChart();
     const BarView view = BarView::of<Bar>(chart.bars);
     IndicatorValues values(IndicatorValues::ChartLines, ChartBars);
-    IndicatorValues plain(entry.lineCount(), ChartBars);
+    baselines::Lines plain(entry.lineCount(), ChartBars);
     Slots slots{};
 
     values.fill(NotWritten);
@@ -214,7 +220,7 @@ void runAgainstBaseline(benchmark::State& state, const CatalogueEntry& entry, ba
     }
     state.counters["ns/bar"] = routineSeconds / ChartBars * 1e9;
     state.counters["baseline ns/bar"] = baselineSeconds / ChartBars * 1e9;
-    state.counters["ratio"] = baselineSeconds > 0 ? routineSeconds / baselineSeconds : 0;
+    state.counters["vs_plain"] = baselineSeconds > 0 ? routineSeconds / baselineSeconds : 0;
 }
 
 // ---- Nine indicators against a plain library's loops ------------------------------

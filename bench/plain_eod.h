@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -75,6 +76,30 @@ inline int32_t readLastRecords(const char* path, int32_t count, PriceBar* bars, 
     }
     ::close(fd);
     return got;
+}
+
+// Records first..first + count - 1 (the first is 1) as they lie, fewer
+// where the file ends sooner; none when it cannot be read.
+inline std::vector<PriceBar> readRecords(const char* path, int32_t first, int32_t count)
+{
+    std::vector<PriceBar> bars;
+    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return bars;
+    uint8_t header[kHeader];
+    if (::pread(fd, header, sizeof header, 0) == kHeader && first >= 1) {
+        const int32_t n = std::clamp(count, 0, std::max(field<int32_t>(header + 112) - first + 1, 0));
+        const std::size_t bytes = static_cast<std::size_t>(n) * kRecord;
+        auto buffer = std::make_unique_for_overwrite<uint8_t[]>(bytes);
+        if (::pread(fd, buffer.get(), bytes, kHeader + static_cast<int64_t>(first - 1) * kRecord)
+            == static_cast<ssize_t>(bytes)) {
+            bars.resize(static_cast<std::size_t>(n));
+            for (int32_t i = 0; i < n; ++i)
+                bars[static_cast<std::size_t>(i)] = decode(buffer.get() + static_cast<std::size_t>(i) * kRecord);
+        }
+    }
+    ::close(fd);
+    return bars;
 }
 
 } // namespace plaineod

@@ -18,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -68,6 +69,11 @@ struct BenchChart {
             values(6, b) = float(std::sin(b / 9.0) * 3 + 10);                    // turns
             values(7, b) = float(std::sin(b / 11.0) * 0.05 + 0.01 * random.next() - 0.005); // S-ROC
         }
+        for (int slot = 1; slot <= 7; ++slot) {
+            lines[std::size_t(slot)].resize(ChartBars + 1);
+            for (int b = 1; b <= ChartBars; ++b)
+                lines[std::size_t(slot)][std::size_t(b)] = values(slot, b);
+        }
         header.LastVisibleBar = ChartBars;
         header.LoadedBars = ChartBars;
         for (int s = 1; s <= 7; ++s) {
@@ -86,7 +92,8 @@ struct BenchChart {
             bar.Close *= 250;
         }
     }
-    float v(int slot, int b) const { return values(slot, b); }
+    // The plain passes read the lines from plain arrays of their own.
+    float v(int slot, int b) const { return lines[std::size_t(slot)][std::size_t(b)]; }
     // Ready for another run: no codes, no marks.
     void clear(std::vector<PriceBar>& which)
     {
@@ -100,6 +107,7 @@ struct BenchChart {
     SignalArrowTable arrows;
     ChartHeader header;
     indicators::IndicatorValues values;
+    std::array<std::vector<float>, 8> lines;
     std::vector<indicators::IndicatorSlot> slots;
 };
 
@@ -120,6 +128,26 @@ struct Plain {
 };
 
 // ---- The plain passes ----
+
+// A value cut to two decimals as the generators cut it: the value written
+// with seven significant digits, then the digits after the second decimal
+// dropped (for the sizes these lines take; 0 below 10^-9).
+float plainChop(float value)
+{
+    static constexpr double tens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    auto scaled = [](double x, int k) { return k >= 0 ? x * tens[k] : x / tens[-k]; };
+    const double magnitude = std::fabs(double(value));
+    if (!(magnitude >= 1e-9))
+        return 0.0f;
+    int e = int(std::floor(std::log10(magnitude)));
+    double digits = std::round(scaled(magnitude, 6 - e));
+    if (digits >= 1e7)
+        digits = std::round(scaled(magnitude, 6 - ++e));
+    // digits x 10^(e - 6), cut after two decimals.
+    const double hundredths = e >= 4 ? scaled(digits, e - 4) : std::trunc(scaled(digits, e - 4));
+    return float(value < 0 ? -hundredths / 100.0 : hundredths / 100.0);
+}
 
 Codes plainPriceCross(const BenchChart& c, int slot, bool tram)
 {
@@ -200,7 +228,7 @@ Codes plainTurningPoints(const BenchChart& c, int slot)
     const int e = ChartBars;
     std::vector<float> ch(ChartBars + 1);
     for (int b = 21; b <= e; ++b)
-        ch[std::size_t(b)] = ChopTwoDecimals(c.v(slot, b));
+        ch[std::size_t(b)] = plainChop(c.v(slot, b));
     bool trough = c.v(slot, 21) >= c.v(slot, 22);
     int i = 20;
     for (;;) {
@@ -238,7 +266,7 @@ Codes plainSRocTurns(const BenchChart& c)
     const int e = ChartBars;
     std::vector<float> w(ChartBars + 1);
     for (int b = 21; b <= e; ++b)
-        w[std::size_t(b)] = ChopTwoDecimals(float(double(c.v(7, b)) * 100.0));
+        w[std::size_t(b)] = plainChop(float(double(c.v(7, b)) * 100.0));
     bool trough = c.v(7, 21) >= c.v(7, 22);
     int i = 20;
     bool running = true;
@@ -340,7 +368,7 @@ void timeInTurns(benchmark::State& state, Reset reset, Generate generate, PlainP
     }
     state.counters["ns/bar"] = generatorSeconds / ChartBars * 1e9;
     state.counters["plain ns/bar"] = plainSeconds / ChartBars * 1e9;
-    state.counters["ratio"] = plainSeconds > 0 ? generatorSeconds / plainSeconds : 0;
+    state.counters["vs_plain"] = plainSeconds > 0 ? generatorSeconds / plainSeconds : 0;
 }
 
 void runGenerator(benchmark::State& state, SignalGenerator generator, int slot, std::function<Codes()> plain)
