@@ -427,6 +427,43 @@ bool barsFit(const BarView& bars, long from, long to, unsigned fields);
 // Whether lines first..first + count - 1 hold bars from..to; an empty range
 // of bars fits any lines that exist.
 bool linesFit(const IndicatorValues& values, long first, long count, long from, long to);
+// What one look over a run of Singles proves for a loop that would
+// otherwise check every step: whether every value is finite, the largest
+// magnitude, and the quantum, the smallest step between Singles of the
+// smallest non-zero magnitude, of which every value is a whole multiple.
+// Magnitudes are compared by their bits, which order them as integers do,
+// so that the look costs a few integer steps a value.
+class SingleExtent {
+public:
+    void take(float value)
+    {
+        const uint32_t magnitude = std::bit_cast<uint32_t>(value) & 0x7fffffffu;
+        m_largest = std::max(m_largest, magnitude);
+        m_smallest = std::min(m_smallest, magnitude == 0 ? ~0u : magnitude);
+    }
+    // Infinity and every NaN lie above the largest finite magnitude.
+    bool finite() const { return m_largest < std::bit_cast<uint32_t>(INFINITY); }
+    // Infinity for a value that is not finite.
+    float largest() const { return finite() ? std::bit_cast<float>(m_largest) : INFINITY; }
+    // Whether every sum and difference of multiples of the values, each
+    // at most `bound` times the largest value in magnitude, is exact in
+    // double: all are whole multiples of the quantum below 2^53 of it.
+    bool exactUpTo(double bound) const
+    {
+        if (!finite())
+            return false;
+        if (m_largest == 0)
+            return true;
+        const int exponent = std::max(std::ilogb(std::bit_cast<float>(m_smallest)), FLT_MIN_EXP - 1);
+        const double quantum = std::ldexp(1.0, exponent - (FLT_MANT_DIG - 1));
+        return bound * largest() < 0x1p53 * quantum;
+    }
+
+private:
+    uint32_t m_largest = 0;
+    uint32_t m_smallest = ~0u;
+};
+
 // The largest magnitude of a bar field (Read) over bars from..to, or
 // infinity when one of them is not a finite number: a loop whose every
 // store is bounded by a multiple of it proves, once, that no store can fail
@@ -434,46 +471,11 @@ bool linesFit(const IndicatorValues& values, long first, long count, long from, 
 template <float (BarView::*Read)(int) const>
 float largestMagnitude(const BarView& bars, int from, int to)
 {
-    float largest = 0;
-    bool finite = true;
-    for (int b = from; b <= to; ++b) {
-        const float magnitude = std::fabs((bars.*Read)(b));
-        finite &= magnitude <= FLT_MAX;
-        largest = std::max(largest, magnitude);
-    }
-    return finite ? largest : INFINITY;
+    SingleExtent extent;
+    for (int b = from; b <= to; ++b)
+        extent.take((bars.*Read)(b));
+    return extent.largest();
 }
-
-// What one look over a run of Singles proves for a loop that would
-// otherwise check every step: that every value is finite, the largest
-// magnitude, and the quantum, the smallest step between Singles of the
-// smallest non-zero magnitude, of which every value is a whole multiple.
-struct SingleExtent {
-    bool finite = true;
-    float largest = 0;
-    float smallest = FLT_MAX; // of the non-zero magnitudes
-
-    void take(float value)
-    {
-        const float magnitude = std::fabs(value);
-        finite &= magnitude <= FLT_MAX;
-        largest = std::max(largest, magnitude);
-        if (magnitude != 0)
-            smallest = std::min(smallest, magnitude);
-    }
-    // Whether every sum and difference of multiples of the values, each
-    // at most `bound` times the largest value in magnitude, is exact in
-    // double: all are whole multiples of the quantum below 2^53 of it.
-    bool exactUpTo(double bound) const
-    {
-        if (!finite)
-            return false;
-        if (largest == 0)
-            return true;
-        const double quantum = std::ldexp(1.0, std::max(std::ilogb(smallest), FLT_MIN_EXP - 1) - (FLT_MANT_DIG - 1));
-        return bound * largest < 0x1p53 * quantum;
-    }
-};
 
 // Whether work rows from..to exist; an empty range fits.
 inline bool workFits(long from, long to)

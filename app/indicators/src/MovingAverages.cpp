@@ -7,6 +7,8 @@
 #include <indicators/CalculateInds.h>
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <type_traits>
 
 namespace indicators {
@@ -126,13 +128,21 @@ void slidingWeightedAverage(const BarView& bars, IndicatorValues& values, int in
 
 // Whether the weighted average's sums over bars 1..last are exact in double:
 // each partial or slid sum is at most n (n + 1) / 2 + 2n times the largest
-// price. A price that is not a number or too large to sum fails.
+// price. A price that is not a number or too large to sum fails, a typical
+// price that would not fit a Single included, so that the routine's own
+// loop meets it where it always did.
 template <Price P>
 bool weightedSumsExact(const BarView& bars, int n, int last)
 {
     SingleExtent extent;
-    for (int b = 1; b <= last; ++b)
-        extent.take(priceOf<PlainAccess, P>(bars, b));
+    for (int b = 1; b <= last; ++b) {
+        if constexpr (P == Price::Typical) {
+            const double typical = (double(bars.low(b)) + bars.high(b) + bars.close(b)) / 3.0;
+            extent.take(std::fabs(typical) <= static_cast<double>(FLT_MAX) ? static_cast<float>(typical) : INFINITY);
+        } else {
+            extent.take(priceOf<PlainAccess, P>(bars, b));
+        }
+    }
     return extent.exactUpTo(double(n) * (n + 1.0) / 2.0 + 2.0 * n);
 }
 

@@ -88,6 +88,9 @@ std::vector<Variant> variantsOf(const CatalogueEntry& entry)
                  setPrices(bars[b], bars[b].Close * (b % 2 ? 1.0e6f : 1.0e-6f));
          }},
     };
+    // Each type, field and degree takes a loop of its own, so each meets the
+    // awkward bars too.
+    const std::vector<Variant> awkward(variants.end() - 3, variants.end());
     for (const IndicatorParameter& parameter : entry.parameters) {
         const std::string name(parameter.name);
         // Every average type, price field and degree with and without the
@@ -99,19 +102,20 @@ std::vector<Variant> variantsOf(const CatalogueEntry& entry)
         if (name == "shift" || name == "long line shift")
             both = {-3, 3};
         std::vector<float> once{parameter.minimum, parameter.maximum, 0};
-        auto add = [&](float v, bool calcOnly) {
+        auto add = [&](float v, bool calcOnly, const Variant* bars = nullptr) {
             const int field = parameter.field;
             std::ostringstream label;
-            label << name << "=" << v << (calcOnly ? ",numbers-only" : "");
+            label << name << "=" << v << (calcOnly ? ",numbers-only" : "") << (bars ? "," + bars->name : "");
             for (const Variant& known : variants)
                 if (known.name == label.str())
                     return;
-            variants.push_back({label.str(), [field, v](IndicatorSlot& head) {
+            variants.push_back({label.str(),
+                                [field, v](IndicatorSlot& head) {
                                     float* fields[] = {&head.Value1, &head.Value2, &head.Value3,
                                                        &head.Value4, &head.Value5, &head.Value6};
                                     *fields[field - 1] = v;
                                 },
-                                calcOnly});
+                                calcOnly, ChartBars, ChartBars, ChartBars, bars ? bars->bars : nullptr});
         };
         for (float v : both) {
             if (v == parameter.defaultValue)
@@ -119,6 +123,10 @@ std::vector<Variant> variantsOf(const CatalogueEntry& entry)
             add(v, false);
             add(v, true);
         }
+        for (float v : both)
+            for (const Variant& bars : awkward)
+                if (v != parameter.defaultValue)
+                    add(v, false, &bars);
         for (float v : once)
             if (v != parameter.defaultValue)
                 add(v, false);

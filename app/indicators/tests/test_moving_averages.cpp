@@ -2,6 +2,8 @@
 
 #include "IndicatorFixtures.h"
 
+#include <cmath>
+
 namespace indicators::testing {
 namespace {
 
@@ -43,6 +45,15 @@ INSTANTIATE_TEST_SUITE_P(Indicators, MovingAverageExamples,
                 .settings = {3, 0, 0, 0, 2}, .cells = {{1, 3, 6}, {1, 4, 9}}},
         Example{.name = "PriceFieldOfMovingAverageOneIsIgnored", .bars = distinctFields(), .routine = CalculateMA,
                 .id = 6, .settings = {3, 0, 0, 0, 2}, .cells = {{1, 3, 11.0 / 3}}},
+        // The weighted average slides its sums when a look over the prices
+        // proves them exact; a price that is no number ends the look, and the
+        // windows before it are still written.
+        Example{.name = "WeightedTypicalPricesStopAtABarWithoutPrices",
+                .bars = {{0, 1, 3, 1, 2, 0, 0}, {0, 2, 6, 3, 3, 0, 0}, {0, 3, 9, 3, 6, 0, 0}, {0, 4, 12, 6, 6, 0, 0},
+                         {0, NAN, NAN, NAN, NAN, 0, 0}, {0, 3, 3, 3, 3, 0, 0}},
+                .routine = CalculateMA, .id = 39, .settings = {3, 2, 0, 0, 4}, .result = false,
+                .cells = {{1, 3, 28.0 / 6}, {1, 4, 40.0 / 6}},
+                .head = {.firstValidBar = Untouched, .valueOffset = Untouched}, .untouched = {{1, 5, 0}, {1, 6, 0}}},
         Example{.name = "TypicalPriceFeedsTheExponentialType", .bars = distinctFields(), .routine = CalculateMA,
                 .id = 39, .settings = {3, 1, 0, 0, 4}, .cells = {{1, 3, 4}, {1, 4, 6}}},
         Example{.name = "PeriodTwoAndAHalfIsTwo", .bars = closes({1, 2, 3, 4, 5}), .routine = CalculateMA, .id = 6,
