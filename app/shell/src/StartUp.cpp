@@ -284,8 +284,12 @@ void ShowStartPage()
 
 void CloseStartPage()
 {
-    if (auto& page = startPage())
+    // The closed page deletes itself once events run: the next showing
+    // makes a new one rather than showing the one on its way out.
+    if (auto& page = startPage()) {
         page->close();
+        page = nullptr;
+    }
 }
 
 StartUpResult Main(const StartUpHooks& hooks)

@@ -8,11 +8,14 @@
 #include <chart/ActiveCharts.h>
 #include <chart/frmDisplayScreen.h>
 
+#include <chartdialogs/frmOpenFile.h>
+
 #include <common/RecentFiles.h>
 
 #include <platform/files.h>
 #include <platform/ini.h>
 #include <platform/paths.h>
+#include <platform/testing/userinput.h>
 
 #include <QAction>
 #include <QApplication>
@@ -262,6 +265,28 @@ TEST_F(StartUpTest, StartPageListsTheRecentFiles)
     EXPECT_EQ(shown, (std::vector<std::string>{"BHP.EOD (Daily)", "Nab.eod (Weekly)", "XJO.EOD (Monthly)"}))
         << "the names as they are on disk";
     EXPECT_EQ(page->labVersionNumber->text(), "Version 02.00.20");
+}
+
+// F3's open-file window cancelled with no chart open leaves the start page
+// where it was.
+TEST_F(StartUpTest, CancellingTheOpenFileWindowKeepsTheStartPage)
+{
+    installed();
+    auto started = start();
+    ASSERT_TRUE(started.ok);
+    ASSERT_NE(startPage(), nullptr);
+    bool asked = false;
+    tqtest::whenModalOpens([&asked](QWidget* modal) {
+        auto* dialog = dynamic_cast<frmOpenFile*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        asked = true;
+        QTest::mouseClick(dialog->btnCancel, Qt::LeftButton);
+    });
+    tqtest::typeKey(started.mainWindow.get(), Qt::Key_F3);
+    EXPECT_TRUE(asked);
+    QApplication::sendPostedEvents();
+    EXPECT_NE(startPage(), nullptr);
+    savePicture(*started.mainWindow, "start-page-after-cancel.png");
 }
 
 TEST_F(StartUpTest, ExitWritesTheSettingsAndKeepsTheToolBarChoice)
