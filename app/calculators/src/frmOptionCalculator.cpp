@@ -281,7 +281,9 @@ void frmOptionCalculator::UpdateOptions()
         grdOptionTree->setText(row, 0, ZTrimmed(series.OptionCode));
         grdOptionTree->setText(row, 1, ZTrimmed(series.PutCall));
         grdOptionTree->setText(row, 2, LongDate(series.ExpiryDate));
-        grdOptionTree->setText(row, 3, platform::formatNumber(static_cast<double>(GetDaysBetween(today, series.ExpiryDate)), "0"));
+        // Calendar days to the expiry, the count the prices are worked out
+        // over ("Days to Expiry") and the best-value window shows.
+        grdOptionTree->setText(row, 3, platform::formatNumber(double(series.ExpiryDate) - double(today), "0"));
         grdOptionTree->setText(row, 4, platform::formatNumber(series.StrikePrice, "0.00#"));
     }
 }

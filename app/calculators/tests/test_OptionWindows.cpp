@@ -86,11 +86,10 @@ TEST_F(OptionWindowsTest, TheFairPriceWindowOpensOnTheChartsCode)
     EXPECT_EQ(window.labExpiryDate->text(), "30-Mar-2023") << "this month's expiry lies ahead";
     ASSERT_EQ(window.SeriesCount, 4);
     EXPECT_EQ(window.grdOptionTree->rowCount(), 23);
-    // Calls first, by expiry and strike; "Days to Go" counts weekdays with
-    // both ends.
+    // Calls first, by expiry and strike; "Days to Go" counts calendar days.
     EXPECT_EQ(cell(*window.grdOptionTree, 1, 0), "BHPCA1");
     EXPECT_EQ(cell(*window.grdOptionTree, 1, 2), "30-Mar-2023");
-    EXPECT_EQ(cell(*window.grdOptionTree, 1, 3), "12");
+    EXPECT_EQ(cell(*window.grdOptionTree, 1, 3), "15");
     EXPECT_EQ(cell(*window.grdOptionTree, 3, 4), "4.50");
     EXPECT_EQ(cell(*window.grdOptionTree, 4, 1), "P");
 

@@ -1,0 +1,94 @@
+// The scanning windows of the Scans menu reached from the main window: the
+// list builder and the market scanner's scan builder.
+
+#include "ShellFixture.h"
+
+#include <scan/frmScanBuilder.h>
+#include <scan/frmScanMarket.h>
+
+#include <watch/frmSelectStocks.h>
+
+#include <platform/testing/userinput.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QListWidget>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include <cstdlib>
+
+namespace {
+
+class ScanWindowsTest : public StartedShellFixture {
+protected:
+    ~ScanWindowsTest() override
+    {
+        if (frmSelectStocks* builder = frmSelectStocks::openWindow())
+            builder->close();
+        if (frmScanMarket* scanner = frmScanMarket::openWindow())
+            scanner->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    bool choose(const char* item) { return tqtest::chooseMenuItem(window().commands().action(item)); }
+
+    static void shoot(QWidget& widget, const char* name)
+    {
+        QApplication::sendPostedEvents();
+        if (const char* folder = std::getenv("TQT_SHOT_DIR"))
+            widget.grab().save(QString::fromUtf8(folder) + "/" + name);
+    }
+};
+
+// "Save As" of the list builder with nothing selected says so.
+TEST_F(ScanWindowsTest, TheListBuildersSaveAsWithNothingSelectedSaysSo)
+{
+    ASSERT_TRUE(m_started.ok);
+    ASSERT_TRUE(choose("MnuScans(0)"));
+    frmSelectStocks* builder = frmSelectStocks::openWindow();
+    ASSERT_NE(builder, nullptr);
+    ASSERT_EQ(builder->SelectedFiles->count(), 0);
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDOK);
+    QTest::mouseClick(builder->btnSaveSelection, Qt::LeftButton);
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].text, "There are no selected files to save.");
+    EXPECT_EQ(box.messages()[0].title, "Save Selection");
+    shoot(*builder, "list-builder.png");
+}
+
+// The scan builder's "Show Formula" shows the formula of the lines
+// entered, in place of the steps.
+TEST_F(ScanWindowsTest, TheScanBuildersShowFormulaShowsTheFormula)
+{
+    ASSERT_TRUE(m_started.ok);
+    write("Common/.keep", "");
+    programState().DataFolders.Count = 1;
+    programState().DataFolders.Rows[1] = {install("Data/ASX"), "ASX", "Australia"};
+    tqtest::typeKey(&window(), Qt::Key_F8);
+    frmScanMarket* scanner = frmScanMarket::openWindow();
+    ASSERT_NE(scanner, nullptr);
+    std::vector<std::string> formula;
+    bool stepsHidden = false;
+    tqtest::whenModalOpens([&](QWidget* modal) {
+        auto* builder = dynamic_cast<frmScanBuilder*>(modal);
+        ASSERT_NE(builder, nullptr);
+        shoot(*builder, "scan-builder-start.png");
+        QTest::mouseClick(builder->Image2, Qt::LeftButton);
+        shoot(*builder, "scan-builder-formula-empty.png");
+        QTest::mouseClick(builder->StripButtons[0], Qt::LeftButton); // Enter Formula
+        stepsHidden = builder->labSteps->isHidden();
+        for (int i = 0; i < builder->lstFormula->count(); ++i)
+            formula.push_back(builder->lstFormula->item(i)->text().toStdString());
+        shoot(*builder, "scan-builder-formula.png");
+        builder->reject();
+    });
+    QTest::mouseClick(scanner->picButtonBar[1], Qt::LeftButton);
+    EXPECT_TRUE(stepsHidden);
+    ASSERT_EQ(formula.size(), 1u);
+    EXPECT_FALSE(formula[0].empty());
+}
+
+} // namespace
