@@ -20,6 +20,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QWidget>
+
+#include <cstdlib>
+
 #include <string>
 #include <vector>
 
@@ -58,6 +63,15 @@ protected:
         return m_dir.write("install/" + relative, content);
     }
     std::string read(const std::string& relative) const { return m_dir.read("install/" + relative); }
+
+    // Saves a window as a picture, its layout as the event loop leaves it,
+    // when TQT_SHOT_DIR names a folder: for a look by eye.
+    static void shoot(QWidget& widget, const char* name)
+    {
+        QApplication::sendPostedEvents();
+        if (const char* folder = std::getenv("TQT_SHOT_DIR"))
+            widget.grab().save(QString::fromUtf8(folder) + "/" + name);
+    }
 
     // A daily file (of 300 weekdays unless records are given) under
     // Data/ASX, asked for as the open-file window's OK asks.

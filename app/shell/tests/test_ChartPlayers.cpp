@@ -89,13 +89,6 @@ protected:
             panel->Timer2_Timer();
         return panel;
     }
-
-    static void shoot(QWidget& widget, const char* name)
-    {
-        QApplication::sendPostedEvents(); // the layout as the event loop leaves it
-        if (const char* folder = std::getenv("TQT_SHOT_DIR"))
-            widget.window()->grab().save(QString::fromUtf8(folder) + "/" + name);
-    }
 };
 
 // Fifteen results with at most twelve chart windows: the player takes the

@@ -33,13 +33,6 @@ protected:
     }
 
     bool choose(const char* item) { return tqtest::chooseMenuItem(window().commands().action(item)); }
-
-    static void shoot(QWidget& widget, const char* name)
-    {
-        QApplication::sendPostedEvents();
-        if (const char* folder = std::getenv("TQT_SHOT_DIR"))
-            widget.grab().save(QString::fromUtf8(folder) + "/" + name);
-    }
 };
 
 // "Save As" of the list builder with nothing selected says so.

@@ -63,12 +63,6 @@ protected:
         return *chart::displayScreens().currentScreen();
     }
 
-    static void shoot(QWidget& widget, const char* name)
-    {
-        QApplication::sendPostedEvents();
-        if (const char* folder = std::getenv("TQT_SHOT_DIR"))
-            widget.grab().save(QString::fromUtf8(folder) + "/" + name);
-    }
 
     static const indicators::IndicatorSlot* headOf(const frmDisplayScreen& chart, int16_t id)
     {

@@ -59,13 +59,6 @@ protected:
         });
         ASSERT_TRUE(choose("mnuFileSaveWorkSpace"));
     }
-
-    static void shoot(QWidget& widget, const char* name)
-    {
-        QApplication::sendPostedEvents();
-        if (const char* folder = std::getenv("TQT_SHOT_DIR"))
-            widget.grab().save(QString::fromUtf8(folder) + "/" + name);
-    }
 };
 
 // Saved tiled, a workspace's charts open again where and as large as they
