@@ -1,5 +1,6 @@
 #include "TradePlanReport.h"
 
+#include <common/CsvText.h>
 #include <common/frmCalendar.h>
 
 #include <print/Printer.h>
@@ -60,29 +61,19 @@ std::string PrintedValue(const std::string& value)
     return std::string(12 - value.size(), ' ') + value;
 }
 
-std::string CsvField(const std::string& value)
-{
-    if (value.find_first_of(",\"") == std::string::npos)
-        return value;
-    std::string quoted = "\"";
-    for (const char c : value)
-        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return quoted + "\"";
-}
-
 std::vector<std::string> ExportLines(const TradePlan& plan, const std::vector<std::string>& notesLines, int32_t today)
 {
     std::vector<std::string> lines;
-    lines.push_back(CsvField("Trade Plan for " + plan.text(Symbol) + " as at " + PlanDateText(plan, today)));
-    lines.push_back(CsvField(TradeTypeText(plan)));
+    lines.push_back(CsvText::Field("Trade Plan for " + plan.text(Symbol) + " as at " + PlanDateText(plan, today)));
+    lines.push_back(CsvText::Field(TradeTypeText(plan)));
     if (!plan.text(OptionInfo).empty())
-        lines.push_back("Strike Price / Expiry Date: ," + CsvField(plan.text(OptionInfo)));
+        lines.push_back("Strike Price / Expiry Date: ," + CsvText::Field(plan.text(OptionInfo)));
     for (const ValueRow& row : ValueRows())
-        lines.push_back(std::string(row.Exported) + "," + CsvField(plan.text(row.Field)));
+        lines.push_back(std::string(row.Exported) + "," + CsvText::Field(plan.text(row.Field)));
     lines.emplace_back();
     lines.emplace_back("Trading Notes:");
     for (const std::string& line : notesLines)
-        lines.push_back(CsvField(line));
+        lines.push_back(CsvText::Field(line));
     return lines;
 }
 

@@ -25,11 +25,9 @@ const std::vector<ValueRow>& ValueRows();
 // A value right-aligned in 12 characters: padded on its left, or cut to
 // its first 12.
 std::string PrintedValue(const std::string& value);
-// One field of an exported line: quoted (quotes doubled) when it holds a
-// comma or a quote, so the file keeps its two columns.
-std::string CsvField(const std::string& value);
-
-// The lines of the export file, without line ends.
+// The lines of the export file, without line ends. A field holding a
+// comma, a quote or a line break is quoted (CsvText), so the file keeps
+// its columns and rows.
 std::vector<std::string> ExportLines(const TradePlans::TradePlan& plan, const std::vector<std::string>& notesLines,
                                      int32_t today);
 // Prints the plan on the program's printer: Courier 12, labels at the

@@ -113,6 +113,9 @@ TEST(TradePlanReport, ExportLinesHoldNineteenLabelledValuesAndQuoteCommas)
     EXPECT_EQ(plain[0], "Trade Plan for BHP as at 03-Mar-2024");
     EXPECT_EQ(plain[2], "Last Price,0.26");
     EXPECT_EQ(plain.back(), "Trading Notes:");
+    // A line break in a field (a plan file's text) stays inside its field.
+    const auto broken = TradePlanReport::ExportLines(shares, {"first\r\nsecond"}, kReportToday);
+    EXPECT_EQ(broken.back(), "\"first\r\nsecond\"");
     EXPECT_EQ(TradePlanReport::PrintedValue("1.04"), "        1.04");
     EXPECT_EQ(TradePlanReport::PrintedValue("1234567890.123"), "1234567890.1");
 }
