@@ -12,7 +12,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
-#include <regex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,14 +19,78 @@ namespace platform::db {
 
 namespace Internal {
 
+namespace {
+
+// Enough for the queries a window runs over and over; a statement built
+// from changing parts only passes through.
+constexpr std::size_t kMostKeptStatements = 32;
+
+} // namespace
+
 Connection::~Connection() { close(); }
 
 void Connection::close()
 {
+    prepared.clear();
     if (handle) {
         sqlite3_close_v2(handle);
         handle = nullptr;
     }
+}
+
+PreparedStatement Connection::take(std::string_view key, bool forRecords)
+{
+    for (auto it = prepared.begin(); it != prepared.end(); ++it) {
+        if (it->forRecords == forRecords && it->key == key) {
+            PreparedStatement found = std::move(*it);
+            prepared.erase(it);
+            return found;
+        }
+    }
+    return {};
+}
+
+void Connection::keep(PreparedStatement statement)
+{
+    if (!handle || !statement.statement || !statement.statement->prepared())
+        return;
+    statement.statement->reset();
+    // A call made inside another with the same text prepared its own.
+    for (const auto& kept : prepared)
+        if (kept.forRecords == statement.forRecords && kept.key == statement.key)
+            return;
+    if (prepared.size() == kMostKeptStatements)
+        prepared.erase(prepared.begin());
+    prepared.push_back(std::move(statement));
+}
+
+StatementLease::StatementLease(std::shared_ptr<Connection> connection, std::string_view key, bool forRecords)
+    : m_connection(std::move(connection))
+{
+    m_prepared = m_connection->take(key, forRecords);
+    if (!kept()) {
+        m_prepared.key = std::string(key);
+        m_prepared.forRecords = forRecords;
+    }
+}
+
+StatementLease StatementLease::of(const std::shared_ptr<Connection>& connection, std::string_view sql)
+{
+    StatementLease lease(connection, sql);
+    if (!lease.kept())
+        lease.prepare(sql);
+    return lease;
+}
+
+StatementLease::~StatementLease()
+{
+    if (m_connection && m_prepared.statement)
+        m_connection->keep(std::move(m_prepared));
+}
+
+void StatementLease::prepare(std::string_view sql)
+{
+    m_prepared.statement = std::make_unique<Statement>(m_connection->handle, sql);
 }
 
 std::string lastError(sqlite3* handle)
@@ -52,6 +115,15 @@ Statement::Statement(sqlite3* handle, std::string_view sql)
 }
 
 Statement::~Statement() { sqlite3_finalize(m_statement); }
+
+void Statement::reset()
+{
+    if (m_statement) {
+        sqlite3_reset(m_statement);
+        sqlite3_clear_bindings(m_statement);
+    }
+    m_error.clear();
+}
 
 bool Statement::bind(const Params& params)
 {
@@ -265,7 +337,8 @@ Result<int64_t> Database::execute(std::string_view sql, const Params& params)
 {
     if (!isOpen())
         return notOpen();
-    Statement statement(m_connection->handle, sql);
+    auto lease = Internal::StatementLease::of(m_connection, sql);
+    Statement& statement = lease.statement();
     if (!statement.prepared() || !statement.bind(params))
         return Result<int64_t>::failure(statement.error());
     int rc;
@@ -278,28 +351,107 @@ Result<int64_t> Database::execute(std::string_view sql, const Params& params)
 
 namespace {
 
-// The plain single-table form whose rows can be written back:
-// select * | col, ... from table [where ... | order by ...].
-struct PlainSelect {
-    std::string columns;
-    std::string table;
-    std::string rest;
-};
+using Internal::PlainSelect;
 
+// The form is read by hand, once when a record set's statement is prepared
+// (the connection keeps the answer with the statement), with a pattern's
+// rules: words of letters, digits and "_", blanks of any kind between them.
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+bool isWordChar(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// Reads one name at at; its length, 0 when none starts there.
+std::size_t nameAt(std::string_view text, std::size_t at)
+{
+    if (at >= text.size() || !isWordChar(text[at]) || (text[at] >= '0' && text[at] <= '9'))
+        return 0;
+    std::size_t end = at;
+    while (end < text.size() && isWordChar(text[end]))
+        ++end;
+    return end - at;
+}
+
+std::size_t blanksAt(std::string_view text, std::size_t at)
+{
+    std::size_t end = at;
+    while (end < text.size() && isBlank(text[end]))
+        ++end;
+    return end - at;
+}
+
+// Whether the word at at is keyword (any case) and ends there.
+bool keywordAt(std::string_view text, std::size_t at, std::string_view keyword)
+{
+    return text.size() - std::min(at, text.size()) >= keyword.size()
+        && text::iequals(text.substr(at, keyword.size()), keyword)
+        && (at + keyword.size() == text.size() || !isWordChar(text[at + keyword.size()]));
+}
+
+// select * | col, ... from table [where ... | order by ...], without a
+// clause that joins, groups, limits or adds a statement.
 std::optional<PlainSelect> plainSelect(std::string_view sql)
 {
-    static const std::regex form(
-        R"(^\s*select\s+(\*|[A-Za-z_][A-Za-z0-9_]*(?:\s*,\s*[A-Za-z_][A-Za-z0-9_]*)*)\s+from\s+([A-Za-z_][A-Za-z0-9_]*)((?:\s+(?:where|order)\b[\s\S]*)?)$)",
-        std::regex::icase);
-    static const std::regex unsafeRest(R"(\b(group|having|union|join|limit|distinct)\b|;)", std::regex::icase);
-    std::string text(sql);
-    std::smatch match;
-    if (!std::regex_match(text, match, form))
+    std::size_t at = blanksAt(sql, 0);
+    if (!keywordAt(sql, at, "select") || blanksAt(sql, at + 6) == 0)
         return std::nullopt;
-    std::string rest = match[3].str();
-    if (std::regex_search(rest, unsafeRest))
+    at += 6;
+    at += blanksAt(sql, at);
+    const std::size_t columnsStart = at;
+    if (at < sql.size() && sql[at] == '*') {
+        ++at;
+    } else {
+        for (;;) {
+            const std::size_t name = nameAt(sql, at);
+            if (name == 0)
+                return std::nullopt;
+            at += name;
+            const std::size_t comma = at + blanksAt(sql, at);
+            if (comma >= sql.size() || sql[comma] != ',')
+                break;
+            at = comma + 1;
+            at += blanksAt(sql, at);
+        }
+    }
+    const std::size_t columnsEnd = at;
+    const std::size_t beforeFrom = blanksAt(sql, at);
+    if (beforeFrom == 0 || !keywordAt(sql, at + beforeFrom, "from"))
         return std::nullopt;
-    return PlainSelect{match[1].str(), match[2].str(), rest};
+    at += beforeFrom + 4;
+    const std::size_t beforeTable = blanksAt(sql, at);
+    const std::size_t table = beforeTable == 0 ? 0 : nameAt(sql, at + beforeTable);
+    if (table == 0)
+        return std::nullopt;
+    at += beforeTable;
+    const std::string_view rest = sql.substr(at + table);
+    if (!rest.empty()) {
+        const std::size_t blanks = blanksAt(rest, 0);
+        if (blanks == 0 || !(keywordAt(rest, blanks, "where") || keywordAt(rest, blanks, "order")))
+            return std::nullopt;
+    }
+    for (std::size_t i = 0; i < rest.size();) {
+        if (rest[i] == ';')
+            return std::nullopt;
+        if (!isWordChar(rest[i])) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < rest.size() && isWordChar(rest[end]))
+            ++end;
+        const std::string_view word = rest.substr(i, end - i);
+        for (std::string_view refused : {"group", "having", "union", "join", "limit", "distinct"})
+            if (text::iequals(word, refused))
+                return std::nullopt;
+        i = end;
+    }
+    return PlainSelect{std::string(sql.substr(columnsStart, columnsEnd - columnsStart)),
+                       std::string(sql.substr(at, table)), std::string(rest)};
 }
 
 } // namespace
@@ -308,29 +460,35 @@ Result<Recordset> Database::openRecordset(std::string_view sql, const Params& pa
 {
     if (!isOpen())
         return notOpen();
+    Internal::StatementLease lease(m_connection, sql, true);
+    if (!lease.kept()) {
+        auto plain = plainSelect(sql);
+        lease.entry().plain = plain;
+        lease.prepare(plain ? "SELECT rowid AS tqdb_rowid, " + plain->columns + " FROM " + plain->table + plain->rest
+                            : std::string(sql));
+    }
+    const std::optional<PlainSelect>& plain = lease.entry().plain;
+    Statement& statement = lease.statement();
+    if (!statement.prepared() || !statement.bind(params))
+        return Result<Recordset>::failure(statement.error());
     Recordset records;
     records.m_connection = m_connection;
-    std::string query(sql);
-    auto plain = plainSelect(sql);
     if (plain) {
         records.m_table = plain->table;
         records.m_columns = plain->columns;
-        query = "SELECT rowid AS tqdb_rowid, " + plain->columns + " FROM " + plain->table + plain->rest;
     }
-    Statement statement(m_connection->handle, query);
-    if (!statement.prepared() || !statement.bind(params))
-        return Result<Recordset>::failure(statement.error());
-    int first = plain ? 1 : 0;
-    int count = sqlite3_column_count(statement.get());
+    // The columns are read after the first step: a statement kept from
+    // before a change of the tables is prepared again by that step.
+    int rc = statement.step();
+    const int first = plain ? 1 : 0;
+    const int count = sqlite3_column_count(statement.get());
     for (int c = first; c < count; ++c) {
         records.m_names.emplace_back(sqlite3_column_name(statement.get(), c));
         const char* declared = sqlite3_column_decltype(statement.get(), c);
         records.m_declaredTypes.emplace_back(declared ? declared : "");
     }
-    int rc;
-    while ((rc = statement.step()) == SQLITE_ROW) {
+    for (; rc == SQLITE_ROW; rc = statement.step()) {
         Recordset::Row row;
-        row.values.reserve(static_cast<std::size_t>(count - first));
         if (plain)
             row.rowid = sqlite3_column_int64(statement.get(), 0);
         row.values.reserve(static_cast<std::size_t>(count - first));
@@ -351,9 +509,12 @@ Status Database::forEachRow(std::string_view sql, const Params& params,
 {
     if (!isOpen())
         return notOpen();
-    Statement statement(m_connection->handle, sql);
+    auto lease = Internal::StatementLease::of(m_connection, sql);
+    Statement& statement = lease.statement();
     if (!statement.prepared() || !statement.bind(params))
         return Status::failure(statement.error());
+    // Columns after the first step, as for a record set.
+    int rc = statement.step();
     const int count = sqlite3_column_count(statement.get());
     std::vector<std::string> names;
     std::vector<std::string> declaredTypes;
@@ -366,8 +527,7 @@ Status Database::forEachRow(std::string_view sql, const Params& params,
     RowView row;
     row.m_names = &names;
     row.m_values = &values;
-    int rc;
-    while ((rc = statement.step()) == SQLITE_ROW) {
+    for (; rc == SQLITE_ROW; rc = statement.step()) {
         for (int c = 0; c < count; ++c)
             values[static_cast<std::size_t>(c)] =
                 Internal::readColumn(statement.get(), c, declaredTypes[static_cast<std::size_t>(c)]);
@@ -403,8 +563,9 @@ Result<bool> Database::tableExists(std::string_view table)
 {
     if (!isOpen())
         return notOpen();
-    Statement statement(m_connection->handle,
-                        "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE");
+    auto lease = Internal::StatementLease::of(
+        m_connection, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE");
+    Statement& statement = lease.statement();
     if (!statement.prepared() || !statement.bind({Value(table)}))
         return Result<bool>::failure(statement.error());
     int rc = statement.step();
@@ -417,7 +578,8 @@ Result<std::vector<ColumnInfo>> Database::columns(std::string_view table)
 {
     if (!isOpen())
         return notOpen();
-    Statement statement(m_connection->handle, "SELECT name, type FROM pragma_table_info(?) ORDER BY cid");
+    auto lease = Internal::StatementLease::of(m_connection, "SELECT name, type FROM pragma_table_info(?) ORDER BY cid");
+    Statement& statement = lease.statement();
     if (!statement.prepared() || !statement.bind({Value(table)}))
         return Result<std::vector<ColumnInfo>>::failure(statement.error());
     std::vector<ColumnInfo> columns;

@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,15 +15,6 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace platform::db::Internal {
-
-struct Connection {
-    sqlite3* handle = nullptr;
-    std::string path;
-    int savepoints = 0;
-
-    ~Connection();
-    void close();
-};
 
 // The message SQLite gives for the connection's last failure.
 std::string lastError(sqlite3* handle);
@@ -39,12 +32,74 @@ public:
     bool bind(const Params& params);
     // SQLITE_ROW, SQLITE_DONE or an error code (error() says why).
     int step();
+    // Ready to run again: no row, no values bound, no message.
+    void reset();
     sqlite3_stmt* get() const { return m_statement; }
 
 private:
     sqlite3* m_handle;
     sqlite3_stmt* m_statement = nullptr;
     std::string m_error;
+};
+
+// The plain single-table form of a query whose rows can be written back:
+// select * | col, ... from table [where ... | order by ...].
+struct PlainSelect {
+    std::string columns;
+    std::string table;
+    std::string rest;
+};
+
+// A prepared statement kept by its connection for the next call with the
+// same text, with what was worked out about that text when it was prepared.
+struct PreparedStatement {
+    std::string key;
+    bool forRecords = false; // a record set's: plain ones select the rowid too
+    std::unique_ptr<Statement> statement;
+    std::optional<PlainSelect> plain;
+};
+
+struct Connection {
+    sqlite3* handle = nullptr;
+    std::string path;
+    int savepoints = 0;
+    // The statements prepared lately, the latest last. The program runs the
+    // same few queries again and again (a company's name for every chart),
+    // and preparing one costs more than running it.
+    std::vector<PreparedStatement> prepared;
+
+    ~Connection();
+    void close();
+    // The kept statement of that key, taken out of the cache; empty when
+    // there is none.
+    PreparedStatement take(std::string_view key, bool forRecords);
+    // Keeps a statement taken or prepared for key, reset, for the next call.
+    void keep(PreparedStatement statement);
+};
+
+// A statement of the connection's cache for the length of one call: the
+// kept statement of key when there is one, else prepare() makes it; it is
+// kept again when the call ends.
+class StatementLease {
+public:
+    StatementLease(std::shared_ptr<Connection> connection, std::string_view key, bool forRecords = false);
+    // The usual case: the key is the statement's own text.
+    static StatementLease of(const std::shared_ptr<Connection>& connection, std::string_view sql);
+    ~StatementLease();
+    StatementLease(StatementLease&&) = default;
+    StatementLease(const StatementLease&) = delete;
+    StatementLease& operator=(const StatementLease&) = delete;
+
+    // Whether a kept statement was found (its form worked out already).
+    bool kept() const { return m_prepared.statement != nullptr; }
+    void prepare(std::string_view sql);
+    Statement& statement() { return *m_prepared.statement; }
+    Statement* operator->() { return m_prepared.statement.get(); }
+    PreparedStatement& entry() { return m_prepared; }
+
+private:
+    std::shared_ptr<Connection> m_connection;
+    PreparedStatement m_prepared;
 };
 
 Value readColumn(sqlite3_stmt* statement, int column, std::string_view declaredType);

@@ -192,7 +192,9 @@ void Recordset::cancelUpdate()
 
 Status Recordset::refreshRow(int64_t rowid, Row& row)
 {
-    Statement statement(m_connection->handle, "SELECT " + m_columns + " FROM " + m_table + " WHERE rowid = ?");
+    auto lease = Internal::StatementLease::of(m_connection,
+                                              "SELECT " + m_columns + " FROM " + m_table + " WHERE rowid = ?");
+    Statement& statement = lease.statement();
     if (!statement.prepared() || !statement.bind({Value(static_cast<long long>(rowid))}))
         return Status::failure(statement.error());
     if (statement.step() != SQLITE_ROW)
@@ -239,7 +241,8 @@ Status Recordset::update()
         params.push_back(Value(static_cast<long long>(m_rows[m_position].rowid)));
         sql = "UPDATE " + m_table + " SET " + assignments + " WHERE rowid = ?";
     }
-    Statement statement(m_connection->handle, sql);
+    auto lease = Internal::StatementLease::of(m_connection, sql);
+    Statement& statement = lease.statement();
     if (!statement.prepared() || !statement.bind(params) || statement.step() != SQLITE_DONE)
         return Status::failure(statement.error());
 
@@ -267,7 +270,8 @@ Status Recordset::remove()
 {
     if (Status status = currentRowWritable(); !status)
         return status;
-    Statement statement(m_connection->handle, "DELETE FROM " + m_table + " WHERE rowid = ?");
+    auto lease = Internal::StatementLease::of(m_connection, "DELETE FROM " + m_table + " WHERE rowid = ?");
+    Statement& statement = lease.statement();
     if (!statement.prepared() || !statement.bind({Value(static_cast<long long>(m_rows[m_position].rowid))}) ||
         statement.step() != SQLITE_DONE)
         return Status::failure(statement.error());

@@ -156,3 +156,46 @@ TEST_F(DbDatabaseTest, CheckFindsADamagedFile)
     ASSERT_TRUE(damaged);
     EXPECT_FALSE(damaged->check());
 }
+
+// The connection keeps the statements it prepared: a query run again must
+// see the table as it is now, start from its first row with only the values
+// of this call, and a query run inside the same query must not disturb it.
+TEST_F(DbDatabaseTest, AQueryRunAgainSeesTheTableAsItIsNow)
+{
+    const std::string all = "SELECT * FROM tblQuote ORDER BY Id";
+    ASSERT_EQ(m_db.openRecordset(all)->fieldCount(), 4u);
+    int seen = 0;
+    ASSERT_TRUE(m_db.forEachRow(all, {}, [&](const db::RowView&) { return ++seen < 1; }));
+    ASSERT_TRUE(m_db.execute("ALTER TABLE tblQuote ADD COLUMN Sector SMALLINT"));
+    ASSERT_TRUE(m_db.execute("UPDATE tblQuote SET Sector = 15 WHERE Symbol = ?", {"BHP"}));
+
+    auto records = m_db.openRecordset(all);
+    ASSERT_TRUE(records) << records.error();
+    EXPECT_EQ(records->fieldNames(), (std::vector<std::string>{"Id", "Symbol", "Market", "Price", "Sector"}));
+    EXPECT_EQ(records->field("Sector").toInt(), 15);
+    ASSERT_TRUE(records->edit());
+    ASSERT_TRUE(records->setField("Sector", 20));
+    ASSERT_TRUE(records->update()) << "the kept query still writes back";
+
+    std::vector<std::string> outer;
+    std::vector<int64_t> inner;
+    ASSERT_TRUE(m_db.forEachRow(all, {}, [&](const db::RowView& row) {
+        outer.push_back(row.field("Symbol").toText());
+        inner.push_back(count(all, {}));
+        EXPECT_EQ(row.fieldNames().size(), 5u);
+        return true;
+    }));
+    EXPECT_EQ(outer, (std::vector<std::string>{"BHP", "ASX"}));
+    EXPECT_EQ(inner, (std::vector<int64_t>{2, 2}));
+
+    const std::string bySymbol = "SELECT Price FROM tblQuote WHERE Symbol = ?";
+    EXPECT_EQ(m_db.openRecordset(bySymbol, {"BHP"})->field("Price").toDouble(), 45.5);
+    EXPECT_FALSE(m_db.openRecordset(bySymbol, {}));
+    EXPECT_EQ(count(bySymbol, {"ASX"}), 1);
+    EXPECT_EQ(count("SELECT Sector FROM tblQuote WHERE Sector = 20", {}), 1);
+
+    m_db.close();
+    auto reopened = db::Database::open(m_path);
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopened->openRecordset(bySymbol, {"ASX"})->field("Price").toDouble(), 12.0);
+}

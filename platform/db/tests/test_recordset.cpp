@@ -148,6 +148,12 @@ TEST_F(DbRecordsetTest, OnlyPlainSingleTableSelectsCanBeWritten)
         {"Select Symbol From tblAlarm Group By Symbol", false},
         {"Select DISTINCT Symbol From tblAlarm", false},
         {"Select a.Symbol From tblAlarm a, tblAlarm b", false},
+        {"\tSELECT Symbol ,AlarmType\r\nFROM\ttblAlarm\nWHERE Symbol <> 'x' ORDER BY Symbol", true},
+        {"Select * From tblAlarm Where Symbol = 'grouped' Order By Symbol", true},
+        {"Select * From tblAlarm Where Symbol = 'a'; Delete From tblAlarm", false},
+        {"Select * From tblAlarm Where Symbol = 'a' Limit 1", false},
+        {"Select * From tblAlarm ", false},
+        {"Select*From tblAlarm", false},
     };
     for (const auto& c : cases) {
         auto records = open(c.sql);
