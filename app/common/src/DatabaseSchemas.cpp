@@ -129,6 +129,9 @@ SchemaDef makeFundamentalSchema()
               spares(10, Double),
               {of("IsMySelection", Integer, 2)},
               doubles({"PriceGrowth", "EPSGrowth", "PEG"}, 3)})};
+    // Every chart of a file without a company name of its own asks for it by
+    // code and market.
+    fundamental.indexes = {{"idxFundamentalSymbol", {"Symbol", "Market"}}};
     TableDef history{"tblHistoryNew", 1,
                      join({{of("ID", Counter), text("Symbol", 20), text("Market", 20), of("Year", Long)},
                            doubles({"Rounding", "P30June", "PriceGrowth", "BookValue", "PVB", "PERatio", "EPS",

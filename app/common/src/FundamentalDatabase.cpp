@@ -114,6 +114,9 @@ int32_t OpenFundamentalDatabase(int32_t groupCode)
         shared.FundamentalRecordsReady = false;
         return 0;
     }
+    // Only quicker look-ups hang on it: a file that cannot take it now (held
+    // by another program) answers the same without.
+    platform::db::addMissingIndexes(shared.FundamentalDatabase, *FundamentalSchema().table("tblFundamental"));
     Result<int64_t> count = 0;
     if (groupCode <= 0) {
         count = OpenFundamentalRecords("Select * From tblFundamental Order by Symbol ASC", {});

@@ -285,6 +285,13 @@ TEST_F(DataFilesTest, ChartRequestFromTheHeaderReadLast)
 TEST_F(DataFilesTest, CompanyNameFromFundamentalsForSharesAndDerivatives)
 {
     makeFundamentals("BHP", "BHP Billiton Ltd", 1510, 15);
+    {
+        // A file of an earlier version, without the index of the look-up.
+        auto older = platform::db::Database::open(
+            platform::paths::join({programState().ProgramFolder, "Common", "Fundamental.MDB"}),
+            DataBaseDef::ReadDatabasePasswords().Fundamentals);
+        ASSERT_TRUE(older->execute("DROP INDEX idxFundamentalSymbol"));
+    }
     auto& header = programState().EodHeaderBuffer;
     header = tqmain::fixture::headerFor(march());
     tqmain::setFieldText(header.CompanyName, "BHPKOA");
@@ -302,6 +309,15 @@ TEST_F(DataFilesTest, CompanyNameFromFundamentalsForSharesAndDerivatives)
     tqmain::setFieldText(header.CompanyName, "XYZ");
     FillCompanyNameFromFundamentals("XYZ");
     EXPECT_EQ(tqmain::fieldText(header.CompanyName), "XYZ");
+
+    // Opened, the file got the index back, and the look-up reads by it.
+    auto plan = DataBaseDef::sharedDatabases().FundamentalDatabase.openRecordset(
+        "EXPLAIN QUERY PLAN Select CompanyName, GICSIndustry, GICSSector from tblFundamental where Symbol = ? and "
+        "Market = ?",
+        {"BHP", "ASX"});
+    ASSERT_TRUE(plan) << plan.error();
+    EXPECT_NE(plan->field("detail").toText().find("idxFundamentalSymbol"), std::string::npos)
+        << plan->field("detail").toText();
 }
 
 // An import killed between appending a record and writing the header leaves

@@ -138,6 +138,23 @@ Status insertSeedRows(Database& database, const TableDef& table, int version)
     return Status::success();
 }
 
+bool indexFits(const TableDef& table, const IndexDef& index, int version)
+{
+    return std::all_of(index.columns.begin(), index.columns.end(), [&](const std::string& name) {
+        const ColumnDef* column = table.column(name);
+        return column && column->since <= version;
+    });
+}
+
+std::string indexSql(const TableDef& table, const IndexDef& index)
+{
+    std::string columns;
+    for (const auto& name : index.columns)
+        columns += (columns.empty() ? "" : ", ") + Internal::quoteIdentifier(name);
+    return "CREATE INDEX IF NOT EXISTS " + Internal::quoteIdentifier(index.name) + " ON " +
+           Internal::quoteIdentifier(table.name) + " (" + columns + ")";
+}
+
 } // namespace
 
 std::string columnSql(const ColumnDef& column)
@@ -159,7 +176,38 @@ Status createTable(Database& database, const TableDef& table, int version)
     auto created = database.execute("CREATE TABLE " + Internal::quoteIdentifier(table.name) + " (" + columns + ")");
     if (!created)
         return created.status();
+    for (const auto& index : table.indexes) {
+        if (!indexFits(table, index, version))
+            continue;
+        if (auto made = database.execute(indexSql(table, index)); !made)
+            return made.status();
+    }
     return insertSeedRows(database, table, version);
+}
+
+Status addMissingIndexes(Database& database, const TableDef& table)
+{
+    auto columns = database.columns(table.name);
+    if (!columns)
+        return columns.status();
+    for (const auto& index : table.indexes) {
+        const bool fits = std::all_of(index.columns.begin(), index.columns.end(), [&](const std::string& name) {
+            return std::any_of(columns->begin(), columns->end(),
+                               [&](const ColumnInfo& column) { return text::iequals(column.name, name); });
+        });
+        if (!fits)
+            continue;
+        // Asked first, so that a file that has it is only read.
+        auto present = database.openRecordset("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?",
+                                              {Value(index.name)});
+        if (!present)
+            return present.status();
+        if (!present->eof())
+            continue;
+        if (auto made = database.execute(indexSql(table, index)); !made)
+            return made.status();
+    }
+    return Status::success();
 }
 
 Status addColumn(Database& database, const TableDef& table, const ColumnDef& column)

@@ -119,6 +119,32 @@ TEST_F(DbSchemaTest, UpgradeAddsTheLaterColumnsInOrderAndReportsEachVersion)
     EXPECT_EQ(*db::upgradeTable(database, *m_schema.table("tblLater")), db::TableState::Missing);
 }
 
+// An index comes with a new file once its columns exist, and an older file
+// gets it once its table has them; the look-up it serves then uses it.
+TEST_F(DbSchemaTest, IndexesComeWithTheirColumns)
+{
+    m_schema.tables[0].indexes = {{"idxMainSymbol", {"Symbol", "Growth"}}};
+    const db::TableDef& main = *m_schema.table("tblMain");
+    auto indexes = [](db::Database& database) {
+        return database.openRecordset("SELECT name FROM sqlite_master WHERE type = 'index' AND name = ?",
+                                      {"idxMainSymbol"})->recordCount();
+    };
+    auto current = createAt(3);
+    EXPECT_EQ(indexes(current), 1);
+    auto plan = current.openRecordset("EXPLAIN QUERY PLAN SELECT Price FROM tblMain WHERE Symbol = ?", {"bhp"});
+    ASSERT_TRUE(plan) << plan.error();
+    EXPECT_NE(plan->field("detail").toText().find("idxMainSymbol"), std::string::npos) << plan->field("detail").toText();
+
+    auto older = createAt(1);
+    EXPECT_EQ(indexes(older), 0);
+    ASSERT_TRUE(db::addMissingIndexes(older, main));
+    EXPECT_EQ(indexes(older), 0) << "its table lacks a column of the index";
+    ASSERT_TRUE(db::upgradeTable(older, main));
+    ASSERT_TRUE(db::addMissingIndexes(older, main));
+    ASSERT_TRUE(db::addMissingIndexes(older, main));
+    EXPECT_EQ(indexes(older), 1);
+}
+
 TEST_F(DbSchemaTest, AColumnCountOfNoVersionIsLeftAlone)
 {
     auto database = createAt(2);

@@ -41,6 +41,15 @@ struct ColumnDef {
 
 using SeedRow = std::vector<std::pair<std::string, Value>>;
 
+// An index over columns of the table, for the look-ups the program makes
+// often. It changes no answer and no reader needs it: older files get it
+// when opened (addMissingIndexes), and a file that cannot take it works
+// without.
+struct IndexDef {
+    std::string name;
+    std::vector<std::string> columns;
+};
+
 struct TableDef {
     std::string name;
     int since = 1;
@@ -48,6 +57,7 @@ struct TableDef {
     // Rows every new table starts with, whether created with the file or
     // added to an older one.
     std::vector<SeedRow> seedRows = {};
+    std::vector<IndexDef> indexes = {};
 
     const ColumnDef* column(std::string_view columnName) const;
     int latestVersion() const;
@@ -66,7 +76,8 @@ struct SchemaDef {
 // The column as a CREATE TABLE or ADD COLUMN clause.
 std::string columnSql(const ColumnDef& column);
 
-// Creates the table with its columns up to version and adds its seed rows.
+// Creates the table with its columns up to version, its indexes over those
+// columns and its seed rows.
 Status createTable(Database& database, const TableDef& table, int version);
 // Adds one column to an existing table.
 Status addColumn(Database& database, const TableDef& table, const ColumnDef& column);
@@ -83,6 +94,10 @@ enum class TableState {
     UnknownShape, // a column count no layout version has; left alone
     Missing,
 };
+
+// Creates the indexes of the table that the file lacks, when the table has
+// their columns.
+Status addMissingIndexes(Database& database, const TableDef& table);
 
 // Brings a table to its latest layout: finds the version whose column count
 // the table has and adds the columns of every later version in order,
