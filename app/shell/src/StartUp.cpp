@@ -15,6 +15,7 @@
 
 #include <indicatorsettings/FactorySettings.h>
 
+#include <platform/db/database.h>
 #include <platform/files.h>
 #include <platform/ini.h>
 #include <platform/longop.h>
@@ -297,6 +298,9 @@ StartUpResult Main(const StartUpHooks& hooks)
     StartUpResult result;
     setInitialValues();
     findProgramFolder();
+    // A database password checked once on this install is not checked at
+    // full cost again: the first chart of every later run opens at once.
+    platform::db::rememberPasswordChecksIn(ProgramSwitchesFile());
     const float version = hooks.libraryVersion ? hooks.libraryVersion() : TQMainVersion();
     if (!CheckMainLibraryVersion(version))
         return result;

@@ -6,8 +6,13 @@
 
 #include <platform/db/test_rounds.h>
 
+#include <platform/files.h>
+#include <platform/ini.h>
+#include <platform/paths.h>
+
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
+#include <openssl/hmac.h>
 #include <openssl/rand.h>
 
 #include <sqlite3.h>
@@ -64,6 +69,12 @@ public:
         return false;
     }
 
+    void clear()
+    {
+        std::lock_guard lock(m_mutex);
+        m_entries.clear();
+    }
+
     void add(Entry entry)
     {
         std::lock_guard lock(m_mutex);
@@ -84,12 +95,150 @@ AcceptedHashes& acceptedHashes()
     return hashes;
 }
 
+std::atomic<int> g_derivations{0};
+
+// The checks this install has made at full cost, kept from run to run in an
+// owner-only settings file: for each database (named by its salt) a tag, the
+// HMAC under the install's own random key of the database's stored hash and
+// the password accepted for it. A tag opens that file with that password
+// only, and without the key nobody can make one; the password itself is
+// never written. A database opened on another install, or whose hash or
+// password changed, is checked at full cost again.
+class RememberedChecks {
+public:
+    void setFile(std::string file)
+    {
+        std::lock_guard lock(m_mutex);
+        m_file = std::move(file);
+    }
+
+    static void setUpHashing() { tagOf(std::vector<uint8_t>(kKeyBytes), AcceptedHashes::Entry{}); }
+
+    bool holds(const AcceptedHashes::Entry& entry)
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_file.empty() || !fits(entry))
+            return false;
+        const platform::ini::Reader settings(m_file);
+        const auto key = fromHex(settings.readString(kSection, kKeyName, ""));
+        const auto tag = fromHex(settings.readString(kSection, nameOf(entry), ""));
+        return key.size() == kKeyBytes && tag.size() == kTagBytes && constantTimeEqual(tagOf(key, entry), tag);
+    }
+
+    void remember(const AcceptedHashes::Entry& entry)
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_file.empty() || !fits(entry) || !ownerOnlyFile())
+            return;
+        auto key = fromHex(platform::ini::readString(m_file, kSection, kKeyName, ""));
+        if (key.size() != kKeyBytes) {
+            key = randomBytes(kKeyBytes);
+            if (key.size() != kKeyBytes || !platform::ini::writeString(m_file, kSection, kKeyName, toHex(key)))
+                return;
+        }
+        const std::string name = nameOf(entry);
+        auto entries = platform::ini::sectionEntries(m_file, kSection);
+        // Databases made and thrown away leave their tags: the oldest go.
+        for (std::size_t i = 0; entries.size() > kMostTags && i < entries.size() - kMostTags; ++i)
+            if (entries[i].first != kKeyName && entries[i].first != name)
+                platform::ini::deleteKey(m_file, kSection, entries[i].first);
+        platform::ini::writeString(m_file, kSection, name, toHex(tagOf(key, entry)));
+    }
+
+private:
+    static constexpr std::string_view kSection = "Database Checks";
+    static constexpr std::string_view kKeyName = "Key";
+    static constexpr std::size_t kKeyBytes = 32;
+    static constexpr std::size_t kTagBytes = 32;
+    static constexpr std::size_t kMostSaltBytes = 64;
+    static constexpr std::size_t kMostTags = 64;
+
+    static bool fits(const AcceptedHashes::Entry& entry)
+    {
+        return !entry.salt.empty() && entry.salt.size() <= kMostSaltBytes;
+    }
+
+    static std::string nameOf(const AcceptedHashes::Entry& entry) { return "Salt " + toHex(entry.salt); }
+
+    static std::vector<uint8_t> tagOf(const std::vector<uint8_t>& key, const AcceptedHashes::Entry& entry)
+    {
+        // Every part with its length, so that no two entries give one message.
+        std::string message = "tqdb password check";
+        auto add = [&message](const void* data, std::size_t size) {
+            const auto length = static_cast<uint32_t>(size);
+            message.append(reinterpret_cast<const char*>(&length), sizeof length);
+            message.append(static_cast<const char*>(data), size);
+        };
+        add(entry.salt.data(), entry.salt.size());
+        add(&entry.iterations, sizeof entry.iterations);
+        add(entry.hash.data(), entry.hash.size());
+        add(entry.password.data(), entry.password.size());
+        std::vector<uint8_t> tag(EVP_MAX_MD_SIZE);
+        unsigned int length = 0;
+        if (!HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
+                  reinterpret_cast<const unsigned char*>(message.data()), message.size(), tag.data(), &length))
+            return {};
+        OPENSSL_cleanse(message.data(), message.size());
+        tag.resize(length);
+        return tag;
+    }
+
+    // The file readable by its owner alone before a key goes into it.
+    bool ownerOnlyFile() const
+    {
+        if (!platform::fileExists(m_file)) {
+            platform::paths::createFolders(platform::paths::parent(m_file));
+            if (!platform::writeFileAtomic(m_file, std::string_view()))
+                return false;
+        }
+        return platform::makeOwnerOnly(m_file);
+    }
+
+    static std::string toHex(const std::vector<uint8_t>& bytes)
+    {
+        static constexpr char kDigits[] = "0123456789abcdef";
+        std::string text;
+        for (uint8_t byte : bytes) {
+            text += kDigits[byte >> 4];
+            text += kDigits[byte & 15];
+        }
+        return text;
+    }
+
+    static std::vector<uint8_t> fromHex(std::string_view text)
+    {
+        auto digit = [](char c) {
+            return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        };
+        std::vector<uint8_t> bytes;
+        if (text.size() % 2 != 0)
+            return bytes;
+        for (std::size_t i = 0; i < text.size(); i += 2) {
+            const int high = digit(text[i]), low = digit(text[i + 1]);
+            if (high < 0 || low < 0)
+                return {};
+            bytes.push_back(static_cast<uint8_t>(high * 16 + low));
+        }
+        return bytes;
+    }
+
+    std::mutex m_mutex;
+    std::string m_file;
+};
+
+RememberedChecks& rememberedChecks()
+{
+    static RememberedChecks checks;
+    return checks;
+}
+
 } // namespace
 
 std::vector<uint8_t> pbkdf2Sha256(std::string_view password, const std::vector<uint8_t>& salt, int iterations,
                                   std::size_t length)
 {
     std::vector<uint8_t> out(length);
+    g_derivations.fetch_add(1);
     if (PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), salt.data(),
                           static_cast<int>(salt.size()), iterations, EVP_sha256(), static_cast<int>(length),
                           out.data()) != 1)
@@ -133,7 +282,9 @@ Status storePassword(sqlite3* handle, std::string_view password)
     sqlite3_bind_int(insert.get(), 3, rounds);
     if (insert.step() != SQLITE_DONE)
         return Status::failure(insert.error());
-    acceptedHashes().add({std::move(salt), rounds, std::move(hash), std::string(password)});
+    AcceptedHashes::Entry entry{std::move(salt), rounds, std::move(hash), std::string(password)};
+    rememberedChecks().remember(entry);
+    acceptedHashes().add(std::move(entry));
     return Status::success();
 }
 
@@ -161,13 +312,35 @@ Result<bool> passwordAccepted(sqlite3* handle, std::string_view password)
         return false;
     if (acceptedHashes().contains(entry))
         return true;
-    if (!constantTimeEqual(pbkdf2Sha256(password, entry.salt, entry.iterations, entry.hash.size()), entry.hash))
-        return false;
+    if (!rememberedChecks().holds(entry)) {
+        if (!constantTimeEqual(pbkdf2Sha256(password, entry.salt, entry.iterations, entry.hash.size()), entry.hash))
+            return false;
+        rememberedChecks().remember(entry);
+    }
     acceptedHashes().add(std::move(entry));
     return true;
 }
 
 } // namespace platform::db::Internal
+
+void platform::db::rememberPasswordChecksIn(std::string file)
+{
+    // The hash library sets itself up on its first use: at start-up, not
+    // inside the first database open a user waits for.
+    if (!file.empty())
+        Internal::RememberedChecks::setUpHashing();
+    Internal::rememberedChecks().setFile(std::move(file));
+}
+
+void platform::db::forgetAcceptedPasswordsForTests()
+{
+    Internal::acceptedHashes().clear();
+}
+
+int platform::db::passwordDerivationsForTests()
+{
+    return Internal::g_derivations.load();
+}
 
 void platform::db::setNewPasswordRoundsForTests(int rounds)
 {

@@ -2,9 +2,13 @@
 
 #include "../src/internal.h"
 
+#include <platform/db/test_rounds.h>
+#include <platform/ini.h>
 #include <platform/testing/testing.h>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -122,4 +126,71 @@ TEST(DbPassword, NewFilesAreReadableByTheirOwnerOnly)
     // The copy keeps the password.
     EXPECT_FALSE(db::Database::open(dir.file("copy.db"), "wrong"));
     EXPECT_TRUE(db::Database::open(dir.file("copy.db"), "horpulk"));
+}
+
+namespace {
+
+// Another run of the program opening the file: nothing accepted yet in this
+// process. Whether it opened, and how many hashes it worked out to know.
+std::pair<bool, int> openInANewRun(const std::string& path, std::string_view password)
+{
+    db::forgetAcceptedPasswordsForTests();
+    const int before = db::passwordDerivationsForTests();
+    const bool opened = static_cast<bool>(db::Database::open(path, password));
+    return {opened, db::passwordDerivationsForTests() - before};
+}
+
+// Cheap hashes and a settings file for the checks, for one test.
+struct RememberedChecksFor {
+    explicit RememberedChecksFor(const std::string& settings)
+    {
+        db::setNewPasswordRoundsForTests(1000);
+        db::rememberPasswordChecksIn(settings);
+    }
+    ~RememberedChecksFor()
+    {
+        db::rememberPasswordChecksIn({});
+        db::setNewPasswordRoundsForTests(600000);
+    }
+};
+
+} // namespace
+
+// A later run opens at once a database whose password this install has
+// checked: the settings keep a tag bound to the install's key, to that
+// file's stored hash and to the password, and never the password itself.
+TEST(DbPassword, LaterRunsOpenAtOnceWhatThisInstallHasChecked)
+{
+    tqtest::TempDir dir;
+    const std::string made = dir.file("made.db"), other = dir.file("other.db"), earlier = dir.file("earlier.db");
+    const std::string settings = dir.file("config/TQ-Program.INI");
+    std::optional<RememberedChecksFor> remembered;
+    remembered.emplace(std::string());
+    ASSERT_TRUE(db::Database::create(earlier, "horpulk")); // before the install kept its checks
+    remembered.emplace(settings);
+    ASSERT_TRUE(db::Database::create(made, "horpulk"));
+    ASSERT_TRUE(db::Database::create(other, "horpulk"));
+
+    using Run = std::pair<bool, int>;
+    EXPECT_EQ(openInANewRun(made, "horpulk"), Run(true, 0)) << "made here: checked when made";
+    EXPECT_EQ(openInANewRun(made, "horpulkx"), Run(false, 1));
+    EXPECT_EQ(openInANewRun(earlier, "horpulk"), Run(true, 1));
+    EXPECT_EQ(openInANewRun(earlier, "horpulk"), Run(true, 0)) << "checked once, remembered";
+
+    struct stat info {};
+    ASSERT_EQ(::stat(settings.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(dir.read("config/TQ-Program.INI").find("horpulk"), std::string::npos);
+
+    // One file's tag under another file's name opens nothing at once.
+    const auto entries = platform::ini::sectionEntries(settings, "Database Checks");
+    ASSERT_EQ(entries.size(), 4u) << "the key and three databases";
+    ASSERT_EQ(entries[0].first, "Key");
+    ASSERT_TRUE(platform::ini::writeString(settings, "Database Checks", entries[2].first, entries[1].second));
+    EXPECT_EQ(openInANewRun(other, "horpulk"), Run(true, 1));
+    EXPECT_EQ(openInANewRun(other, "horpulk"), Run(true, 0));
+    // Another install's key: every tag is worth nothing.
+    ASSERT_TRUE(platform::ini::writeString(settings, "Database Checks", "Key", std::string(64, '7')));
+    EXPECT_EQ(openInANewRun(made, "horpulk"), Run(true, 1));
+    EXPECT_EQ(openInANewRun(made, "marlobon"), Run(false, 1));
 }

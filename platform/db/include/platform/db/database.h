@@ -88,6 +88,13 @@ private:
     const std::vector<Value>* m_values = nullptr;
 };
 
+// Keeps, in the owner-only settings file `file` (empty: nowhere, the
+// default), which database passwords this install has checked at full
+// cost, so that later runs open those databases at once: a keyed tag bound
+// to each database's stored hash and the password, never the password.
+// A password a database was created with counts as checked.
+void rememberPasswordChecksIn(std::string file);
+
 // One open database file. A Database, its record sets and its cursors are
 // used from one thread at a time: SQLite does not lock the connection for
 // each call. A thread of its own opens a Database of its own.

@@ -9,4 +9,10 @@ namespace platform::db {
 // tests keep today's count.
 void setNewPasswordRoundsForTests(int rounds);
 
+// Test programs only: forgets the passwords this process accepted, as a new
+// run of the program would start.
+void forgetAcceptedPasswordsForTests();
+// Test programs only: how many stretched hashes this process has worked out.
+int passwordDerivationsForTests();
+
 } // namespace platform::db
