@@ -1,49 +1,89 @@
-// Opening a chart with ten indicators: 1500 daily bars loaded from a
-// twenty-year end-of-day file, price and volume recorded, ten indicators set
-// up, calculated and recorded (moving average, Bollinger bands, MACD, RSI,
-// stochastic, ADX, ATR, CCI, OBV and the volume average), and every pane's
-// layers played into a 1600 x 1000 image, as a chart window does when a
-// chart with a style opens.
+// Opening a chart with ten indicators, as the program opens one from a data
+// file: the file's header read into the chart request, 1500 daily bars
+// loaded (the demo's BHP.EOD, whose header carries the code as the company
+// name, so the loader asks the fundamentals database for it), price and
+// volume recorded, ten indicators set up, calculated and recorded (moving
+// average, Bollinger bands, MACD, RSI, stochastic, ADX, ATR, CCI, OBV and
+// the volume average), and every pane's layers played into a 1600 x 1000
+// image.
+//
+// Beside it, a plain program that does the same work once with none of the
+// project's code: the company's name through SQLite, the header and the
+// 1500 records in one read each, the ten indicators in plain loops over the
+// factory settings' periods, and the bars, lines, volumes and axis labels
+// painted into an image of the same size.
+//
+// Both are measured twice: opened again and again in one process (the
+// later opens of a session), and opened once in a fresh process, a child
+// run per iteration that has done what the program's start-up does before
+// a user can open a chart (its settings read, its fonts in use) and times
+// the open alone. The install has opened a chart before, as any install
+// after its first run has. vs_plain is each open's time against its plain
+// twin's, measured side by side in the same run.
 
-#include "eod_fixture.h"
-#include "twenty_year_folder.h"
+#include "demo_install.h"
 
 #include <chart/ChartOperations.h>
 #include <chart/ChartState.h>
 
 #include <common/ChartRequest.h>
+#include <common/DataFiles.h>
 #include <common/ProgramState.h>
 
 #include <indicatorsettings/FactorySettings.h>
 #include <indicatorsettings/SettingsStore.h>
 
-#include <QGuiApplication>
+#include <platform/db/database.h>
+#include <platform/paths.h>
+#include <platform/qt/fonts.h>
+
+#include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPolygonF>
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
-#include "qt_bench_main.h"
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
-using namespace tqmain::fixture;
 
 constexpr int kChartBars = 1500;
 const QSize kImage(1600, 1000);
+constexpr const char* kChildFlag = "--open-once";
 
-const benchfixture::TwentyYearFolder& dataFolder()
+const benchfixture::DemoInstall& demoInstall()
 {
-    static const benchfixture::TwentyYearFolder instance("chart-open-bench");
-    return instance;
+    static const benchfixture::DemoInstall install = benchfixture::buildDemoInstall("chart-open-bench");
+    return install;
 }
+
+std::string chartFile(const benchfixture::DemoInstall& install)
+{
+    return (fs::path(install.data) / "BHP.EOD").string();
+}
+
+// ---------------------------------------------------------------- the program
 
 // The chart window around the operations, without a window: fixed pane
 // sizes, nothing shown until the end.
@@ -74,8 +114,17 @@ void playPanes(const chart::ChartState& state, QImage& image)
     }
 }
 
-void OpenChartWithTenIndicators(benchmark::State& state)
+const std::vector<int16_t> kIndicators{6, 10, 7, 1, 2, 19, 37, 50, 28, 23};
+
+// What the program has set by the time a user opens a chart: its install,
+// its chart defaults and the style's indicators in their panes.
+void programSettings(const benchfixture::DemoInstall& install)
 {
+    programState().ProgramFolder = install.folder;
+    programState().CurrentMarketCode = "ASX";
+    programState().DefaultBarCount = kChartBars;
+    programState().DefaultPeriod = 1;
+    programState().DefaultLoadMode = 1;
     settingsStore() = SettingsStore{};
     FactorySettings::DefaultColourSettings();
     FactorySettings::DefaultIndicatorSettings(0);
@@ -84,45 +133,450 @@ void OpenChartWithTenIndicators(benchmark::State& state)
         settingsStore().Indicators[id].DisplayArea = 1;
     for (int id : {6, 10})
         settingsStore().Indicators[id].DisplayArea = 0;
-    const std::vector<int16_t> ids{6, 10, 7, 1, 2, 19, 37, 50, 28, 23};
+}
 
-    DataFileRoutines::ResetChartRequest();
-    ChartRequestRecord& request = programState().ChartRequest;
-    request.DataPath = dataFolder().file();
-    request.Symbol = "BHP";
-    request.Market = "ASX";
-    request.BarsToLoad = kChartBars;
-    request.Period = 1;
-    request.LoadMode = 1;
-    request.RightMarginBars = kChartBars / 10.0f;
-
-    QImage image(kImage, QImage::Format_RGB32);
+// One open from the file to the image; the number of indicator slots filled.
+int programOpen(const std::string& path, QImage& image)
+{
+    if (!DataFileRoutines::ReadDataFileHeader(path, true))
+        return -1;
+    DataFileRoutines::SetChartRequestFromHeader(path);
+    chart::ChartState chartState;
+    BenchSide side;
     chart::ChartWindowSettings settings;
+    chart::ChartOperations operations(chartState, side, settings);
+    if (operations.LoadTheStock(0, programState().ChartRequest) != kChartBars)
+        return -1;
+    for (int16_t id : kIndicators)
+        operations.SetupIndicator(id);
+    playPanes(chartState, image);
     int filled = 0;
+    for (const auto& slot : chartState.IndicatorSlots)
+        filled += slot.GroupSlot > 0 ? 1 : 0;
+    return filled;
+}
+
+// ------------------------------------------------------------------ the plain
+
+struct Bar {
+    float open, high, low, close;
+    int32_t volume;
+};
+
+template <class T>
+T field(const uint8_t* p)
+{
+    T value;
+    std::memcpy(&value, p, sizeof value);
+    return value;
+}
+
+// The company's name, as the loader wants it for a header that carries the
+// code instead; empty when the database has none.
+std::string plainCompanyName(const std::string& database, const std::string& code)
+{
+    sqlite3* handle = nullptr;
+    std::string name;
+    if (sqlite3_open_v2(database.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* query = nullptr;
+        if (sqlite3_prepare_v2(handle,
+                               "SELECT CompanyName, GICSIndustry, GICSSector FROM tblFundamental WHERE Symbol = ? "
+                               "AND Market = 'ASX'",
+                               -1, &query, nullptr)
+            == SQLITE_OK) {
+            sqlite3_bind_text(query, 1, code.c_str(), -1, SQLITE_STATIC);
+            if (sqlite3_step(query) == SQLITE_ROW && sqlite3_column_text(query, 0))
+                name = reinterpret_cast<const char*>(sqlite3_column_text(query, 0));
+        }
+        sqlite3_finalize(query);
+    }
+    sqlite3_close(handle);
+    return name;
+}
+
+// The last `count` records, prices times the display multiplier.
+std::vector<Bar> plainBars(const std::string& path, int count, std::string& code, std::string& company)
+{
+    std::vector<Bar> bars;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return bars;
+    uint8_t header[1304];
+    if (::pread(fd, header, sizeof header, 0) == static_cast<ssize_t>(sizeof header)) {
+        code.assign(reinterpret_cast<const char*>(header + 12), strnlen(reinterpret_cast<const char*>(header + 12), 20));
+        company.assign(reinterpret_cast<const char*>(header + 32), strnlen(reinterpret_cast<const char*>(header + 32), 60));
+        const int records = field<int32_t>(header + 112);
+        const float stored = field<float>(header + 140);
+        const float multiplier = stored > 0 ? stored : 1.0f;
+        const int n = std::clamp(count, 0, records);
+        std::vector<uint8_t> bytes(static_cast<std::size_t>(n) * 34);
+        if (::pread(fd, bytes.data(), bytes.size(), 1304 + int64_t(records - n) * 34)
+            == static_cast<ssize_t>(bytes.size())) {
+            bars.resize(static_cast<std::size_t>(n));
+            for (int i = 0; i < n; ++i) {
+                const uint8_t* p = bytes.data() + std::size_t(i) * 34;
+                bars[std::size_t(i)] = Bar{field<float>(p + 10) * multiplier, field<float>(p + 14) * multiplier,
+                                           field<float>(p + 18) * multiplier, field<float>(p + 22) * multiplier,
+                                           field<int32_t>(p + 26)};
+            }
+        }
+    }
+    ::close(fd);
+    return bars;
+}
+
+using Line = std::vector<double>;
+
+Line simpleAverage(const Line& in, int n)
+{
+    Line out(in.size(), NAN);
+    double sum = 0;
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        sum += in[i];
+        if (i >= std::size_t(n))
+            sum -= in[i - std::size_t(n)];
+        if (i + 1 >= std::size_t(n))
+            out[i] = sum / n;
+    }
+    return out;
+}
+
+Line exponentialAverage(const Line& in, int n)
+{
+    Line out(in.size(), NAN);
+    const double a = 2.0 / (n + 1);
+    double e = in.empty() ? 0 : in[0];
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        e = i == 0 ? in[0] : a * in[i] + (1 - a) * e;
+        out[i] = e;
+    }
+    return out;
+}
+
+// Wilder's smoothing.
+Line wilder(const Line& in, int n)
+{
+    Line out(in.size(), NAN);
+    double s = 0;
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        s = i < std::size_t(n) ? s + in[i] / n : (s * (n - 1) + in[i]) / n;
+        if (i + 1 >= std::size_t(n))
+            out[i] = s;
+    }
+    return out;
+}
+
+// The ten indicators with the factory settings: lines for the price pane
+// and for the indicator pane.
+void plainIndicators(const std::vector<Bar>& bars, std::vector<Line>& overlays, std::vector<Line>& oscillators)
+{
+    const std::size_t n = bars.size();
+    Line close(n), high(n), low(n), volume(n), typical(n), range(n), up(n), down(n), plusDm(n), minusDm(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        close[i] = bars[i].close;
+        high[i] = bars[i].high;
+        low[i] = bars[i].low;
+        volume[i] = bars[i].volume;
+        typical[i] = (high[i] + low[i] + close[i]) / 3;
+        const double previous = i ? close[i - 1] : close[i];
+        range[i] = std::max(high[i], previous) - std::min(low[i], previous);
+        const double change = close[i] - previous;
+        up[i] = change > 0 ? change : 0;
+        down[i] = change < 0 ? -change : 0;
+        const double rise = i ? high[i] - high[i - 1] : 0, fall = i ? low[i - 1] - low[i] : 0;
+        plusDm[i] = rise > fall && rise > 0 ? rise : 0;
+        minusDm[i] = fall > rise && fall > 0 ? fall : 0;
+    }
+    overlays.clear();
+    oscillators.clear();
+    overlays.push_back(exponentialAverage(close, 21)); // moving average
+    // Bollinger bands, 21 bars, 2 deviations.
+    Line middle = simpleAverage(close, 21), upper(n, NAN), lower(n, NAN);
+    for (std::size_t i = 20; i < n; ++i) {
+        double squares = 0;
+        for (std::size_t j = i - 20; j <= i; ++j)
+            squares += (close[j] - middle[i]) * (close[j] - middle[i]);
+        const double deviation = std::sqrt(squares / 21);
+        upper[i] = middle[i] + 2 * deviation;
+        lower[i] = middle[i] - 2 * deviation;
+    }
+    overlays.push_back(middle);
+    overlays.push_back(upper);
+    overlays.push_back(lower);
+    // MACD 12, 26 with its 9-bar trigger.
+    const Line fast = exponentialAverage(close, 12), slow = exponentialAverage(close, 26);
+    Line macd(n);
+    for (std::size_t i = 0; i < n; ++i)
+        macd[i] = fast[i] - slow[i];
+    oscillators.push_back(macd);
+    oscillators.push_back(exponentialAverage(macd, 9));
+    // RSI 14.
+    const Line gains = wilder(up, 14), losses = wilder(down, 14);
+    Line rsi(n, NAN);
+    for (std::size_t i = 0; i < n; ++i)
+        rsi[i] = losses[i] == 0 ? 100 : 100 - 100 / (1 + gains[i] / losses[i]);
+    oscillators.push_back(rsi);
+    // Stochastic 10, slowed over 5, its 3-bar trigger.
+    Line k(n, NAN);
+    for (std::size_t i = 9; i < n; ++i) {
+        double highest = high[i], lowest = low[i];
+        for (std::size_t j = i - 9; j <= i; ++j) {
+            highest = std::max(highest, high[j]);
+            lowest = std::min(lowest, low[j]);
+        }
+        k[i] = highest > lowest ? (close[i] - lowest) / (highest - lowest) * 100 : 0;
+    }
+    const Line slowK = simpleAverage(k, 5);
+    oscillators.push_back(slowK);
+    oscillators.push_back(simpleAverage(slowK, 3));
+    // ADX 14 and ATR 14.
+    const Line atr = wilder(range, 14), plus = wilder(plusDm, 14), minus = wilder(minusDm, 14);
+    Line dx(n, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        const double p = atr[i] > 0 ? plus[i] / atr[i] : 0, m = atr[i] > 0 ? minus[i] / atr[i] : 0;
+        dx[i] = p + m > 0 ? std::fabs(p - m) / (p + m) * 100 : 0;
+    }
+    oscillators.push_back(wilder(dx, 14));
+    oscillators.push_back(atr);
+    // CCI 5.
+    const Line meanTypical = simpleAverage(typical, 5);
+    Line cci(n, NAN);
+    for (std::size_t i = 4; i < n; ++i) {
+        double deviation = 0;
+        for (std::size_t j = i - 4; j <= i; ++j)
+            deviation += std::fabs(typical[j] - meanTypical[i]);
+        deviation /= 5;
+        cci[i] = deviation > 0 ? (typical[i] - meanTypical[i]) / (0.015 * deviation) : 0;
+    }
+    oscillators.push_back(cci);
+    // OBV, and the volume's 21-bar average.
+    Line obv(n, 0);
+    for (std::size_t i = 1; i < n; ++i)
+        obv[i] = obv[i - 1] + (close[i] > close[i - 1] ? volume[i] : close[i] < close[i - 1] ? -volume[i] : 0);
+    oscillators.push_back(obv);
+    oscillators.push_back(simpleAverage(volume, 21));
+}
+
+// A line scaled into its pane.
+void paintLine(QPainter& painter, const Line& line, QRectF pane, QColor colour)
+{
+    double lowest = INFINITY, highest = -INFINITY;
+    for (double v : line)
+        if (!std::isnan(v)) {
+            lowest = std::min(lowest, v);
+            highest = std::max(highest, v);
+        }
+    if (!(highest > lowest))
+        return;
+    QPolygonF points;
+    points.reserve(int(line.size()));
+    const double step = pane.width() / double(line.size());
+    for (std::size_t i = 0; i < line.size(); ++i)
+        if (!std::isnan(line[i]))
+            points << QPointF(pane.left() + step * (double(i) + 0.5),
+                              pane.bottom() - (line[i] - lowest) / (highest - lowest) * pane.height());
+    painter.setPen(QPen(colour, 1));
+    painter.drawPolyline(points);
+}
+
+// Price bars, overlays, oscillators, volumes and the price axis's labels.
+void plainPaint(const std::vector<Bar>& bars, const std::vector<Line>& overlays,
+                const std::vector<Line>& oscillators, const std::string& title, QImage& image)
+{
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    const QRectF price(60, 20, 1540, 470), indicator(60, 510, 1540, 230), volume(60, 760, 1540, 230);
+    float lowest = bars.front().low, highest = bars.front().high;
+    int32_t most = 1;
+    for (const Bar& bar : bars) {
+        lowest = std::min(lowest, bar.low);
+        highest = std::max(highest, bar.high);
+        most = std::max(most, bar.volume);
+    }
+    const double step = price.width() / double(bars.size());
+    auto y = [&](double v) { return price.bottom() - (v - lowest) / (highest - lowest) * price.height(); };
+    painter.setPen(Qt::black);
+    for (std::size_t i = 0; i < bars.size(); ++i) {
+        const double x = price.left() + step * (double(i) + 0.5);
+        painter.drawLine(QPointF(x, y(bars[i].high)), QPointF(x, y(bars[i].low)));
+        painter.drawLine(QPointF(x - step / 2, y(bars[i].open)), QPointF(x, y(bars[i].open)));
+        painter.drawLine(QPointF(x, y(bars[i].close)), QPointF(x + step / 2, y(bars[i].close)));
+        painter.fillRect(QRectF(x - step / 2, volume.bottom() - volume.height() * bars[i].volume / most, step,
+                                volume.height() * bars[i].volume / most),
+                         Qt::blue);
+    }
+    const std::array<QColor, 4> colours{Qt::red, Qt::blue, Qt::darkCyan, Qt::darkCyan};
+    for (std::size_t i = 0; i < overlays.size(); ++i)
+        paintLine(painter, overlays[i], price, colours[i % colours.size()]);
+    for (std::size_t i = 0; i < oscillators.size(); ++i)
+        paintLine(painter, oscillators[i], indicator, i % 2 ? Qt::magenta : Qt::red);
+    for (int label = 0; label <= 10; ++label) {
+        const double value = lowest + (highest - lowest) * label / 10;
+        painter.drawText(QPointF(4, y(value) + 4), QString::number(value, 'f', 2));
+    }
+    painter.drawText(QPointF(64, 14), QString::fromStdString(title));
+}
+
+int plainOpen(const benchfixture::DemoInstall& install, QImage& image)
+{
+    std::string code, company;
+    const auto bars = plainBars(chartFile(install), kChartBars, code, company);
+    if (bars.size() != std::size_t(kChartBars))
+        return -1;
+    if (company == code)
+        company = plainCompanyName((fs::path(install.folder) / "Common" / "Fundamental.MDB").string(), code);
+    std::vector<Line> overlays, oscillators;
+    plainIndicators(bars, overlays, oscillators);
+    plainPaint(bars, overlays, oscillators, company, image);
+    return static_cast<int>(overlays.size() + oscillators.size());
+}
+
+// ----------------------------------------------------------- the measurements
+
+std::map<std::string, double>& plainSeconds()
+{
+    static std::map<std::string, double> seconds;
+    return seconds;
+}
+
+void report(benchmark::State& state, const std::string& twin, bool plain, double total)
+{
+    if (state.iterations() == 0)
+        return;
+    const double mean = total / double(state.iterations());
+    if (plain) {
+        plainSeconds()[twin] = mean;
+    } else if (plainSeconds()[twin] > 0) {
+        state.counters["vs_plain"] = mean / plainSeconds()[twin];
+    }
+}
+
+void LaterOpens(benchmark::State& state, bool plain)
+{
+    const auto& install = demoInstall();
+    programSettings(install);
+    QImage image(kImage, QImage::Format_RGB32);
+    int filled = 0;
+    double total = 0;
     for (auto _ : state) {
-        chart::ChartState chartState;
-        BenchSide side;
-        chart::ChartOperations operations(chartState, side, settings);
-        if (operations.LoadTheStock(0, request) != kChartBars) {
-            state.SkipWithError("the chart did not load");
+        const auto start = std::chrono::steady_clock::now();
+        filled = plain ? plainOpen(install, image) : programOpen(chartFile(install), image);
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (filled < 0) {
+            state.SkipWithError("the chart did not open");
             return;
         }
-        for (int16_t id : ids)
-            operations.SetupIndicator(id);
-        playPanes(chartState, image);
-        filled = 0;
-        for (const auto& slot : chartState.IndicatorSlots)
-            filled += slot.GroupSlot > 0 ? 1 : 0;
         benchmark::ClobberMemory();
     }
-    state.counters["slots"] = filled;
+    state.counters[plain ? "lines" : "slots"] = filled;
+    report(state, "later", plain, total);
+}
+
+void PlainLaterOpens(benchmark::State& state) { LaterOpens(state, true); }
+void ProgramLaterOpens(benchmark::State& state) { LaterOpens(state, false); }
+
+// One child run: the open's time in seconds, or a negative number.
+double childOpen(bool plain)
+{
+    const auto& install = demoInstall();
+    std::string self = fs::read_symlink("/proc/self/exe").string();
+    std::vector<std::string> words{self, kChildFlag, plain ? "plain" : "program", install.folder, install.data};
+    std::vector<char*> argv;
+    for (auto& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    int out[2];
+    if (::pipe(out) != 0)
+        return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, self.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    std::string answer;
+    char buffer[128];
+    for (ssize_t got; (got = ::read(out[0], buffer, sizeof buffer)) > 0;)
+        answer.append(buffer, std::size_t(got));
+    ::close(out[0]);
+    int status = 0;
+    if (spawned != 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return std::atof(answer.c_str());
+}
+
+void FreshProcessOpens(benchmark::State& state, bool plain)
+{
+    // The install has opened a chart before this run.
+    if (childOpen(plain) < 0) {
+        state.SkipWithError("the child run failed");
+        return;
+    }
+    double total = 0;
+    for (auto _ : state) {
+        const double seconds = childOpen(plain);
+        if (seconds < 0) {
+            state.SkipWithError("the child run failed");
+            return;
+        }
+        state.SetIterationTime(seconds);
+        total += seconds;
+    }
+    report(state, "fresh", plain, total);
+}
+
+void PlainFirstOpen(benchmark::State& state) { FreshProcessOpens(state, true); }
+void ProgramFirstOpen(benchmark::State& state) { FreshProcessOpens(state, false); }
+
+// The child: set up as the program is once its main window is on screen,
+// then one open, timed.
+int openOnce(int argc, char** argv)
+{
+    if (argc != 5)
+        return 2;
+    const bool plain = std::strcmp(argv[2], "plain") == 0;
+    const benchfixture::DemoInstall install{argv[3], argv[4]};
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    int qtArgc = 1;
+    QApplication application(qtArgc, argv);
+    platform::qt::installFonts();
+    QImage image(kImage, QImage::Format_RGB32);
+    {
+        // The main window has drawn its texts.
+        QPainter painter(&image);
+        painter.drawText(QPointF(10, 10), "TQ-Tarnwick");
+    }
+    if (!plain) {
+        platform::db::rememberPasswordChecksIn(
+            platform::paths::join(platform::paths::configFolder(), "TQ-Program.INI"));
+        programSettings(install);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const int opened = plain ? plainOpen(install, image) : programOpen(chartFile(install), image);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (opened < 0)
+        return 1;
+    std::printf("%.9f\n", seconds);
+    return 0;
 }
 
 } // namespace
 
-BENCHMARK(OpenChartWithTenIndicators)->Unit(benchmark::kMillisecond);
+// Each plain twin first, so that the program's open has it to compare with.
+BENCHMARK(PlainLaterOpens)->Unit(benchmark::kMillisecond);
+BENCHMARK(ProgramLaterOpens)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainFirstOpen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+BENCHMARK(ProgramFirstOpen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
 int main(int argc, char** argv)
 {
-    return RunQtBenchmarks<QGuiApplication>(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], kChildFlag) == 0)
+        return openOnce(argc, argv);
+    benchfixture::pinConfiguration("chart-open-bench");
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication application(argc, argv);
+    platform::qt::installFonts();
+    return benchfixture::runBenchmarks(argc, argv);
 }

@@ -1,33 +1,49 @@
-// The market scan over a generated market of 5000 instruments of 1500 daily
-// bars each: a three-step price and relative-strength scan, beside the floor
-// of the same work done plainly: open each file, read its header and the
-// same last bars in one read, and compute the same three tests (a rising
-// close, the relative strength index above 50 with Wilder's smoothing, the
-// close above the highest low of the 19 bars before it, which is how a
-// greater-than against a range of bars reads).
+// The market scan "close crosses above its 30-day average" (today's close
+// above today's average, yesterday's at or below yesterday's), beside a plain
+// program that does the same work once: one open a file, the header and the
+// scan's last bars in one read each, the header's tests (version, record
+// count), the two averages and the two comparisons, with none of the
+// project's code on the timed path.
 //
-// Both run once the files are in the page cache (the first iteration reads
-// them in). ScanMarket's counter vs_plain is its time against PlainScan's
-// as measured side by side in the same run.
+// Two markets, both like the demo install's: the demo market itself (296
+// files, most of whose headers carry the code as the company name, and the
+// fundamentals database the chart loader asks for their names), and
+// generated markets of 1000 and 5000 instruments of 1500 daily bars, 97 in
+// every 100 without a company name of their own, with a fundamentals
+// database that holds a row for every code. A third pair runs a three-step
+// price and relative-strength scan over the 5000 instruments.
+//
+// Every pair runs once the files are in the page cache (the warm-up reads
+// them in). A scan's counter vs_plain is its time against its plain twin's,
+// measured side by side in the same run; passed counts the instruments that
+// passed, on both sides.
 
+#include "demo_install.h"
 #include "eod_fixture.h"
 #include "instrument_codes.h"
 #include "plain_eod.h"
 
 #include <scan/ScanRun.h>
 
+#include <common/DataBaseDef.h>
+#include <common/DatabaseSchemas.h>
 #include <common/ProgramState.h>
 #include <indicatorsettings/IndicatorSetting.h>
 #include <indicatorsettings/SettingsStore.h>
 
+#include <platform/db/database.h>
+#include <platform/db/schema.h>
+#include <platform/paths.h>
+
 #include <benchmark/benchmark.h>
 
-#include <array>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -35,70 +51,148 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kInstruments = 5000;
-constexpr int kBars = 1500;
 constexpr int kLeadIn = 60;
+constexpr int kAveragePeriod = 30;
+constexpr const char* kCrossFormula = "P_C(1),>,I_MA1(1) AND P_C(2),<=,I_MA1(2)";
+// The farthest time point is 2: the scan loads that, its average's period,
+// 10 and the lead-in.
+constexpr int kCrossLookBack = kAveragePeriod + 2 + 10 + kLeadIn;
+
 constexpr int kRsiPeriod = 14;
-constexpr const char* kFormula = "P_C(1),>,P_C(2) AND I_RSI(1),>,VAL(50) AND P_C(1),>,P_L(2-20)";
+constexpr const char* kThreeStepFormula = "P_C(1),>,P_C(2) AND I_RSI(1),>,VAL(50) AND P_C(1),>,P_L(2-20)";
+constexpr int kThreeStepLookBack = 20 + 10 + kLeadIn;
 
-class GeneratedMarket {
-public:
-    GeneratedMarket()
+using benchfixture::temporaryFolder;
+
+// An install folder: its data folder, the names of the files to scan, and
+// the fundamentals database the loader looks company names up in.
+struct Market {
+    std::string folder;
+    std::string data;
+    std::vector<std::string> names;
+    std::vector<std::string> paths;
+
+    void listFiles()
     {
-        std::string pattern = (fs::temp_directory_path() / "scan-bench-XXXXXX").string();
-        m_folder = mkdtemp(pattern.data());
-        programState() = ProgramState{};
-        programState().ProgramFolder = m_folder;
-        m_data = (fs::path(m_folder) / "Data" / "ASX").string();
-        fs::create_directories(m_data);
-        settingsStore().Indicators[1].Value1 = kRsiPeriod;
-        uint32_t seed = 12345;
-        auto next = [&seed] {
-            seed = seed * 1664525u + 1013904223u;
-            return double(seed >> 8) / double(1u << 24) - 0.5;
-        };
-        auto records = tqmain::fixture::weekdayRecords(36000, kBars);
-        for (int i = 0; i < kInstruments; ++i) {
-            double price = 5 + (i % 50);
-            for (auto& record : records) {
-                price = std::max(0.05, price * (1 + next() * 0.04));
-                record.Close = float(price);
-                record.Open = float(price * (1 + next() * 0.01));
-                record.High = float(std::max<double>(record.Open, price) * 1.01);
-                record.Low = float(std::min<double>(record.Open, price) * 0.99);
-            }
-            const std::string code = benchfixture::InstrumentCode(i);
-            const std::string name = code + ".EOD";
-            std::ofstream(fs::path(m_data) / name, std::ios::binary)
-                << tqmain::fixture::fileBytes(tqmain::fixture::headerFor(records, code, code + " Limited"), records);
-            m_names.push_back(name);
-        }
+        for (const auto& entry : fs::directory_iterator(data))
+            if (entry.path().extension() == ".EOD")
+                names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        for (const auto& name : names)
+            paths.push_back((fs::path(data) / name).string());
     }
-    ~GeneratedMarket() { fs::remove_all(m_folder); }
-
-    const std::string& data() const { return m_data; }
-    const std::vector<std::string>& names() const { return m_names; }
-
-private:
-    std::string m_folder;
-    std::string m_data;
-    std::vector<std::string> m_names;
 };
 
-GeneratedMarket& market()
+Market& demoMarket()
 {
-    static GeneratedMarket generated;
-    return generated;
+    static Market market = [] {
+        const auto install = benchfixture::buildDemoInstall("scan-bench-demo");
+        Market made;
+        made.folder = install.folder;
+        made.data = install.data;
+        made.listFiles();
+        return made;
+    }();
+    return market;
 }
 
-double g_plainSeconds = 0;
+// A generated market of `count` instruments of 1500 random-walk bars: every
+// 33rd file names its company, the others carry the code, as the data
+// service's files do; the fundamentals database has a row for every code,
+// with a profile of the size the demo's have.
+Market makeGeneratedMarket(int count)
+{
+    Market made;
+    made.folder = temporaryFolder("scan-bench-generated");
+    made.data = (fs::path(made.folder) / "Data" / "ASX").string();
+    fs::create_directories(made.data);
+    fs::create_directories(fs::path(made.folder) / "Common");
+    const std::string database = (fs::path(made.folder) / "Common" / "Fundamental.MDB").string();
+    const std::string password = DataBaseDef::ReadDatabasePasswords().Fundamentals;
+    auto created = platform::db::createDatabase(database, DataBaseDef::FundamentalSchema(), password);
+    auto fundamentals = platform::db::Database::open(database, password);
+    if (!created || !fundamentals) {
+        std::fprintf(stderr, "scan_bench: the fundamentals database could not be made\n");
+        std::exit(1);
+    }
+    platform::db::Transaction rows(*fundamentals);
+    const std::string profile(1500, 'p');
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return double(seed >> 8) / double(1u << 24) - 0.5;
+    };
+    auto records = tqmain::fixture::weekdayRecords(36000, 1500);
+    for (int i = 0; i < count; ++i) {
+        double price = 5 + (i % 50);
+        for (auto& record : records) {
+            price = std::max(0.05, price * (1 + next() * 0.04));
+            record.Close = float(price);
+            record.Open = float(price * (1 + next() * 0.01));
+            record.High = float(std::max<double>(record.Open, price) * 1.01);
+            record.Low = float(std::min<double>(record.Open, price) * 0.99);
+        }
+        const std::string code = benchfixture::InstrumentCode(i);
+        const std::string name = code + ".EOD";
+        const std::string company = i % 33 == 0 ? code + " Limited" : code;
+        std::ofstream(fs::path(made.data) / name, std::ios::binary)
+            << tqmain::fixture::fileBytes(tqmain::fixture::headerFor(records, code, company), records);
+        fundamentals->execute("INSERT INTO tblFundamental (Symbol, Market, CompanyName, CompanyProfile, GICSSector, "
+                              "GICSIndustry) VALUES (?, 'ASX', ?, ?, ?, ?)",
+                              {code, code + " Limited", profile, 10 + i % 10, 1010 + i % 10});
+    }
+    rows.commit();
+    made.listFiles();
+    return made;
+}
 
-// The same three tests on the last `count` bars, done plainly.
-bool plainTests(const PriceBar* bars, int n)
+Market& generatedMarket(int count)
+{
+    static std::map<int, Market> markets;
+    auto found = markets.find(count);
+    if (found == markets.end())
+        found = markets.emplace(count, makeGeneratedMarket(count)).first;
+    return found->second;
+}
+
+// The program's state for a scan of the market: its install, the market
+// code the name look-up asks for, and the averages' and RSI's periods.
+void useMarket(const Market& market)
+{
+    DataBaseDef::CloseFundamentalDatabases();
+    programState().ProgramFolder = market.folder;
+    programState().CurrentMarketCode = "ASX";
+    settingsStore().Indicators[6].Value1 = kAveragePeriod;
+    settingsStore().Indicators[6].Value2 = 0; // simple
+    settingsStore().Indicators[6].Value6 = 0;
+    settingsStore().Indicators[1].Value1 = kRsiPeriod;
+}
+
+double round4(double v) { return std::round(v * 10000) / 10000; }
+
+// The average as a chart stores it: a single.
+double plainAverage(const PriceBar* bars, int last)
+{
+    double sum = 0;
+    for (int b = last - kAveragePeriod + 1; b <= last; ++b)
+        sum += bars[b].Close;
+    return float(sum / kAveragePeriod);
+}
+
+bool plainCross(const PriceBar* bars, int n)
+{
+    if (n < kAveragePeriod + 1)
+        return false;
+    return round4(bars[n - 1].Close) > round4(plainAverage(bars, n - 1))
+        && round4(bars[n - 2].Close) <= round4(plainAverage(bars, n - 2));
+}
+
+// A rising close, the relative strength index above 50 with Wilder's
+// smoothing, the close above the highest low of the 19 bars before it.
+bool plainThreeSteps(const PriceBar* bars, int n)
 {
     if (n < 21)
         return false;
-    const auto round4 = [](double v) { return std::round(v * 10000) / 10000; };
     if (!(round4(bars[n - 1].Close) > round4(bars[n - 2].Close)))
         return false;
     double gain = 0, loss = 0;
@@ -122,42 +216,48 @@ bool plainTests(const PriceBar* bars, int n)
     return round4(bars[n - 1].Close) > round4(highest);
 }
 
-void PlainScan(benchmark::State& state)
+// The plain twins' mean times, by the name of the scan they stand beside.
+std::map<std::string, double>& plainSeconds()
 {
-    const auto& names = market().names();
-    // The scan's look-back: its farthest time point (20) + 10 + the lead-in.
-    const int lookBack = 20 + 10 + kLeadIn;
-    std::vector<std::string> paths;
-    for (const auto& name : names)
-        paths.push_back((fs::path(market().data()) / name).string());
+    static std::map<std::string, double> seconds;
+    return seconds;
+}
+
+template <class Test>
+void plainScan(benchmark::State& state, const Market& market, const std::string& twin, int lookBack, Test test)
+{
     std::vector<PriceBar> bars(static_cast<std::size_t>(lookBack));
+    std::vector<uint8_t> buffer;
+    const auto wanted = [lookBack](const plaineod::HeaderFields& header) {
+        return header.version == 1 && header.records >= lookBack;
+    };
     int passed = 0;
-    double plainTotal = 0;
+    double total = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         passed = 0;
-        for (const auto& path : paths) {
-            if (plaineod::readHeaderCount(path.c_str()) < lookBack)
-                continue;
-            const int n = plaineod::readLastRecords(path.c_str(), lookBack, bars.data(), true);
-            passed += plainTests(bars.data(), n) ? 1 : 0;
+        for (const auto& path : market.paths) {
+            plaineod::HeaderFields header;
+            const int n = plaineod::readHeaderAndLastRecords(path.c_str(), lookBack, buffer, bars.data(), header, wanted);
+            passed += n > 0 && test(bars.data(), n) ? 1 : 0;
         }
-        plainTotal += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         benchmark::DoNotOptimize(passed);
     }
-    g_plainSeconds = state.iterations() > 0 ? plainTotal / double(state.iterations()) : 0;
+    plainSeconds()[twin] = state.iterations() > 0 ? total / double(state.iterations()) : 0;
     state.counters["passed"] = passed;
-    state.SetItemsProcessed(state.iterations() * kInstruments);
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(market.paths.size()));
 }
 
 class NoStop : public Scan::ScanObserver {};
 
-void ScanMarket(benchmark::State& state)
+void scanMarket(benchmark::State& state, const Market& market, const std::string& name, const char* formula,
+                int lookBack)
 {
-    auto& generated = market();
+    useMarket(market);
     Scan::ScanSetUp setUp;
-    setUp.Files = generated.names();
-    setUp.DataFolder = generated.data();
+    setUp.Files = market.names;
+    setUp.DataFolder = market.data;
     setUp.LeadIn = kLeadIn;
     setUp.StartUpDate = 45000;
     auto& entries = settingsStore().Indicators.Entries;
@@ -167,21 +267,70 @@ void ScanMarket(benchmark::State& state)
     double seconds = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        const auto result = Scan::RunScan(setUp, kFormula, std::span<IndicatorSetting>(entries.data(), entries.size()),
+        const auto result = Scan::RunScan(setUp, formula, std::span<IndicatorSetting>(entries.data(), entries.size()),
                                           steps, observer);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         passed = result.Passed.size();
+        if (result.LookBack != lookBack) {
+            state.SkipWithError("the scan loads another number of bars than its plain twin");
+            return;
+        }
     }
     state.counters["passed"] = double(passed);
-    if (g_plainSeconds > 0 && state.iterations() > 0)
-        state.counters["vs_plain"] = seconds / double(state.iterations()) / g_plainSeconds;
-    state.SetItemsProcessed(state.iterations() * kInstruments);
+    const double plain = plainSeconds()[name];
+    if (plain > 0 && state.iterations() > 0)
+        state.counters["vs_plain"] = seconds / double(state.iterations()) / plain;
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(market.names.size()));
+    DataBaseDef::CloseFundamentalDatabases();
+}
+
+void PlainCrossDemo(benchmark::State& state)
+{
+    plainScan(state, demoMarket(), "demo", kCrossLookBack, plainCross);
+}
+
+void ScanCrossDemo(benchmark::State& state)
+{
+    scanMarket(state, demoMarket(), "demo", kCrossFormula, kCrossLookBack);
+}
+
+void PlainCrossGenerated(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    plainScan(state, generatedMarket(count), "generated" + std::to_string(count), kCrossLookBack, plainCross);
+}
+
+void ScanCrossGenerated(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    scanMarket(state, generatedMarket(count), "generated" + std::to_string(count), kCrossFormula, kCrossLookBack);
+}
+
+void PlainThreeSteps(benchmark::State& state)
+{
+    plainScan(state, generatedMarket(5000), "three steps", kThreeStepLookBack, plainThreeSteps);
+}
+
+void ScanThreeSteps(benchmark::State& state)
+{
+    scanMarket(state, generatedMarket(5000), "three steps", kThreeStepFormula, kThreeStepLookBack);
 }
 
 } // namespace
 
-// The plain floor first, so the scan's ratio has it to compare with; each
-// runs a first pass that brings the files into the page cache.
-BENCHMARK(PlainScan)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.5);
-BENCHMARK(ScanMarket)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.5);
-BENCHMARK_MAIN();
+// Each plain twin first, so that its scan has it to compare with; each runs
+// a first pass that brings the files into the page cache.
+BENCHMARK(PlainCrossDemo)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.3);
+BENCHMARK(ScanCrossDemo)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.3);
+BENCHMARK(PlainCrossGenerated)->Arg(1000)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.3);
+BENCHMARK(ScanCrossGenerated)->Arg(1000)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.3);
+BENCHMARK(PlainCrossGenerated)->Arg(5000)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.3);
+BENCHMARK(ScanCrossGenerated)->Arg(5000)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.3);
+BENCHMARK(PlainThreeSteps)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.3);
+BENCHMARK(ScanThreeSteps)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.3);
+
+int main(int argc, char** argv)
+{
+    benchfixture::pinConfiguration("scan-bench");
+    return benchfixture::runBenchmarks(argc, argv);
+}
