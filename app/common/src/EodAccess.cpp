@@ -25,7 +25,7 @@ std::string nativePath(const std::string& path)
 
 std::string nativePathAsWritten(const std::string& path)
 {
-    return platform::paths::fromStoredAsWritten(platform::text::trim(path));
+    return platform::paths::fromStoredAsWritten(platform::text::trimView(path));
 }
 
 float barMultiplier(const EodHeader& header)
@@ -48,7 +48,7 @@ EodReader::Open EodReader::open(const std::string& native)
     close();
     // Non-blocking, so a FIFO under the name cannot hold the open.
     constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
-    std::string opened = native;
+    std::string opened; // only when the name was found ignoring case
     int fd = native.empty() ? -1 : ::open(native.c_str(), kFlags);
     if (fd < 0 && !native.empty() && errno == ENOENT) {
         opened = platform::paths::resolve(native);
@@ -72,7 +72,7 @@ EodReader::Open EodReader::open(const std::string& native)
     m_size = static_cast<int64_t>(info.st_size);
     m_end = m_size;
     m_path = native;
-    m_openedPath = std::move(opened);
+    m_openedPath = opened == native ? std::string() : std::move(opened);
     return Open::Opened;
 }
 

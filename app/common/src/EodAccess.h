@@ -61,7 +61,7 @@ public:
     // The path as given to open, and the path of the file opened (found
     // ignoring case when the first differs).
     const std::string& path() const { return m_path; }
-    const std::string& openedPath() const { return m_openedPath; }
+    const std::string& openedPath() const { return m_openedPath.empty() ? m_path : m_openedPath; }
     int64_t size() const { return m_size; }
     // The end of the records the header read last commits to (see
     // tqmain::eodCommittedSize); the file's size before a header is read.
@@ -81,7 +81,7 @@ private:
     int64_t m_size = 0;
     int64_t m_end = 0;
     std::string m_path;
-    std::string m_openedPath;
+    std::string m_openedPath; // empty when it is m_path
 };
 
 } // namespace DataFileRoutines::Internal

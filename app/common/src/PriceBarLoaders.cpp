@@ -175,14 +175,18 @@ BuildOutcome buildBars(const EodReader& file, int64_t first, int64_t last, const
     if (first > end)
         return BuildOutcome::Done;
     const std::size_t records = static_cast<std::size_t>(end - first + 1);
-    const auto bytes = std::make_unique_for_overwrite<uint8_t[]>(records * tqmain::kEodRecordSize);
-    if (!file.read(tqmain::eodRecordPosition(first),
-                   std::span<uint8_t>(bytes.get(), records * tqmain::kEodRecordSize)))
+    // One buffer for every load of the thread: a scan loads thousands of
+    // files one after the other.
+    thread_local std::vector<uint8_t> buffer;
+    if (buffer.size() < records * tqmain::kEodRecordSize)
+        buffer.resize(records * tqmain::kEodRecordSize);
+    const uint8_t* const bytes = buffer.data();
+    if (!file.read(tqmain::eodRecordPosition(first), std::span<uint8_t>(buffer.data(), records * tqmain::kEodRecordSize)))
         return BuildOutcome::ReadFailed;
 
-    const auto recordAt = [&bytes](std::size_t i) {
+    const auto recordAt = [bytes](std::size_t i) {
         return tqmain::decodeEodRecord(std::span<const uint8_t, tqmain::kEodRecordSize>(
-            bytes.get() + i * tqmain::kEodRecordSize, tqmain::kEodRecordSize));
+            bytes + i * tqmain::kEodRecordSize, tqmain::kEodRecordSize));
     };
     PriceBar current{};
     if (rules.grouping == Grouping::Daily) {
@@ -298,13 +302,10 @@ std::optional<int64_t> recordSpan(float period, int bars)
     return platform::roundHalfEven(span);
 }
 
-} // namespace
+enum class CompanyName { LookUp, AsStored };
 
-} // namespace Internal
-
-int32_t LoadBarsByRecordRange(std::vector<PriceBar>& bars, ChartHeader& header)
+int32_t loadRecordRange(std::vector<PriceBar>& bars, ChartHeader& header, CompanyName companyName)
 {
-    using namespace Internal;
     int32_t marker = -1000;
     const int period = platform::toInt32(header.Period);
     EodReader file;
@@ -315,11 +316,13 @@ int32_t LoadBarsByRecordRange(std::vector<PriceBar>& bars, ChartHeader& header)
     }
 
     EodHeader& fileHeader = programState().EodHeaderBuffer;
-    upperCaseField(fileHeader.CompanyName);
-    upperCaseField(fileHeader.Symbol);
-    const std::string symbol = tqmain::fieldText(fileHeader.Symbol);
-    if (platform::text::trim(tqmain::fieldText(fileHeader.CompanyName)) == platform::text::trim(symbol))
-        FillCompanyNameFromFundamentals(symbol);
+    if (companyName == CompanyName::LookUp) {
+        upperCaseField(fileHeader.CompanyName);
+        upperCaseField(fileHeader.Symbol);
+        const std::string symbol = tqmain::fieldText(fileHeader.Symbol);
+        if (platform::text::trim(tqmain::fieldText(fileHeader.CompanyName)) == platform::text::trim(symbol))
+            FillCompanyNameFromFundamentals(symbol);
+    }
 
     marker = -1010;
     const float multiplier = barMultiplier(fileHeader);
@@ -380,6 +383,20 @@ int32_t LoadBarsByRecordRange(std::vector<PriceBar>& bars, ChartHeader& header)
     extremes.store(header, count, fileHeader);
     header.HeaderSpare2 = 0;
     return count;
+}
+
+} // namespace
+
+} // namespace Internal
+
+int32_t LoadBarsByRecordRange(std::vector<PriceBar>& bars, ChartHeader& header)
+{
+    return Internal::loadRecordRange(bars, header, Internal::CompanyName::LookUp);
+}
+
+int32_t LoadBarsByRecordRangeAsStored(std::vector<PriceBar>& bars, ChartHeader& header)
+{
+    return Internal::loadRecordRange(bars, header, Internal::CompanyName::AsStored);
 }
 
 int32_t LoadBarsByCalendarPeriods(std::vector<PriceBar>& bars, ChartHeader& header)

@@ -77,13 +77,20 @@ std::string chooseInstallFolder()
 // one.
 void appendStored(std::string& out, std::string_view stored)
 {
+    out.reserve(out.size() + stored.size() + 1);
     if (!out.empty() && out.back() != '/' && !stored.empty() && !isSeparator(stored.front()))
         out += '/';
-    for (char c : stored) {
-        if (!isSeparator(c))
-            out += c;
-        else if (out.empty() || out.back() != '/')
+    // Whole names at a time: every data file of a scan passes through here.
+    for (std::size_t at = 0; at < stored.size();) {
+        std::size_t end = at;
+        while (end < stored.size() && stored[end] != '/' && stored[end] != '\\')
+            ++end;
+        out.append(stored.substr(at, end - at));
+        if (end == stored.size())
+            break;
+        if (out.empty() || out.back() != '/')
             out += '/';
+        at = end + 1;
     }
 }
 

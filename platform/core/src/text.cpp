@@ -220,7 +220,18 @@ std::string trimRight(std::string_view s)
 
 std::string trim(std::string_view s)
 {
-    return trimLeft(trimRight(s));
+    return std::string(trimView(s));
+}
+
+std::string_view trimView(std::string_view s)
+{
+    std::size_t start = 0;
+    std::size_t end = s.size();
+    while (end > 0 && isBlank(s[end - 1]))
+        --end;
+    while (start < end && isBlank(s[start]))
+        ++start;
+    return s.substr(start, end - start);
 }
 
 std::string upper(std::string_view s)

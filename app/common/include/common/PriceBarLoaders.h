@@ -39,6 +39,10 @@ namespace DataFileRoutines {
 // name is its symbol gets the name from the fundamentals database, in memory
 // only. Stops, keeping the bars stored, when the array is full.
 int32_t LoadBarsByRecordRange(std::vector<PriceBar>& bars, ChartHeader& header);
+// The same load with the header buffer left as the file holds it: no
+// upper-casing and no company name asked for. The market scan reads the
+// header as stored and names no company.
+int32_t LoadBarsByRecordRangeAsStored(std::vector<PriceBar>& bars, ChartHeader& header);
 
 // The last LoadedBars calendar weeks (Period 5, from a Monday) or months
 // (Period above 20, from the first weekday of a month); any other period is

@@ -17,6 +17,8 @@ std::string toCp1252(std::string_view utf8);
 
 // Blanks (space and tab) removed at both ends / at one end.
 std::string trim(std::string_view s);
+// trim without the copy: the part of s between its blanks.
+std::string_view trimView(std::string_view s);
 std::string trimLeft(std::string_view s);
 std::string trimRight(std::string_view s);
 
