@@ -3,8 +3,12 @@
 #include <indicatorsettings/IndicatorSetting.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <tuple>
+#include <type_traits>
 
 namespace Scan {
 
@@ -50,6 +54,59 @@ constexpr RoutineRow kRoutines[] = {
     {81, CI::CalculateProfitTaker, 1}, {82, CI::CalculateVolatilityTrailingStop, 1},
     {84, CI::CalculateBigMoneyBarometer, 1}, {88, CI::CalculateSROC, 1},
 };
+
+// With CalcOnly set, the moving averages' routine reads the bars and its own
+// slot alone and writes its own column alone: it leaves the slot as it
+// found it, touches neither the other slots nor the engine's shared work
+// state (its work buffer, its directional extremes), so the same slot and
+// column before it give the same column after it.
+bool averageOfItsOwn(int id, const indicators::IndicatorSlot& slot)
+{
+    return slot.CalcOnly && (id == 6 || id == 38 || id == 39 || id == 40 || id == 25 || id == 26);
+}
+
+// Bit for bit: a routine given the same bits gives the same bits.
+template <class T>
+bool sameBits(const T& a, const T& b)
+{
+    if constexpr (std::is_same_v<T, float>)
+        return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+    else
+        return a == b;
+}
+
+auto slotFields(const indicators::IndicatorSlot& s)
+{
+    return std::tie(s.Label, s.IndicatorId, s.CalcOnly, s.GroupSlot, s.LineCount, s.LineStyle, s.Colour,
+                    s.FirstValidBar, s.FirstPlotBar, s.LastBar, s.LastPlotBar, s.LogPrices, s.DisplayArea,
+                    s.AreaPosition, s.InPane, s.PlotAsDots, s.ScaleMin, s.ScaleMax, s.ScaleUnit, s.ScaleFactor,
+                    s.HShift, s.BarSpacing, s.IsHistogram, s.ValueOffset, s.PriceScaleStart, s.PriceScaleStep,
+                    s.Level1, s.Level2, s.Level3, s.Level4, s.Value1, s.Value2, s.Value3, s.Value4, s.Value5,
+                    s.Value6, s.PriceScaled, s.SignalColumn);
+}
+// A field added to the slot must join the comparison above.
+static_assert(sizeof(indicators::IndicatorSlot) == 152);
+
+bool sameSlot(const indicators::IndicatorSlot& a, const indicators::IndicatorSlot& b)
+{
+    return std::apply(
+        [&](const auto&... left) {
+            return std::apply([&](const auto&... right) { return (sameBits(left, right) && ...); }, slotFields(b));
+        },
+        slotFields(a));
+}
+
+// The matrix's cells, every line after the other.
+std::span<float> cellsOf(indicators::IndicatorValues& values)
+{
+    if (values.lines() < 1 || values.bars() < 1)
+        return {};
+    return {values.cells(1), static_cast<std::size_t>(values.lines()) * static_cast<std::size_t>(values.bars())};
+}
+
+// Enough for the distinct averages of any formula a user writes; past it
+// the routine runs.
+constexpr std::size_t kMostCalculations = 16;
 
 int baseId(int code)
 {
@@ -115,6 +172,7 @@ void ScanEvaluator::setInstrument(const std::vector<PriceBar>& bars, int n, std:
     m_code = std::move(code);
     m_view = m_n > 0 ? indicators::BarView::of(std::span<const PriceBar>(bars.data() + 1, static_cast<std::size_t>(m_n)))
                      : indicators::BarView();
+    m_calculationCount = 0;
 }
 
 double ScanEvaluator::priceAt(int code, int bar) const
@@ -206,9 +264,41 @@ void ScanEvaluator::ComputeScanIndicator(int c)
             slot.Value2 = 1;
         m_multiplier = row.multiplier;
         mark(id == 26 ? 25 : id);
-        row.routine(m_view, m_values, m_slots, c);
+        if (averageOfItsOwn(id, slot) && c <= m_values.lines() && m_values.bars() > 0)
+            calculateOnce(row.routine, c);
+        else
+            row.routine(m_view, m_values, m_slots, c);
         return;
     }
+}
+
+void ScanEvaluator::calculateOnce(CI::Routine routine, int c)
+{
+    indicators::IndicatorSlot& slot = m_slots[static_cast<std::size_t>(c - 1)];
+    const std::span<float> column(m_values.cells(c), static_cast<std::size_t>(m_values.bars()));
+    for (std::size_t k = 0; k < m_calculationCount; ++k) {
+        const Calculation& done = m_calculations[k];
+        if (done.slot == c && done.columnBefore.size() == column.size()
+            && std::memcmp(done.columnBefore.data(), column.data(), column.size_bytes()) == 0
+            && sameSlot(done.before, slot)) {
+            slot = done.after;
+            std::copy(done.columnAfter.begin(), done.columnAfter.end(), column.begin());
+            return;
+        }
+    }
+    if (m_calculationCount == kMostCalculations) {
+        routine(m_view, m_values, m_slots, c);
+        return;
+    }
+    if (m_calculationCount == m_calculations.size())
+        m_calculations.emplace_back();
+    Calculation& done = m_calculations[m_calculationCount++];
+    done.slot = c;
+    done.before = slot;
+    done.columnBefore.assign(column.begin(), column.end());
+    routine(m_view, m_values, m_slots, c);
+    done.after = slot;
+    done.columnAfter.assign(column.begin(), column.end());
 }
 
 void ScanEvaluator::indicatorSide(int code, int slotNumber, int16_t from, int16_t to, double& value, double& high,
@@ -279,9 +369,11 @@ void ScanEvaluator::EvaluateScanStep(ScanStep& step, int operatorFlag)
     if (isPrice(step.RightToken))
         priceSide(step.RightToken, step.RightFrom, step.RightTo, step.RightValue, step.RightHigh, rightRange);
     if (isIndicator(step.LeftToken) || isIndicator(step.RightToken)) {
-        if (m_values.lines() == 6 && m_values.bars() == m_n)
-            m_values.fill(0);
-        else
+        if (m_values.lines() == 6 && m_values.bars() == m_n) {
+            // All zero, as fill(0) makes it, at the speed of the library.
+            if (const std::span<float> cells = cellsOf(m_values); !cells.empty())
+                std::memset(cells.data(), 0, cells.size_bytes());
+        } else
             m_values = indicators::IndicatorValues(6, m_n);
         if (isIndicator(step.LeftToken))
             indicatorSide(step.LeftToken, 1, step.LeftFrom, step.LeftTo, step.LeftValue, step.LeftHigh, leftRange);

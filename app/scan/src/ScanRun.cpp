@@ -94,6 +94,8 @@ int32_t ScanCutOffDate(int32_t startUpDate, int scanDays)
 
 bool TestsCode(const std::string& name, TestCodes codes)
 {
+    if (codes == TestCodes::All)
+        return true;
     const std::string upper = platform::text::upper(name);
     const auto dotAt = upper.find('.');
     const std::size_t dot = dotAt == std::string::npos ? 0 : dotAt + 1; // 1-based, 0 for none
@@ -154,12 +156,19 @@ ScanResult RunScan(const ScanSetUp& setUp, const std::string& joinedFormula, std
             header.Period = periodFactor;
             header.LoadedBars = static_cast<int16_t>(std::min(lookBack, 32767));
             // One open a file: the loader reads the header before the bars
-            // and leaves it in EodHeaderBuffer, so the header's tests follow
-            // the load with the same outcome as before it.
-            bars.assign(static_cast<std::size_t>(lookBack) + 2, PriceBar{});
-            const int32_t n = setUp.LoadType == 1 && periodFactor > 1
-                                  ? DataFileRoutines::LoadBarsByCalendarPeriods(bars, header)
-                                  : DataFileRoutines::LoadBarsByRecordRange(bars, header);
+            // and leaves it in EodHeaderBuffer as the file holds it (no
+            // company name is looked up: a scan names none, and its sector
+            // test reads the file's own), so the header's tests follow the
+            // load with the same outcome as before it.
+            // The array of every file: the loader fills bars 1 to n and
+            // nothing reads beyond n, so what an earlier file left there
+            // needs no clearing.
+            if (bars.size() != static_cast<std::size_t>(lookBack) + 2)
+                bars.assign(static_cast<std::size_t>(lookBack) + 2, PriceBar{});
+            const int32_t n =
+                setUp.LoadType == 1 && periodFactor > 1
+                    ? DataFileRoutines::LoadBarsByCalendarPeriods(bars, header)
+                    : DataFileRoutines::LoadBarsByRecordRangeAsStored(bars, header);
             if (n <= 0)
                 return;
             const EodHeader& eod = state.EodHeaderBuffer;

@@ -134,6 +134,73 @@ TEST_F(ScanEvaluationTest, UndecidableRulesFail)
     EXPECT_FALSE(passes("P_C(1) P_C(2)"));
 }
 
+// An average tested on two days is calculated once an instrument: each
+// instrument, and each setting, still gets its own.
+TEST_F(ScanEvaluationTest, AnAverageOnTwoDaysIsEachInstrumentsOwn)
+{
+    settings[5].Value1 = 3; // I_MA1: a simple average of three closes
+    settings[5].Value2 = 0;
+    const std::string crossing = "P_C(1),>,I_MA1(1) AND P_C(2),<=,I_MA1(2)";
+    EXPECT_FALSE(passes(crossing)) << "a steady rise crosses nothing";
+    EXPECT_EQ(table[1].RightValue, 39); // (38 + 39 + 40) / 3
+    EXPECT_EQ(table[2].RightValue, 38);
+
+    // Another instrument: flat at 20, then a jump to 26 on the last day.
+    std::vector<PriceBar> jump = bars;
+    for (int b = 1; b <= 30; ++b)
+        jump[b].Close = b == 30 ? 26 : 20;
+    evaluator.setInstrument(jump, 30, "JMP");
+    EXPECT_TRUE(passes(crossing));
+    EXPECT_EQ(table[1].RightValue, 22);
+    EXPECT_EQ(table[2].RightValue, 20);
+
+    settings[5].Value1 = 2;
+    EXPECT_TRUE(passes(crossing));
+    EXPECT_EQ(table[1].RightValue, 23);
+    evaluator.setInstrument(bars, 30, "XYZ");
+    EXPECT_FALSE(passes(crossing));
+    EXPECT_EQ(table[1].RightValue, 39.5);
+}
+
+// What lets the scan take an average calculated once for both days: with
+// CalcOnly set, the averages' routine changes nothing but its own column.
+TEST_F(ScanEvaluationTest, TheAveragesRoutineWritesItsOwnColumnAlone)
+{
+    const auto view = indicators::BarView::of(std::span<const PriceBar>(bars.data() + 1, 30));
+    for (int16_t id : {6, 25, 26, 38, 39, 40}) {
+        for (float type : {0.0f, 1.0f, 2.0f, 3.0f}) {
+            std::vector<indicators::IndicatorSlot> plotSlots(6);
+            for (std::size_t i = 0; i < plotSlots.size(); ++i) {
+                plotSlots[i].IndicatorId = static_cast<int16_t>(i + 1);
+                plotSlots[i].Value1 = 4;
+                plotSlots[i].Value6 = 1;
+                plotSlots[i].Label = "slot";
+            }
+            plotSlots[3].IndicatorId = id;
+            plotSlots[3].Value2 = type;
+            plotSlots[3].Value5 = 2;
+            plotSlots[3].LastBar = 30;
+            plotSlots[3].CalcOnly = true;
+            const std::vector<indicators::IndicatorSlot> before = plotSlots;
+            indicators::IndicatorValues values(6, 30);
+            values.fill(7);
+            ASSERT_TRUE(indicators::CalculateInds::CalculateMA(view, values, plotSlots, 4)) << id << " " << type;
+            for (int line = 1; line <= 6; ++line)
+                for (int bar = 1; line != 4 && bar <= 30; ++bar)
+                    EXPECT_EQ(values(line, bar), 7) << id << " " << type << " line " << line;
+            EXPECT_NE(values(4, 30), 7) << id << " " << type;
+            for (std::size_t i = 0; i < plotSlots.size(); ++i) {
+                EXPECT_EQ(plotSlots[i].Label, before[i].Label);
+                EXPECT_EQ(plotSlots[i].FirstValidBar, before[i].FirstValidBar) << id << " " << type << " slot " << i;
+                EXPECT_EQ(plotSlots[i].ValueOffset, before[i].ValueOffset);
+                EXPECT_EQ(plotSlots[i].HShift, before[i].HShift);
+                EXPECT_EQ(plotSlots[i].Value1, before[i].Value1);
+                EXPECT_EQ(plotSlots[i].Value2, before[i].Value2);
+            }
+        }
+    }
+}
+
 TEST_F(ScanEvaluationTest, IndicatorsThatReadZero)
 {
     EXPECT_TRUE(passes("I_MACDH(1),=,VAL(0)"));

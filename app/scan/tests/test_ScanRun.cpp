@@ -241,3 +241,24 @@ TEST_F(ScanRunTest, CutOffDateAndJoining)
 }
 
 } // namespace
+
+// The sector test reads the header as the file holds it (the chart loader's
+// company-name look-up plays no part): a share whose file carries its code
+// as the company name keeps its file's sector whatever the fundamentals
+// database says.
+TEST_F(ScanRunTest, TheSectorTestReadsTheFilesOwnHeader)
+{
+    auto records = tqmain::fixture::weekdayRecords(kFirstDate, 200);
+    records[199].Close = records[198].Close + 1;
+    EodHeader header = tqmain::fixture::headerFor(records, "BHP", "BHP");
+    header.GICSIndustry = 1510;
+    header.GICSSector = 15;
+    m_dir.write("Data/ASX/BHP.EOD", tqmain::fixture::fileBytes(header, records));
+    makeFundamentals("BHP", "BHP Billiton Ltd", 2020, 20);
+    programState().CurrentMarketCode = "ASX";
+
+    setUp.SectorFilter = 151015;
+    EXPECT_EQ(passedNames(run("P_C(1),>,P_C(2)")), (std::vector<std::string>{"BHP.EOD"}));
+    setUp.SectorFilter = 202020;
+    EXPECT_TRUE(run("P_C(1),>,P_C(2)").Passed.empty());
+}

@@ -60,6 +60,19 @@ private:
     void priceSide(int code, int16_t from, int16_t to, double& value, double& high, bool& range) const;
     void indicatorSide(int code, int slot, int16_t from, int16_t to, double& value, double& high, bool& range);
     void volumeSide(int16_t from, int16_t to, double& value, double& high, bool& range) const;
+    void calculateOnce(indicators::CalculateInds::Routine routine, int c);
+
+    // A moving average of the current instrument: its slot and its column
+    // before and after the calculation. The same average from the same slot
+    // and column (a formula that tests an average on two days) is taken from
+    // here instead of being calculated again.
+    struct Calculation {
+        int slot = 0;
+        indicators::IndicatorSlot before;
+        indicators::IndicatorSlot after;
+        std::vector<float> columnBefore;
+        std::vector<float> columnAfter;
+    };
 
     std::span<const IndicatorSetting> m_settings;
     const indicators::IndicatorFiles* m_files;
@@ -74,6 +87,8 @@ private:
     int m_darvasCount = 0;
     float m_multiplier = 1;
     std::array<bool, 100> m_marks{};
+    std::vector<Calculation> m_calculations; // kept from instrument to instrument for their buffers
+    std::size_t m_calculationCount = 0;      // those of the current instrument
 };
 
 // Rounds to four decimal places, halves away from zero.
