@@ -5,6 +5,7 @@
 #include <shell/frmSplash.h>
 #include <shell/mdiMainStartup.h>
 
+#include <common/DataBaseDef.h>
 #include <common/DataFileRoutines.h>
 #include <common/DateFunctions.h>
 #include <common/MainIni.h>
@@ -28,6 +29,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QTimer>
 
 namespace StartUp {
 
@@ -323,6 +325,11 @@ StartUpResult Main(const StartUpHooks& hooks)
     window.MDIForm_Load();
     window.setWindowTitle(QString::fromStdString(programState().ProductName + " Software"));
     ShowStartPage();
+    // With the window up, the fundamentals database is opened once: the
+    // first chart of a file without a company name asks it, and on the
+    // install's first run its password's slow check is made here instead
+    // of inside that chart's opening (later runs find the check remembered).
+    QTimer::singleShot(0, &window, [] { DataBaseDef::OpenFundamentalConnection(); });
     prepareTemporaryFolder();
     letMessagesRun();
     letMessagesRun();

@@ -14,6 +14,7 @@
 
 #include <eod_fixture.h>
 
+#include <platform/db/database.h>
 #include <platform/ini.h>
 
 #include <platform/testing/testing.h>
@@ -51,6 +52,8 @@ protected:
             chart::displayScreens().closeScreen(n);
         chart::displayScreens().reset();
         mainWindowLink() = MainWindowLink{};
+        // A start-up keeps the database checks in this test's settings.
+        platform::db::rememberPasswordChecksIn({});
     }
 
     // A path under the install folder.

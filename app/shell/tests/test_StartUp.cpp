@@ -10,12 +10,17 @@
 
 #include <chartdialogs/frmOpenFile.h>
 
+#include <common/DataBaseDef.h>
+#include <common/DatabaseSchemas.h>
 #include <common/RecentFiles.h>
 
+#include <platform/db/schema.h>
+#include <platform/db/test_rounds.h>
 #include <platform/files.h>
 #include <platform/ini.h>
 #include <platform/paths.h>
 #include <platform/testing/userinput.h>
+#include <platform/text.h>
 
 #include <QAction>
 #include <QApplication>
@@ -369,6 +374,26 @@ TEST_F(StartUpTest, FeatureSwitchesAndProgramTitle)
 
     EXPECT_EQ(StartUp::ProgramTitle(13000), "02.00.20");
     EXPECT_EQ(StartUp::ProgramTitle(13001), "TQ-Tarnwick - Version 02.00.20");
+}
+
+// The fundamentals database is opened once the window is up, so the slow
+// check of its password is made at start-up and remembered for later runs.
+TEST_F(StartUpTest, TheFundamentalsPasswordIsCheckedAtStartUp)
+{
+    installed();
+    const std::string password = DataBaseDef::ReadDatabasePasswords().Fundamentals;
+    platform::paths::createFolders(install("Common"));
+    ASSERT_TRUE(platform::db::createDatabase(install("Common/Fundamental.MDB"), DataBaseDef::FundamentalSchema(),
+                                             password));
+    platform::db::forgetAcceptedPasswordsForTests(); // made by an earlier run
+    auto started = start();
+    ASSERT_TRUE(started.ok);
+    QApplication::processEvents();
+    const auto checks = platform::ini::sectionEntries(StartUp::ProgramSwitchesFile(), "Database Checks");
+    ASSERT_EQ(checks.size(), 2u) << "the install's key and the fundamentals' check";
+    EXPECT_EQ(platform::text::upper(platform::ini::readString(StartUp::ProgramSwitchesFile(), "Program Switches",
+                                                              "Switches", "")),
+              "SWITCHES-(0011111111)");
 }
 
 } // namespace

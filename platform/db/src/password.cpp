@@ -8,7 +8,6 @@
 
 #include <platform/files.h>
 #include <platform/ini.h>
-#include <platform/paths.h>
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -183,14 +182,13 @@ private:
         return tag;
     }
 
-    // The file readable by its owner alone before a key goes into it.
+    // The file readable by its owner alone before a key goes into it. Its
+    // folder is the program's settings folder, made at start-up: a folder
+    // that has gone is not made again.
     bool ownerOnlyFile() const
     {
-        if (!platform::fileExists(m_file)) {
-            platform::paths::createFolders(platform::paths::parent(m_file));
-            if (!platform::writeFileAtomic(m_file, std::string_view()))
-                return false;
-        }
+        if (!platform::fileExists(m_file) && !platform::writeFileAtomic(m_file, std::string_view()))
+            return false;
         return platform::makeOwnerOnly(m_file);
     }
 

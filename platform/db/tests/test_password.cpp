@@ -163,7 +163,7 @@ TEST(DbPassword, LaterRunsOpenAtOnceWhatThisInstallHasChecked)
 {
     tqtest::TempDir dir;
     const std::string made = dir.file("made.db"), other = dir.file("other.db"), earlier = dir.file("earlier.db");
-    const std::string settings = dir.file("config/TQ-Program.INI");
+    const std::string settings = dir.file("TQ-Program.INI");
     std::optional<RememberedChecksFor> remembered;
     remembered.emplace(std::string());
     ASSERT_TRUE(db::Database::create(earlier, "horpulk")); // before the install kept its checks
@@ -180,7 +180,7 @@ TEST(DbPassword, LaterRunsOpenAtOnceWhatThisInstallHasChecked)
     struct stat info {};
     ASSERT_EQ(::stat(settings.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
-    EXPECT_EQ(dir.read("config/TQ-Program.INI").find("horpulk"), std::string::npos);
+    EXPECT_EQ(dir.read("TQ-Program.INI").find("horpulk"), std::string::npos);
 
     // One file's tag under another file's name opens nothing at once.
     const auto entries = platform::ini::sectionEntries(settings, "Database Checks");
