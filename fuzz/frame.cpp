@@ -37,6 +37,11 @@ struct Scratch {
         std::filesystem::create_directories(folder + "/config", error);
         ::setenv("TQT_HOME", folder.c_str(), 1);
         ::setenv("TQT_CONFIG_HOME", (folder + "/config").c_str(), 1);
+        // The desktop's trash and every other file of the user's own stay
+        // inside the scratch folder.
+        std::filesystem::create_directories(folder + "/.local/share", error);
+        ::setenv("HOME", folder.c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (folder + "/.local/share").c_str(), 1);
         platform::setMessageHandler(&messages);
     }
 
@@ -77,6 +82,17 @@ std::string writeScratch(std::string_view name, std::span<const uint8_t> bytes)
     if (!out)
         fail("cannot write a scratch file");
     return path.string();
+}
+
+std::string writeScratch(std::string_view name, std::string_view bytes)
+{
+    return writeScratch(name, {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
+}
+
+void clearScratch(std::string_view folder)
+{
+    std::error_code error;
+    std::filesystem::remove_all(std::filesystem::path(scratchFolder()) / folder, error);
 }
 
 void fail(const char* what)

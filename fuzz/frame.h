@@ -33,13 +33,18 @@ bool registerTarget(const char* name, Target target);
 const std::map<std::string, Target>& targets();
 
 // The scratch install folder, made on first use for the process's life:
-// TQT_HOME and TQT_CONFIG_HOME point into it, and every message is answered
-// silently with the style's default button.
+// TQT_HOME, TQT_CONFIG_HOME and the user's home (the desktop's trash) point
+// into it, and every message is answered silently with the style's default
+// button.
 const std::string& scratchFolder();
 // Writes bytes to the file name (a relative path) of the scratch folder,
 // making its folders, and returns the file's path. No sync: the file only
 // has to outlive this input.
 std::string writeScratch(std::string_view name, std::span<const uint8_t> bytes);
+std::string writeScratch(std::string_view name, std::string_view bytes);
+// Removes a folder (a relative path) of the scratch folder with everything
+// in it, so that what one input left there does not pile up.
+void clearScratch(std::string_view folder);
 
 [[noreturn]] void fail(const char* what);
 inline void check(bool holds, const char* what)
