@@ -19,6 +19,21 @@ TEST(DbCurrency, KeepsTenThousandthsExactly)
     EXPECT_DOUBLE_EQ(Currency::fromRaw(25).toDouble(), 0.0025);
 }
 
+TEST(DbCurrency, SumsBeyondTheRangeStayAtItsEnds)
+{
+    // A damaged file's amounts: fromDouble holds them at the ends, and
+    // adding to or taking from them stays there.
+    const Currency highest = Currency::fromDouble(1e300);
+    const Currency lowest = Currency::fromDouble(-1e300);
+    const Currency ten = Currency::fromDouble(10);
+    EXPECT_EQ(highest + ten, highest);
+    EXPECT_EQ(lowest + Currency::fromDouble(-10), lowest);
+    EXPECT_EQ(lowest - ten, lowest);
+    EXPECT_EQ(highest - Currency::fromDouble(-10), highest);
+    EXPECT_EQ((highest - ten).raw(), highest.raw() - 100000);
+    EXPECT_EQ((lowest + ten).raw(), lowest.raw() + 100000);
+}
+
 TEST(DbValue, ConvertsLikeTheStoredFieldsAreRead)
 {
     struct Case {

@@ -7,6 +7,7 @@
 #include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,11 +24,29 @@ public:
     constexpr int64_t raw() const { return m_raw; }
     double toDouble() const { return static_cast<double>(m_raw) / 10000.0; }
 
-    constexpr Currency operator+(Currency other) const { return Currency(m_raw + other.m_raw); }
-    constexpr Currency operator-(Currency other) const { return Currency(m_raw - other.m_raw); }
+    // A sum or difference beyond the range (only a damaged file's amounts
+    // come near it) is held at the range's end, as fromDouble holds an
+    // amount beyond it.
+    constexpr Currency operator+(Currency other) const
+    {
+        int64_t sum = 0;
+        if (__builtin_add_overflow(m_raw, other.m_raw, &sum))
+            return Currency(other.m_raw < 0 ? kLowest : kHighest);
+        return Currency(sum);
+    }
+    constexpr Currency operator-(Currency other) const
+    {
+        int64_t difference = 0;
+        if (__builtin_sub_overflow(m_raw, other.m_raw, &difference))
+            return Currency(other.m_raw < 0 ? kHighest : kLowest);
+        return Currency(difference);
+    }
     constexpr auto operator<=>(const Currency&) const = default;
 
 private:
+    static constexpr int64_t kLowest = std::numeric_limits<int64_t>::min();
+    static constexpr int64_t kHighest = std::numeric_limits<int64_t>::max();
+
     constexpr explicit Currency(int64_t raw) : m_raw(raw) {}
     int64_t m_raw = 0;
 };
