@@ -13,6 +13,8 @@
 
 #include "eod_fixture.h"
 
+#include <algorithm>
+
 TQ_FUZZ_TARGET(list_files)
 {
     tqfuzz::freshProgramState();
@@ -47,7 +49,13 @@ TQ_FUZZ_TARGET(list_files)
         tqfuzz::check(path.empty() || SelectionLists::IsPlainFileName(entry.FileName),
                       "only a plain file name becomes a data file's path");
     }
-    const auto again = SelectionLists::ParseListText(SelectionLists::ListText(entries));
-    tqfuzz::check(again.size() == entries.size(), "a written list holds its entries");
+    // The list is written without quotes: a name or code holding a comma or
+    // a quote reads back otherwise, every other reads back as it was.
+    const bool plain = std::none_of(entries.begin(), entries.end(), [](const auto& entry) {
+        return (entry.FileName + entry.Market).find_first_of(",\"") != std::string::npos;
+    });
+    if (plain)
+        tqfuzz::check(SelectionLists::ParseListText(SelectionLists::ListText(entries)) == entries,
+                      "a written list reads back as it was");
     return 0;
 }

@@ -1,7 +1,7 @@
 // A typed scan formula, compiled and run over a small folder of end-of-day
 // files as the scanner runs it. The input starts with the run's period
-// (daily, weekly, monthly), its load type and lead-in; the rest is the
-// formula.
+// (daily, weekly, monthly), its load type and lead-in (an entry of the
+// scanner's list); the rest is the formula.
 
 #include "frame.h"
 
@@ -55,7 +55,8 @@ TQ_FUZZ_TARGET(scan_formulas)
     Scan::ScanSetUp setUp = folder.setUp;
     setUp.PeriodOption = input.take<uint8_t>() % 3;
     setUp.LoadType = 1 + input.take<uint8_t>() % 2;
-    setUp.LeadIn = input.take<int16_t>();
+    // The scanner's lead-in list: 30 to 90 bars.
+    setUp.LeadIn = 30 + 10 * (input.take<uint8_t>() % 7);
     const std::string formula(input.restText());
 
     Scan::ScanStepTable table;

@@ -19,7 +19,7 @@ TQ_FUZZ_TARGET(trade_plans)
     tqfuzz::freshProgramState().TodaySerial = today;
     const std::string path = tqfuzz::writeScratch("Data/ASX/BHP.TPL", {data, size});
 
-    const auto show = [today](const TradePlan& plan, const std::vector<std::string>& notes) {
+    const auto show = [&](const TradePlan& plan, const std::vector<std::string>& notes) {
         for (int field = 1; field <= static_cast<int>(kFieldCount); ++field) {
             tqfuzz::check(plan.raw(field).size() <= kFieldLength * 3, "a field is 32 characters");
             (void)plan.text(field);
