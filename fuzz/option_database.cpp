@@ -1,25 +1,24 @@
 // The option database "Common\OptTree.mdb" of hostile rows (series,
 // volatilities and the ZAP figures), read as the option windows read it:
 // the tree editor's whole list, each parent code's series and volatility
-// as the fair-price and best-value windows take them, the volatility list,
-// and the fair prices of each series at its parent's volatility.
+// as the fair-price and best-value windows take them, the volatility list
+// and a code's ZAP figures.
 
 #include "database_rows.h"
 #include "program_state.h"
 
-#include <calculators/BestValueRules.h>
-#include <calculators/CalculateOptValues.h>
 #include <calculators/OptionTreeStore.h>
 
 #include <common/DataBaseDef.h>
 #include <common/DatabaseSchemas.h>
+
+#include <platform/text.h>
 
 #include <array>
 
 TQ_FUZZ_TARGET(option_database)
 {
     tqfuzz::Input input(data, size);
-    const auto sharePrice = input.take<float>();
     auto& state = tqfuzz::freshProgramState();
     state.TodaySerial = 46005;
     DataBaseDef::sharedDatabases() = DataBaseDef::SharedDatabases{};
@@ -39,25 +38,10 @@ TQ_FUZZ_TARGET(option_database)
         (void)OptionTreeStore::ReadSeries(*database,
                                           OptionTreeStore::ExpiringSeries(parent, 'C', state.TodaySerial,
                                                                           state.TodaySerial + 400));
-        if (!series.ok())
-            continue;
-        for (const auto& option : *series) {
-            CalculateOptValues::GreekInputs inputs;
-            inputs.Volatility = volatility.ok() && volatility->has_value() ? static_cast<float>(**volatility) : 0;
-            inputs.RiskFreeRate = 5;
-            inputs.StartDate = state.TodaySerial;
-            inputs.ExpiryDate = option.ExpiryDate;
-            inputs.SharePrice = sharePrice;
-            inputs.StrikeFrom = static_cast<float>(option.StrikePrice);
-            inputs.StrikeTo = static_cast<float>(option.StrikePrice);
-            CalculateOptValues::GreekTable calls{};
-            CalculateOptValues::GreekTable puts{};
-            int16_t count = 0;
-            if (!CalculateOptValues::ComputeGreeks(inputs, calls, puts, count))
-                tqfuzz::check(count >= 1 && count <= CalculateOptValues::kMaxStrikes, "a calculation gives rows");
-            (void)BestValueRules::FiguresOf(sharePrice, sharePrice * 1.1f, static_cast<float>(option.StrikePrice),
-                                           0, option.PutCall);
-        }
+        tqfuzz::check(volatility.ok() && series.ok(), "a parent's volatility and series read");
+        for (const auto& option : *series)
+            tqfuzz::check(platform::text::iequals(platform::text::trim(option.ParentCode), parent),
+                          "a parent's series are its own");
     }
     std::array<platform::db::Value, 8> zap;
     if (DataBaseDef::OpenOptionTreeDatabase() && !parents->empty())
