@@ -641,6 +641,10 @@ void frmScanMarket::SetupScanGrid()
     const int widths[] = {260, database ? 1020 : 1, database ? 4800 : 5640, 1560};
     for (int c = 0; c < 4; ++c)
         grdScans->setColumnWidth(c, std::max(widths[c] / kTwipsPerPixel, 1));
+    // A header keeps a section a few pixels wide however narrow it is
+    // asked to be, so the icon column the own and add-in scans do not use
+    // is hidden rather than left as a scrap of its caption.
+    grdScans->setColumnHidden(1, !database);
     grdScans->setColumnHidden(4, true);
     grdScans->verticalHeader()->setDefaultSectionSize(490 / kTwipsPerPixel);
 }

@@ -2,19 +2,17 @@
 // "Show Charts" over more results than chart windows may be open.
 
 #include "ShellFixture.h"
+#include "ShippedScans.h"
 
 #include <chart/DisplayScreens.h>
 #include <chart/frmDisplayScreen.h>
 
 #include <common/DataBaseDef.h>
-#include <common/DatabaseSchemas.h>
 
-#include <scan/ScanDatabase.h>
 #include <scan/frmScanMarket.h>
 
 #include <signals/frmFloatAutoPlay.h>
 
-#include <platform/db/schema.h>
 #include <platform/testing/userinput.h>
 
 #include <QApplication>
@@ -55,16 +53,7 @@ protected:
         state.DataFolders.Count = 1;
         state.DataFolders.Rows[1] = {install("Data/ASX"), "ASX", "Australia"};
         write("Common/.keep", "");
-        const std::string scans = install("Common/TQ-Scans.MDB");
-        ASSERT_TRUE(platform::db::createDatabase(scans, DataBaseDef::ScansSchema(),
-                                                 DataBaseDef::ReadDatabasePasswords().Scans));
-        auto db = platform::db::Database::open(scans, DataBaseDef::ReadDatabasePasswords().Scans);
-        ASSERT_TRUE(db);
-        Scan::ScanDefinition scan;
-        scan.Title = "New 20 day high";
-        scan.FormulaString = "P_C(1),^,P_H(2-20)";
-        scan.FamilyName = "Price";
-        ASSERT_TRUE(Scan::SaveNewScan(*db, scan, true, ""));
+        ASSERT_TRUE(writeShippedScans(install("Common/TQ-Scans.MDB")));
     }
 
     // F8, the scan ticked, Run Scan: the scanner showing its results.

@@ -2,7 +2,9 @@
 // list builder and the market scanner's scan builder.
 
 #include "ShellFixture.h"
+#include "ShippedScans.h"
 
+#include <scan/ScanList.h>
 #include <scan/frmScanBuilder.h>
 #include <scan/frmScanMarket.h>
 
@@ -15,7 +17,10 @@
 #include <QListWidget>
 #include <QComboBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
 
 #include <cstdlib>
 
@@ -85,3 +90,48 @@ TEST_F(ScanWindowsTest, TheScanBuildersShowFormulaShowsTheFormula)
 }
 
 } // namespace
+
+// A scan built from the main window's scanner and saved with "Save &
+// Return" is listed in the scanner's grid among the own scans, ticked; the
+// grid of own scans shows no scrap of the shipped scans' icon column.
+TEST_F(ScanWindowsTest, ANewOwnScanIsListedTickedAmongTheOwnScans)
+{
+    ASSERT_TRUE(m_started.ok);
+    write("Common/.keep", "");
+    programState().DataFolders.Count = 1;
+    programState().DataFolders.Rows[1] = {install("Data/ASX"), "ASX", "Australia"};
+    // As the demo install has them: the shipped scans and two own scans.
+    ASSERT_TRUE(writeShippedScans(install("Common/TQ-Scans.MDB")));
+    Scan::ScanList own;
+    for (const char* title : {"Up two days running", "Rising RSI"}) {
+        Scan::ScanDefinition scan;
+        scan.Title = title;
+        scan.FormulaString = "P_C(1),>,P_C(2)";
+        scan.FamilyName = "My Price";
+        scan.ID = static_cast<int32_t>(own.Entries.size()) + 1;
+        own.Entries.push_back(scan);
+    }
+    write("Common/Standard.scn", Scan::OwnScansText(own));
+    write("Common/Standard.EXP", std::string(2 * 2048, ' '));
+    tqtest::typeKey(&window(), Qt::Key_F8);
+    frmScanMarket* scanner = frmScanMarket::openWindow();
+    ASSERT_NE(scanner, nullptr);
+    ASSERT_TRUE(scanner->optScans[0]->isChecked());
+    tqtest::whenModalOpens([&](QWidget* modal) {
+        auto* builder = dynamic_cast<frmScanBuilder*>(modal);
+        ASSERT_NE(builder, nullptr);
+        QTest::mouseClick(builder->StripButtons[0], Qt::LeftButton); // Enter Formula
+        tqtest::userinput::type(builder->txtTitle, "My close scan");
+        QTest::mouseClick(builder->btnOK, Qt::LeftButton);
+        if (builder->isVisible())
+            builder->reject();
+    });
+    QTest::mouseClick(scanner->picButtonBar[1], Qt::LeftButton);
+    EXPECT_TRUE(scanner->optScans[1]->isChecked());
+    ASSERT_EQ(scanner->NumOfCriteria, 3);
+    ASSERT_NE(scanner->grdScans->item(0, 2), nullptr);
+    EXPECT_EQ(scanner->grdScans->item(0, 2)->text(), "My close scan") << "ticked scans come first";
+    EXPECT_EQ(scanner->labNumFiltersSelected->text(), "1");
+    EXPECT_LE(scanner->grdScans->columnWidth(1), 1);
+    shoot(*scanner, "scanner-own-scan.png");
+}
