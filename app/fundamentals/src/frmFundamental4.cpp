@@ -485,6 +485,21 @@ void frmFundamental4::buildControls()
         shown->setPalette(palette);
     }
     txtMainActivity->setReadOnly(true);
+    // The lists of the stored company's choices (sector, industry, dividend
+    // types, short selling, options, CFD's) take no choice either; their
+    // text stays as plain to read as the boxes', on their background. The
+    // code list and the index memberships are for looking through and stay
+    // open.
+    for (QComboBox* shown : {cmbGICSSector, cmbGICSIndustry, cmbDivType, cmbNextDivType, cmbSellShort,
+                             cmbOptionsAvailable, cmbCFDAvailable}) {
+        shown->setEnabled(false);
+        QPalette palette = shown->palette();
+        for (QPalette::ColorRole role : {QPalette::Text, QPalette::ButtonText, QPalette::WindowText})
+            palette.setColor(QPalette::Disabled, role, palette.color(QPalette::Active, role));
+        palette.setColor(QPalette::Disabled, QPalette::Button, palette.color(QPalette::Active, QPalette::Window));
+        palette.setColor(QPalette::Disabled, QPalette::Base, palette.color(QPalette::Active, QPalette::Window));
+        shown->setPalette(palette);
+    }
 }
 
 void frmFundamental4::buildOfficialPanel()

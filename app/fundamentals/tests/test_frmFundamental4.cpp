@@ -20,6 +20,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <cstdlib>
 #include <memory>
@@ -313,6 +314,27 @@ TEST_F(CompanyWindowTest, OnlyTheWhatIfFiguresTakeTyping)
     window->txtMainActivity->setFocus();
     QTest::keyClicks(window->txtMainActivity, "Typed");
     EXPECT_EQ(window->txtMainActivity->toPlainText().toStdString(), "Mining and petroleum");
+    // Nor do the lists of the company's choices: a click opens none, and
+    // neither a key nor the wheel changes its choice.
+    for (QComboBox* list : {window->cmbGICSSector, window->cmbGICSIndustry, window->cmbDivType}) {
+        const QString before = list->currentText();
+        tqtest::userinput::click(list);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << before.toStdString();
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_End);
+        QWheelEvent wheel(QPointF(5, 5), list->mapToGlobal(QPointF(5, 5)), {}, QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(list, &wheel);
+        EXPECT_EQ(list->currentText().toStdString(), before.toStdString());
+        EXPECT_EQ(list->palette().color(QPalette::Disabled, QPalette::ButtonText),
+                  list->palette().color(QPalette::Active, QPalette::ButtonText))
+            << "shown as plainly as a box's text";
+    }
+    EXPECT_EQ(window->cmbGICSSector->currentText().toStdString(), "Materials");
+    EXPECT_EQ(window->cmbDivType->currentText().toStdString(), "Final");
     EXPECT_FALSE(programState().UnsavedChangesFlag) << "nothing was changed";
 
     window->txtEPS->setFocus();
