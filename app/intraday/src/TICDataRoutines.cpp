@@ -15,7 +15,6 @@
 #include <platform/records.h>
 #include <platform/text.h>
 
-#include <QDate>
 
 #include <cmath>
 #include <cstdio>
@@ -36,7 +35,9 @@ std::string newestSPIFile(const std::string& folder)
     std::vector<std::string> names;
     if (DataFileRoutines::GetSortedFileList(names, platform::paths::join(folder, "FUT-SPI*.MIN"), 1) > 0)
         return platform::paths::join(folder, platform::text::trim(names[1]));
-    return platform::paths::join(folder, "FUT-SPI" + std::to_string(QDate::currentDate().year()) + ".MIN");
+    // The year of the day the program started, as every other "today".
+    return platform::paths::join(
+        folder, "FUT-SPI" + std::to_string(DateFunctions::SplitDate(programState().TodaySerial).year) + ".MIN");
 }
 
 } // namespace

@@ -51,6 +51,16 @@ TEST_F(MinuteLoading, AnEmptyPathOpensTheNewestSPIFileAndHandsItBack)
     EXPECT_EQ(ticState().LastMINDateTime, 0);
 }
 
+// With no SPI file at all the name handed back is that of the year the
+// program started in, not of the computer's clock.
+TEST_F(MinuteLoading, AnEmptyPathWithoutSPIFilesNamesTheStartUpYearsFile)
+{
+    programState().TodaySerial = kMar16;
+    std::string path;
+    EXPECT_EQ(OpenMINFile(path), 0);
+    EXPECT_EQ(path, platform::paths::join(tickFolder, "FUT-SPI2009.MIN"));
+}
+
 TEST_F(MinuteLoading, LoadsTheChartsBarsAndSkipsReopeningTheCurrentFile)
 {
     const std::string path = minuteFile("FUT-SPI2009.MIN", {kMar16, kMar16 + 1});
