@@ -143,11 +143,19 @@ FileOutcome CorrectionRun::apply(const std::string& correctionFile)
             outcome.endRun = true;
             return outcome;
         }
+        // A day the calendar lacks (30 February) is a fault of the line:
+        // read as the next valid day it would rescale the wrong days.
         std::string dateText = fields[1];
         std::string mask = "YYYYMMDD";
         int16_t separators = 0;
-        corrections.push_back({platform::text::trim(fields[0]), DateFunctions::ParseDateText(dateText, mask, separators),
-                               static_cast<float>(platform::text::leadingNumber(fields[2]))});
+        const int32_t date = DateFunctions::ParseDateTextExact(dateText, mask, separators);
+        if (date == 0) {
+            runError("Error - 'Invalid Date'", line, lineNumber, correctionFile);
+            outcome.endRun = true;
+            return outcome;
+        }
+        corrections.push_back(
+            {platform::text::trim(fields[0]), date, static_cast<float>(platform::text::leadingNumber(fields[2]))});
     }
     if (reader.error() != 0) {
         outcome.readFailed = true;

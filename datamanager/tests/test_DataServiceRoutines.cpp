@@ -116,10 +116,14 @@ TEST_F(DataServiceTest, AMalformedLineEndsTheRunBeforeItsFileChangesAnything)
     // A line that is not the service's hexadecimal text does not decode.
     const std::string undecodable = m_dir.write(
         "ASCII/Corr0316.Dat", CypherText("ABC,20040303,0.5", kCorrectionKey, false) + "\r\nXYZ,20040303,2\r\n");
+    // A day the calendar lacks is refused, not read as a day of the next
+    // month.
+    const std::string impossible = writeCorrection("Corr0315.Dat", {"ABC,20040303,0.5", "XYZ,20040230,2"});
     const struct {
         std::string file;
         std::string message;
     } rows[] = {
+        {impossible, "Error - 'Invalid Date'\r\non line XYZ,20040230,2, line number 2\r\nin file " + impossible},
         {undecodable, "Error - 'Not Hexadecimal Text'\r\non line XYZ,20040303,2, line number 2\r\nin file " + undecodable},
         {corr, "Error - 'Incorrect Number of Fields'\r\non line , line number 2\r\nin file " + corr},
     };
