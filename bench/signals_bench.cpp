@@ -432,10 +432,10 @@ struct PlainTally {
 // MACD line raised by its lowest value, its trigger line, the crossings of
 // the two and the tally of the trades they make, in plain loops over plain
 // arrays. It computes the same values in the same precision as the run, so
-// the two give the same tallies. The trigger line is one array kept from
-// pair to pair, as the run's value matrix is: the crossing search starts at
-// the longer period, before the trigger's first value, where both read what
-// the pair before left.
+// the two give the same tallies. The crossings are looked for from the
+// trigger's first value on (the longer period plus the trigger period less
+// one), where both lines have values of the pair itself, as a back-test of
+// the pair on a chart looks for them.
 class PlainOptimiser {
 public:
     PlainOptimiser(const std::vector<PriceBar>& bars, int last)
@@ -486,7 +486,7 @@ public:
                     if (b >= w + triggerPeriod - 1)
                         trigger[b] = t;
                 }
-                m_tallies.push_back(tally(w, line, trigger));
+                m_tallies.push_back(tally(std::max(w, w + triggerPeriod - 1), line, trigger));
             }
         }
         return m_tallies;

@@ -29,6 +29,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -58,11 +59,32 @@ protected:
             records.push_back(
                 tqmain::fixture::makeBar(date, close - 0.1f, close + 0.4f, close - 0.4f, close, 5000, 0));
         }
-        requestDaily("BHP", 300, records);
+        return openChartOf(records);
+    }
+
+    frmDisplayScreen& openChartOf(const std::vector<PriceBar>& records)
+    {
+        requestDaily("BHP", int(records.size()), records);
         openWithoutDialog();
         return *chart::displayScreens().currentScreen();
     }
 
+    // A chart of 300 bars of a random walk: lines cross often, the short
+    // averages close to their triggers.
+    frmDisplayScreen& openWalkChart()
+    {
+        platform::Random random(20240611);
+        std::vector<PriceBar> records;
+        int32_t date = 39000;
+        double close = 20;
+        for (int i = 0; i < 300; ++i, date = INCDATE(date)) {
+            const double open = close;
+            close = std::max(1.0, close * (1 + 0.06 * (random.next() - 0.5)));
+            records.push_back(tqmain::fixture::makeBar(date, float(open), float(std::max(open, close) * 1.005),
+                                                       float(std::min(open, close) * 0.995), float(close), 5000, 0));
+        }
+        return openChartOf(records);
+    }
 
     static const indicators::IndicatorSlot* headOf(const frmDisplayScreen& chart, int16_t id)
     {
@@ -200,6 +222,62 @@ TEST_F(SignalsWindowsTest, OptimiserRowsWithoutATradeHaveNoWinRate)
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, winColumn);
     EXPECT_NE(grid->item(0, 6)->text().toStdString(), "0") << "a test that traded heads the list";
     shoot(*optimiser, "optimiser-win-percent.png");
+}
+
+// A result row is the back-test of its own settings: the trades its
+// "Trades" button lists from the chart, with the row's settings plotted
+// there, total what the row shows, whichever tests ran before it.
+TEST_F(SignalsWindowsTest, AnOptimiserRowIsTheChartsBackTestOfItsSettings)
+{
+    ASSERT_TRUE(m_started.ok);
+    write("Common/.keep", "");
+    ASSERT_TRUE(platform::db::createDatabase(install("Common/Optimisation.mdb"), DataBaseDef::OptimisationSchema(), ""));
+    programState().PlotTradingArrows = true;
+    openWalkChart();
+    tqtest::typeKey(&window(), Qt::Key_O, Qt::AltModifier);
+    frmOptimisation* optimiser = frmOptimisation::instance();
+    ASSERT_TRUE(optimiser);
+    optimiser->show();
+    QApplication::setActiveWindow(optimiser);
+
+    // MACD picked from the list by its name; its range 3 to 30 and trigger
+    // 9 come with it.
+    using namespace tqtest::userinput;
+    QComboBox* indicator = optimiser->cmbIndType;
+    QTest::mouseClick(indicator, Qt::LeftButton);
+    QAbstractItemView* list = indicator->view();
+    ASSERT_TRUE(list->isVisible());
+    QTest::keyClicks(list, "MACD");
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_EQ(indicator->currentText(), "MACD");
+    ASSERT_EQ(optimiser->txtIndVal[2]->text(), "9");
+    click(optimiser->imgOptimise);
+    QTableWidget* grid = optimiser->grdOptResults;
+    ASSERT_EQ(optimiser->MaxRows, 406);
+
+    const QPoint tradesButton(optimiser->PicButtonBar->width() / 10, optimiser->PicButtonBar->height() / 2);
+    int compared = 0;
+    for (int row = 0; row < optimiser->MaxRows; row += 20) {
+        grid->scrollToItem(grid->item(row, 0));
+        click(grid->viewport(), grid->visualItemRect(grid->item(row, 0)).center());
+        ASSERT_EQ(grid->currentRow(), row);
+        if (grid->item(row, 6)->text() == "0")
+            continue;
+        click(optimiser->PicButtonBar, tradesButton);
+        const std::string label = grid->item(row, 0)->text().toStdString();
+        ASSERT_TRUE(optimiser->picTrades->isVisible()) << label;
+        if (compared == 0)
+            shoot(*optimiser, "optimiser-row-trades.png");
+        auto shown = [&](int total) { return optimiser->labTradeDetails[std::size_t(total)]->text().toStdString(); };
+        auto cell = [&](int column) { return grid->item(row, column)->text().toStdString(); };
+        EXPECT_EQ(shown(1), cell(4)) << label << ": profitable trades";
+        EXPECT_EQ(shown(0), cell(5)) << label << ": losing trades";
+        EXPECT_EQ(shown(3), cell(6)) << label << ": total trades";
+        EXPECT_EQ(shown(2), cell(3)) << label << ": overall profit";
+        click(optimiser->btnCloseTradeResults);
+        ++compared;
+    }
+    EXPECT_GT(compared, 15);
 }
 
 // With no active chart saved, "Play Active Charts" says so and shows no

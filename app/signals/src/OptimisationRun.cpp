@@ -3,6 +3,7 @@
 #include <signals/SignalGenerators.h>
 
 #include <indicators/CalculateInds.h>
+#include <indicators/IndicatorCatalogue.h>
 #include <indicators/IndicatorTypes.h>
 
 #include <platform/numeric.h>
@@ -64,6 +65,14 @@ const TestedIndicator* testedIndicator(int16_t id)
 bool countsPairs(int16_t id)
 {
     return id == 7 || id == 29 || id == 62;
+}
+
+// Where MACD's trigger line starts for the head slot's settings, by the
+// engine's own rule.
+float macdTriggerFirstBar(const IndicatorSlot& head)
+{
+    static const indicators::CatalogueEntry* const macd = indicators::findIndicator(7);
+    return macd ? indicators::firstValidBar(*macd, head, 2).value_or(0.0f) : 0.0f;
 }
 
 // Work slots 1 and 2 for the test of v (and w) on B bars.
@@ -138,7 +147,12 @@ void setUpSlots(std::span<IndicatorSlot> workSlots, int16_t id, float v, float w
         mainSlot.Value2 = w;
         mainSlot.Value3 = s.Fixed1;
         mainSlot.LastPlotBar = b;
-        secondSlot.FirstValidBar = w;
+        // The crossings are looked for only where both lines have values:
+        // from the trigger's first value, a trigger period after the longer
+        // average's. Before it the work values hold what the run's previous
+        // test left, so a row would depend on the tests before it and differ
+        // from the same settings back-tested on the chart.
+        secondSlot.FirstValidBar = std::max(w, macdTriggerFirstBar(mainSlot));
         secondSlot.LastBar = b;
         break;
     case 64:

@@ -216,9 +216,10 @@ std::string Digest(const OptimisationOutcome& run)
 }
 
 // The pairs of MACD share their averages, which the run computes once each;
-// every figure of every test stays what computing each test afresh gave,
-// long and short, in points and cents, with the last trade closed or not,
-// and for the other pair indicators beside it.
+// every figure of every test stays what computing each test afresh gave
+// (MACD's crossings looked for from its trigger's first value), long and
+// short, in points and cents, with the last trade closed or not, and for
+// the other pair indicators beside it.
 TEST_F(OptimisationRunTest, EveryFigureStaysWhatEachTestComputedAfreshGave)
 {
     const auto bars = WalkBars(1500);
@@ -238,10 +239,10 @@ TEST_F(OptimisationRunTest, EveryFigureStaysWhatEachTestComputedAfreshGave)
     OptimisationSettings crossover = Range(62, 2, 30);
     crossover.MAType = 1;
     const Case cases[] = {
-        {"MACD 1 to 40", macd, "9fe071d81b934857"},
-        {"MACD short in cents", shortInCents, "b133bba0385bfa11"},
-        {"MACD closing the last trade", closing, "af98c58682fed1e0"},
-        {"MACD short closing the last trade", shortClosing, "e7011a91fbeb98c0"},
+        {"MACD 1 to 40", macd, "76baab5299b4e2f5"},
+        {"MACD short in cents", shortInCents, "60a21494e1fc8151"},
+        {"MACD closing the last trade", closing, "d612030ea3d2d19b"},
+        {"MACD short closing the last trade", shortClosing, "7a53362ca222d6c3"},
         {"exponential crossover", crossover, "2d930750d7ba7628"},
         {"price oscillator", Range(29, 2, 30), "3e67fdac94f2f79"},
     };
@@ -249,6 +250,57 @@ TEST_F(OptimisationRunTest, EveryFigureStaysWhatEachTestComputedAfreshGave)
         const OptimisationOutcome run = RunOptimisation(bars, HeaderOf(1500), c.settings);
         ASSERT_EQ(run.Failure, OptimisationFailure::None) << c.name;
         EXPECT_EQ(Digest(run), c.digest) << c.name;
+    }
+}
+
+bool SameFigures(const OptimiserResult& a, const OptimiserResult& b)
+{
+    return a.EntryCount == b.EntryCount && a.ExitCount == b.ExitCount && a.LastProfit == b.LastProfit
+           && a.PointsWon == b.PointsWon && a.PointsLost == b.PointsLost && a.TotalProfit == b.TotalProfit
+           && a.Wins == b.Wins && a.Losses == b.Losses && a.LargestProfit == b.LargestProfit
+           && a.LargestLoss == b.LargestLoss && a.LongestTrade == b.LongestTrade
+           && a.ShortestTrade == b.ShortestTrade && a.TotalDays == b.TotalDays;
+}
+
+// A test's figures come from its own settings and the bars alone: the same
+// setting gives the same row whether it is the first test of a run or
+// follows others, for every indicator whose signals are two lines crossing.
+TEST_F(OptimisationRunTest, ATestsFiguresDoNotDependOnTheTestsBeforeIt)
+{
+    const auto bars = WalkBars(400);
+    struct Case {
+        const char* name;
+        OptimisationSettings wide;
+        float narrowStart; // the narrow run tests from here to the same end
+    };
+    OptimisationSettings crossover = Range(62, 2, 30);
+    crossover.MAType = 1;
+    const Case cases[] = {
+        {"MACD", Range(7, 2, 30, 9), 12},
+        {"MACD, trigger 1", Range(7, 2, 20, 1), 9},
+        {"exponential crossover", crossover, 12},
+        {"linear regression crossover", Range(70, 2, 30), 12},
+        {"fast stochastic", Range(2, 3, 30, 3, 3), 12},
+        {"slow stochastic", Range(4, 3, 30, 3, 3), 12},
+        {"TRIX", Range(64, 2, 30, 9), 12},
+    };
+    for (const Case& c : cases) {
+        OptimisationSettings narrow = c.wide;
+        narrow.Start = c.narrowStart;
+        const OptimisationOutcome all = RunOptimisation(bars, HeaderOf(400), c.wide);
+        const OptimisationOutcome later = RunOptimisation(bars, HeaderOf(400), narrow);
+        ASSERT_FALSE(later.Results.empty()) << c.name;
+        int differing = 0;
+        for (const OptimiserResult& alone : later.Results) {
+            const auto same = std::find_if(all.Results.begin(), all.Results.end(),
+                                           [&](const OptimiserResult& r) { return r.Label == alone.Label; });
+            ASSERT_NE(same, all.Results.end()) << c.name << " " << alone.Label;
+            if (!SameFigures(*same, alone) && ++differing <= 3)
+                ADD_FAILURE() << c.name << " " << alone.Label << ": " << same->Wins << "/" << same->Losses << " "
+                              << same->TotalProfit << " after other tests, " << alone.Wins << "/" << alone.Losses
+                              << " " << alone.TotalProfit << " first";
+        }
+        EXPECT_EQ(differing, 0) << c.name << " of " << later.Results.size();
     }
 }
 
