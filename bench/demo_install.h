@@ -77,8 +77,10 @@ inline DemoInstall buildDemoInstall(const std::string& prefix)
 inline int runBenchmarks(int& argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        removeMadeFolders();
         return 1;
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     DataBaseDef::CloseFundamentalDatabases();
