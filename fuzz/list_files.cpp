@@ -11,6 +11,8 @@
 
 #include <common/DataFolders.h>
 
+#include <platform/paths.h>
+
 #include "eod_fixture.h"
 
 #include <algorithm>
@@ -46,7 +48,7 @@ TQ_FUZZ_TARGET(list_files)
     for (const auto& entry : entries) {
         const std::string path =
             SelectionLists::DataFilePath(SelectionLists::FolderNumberOf(entry.Market), entry.FileName);
-        tqfuzz::check(path.empty() || SelectionLists::IsPlainFileName(entry.FileName),
+        tqfuzz::check(path.empty() || platform::paths::isPlainName(entry.FileName),
                       "only a plain file name becomes a data file's path");
     }
     // The list is written without quotes: a name or code holding a comma or

@@ -21,6 +21,7 @@
 #include <QMdiSubWindow>
 #include <QWidget>
 
+#include <algorithm>
 #include <array>
 
 namespace DataFileRoutines {
@@ -163,12 +164,19 @@ std::optional<WorkspaceContents> ReadWorkspaceFile(const std::string& path, cons
         auto& list = layoutLine ? contents.layouts : contents.charts;
         if (list.size() >= static_cast<std::size_t>(kMaxWorkspaceCharts))
             return std::nullopt;
-        if (layoutLine)
+        // A chart named by no plain name (a NUL would cut it short and open
+        // another chart) stays in its place as a chart that is missing.
+        if (layoutLine) {
             list.push_back(line);
-        else if (contents.versioned)
-            list.push_back(platform::paths::join(workspaceFolder, platform::paths::fileName(line)));
-        else
-            list.push_back(platform::paths::fromStored(line));
+        } else if (contents.versioned) {
+            const std::string name = platform::paths::fileName(line);
+            list.push_back(platform::paths::isPlainName(name) ? platform::paths::join(workspaceFolder, name)
+                                                              : std::string());
+        } else {
+            const bool controls = std::any_of(line.begin(), line.end(),
+                                              [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
+            list.push_back(controls ? std::string() : platform::paths::fromStored(line));
+        }
     }
     return contents;
 }

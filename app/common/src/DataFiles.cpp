@@ -142,11 +142,10 @@ std::string MakeDataFileName(std::string& symbol, std::string& extension)
         extension = platform::text::trim(extension);
     if (auto dot = symbol.find('.'); dot != std::string::npos)
         symbol.resize(dot);
-    // A separator would name a file in another folder ("A/B", "/x") and a
-    // NUL would end the name early ("ESC\0L" opening "ESC"): no name.
-    constexpr std::string_view kNotInAName("/\\\0", 3);
-    if (symbol.find_first_of(kNotInAName) != std::string::npos
-        || extension.find_first_of(kNotInAName) != std::string::npos)
+    // A separator would name a file in another folder ("A/B", "/x"), a NUL
+    // would end the name early ("ESC\0L" opening "ESC"), and a stem of
+    // nothing (".x", "..", "../x") would make a hidden file: no name.
+    if (!platform::paths::isPlainName(symbol) || !platform::paths::isPlainName("x." + extension))
         return {};
     if (!IsSafeFileStem(symbol))
         symbol += "!";

@@ -143,15 +143,33 @@ bool IsValidSymbol(std::string& code)
     return !CommonInternal::FirstCharacterOutside(code, Internal::kSymbolCharacters);
 }
 
+namespace {
+
+bool refuseFileNameCharacter(const std::string& character)
+{
+    platform::Beep();
+    platform::MsgBox("A file name can not contain the character " + character, platform::MB_Critical,
+                     "File Name Error");
+    return false;
+}
+
+} // namespace
+
 bool IsValidFileName(const std::string& name)
 {
     const std::string capitals = platform::text::upper(platform::text::trim(name));
     const auto bad = CommonInternal::FirstCharacterOutside(capitals, Internal::kFileNameCharacters);
-    if (!bad)
-        return true;
-    platform::Beep();
-    platform::MsgBox("A file name can not contain the character " + *bad, platform::MB_Critical, "File Name Error");
-    return false;
+    return !bad || refuseFileNameCharacter(*bad);
+}
+
+bool IsValidFileStem(const std::string& name)
+{
+    const std::string trimmed = platform::text::trim(name);
+    if (trimmed.empty())
+        return false;
+    if (trimmed.front() == '.')
+        return refuseFileNameCharacter(".");
+    return IsValidFileName(trimmed.substr(0, trimmed.find('.')));
 }
 
 std::string ItemTextBeforeDash(const std::string& entry)

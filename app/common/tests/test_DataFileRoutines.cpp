@@ -111,6 +111,39 @@ TEST_F(DataFileRoutinesTest, MissingChartIsReportedOnceAndTheOthersOpen)
     EXPECT_EQ(box.beeps(), 1);
 }
 
+// A chart named by no plain file name is missing: a NUL would have cut the
+// name short and opened another chart, ".." the folder above.
+TEST_F(DataFileRoutinesTest, ChartNamesThatAreNoPlainNamesAreMissing)
+{
+    programState().WorkspaceFolder = m_dir.file("WorkSpace");
+    const std::string cut = m_dir.write("WorkSpace/one", "x");
+    const std::string there = m_dir.write("Active/A.ACT", "x");
+    const std::string nul(1, '\0');
+    const struct {
+        const char* name;
+        std::string lines;
+    } rows[] = {
+        {"versioned name with a NUL", "Ver 2.00\r\n0,0,0,0,0\r\nC:\\Old\\one" + nul + "x.act\r\n"},
+        {"versioned name of dots", "Ver 2.00\r\n0,0,0,0,0\r\nC:\\Old\\..\r\n"},
+        {"versioned name with a tab", "Ver 2.00\r\n0,0,0,0,0\r\none\tx.act\r\n"},
+        {"stored path with a NUL", there + nul + "junk\r\n"},
+    };
+    for (const auto& row : rows) {
+        FakeChartWindows charts;
+        const std::string workspace = m_dir.write("WorkSpace/Hostile.WSP", row.lines);
+        tqtest::ScriptedMessageBox box;
+        box.answer(platform::IDOK);
+        EXPECT_FALSE(OpenWorkspaceFile(workspace)) << row.name;
+        EXPECT_TRUE(charts.opened.empty()) << row.name;
+        ASSERT_EQ(box.messages().size(), 1u) << row.name;
+        EXPECT_EQ(box.messages()[0].text,
+                  "Some charts were missing and could not be loaded. You will need to re-save this workspace.")
+            << row.name;
+        EXPECT_EQ(m_dir.read("WorkSpace/Hostile.WSP"), row.lines) << row.name;
+    }
+    EXPECT_EQ(m_dir.read("WorkSpace/one"), "x");
+}
+
 TEST_F(DataFileRoutinesTest, ThirteenChartsOpenNothing)
 {
     FakeChartWindows charts;

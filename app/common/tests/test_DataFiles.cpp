@@ -73,8 +73,13 @@ TEST(DataFileNames, NamesThatWouldLeaveTheFolderAreRefused)
         {nul, "EOD", "", nul},
         {"BHP", "E/D", "", "BHP"},
         {"BHP", std::string("EO\0D", 4), "", "BHP"},
-        // Cut at its first point, nothing of this one is left to refuse.
-        {"..\\x", "EOD", ".EOD", ""},
+        // Cut at their first point, these leave no stem: no hidden ".EOD".
+        {"..\\x", "EOD", "", ""},
+        {".x", "TWP", "", ""},
+        {"..", "WSP", "", ""},
+        {"", "EOD", "", ""},
+        {"A\x01B", "EOD", "", "A\x01B"},
+        {"C:x", "EOD", "", "C:x"},
     };
     for (const auto& row : rows) {
         std::string symbol = row.symbol;

@@ -119,6 +119,31 @@ TEST_F(MiscFunctionsTest, SymbolCheck)
     }
 }
 
+TEST_F(MiscFunctionsTest, StemCheckRefusesANameWithoutAStem)
+{
+    const std::string nul("a\0b", 3);
+    const struct {
+        std::string name;
+        bool valid;
+        std::string shown; // the refused character; empty: no message
+    } rows[] = {
+        {"Super01", true, ""},      {" Super01.old ", true, ""}, {"..", false, "."}, {"../x", false, "."},
+        {".x", false, "."},         {"   ", false, ""},          {"a/b", false, "/"}, {nul, false, std::string(1, '\0')},
+        {"x.y/z", true, ""}, // only the stem counts
+    };
+    for (const auto& row : rows) {
+        tqtest::ScriptedMessageBox box;
+        if (!row.shown.empty())
+            box.answer(platform::IDOK);
+        EXPECT_EQ(IsValidFileStem(row.name), row.valid) << row.name;
+        ASSERT_EQ(box.messages().size(), row.shown.empty() ? 0u : 1u) << row.name;
+        if (!row.shown.empty()) {
+            EXPECT_EQ(box.messages()[0].text, "A file name can not contain the character " + row.shown) << row.name;
+            EXPECT_EQ(box.messages()[0].title, "File Name Error") << row.name;
+        }
+    }
+}
+
 TEST_F(MiscFunctionsTest, FileNameCheckNamesTheCharacterItCannotHold)
 {
     tqtest::ScriptedMessageBox box;

@@ -129,7 +129,9 @@ std::string ViewFilePath(const std::string& nameLabel)
     const std::string folder = state.Settings.QuickViewFolder.empty()
                                    ? platform::paths::join(state.ProgramFolder, "QuickView")
                                    : state.Settings.QuickViewFolder;
-    return platform::paths::join(folder, "PF_" + DataFileRoutines::MakeDataFileName(trim(nameLabel), "QCV"));
+    // A name that gives no file name gives no path, never a bare "PF_".
+    const std::string name = DataFileRoutines::MakeDataFileName(trim(nameLabel), "QCV");
+    return name.empty() ? std::string() : platform::paths::join(folder, "PF_" + name);
 }
 
 bool WriteHoldingsViewFile(platform::db::Database& database, const std::string& path, bool holdingsOnly)

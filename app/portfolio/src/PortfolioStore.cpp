@@ -278,10 +278,9 @@ CreateResult CreatePortfolioFile()
     if (!answer || trim(*answer).empty())
         return result;
     // The allowed characters hold no separator, so the name stays in the
-    // portfolio folder.
-    std::string stem = trim(*answer);
-    stem = stem.substr(0, stem.find('.'));
-    const std::string fileName = MiscFunctions::IsValidFileName(stem) ? PortfolioFileName(*answer) : std::string();
+    // portfolio folder; a name without a stem ("..", ".x") is refused
+    // rather than made a hidden ".TWP".
+    const std::string fileName = MiscFunctions::IsValidFileStem(*answer) ? PortfolioFileName(*answer) : std::string();
     if (fileName.empty()) {
         result.outcome = CreateOutcome::BadName;
         return result;
@@ -312,7 +311,12 @@ std::string NotePadPath(const std::string& folder, const std::string& fileName)
     const std::size_t at = name.find("TWP");
     if (folder.empty() || at == std::string::npos)
         return {};
-    return platform::paths::join(folder, name.substr(0, at) + "TWN");
+    // Only a name of the folder with a stem: never a path out of it, a
+    // hidden ".TWN" or a name a NUL cuts short.
+    const std::string notePad = name.substr(0, at) + "TWN";
+    if (!platform::paths::isPlainName(notePad) || notePad.front() == '.')
+        return {};
+    return platform::paths::join(folder, notePad);
 }
 
 std::string ReadNotePad(const std::string& path)

@@ -28,7 +28,7 @@ TEST_F(PortfolioStoreTest, FileNamesStayInThePortfolioFolder)
     EXPECT_EQ(PortfolioFileName("Super01"), "Super01.TWP");
     EXPECT_EQ(PortfolioFileName(" Super01.xyz "), "Super01.TWP");
     EXPECT_EQ(PortfolioFileName("CON"), "CON!.TWP");
-    EXPECT_EQ(PortfolioFileName("../up"), ".TWP");
+    EXPECT_EQ(PortfolioFileName("../up"), ""); // no stem: never a hidden ".TWP"
     EXPECT_EQ(PortfolioFileName("   "), "");
     EXPECT_TRUE(IsTemplatePath("/x/Common/blank.twp"));
     EXPECT_TRUE(IsTemplatePath("/x/Portfolios/MyBlank.Old.TWP"));
@@ -82,6 +82,27 @@ TEST_F(PortfolioStoreTest, CreatingCopiesTheTemplateUnderTheTypedName)
         EXPECT_EQ(CreatePortfolioFile().outcome, CreateOutcome::Cancelled);
     }
     EXPECT_EQ(platform::paths::list(portfolios(""), "*.TWP"), (std::vector<std::string>{"CON!.TWP", "Super01.TWP"}));
+}
+
+TEST_F(PortfolioStoreTest, NamesWithoutAStemAreRefusedAndMakeNoFile)
+{
+    const std::string nul("a\0b", 3);
+    const struct {
+        std::string typed;
+        std::string refused;
+    } rows[] = {{"..", "."}, {"../x", "."}, {".x", "."}, {"  .hidden  ", "."}, {nul, std::string(1, '\0')}};
+    const auto before = platform::paths::list(portfolios(""), "*", platform::paths::ListKind::Both);
+    for (const auto& row : rows) {
+        tqtest::ScriptedMessageBox box;
+        box.answerInput(row.typed).answer(platform::IDOK);
+        const auto created = CreatePortfolioFile();
+        EXPECT_EQ(created.outcome, CreateOutcome::BadName) << row.typed;
+        ASSERT_EQ(box.messages().size(), 1u) << row.typed;
+        EXPECT_EQ(box.messages()[0].text, "A file name can not contain the character " + row.refused) << row.typed;
+        EXPECT_EQ(box.messages()[0].title, "File Name Error") << row.typed;
+    }
+    EXPECT_FALSE(platform::fileExists(portfolios(".TWP")));
+    EXPECT_EQ(platform::paths::list(portfolios(""), "*", platform::paths::ListKind::Both), before);
 }
 
 TEST_F(PortfolioStoreTest, CreatingWithoutTheTemplateSaysSo)
@@ -195,6 +216,9 @@ TEST_F(PortfolioStoreTest, TheNotePadLivesBesideThePortfolio)
     EXPECT_EQ(NotePadPath(folder, "MYFUND.TWP"), platform::paths::join(folder, "MYFUND.TWN"));
     EXPECT_EQ(NotePadPath("/home/twp/Portfolios", "myfund.twp"), "/home/twp/Portfolios/MYFUND.TWN");
     EXPECT_EQ(NotePadPath(folder, "None Selected"), "");
+    // Never a path out of the folder, a hidden ".TWN" or a name cut short.
+    for (const std::string name : {std::string("../X.TWP"), std::string(".TWP"), std::string("A\0B.TWP", 8)})
+        EXPECT_EQ(NotePadPath(folder, name), "") << name;
 
     const std::string path = NotePadPath(folder, "MYFUND.TWP");
     EXPECT_EQ(ReadNotePad(path), "");

@@ -233,8 +233,15 @@ std::optional<FundamentalSummary> ReadFundamentalSummary(const std::string& code
 
 std::string MarketReportFileName(const std::string& installFolder, int32_t today, const std::string& code)
 {
-    return platform::paths::join({installFolder, "Recommendations", CalendarFunctions::FormatDateWithPattern(today, "YYYYMMDD"),
-                                  platform::text::trim(code) + ".REC"});
+    const std::string folder = platform::paths::join(
+        {installFolder, "Recommendations", CalendarFunctions::FormatDateWithPattern(today, "YYYYMMDD")});
+    // The code comes from the data file: one that is no file name of the
+    // folder ("../x", a NUL, no stem) proposes the folder alone, for the
+    // user to name the file.
+    const std::string name = platform::text::trim(code) + ".REC";
+    if (!platform::paths::isPlainName(name) || name.front() == '.')
+        return platform::paths::withTrailingSeparator(folder);
+    return platform::paths::join(folder, name);
 }
 
 bool SplitMarketReportPath(const std::string& answer, std::string& folder, std::string& name)

@@ -82,7 +82,9 @@ std::optional<FundamentalSummary> ReadFundamentalSummary(const std::string& code
                                                          float price, std::string& failure);
 
 // The market report file proposed for a code on a day: the install
-// folder's Recommendations folder, a folder named YYYYMMDD, code + ".REC".
+// folder's Recommendations folder, a folder named YYYYMMDD, code + ".REC";
+// that folder alone (ending in a separator) when code + ".REC" is no plain
+// file name of it.
 std::string MarketReportFileName(const std::string& installFolder, int32_t today, const std::string& code);
 // Splits a typed market report path into its folder and file name at the
 // last separator of either kind; the name can name no other folder. False

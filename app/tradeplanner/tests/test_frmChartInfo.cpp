@@ -346,6 +346,30 @@ TEST_F(ChartInfoTest, MarketReportModeWritesTheDatedReportFile)
     EXPECT_EQ(messages.messages().back().text, "The market report file name is not valid.");
 }
 
+// The code of a chart comes from its data file: one that would name a path
+// out of the dated folder is not proposed, and accepting the folder alone
+// saves nothing.
+TEST_F(ChartInfoTest, AMarketReportIsNeverProposedOutsideItsFolder)
+{
+    const std::string evil = writeEod("EVIL", charttest::walkRecords(400), "Evil Group");
+    frmDisplayScreen* window = open(evil, "../../../../x", "Evil Group", 120);
+    ASSERT_NE(window, nullptr);
+    window->ShowChartInfo(1, true);
+    frmChartInfo& info = panel(window);
+    info.txtMemo->setPlainText(QStringLiteral("Sell"));
+    const std::string folder = m_dir.path() + "/Recommendations/20240303/";
+    tqtest::ScriptedMessageBox messages;
+    messages.answerInput(folder).answer(platform::IDOK);
+    info.btnsave_Click();
+    ASSERT_EQ(messages.inputs().size(), 1u);
+    EXPECT_EQ(messages.inputs()[0].proposed, folder);
+    ASSERT_EQ(messages.messages().size(), 1u);
+    EXPECT_EQ(messages.messages()[0].text, "The market report file name is not valid.");
+    EXPECT_EQ(messages.messages()[0].title, "Market Report File");
+    EXPECT_FALSE(platform::paths::exists(m_dir.file("Recommendations")));
+    EXPECT_FALSE(platform::fileExists(platform::paths::parent(m_dir.path()) + "/x.REC"));
+}
+
 TEST_F(ChartInfoTest, NotesOfAPortfolioChartGoIntoItsFileAndAnActiveChartKeepsItsExtension)
 {
     frmDisplayScreen* window = openBhp();

@@ -77,7 +77,7 @@ std::string ListFileName(const std::string& typed, const std::string& extension)
     // it stays the name the user sees in the folder.
     if (const std::size_t dot = name.rfind('.'); dot != std::string::npos)
         name = trim(name.substr(0, dot));
-    if (name.empty() || name == "." || name == "..")
+    if (!paths::isPlainName(name) || name.front() == '.')
         return {};
     if (paths::isReservedDeviceName(name))
         name += "!";
@@ -93,17 +93,6 @@ std::string ListFileToLoad(const std::string& chosen, const std::string& extensi
     return name.empty() ? std::string() : paths::resolve(paths::join(paths::parent(path), name));
 }
 
-bool IsPlainFileName(std::string_view name)
-{
-    if (name.empty() || name == "." || name == "..")
-        return false;
-    for (const char c : name)
-        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 32)
-            return false;
-    // "C:NAME" names a drive's folder on the system the lists come from.
-    return name.size() < 2 || name[1] != ':';
-}
-
 int16_t FolderNumberOf(const std::string& market)
 {
     const std::string code = trim(market);
@@ -117,7 +106,7 @@ std::string DataFilePath(int16_t folder, const std::string& fileName)
 {
     const DataFolderTable& table = programState().DataFolders;
     const std::string name = trim(fileName);
-    if (folder < 1 || folder > table.Count || !IsPlainFileName(name))
+    if (folder < 1 || folder > table.Count || !paths::isPlainName(name))
         return {};
     return paths::resolve(paths::join(trim(table.Rows[std::size_t(folder)].Path), name));
 }

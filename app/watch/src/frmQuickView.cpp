@@ -101,7 +101,7 @@ int ArrowOf(const std::string& changeText)
 std::string RowDataFile(const QuickViewRow& row)
 {
     const std::string code = trim(cutAtNul(row.Code));
-    if (!SelectionLists::IsPlainFileName(code))
+    if (!platform::paths::isPlainName(code))
         return {};
     return DataFileRoutines::GetDataFolderPath(row.Market) + code;
 }

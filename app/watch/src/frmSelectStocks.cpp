@@ -45,7 +45,6 @@ using platform::qt::fromQString;
 using platform::qt::toQString;
 using platform::text::trim;
 using SelectionLists::FolderNumberOf;
-using SelectionLists::IsPlainFileName;
 using SelectionLists::ListEntry;
 using SelectionLists::ListFileName;
 using SelectionLists::ListFileToLoad;
@@ -587,7 +586,7 @@ void frmSelectStocks::btnShowCharts_Click()
         if (ShowSingleChart && i != SelectedFiles->currentRow())
             continue;
         const std::string name = trim(fromQString(SelectedFiles->item(i)->text()));
-        if (IsPlainFileName(name))
+        if (paths::isPlainName(name))
             play.AutoPlayList.push_back(paths::join(folder, name));
     }
     ToolBarFunctions::ParkFloatingWindow(this);

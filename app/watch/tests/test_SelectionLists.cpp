@@ -38,7 +38,10 @@ TEST_F(SelectionListTest, ListNamesTakeTheListExtensionAndKeepInnerPoints)
     } rows[] = {{"Top 20.QCV", "qcv", "Top 20.qcv"}, {"Top 20", "qcv", "Top 20.qcv"},
                 {"Top 20.old", "qcv", "Top 20.qcv"}, {"/x/My list.txt", "tqs", "My list.tqs"},
                 {"PRN", "qcv", "PRN!.qcv"},          {"Top.20.qcv", "qcv", "Top.20.qcv"},
-                {"  ", "qcv", ""}};
+                {"  ", "qcv", ""},
+                // No stem, or a name a control character would cut short.
+                {".qcv", "qcv", ""},                 {".hidden.qcv", "qcv", ""},
+                {"a\tb.qcv", "qcv", ""},              {"C:x.qcv", "qcv", ""}};
     for (const auto& row : rows)
         EXPECT_EQ(ListFileName(row.typed, row.extension), row.name) << row.typed;
 

@@ -391,13 +391,21 @@ bool isAbsolute(std::string_view path)
         || (Internal::hasDrive(path) && path.size() >= 3 && Internal::isSeparator(path[2]));
 }
 
-bool isNameInFolder(std::string_view folder, std::string_view name)
+bool isPlainName(std::string_view name)
 {
-    if (folder.empty() || name.empty() || name == "." || name == "..")
+    if (name.empty() || name == "." || name == "..")
         return false;
     for (const char c : name)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f || Internal::isSeparator(c))
             return false;
+    // "C:NAME" names a drive's folder on the system stored names come from.
+    return !Internal::hasDrive(name);
+}
+
+bool isNameInFolder(std::string_view folder, std::string_view name)
+{
+    if (folder.empty() || !isPlainName(name))
+        return false;
     std::error_code ec;
     const fs::path base = fs::weakly_canonical(fs::path(Internal::withoutTrailingSeparators(folder)), ec);
     if (ec)

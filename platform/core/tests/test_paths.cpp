@@ -279,6 +279,16 @@ TEST(PathsFolders, CreateReusesExistingNamesIgnoringCase)
 }
 
 
+TEST(PathsPlainName, OneNameOfAFolderAndNothingElse)
+{
+    for (auto name : {"prices.txt", "a..b.txt", "..txt", ".hidden", "BHP", "ab:c"})
+        EXPECT_TRUE(paths::isPlainName(name)) << name;
+    using namespace std::string_view_literals;
+    for (auto name : {""sv, "."sv, ".."sv, "../x"sv, "a/b"sv, "a\\b"sv, "C:x"sv, "c:"sv, "ESC\0L"sv, "tab\there"sv,
+                      "del\x7f"sv})
+        EXPECT_FALSE(paths::isPlainName(name)) << name;
+}
+
 TEST(PathsNameInFolder, OnlyNamesOfTheFolderItself)
 {
     tqtest::TempDir dir;
@@ -291,7 +301,7 @@ TEST(PathsNameInFolder, OnlyNamesOfTheFolderItself)
         EXPECT_TRUE(paths::isNameInFolder(folder, name)) << name;
     EXPECT_TRUE(paths::isNameInFolder(folder + "/", "prices.txt"));
     for (auto name : {"", ".", "..", "../outside/victim.TXT", "..\\outside\\victim.TXT", "sub/prices.txt",
-                      "/etc/passwd", "C:\\x.txt", "link.txt", "tab\there.txt"})
+                      "/etc/passwd", "C:\\x.txt", "C:x.txt", "link.txt", "tab\there.txt"})
         EXPECT_FALSE(paths::isNameInFolder(folder, name)) << name;
 }
 

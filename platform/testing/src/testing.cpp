@@ -63,7 +63,7 @@ void ScriptedMessageBox::beep() { ++m_beeps; }
 std::optional<std::string> ScriptedMessageBox::input(const std::string& prompt, const std::string& title,
                                                      const std::string& defaultText)
 {
-    m_inputs.push_back({prompt, title, 0});
+    m_inputs.push_back({prompt, title, 0, defaultText});
     if (m_inputAnswers.empty()) {
         ADD_FAILURE() << "Unexpected input box \"" << prompt << "\" titled \"" << title << "\"";
         return defaultText;

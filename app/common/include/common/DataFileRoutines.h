@@ -24,8 +24,10 @@ struct WorkspaceContents {
 
 // Reads a workspace file. A chart line of the versioned form names its file
 // inside workspaceFolder (only the part after the last separator counts); a
-// line of the older form is the chart's full path. Nothing when the file
-// cannot be read or asks for a 13th chart or layout line.
+// line of the older form is the chart's full path. A name that is no plain
+// file name (a NUL or other control character, "..") gives an empty path in
+// its place, a chart that is missing. Nothing when the file cannot be read or
+// asks for a 13th chart or layout line.
 std::optional<WorkspaceContents> ReadWorkspaceFile(const std::string& path, const std::string& workspaceFolder);
 
 // Opens every chart of the workspace that exists in a new chart window and

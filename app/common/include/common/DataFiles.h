@@ -24,9 +24,10 @@ bool IsSafeFileStem(const std::string& text);
 // The file name of an instrument: the trimmed symbol cut before its first
 // ".", "!" appended to a reserved device name, then "." and the trimmed
 // extension ("COM1", "EOD" gives "COM1!.EOD"). The caller's symbol keeps the
-// stem (with any "!") and its extension the trimmed text. A stem or an
-// extension holding "/", "\" or a NUL character gives no name (empty), so
-// that no code can name a file outside its folder.
+// stem (with any "!") and its extension the trimmed text. An empty stem, or
+// a stem or an extension holding "/", "\", a drive, a NUL or any other
+// control character, gives no name (empty), so that no code can name a file
+// outside its folder, a hidden one or one cut short.
 std::string MakeDataFileName(std::string& symbol, std::string& extension);
 std::string MakeDataFileName(const std::string& symbol, const std::string& extension);
 

@@ -52,6 +52,11 @@ bool IsValidSymbol(std::string& code);
 // name may hold (letters, digits, the blank and !#$%&'()-@_~.^); else shows
 // which character it cannot contain and answers false. An empty name passes.
 bool IsValidFileName(const std::string& name);
+// The same check of a name whose stem (its trimmed text before the first
+// point) becomes a file's stem: a name that starts with a point (".x", "..",
+// "../x") would make a hidden file without a stem, and gets the message
+// naming the point. An empty name is no stem: false, without a message.
+bool IsValidFileStem(const std::string& name);
 
 // The trimmed text before the first " - " of a list entry (the whole entry
 // when it has none).

@@ -31,18 +31,14 @@ std::string ListText(const std::vector<ListEntry>& entries);
 // The file name a list is saved under: the name typed (its folder part
 // dropped) without its last extension, "!" after a reserved device name,
 // then "." and extension. "Top 20.old" gives "Top 20.qcv", "PRN" gives
-// "PRN!.qcv", "Top.20.qcv" stays itself. Empty for an empty name.
+// "PRN!.qcv", "Top.20.qcv" stays itself. Empty for an empty name, one
+// without a stem (".x") and one holding a NUL or another control character.
 std::string ListFileName(const std::string& typed, const std::string& extension);
 
 // The list file that a path chosen in the open dialog names: the path
 // itself when that file exists, else the folder joined with ListFileName
 // of its name.
 std::string ListFileToLoad(const std::string& chosen, const std::string& extension);
-
-// A name from a list file that may be joined to a data folder: a single
-// component that is neither "." nor "..", without separators or control
-// characters.
-bool IsPlainFileName(std::string_view name);
 
 // The data-folder row (1-based) of a market code; 1 when the code is empty
 // or no row has it.

@@ -74,9 +74,13 @@ std::string stem(std::string_view path);
 std::string changeExtension(std::string_view path, std::string_view ext);
 // Starts with a separator, or with a drive letter, ":" and a separator.
 bool isAbsolute(std::string_view path);
+// A name that can name one file of a folder and nothing else: not empty, a
+// single component (no "/" or "\\", no drive "X:" in front), neither "." nor
+// "..", and without NUL or any other control character (a NUL would end the
+// name early on its way to the system).
+bool isPlainName(std::string_view name);
 // A name from outside (a list file, a socket) that names one file of folder:
-// a single component, neither "." nor "..", without control characters,
-// whose file (links followed) lies in folder itself.
+// a plain name whose file (links followed) lies in folder itself.
 bool isNameInFolder(std::string_view folder, std::string_view name);
 // Ends the path with exactly one "/"; an empty path stays empty.
 std::string withTrailingSeparator(std::string_view path);

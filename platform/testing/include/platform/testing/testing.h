@@ -20,6 +20,7 @@ struct RecordedMessage {
     std::string text;
     std::string title;
     int style = 0;
+    std::string proposed; // an input box's default text
 };
 
 // Installs itself for its lifetime. Every message is recorded; each answer
