@@ -142,7 +142,7 @@ bool AddAlarmMarker(AlarmArrowSet& set, const AlarmRecord& alarm)
     set.AlarmTypes[slot] = static_cast<uint8_t>(alarm.AlarmType);
     // A date alarm's current value is its day: a mark in time, not a price.
     if (alarm.kind() == AlarmKind::DateReached)
-        set.AlarmDates[slot] = static_cast<int32_t>(alarm.AlarmResult1);
+        set.AlarmDates[slot] = DateFunctions::DayOf(alarm.AlarmResult1);
     else
         set.AlarmLevels[slot] = static_cast<float>(alarm.AlarmResult1);
     set.RefPrices[slot] = static_cast<float>(alarm.RefPrice);
