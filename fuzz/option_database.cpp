@@ -14,7 +14,24 @@
 
 #include <platform/text.h>
 
+#include <algorithm>
 #include <array>
+#include <string_view>
+
+namespace {
+
+// The codes compare as SQLite's NOCASE compares them: ASCII letters
+// without regard to case, every other byte as it is, up to a zero byte.
+bool sameAsciiCaseless(std::string_view a, std::string_view b)
+{
+    a = a.substr(0, a.find('\0'));
+    b = b.substr(0, b.find('\0'));
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+} // namespace
 
 TQ_FUZZ_TARGET(option_database)
 {
@@ -40,7 +57,7 @@ TQ_FUZZ_TARGET(option_database)
                                                                           state.TodaySerial + 400));
         tqfuzz::check(volatility.ok() && series.ok(), "a parent's volatility and series read");
         for (const auto& option : *series)
-            tqfuzz::check(platform::text::iequals(platform::text::trim(option.ParentCode), parent),
+            tqfuzz::check(sameAsciiCaseless(platform::text::trim(option.ParentCode), parent),
                           "a parent's series are its own");
     }
     std::array<platform::db::Value, 8> zap;
