@@ -26,11 +26,6 @@ using namespace chart;
 
 namespace {
 
-int px(double twips)
-{
-    return static_cast<int>(std::lround(twips / platform::kTwipsPerPixel));
-}
-
 // The chart's title as the clipboard copy and the print form show it: up
 // to the closing parenthesis of the dates.
 std::string chartTitle(const std::string& caption)

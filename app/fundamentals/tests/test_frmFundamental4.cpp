@@ -378,8 +378,8 @@ TEST_F(CompanyWindowTest, TheHistoryWindowRefusesFiguresThatAreNoNumberAndRefres
     };
     tqtest::ScriptedMessageBox box;
     bool shown = false;
-    tqtest::userinput::whenModal<frmFundamentalHistoryUpdate>([&](frmFundamentalHistoryUpdate& window) {
-        frmFundamentalHistoryUpdate* history = &window;
+    tqtest::userinput::whenModal<frmFundamentalHistoryUpdate>([&](frmFundamentalHistoryUpdate& modal) {
+        frmFundamentalHistoryUpdate* history = &modal;
         shown = true;
         // Closed whatever the checks find, so a failure cannot leave it open.
         const std::unique_ptr<QWidget, void (*)(QWidget*)> closer(history, [](QWidget* w) { w->close(); });

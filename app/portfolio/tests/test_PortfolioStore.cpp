@@ -217,7 +217,7 @@ TEST_F(PortfolioStoreTest, TheNotePadLivesBesideThePortfolio)
     EXPECT_EQ(NotePadPath("/home/twp/Portfolios", "myfund.twp"), "/home/twp/Portfolios/MYFUND.TWN");
     EXPECT_EQ(NotePadPath(folder, "None Selected"), "");
     // Never a path out of the folder, a hidden ".TWN" or a name cut short.
-    for (const std::string name : {std::string("../X.TWP"), std::string(".TWP"), std::string("A\0B.TWP", 8)})
+    for (const std::string& name : {std::string("../X.TWP"), std::string(".TWP"), std::string("A\0B.TWP", 8)})
         EXPECT_EQ(NotePadPath(folder, name), "") << name;
 
     const std::string path = NotePadPath(folder, "MYFUND.TWP");

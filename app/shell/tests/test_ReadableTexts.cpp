@@ -118,10 +118,11 @@ protected:
             EXPECT_FALSE(multiplier.intersects(button->geometry())) << name << ": x1000 clear of the pane buttons";
         // And where the pane drew it.
         for (const TextPlacer::Placed& text : volume->texts().placed())
-            if (text.text == QStringLiteral("x1000"))
+            if (text.text == QStringLiteral("x1000")) {
                 for (const QWidget* button : {static_cast<QWidget*>(chart->btnVolumeZoom),
                                               static_cast<QWidget*>(chart->btnMinimizeDisplay[DisplayAreaId::Volume])})
                     EXPECT_FALSE(text.rect.intersects(button->geometry())) << name << ": x1000 drawn under a button";
+            }
 
         PictureBox* strip = chart->DisplayArea[DisplayAreaId::TimeAxis];
         const QRect caption =
@@ -151,8 +152,9 @@ protected:
                     << readouts[b]->text().toStdString();
         const QRect line = chart->labChartValues->geometry().translated(chart->picDisplayValues->pos());
         for (const TextPlacer::Placed& text : price->texts().placed())
-            if (text.fit == TextFit::Tick)
+            if (text.fit == TextFit::Tick) {
                 EXPECT_FALSE(line.intersects(text.rect)) << name << ": the read-out line over " << text.text.toStdString();
+            }
 
         // Line labels (the average volume's among them) inside their pane and
         // clear of each other; the time axis's labels clear of each other.
@@ -164,13 +166,15 @@ protected:
                     continue;
                 EXPECT_TRUE(box->rect().contains(text.rect)) << name << ": " << text.text.toStdString();
                 for (const QWidget* cover : box->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-                    if (cover->isVisible())
+                    if (cover->isVisible()) {
                         EXPECT_FALSE(cover->geometry().intersects(text.rect))
                             << name << ": " << text.text.toStdString() << " under a button or the read-out";
+                    }
                 for (const TextPlacer::Placed& other : texts)
-                    if (&other != &text && other.fit != TextFit::Free)
+                    if (&other != &text && other.fit != TextFit::Free) {
                         EXPECT_FALSE(other.rect.intersects(text.rect))
                             << name << ": " << text.text.toStdString() << " over " << other.text.toStdString();
+                    }
             }
         }
         const auto& axis = strip->texts().placed();

@@ -257,8 +257,8 @@ TEST(MarketReports, ProposedNameAndTypedNamesStayInTheirFolder)
     EXPECT_EQ(MarketReportFileName("/opt/tq", 45354, " BHP "), "/opt/tq/Recommendations/20240303/BHP.REC");
     // A code from a damaged or hostile data file proposes the dated folder
     // alone: never a path out of it, a hidden file or a name cut short.
-    for (const std::string code : {std::string("../../../../x"), std::string(".."), std::string("A/B"),
-                                   std::string("A\0B", 3), std::string("C:x")})
+    for (const std::string& code : {std::string("../../../../x"), std::string(".."), std::string("A/B"),
+                                    std::string("A\0B", 3), std::string("C:x")})
         EXPECT_EQ(MarketReportFileName("/opt/tq", 45354, code), "/opt/tq/Recommendations/20240303/") << code;
     std::string folder;
     std::string name;

@@ -48,7 +48,7 @@ void ScriptedMessageBox::clear()
 
 int ScriptedMessageBox::show(const std::string& text, int style, const std::string& title)
 {
-    m_messages.push_back({text, title, style});
+    m_messages.push_back({text, title, style, {}});
     if (m_answers.empty()) {
         ADD_FAILURE() << "Unexpected message box \"" << text << "\" titled \"" << title << "\"";
         return msgDefaultResult(style);
