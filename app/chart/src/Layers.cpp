@@ -389,8 +389,24 @@ void PlayLayer(QPainter& painter, const Layer& layer, const PlayMapping& mapping
     };
     std::vector<Label> labels;
 
+    // A run of lines in one solid hairline pen goes to the painter at once:
+    // each line is drawn on its own all the same, without the painter's
+    // set-up for every one of a chart's thousands of bar strokes.
+    std::vector<QLine> lines;
+    bool batchLines = false;
+    auto drawPendingLines = [&] {
+        if (!lines.empty())
+            painter.drawLines(lines.data(), static_cast<int>(lines.size()));
+        lines.clear();
+    };
+
     for (const Layer::Command& command : layer.commands()) {
         const auto points = layer.points(command);
+        if (command.shape == Layer::Shape::Line && batchLines && penSet && currentPen == command.pen) {
+            lines.emplace_back(mapper.map(points[0]), mapper.map(points[1]));
+            continue;
+        }
+        drawPendingLines();
         if (command.shape == Layer::Shape::Text) {
             if (!fontSet) {
                 painter.setFont(mapping.Font);
@@ -413,9 +429,11 @@ void PlayLayer(QPainter& painter, const Layer& layer, const PlayMapping& mapping
             continue;
         }
         if (!penSet || !(currentPen == command.pen)) {
-            painter.setPen(qtPen(command.pen, mapper));
+            const QPen pen = qtPen(command.pen, mapper);
+            painter.setPen(pen);
             currentPen = command.pen;
             penSet = true;
+            batchLines = pen.style() == Qt::SolidLine && pen.width() == 1;
         }
         if (!brushSet || !(currentBrush == command.brush)) {
             painter.setBrush(qtBrush(command.brush));
@@ -428,7 +446,10 @@ void PlayLayer(QPainter& painter, const Layer& layer, const PlayMapping& mapping
 
         switch (command.shape) {
         case Layer::Shape::Line:
-            painter.drawLine(device[0], device[1]);
+            if (batchLines)
+                lines.emplace_back(device[0], device[1]);
+            else
+                painter.drawLine(device[0], device[1]);
             break;
         case Layer::Shape::Polyline:
             if (device.size() >= 2)
@@ -460,6 +481,7 @@ void PlayLayer(QPainter& painter, const Layer& layer, const PlayMapping& mapping
             break;
         }
     }
+    drawPendingLines();
     // Each in a halo of the background, so that bars and lines under it do
     // not run through its letters.
     for (const Label& label : labels) {

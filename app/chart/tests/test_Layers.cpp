@@ -117,6 +117,46 @@ TEST(Layer, ThinPensStayOnePixelAndWidePensStretch)
     EXPECT_EQ(thickness(large, 400, 600), 20);
 }
 
+// A chart's bar strokes are played in runs; each stroke still lands on the
+// pixels it would alone: dots, strokes leaving the pane, runs broken by a
+// new colour, a dashed pen, a wide pen and a text.
+TEST(Layer, StrokesPlayedTogetherLandWhereEachWouldAlone)
+{
+    Layer layer;
+    LayerDC dc(layer, kEnv);
+    const Pen red{PenStyle::Solid, 0, 0x0000FF};
+    const Pen blue{PenStyle::Solid, 0, 0xFF0000};
+    for (int i = 0; i < 60; ++i) {
+        const int x = 300 * i + 150;
+        const Pen& pen = i % 7 < 4 ? red : blue;
+        dc.line(QPoint(x, 2000 + 97 * i), QPoint(x, 9000 + 53 * i), pen);
+        dc.line(QPoint(x - 120, 4000 + 61 * i), QPoint(x, 4000 + 61 * i), pen);
+        dc.line(QPoint(x, 6000), QPoint(x, 6000), pen);
+    }
+    dc.line(QPoint(-5000, 100), QPoint(25000, 19000), red);
+    dc.line(QPoint(0, 18000), QPoint(20000, 17000), Pen{PenStyle::Dash, 0, 0});
+    dc.line(QPoint(0, 12000), QPoint(20000, 12500), Pen{PenStyle::Solid, 300, 0x00FF00});
+    dc.textOut(QPoint(9000, 500), "12.50");
+    dc.line(QPoint(1000, 19500), QPoint(19000, 19500), red);
+    dc.line(QPoint(1000, 19700), QPoint(19000, 19900), red);
+
+    QImage alone(QSize(400, 300), QImage::Format_RGB32);
+    alone.fill(Qt::white);
+    {
+        QPainter painter(&alone);
+        PlayMapping mapping;
+        mapping.Viewport = alone.rect();
+        mapping.ForeColour = Qt::black;
+        mapping.Font = defaultChartFont();
+        for (const Layer::Command& command : layer.commands()) {
+            Layer one;
+            one.append(command, layer.points(command), layer.text(command));
+            PlayLayer(painter, one, mapping);
+        }
+    }
+    EXPECT_TRUE(played(layer, QSize(400, 300)) == alone);
+}
+
 TEST(Layer, TextsKeepTheFontSizeAtAnyPaneSize)
 {
     Layer layer;
