@@ -6,6 +6,7 @@
 #include <chart/SwingDrawing.h>
 
 #include <common/ChartRequest.h>
+#include <common/DataBaseDef.h>
 #include <common/PriceBarLoaders.h>
 #include <common/ProgramState.h>
 #include <common/RecentFiles.h>
@@ -19,6 +20,9 @@
 #include <platform/numeric.h>
 #include <platform/paths.h>
 #include <platform/text.h>
+
+#include <QImage>
+#include <QPainter>
 
 #include <algorithm>
 #include <array>
@@ -583,6 +587,21 @@ void ChartOperations::RescaleDisplayArea(int16_t pane)
         LayerDC dc = ReopenMetaFile(axis, env(settings, 0));
         PlaceTimeScaleCaption(dc, s.Header);
     }
+}
+
+void PrepareForFirstChart()
+{
+    DataBaseDef::PrepareFundamentalRecords();
+    // The font engine and its glyph cache are made on first use; an image
+    // of the picture boxes' format fills the same cache they draw from.
+    QString printable;
+    for (char c = ' '; c <= '~'; ++c)
+        printable += QLatin1Char(c);
+    const QFont font = defaultChartFont();
+    QImage scratch(textWidthPixels(font, printable) + 8, 32, QImage::Format_RGB32);
+    QPainter painter(&scratch);
+    painter.setFont(font);
+    painter.drawText(QPoint(4, 24), printable);
 }
 
 } // namespace chart

@@ -37,6 +37,8 @@ std::string CorruptText(std::string_view name)
     return "The '" + MessagePath("Common", name) + "' file is corrupt or could not be found.";
 }
 
+constexpr std::string_view kAllCompanies = "Select * From tblFundamental Order by Symbol ASC";
+
 Result<Database> OpenFundamentalFile()
 {
     return OpenInstalled("Common", "Fundamental.MDB", DatabasePassword::Fundamentals);
@@ -119,7 +121,7 @@ int32_t OpenFundamentalDatabase(int32_t groupCode)
     platform::db::addMissingIndexes(shared.FundamentalDatabase, *FundamentalSchema().table("tblFundamental"));
     Result<int64_t> count = 0;
     if (groupCode <= 0) {
-        count = OpenFundamentalRecords("Select * From tblFundamental Order by Symbol ASC", {});
+        count = OpenFundamentalRecords(kAllCompanies, {});
     } else {
         auto [sector, industry] = SplitIndustryGroup(groupCode);
         count = OpenFundamentalRecords(
@@ -129,6 +131,28 @@ int32_t OpenFundamentalDatabase(int32_t groupCode)
     if (!count)
         return corrupt();
     return static_cast<int32_t>(*count);
+}
+
+bool PrepareFundamentalRecords()
+{
+    auto& shared = sharedDatabases();
+    if (shared.FundamentalDatabase.isOpen())
+        return shared.FundamentalRecordsReady;
+    auto opened = OpenFundamentalFile();
+    if (!opened)
+        return false;
+    const auto& table = *FundamentalSchema().table("tblFundamental");
+    auto columns = opened->columns(table.name);
+    if (!columns || static_cast<int>(columns->size()) != table.columnCount(table.latestVersion()))
+        return false;
+    shared.FundamentalDatabase = std::move(*opened);
+    platform::db::addMissingIndexes(shared.FundamentalDatabase, table);
+    if (!OpenFundamentalRecords(kAllCompanies, {})) {
+        shared.FundamentalDatabase.close();
+        shared.FundamentalRecordsReady = false;
+        return false;
+    }
+    return shared.FundamentalRecordsReady;
 }
 
 void OpenFundamentalView(int16_t column, bool descending, int32_t groupCode)

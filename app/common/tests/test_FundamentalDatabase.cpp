@@ -181,6 +181,39 @@ TEST_F(FundamentalDbTest, EarningsPerShareComeFromTheOpenRecords)
     EXPECT_EQ(GetEPS("BHP", "ASX"), 0.0f);
 }
 
+// Prepared ahead of the first chart, with no one to tell: a file that
+// would need a message or an upgrade is left for the open that can say so.
+TEST_F(FundamentalDbTest, PreparingAheadOpensOnlyACurrentReadableFileAndSaysNothing)
+{
+    EXPECT_FALSE(PrepareFundamentalRecords()) << "no file";
+    EXPECT_FALSE(sharedDatabases().FundamentalDatabase.isOpen());
+
+    makeFundamentals(1).close();
+    const std::string older = fileBytes(common("Fundamental.MDB"));
+    EXPECT_FALSE(PrepareFundamentalRecords()) << "an older table";
+    EXPECT_FALSE(sharedDatabases().FundamentalDatabase.isOpen());
+    EXPECT_TRUE(fileBytes(common("Fundamental.MDB")) == older) << "upgraded unasked";
+
+    platform::removeFile(common("Fundamental.MDB"));
+    m_dir.write("install/Common/Fundamental.MDB", "not a database");
+    EXPECT_FALSE(PrepareFundamentalRecords()) << "not a database";
+    EXPECT_FALSE(sharedDatabases().FundamentalDatabase.isOpen());
+
+    platform::removeFile(common("Fundamental.MDB"));
+    makeFundamentals().close();
+    EXPECT_TRUE(PrepareFundamentalRecords());
+    EXPECT_TRUE(sharedDatabases().FundamentalRecordsReady);
+    EXPECT_EQ(viewSymbols(), (std::vector<std::string>{"ANZ", "BHP", "CSL", "WOW"}));
+    EXPECT_EQ(GetEPS("CSL", "ASX"), 4.0f);
+
+    // A view the user opened stays as it is.
+    OpenFundamentalView(0, false, 9999);
+    EXPECT_FALSE(PrepareFundamentalRecords());
+    EXPECT_TRUE(sharedDatabases().FundamentalDatabase.isOpen());
+    EXPECT_TRUE(viewSymbols().empty());
+    CloseFundamentalDatabases();
+}
+
 TEST_F(FundamentalDbTest, DividendTablesOfTenColumnsAreAnOlderVersion)
 {
     auto database = make(common("TQDividend.MDB"), DividendSchema(), "quendrax");

@@ -5,7 +5,8 @@
 #include <shell/frmSplash.h>
 #include <shell/mdiMainStartup.h>
 
-#include <common/DataBaseDef.h>
+#include <chart/ChartOperations.h>
+
 #include <common/DataFileRoutines.h>
 #include <common/DateFunctions.h>
 #include <common/MainIni.h>
@@ -325,11 +326,12 @@ StartUpResult Main(const StartUpHooks& hooks)
     window.MDIForm_Load();
     window.setWindowTitle(QString::fromStdString(programState().ProductName + " Software"));
     ShowStartPage();
-    // With the window up, the fundamentals database is opened once: the
-    // first chart of a file without a company name asks it, and on the
-    // install's first run its password's slow check is made here instead
-    // of inside that chart's opening (later runs find the check remembered).
-    QTimer::singleShot(0, &window, [] { DataBaseDef::OpenFundamentalConnection(); });
+    // With the window up, what the first chart would wait for is made
+    // ready: the fundamentals database the chart of a file without a
+    // company name asks (on the install's first run its password's slow
+    // check is made here; later runs find the check remembered) and the
+    // chart font.
+    QTimer::singleShot(0, &window, [] { chart::PrepareForFirstChart(); });
     prepareTemporaryFolder();
     letMessagesRun();
     letMessagesRun();

@@ -6,6 +6,7 @@
 #include <chart/DisplayScreens.h>
 
 #include <common/ChartRequest.h>
+#include <common/DataBaseDef.h>
 #include <common/MainWindowLink.h>
 #include <common/ProgramState.h>
 
@@ -52,6 +53,8 @@ protected:
             chart::displayScreens().closeScreen(n);
         chart::displayScreens().reset();
         mainWindowLink() = MainWindowLink{};
+        // A start-up leaves the install's fundamentals open for the session.
+        DataBaseDef::CloseFundamentalDatabases();
         // A start-up keeps the database checks in this test's settings.
         platform::db::rememberPasswordChecksIn({});
     }

@@ -377,7 +377,8 @@ TEST_F(StartUpTest, FeatureSwitchesAndProgramTitle)
 }
 
 // The fundamentals database is opened once the window is up, so the slow
-// check of its password is made at start-up and remembered for later runs.
+// check of its password is made at start-up and remembered for later runs,
+// and the first chart finds its records ready.
 TEST_F(StartUpTest, TheFundamentalsPasswordIsCheckedAtStartUp)
 {
     installed();
@@ -385,10 +386,17 @@ TEST_F(StartUpTest, TheFundamentalsPasswordIsCheckedAtStartUp)
     platform::paths::createFolders(install("Common"));
     ASSERT_TRUE(platform::db::createDatabase(install("Common/Fundamental.MDB"), DataBaseDef::FundamentalSchema(),
                                              password));
+    {
+        auto database = platform::db::Database::open(install("Common/Fundamental.MDB"), password);
+        ASSERT_TRUE(database);
+        ASSERT_TRUE(database->execute("INSERT INTO tblFundamental (Symbol, Market, CompanyName) VALUES (?, ?, ?)",
+                                      {"BHP", "ASX", "BHP Group"}));
+    }
     platform::db::forgetAcceptedPasswordsForTests(); // made by an earlier run
     auto started = start();
     ASSERT_TRUE(started.ok);
     QApplication::processEvents();
+    EXPECT_TRUE(DataBaseDef::sharedDatabases().FundamentalRecordsReady);
     const auto checks = platform::ini::sectionEntries(StartUp::ProgramSwitchesFile(), "Database Checks");
     ASSERT_EQ(checks.size(), 2u) << "the install's key and the fundamentals' check";
     EXPECT_EQ(platform::text::upper(platform::ini::readString(StartUp::ProgramSwitchesFile(), "Program Switches",

@@ -266,4 +266,10 @@ private:
 std::vector<float> ElderBarParameters(int count, const std::array<int32_t, 16>& elder);
 std::vector<float> BergBarParameters(int count, const std::array<float, 8>& berg);
 
+// What the first chart of a session would otherwise wait for, done ahead:
+// the fundamentals' records its company name is looked up in, and the chart
+// font with the glyphs its scales draw. Start-up calls it once the main
+// window is up; it says nothing, whatever it finds.
+void PrepareForFirstChart();
+
 } // namespace chart

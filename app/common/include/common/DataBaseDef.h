@@ -109,6 +109,11 @@ bool OpenAlarmDatabase();
 // Opens the fundamentals and FundamentalRecords on every company (group 0 or
 // below) or on one industry group, by symbol; the number of rows.
 int32_t OpenFundamentalDatabase(int32_t groupCode);
+// OpenFundamentalDatabase(0) ahead of need, with no one to tell: a file it
+// cannot open, or one whose table needs upgrading, is left to the next
+// OpenFundamentalDatabase, which says what is wrong. Nothing is done while
+// the shared database is open. Whether FundamentalRecords are ready.
+bool PrepareFundamentalRecords();
 // Opens FundamentalRecords on the companies with shares on issue, sorted by
 // column (0 Symbol, 2 GICSSector, 3 SharesOnIssue, 4 MarketCap, 5 EPS,
 // 6 EPSGrowth, 7 PERatio, 8 PriceGrowth, 9 DebitToEquity, 10 Yield,
