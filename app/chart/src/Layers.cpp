@@ -372,6 +372,12 @@ void PlayLayer(QPainter& painter, const Layer& layer, const PlayMapping& mapping
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setBackgroundMode(Qt::TransparentMode);
+    // A clip of the whole picture cuts nothing, but with it the raster
+    // engine writes hairline pixels straight into the picture rather than
+    // through its span blender, several times faster.
+    if (QPaintDevice* device = painter.device();
+        device && device->devType() == QInternal::Image && !painter.hasClipping() && painter.transform().isIdentity())
+        painter.setClipRect(QRect(0, 0, device->width(), device->height()));
     const Mapper mapper(mapping);
     std::vector<QPoint> device;
     bool penSet = false;

@@ -117,9 +117,10 @@ TEST(Layer, ThinPensStayOnePixelAndWidePensStretch)
     EXPECT_EQ(thickness(large, 400, 600), 20);
 }
 
-// A chart's bar strokes are played in runs; each stroke still lands on the
-// pixels it would alone: dots, strokes leaving the pane, runs broken by a
-// new colour, a dashed pen, a wide pen and a text.
+// A chart's bar strokes are played in runs, through the raster engine's
+// quick hairline path; each stroke still lands on the pixels it would
+// alone through the engine's general path: dots, strokes leaving the pane,
+// runs broken by a new colour, a dashed pen, a wide pen and a text.
 TEST(Layer, StrokesPlayedTogetherLandWhereEachWouldAlone)
 {
     Layer layer;
@@ -144,6 +145,9 @@ TEST(Layer, StrokesPlayedTogetherLandWhereEachWouldAlone)
     alone.fill(Qt::white);
     {
         QPainter painter(&alone);
+        // A clip of two halves cuts nothing but is no plain rectangle, so
+        // the engine takes its general path.
+        painter.setClipRegion(QRegion(0, 0, 200, 300) + QRegion(200, 0, 200, 300));
         PlayMapping mapping;
         mapping.Viewport = alone.rect();
         mapping.ForeColour = Qt::black;
