@@ -471,14 +471,17 @@ int64_t roundHalfEven(double value)
         return std::numeric_limits<int64_t>::max();
     if (value < -kLimit)
         return std::numeric_limits<int64_t>::min();
-    const double below = std::floor(value);
-    const double rest = value - below; // exact for every double
-    double whole = below;
-    if (rest > 0.5 || (rest == 0.5 && std::fmod(below, 2.0) != 0.0))
-        whole = below + 1.0;
-    if (whole >= kLimit)
-        return std::numeric_limits<int64_t>::max();
-    return static_cast<int64_t>(whole);
+    // In range the conversion cuts towards zero, a step down from a
+    // negative fraction makes it the floor; no library call, as charts
+    // round every point they draw. A double of 2^52 or more is whole, so
+    // only a value of small size has a fraction (and a step up).
+    int64_t below = static_cast<int64_t>(value);
+    if (static_cast<double>(below) > value)
+        --below;
+    const double rest = value - static_cast<double>(below); // exact for every double
+    if (rest > 0.5 || (rest == 0.5 && (below & 1) != 0))
+        ++below;
+    return below;
 }
 
 int16_t toInt16(double value)
