@@ -99,7 +99,8 @@ private:
     chart::FixedSurfaces m_surfaces{QSize(1600, 250)};
 };
 
-// Plays the price, indicator and volume panes stacked into the image.
+// Plays the price, indicator and volume panes stacked into the image, in
+// the font the chart window's picture boxes play with.
 void playPanes(const chart::ChartState& state, QImage& image)
 {
     image.fill(Qt::white);
@@ -109,6 +110,7 @@ void playPanes(const chart::ChartState& state, QImage& image)
     for (int area = 0; area <= chart::DisplayAreaId::Volume; ++area) {
         chart::PlayMapping mapping;
         mapping.Viewport = panes[std::size_t(area)];
+        mapping.Font = chart::defaultChartFont();
         for (int layer = 0; layer < chart::kLayersPerArea; ++layer)
             if (!state.Layers.at(area, layer).empty())
                 chart::PlayLayer(painter, state.Layers.at(area, layer), mapping);
