@@ -43,7 +43,7 @@ EodReader::~EodReader()
     close();
 }
 
-EodReader::Open EodReader::open(const std::string& native)
+EodReader::Open EodReader::open(std::string native)
 {
     close();
     // Non-blocking, so a FIFO under the name cannot hold the open.
@@ -71,8 +71,8 @@ EodReader::Open EodReader::open(const std::string& native)
     m_fd = fd;
     m_size = static_cast<int64_t>(info.st_size);
     m_end = m_size;
-    m_path = native;
     m_openedPath = opened == native ? std::string() : std::move(opened);
+    m_path = std::move(native);
     return Open::Opened;
 }
 

@@ -55,7 +55,8 @@ public:
     // look-up of the name only when that open finds nothing. Missing when
     // nothing of that name exists or it is no regular file; Failed when it
     // exists but cannot be opened.
-    Open open(const std::string& native);
+    // The path is kept (moved in when the caller is done with it).
+    Open open(std::string native);
     void close();
     bool isOpen() const { return m_fd >= 0; }
     // The path as given to open, and the path of the file opened (found

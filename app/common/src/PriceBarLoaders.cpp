@@ -80,6 +80,20 @@ struct LoadExtremes {
     int32_t lowestOpenInterest;
 };
 
+// Units in whole thousands, halves to even: the whole thousands, one more
+// (or less, below zero) when the rest passes the half, or reaches it with
+// an odd whole. Adding the whole's oddness to the rest asks both at once,
+// and without a branch: whether the rest passes the half is as random as the
+// volumes, and a branch on it would guess wrong every other bar.
+template <class Int>
+inline Int roundedThousands(Int units)
+{
+    const Int whole = units / 1000;
+    const Int rest = units % 1000;
+    const Int odd = whole & 1;
+    return whole + static_cast<Int>(rest + odd > 500) - static_cast<Int>(rest - odd < -500);
+}
+
 // A volume sum in thousands, halves to even, held to 32 bits: what rounding
 // the quotient in double precision gives, done in integers. Below 2^40 the
 // quotient's rounding error (under 2^-11) cannot reach a half, so the two
@@ -89,12 +103,7 @@ inline int32_t thousandsHalfEven(int64_t units)
     constexpr int64_t kExact = int64_t{1} << 40;
     if (units <= -kExact || units >= kExact) [[unlikely]]
         return platform::toInt32(static_cast<double>(units) / 1000.0);
-    const int64_t whole = units / 1000;
-    const int64_t rest = units % 1000;
-    const bool odd = (whole & 1) != 0;
-    const bool up = rest > 500 || (rest == 500 && odd);
-    const bool down = rest < -500 || (rest == -500 && odd);
-    return static_cast<int32_t>(whole + up - down);
+    return static_cast<int32_t>(roundedThousands(units));
 }
 
 inline int32_t heldTo32Bits(int64_t value)
@@ -104,8 +113,7 @@ inline int32_t heldTo32Bits(int64_t value)
 }
 
 // The chart's bar of records gathered as stored (bar holds their prices,
-// date and flag): flag 0, prices scaled, the volume sum in thousands. A
-// daily bar is its record, with the record's own sums.
+// date and flag): flag 0, prices scaled, the volume sum in thousands.
 inline PriceBar chartBar(PriceBar bar, float multiplier, int64_t volume, int64_t openInterest)
 {
     bar.TradingFlag = 0;
@@ -116,11 +124,6 @@ inline PriceBar chartBar(PriceBar bar, float multiplier, int64_t volume, int64_t
     bar.Volume = thousandsHalfEven(volume);
     bar.OpenInterest = heldTo32Bits(openInterest);
     return bar;
-}
-
-inline PriceBar chartBar(const PriceBar& record, float multiplier)
-{
-    return chartBar(record, multiplier, record.Volume, record.OpenInterest);
 }
 
 // Gathers the records of one bar, as stored, and makes the chart's bar.
@@ -199,19 +202,31 @@ BuildOutcome buildBars(const EodReader& file, int64_t first, int64_t last, const
         LoadExtremes local = extremes;
         std::size_t i = 0;
         for (; i < records && stored < room; ++i) {
-            const PriceBar bar = chartBar(recordAt(i), multiplier);
+            PriceBar record;
+            tqmain::decodeEodRecordTo(std::span<const uint8_t, tqmain::kEodRecordSize>(
+                                          bytes + i * tqmain::kEodRecordSize, tqmain::kEodRecordSize),
+                                      record);
+            // A daily bar is its record: flag 0, prices scaled, the volume
+            // in thousands (a single record's fits 32 bits, so it is divided
+            // in 32), the open interest as it is.
+            record.TradingFlag = 0;
+            record.Open *= multiplier;
+            record.High *= multiplier;
+            record.Low *= multiplier;
+            record.Close *= multiplier;
+            record.Volume = roundedThousands(record.Volume);
             // Field by field: a whole-struct copy of a bar just assembled
             // makes the processor wait for its parts to reach memory.
             PriceBar& to = out[++stored];
-            to.TradingFlag = bar.TradingFlag;
-            to.Date = bar.Date;
-            to.Open = bar.Open;
-            to.High = bar.High;
-            to.Low = bar.Low;
-            to.Close = bar.Close;
-            to.Volume = bar.Volume;
-            to.OpenInterest = bar.OpenInterest;
-            local.add(bar);
+            to.TradingFlag = record.TradingFlag;
+            to.Date = record.Date;
+            to.Open = record.Open;
+            to.High = record.High;
+            to.Low = record.Low;
+            to.Close = record.Close;
+            to.Volume = record.Volume;
+            to.OpenInterest = record.OpenInterest;
+            local.add(record);
         }
         count = static_cast<int32_t>(stored);
         extremes = local;
@@ -267,10 +282,10 @@ OpenOutcome openDataFile(const ChartHeader& chart, EodReader& file)
     }
     if (file.size() == 0)
         return OpenOutcome::Nothing;
-    EodHeader header{};
-    if (!file.readHeader(header))
+    // Straight into the shared buffer: it is decoded only once the whole
+    // header was read, so a failed read leaves it as it was.
+    if (!file.readHeader(programState().EodHeaderBuffer))
         return OpenOutcome::Failed;
-    programState().EodHeaderBuffer = header;
     return OpenOutcome::Opened;
 }
 

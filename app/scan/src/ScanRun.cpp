@@ -143,6 +143,18 @@ ScanResult RunScan(const ScanSetUp& setUp, const std::string& joinedFormula, std
     indicators::QuietCalculations quiet;
 
     std::vector<PriceBar> bars;
+    // The run's own header record, through which every load gets its file,
+    // period and bar count; nothing else of it is read by the loaders, so
+    // what one load leaves in it does not reach the next.
+    ChartHeader header;
+    header.Period = periodFactor;
+    // The folder with its separator, so that a file's path is the folder
+    // and its name copied into the buffer the last one left.
+    const std::string folderPrefix = [&] {
+        std::string joined = platform::paths::join(setUp.DataFolder, "x");
+        joined.pop_back();
+        return joined;
+    }();
     result.Outcome = ScanOutcome::Completed;
     for (int i = 0; i < static_cast<int>(setUp.Files.size()); ++i) {
         observer.progress(i);
@@ -151,9 +163,11 @@ ScanResult RunScan(const ScanSetUp& setUp, const std::string& joinedFormula, std
         [&] {
             if (!TestsCode(name, setUp.Codes))
                 return;
-            ChartHeader header;
-            header.DataPath = platform::paths::join(setUp.DataFolder, setUp.Files[static_cast<std::size_t>(i)]);
-            header.Period = periodFactor;
+            const std::string& file = setUp.Files[static_cast<std::size_t>(i)];
+            if (file.empty() || file.front() == '/' || file.front() == '\\')
+                header.DataPath = platform::paths::join(setUp.DataFolder, file);
+            else
+                header.DataPath.assign(folderPrefix).append(file);
             header.LoadedBars = static_cast<int16_t>(std::min(lookBack, 32767));
             // One open a file: the loader reads the header before the bars
             // and leaves it in EodHeaderBuffer as the file holds it (no
