@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <limits>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -25,6 +26,13 @@ std::string nativePath(const std::string& path)
 
 std::string nativePathAsWritten(const std::string& path)
 {
+    // A path native already (as a scan builds every file's) is its own
+    // native form: nothing to trim, no stored separators, drive or install
+    // folder mark, no runs of separators to make one.
+    if (!path.empty() && path.front() != '%' && (path.size() < 2 || path[1] != ':')
+        && platform::text::trimView(path).size() == path.size() && path.find('\\') == std::string::npos
+        && path.find("//") == std::string::npos)
+        return path;
     return platform::paths::fromStoredAsWritten(platform::text::trimView(path));
 }
 
@@ -43,7 +51,7 @@ EodReader::~EodReader()
     close();
 }
 
-EodReader::Open EodReader::open(std::string native)
+EodReader::Open EodReader::open(std::string native, Kind kind)
 {
     close();
     // Non-blocking, so a FIFO under the name cannot hold the open.
@@ -59,6 +67,14 @@ EodReader::Open EodReader::open(std::string native)
     }
     if (fd < 0)
         return native.empty() || errno == ENOENT || errno == ENOTDIR ? Open::Missing : Open::Failed;
+    if (kind == Kind::ByReading) {
+        m_fd = fd;
+        m_size = -1;
+        m_end = std::numeric_limits<int64_t>::max();
+        m_openedPath = opened == native ? std::string() : std::move(opened);
+        m_path = std::move(native);
+        return Open::Opened;
+    }
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
         ::close(fd);
@@ -87,20 +103,27 @@ void EodReader::close()
     m_openedPath.clear();
 }
 
-bool EodReader::read(int64_t offset, std::span<uint8_t> out) const
+int64_t EodReader::readUpTo(int64_t offset, std::span<uint8_t> out) const
 {
     if (m_fd < 0 || offset < 0)
-        return false;
+        return -1;
     std::size_t done = 0;
     while (done < out.size()) {
         ssize_t got = ::pread(m_fd, out.data() + done, out.size() - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
         if (got < 0 && errno == EINTR)
             continue;
-        if (got <= 0)
-            return false;
+        if (got < 0)
+            return -1;
+        if (got == 0)
+            break;
         done += static_cast<std::size_t>(got);
     }
-    return true;
+    return static_cast<int64_t>(done);
+}
+
+bool EodReader::read(int64_t offset, std::span<uint8_t> out) const
+{
+    return readUpTo(offset, out) == static_cast<int64_t>(out.size());
 }
 
 bool EodReader::readHeader(EodHeader& header)
@@ -111,6 +134,23 @@ bool EodReader::readHeader(EodHeader& header)
     tqmain::decodeEodHeaderTo(bytes, header);
     m_end = tqmain::eodCommittedSize(m_size, header.RecordCount);
     return true;
+}
+
+EodReader::Header EodReader::readHeaderByReading(EodHeader& header)
+{
+    std::array<uint8_t, tqmain::kEodHeaderSize> bytes;
+    const int64_t got = readUpTo(0, bytes);
+    if (got < 0)
+        return errno == EISDIR || errno == ESPIPE || errno == EINVAL ? Header::Nothing : Header::Failed;
+    if (got == 0)
+        return Header::Nothing;
+    if (got != static_cast<int64_t>(bytes.size()))
+        return Header::Failed;
+    tqmain::decodeEodHeaderTo(bytes, header);
+    // The records the header commits to; where the file holds fewer, the
+    // reads end sooner.
+    m_end = tqmain::eodCommittedSize(m_size < 0 ? std::numeric_limits<int64_t>::max() : m_size, header.RecordCount);
+    return Header::Read;
 }
 
 bool EodReader::readRecordAt(int64_t offset, PriceBar& bar) const

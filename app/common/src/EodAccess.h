@@ -45,6 +45,13 @@ float closeDivisor(const EodHeader& header);
 class EodReader {
 public:
     enum class Open { Opened, Missing, Failed };
+    // How an open makes sure it opened a file: Checked asks the file system
+    // for the kind and the size (one call more); ByReading leaves that to
+    // the reads, for a reader that reads the header with readHeaderByReading
+    // and takes fewer records where the file ends sooner (readUpTo), as a
+    // scan does over thousands of files.
+    enum class Kind { Checked, ByReading };
+    enum class Header { Read, Nothing, Failed };
 
     EodReader() = default;
     ~EodReader();
@@ -53,16 +60,17 @@ public:
 
     // Opens a regular file for reading: one open, and a case-insensitive
     // look-up of the name only when that open finds nothing. Missing when
-    // nothing of that name exists or it is no regular file; Failed when it
-    // exists but cannot be opened.
-    // The path is kept (moved in when the caller is done with it).
-    Open open(std::string native);
+    // nothing of that name exists or (Checked) it is no regular file; Failed
+    // when it exists but cannot be opened. The path is kept (moved in when
+    // the caller is done with it).
+    Open open(std::string native, Kind kind = Kind::Checked);
     void close();
     bool isOpen() const { return m_fd >= 0; }
     // The path as given to open, and the path of the file opened (found
     // ignoring case when the first differs).
     const std::string& path() const { return m_path; }
     const std::string& openedPath() const { return m_openedPath.empty() ? m_path : m_openedPath; }
+    // The file's size; -1 after an open ByReading.
     int64_t size() const { return m_size; }
     // The end of the records the header read last commits to (see
     // tqmain::eodCommittedSize); the file's size before a header is read.
@@ -71,6 +79,14 @@ public:
     // Exactly out.size() bytes from byte offset, or false.
     bool read(int64_t offset, std::span<uint8_t> out) const;
     bool readHeader(EodHeader& header);
+    // The header after an open ByReading: Nothing for an empty file, and
+    // for what is no file (a directory or a pipe fails the read with that
+    // error), as the checked open calls those missing; Failed for a short or
+    // failed read. The header is filled only when it was read whole.
+    Header readHeaderByReading(EodHeader& header);
+    // Up to out.size() bytes from byte offset, fewer where the file ends;
+    // the number read, or -1 when a read fails.
+    int64_t readUpTo(int64_t offset, std::span<uint8_t> out) const;
     // The record starting at byte offset; false unless it lies whole
     // between the header and end().
     bool readRecordAt(int64_t offset, PriceBar& bar) const;

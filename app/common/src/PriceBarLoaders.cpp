@@ -177,15 +177,27 @@ BuildOutcome buildBars(const EodReader& file, int64_t first, int64_t last, const
     const int64_t end = std::min(last, tqmain::eodRecordsInSize(file.end()));
     if (first > end)
         return BuildOutcome::Done;
-    const std::size_t records = static_cast<std::size_t>(end - first + 1);
+    std::size_t records = static_cast<std::size_t>(end - first + 1);
     // One buffer for every load of the thread: a scan loads thousands of
     // files one after the other.
     thread_local std::vector<uint8_t> buffer;
     if (buffer.size() < records * tqmain::kEodRecordSize)
         buffer.resize(records * tqmain::kEodRecordSize);
     const uint8_t* const bytes = buffer.data();
-    if (!file.read(tqmain::eodRecordPosition(first), std::span<uint8_t>(buffer.data(), records * tqmain::kEodRecordSize)))
-        return BuildOutcome::ReadFailed;
+    const std::span<uint8_t> wanted(buffer.data(), records * tqmain::kEodRecordSize);
+    if (file.size() >= 0) {
+        if (!file.read(tqmain::eodRecordPosition(first), wanted))
+            return BuildOutcome::ReadFailed;
+    } else {
+        // The file's size was not asked for: its end is where the read
+        // ends, and the whole records up to there are those it holds.
+        const int64_t got = file.readUpTo(tqmain::eodRecordPosition(first), wanted);
+        if (got < 0)
+            return BuildOutcome::ReadFailed;
+        records = static_cast<std::size_t>(got) / tqmain::kEodRecordSize;
+        if (records == 0)
+            return BuildOutcome::Done;
+    }
 
     const auto recordAt = [bytes](std::size_t i) {
         return tqmain::decodeEodRecord(std::span<const uint8_t, tqmain::kEodRecordSize>(
@@ -273,12 +285,19 @@ BuildOutcome buildBars(const EodReader& file, int64_t first, int64_t last, const
 // Nothing to load (a missing or empty file) is not a failure.
 enum class OpenOutcome { Opened, Nothing, Failed };
 
-OpenOutcome openDataFile(const ChartHeader& chart, EodReader& file)
+OpenOutcome openDataFile(const ChartHeader& chart, EodReader& file, EodReader::Kind kind = EodReader::Kind::Checked)
 {
-    switch (file.open(nativePathAsWritten(chart.DataPath))) {
+    switch (file.open(nativePathAsWritten(chart.DataPath), kind)) {
     case EodReader::Open::Missing: return OpenOutcome::Nothing;
     case EodReader::Open::Failed: return OpenOutcome::Failed;
     case EodReader::Open::Opened: break;
+    }
+    if (kind == EodReader::Kind::ByReading) {
+        switch (file.readHeaderByReading(programState().EodHeaderBuffer)) {
+        case EodReader::Header::Read: return OpenOutcome::Opened;
+        case EodReader::Header::Nothing: return OpenOutcome::Nothing;
+        case EodReader::Header::Failed: return OpenOutcome::Failed;
+        }
     }
     if (file.size() == 0)
         return OpenOutcome::Nothing;
@@ -324,7 +343,10 @@ int32_t loadRecordRange(std::vector<PriceBar>& bars, ChartHeader& header, Compan
     int32_t marker = -1000;
     const int period = platform::toInt32(header.Period);
     EodReader file;
-    switch (openDataFile(header, file)) {
+    // A load for a scan (the header as stored) opens without asking the
+    // file system for the file's kind and size: the reads find both.
+    const auto kind = companyName == CompanyName::AsStored ? EodReader::Kind::ByReading : EodReader::Kind::Checked;
+    switch (openDataFile(header, file, kind)) {
     case OpenOutcome::Nothing: return 0;
     case OpenOutcome::Failed: return marker;
     case OpenOutcome::Opened: break;

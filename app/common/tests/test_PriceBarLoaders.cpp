@@ -3,7 +3,10 @@
 #include <common/DataFiles.h>
 #include <common/PriceBarLoaders.h>
 
+#include <filesystem>
 #include <limits>
+
+#include <sys/stat.h>
 
 
 using namespace DataFileRoutines;
@@ -277,28 +280,46 @@ TEST_F(PriceBarLoadersTest, UnreadableFilesLoadNothing)
 {
     m_dir.write("Data/ASX/EMPTY.EOD", "");
     m_dir.write("Data/ASX/SHORT.EOD", std::string(500, 'x'));
+    std::filesystem::create_directories(m_dir.file("Data/ASX/FOLDER.EOD"));
+    ASSERT_EQ(::mkfifo(m_dir.file("Data/ASX/PIPE.EOD").c_str(), 0600), 0);
     struct Row {
         const char* file;
         int32_t recordRange;
         int32_t calendar;
-    } rows[] = {{"Data/ASX/NONE.EOD", 0, 0}, {"Data/ASX/EMPTY.EOD", 0, 0}, {"Data/ASX/SHORT.EOD", -1000, -2000}};
+    } rows[] = {{"Data/ASX/NONE.EOD", 0, 0},
+                {"Data/ASX/EMPTY.EOD", 0, 0},
+                {"Data/ASX/SHORT.EOD", -1000, -2000},
+                {"Data/ASX/FOLDER.EOD", 0, 0},
+                {"Data/ASX/PIPE.EOD", 0, 0}};
     for (const auto& row : rows) {
+        // The scan's load (the header as stored, the file's kind and size
+        // found by reading) comes to the same as the chart's.
+        for (auto load : {LoadBarsByRecordRange, LoadBarsByRecordRangeAsStored}) {
+            auto chart = chartOf(m_dir.file(row.file), 1, 5);
+            auto bars = arrayFor(5);
+            EXPECT_EQ(load(bars, chart), row.recordRange) << row.file;
+            EXPECT_EQ(chart.LoadedBars, 5) << row.file;
+            EXPECT_EQ(chart.FirstVisibleBar, 0) << row.file;
+        }
         auto chart = chartOf(m_dir.file(row.file), 1, 5);
         auto bars = arrayFor(5);
-        EXPECT_EQ(LoadBarsByRecordRange(bars, chart), row.recordRange) << row.file;
         EXPECT_EQ(LoadBarsByCalendarPeriods(bars, chart), row.calendar) << row.file;
-        EXPECT_EQ(chart.LoadedBars, 5) << row.file;
-        EXPECT_EQ(chart.FirstVisibleBar, 0) << row.file;
     }
 
-    // A header that counts more records than the file holds: the load ends
-    // with the file.
+    // A header that counts more records than the file holds, the last of
+    // them cut short: the load ends with the last whole record.
     auto records = weekdays(day(2012, 3, 5), day(2012, 3, 30));
     auto header = tqmain::fixture::headerFor(records);
     header.RecordCount = 25;
-    auto chart = chartOf(writeEod("Data/ASX/BHP.EOD", header, records), 1, 10);
-    auto bars = arrayFor(10);
-    EXPECT_EQ(LoadBarsByRecordRange(bars, chart), 5);
+    const auto path = writeEod("Data/ASX/BHP.EOD", header, records);
+    std::filesystem::resize_file(path, std::filesystem::file_size(path) - 10);
+    for (auto load : {LoadBarsByRecordRange, LoadBarsByRecordRangeAsStored}) {
+        auto chart = chartOf(path, 1, 10);
+        auto bars = arrayFor(10);
+        ASSERT_EQ(load(bars, chart), 4);
+        EXPECT_EQ(bars[4].Date, records[18].Date);
+        EXPECT_EQ(programState().EodRecordBuffer.Date, records[18].Date);
+    }
 }
 
 TEST_F(PriceBarLoadersTest, ABarArrayTooSmallIsNeverOverrun)
