@@ -592,16 +592,25 @@ void ChartOperations::RescaleDisplayArea(int16_t pane)
 void PrepareForFirstChart()
 {
     DataBaseDef::PrepareFundamentalRecords();
-    // The font engine and its glyph cache are made on first use; an image
-    // of the picture boxes' format fills the same cache they draw from.
+    // Font engines, their shaping and their glyph caches are made on first
+    // use: the chart font and its bold form (the information panel's
+    // headings), drawn into an image of the picture boxes' format, which
+    // fills the caches they draw from, at each quarter pixel a text can
+    // start at (glyphs are kept for each).
     QString printable;
     for (char c = ' '; c <= '~'; ++c)
         printable += QLatin1Char(c);
     const QFont font = defaultChartFont();
-    QImage scratch(textWidthPixels(font, printable) + 8, 32, QImage::Format_RGB32);
+    QFont bold = font;
+    bold.setBold(true);
+    QImage scratch(std::max(textWidthPixels(font, printable), textWidthPixels(bold, printable)) + 8, 32,
+                   QImage::Format_RGB32);
     QPainter painter(&scratch);
-    painter.setFont(font);
-    painter.drawText(QPoint(4, 24), printable);
+    for (const QFont& each : {font, bold}) {
+        painter.setFont(each);
+        for (int quarter = 0; quarter < 4; ++quarter)
+            painter.drawText(QPointF(4 + quarter / 4.0, 24), printable);
+    }
 }
 
 } // namespace chart
