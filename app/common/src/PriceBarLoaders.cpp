@@ -39,6 +39,9 @@ struct GroupingRules {
     int maxWeekRecords = 0;
     // A bar opens at its first non-zero open rather than its first record's.
     bool firstNonZeroOpen = false;
+    // The extremes the chart's scaling starts from are gathered; a load for
+    // a scan, which draws nothing, leaves them at their starting values.
+    bool scaling = true;
 };
 
 // The extremes of the stored bars that the chart's scaling starts from.
@@ -169,6 +172,46 @@ private:
 
 enum class BuildOutcome { Done, ReadFailed, ArrayFull };
 
+// Daily bars from the first `records` records of bytes into out[0 ..]: a
+// daily bar is its record, flag 0, prices scaled, the volume in thousands
+// (a single record's fits 32 bits, so it is divided in 32), the open
+// interest as it is; the number stored. The extremes stay in a local while
+// the bars are written, as stores into the bars could otherwise alias them.
+template <bool Scaling>
+std::size_t dailyBars(const uint8_t* bytes, std::size_t records, float multiplier, PriceBar* out,
+                      LoadExtremes& extremes)
+{
+    LoadExtremes local = extremes;
+    for (std::size_t i = 0; i < records; ++i) {
+        PriceBar record;
+        tqmain::decodeEodRecordTo(
+            std::span<const uint8_t, tqmain::kEodRecordSize>(bytes + i * tqmain::kEodRecordSize, tqmain::kEodRecordSize),
+            record);
+        record.TradingFlag = 0;
+        record.Open *= multiplier;
+        record.High *= multiplier;
+        record.Low *= multiplier;
+        record.Close *= multiplier;
+        record.Volume = roundedThousands(record.Volume);
+        // Field by field: a whole-struct copy of a bar just assembled makes
+        // the processor wait for its parts to reach memory.
+        PriceBar& to = out[i];
+        to.TradingFlag = record.TradingFlag;
+        to.Date = record.Date;
+        to.Open = record.Open;
+        to.High = record.High;
+        to.Low = record.Low;
+        to.Close = record.Close;
+        to.Volume = record.Volume;
+        to.OpenInterest = record.OpenInterest;
+        if constexpr (Scaling)
+            local.add(record);
+    }
+    extremes = local;
+    return records;
+}
+
+
 // Builds bars from records first to last (1-based, ending early at the end
 // of the file) into bars[1 ..], counting them in count.
 BuildOutcome buildBars(const EodReader& file, int64_t first, int64_t last, const GroupingRules& rules,
@@ -206,42 +249,16 @@ BuildOutcome buildBars(const EodReader& file, int64_t first, int64_t last, const
     PriceBar current{};
     if (rules.grouping == Grouping::Daily) {
         // One record, one bar: nothing to gather, so no dates to look at.
-        // The count and the extremes stay in locals while the bars are
-        // written, as stores into the bars could otherwise alias them.
         PriceBar* const out = bars.data();
         const std::size_t room = bars.empty() ? 0 : bars.size() - 1; // bars[1 .. room]
         std::size_t stored = static_cast<std::size_t>(count);
-        LoadExtremes local = extremes;
-        std::size_t i = 0;
-        for (; i < records && stored < room; ++i) {
-            PriceBar record;
-            tqmain::decodeEodRecordTo(std::span<const uint8_t, tqmain::kEodRecordSize>(
-                                          bytes + i * tqmain::kEodRecordSize, tqmain::kEodRecordSize),
-                                      record);
-            // A daily bar is its record: flag 0, prices scaled, the volume
-            // in thousands (a single record's fits 32 bits, so it is divided
-            // in 32), the open interest as it is.
-            record.TradingFlag = 0;
-            record.Open *= multiplier;
-            record.High *= multiplier;
-            record.Low *= multiplier;
-            record.Close *= multiplier;
-            record.Volume = roundedThousands(record.Volume);
-            // Field by field: a whole-struct copy of a bar just assembled
-            // makes the processor wait for its parts to reach memory.
-            PriceBar& to = out[++stored];
-            to.TradingFlag = record.TradingFlag;
-            to.Date = record.Date;
-            to.Open = record.Open;
-            to.High = record.High;
-            to.Low = record.Low;
-            to.Close = record.Close;
-            to.Volume = record.Volume;
-            to.OpenInterest = record.OpenInterest;
-            local.add(record);
-        }
+        const std::size_t fitting = std::min(records, room > stored ? room - stored : 0);
+        const std::size_t i = fitting == 0 ? 0
+                              : rules.scaling
+                                  ? dailyBars<true>(bytes, fitting, multiplier, out + stored + 1, extremes)
+                                  : dailyBars<false>(bytes, fitting, multiplier, out + stored + 1, extremes);
+        stored += i;
         count = static_cast<int32_t>(stored);
-        extremes = local;
         // The record buffer holds the last record read: the one stored last,
         // or the one that found the array full.
         const bool full = i < records;
@@ -275,7 +292,8 @@ BuildOutcome buildBars(const EodReader& file, int64_t first, int64_t last, const
             return BuildOutcome::ArrayFull;
         }
         bars[static_cast<std::size_t>(++count)] = bar.take();
-        extremes.add(bars[static_cast<std::size_t>(count)]);
+        if (rules.scaling)
+            extremes.add(bars[static_cast<std::size_t>(count)]);
     }
     programState().EodRecordBuffer = current;
     return BuildOutcome::Done;
@@ -411,6 +429,7 @@ int32_t loadRecordRange(std::vector<PriceBar>& bars, ChartHeader& header, Compan
     } else {
         marker = -1070;
     }
+    rules.scaling = companyName == CompanyName::LookUp;
     int32_t count = 0;
     LoadExtremes extremes(99999999);
     // A full array ends the load with the bars it holds.

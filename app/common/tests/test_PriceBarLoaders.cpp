@@ -257,6 +257,21 @@ TEST_F(PriceBarLoadersTest, TheChartHeaderReceivesTheExtremes)
     EXPECT_EQ(tqmain::fieldText(programState().EodHeaderBuffer.Symbol), "BHP");
     EXPECT_EQ(tqmain::fieldText(programState().EodHeaderBuffer.CompanyName), "BHP BILLITON");
     EXPECT_EQ(bytesOf(path), before);
+
+    // The scan's load: the same bars and count, the header as stored, and
+    // no scale gathered.
+    const auto chartBars = bars;
+    chart = chartOf(path, 1, 5);
+    ASSERT_EQ(LoadBarsByRecordRangeAsStored(bars, chart), 5);
+    for (int b = 1; b <= 5; ++b) {
+        EXPECT_EQ(bars[b].Close, chartBars[b].Close) << b;
+        EXPECT_EQ(bars[b].Volume, chartBars[b].Volume) << b;
+        EXPECT_EQ(bars[b].OpenInterest, chartBars[b].OpenInterest) << b;
+    }
+    EXPECT_EQ(chart.LoadedBars, 5);
+    EXPECT_EQ(chart.ScaleTop, 0);
+    EXPECT_EQ(chart.MaxOpenInterest, 0);
+    EXPECT_EQ(tqmain::fieldText(programState().EodHeaderBuffer.CompanyName), "bhp billiton");
 }
 
 TEST_F(PriceBarLoadersTest, LoadingNeverWritesTheDataFile)

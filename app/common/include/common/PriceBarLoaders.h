@@ -40,8 +40,10 @@ namespace DataFileRoutines {
 // only. Stops, keeping the bars stored, when the array is full.
 int32_t LoadBarsByRecordRange(std::vector<PriceBar>& bars, ChartHeader& header);
 // The same load with the header buffer left as the file holds it: no
-// upper-casing and no company name asked for. The market scan reads the
-// header as stored and names no company.
+// upper-casing and no company name asked for; the chart header's scale
+// fields (ScaleTop, ScaleBottom, the volume and open interest extremes) are
+// not gathered and keep their starting values. The market scan reads the
+// header as stored, names no company and draws nothing.
 int32_t LoadBarsByRecordRangeAsStored(std::vector<PriceBar>& bars, ChartHeader& header);
 
 // The last LoadedBars calendar weeks (Period 5, from a Monday) or months
