@@ -17,6 +17,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 namespace DataFileRoutines {
 
@@ -91,6 +92,15 @@ struct LoadExtremes {
 template <class Int>
 inline Int roundedThousands(Int units)
 {
+    // Volumes are not negative but in a damaged file: unsigned, the
+    // division and the rest are shorter, and the rest cannot fall below the
+    // half.
+    if (units >= 0) [[likely]] {
+        using Unsigned = std::make_unsigned_t<Int>;
+        const Unsigned whole = static_cast<Unsigned>(units) / 1000u;
+        const Unsigned rest = static_cast<Unsigned>(units) - whole * 1000u;
+        return static_cast<Int>(whole + static_cast<Unsigned>(rest + (whole & 1u) > 500u));
+    }
     const Int whole = units / 1000;
     const Int rest = units % 1000;
     const Int odd = whole & 1;
