@@ -24,14 +24,26 @@ std::string nativePath(const std::string& path)
     return platform::paths::fromStored(platform::text::trim(path));
 }
 
+bool isNativeAsWritten(const std::string& path)
+{
+    // Native already (as a scan builds every file's path): nothing to trim,
+    // no install folder mark or drive, no stored separators, no runs of
+    // separators to make one. One pass, as every file of a scan comes here.
+    if (path.empty() || path.front() == '%' || (path.size() >= 2 && path[1] == ':')
+        || platform::text::trimView(path).size() != path.size())
+        return false;
+    char previous = 0;
+    for (const char c : path) {
+        if (c == '\\' || (c == '/' && previous == '/'))
+            return false;
+        previous = c;
+    }
+    return true;
+}
+
 std::string nativePathAsWritten(const std::string& path)
 {
-    // A path native already (as a scan builds every file's) is its own
-    // native form: nothing to trim, no stored separators, drive or install
-    // folder mark, no runs of separators to make one.
-    if (!path.empty() && path.front() != '%' && (path.size() < 2 || path[1] != ':')
-        && platform::text::trimView(path).size() == path.size() && path.find('\\') == std::string::npos
-        && path.find("//") == std::string::npos)
+    if (isNativeAsWritten(path))
         return path;
     return platform::paths::fromStoredAsWritten(platform::text::trimView(path));
 }
@@ -53,6 +65,14 @@ EodReader::~EodReader()
 
 EodReader::Open EodReader::open(std::string native, Kind kind)
 {
+    const Open outcome = openWithoutPath(native, kind);
+    if (outcome == Open::Opened)
+        m_path = std::move(native);
+    return outcome;
+}
+
+EodReader::Open EodReader::openWithoutPath(const std::string& native, Kind kind)
+{
     close();
     // Non-blocking, so a FIFO under the name cannot hold the open.
     constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
@@ -72,7 +92,6 @@ EodReader::Open EodReader::open(std::string native, Kind kind)
         m_size = -1;
         m_end = std::numeric_limits<int64_t>::max();
         m_openedPath = opened == native ? std::string() : std::move(opened);
-        m_path = std::move(native);
         return Open::Opened;
     }
     struct stat info {};
@@ -88,7 +107,6 @@ EodReader::Open EodReader::open(std::string native, Kind kind)
     m_size = static_cast<int64_t>(info.st_size);
     m_end = m_size;
     m_openedPath = opened == native ? std::string() : std::move(opened);
-    m_path = std::move(native);
     return Open::Opened;
 }
 

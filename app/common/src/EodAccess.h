@@ -21,6 +21,8 @@ std::string nativePath(const std::string& path);
 // The same path as written, for EodReader::open, which looks the name up
 // only when the open finds nothing.
 std::string nativePathAsWritten(const std::string& path);
+// Whether nativePathAsWritten would give the path itself.
+bool isNativeAsWritten(const std::string& path);
 
 // A date serial as the whole day number the weekday counts take: rounded,
 // halves to even, and held to the platform's date range, so the calendar
@@ -64,6 +66,9 @@ public:
     // when it exists but cannot be opened. The path is kept (moved in when
     // the caller is done with it).
     Open open(std::string native, Kind kind = Kind::Checked);
+    // The same open keeping no path (path() stays empty), for a reader
+    // that opens thousands of files and never asks.
+    Open openWithoutPath(const std::string& native, Kind kind = Kind::Checked);
     void close();
     bool isOpen() const { return m_fd >= 0; }
     // The path as given to open, and the path of the file opened (found

@@ -315,7 +315,10 @@ enum class OpenOutcome { Opened, Nothing, Failed };
 
 OpenOutcome openDataFile(const ChartHeader& chart, EodReader& file, EodReader::Kind kind = EodReader::Kind::Checked)
 {
-    switch (file.open(nativePathAsWritten(chart.DataPath), kind)) {
+    // A native path opens as it is, with no copy.
+    const auto opened = isNativeAsWritten(chart.DataPath) ? file.openWithoutPath(chart.DataPath, kind)
+                                                          : file.openWithoutPath(nativePathAsWritten(chart.DataPath), kind);
+    switch (opened) {
     case EodReader::Open::Missing: return OpenOutcome::Nothing;
     case EodReader::Open::Failed: return OpenOutcome::Failed;
     case EodReader::Open::Opened: break;
