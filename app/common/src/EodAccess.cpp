@@ -28,17 +28,11 @@ bool isNativeAsWritten(const std::string& path)
 {
     // Native already (as a scan builds every file's path): nothing to trim,
     // no install folder mark or drive, no stored separators, no runs of
-    // separators to make one. One pass, as every file of a scan comes here.
-    if (path.empty() || path.front() == '%' || (path.size() >= 2 && path[1] == ':')
-        || platform::text::trimView(path).size() != path.size())
-        return false;
-    char previous = 0;
-    for (const char c : path) {
-        if (c == '\\' || (c == '/' && previous == '/'))
-            return false;
-        previous = c;
-    }
-    return true;
+    // separators to make one. The searches rather than a loop of our own:
+    // every file of a scan comes here, and they look at many bytes a step.
+    return !path.empty() && path.front() != '%' && (path.size() < 2 || path[1] != ':')
+        && platform::text::trimView(path).size() == path.size() && path.find('\\') == std::string::npos
+        && path.find("//") == std::string::npos;
 }
 
 std::string nativePathAsWritten(const std::string& path)
