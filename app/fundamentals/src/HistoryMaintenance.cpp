@@ -14,6 +14,7 @@
 #include <platform/paths.h>
 #include <platform/text.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <vector>
@@ -260,7 +261,9 @@ LoadedHistory LoadCompanyHistory(Database& database, const std::string& symbol, 
         showOlderHistory(database, code, sharesOnIssue, priceFile, startUpDate, loaded);
         return loaded;
     }
-    auto rows = database.openRecordset("Select * From tblHistoryNew Where Symbol = ? Order by Year ASC", {code});
+    // Of two rows of one year the later one shows, and a save writes to it.
+    auto rows =
+        database.openRecordset("Select * From tblHistoryNew Where Symbol = ? Order by Year ASC, ID ASC", {code});
     if (!rows || rows->eof()) {
         loaded.grid = SetupHistoryGrid(2000);
         return loaded;
@@ -287,6 +290,10 @@ LoadedHistory LoadCompanyHistory(Database& database, const std::string& symbol, 
                 shown /= divisor;
             loaded.grid.cell(shape.row, column) = format(shown, shape.pattern ? shape.pattern : GetPriceFormat(shown).c_str());
         }
+        loaded.grid.LoadedYear[static_cast<std::size_t>(column)] = year;
+        for (int row = 1; row <= kEditRows; ++row)
+            loaded.grid.LoadedText[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] =
+                loaded.grid.cell(row, column);
     }
     return loaded;
 }
@@ -300,12 +307,19 @@ std::string RefreshPERatio(const std::string& priceBox, const std::string& earni
 std::string RollInYear(Grid& grid, const std::string& longDateFormat)
 {
     const auto year = static_cast<int32_t>(std::lround(number(grid.cell(0, 6)))) + 1;
-    for (int column = 2; column <= 6; ++column)
+    for (int column = 2; column <= 6; ++column) {
         for (int row = 0; row <= kEditRows; ++row)
             grid.cell(row, column - 1) = grid.cell(row, column);
+        grid.LoadedYear[std::size_t(column - 1)] = grid.LoadedYear[std::size_t(column)];
+        for (auto& loadedRow : grid.LoadedText)
+            loadedRow[std::size_t(column - 1)] = loadedRow[std::size_t(column)];
+    }
     grid.cell(0, 6) = std::to_string(year);
-    for (int row = 1; row <= kEditRows; ++row)
+    grid.LoadedYear[6] = 0;
+    for (int row = 1; row <= kEditRows; ++row) {
         grid.cell(row, 6) = "0";
+        grid.LoadedText[std::size_t(row)][6].clear();
+    }
     int32_t start = 0;
     int32_t end = 0;
     DateFunctions::CalendarYearBounds(DateFunctions::MakeDate(year, 6, 30), start, end);
@@ -492,26 +506,65 @@ SaveResult SaveCompanyRecord(Database& fundamentals, Database* dividends, const 
 
 Status SaveHistory(Database& fundamentals, const std::string& historyCode, const Grid& grid, double numShare)
 {
-    Transaction transaction(fundamentals);
-    if (Status status = failed(fundamentals.execute("DELETE FROM tblHistoryNew WHERE Symbol = ?", {historyCode}));
-        !status)
-        return status;
+    std::array<int32_t, kColumns> years{};
+    int32_t newest = 0;
     for (int column = 1; column <= 6; ++column) {
-        const auto year = static_cast<int32_t>(std::lround(number(grid.cell(0, column))));
-        std::string names = "Symbol, Market, Year, NumShare, Equity, ProfitLoss, EBIT, PeriodEnding, Rounding";
-        std::string marks = "?, 'ASX', ?, ?, 0, 0, 0, ?, 1000000";
-        Params values{historyCode, year, numShare,
-                      number("3006" + platform::formatNumber(static_cast<double>(year - 2000), "00"))};
-        for (int row = 1; row <= kEditRows; ++row) {
-            names += std::string(", ") + kSavedFields[row];
-            marks += ", ?";
-            double value = number(grid.cell(row, column));
-            if (row == 2 || row == 7)
+        years[std::size_t(column)] = static_cast<int32_t>(std::lround(number(grid.cell(0, column))));
+        newest = std::max(newest, years[std::size_t(column)]);
+    }
+    // The figure of a cell in the units its row stores: growth rows show a
+    // fraction x 100, money rows millions of the row's rounding.
+    const auto stored = [&grid](int row, int column, double moneyDivisor) {
+        double value = number(grid.cell(row, column));
+        for (const YearlyRow& shape : kYearlyRows)
+            if (shape.row == row && shape.scaling == 1)
                 value /= 100;
-            values.push_back(value);
+            else if (shape.row == row && shape.scaling == 2)
+                value *= moneyDivisor;
+        return value;
+    };
+    Transaction transaction(fundamentals);
+    for (int column = 1; column <= 6; ++column) {
+        const int32_t year = years[std::size_t(column)];
+        auto existing = fundamentals.openRecordset(
+            "SELECT ID, Rounding FROM tblHistoryNew WHERE Symbol = ? AND Year = ? ORDER BY ID DESC LIMIT 1",
+            {historyCode, year});
+        if (!existing)
+            return existing.status();
+        if (existing->eof()) {
+            std::string names = "Symbol, Market, Year, NumShare, Equity, ProfitLoss, EBIT, PeriodEnding, Rounding";
+            std::string marks = "?, 'ASX', ?, ?, 0, 0, 0, ?, 1000000";
+            Params values{historyCode, year, year == newest ? numShare : 0.0,
+                          number("3006" + platform::formatNumber(static_cast<double>(year - 2000), "00"))};
+            for (int row = 1; row <= kEditRows; ++row) {
+                names += std::string(", ") + kSavedFields[row];
+                marks += ", ?";
+                values.push_back(stored(row, column, 1));
+            }
+            if (Status status = failed(fundamentals.execute(
+                    "INSERT INTO tblHistoryNew (" + names + ") VALUES (" + marks + ")", values));
+                !status)
+                return status;
+            continue;
         }
-        if (Status status = failed(fundamentals.execute(
-                "INSERT INTO tblHistoryNew (" + names + ") VALUES (" + marks + ")", values));
+        const bool loadedHere = grid.LoadedYear[std::size_t(column)] == year;
+        const double divisor = MoneyDivisor(existing->field("Rounding"));
+        std::string sets;
+        Params values;
+        for (int row = 1; row <= kEditRows; ++row) {
+            if (loadedHere && grid.cell(row, column) == grid.LoadedText[std::size_t(row)][std::size_t(column)])
+                continue;
+            sets += std::string(sets.empty() ? "" : ", ") + kSavedFields[row] + " = ?";
+            values.push_back(stored(row, column, divisor));
+        }
+        if (year == newest) {
+            sets += std::string(sets.empty() ? "" : ", ") + "NumShare = ?";
+            values.push_back(numShare);
+        }
+        if (sets.empty())
+            continue;
+        values.push_back(existing->field("ID"));
+        if (Status status = failed(fundamentals.execute("UPDATE tblHistoryNew SET " + sets + " WHERE ID = ?", values));
             !status)
             return status;
     }

@@ -768,9 +768,9 @@ void frmFundamentalHistoryUpdate::SaveChanges()
         platform::MsgBox("Basic fundamental data exists.Do you wish to add historical data?",
                          platform::MB_YesNo | platform::MB_Question, "Add Historical Data Only") != platform::IDYES)
         return;
-    std::string historyCode = textOf(txtSymbol);
-    if (!DataFileRoutines::IsSafeFileStem(historyCode))
-        historyCode += "!";
+    // The code the history is loaded by, so that the save finds the rows the
+    // grid shows.
+    const std::string historyCode = HM::HistoryCode(textOf(txtSymbol));
     const auto saved = HM::SaveHistory(DataBaseDef::sharedDatabases().FundamentalDatabase, historyCode, Grid,
                                        platform::text::leadingNumber(textOf(txtSOI)));
     if (!saved) {
@@ -779,6 +779,10 @@ void frmFundamentalHistoryUpdate::SaveChanges()
     }
     unsaved() = false;
     refreshRatios();
+    // The grid shows what is now stored, and a year the save added has its
+    // row for the calculation.
+    if (cmbAvailableCodes->currentIndex() >= 0)
+        LoadCompanyHistory();
 }
 
 void frmFundamentalHistoryUpdate::refreshRatios()

@@ -6,10 +6,15 @@
 
 #include <common/DataFiles.h>
 
+#include <platform/testing/userinput.h>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableWidget>
+
+#include <map>
 
 using platform::db::Value;
 namespace HM = HistoryMaintenance;
@@ -151,7 +156,7 @@ TEST_F(HistoryTest, AnOlderDatabaseShowsTheOldLayoutWithComputedRows)
     savePicture(window, "fundamental-history-old.png");
 }
 
-TEST_F(HistoryTest, TheColumnEditorAndSaveWriteSixRows)
+TEST_F(HistoryTest, TheColumnEditorPutsAYearIntoTheGridAndTheSaveWritesIt)
 {
     makeMarket();
     frmFundamentalHistoryUpdate window("BHP");
@@ -184,20 +189,103 @@ TEST_F(HistoryTest, TheColumnEditorAndSaveWriteSixRows)
     auto database = open(common("Fundamental.MDB"));
     auto rows = database.openRecordset("SELECT * FROM tblHistoryNew WHERE Symbol = 'BHP' ORDER BY Year");
     ASSERT_TRUE(rows);
-    ASSERT_EQ(rows->recordCount(), 6);
-    EXPECT_EQ(rows->field("Year").toInt(), 2003);
+    ASSERT_EQ(rows->recordCount(), 9) << "the years the grid does not show stay";
+    EXPECT_EQ(rows->field("Year").toInt(), 2000);
     rows->moveLast();
     EXPECT_EQ(rows->field("Year").toInt(), 2008);
-    EXPECT_EQ(rows->field("Rounding").toInt(), 1000000);
-    EXPECT_EQ(rows->field("Market").toText(), "ASX");
-    EXPECT_EQ(rows->field("PeriodEnding").toInt(), 300608);
     EXPECT_DOUBLE_EQ(rows->field("PriceGrowth").toDouble(), 0.05);
     EXPECT_DOUBLE_EQ(rows->field("EarnGrowth").toDouble(), -0.05);
-    EXPECT_DOUBLE_EQ(rows->field("CurAsset").toDouble(), 12.5);
-    EXPECT_DOUBLE_EQ(rows->field("NumShare").toDouble(), 1000);
+    EXPECT_EQ(rows->field("Rounding").toInt(), 1) << "the row keeps its money unit";
+    EXPECT_DOUBLE_EQ(rows->field("CurAsset").toDouble(), 12500000) << "12.5 millions in dollars";
+    EXPECT_DOUBLE_EQ(rows->field("NumShare").toDouble(), 1000) << "the newest year takes the typed count";
+    EXPECT_EQ(window.Grid.cell(10, 6), "12.50") << "the grid shows what is stored";
     // The company row was saved too, its member boxes as a list.
     EXPECT_EQ(count("Fundamental.MDB", "SELECT * FROM tblFundamental WHERE MemberIndex = '1,3,8' AND PERatio = 0"), 1);
     EXPECT_EQ(count("TQDividend.MDB", "SELECT * FROM tblDividendCycle WHERE Symbol = 'BHP'"), 2);
+}
+
+// BHP's history of eight years, as a user met it: the grid shows the newest
+// six. A share count typed in, one year's earnings changed in the column
+// editor, "Save Changes"; then "Roll In New Year" and a second save.
+TEST_F(HistoryTest, ASaveReplacesOnlyTheYearsShownAndKeepsWhatWasNotEdited)
+{
+    namespace user = tqtest::userinput;
+    makeDatabases();
+    addCompany({{"Symbol", "BHP"}, {"Market", "ASX"}, {"CompanyName", "BHP Group"}, {"Country", "Australia"},
+                {"SharesOnIssue", 2500000000.0}});
+    for (int year = 2019; year <= 2026; ++year)
+        addHistoryYear("BHP", year,
+                       {{"EPS", year == 2026 ? 0.43506 : 0.3 + (year - 2019) / 100.0},
+                        {"P30June", 10.3},
+                        {"PERatio", 23.6748},
+                        {"PriceGrowth", 0.12345},
+                        {"CurAsset", 1234.5678},
+                        {"NumShare", 2000000000.0 + year},
+                        {"Equity", 5.5},
+                        {"EBIT", 7.25},
+                        {"PeriodEnding", 311200.0 + (year - 2000)},
+                        {"Rounding", 1000000}});
+    frmFundamentalHistoryUpdate window("BHP");
+    window.show();
+    ASSERT_EQ(window.Grid.cell(0, 1), "2021");
+    ASSERT_EQ(window.Grid.cell(6, 6), "0.4351") << "shown rounded";
+
+    user::type(window.txtSOI, "2600000000");
+    QTableWidget* grid = window.grdFundInfo;
+    user::click(grid->viewport(), grid->visualRect(grid->model()->index(0, 5)).center()); // 2025
+    ASSERT_EQ(window.txtVEdit[0]->text().toStdString(), "2025");
+    user::type(window.txtVEdit[6], "0.5");
+    user::click(window.txtVEdit[0]);
+    ASSERT_EQ(window.Grid.cell(6, 5), "0.5");
+    tqtest::ScriptedMessageBox box;
+    user::click(window.btnSaveChanges);
+    EXPECT_TRUE(box.messages().empty());
+
+    struct Year {
+        double eps, pe, growth, curAsset, shares, equity, ebit, periodEnding;
+    };
+    auto stored = [this] {
+        auto database = open(common("Fundamental.MDB"));
+        std::map<int, Year> years;
+        auto rows = database.openRecordset("SELECT * FROM tblHistoryNew WHERE Symbol = 'BHP'");
+        for (; rows && !rows->eof(); rows->moveNext()) {
+            auto f = [&rows](const char* name) { return rows->field(name).toDouble(); };
+            years[static_cast<int>(rows->field("Year").toInt())] =
+                Year{f("EPS"), f("PERatio"), f("PriceGrowth"), f("CurAsset"), f("NumShare"),
+                     f("Equity"), f("EBIT"), f("PeriodEnding")};
+        }
+        return years;
+    };
+    auto years = stored();
+    ASSERT_EQ(years.size(), 8u) << "2019 and 2020, not in the grid, stay";
+    for (int year = 2019; year <= 2026; ++year) {
+        const Year& y = years[year];
+        if (year != 2025) {
+            EXPECT_EQ(y.eps, year == 2026 ? 0.43506 : 0.3 + (year - 2019) / 100.0) << year << ": as stored";
+        }
+        EXPECT_EQ(y.growth, 0.12345) << year;
+        EXPECT_EQ(y.curAsset, 1234.5678) << year;
+        EXPECT_EQ(y.shares, year == 2026 ? 2600000000.0 : 2000000000.0 + year) << year << ": its own count";
+        EXPECT_EQ(y.equity, 5.5) << year;
+        EXPECT_EQ(y.ebit, 7.25) << year;
+        EXPECT_EQ(y.periodEnding, 311200.0 + (year - 2000)) << year;
+    }
+    EXPECT_EQ(years[2026].pe, 23.6748) << "the P/E of an unedited year as stored";
+    EXPECT_EQ(years[2025].eps, 0.5) << "the edited figure";
+    savePicture(window, "fundamental-history-saved.png");
+
+    user::click(window.btnRollInYear);
+    ASSERT_EQ(window.Grid.cell(0, 6), "2027");
+    user::click(window.btnSaveChanges);
+    EXPECT_TRUE(box.messages().empty());
+    years = stored();
+    ASSERT_EQ(years.size(), 9u) << "the year rolled out of the grid stays";
+    EXPECT_EQ(years[2021].eps, 0.3 + 2 / 100.0);
+    EXPECT_EQ(years[2027].shares, 2600000000.0) << "the new newest year";
+    EXPECT_EQ(years[2027].eps, 0);
+    EXPECT_EQ(years[2026].eps, 0.43506);
+    EXPECT_EQ(years[2026].shares, 2600000000.0) << "kept from the first save";
+    EXPECT_EQ(years[2024].shares, 2000000000.0 + 2024);
 }
 
 TEST_F(HistoryTest, RollingInMovesTheYearsAndASecondRollInIsRefused)

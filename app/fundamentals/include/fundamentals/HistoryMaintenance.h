@@ -33,6 +33,11 @@ struct Grid {
     std::array<std::array<std::string, kColumns>, kRows> Cells;
     std::array<int, kColumns> ColumnTwips{1880, 870, 870, 870, 870, 870, 870};
     bool OldLayout = false;
+    // The year of the stored row each column was loaded from (0 none), and
+    // what rows 1 to 17 showed then: a save keeps a figure as stored while
+    // its cell still shows it.
+    std::array<int32_t, kColumns> LoadedYear{};
+    std::array<std::array<std::string, kColumns>, kEditRows + 1> LoadedText;
     std::string& cell(int row, int column) { return Cells[std::size_t(row)][std::size_t(column)]; }
     const std::string& cell(int row, int column) const { return Cells[std::size_t(row)][std::size_t(column)]; }
 };
@@ -117,7 +122,11 @@ SaveResult SaveCompanyRecord(platform::db::Database& fundamentals, platform::db:
 // leave them at 0 until the next update.
 platform::db::Status RefreshRatios(platform::db::Database& fundamentals, const std::string& symbol,
                                    const std::string& market);
-// Replaces every tblHistoryNew row of the code by the grid's six columns.
+// Writes the grid's six years into the code's tblHistoryNew rows; the
+// years it does not show are left as they are. A year's stored row keeps
+// every figure whose cell still shows what was loaded, and the figures the
+// grid does not hold; a year without a row gets one. The typed share count
+// goes to the newest year only.
 platform::db::Status SaveHistory(platform::db::Database& fundamentals, const std::string& historyCode,
                                  const Grid& grid, double numShare);
 // The company's first row of tblFundamental, every dividend, dividend-month
