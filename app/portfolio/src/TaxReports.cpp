@@ -18,6 +18,9 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#include <algorithm>
+#include <iterator>
+
 namespace TaxReports {
 
 using platform::db::Currency;
@@ -76,6 +79,8 @@ std::string RuleText(double rule)
     }
 }
 
+// A disposal is a sale row: the purchase row it closes carries the sale's
+// date too, but no proceeds of a sale.
 Table SalesTable(platform::db::Database& database)
 {
     Table table;
@@ -83,7 +88,7 @@ Table SalesTable(platform::db::Database& database)
     Currency gains, losses;
     readRows(database,
              "SELECT ASXCode, TradePosition, DateOfPurchase, DateOfSale, NumOfUnits, OriginalCost, NetProceeds, Profit, "
-             "TaxRule FROM tblTransactions WHERE DateOfSale > 0 ORDER BY DateOfSale, ASXCode",
+             "TaxRule FROM tblTransactions WHERE DateOfSale > 0 AND TradeType = 9 ORDER BY DateOfSale, ASXCode",
              table, [&](const platform::db::Cursor& row) {
                  const Currency profit = row.currency(7);
                  Currency& side = profit < Currency() ? losses : gains;
@@ -100,24 +105,78 @@ Table SalesTable(platform::db::Database& database)
 Table IncomeTable(platform::db::Database& database)
 {
     Table table;
-    table.headings = {"Code", "Date", "Franked", "Unfranked", "Tax Free", "Tax Deferred", "Imputation Credit",
-                      "Foreign Income", "Unallocated"};
-    std::array<Currency, 6> sums{};
-    readRows(database,
-             "SELECT ASXCode, DateOfIncome, Franked, Unfranked, TaxFree, TaxDef, ImpCredit, ForeignIncome, "
-             "UnallocatedIncome FROM tblIncome ORDER BY DateOfIncome, ASXCode",
-             table, [&](const platform::db::Cursor& row) {
-                 std::vector<std::string> cells{trim(row.text(0)), date(row.integer(1))};
-                 for (int c = 2; c <= 8; ++c) {
-                     const Currency amount = row.currency(c);
-                     if (c - 2 < static_cast<int>(sums.size()))
-                         sums[static_cast<std::size_t>(c - 2)] = sums[static_cast<std::size_t>(c - 2)] + amount;
-                     cells.push_back(money(amount));
+    table.headings = {"Code",     "Date",      "Income",   "Amount",            "Franked",        "Unfranked",
+                      "Taxable",  "Tax Free",  "Tax Deferred", "Imputation Credit", "Foreign Income", "Unallocated"};
+    table.textColumns = 3;
+    // A payment's amount is its cash, as the account statement counts it
+    // (the imputation credit is none); its components follow.
+    static constexpr const char* kComponents[] = {"Franked", "Unfranked", "Taxable", "TaxFree", "TaxDef",
+                                                  "ImpCredit", "ForeignIncome", "UnallocatedIncome"};
+    constexpr std::size_t kImputation = 5;
+    constexpr std::size_t kCount = std::size(kComponents);
+    std::array<Currency, kCount> sums{};
+    Currency dividends, cfd, premiums;
+    struct Line {
+        int64_t date;
+        std::vector<std::string> cells;
+    };
+    std::vector<Line> lines;
+    const auto add = [&lines](std::string code, int64_t day, const char* kind, std::vector<std::string> components,
+                              Currency amount) {
+        std::vector<std::string> cells{std::move(code), date(day), kind, money(amount)};
+        components.resize(kCount);
+        cells.insert(cells.end(), components.begin(), components.end());
+        lines.push_back({day, std::move(cells)});
+    };
+
+    std::string select = "SELECT ASXCode, DateOfIncome";
+    for (const char* component : kComponents)
+        select += std::string(", ") + component;
+    readRows(database, select + " FROM tblIncome ORDER BY DateOfIncome, ASXCode", table,
+             [&](const platform::db::Cursor& row) {
+                 std::vector<std::string> components;
+                 Currency cash;
+                 for (std::size_t c = 0; c < kCount; ++c) {
+                     const Currency amount = row.currency(static_cast<int>(c) + 2);
+                     sums[c] = sums[c] + amount;
+                     if (c != kImputation)
+                         cash = cash + amount;
+                     components.push_back(money(amount));
                  }
-                 table.rows.push_back(std::move(cells));
+                 dividends = dividends + cash;
+                 add(trim(row.text(0)), row.integer(1), "Dividend", std::move(components), cash);
              });
-    table.totals = {{"Franked", money(sums[0])},  {"Unfranked", money(sums[1])},         {"Tax Free", money(sums[2])},
-                    {"Tax Deferred", money(sums[3])}, {"Imputation Credits", money(sums[4])}};
+    // A CFD's interest and adjustments: a debit counts against its income.
+    readRows(database, "SELECT Symbol, DateOfAdj, Credit, Debit FROM tblCFDIncome ORDER BY DateOfAdj, Symbol", table,
+             [&](const platform::db::Cursor& row) {
+                 const Currency amount = row.currency(2) - row.currency(3);
+                 cfd = cfd + amount;
+                 add(trim(row.text(0)), row.integer(1), "CFD Income", {}, amount);
+             });
+    // The premium of a written option, net of its costs, as received.
+    readRows(database, "SELECT ParentCode, WriteDate, Income FROM tblWriteOpts ORDER BY WriteDate, ParentCode", table,
+             [&](const platform::db::Cursor& row) {
+                 const Currency amount = row.currency(2);
+                 premiums = premiums + amount;
+                 add(trim(row.text(0)), row.integer(1), "Option Premium", {}, amount);
+             });
+    std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) {
+        return a.date != b.date ? a.date < b.date : a.cells[0] < b.cells[0];
+    });
+    for (Line& line : lines)
+        table.rows.push_back(std::move(line.cells));
+    table.totals = {{"Franked", money(sums[0])},
+                    {"Unfranked", money(sums[1])},
+                    {"Taxable", money(sums[2])},
+                    {"Tax Free", money(sums[3])},
+                    {"Tax Deferred", money(sums[4])},
+                    {"Imputation Credits", money(sums[5])},
+                    {"Foreign Income", money(sums[6])},
+                    {"Unallocated", money(sums[7])},
+                    {"Dividends", money(dividends)},
+                    {"CFD Income", money(cfd)},
+                    {"Option Premiums", money(premiums)},
+                    {"Total Income", money(dividends + cfd + premiums)}};
     return table;
 }
 
@@ -203,26 +262,41 @@ void frmTaxReportBase::show(const std::string& title, const TaxReports::Table& t
     for (int r = 0; r < static_cast<int>(table.rows.size()); ++r)
         for (int c = 0; c < static_cast<int>(table.rows[static_cast<std::size_t>(r)].size()); ++c) {
             auto* item = new QTableWidgetItem(toQString(table.rows[std::size_t(r)][std::size_t(c)]));
-            item->setTextAlignment((c < 2 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
+            item->setTextAlignment((c < table.textColumns ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
             grdReport->setItem(r, c, item);
         }
     grdReport->resizeColumnsToContents();
     for (int c = 0; c < grdReport->columnCount(); ++c)
         grdReport->setColumnWidth(c, std::max(grdReport->columnWidth(c) + 10, 70));
-    int y = 8;
-    for (const auto& [caption, value] : table.totals) {
+    // The totals in columns of at most six, the panel and the window grown
+    // to hold them.
+    constexpr int kPerColumn = 6;
+    constexpr int kColumnWidth = 265;
+    constexpr int kLine = 21;
+    const int count = static_cast<int>(table.totals.size());
+    const int rows = std::min(count, kPerColumn);
+    for (int i = 0; i < count; ++i) {
+        const auto& [caption, value] = table.totals[static_cast<std::size_t>(i)];
+        const int x = 10 + (i / kPerColumn) * kColumnWidth;
+        const int y = 8 + (i % kPerColumn) * kLine;
         auto* label = new QLabel(toQString(caption + ":"), picTotals);
-        label->setGeometry(10, y, 160, 18);
+        label->setGeometry(x, y, 130, 18);
         auto* amount = new QLabel(toQString(value), picTotals);
         amount->setObjectName(toQString("labTotal" + caption));
         amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        amount->setGeometry(170, y, 130, 18);
-        y += 21;
+        amount->setGeometry(x + 130, y, 115, 18);
     }
+    int y = 8 + rows * kLine;
     if (!table.error.empty()) {
         auto* error = new QLabel(toQString("The portfolio could not be read: " + table.error), picTotals);
         error->setGeometry(10, y, 500, 18);
+        y += kLine;
     }
+    const int columns = std::max(1, (count + kPerColumn - 1) / kPerColumn);
+    picTotals->resize(std::max(520, 20 + columns * kColumnWidth), std::max(120, y + 6));
+    const int bottom = picTotals->y() + picTotals->height() + 10;
+    resize(width(), std::max(520, bottom));
+    btnClose->move(btnClose->x(), height() - 36);
 }
 
 frmPortfolioTax::frmPortfolioTax(QWidget* parent)

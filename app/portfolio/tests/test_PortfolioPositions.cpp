@@ -81,6 +81,13 @@ protected:
         return item ? platform::qt::fromQString(item->text()) : std::string();
     }
 
+    // The value a report window's totals panel shows under caption.
+    static std::string total(QWidget& shown, const char* caption)
+    {
+        auto* label = shown.findChild<QLabel*>(QString("labTotal") + caption);
+        return label ? platform::qt::fromQString(label->text()) : std::string("<none>");
+    }
+
     void shot(QWidget& widget, const char* name)
     {
         if (const char* folder = std::getenv("TQT_SHOT_DIR"))
@@ -589,13 +596,11 @@ TEST_F(PositionsTest, TheTaxWindowShowsTheGridOfItsReportKindAndTheCostBaseWindo
                            "DateOfPurchase, DateOfSale, NumOfUnits, NetProceeds, OriginalCost, Profit, TaxRule) "
                            "VALUES ('XYZ', 'Long', 9, 1, 2, 44000, 44500, 100, 1500, 1000, 500, -4), "
                            "('QRS', 'Long', 9, 1, 2, 44000, 44600, 10, 50, 80, -30, -1), "
-                           "('ABC', 'Long', 0, 1, 1, 44000, 0, 1000, 2000, 0, 0, 0)"));
+                           "('ABC', 'Long', 0, 1, 1, 44000, 0, 1000, 2000, 0, 0, 0), "
+                           // the purchase row the XYZ sale closed: no disposal
+                           "('XYZ', 'Long', 0, 1, 1, 44000, 44500, 100, 1000, 0, 0, 0)"));
     ASSERT_TRUE(db.execute("INSERT INTO tblIncome (ASXCode, Market, DateOfIncome, Franked, TaxFree) VALUES "
                            "('ABC', 'ASX', 44100, 10.12, 1), ('ABC', 'ASX', 44200, 20, 0), ('ABC', 'ASX', 44300, 0.5, 0)"));
-    const auto total = [](QWidget& shown, const char* caption) {
-        auto* label = shown.findChild<QLabel*>(QString("labTotal") + caption);
-        return label ? platform::qt::fromQString(label->text()) : std::string("<none>");
-    };
     struct Row {
         int16_t kind;
         const char* title;
@@ -624,6 +629,73 @@ TEST_F(PositionsTest, TheTaxWindowShowsTheGridOfItsReportKindAndTheCostBaseWindo
     EXPECT_EQ(cell(costBase.grdReport, 1, 6), "2.00");
     EXPECT_EQ(total(costBase, "Total Cost Base"), "2,000.00");
     shot(costBase, "portfolio-cost-base.png");
+}
+
+// Bought 1000, sold 400: the rows the holding's transactions keep, and its
+// dividends, a CFD's interest and adjustments and a written call, seen
+// through the report menu's clicks.
+TEST_F(PositionsTest, TheTaxReportListsDisposalsOnlyAndTheIncomeReportEveryKindOfIncome)
+{
+    makePortfolio("MYFUND.TWP", {{"ABC", "Long", 600, 6013.17, 12}, {"XJO", "Long", 1, 5000, 5000, "CFD"}});
+    auto& window = load("MYFUND.TWP");
+    auto& db = database();
+    ASSERT_TRUE(db.execute(
+        "INSERT INTO tblTransactions (ASXCode, Market, TradePosition, TradeType, PSerial, TSerial, DateOfPurchase, "
+        "DateOfSale, NumOfUnits, UnitPrice, NetProceeds, OriginalCost, Profit, TaxRule) VALUES "
+        "('ABC', 'ASX', 'Long', 0, 1, 1, 44000, 44500, 400, 10, 4008.78, 0, 0, 0), "
+        "('ABC', 'ASX', 'Long', 9, 1, 2, 44000, 44500, 400, 12.5, 4978.05, 4008.78, 969.27, -4), "
+        "('ABC', 'ASX', 'Long', 0, 1, 3, 44000, 0, 600, 10, 6013.17, 0, 0, 0)"));
+    ASSERT_TRUE(db.execute("INSERT INTO tblIncome (ASXCode, Market, DateOfIncome, Franked, Unfranked, ImpCredit) "
+                           "VALUES ('ABC', 'ASX', 44100, 70, 30, 30)"));
+    ASSERT_TRUE(db.execute("INSERT INTO tblCFDIncome (ID, Symbol, SymbolType, Market, TradePosition, DateOfAdj, "
+                           "Credit, Debit, GST, TaxStatus) VALUES (1, 'XJO', 'CFD', 'ASX', 'Long', 44200, 25.5, 0, "
+                           "0, 0), (2, 'XJO', 'CFD', 'ASX', 'Long', 44300, 0, 4.25, 0, 0)"));
+    ASSERT_TRUE(db.execute("INSERT INTO tblWriteOpts (ParentCode, OptionCode, Market, OptionType, WriteDate, "
+                           "ExpiryDate, Status, Income) VALUES ('ABC', 'ABCO', 'ASX', 0, 44150, 44250, 1, 296)"));
+    const auto rowsOf = [this](const QTableWidget* grid, int column) {
+        std::vector<std::string> cells;
+        for (int r = 1; r <= grid->rowCount(); ++r)
+            cells.push_back(cell(grid, r, column));
+        return cells;
+    };
+    const auto choose = [&](int item) {
+        user::click(window.picButtonBar, QPoint(2 * 87 + 40, 12));
+        user::click(window.labReportType[item], QPoint(40, 11));
+    };
+
+    bool shown = false;
+    user::whenModal<frmPortfolioTax>([&](frmPortfolioTax& tax) {
+        shown = true;
+        EXPECT_EQ(rowsOf(tax.grdReport, 4), std::vector<std::string>{"400"}) << "the sale alone";
+        EXPECT_EQ(cell(tax.grdReport, 1, 5), "4,008.78");
+        EXPECT_EQ(cell(tax.grdReport, 1, 6), "4,978.05");
+        EXPECT_EQ(total(tax, "Net Result"), "969.27");
+        shot(tax, "portfolio-tax-disposals.png");
+        tax.close();
+    });
+    choose(0);
+    ASSERT_TRUE(shown);
+
+    shown = false;
+    user::whenModal<frmPortfolioTax>([&](frmPortfolioTax& income) {
+        shown = true;
+        EXPECT_EQ(platform::qt::fromQString(income.windowTitle()), "Income Report");
+        EXPECT_EQ(rowsOf(income.grdReport, 2),
+                  (std::vector<std::string>{"Dividend", "Option Premium", "CFD Income", "CFD Income"}));
+        EXPECT_EQ(rowsOf(income.grdReport, 3), (std::vector<std::string>{"100.00", "296.00", "25.50", "-4.25"}))
+            << "a dividend's cash, without its imputation credit; a debit against the CFD's income";
+        EXPECT_EQ(total(income, "Franked"), "70.00");
+        EXPECT_EQ(total(income, "Imputation Credits"), "30.00");
+        EXPECT_EQ(total(income, "Dividends"), "100.00");
+        EXPECT_EQ(total(income, "CFD Income"), "21.25");
+        EXPECT_EQ(total(income, "Option Premiums"), "296.00");
+        EXPECT_EQ(total(income, "Total Income"), "417.25");
+        EXPECT_LT(income.picTotals->geometry().bottom(), income.height()) << "every total in the window";
+        shot(income, "portfolio-income-report.png");
+        income.close();
+    });
+    choose(1);
+    ASSERT_TRUE(shown);
 }
 
 TEST(ReporterCategories, FollowTypeAndPositionOrSubType)

@@ -23,6 +23,7 @@ namespace TaxReports {
 struct Table {
     std::vector<std::string> headings;
     std::vector<std::vector<std::string>> rows;
+    int textColumns = 2; // the first columns hold texts, shown on the left
     // The panel's captions and values, in order.
     std::vector<std::pair<std::string, std::string>> totals;
     std::string error; // empty when read
