@@ -101,14 +101,16 @@ KeyEffect Calculator::apply(int16_t key)
     }
     switch (key) {
     case kClear:
-        // Clears the sum as well as the display, and ends the error state:
-        // a sum started after C never takes up an operand or operator left
-        // from before it. The next digit still follows the 0, as it always
-        // has (05 reads as 5).
-        m_operandCount = 0;
-        m_first = 0;
-        m_second = 0;
-        m_pendingOperator = 0;
+        // One C clears the entry: the pending operand and operator stay, so
+        // the sum goes on with the number typed next. A second C in a row
+        // clears the sum as well and ends the error state. The next digit
+        // follows the 0 (05 reads as 5).
+        if (m_lastKey == kClear) {
+            m_operandCount = 0;
+            m_first = 0;
+            m_second = 0;
+            m_pendingOperator = 0;
+        }
         m_display = "0";
         break;
     case kPoint:
@@ -150,6 +152,14 @@ KeyEffect Calculator::applyOperation(int16_t key)
     KeyEffect effect;
     if (InErrorState())
         return effect;
+    if (m_operandCount == 0 && (key == kEquals || key == kPercent)) {
+        // Nothing pending: = (or %) ends no sum and starts none, so it
+        // swallows no number typed after it. It shows the number as read,
+        // and a digit next starts a new sum.
+        show(displayValue());
+        m_newEntry = true;
+        return effect;
+    }
     ++m_operandCount;
     if (m_operandCount == 1) {
         m_pendingOperator = key;

@@ -223,9 +223,13 @@ std::optional<Refusal> BuildSchedule(const LoanFields& f, int32_t startDate, Sch
         if (k >= schedule.GridRows)
             return kLoanFailure;
         const double interest = periodRate * balance / 100;
-        balance = balance + interest - f.Repayment;
+        const double owed = balance + interest;
+        // The last repayment is what is still owed: the loan ends at 0, not
+        // overpaid by the rest of a full repayment.
+        const double payment = f.Repayment < owed ? static_cast<double>(f.Repayment) : owed;
+        balance = owed - payment;
         totalInterest += interest;
-        totalPayments += f.Repayment;
+        totalPayments += payment;
         date = NextRepaymentDate(date, f.PeriodsPerYear);
         if (!std::isfinite(balance))
             return kLoanFailure;

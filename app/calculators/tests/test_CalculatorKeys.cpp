@@ -44,11 +44,18 @@ TEST(Calculator, WorkedSequences)
         {"two points make one", {3, kPoint, kPoint}, "3."},
         {"backspace drops a digit", {1, 2, 3, kBackspace}, "12"},
         {"backspace on an empty display", {1, kBackspace, kBackspace}, ""},
-        // C clears the sum, not only the display.
-        {"C after a percentage", {2, 0, 0, kAdd, 1, 0, kPercent, kEquals, kClear, 7, kAdd, 3, kEquals}, "10"},
-        {"C in the middle of a sum", {1, 2, kAdd, 3, kClear, 4, kEquals}, "04"},
+        // One C clears the entry, two clear the sum.
+        {"C in the middle of a sum", {1, 2, kAdd, 5, kClear, 6, kEquals}, "18"},
+        {"C twice in the middle of a sum", {1, 2, kAdd, 5, kClear, kClear, 6, kEquals}, "6"},
         {"C after a result", {2, kMultiply, 3, kEquals, kClear, kSubtract, 1, kEquals}, "-1"},
-        {"C after a division by 0", {5, kDivide, 0, kEquals, kClear, 2, kAdd, 3, kEquals}, "5"},
+        {"C twice after a division by 0", {5, kDivide, 0, kEquals, kClear, kClear, 2, kAdd, 3, kEquals}, "5"},
+        // = with nothing pending swallows no number; a digit after = starts
+        // a new sum.
+        {"= twice", {2, kAdd, 3, kEquals, kEquals, 7, kAdd, 1, kEquals}, "8"},
+        {"= after a percentage", {2, 0, 0, kAdd, 1, 0, kPercent, kEquals, 7, kAdd, 3, kEquals}, "10"},
+        {"C after a percentage", {2, 0, 0, kAdd, 1, 0, kPercent, kEquals, kClear, 7, kAdd, 3, kEquals}, "10"},
+        {"a digit after =", {2, kAdd, 3, kEquals, 4, kAdd, 1, kEquals}, "5"},
+        {"= alone shows the number read", {0, 5, kEquals}, "5"},
     };
     for (const Case& c : cases) {
         Calculator calculator;
@@ -56,7 +63,7 @@ TEST(Calculator, WorkedSequences)
     }
 }
 
-TEST(Calculator, DividingByZeroHoldsTheOperatorsUntilC)
+TEST(Calculator, DividingByZeroHoldsTheOperatorsUntilCIsPressedTwice)
 {
     Calculator calculator;
     Pressed p = press(calculator, {5, kDivide, 0, kEquals});
@@ -70,12 +77,13 @@ TEST(Calculator, DividingByZeroHoldsTheOperatorsUntilC)
     EXPECT_EQ(p.display, "03") << "digits still work";
     EXPECT_TRUE(calculator.InErrorState());
 
+    p = press(calculator, {kClear});
+    EXPECT_EQ(p.display, "0");
+    EXPECT_TRUE(calculator.InErrorState()) << "one C is not enough";
     press(calculator, {kClear});
-    EXPECT_FALSE(calculator.InErrorState()) << "one C ends it";
+    EXPECT_FALSE(calculator.InErrorState());
     p = press(calculator, {6, kMultiply, 7, kEquals});
     EXPECT_EQ(p.display, "42");
-    p = press(calculator, {kClear, kClear, 8, kSubtract, 2, kEquals});
-    EXPECT_EQ(p.display, "6") << "a second C changes nothing more";
 }
 
 TEST(Calculator, OneMemory)

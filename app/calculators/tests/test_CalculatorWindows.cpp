@@ -18,6 +18,8 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <platform/testing/userinput.h>
+
 namespace {
 
 class CalculatorWindowsTest : public CalculatorFixture {
@@ -130,7 +132,7 @@ TEST_F(PrintedTextTest, TheHeaderBlockAndTheTableGoOnThePage)
     loan.btnCalculate_Click();
     loan.btnPrint_Click();
     for (const char* text : {"Loan Repayment Schedule", "Amount of Loan", "$10,000.00", "Monthly Repayments",
-                             "$188.71", "Balance", "-188.55", "15-Apr-2023"})
+                             "$188.71", "Balance", "11322.76", "15-Apr-2023"})
         EXPECT_TRUE(printed(text)) << text;
     EXPECT_EQ(log().jobs, 2);
 }
@@ -143,16 +145,20 @@ TEST_F(CalculatorWindowsTest, LoanDefaultsSolveTheRepaymentAndFillTheSchedule)
     EXPECT_EQ(window.labStartDate->text(), "15-Mar-2023");
     EXPECT_EQ(window.grdResults->rowCount(), 19);
 
-    window.btnCalculate_Click();
+    window.show();
+    tqtest::userinput::click(window.btnCalculate);
     EXPECT_EQ(window.txtRepayments->text(), "188.71");
     EXPECT_EQ(window.PaymentCount, 61);
     EXPECT_EQ(window.grdResults->rowCount(), 79) << "5 x 12 + 20 rows with the heading";
     EXPECT_EQ(cell(*window.grdResults, 1, 1), "15-Apr-2023");
     EXPECT_EQ(cell(*window.grdResults, 1, 2), "41.67");
     EXPECT_EQ(cell(*window.grdResults, 60, 5), "0.16");
-    EXPECT_EQ(cell(*window.grdResults, 61, 4), "11511.31");
-    EXPECT_EQ(cell(*window.grdResults, 61, 5), "-188.55");
-    window.show();
+    // The last repayment is the 0.16 still owed.
+    EXPECT_EQ(cell(*window.grdResults, 61, 2), "0.00");
+    EXPECT_EQ(cell(*window.grdResults, 61, 3), "1322.76");
+    EXPECT_EQ(cell(*window.grdResults, 61, 4), "11322.76");
+    EXPECT_EQ(cell(*window.grdResults, 61, 5), "0.00");
+    window.grdResults->scrollToItem(window.grdResults->item(60, 0), QAbstractItemView::PositionAtCenter);
     shoot(window, "loan.png");
 
     // Another frequency empties the repayment; the next calculation solves it.
@@ -328,12 +334,17 @@ TEST_F(CalculatorWindowsTest, ThePocketCalculatorAnswersWholeSumsKeyedWithTheMou
     } cases[] = {
         {"12+3=", "15"},
         {"200+10%", "20"},
-        {"200+10%=C7+3=", "10"},
-        {"12+3C4=", "04"},
+        {"2+3==7+1=", "8"},
+        {"200+10%=7+3=", "10"},
+        {"12+5C6=", "18"},
+        {"12+5CC6=", "6"},
         {"5/0=", "0", 1},
-        {"5/0=C2+3=", "5", 1},
-        {"5/0=+*=C6*7=", "42", 1},
+        {"5/0=CC2+3=", "5", 1},
+        {"5/0=C2+3=", "023", 1},
+        {"200+10%=C7+3=", "10"},
+        {"5/0=+*=CC6*7=", "42", 1},
         {"9-12*2=", "-6"},
+        {"34C5", "05"},
     };
     auto codeOf = [](char key) -> int16_t {
         switch (key) {
@@ -356,7 +367,7 @@ TEST_F(CalculatorWindowsTest, ThePocketCalculatorAnswersWholeSumsKeyedWithTheMou
         for (int i = 0; i < c.divideMessages; ++i)
             m_messages.answer(platform::IDOK);
         for (const char* key = c.keys; *key; ++key)
-            QTest::mouseClick(window->picNumUp, Qt::LeftButton, {}, KeyImage(codeOf(*key)).center());
+            tqtest::userinput::click(window->picNumUp, KeyImage(codeOf(*key)).center());
         EXPECT_EQ(window->Results->text().toStdString(), c.display) << c.keys;
         ASSERT_EQ(m_messages.messages().size(), static_cast<std::size_t>(c.divideMessages)) << c.keys;
         if (c.divideMessages > 0) {

@@ -146,7 +146,8 @@ TEST(LoanCalculator, RefusedLoans)
     }
 }
 
-TEST(LoanSchedule, MonthlyRepaymentsRunOnePastTheLoan)
+// The 60th full repayment leaves 0.16 owed: the 61st repays just that.
+TEST(LoanSchedule, TheLastRepaymentIsWhatIsStillOwed)
 {
     Schedule s;
     const int32_t start = DateFunctions::MakeDate(2023, 3, 15);
@@ -157,9 +158,13 @@ TEST(LoanSchedule, MonthlyRepaymentsRunOnePastTheLoan)
     EXPECT_EQ(money(s.Rows[0].Balance), "9852.96");
     EXPECT_EQ(s.Rows[0].Date, DateFunctions::MakeDate(2023, 4, 15));
     EXPECT_EQ(money(s.Rows[59].Balance), "0.16");
+    EXPECT_EQ(money(s.Rows[59].TotalPayments), "11322.60");
     EXPECT_EQ(money(s.Rows[60].Interest), "0.00");
-    EXPECT_EQ(money(s.Rows[60].TotalPayments), "11511.31");
-    EXPECT_EQ(money(s.Rows[60].Balance), "-188.55");
+    EXPECT_EQ(money(s.Rows[60].TotalPayments - s.Rows[59].TotalPayments), "0.16");
+    EXPECT_EQ(money(s.Rows[60].TotalPayments), "11322.76");
+    EXPECT_EQ(money(s.Rows[60].TotalInterest), "1322.76");
+    EXPECT_EQ(s.Rows[60].Balance, 0);
+    EXPECT_DOUBLE_EQ(s.Rows[60].TotalPayments, 10000 + s.Rows[60].TotalInterest) << "the loan and its interest";
 }
 
 TEST(LoanSchedule, WeeklyRepaymentsAndTheirDates)
@@ -169,7 +174,9 @@ TEST(LoanSchedule, WeeklyRepaymentsAndTheirDates)
     ASSERT_FALSE(BuildSchedule(loan(10000, 5, 5, 43.55f, 52), monday, s));
     EXPECT_EQ(s.GridRows, 280);
     ASSERT_EQ(s.Rows.size(), 260u);
-    EXPECT_EQ(money(s.Rows.back().Balance), "-18.38");
+    EXPECT_EQ(money(s.Rows.back().TotalPayments - s.Rows[258].TotalPayments), "25.17");
+    EXPECT_EQ(money(s.Rows.back().TotalPayments), "11304.62");
+    EXPECT_EQ(s.Rows.back().Balance, 0);
     for (const ScheduleRow& row : s.Rows)
         ASSERT_EQ(DateFunctions::Weekday(row.Date), 2) << "repayment " << row.Number;
 }

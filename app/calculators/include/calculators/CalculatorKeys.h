@@ -72,7 +72,7 @@ private:
     double m_memory = 0;
     bool m_newEntry = true;
     bool m_memoryShown = false;
-    uint8_t m_operandCount = 0; // above 2: after a division by 0, until C
+    uint8_t m_operandCount = 0; // above 2: after a division by 0, until C twice
     int16_t m_pendingOperator = 0;
     int16_t m_lastKey = 0;
 };

@@ -97,8 +97,8 @@ struct Schedule {
     std::vector<ScheduleRow> Rows;
 };
 
-// The repayments from one period after startDate until the balance is paid
-// (the last repayment is never reduced, so its balance is 0 or below).
+// The repayments from one period after startDate until the balance is paid:
+// the last repayment is what is then owed, so the balance ends at 0.
 // The grid is sized to years x periods + 20 rows; a loan not repaid within
 // it is refused with the rows made so far, and so is a field left at 0.
 std::optional<Refusal> BuildSchedule(const LoanFields& fields, int32_t startDate, Schedule& schedule);
