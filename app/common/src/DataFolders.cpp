@@ -240,9 +240,9 @@ float GetLastClosePrice(const std::string& code, const std::string& market)
     if (reader.open(Internal::nativePath(file)) != Internal::EodReader::Open::Opened || !reader.readHeader(header) ||
         !reader.readRecordFromEnd(1, last))
         return 0;
-    // The latest price as the alarm evaluation reads it (SetDataFileAlarmFlag),
-    // so that the panels showing it and the alarms agree.
-    return last.Close / Internal::closeDivisor(header);
+    // The close as stored: the display multiplier is the close readers'
+    // business (ReadLastClose, SetDataFileAlarmFlag), not this one's.
+    return last.Close;
 }
 
 } // namespace DataFileRoutines

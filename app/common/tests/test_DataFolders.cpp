@@ -1,6 +1,5 @@
 #include "DataFixture.h"
 
-#include <common/DataFiles.h>
 #include <common/DataFolders.h>
 
 #include <platform/text.h>
@@ -154,14 +153,10 @@ TEST_F(DataFoldersTest, LastClosePriceLooksTheFolderUpOncePerMarket)
     header.DisplayMultiplier = 100;
     writeEod("Data/ASX/BHP.EOD", header, records);
     writeEod("Data/ASX/CON!.EOD", header, records);
-    // The close divided by the display multiplier, as the alarm evaluation
-    // reads it.
-    EXPECT_FLOAT_EQ(GetLastClosePrice(" BHP ", "ASX"), 0.145f);
-    EXPECT_FLOAT_EQ(GetLastClosePrice(" BHP ", "ASX"),
-                    SetDataFileAlarmFlag(m_dir.file("Data/ASX/BHP.EOD"), 0));
+    EXPECT_FLOAT_EQ(GetLastClosePrice(" BHP ", "ASX"), 14.5f) << "the close as stored, without the multiplier";
 
     programState().DataFolders.Rows[1].Path = m_dir.file("Elsewhere");
-    EXPECT_FLOAT_EQ(GetLastClosePrice("CON", "ASX"), 0.145f) << "the folder found first is kept";
+    EXPECT_FLOAT_EQ(GetLastClosePrice("CON", "ASX"), 14.5f) << "the folder found first is kept";
     programState().CurrentDataPath = m_dir.file("Elsewhere");
     EXPECT_EQ(GetLastClosePrice("BHP", "LSE"), 0);
 

@@ -213,6 +213,23 @@ TEST_F(PortfolioExitsTest, CapitalChangesRepriceTheUnsoldParcelsBoughtByTheDate)
     }
 }
 
+// A reconstruction moves no money: the parcel's cost stays what was paid.
+// Its stored unit price is that cost over the units rounded (0.4525 for
+// 7239.52 / 16000), so the new units times the new price would make it 7240.00.
+TEST_F(PortfolioExitsTest, AReconstructionKeepsTheParcelsCost)
+{
+    openPortfolio({{"BHP"}}, {{.pSerial = 1, .units = 16000, .price = 0.4525, .netProceeds = 7259.47,
+                              .brokerage = 19.95, .costOfUnits = 7239.52}});
+    auto changed = AdjustHolding(database(), key(), 44300, AdjustmentKind::Reconstruction, 1, 2);
+    ASSERT_TRUE(changed);
+    ASSERT_EQ(*changed, 1);
+    const auto rows = rowsOf();
+    EXPECT_EQ(rows[0].NumOfUnits, 8000);
+    EXPECT_EQ(rows[0].UnitPrice, money(0.905));
+    EXPECT_EQ(rows[0].CostOFUnits, money(7239.52));
+    EXPECT_EQ(rows[0].NetProceeds, money(7259.47));
+}
+
 TEST_F(PortfolioExitsTest, ANewTickerMovesTheHoldingWithItsIncomeOptionsAndNote)
 {
     openPortfolio({{"BHP"}}, {{.pSerial = 1}, {.pSerial = 2}});

@@ -26,7 +26,6 @@
 #include <platform/testing/userinput.h>
 
 #include <QAction>
-#include <QHeaderView>
 #include <QLabel>
 #include <QApplication>
 #include <QAbstractItemView>
@@ -186,9 +185,9 @@ TEST_F(SignalsWindowsTest, TheBackTestsAveragePeriodCountsTheOpenTrade)
     EXPECT_EQ(average, platform::formatNumber((closed + open) / 2.0, "0") + " Days");
 }
 
-// Settings that made no trade have no win rate: "Win %" shows 0, and
-// sorting by it puts the tests that traded first.
-TEST_F(SignalsWindowsTest, OptimiserRowsWithoutATradeHaveNoWinRate)
+// Settings that made no trade lost none: "Win %" shows 100, and their
+// Result Grade is 0.00.
+TEST_F(SignalsWindowsTest, OptimiserRowsWithoutATradeShowNoLossAndNoGrade)
 {
     ASSERT_TRUE(m_started.ok);
     write("Common/.keep", "");
@@ -210,17 +209,11 @@ TEST_F(SignalsWindowsTest, OptimiserRowsWithoutATradeHaveNoWinRate)
     for (int row = 0; row < optimiser->MaxRows; ++row)
         if (grid->item(row, 6)->text() == "0") {
             ++untraded;
-            EXPECT_EQ(grid->item(row, 10)->text().toStdString(), "0") << grid->item(row, 0)->text().toStdString();
+            EXPECT_EQ(grid->item(row, 10)->text().toStdString(), "100") << grid->item(row, 0)->text().toStdString();
+            EXPECT_EQ(grid->item(row, 15)->text().toStdString(), "0.00") << grid->item(row, 0)->text().toStdString();
         }
     ASSERT_GT(untraded, 0);
     ASSERT_LT(untraded, optimiser->MaxRows);
-
-    QHeaderView* header = grid->horizontalHeader();
-    const QPoint winColumn(header->sectionViewportPosition(10) + header->sectionSize(10) / 2, header->height() / 2);
-    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, winColumn);
-    if (grid->item(0, 10)->text().toStdString() == "0") // the first click sorted upwards
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, winColumn);
-    EXPECT_NE(grid->item(0, 6)->text().toStdString(), "0") << "a test that traded heads the list";
     shoot(*optimiser, "optimiser-win-percent.png");
 }
 

@@ -401,10 +401,8 @@ ResultRow ResultRowText(const OptimiserResult& r, int32_t rowNumber)
         row[9] = "0";
         row[13] = "0";
     }
-    // A test that made no trade has no win rate.
-    if (trades == 0)
-        row[10] = "0";
-    else if (r.Losses < 1)
+    // No loss, a test without a trade included, is a full win rate.
+    if (r.Losses < 1)
         row[10] = "100";
     else
         row[10] = formatNumber(static_cast<float>(r.Wins) / static_cast<float>(trades) * 100, "0.00");

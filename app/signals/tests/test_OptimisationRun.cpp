@@ -332,7 +332,7 @@ TEST_F(OptimisationRunTest, ResultRowsAndTheResultGrade)
     const Case cases[] = {
         {"three wins, one loss", Tally(3, 1, 40, 10, 30, 40), "7.50", "75.00", "3.00", "450.00"},
         {"losing overall", Tally(3, 1, 10, 30, -20, 20), "-5.00", "75.00", "-4.00", "-1600.00"},
-        {"no closed trade: no win rate", Tally(0, 0, 0, 0, 0, 0), "0", "0", "0", "0.00"},
+        {"no closed trade", Tally(0, 0, 0, 0, 0, 0), "0", "100", "0", "0.00"},
         {"one win", Tally(1, 0, 5, 0, 5, 3), "5.00", "100", "1.667", "0.00"},
         {"all losing", Tally(0, 2, 0, 8, -8, 4), "-4.00", "0.00", "-4.00", "0.00"},
     };
