@@ -343,7 +343,8 @@ void addLineOffset(IndicatorValues& values, int line, int from, int to, float sm
     const auto fits = [](double value) { return std::fabs(value) <= static_cast<double>(FLT_MAX); };
     // Rounding keeps order, so a cell between the bounds lands between the
     // offset bounds.
-    if (!(fits(bounds.largest + offset) && fits(bounds.smallest + offset) && linesFit(values, line, 1, from, to))) {
+    if (!(fastPaths() && fits(bounds.largest + offset) && fits(bounds.smallest + offset)
+          && linesFit(values, line, 1, from, to))) {
         addLineOffset(values, line, from, to, smallest);
         return;
     }

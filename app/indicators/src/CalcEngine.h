@@ -16,8 +16,10 @@
 #include <cmath>
 #include <concepts>
 #include <map>
+#include <memory>
 #include <span>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace indicators::Internal {
@@ -86,6 +88,9 @@ private:
     bool m_fits = true;
 };
 
+// Whether the quicker forms of the loops may run (below).
+inline bool fastPaths();
+
 // Whether two Singles are the same to the bit (+0 and -0 are not).
 inline bool sameSingle(float a, float b)
 {
@@ -125,8 +130,9 @@ template <class Entering, class Leaving, class Store>
 float slideSum(float sum, int from, int to, Entering&& entering, Leaving&& leaving, Store&& store)
 {
     int k = from;
+    const bool quickSteps = fastPaths();
     while (k <= to) {
-        for (; k <= to; ++k) {
+        for (; quickSteps && k <= to; ++k) {
             const float in = entering(k);
             const float out = leaving(k);
             QuickSteps step;
@@ -279,6 +285,7 @@ struct CalcState {
     float DxMaximum = 0;
     float DxMinimum = 0;
     bool Quiet = false; // a QuietCalculations guard lives
+    bool GeneralOnly = false; // a GeneralRoutinesOnly guard lives
     LineStore* Lines = nullptr; // the innermost SharedLines guard's
 };
 
@@ -299,6 +306,29 @@ inline LineStore* sharedLinesFor(const BarView& bars)
     LineStore* store = calcState().Lines;
     return store && store->bars == bars ? store : nullptr;
 }
+
+// Whether a routine may take the quicker forms of its loops (unchecked
+// access, single-precision steps, the proven and fused passes), each of
+// which it takes only where it gives every value and fault its general
+// loops give.
+inline bool fastPaths()
+{
+    return !calcState().GeneralOnly;
+}
+
+// While one lives, every routine runs its general loops only, with every
+// access checked: what the quicker forms must match, held side by side with
+// them by the tests. Guards nest; each puts back what it found.
+class GeneralRoutinesOnly {
+public:
+    GeneralRoutinesOnly() : m_previous(calcState().GeneralOnly) { calcState().GeneralOnly = true; }
+    ~GeneralRoutinesOnly() { calcState().GeneralOnly = m_previous; }
+    GeneralRoutinesOnly(const GeneralRoutinesOnly&) = delete;
+    GeneralRoutinesOnly& operator=(const GeneralRoutinesOnly&) = delete;
+
+private:
+    bool m_previous;
+};
 
 inline float work(int row, int column) { return get(calcState().CalcWorkBuffer, column, row); }
 inline void setWork(int row, int column, double value) { put(calcState().CalcWorkBuffer, column, row, value); }
@@ -439,7 +469,9 @@ public:
     {
         const uint32_t magnitude = std::bit_cast<uint32_t>(value) & 0x7fffffffu;
         m_largest = std::max(m_largest, magnitude);
-        m_smallest = std::min(m_smallest, magnitude == 0 ? ~0u : magnitude);
+        // 0 wraps round to the top and so is never the smallest, without a
+        // branch.
+        m_smallestLess1 = std::min(m_smallestLess1, magnitude - 1u);
     }
     // Infinity and every NaN lie above the largest finite magnitude.
     bool finite() const { return m_largest < std::bit_cast<uint32_t>(INFINITY); }
@@ -454,14 +486,14 @@ public:
             return false;
         if (m_largest == 0)
             return true;
-        const int exponent = std::max(std::ilogb(std::bit_cast<float>(m_smallest)), FLT_MIN_EXP - 1);
+        const int exponent = std::max(std::ilogb(std::bit_cast<float>(m_smallestLess1 + 1u)), FLT_MIN_EXP - 1);
         const double quantum = std::ldexp(1.0, exponent - (FLT_MANT_DIG - 1));
         return bound * largest() < 0x1p53 * quantum;
     }
 
 private:
     uint32_t m_largest = 0;
-    uint32_t m_smallest = ~0u;
+    uint32_t m_smallestLess1 = ~0u;
 };
 
 // The largest magnitude of a bar field (Read) over bars from..to, or
@@ -483,12 +515,13 @@ inline bool workFits(long from, long to)
     return to < from || (from >= 1 && to <= WorkRows);
 }
 
-// Runs `body` with PlainAccess when `fits`, else with CheckedAccess: body is
-// a generic lambda taking the policy as its template parameter.
+// Runs `body` with PlainAccess when `fits` (and the quicker forms are not
+// set aside), else with CheckedAccess: body is a generic lambda taking the
+// policy as its template parameter.
 template <class Body>
 decltype(auto) withAccess(bool fits, Body&& body)
 {
-    if (fits)
+    if (fits && fastPaths())
         return body.template operator()<PlainAccess>();
     return body.template operator()<CheckedAccess>();
 }
@@ -502,6 +535,59 @@ decltype(auto) withAccess(bool fits, Body&& body)
 // queue of the bars that can still become an extreme gives each window's in
 // constant time. A bar outside the view faults before the first window that
 // holds it is handed on, as a scan of that window would.
+// The same once every bar is known to be in the view, without a branch
+// that follows the prices: the bars fall into blocks of `count` from bar
+// 1, so that a window is the tail of one block and the head of the next.
+// A pass from the end gives every bar the extremes from it to the end of
+// its block, and the pass over the windows the extremes from the start of
+// the block to the window's newest bar. Of equal extremes the earlier bar's
+// is taken at every step, so that the value is the queue's to the bit (+0
+// and -0 compare equal).
+template <class Each>
+void blockHighLow(const BarView& bars, int windows, int count, Each&& each)
+{
+    const int read = windows + count - 1;
+    const std::unique_ptr<float[]> tails(new float[2 * std::size_t(read)]);
+    float* const tailHigh = tails.get();
+    float* const tailLow = tails.get() + read;
+    for (int start = (read - 1) / count * count + 1; start >= 1; start -= count) {
+        float high = -INFINITY, low = INFINITY;
+        for (int b = std::min(start + count - 1, read); b >= start; --b) {
+            const float h = bars.high(b), l = bars.low(b);
+            high = h >= high ? h : high; // never a NaN
+            low = l <= low ? l : low;
+            tailHigh[b - 1] = high;
+            tailLow[b - 1] = low;
+        }
+    }
+    float headHigh = -INFINITY, headLow = INFINITY;
+    auto enter = [&](int b) {
+        const float h = bars.high(b), l = bars.low(b);
+        headHigh = h > headHigh ? h : headHigh;
+        headLow = l < headLow ? l : headLow;
+    };
+    for (int b = 1; b < count; ++b)
+        enter(b);
+    int nextBlock = count + 1;
+    for (int w = 1; w <= windows; ++w) {
+        const int newest = w + count - 1;
+        if (newest == nextBlock) {
+            headHigh = -INFINITY;
+            headLow = INFINITY;
+            nextBlock += count;
+        }
+        enter(newest);
+        const float high = headHigh > tailHigh[w - 1] ? headHigh : tailHigh[w - 1];
+        const float low = headLow < tailLow[w - 1] ? headLow : tailLow[w - 1];
+        HighLow extremes{-99999.0f, w == 1 ? 999999.0f : 99999.0f};
+        if (high > extremes.high)
+            extremes.high = high;
+        if (low < extremes.low)
+            extremes.low = low;
+        each(w, extremes);
+    }
+}
+
 template <class A, class Each>
 void rollingHighLow(const BarView& bars, int windows, int count, Each&& each)
 {
@@ -509,6 +595,12 @@ void rollingHighLow(const BarView& bars, int windows, int count, Each&& each)
         for (int w = 1; w <= windows; ++w)
             each(w, HighLow{-99999.0f, w == 1 ? 999999.0f : 99999.0f});
         return;
+    }
+    if constexpr (std::is_same_v<A, PlainAccess>) {
+        if (windows >= 1) {
+            blockHighLow(bars, windows, count, each);
+            return;
+        }
     }
     struct Entry {
         int bar;

@@ -7,8 +7,10 @@
 #include <indicators/CalculateInds.h>
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <type_traits>
 
 namespace indicators {
@@ -101,49 +103,60 @@ decltype(auto) withPrice(Price price, Body&& body)
     return body.template operator()<Price::Close>();
 }
 
-// The weighted average once it is proved that every window's weighted sum
-// is exact in double: then sliding it (less the window's plain sum, plus n
-// times the entering price) gives the very sum that adding up the window's
-// weighted prices gives, at the cost of a few operations per bar in place
-// of n.
+// The weighted average by sliding its sums (less the window's plain sum,
+// plus n times the entering price), in one pass that also looks at every
+// price: when each is a whole multiple of the smallest one's quantum and
+// small enough, every sum is exact in double and so the very sum that adding
+// up the window's weighted prices gives, at the cost of a few operations per
+// bar in place of n. False when that does not hold, the cells written so
+// far being the general loop's to write again. It stops before a price that
+// is not a number or too large to sum, a typical price that would not fit a
+// Single included, and has written no window that holds one, so that the
+// general loop meets it where it always did; with every price below that
+// bound the general loop cannot fault and writes every cell again.
 template <Price P>
-void slidingWeightedAverage(const BarView& bars, IndicatorValues& values, int index, int n, int last)
+bool slidingWeightedAverage(const BarView& bars, IndicatorValues& values, int index, int n, int last)
 {
+    // No weighted average of prices this large or smaller rounds beyond
+    // the largest Single.
+    constexpr uint32_t BoundBits = std::bit_cast<uint32_t>(FLT_MAX / 4);
+    auto price = [&bars](int b) {
+        if constexpr (P == Price::Typical) {
+            const double typical = (double(bars.low(b)) + bars.high(b) + bars.close(b)) / 3.0;
+            return std::fabs(typical) <= static_cast<double>(FLT_MAX) ? static_cast<float>(typical) : INFINITY;
+        } else {
+            return priceOf<PlainAccess, P>(bars, b);
+        }
+    };
+    SingleExtent extent;
+    // Takes a price into the extent; false for one beyond the bound (or
+    // not a number).
+    auto usable = [&extent](float p) {
+        extent.take(p);
+        return (std::bit_cast<uint32_t>(p) & 0x7fffffffu) <= BoundBits;
+    };
     const double weights = double(n) * (n + 1.0) / 2.0;
     float* const out = values.cells(index);
     double weighted = 0, plain = 0;
     for (int j = 1; j <= n; ++j) {
-        const double price = priceOf<PlainAccess, P>(bars, j);
-        weighted += double(j) * price;
-        plain += price;
+        const float p = price(j);
+        if (!usable(p))
+            return false;
+        weighted += double(j) * p;
+        plain += p;
     }
     out[n - 1] = static_cast<float>(weighted / weights);
     for (int b = n + 1; b <= last; ++b) {
-        const double entering = priceOf<PlainAccess, P>(bars, b);
+        const float entering = price(b);
+        if (!usable(entering))
+            return false;
         weighted += double(n) * entering - plain;
-        plain += entering - double(priceOf<PlainAccess, P>(bars, b - n));
+        plain += double(entering) - double(price(b - n));
         out[b - 1] = static_cast<float>(weighted / weights);
     }
-}
-
-// Whether the weighted average's sums over bars 1..last are exact in double:
-// each partial or slid sum is at most n (n + 1) / 2 + 2n times the largest
-// price. A price that is not a number or too large to sum fails, a typical
-// price that would not fit a Single included, so that the routine's own
-// loop meets it where it always did.
-template <Price P>
-bool weightedSumsExact(const BarView& bars, int n, int last)
-{
-    SingleExtent extent;
-    for (int b = 1; b <= last; ++b) {
-        if constexpr (P == Price::Typical) {
-            const double typical = (double(bars.low(b)) + bars.high(b) + bars.close(b)) / 3.0;
-            extent.take(std::fabs(typical) <= static_cast<double>(FLT_MAX) ? static_cast<float>(typical) : INFINITY);
-        } else {
-            extent.take(priceOf<PlainAccess, P>(bars, b));
-        }
-    }
-    return extent.exactUpTo(double(n) * (n + 1.0) / 2.0 + 2.0 * n);
+    // Each partial or slid sum is at most n (n + 1) / 2 + 2n times the
+    // largest price.
+    return extent.exactUpTo(weights + 2.0 * n);
 }
 
 // Each type updates only its own running value; the simple sum of the first
@@ -172,10 +185,8 @@ void averageLine(const BarView& bars, IndicatorValues& values, int index, int n,
         }
     } else if (type == WeightedAverage) {
         if constexpr (std::is_same_v<A, PlainAccess>) {
-            if (last >= n && weightedSumsExact<P>(bars, n, last)) {
-                slidingWeightedAverage<P>(bars, values, index, n, last);
+            if (last >= n && slidingWeightedAverage<P>(bars, values, index, n, last))
                 return;
-            }
         }
         const double weights = double(n) * (n + 1.0) / 2.0;
         for (int w = 1; w <= last - n + 1; ++w) {

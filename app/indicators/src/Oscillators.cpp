@@ -235,7 +235,7 @@ bool macd(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot>
     Extremes range{-99990.0f, 999999.0f};
     Extremes histogram{-999999.0f, 9999999.0f};
     int rows = 0;
-    if (fits && long(p2) + p3 - 1 <= last && (asHistogram || linesFit(values, index, 2, p2, last))
+    if (fits && fastPaths() && long(p2) + p3 - 1 <= last && (asHistogram || linesFit(values, index, 2, p2, last))
         && closesWithinMacdBound(bars, last)) {
         provenMacd(bars, values, index, s, last, asHistogram, head.CalcOnly, range, histogram);
         rows = last - p2 - p3 + 2;
