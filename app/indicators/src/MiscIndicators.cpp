@@ -7,8 +7,10 @@
 
 #include <platform/numeric.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 
 namespace indicators {
 namespace {
@@ -89,6 +91,27 @@ bool transactionsHistogram(const BarView& bars, IndicatorValues& values, std::sp
     return true;
 }
 
+// A window's summed deviation from its average in single precision, where
+// the routine's own step evaluates each in double and rounds the sum once
+// a step: the same Single whenever a deviation is itself a Single (as it is
+// for any price within a factor of two of the average), for then the double
+// sum of two Singles rounds as their single-precision sum does. Each step
+// waits on one addition where the double form waits on three. False, and
+// the window to be summed the routine's way, when a deviation is not a
+// Single or the sum comes near the largest one.
+bool quickDeviation(const float* prices, float average, int count, float& deviation)
+{
+    float sum = 0;
+    bool exact = true;
+    for (int j = 0; j < count; ++j) {
+        const float difference = average - prices[j];
+        exact &= double(difference) == double(average) - double(prices[j]);
+        sum += std::fabs(difference);
+    }
+    deviation = sum;
+    return exact && sum <= FLT_MAX / 2;
+}
+
 int cciPeriod(const IndicatorSlot& head)
 {
     const int n = wholeSetting(head.Value1);
@@ -120,6 +143,13 @@ bool commodityChannel(const BarView& bars, IndicatorValues& values, std::span<In
         for (int r = 1; r <= windows; ++r) {
             const double average = A::work(r, 2);
             float deviation = 0;
+            if constexpr (std::is_same_v<A, PlainAccess>) {
+                if (quickDeviation(&calcState().CalcWorkBuffer(1, r), static_cast<float>(average), n, deviation)) {
+                    A::setWork(r, 3, divide(deviation, n));
+                    continue;
+                }
+                deviation = 0;
+            }
             for (int j = r; j <= r + n - 1; ++j)
                 deviation = single(deviation + std::fabs(average - A::work(j, 1)));
             A::setWork(r, 3, divide(deviation, n));
