@@ -129,10 +129,18 @@ private:
 template <class Entering, class Leaving, class Store>
 float slideSum(float sum, int from, int to, Entering&& entering, Leaving&& leaving, Store&& store)
 {
+    auto doubleStep = [&](int k) {
+        sum = single(double(sum) + entering(k) - leaving(k));
+        store(k, sum);
+    };
     int k = from;
-    const bool quickSteps = fastPaths();
+    if (!fastPaths()) {
+        for (; k <= to; ++k)
+            doubleStep(k);
+        return sum;
+    }
     while (k <= to) {
-        for (; quickSteps && k <= to; ++k) {
+        for (; k <= to; ++k) {
             const float in = entering(k);
             const float out = leaving(k);
             QuickSteps step;
@@ -144,9 +152,7 @@ float slideSum(float sum, int from, int to, Entering&& entering, Leaving&& leavi
         }
         if (k > to)
             break;
-        sum = single(double(sum) + entering(k) - leaving(k));
-        store(k, sum);
-        ++k;
+        doubleStep(k++);
     }
     return sum;
 }
