@@ -1,0 +1,287 @@
+// The quicker forms of the routines' loops (unchecked access, the
+// single-precision steps of the sliding sums and deviations, the proven
+// MACD, the weighted average's sliding sums, the fused directional index,
+// the windowed extremes by blocks) each claim to give every value, slot
+// field, work row and fault that the general loops give. Every row of the
+// catalogue runs both ways on random bars and on bars that push the
+// quicker forms to their edges, and the two must agree to the bit.
+
+#include "CalcEngine.h"
+#include "IndicatorFixtures.h"
+
+#include <platform/numeric.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <iomanip>
+#include <limits>
+#include <optional>
+#include <sstream>
+#include <utility>
+
+namespace indicators::testing::fastpaths {
+namespace {
+
+constexpr int Index = 3;
+constexpr int ChartBars = 250;
+
+struct BarSet {
+    const char* name;
+    std::function<Bars()> make;
+};
+
+void scalePrices(TestBar& bar, float factor)
+{
+    bar.Open *= factor;
+    bar.High *= factor;
+    bar.Low *= factor;
+    bar.Close *= factor;
+}
+
+void scalePrices(Bars& bars, float factor)
+{
+    for (TestBar& bar : bars)
+        scalePrices(bar, factor);
+}
+
+// The walk scaled so that its largest close is `largest`.
+Bars walkUpTo(uint64_t seed, float largest)
+{
+    Bars bars = randomWalk(ChartBars, seed);
+    float top = 0;
+    for (const TestBar& bar : bars)
+        top = std::max(top, bar.Close);
+    scalePrices(bars, largest / top);
+    return bars;
+}
+
+// The largest close below which MACD takes its proven pass.
+const float MacdBound = FLT_MAX / 64;
+
+const BarSet barSets[] = {
+    {"a walk", [] { return randomWalk(ChartBars, 11); }},
+    {"a long walk", [] { return randomWalk(1500, 13); }},
+    {"closes at the MACD bound", [] { return walkUpTo(14, MacdBound); }},
+    {"closes just past the MACD bound",
+     [] { return walkUpTo(14, std::nextafter(MacdBound, FLT_MAX)); }},
+    {"closes near the largest Single", [] { return walkUpTo(21, FLT_MAX / 3); }},
+    {"prices far apart",
+     [] {
+         Bars bars = randomWalk(ChartBars, 15);
+         for (std::size_t b = 0; b < bars.size(); b += 7)
+             scalePrices(bars[b], b % 2 ? 1.0e6f : 1.0e-6f);
+         return bars;
+     }},
+    {"prices across zero",
+     [] {
+         Bars bars = randomWalk(ChartBars, 16);
+         for (TestBar& bar : bars) {
+             bar.Open -= 20;
+             bar.High -= 20;
+             bar.Low -= 20;
+             bar.Close -= 20;
+         }
+         return bars;
+     }},
+    {"zeros of both signs",
+     [] {
+         Bars bars = randomWalk(ChartBars, 17);
+         for (std::size_t b = 100; b < 160; ++b)
+             scalePrices(bars[b], b % 3 ? 0.0f : -0.0f);
+         return bars;
+     }},
+    {"tiny prices", [] { return walkUpTo(18, 1.0e-35f); }},
+    {"a huge bar",
+     [] {
+         Bars bars = randomWalk(ChartBars, 19);
+         scalePrices(bars[ChartBars / 2], 1.0e37f);
+         return bars;
+     }},
+    {"a NaN bar",
+     [] {
+         Bars bars = randomWalk(ChartBars, 20);
+         scalePrices(bars[ChartBars / 2], std::numeric_limits<float>::quiet_NaN());
+         return bars;
+     }},
+};
+
+// What a calculation leaves: its result, every cell of the value matrix,
+// the slots and the work buffer.
+struct Outcome {
+    bool result = false;
+    IndicatorValues values;
+    std::array<IndicatorSlot, IndicatorValues::ChartLines> slots{};
+    IndicatorValues work;
+};
+
+Outcome run(const CatalogueEntry& entry, const Bars& bars, const std::function<void(IndicatorSlot&)>& settings,
+            bool calcOnly, bool general)
+{
+    Chart chart(bars);
+    chart.place(entry, Index, static_cast<int>(bars.size()), calcOnly);
+    if (settings) {
+        settings(chart.slot(Index));
+        deriveLineSettings(entry, chart.slots, Index);
+    }
+    IndicatorValues& buffer = Internal::calcState().CalcWorkBuffer;
+    buffer.fill(Untouched);
+    Outcome outcome;
+    {
+        std::optional<Internal::GeneralRoutinesOnly> only;
+        if (general)
+            only.emplace();
+        outcome.result = chart.run(entry, Index);
+    }
+    outcome.values = std::move(chart.values);
+    outcome.slots = chart.slots;
+    outcome.work = buffer;
+    return outcome;
+}
+
+bool sameBits(float a, float b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Where two matrices first differ (line `skip` aside), or empty.
+std::string firstDifference(const IndicatorValues& quick, const IndicatorValues& general, const char* what,
+                            int skip = 0)
+{
+    for (int line = 1; line <= quick.lines(); ++line) {
+        const auto a = quick.line(line), b = general.line(line);
+        if (line == skip || std::memcmp(a.data(), b.data(), a.size_bytes()) == 0)
+            continue;
+        for (std::size_t k = 0; k < a.size(); ++k)
+            if (!sameBits(a[k], b[k])) {
+                std::ostringstream out;
+                out << std::setprecision(9) << what << " line " << line << " bar " << k + 1 << ": quick " << a[k] << ", general " << b[k];
+                return out.str();
+            }
+    }
+    return {};
+}
+
+// The rows built on the regression fit, whose checked run stages each
+// window's closes in work column 2 where the plain run reads them from the
+// bars: that column alone is theirs to leave differently.
+bool stagesClosesInWork(int id)
+{
+    for (int staged : {41, 42, 45, 56, 58, 70, 91, 93})
+        if (id == staged)
+            return true;
+    return false;
+}
+
+std::string firstDifference(int id, const Outcome& quick, const Outcome& general)
+{
+    if (quick.result != general.result)
+        return "result " + std::to_string(quick.result) + " against " + std::to_string(general.result);
+    if (std::string where = firstDifference(quick.values, general.values, "value"); !where.empty())
+        return where;
+    if (std::string where = firstDifference(quick.work, general.work, "work column", stagesClosesInWork(id) ? 2 : 0);
+        !where.empty())
+        return where;
+    for (std::size_t k = 0; k < quick.slots.size(); ++k) {
+        const IndicatorSlot& a = quick.slots[k];
+        const IndicatorSlot& b = general.slots[k];
+        const float fieldsA[] = {a.FirstValidBar, a.ScaleMin, a.ScaleMax, a.ScaleUnit, a.ValueOffset, a.Level1,
+                                 a.Level2, a.Value1, a.Value2, a.Value3, a.Value4, a.Value5, a.Value6};
+        const float fieldsB[] = {b.FirstValidBar, b.ScaleMin, b.ScaleMax, b.ScaleUnit, b.ValueOffset, b.Level1,
+                                 b.Level2, b.Value1, b.Value2, b.Value3, b.Value4, b.Value5, b.Value6};
+        for (std::size_t f = 0; f < std::size(fieldsA); ++f)
+            if (!sameBits(fieldsA[f], fieldsB[f]))
+                return "slot " + std::to_string(k + 1) + " field " + std::to_string(f + 1);
+        if (a.LastPlotBar != b.LastPlotBar || a.HShift != b.HShift)
+            return "slot " + std::to_string(k + 1) + " plot bar or shift";
+    }
+    return {};
+}
+
+// The settings each row runs with: its factory settings, numbers only, and
+// every average type, price field and degree, each of which takes a loop
+// of its own.
+struct Variant {
+    std::string name;
+    std::function<void(IndicatorSlot&)> settings;
+    bool calcOnly = false;
+};
+
+std::vector<Variant> variantsOf(const CatalogueEntry& entry)
+{
+    std::vector<Variant> variants{{"factory", {}}, {"numbers only", {}, true}};
+    for (const IndicatorParameter& parameter : entry.parameters) {
+        const std::string name(parameter.name);
+        if (name != "average type" && name != "price" && name != "degree")
+            continue;
+        for (float v = parameter.minimum; v <= parameter.maximum; v += 1) {
+            if (v == parameter.defaultValue)
+                continue;
+            const int field = parameter.field;
+            variants.push_back({name + "=" + std::to_string(int(v)), [field, v](IndicatorSlot& head) {
+                                    float* fields[] = {&head.Value1, &head.Value2, &head.Value3,
+                                                       &head.Value4, &head.Value5, &head.Value6};
+                                    *fields[field - 1] = v;
+                                }});
+        }
+    }
+    return variants;
+}
+
+TEST(IndicatorFastPaths, EveryRowGivesWhatItsGeneralLoopsGive)
+{
+    QuietCalculations quiet;
+    for (const BarSet& set : barSets) {
+        const Bars bars = set.make();
+        for (const CatalogueEntry& entry : indicatorCatalogue()) {
+            // The rows that read files beyond the chart take no quicker form.
+            if (entry.calculateWithSources)
+                continue;
+            for (const Variant& variant : variantsOf(entry)) {
+                const Outcome quick = run(entry, bars, variant.settings, variant.calcOnly, false);
+                const Outcome general = run(entry, bars, variant.settings, variant.calcOnly, true);
+                const std::string where = firstDifference(entry.id, quick, general);
+                EXPECT_TRUE(where.empty()) << entry.id << " " << entry.name << ", " << variant.name << ", " << set.name
+                                           << ": " << where;
+            }
+        }
+    }
+}
+
+// The sliding sum's single-precision steps against its double steps, on
+// runs whose differences are exact and runs where they are not.
+TEST(IndicatorFastPaths, SlidingSumsTakeTheDoubleStepsValues)
+{
+    platform::Random random(20240612);
+    for (int run = 0; run < 40; ++run) {
+        // Each run draws its values from a span of magnitudes of its own,
+        // so that some runs keep every difference exact and some do not.
+        const double spread = std::pow(10.0, run % 8);
+        std::vector<float> values(400);
+        for (float& v : values)
+            v = static_cast<float>((random.next() + 0.5) * std::pow(spread, random.next() - 0.5)
+                                   * (run % 5 == 0 && random.next() < 0.2 ? -1.0 : 1.0));
+        const int n = 1 + run % 17;
+        auto slide = [&](bool general, std::vector<float>& stored) {
+            std::optional<Internal::GeneralRoutinesOnly> only;
+            if (general)
+                only.emplace();
+            stored.assign(values.size(), 0.0f);
+            return Internal::slideSum(
+                values[0], n, int(values.size()) - 1, [&](int k) { return values[std::size_t(k)]; },
+                [&](int k) { return values[std::size_t(k - n)]; },
+                [&](int k, float sum) { stored[std::size_t(k)] = sum; });
+        };
+        std::vector<float> quick, general;
+        const float lastQuick = slide(false, quick);
+        const float lastGeneral = slide(true, general);
+        EXPECT_TRUE(sameBits(lastQuick, lastGeneral)) << "run " << run;
+        for (std::size_t k = 0; k < values.size(); ++k)
+            ASSERT_TRUE(sameBits(quick[k], general[k])) << "run " << run << " step " << k;
+    }
+}
+
+} // namespace
+} // namespace indicators::testing::fastpaths
