@@ -6,10 +6,10 @@
 // the period. The indicators that read the instrument's own end-of-day file
 // run on files of growing history: the big money index and the rate of
 // return seek to the records they need, so their cost stays flat; the Gann
-// swing chart grows out of the whole history by design. Nine indicators
+// swing chart grows out of the whole history by design. Eleven indicators
 // that the common analysis libraries share with the engine run beside plain
 // loops written as such a library writes them (plain_indicators.h), each
-// with its ratio `vs_plain`, and all nine together give the geometric mean
+// with its ratio `vs_plain`, and all eleven together give the geometric mean
 // of the ratios and the largest.
 
 #include <indicators/CalculateInds.h>
@@ -223,7 +223,7 @@ void runAgainstBaseline(benchmark::State& state, const CatalogueEntry& entry, ba
     state.counters["vs_plain"] = baselineSeconds > 0 ? routineSeconds / baselineSeconds : 0;
 }
 
-// ---- Nine indicators against a plain library's loops ------------------------------
+// ---- Eleven indicators against a plain library's loops ----------------------------
 //
 // The indicators the common technical-analysis libraries share with the
 // engine, each run by the engine as the scanner and the optimiser run it
@@ -263,6 +263,12 @@ const SharedRow sharedRows[] = {
     {"ATR", 37, {14, Keep, Keep, Keep, Keep, Keep}, 1, 1e-4, [](const auto& p, auto& out) { plainind::atr(p, 14, out[0]); }},
     {"WILLR", 36, {14, Keep, Keep, Keep, Keep, Keep}, 1, 1e-4,
      [](const auto& p, auto& out) { plainind::williams(p, 14, out[0]); }},
+    {"ADX", 19, {14, Keep, Keep, Keep, Keep, Keep}, 1, 1e-4, [](const auto& p, auto& out) { plainind::adx(p, 14, out[0]); }},
+    // The index divides a typical price's distance from its average, a
+    // difference of nearly equal values, by a small deviation, so the
+    // engine's single-precision typical prices and average keep a few
+    // thousandths of an index point (on a scale of hundreds) fewer.
+    {"CCI", 50, {20, Keep, Keep, Keep, Keep, Keep}, 1, 1e-2, [](const auto& p, auto& out) { plainind::cci(p, 20, out[0]); }},
 };
 
 // The engine's side of a shared row: its slots placed with the row's
@@ -368,7 +374,7 @@ void runShared(benchmark::State& state, const SharedRow& row)
     state.counters["vs_plain"] = engineSeconds / plainSeconds;
 }
 
-// All nine in turn: each row's ratio from its fastest turns, their
+// All eleven in turn: each row's ratio from its fastest turns, their
 // geometric mean and the largest.
 void BM_SharedGeomean(benchmark::State& state)
 {
@@ -524,7 +530,7 @@ void registerAll()
                                      [&row](benchmark::State& state) { runShared(state, row); })
             ->UseManualTime()
             ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("Shared/geomean of the nine", &BM_SharedGeomean)
+    benchmark::RegisterBenchmark("Shared/geomean of the eleven", &BM_SharedGeomean)
         ->UseManualTime()
         ->Unit(benchmark::kMicrosecond);
     // The average range has no id of its own; the ATR stops use it when

@@ -1,5 +1,5 @@
 #pragma once
-// Nine indicators that the common technical-analysis libraries share with
+// Eleven indicators that the common technical-analysis libraries share with
 // the engine, written the way such a library writes them: one function per
 // indicator, a straight loop over the bar records in double precision, the
 // windowed extremes kept with the index of the extreme and looked for again
@@ -275,6 +275,88 @@ void williams(const Prices<Bar>& p, int n, Line& out)
         const double value = 1.0 - (range > 0 ? fromHigh / range : fromHigh);
         out[std::size_t(b)] = float(value <= 0 ? 0.0001 : value);
     });
+}
+
+// Wilder's average directional index over n as the engine draws it, from
+// bar 2n: the movements up and down and the true ranges summed over their
+// first n - 1 bars and then smoothed the Wilder way, the directional lines
+// their ratios to the ranges (a range sum of 0 counts as 1), the index 100
+// times the lines' difference over their sum (a sum of 0 counts as 1), and
+// its average started from the first n indexes.
+template <class Bar>
+void adx(const Prices<Bar>& p, int n, Line& out)
+{
+    const int last = p.count();
+    ensure(last, out);
+    double plus = 0, minus = 0, ranges = 0, average = 0;
+    for (int k = 1; k <= last - 1; ++k) {
+        double up = p.high(k + 1) - p.high(k), down = p.low(k) - p.low(k + 1);
+        up = up > 0 ? up : 0;
+        down = down > 0 ? down : 0;
+        if (up > 0 && down > 0) {
+            if (up == down)
+                up = down = 0;
+            else if (up < down)
+                up = 0;
+            else
+                down = 0;
+        }
+        const double previous = p.close(k);
+        const double range = std::max({p.high(k + 1) - p.low(k + 1), std::fabs(p.high(k + 1) - previous),
+                                       std::fabs(p.low(k + 1) - previous)});
+        if (k < n) {
+            plus += up;
+            minus += down;
+            ranges += range;
+            continue;
+        }
+        plus += up - plus / n;
+        minus += down - minus / n;
+        ranges += range - ranges / n;
+        if (ranges == 0)
+            ranges = 1;
+        const double diPlus = plus / ranges, diMinus = minus / ranges;
+        const double both = diPlus + diMinus == 0 ? 1 : diPlus + diMinus;
+        const double dx = 100.0 * std::fabs(diPlus - diMinus) / both;
+        const int b = k + 1;
+        if (b <= 2 * n) {
+            average += dx / n;
+            if (b == 2 * n)
+                out[std::size_t(b)] = float(average);
+        } else {
+            average = ((n - 1) * average + dx) / n;
+            out[std::size_t(b)] = float(average);
+        }
+    }
+}
+
+// The commodity channel index over n from bar n: the typical price's
+// distance from its simple average in units of 0.015 times its mean
+// deviation over the window (a deviation of 0 counts as 0.00001).
+template <class Bar>
+void cci(const Prices<Bar>& p, int n, Line& out)
+{
+    const int last = p.count();
+    ensure(last, out);
+    std::vector<double> typical(std::size_t(last) + 1);
+    for (int b = 1; b <= last; ++b)
+        typical[std::size_t(b)] = (p.high(b) + p.low(b) + p.close(b)) / 3.0;
+    double sum = 0;
+    for (int b = 1; b <= last; ++b) {
+        sum += typical[std::size_t(b)];
+        if (b > n)
+            sum -= typical[std::size_t(b - n)];
+        if (b < n)
+            continue;
+        const double average = sum / n;
+        double deviation = 0;
+        for (int j = b - n + 1; j <= b; ++j)
+            deviation += std::fabs(average - typical[std::size_t(j)]);
+        deviation /= n;
+        if (deviation == 0)
+            deviation = 0.00001;
+        out[std::size_t(b)] = float((typical[std::size_t(b)] - average) / (deviation * 0.015));
+    }
 }
 
 } // namespace plainind
