@@ -1,5 +1,6 @@
 #include "IndicatorBaselines.h"
 #include "plain_eod.h"
+#include "plain_indicators.h"
 
 #include <algorithm>
 #include <array>
@@ -411,14 +412,7 @@ void directional(const Series& s, int n, int line, Lines* out, Column* dx)
         const double close0 = s.C(k);
         up = high1 > high0 ? f(double(high1) - high0) : 0.0f;
         down = low1 < low0 ? f(double(low0) - low1) : 0.0f;
-        if (up > 0 && down > 0) {
-            if (up == down)
-                up = down = 0;
-            else if (up < down)
-                up = 0;
-            else
-                down = 0;
-        }
+        plainind::largerMoveOnly(up, down);
         tr = f(std::max({std::fabs(double(high1) - low1), std::fabs(high1 - close0), std::fabs(low1 - close0)}));
     };
     for (int k = 1; k <= n - 1; ++k) {

@@ -277,6 +277,21 @@ void williams(const Prices<Bar>& p, int n, Line& out)
     });
 }
 
+// Of a bar's movements up and down only the larger counts; equal ones
+// cancel.
+template <class T>
+void largerMoveOnly(T& up, T& down)
+{
+    if (up > 0 && down > 0) {
+        if (up == down)
+            up = down = 0;
+        else if (up < down)
+            up = 0;
+        else
+            down = 0;
+    }
+}
+
 // Wilder's average directional index over n as the engine draws it, from
 // bar 2n: the movements up and down and the true ranges summed over their
 // first n - 1 bars and then smoothed the Wilder way, the directional lines
@@ -293,14 +308,7 @@ void adx(const Prices<Bar>& p, int n, Line& out)
         double up = p.high(k + 1) - p.high(k), down = p.low(k) - p.low(k + 1);
         up = up > 0 ? up : 0;
         down = down > 0 ? down : 0;
-        if (up > 0 && down > 0) {
-            if (up == down)
-                up = down = 0;
-            else if (up < down)
-                up = 0;
-            else
-                down = 0;
-        }
+        largerMoveOnly(up, down);
         const double previous = p.close(k);
         const double range = std::max({p.high(k + 1) - p.low(k + 1), std::fabs(p.high(k + 1) - previous),
                                        std::fabs(p.low(k + 1) - previous)});
