@@ -14,6 +14,7 @@
 #include <bit>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <concepts>
 #include <map>
 #include <memory>
@@ -87,6 +88,10 @@ public:
 private:
     bool m_fits = true;
 };
+
+// Registers of four floats, as floats and as their bit patterns.
+using Floats4 = float __attribute__((vector_size(16)));
+using Ints4 = int32_t __attribute__((vector_size(16)));
 
 // Whether the quicker forms of the loops may run (below).
 inline bool fastPaths();

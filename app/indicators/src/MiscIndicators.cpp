@@ -7,9 +7,11 @@
 
 #include <platform/numeric.h>
 
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 namespace indicators {
@@ -91,25 +93,34 @@ bool transactionsHistogram(const BarView& bars, IndicatorValues& values, std::sp
     return true;
 }
 
-// A window's summed deviation from its average in single precision, where
-// the routine's own step evaluates each in double and rounds the sum once
-// a step: the same Single whenever a deviation is itself a Single (as it is
-// for any price within a factor of two of the average), for then the double
-// sum of two Singles rounds as their single-precision sum does. Each step
-// waits on one addition where the double form waits on three. False, and
-// the window to be summed the routine's way, when a deviation is not a
-// Single or the sum comes near the largest one.
-bool quickDeviation(const float* prices, float average, int count, float& deviation)
+// The summed deviations of four windows from their averages in single
+// precision, where the routine's own step evaluates each in double and
+// rounds the sum once a step: the same Singles whenever each deviation is
+// itself a Single, for then the double sum of two Singles rounds as their
+// single-precision sum does. A positive price within a factor of two of
+// the average is such a deviation. Window w + k runs in lane k, so the four
+// sums step side by side, each waiting on one addition where the double
+// form waits on three. A lane is usable when every price was such a price
+// and its sum stays far from the largest Single; the others' windows are
+// for the routine's own loop.
+struct QuickDeviations {
+    Floats4 sums;
+    Ints4 usable;
+};
+
+QuickDeviations quickDeviations(const float* prices, const float* averages, int count)
 {
-    float sum = 0;
-    bool exact = true;
+    Floats4 average;
+    std::memcpy(&average, averages, sizeof average);
+    Floats4 sum{};
+    Ints4 exact = ~Ints4{};
     for (int j = 0; j < count; ++j) {
-        const float difference = average - prices[j];
-        exact &= double(difference) == double(average) - double(prices[j]);
-        sum += std::fabs(difference);
+        Floats4 price;
+        std::memcpy(&price, prices + j, sizeof price);
+        exact &= (price > 0) & (price <= average + average) & (average <= price + price);
+        sum += std::bit_cast<Floats4>(std::bit_cast<Ints4>(average - price) & 0x7fffffff);
     }
-    deviation = sum;
-    return exact && sum <= FLT_MAX / 2;
+    return {sum, exact & (sum <= FLT_MAX / 2)};
 }
 
 int cciPeriod(const IndicatorSlot& head)
@@ -140,20 +151,32 @@ bool commodityChannel(const BarView& bars, IndicatorValues& values, std::span<In
     Extremes range{-999999.0f, 99999.0f};
     withAccess(fits, [&]<class A>() {
         Extremes local = range; // not aliased by the stores into the lines
-        for (int r = 1; r <= windows; ++r) {
-            const double average = A::work(r, 2);
-            float deviation = 0;
-            if constexpr (std::is_same_v<A, PlainAccess>) {
-                if (quickDeviation(&calcState().CalcWorkBuffer(1, r), static_cast<float>(average), n, deviation)) {
-                    A::setWork(r, 3, divide(deviation, n));
-                    continue;
+        auto meanDeviation = [&](int window) {
+            const double average = A::work(window, 2);
+            float sum = 0;
+            for (int j = window; j <= window + n - 1; ++j)
+                sum = single(sum + std::fabs(average - A::work(j, 1)));
+            A::setWork(window, 3, divide(sum, n));
+        };
+        int w = 1;
+        if constexpr (std::is_same_v<A, PlainAccess>) {
+            IndicatorValues& buffer = calcState().CalcWorkBuffer;
+            const float* const prices = buffer.cells(1);
+            const float* const averages = buffer.cells(2);
+            for (; w + 3 <= windows; w += 4) {
+                const QuickDeviations quick = quickDeviations(prices + w - 1, averages + w - 1, n);
+                // In the windows' order, so that a window the routine's
+                // loop faults on ends the run where it always did.
+                for (int k = 0; k < 4; ++k) {
+                    if (quick.usable[k])
+                        A::setWork(w + k, 3, divide(quick.sums[k], n));
+                    else
+                        meanDeviation(w + k);
                 }
-                deviation = 0;
             }
-            for (int j = r; j <= r + n - 1; ++j)
-                deviation = single(deviation + std::fabs(average - A::work(j, 1)));
-            A::setWork(r, 3, divide(deviation, n));
         }
+        for (; w <= windows; ++w)
+            meanDeviation(w);
         for (int r = 1; r <= windows; ++r) {
             double deviation = A::work(r, 3);
             if (deviation == 0)

@@ -366,10 +366,6 @@ bool CalculateInds::CalculateRIF(const BarView& bars, IndicatorValues& values, s
 
 namespace {
 
-// Registers of four floats, as floats and as their bit patterns.
-using Floats4 = float __attribute__((vector_size(16)));
-using Ints4 = int32_t __attribute__((vector_size(16)));
-
 // The x sums depend on the count alone: summed once, in Singles as the fit
 // sums them, for every count the work rows allow.
 struct XSums {
