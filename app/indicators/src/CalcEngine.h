@@ -121,43 +121,36 @@ private:
     bool m_agree = true;
 };
 
-// A window's running sum of Singles slid over steps from..to: at step k the
-// Single entering(k) is added and leaving(k) taken off, the sum evaluated in
-// double and rounded into a Single once (a sum that does not fit is a
-// fault), then handed to store(k, sum); the last sum is returned. Adding the
+// One step of a window's running sum of Singles: the Single entering added
+// and the one leaving taken off, the sum evaluated in double and rounded
+// into a Single once (a sum that does not fit is a fault). Adding the
 // difference of the two in single precision gives the same Single whenever
 // that difference is exact, as it is for any two prices within a factor of
 // two, and it waits on one addition where the double form waits on four
-// steps. So each step is taken that way while it agrees with the double
-// form, worked out beside it, and a step where it would not is taken the
-// double way.
+// steps. So the step is taken that way when it agrees with the double form,
+// worked out beside it (unless the quicker forms are set aside), and the
+// double way otherwise; the branch keeps the double form off the chain of
+// sums while the steps agree.
+[[gnu::always_inline]] inline float slideStep(float sum, float entering, float leaving)
+{
+    if (fastPaths()) {
+        QuickSteps step;
+        const float quick = step(sum + (entering - leaving), double(sum) + entering - leaving);
+        if (step.agree()) [[likely]]
+            return quick;
+    }
+    return single(double(sum) + entering - leaving);
+}
+
+// The running sum slid over steps from..to: at step k the Single
+// entering(k) is added and leaving(k) taken off as slideStep takes them,
+// then handed to store(k, sum); the last sum is returned.
 template <class Entering, class Leaving, class Store>
 float slideSum(float sum, int from, int to, Entering&& entering, Leaving&& leaving, Store&& store)
 {
-    auto doubleStep = [&](int k) {
-        sum = single(double(sum) + entering(k) - leaving(k));
+    for (int k = from; k <= to; ++k) {
+        sum = slideStep(sum, entering(k), leaving(k));
         store(k, sum);
-    };
-    int k = from;
-    if (!fastPaths()) {
-        for (; k <= to; ++k)
-            doubleStep(k);
-        return sum;
-    }
-    while (k <= to) {
-        for (; k <= to; ++k) {
-            const float in = entering(k);
-            const float out = leaving(k);
-            QuickSteps step;
-            const float quick = step(sum + (in - out), double(sum) + in - out);
-            if (!step.agree())
-                break;
-            sum = quick;
-            store(k, sum);
-        }
-        if (k > to)
-            break;
-        doubleStep(k++);
     }
     return sum;
 }
