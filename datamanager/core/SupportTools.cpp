@@ -1,6 +1,6 @@
 #include <datamanager/SupportTools.h>
 
-#include <common/DateFunctions.h>
+#include <tqdates/exports.h>
 
 #include <platform/text.h>
 
@@ -21,10 +21,7 @@ std::string dateText(double serial)
 {
     if (!std::isfinite(serial))
         return "0";
-    const auto date = DateFunctions::SplitDate(static_cast<int32_t>(std::floor(serial)));
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d%02d%02d", date.year, date.month, date.day);
-    return text;
+    return tqdates::justDateText(std::floor(serial));
 }
 
 std::string priceText(double price)

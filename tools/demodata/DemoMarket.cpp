@@ -65,7 +65,7 @@ struct Instrument {
     double pauseChance = 0; // of a day without trading
 };
 
-std::string compactDate(int32_t serial) { return tqdates::takeText(FormatJustDate(serial)); }
+std::string compactDate(int32_t serial) { return tqdates::justDateText(serial); }
 
 bool isHoliday(int32_t serial)
 {

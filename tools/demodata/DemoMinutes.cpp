@@ -4,6 +4,7 @@
 
 #include <common/DateFunctions.h>
 
+#include <tqdates/exports.h>
 #include <tqmain/eod.h>
 #include <tqmain/minute.h>
 #include <tqmain/tqmain.h>
@@ -91,12 +92,11 @@ std::string deliveredMinuteLines(const std::vector<tqmain::MinuteRecord>& record
     text.reserve(records.size() * 32);
     for (const tqmain::MinuteRecord& r : records) {
         const int32_t day = static_cast<int32_t>(std::floor(r.DateTime));
-        const auto date = DateFunctions::SplitDate(day);
         const int minute = static_cast<int>(std::lround((r.DateTime - day) * 1440));
         char line[80];
-        std::snprintf(line, sizeof line, "%04d%02d%02d,%02d:%02d,%d,%.2f\r\n", date.year, date.month, date.day,
-                      minute / 60, minute % 60, r.Volume, std::round(r.Close * scale * 4) / 4);
-        text += line;
+        std::snprintf(line, sizeof line, ",%02d:%02d,%d,%.2f\r\n", minute / 60, minute % 60, r.Volume,
+                      std::round(r.Close * scale * 4) / 4);
+        text += tqdates::justDateText(day) + line;
     }
     return text;
 }
@@ -219,9 +219,7 @@ std::string addDemoMinutes(const std::string& folder, int32_t lastDay)
             std::vector<tqmain::MinuteRecord> all;
             for (const auto& [year, records] : byYear)
                 all.insert(all.end(), records.begin(), records.end());
-            const auto day = DateFunctions::SplitDate(lastDay);
-            char date[16];
-            std::snprintf(date, sizeof date, "%04d%02d%02d", day.year, day.month, day.day);
+            const std::string date = tqdates::justDateText(lastDay);
             const std::pair<const char*, double> overlays[] = {{"TC", 0.142}, {"XC", 0.998}};
             platform::paths::createFolders(platform::paths::join(folder, "ASCII"));
             for (const auto& [prefix, scale] : overlays)

@@ -21,6 +21,8 @@
 #include <indicators/CalculateInds.h>
 #include <indicators/IndicatorFiles.h>
 
+#include <tqdates/exports.h>
+
 #include <platform/dialogs.h>
 #include <platform/files.h>
 #include <platform/longop.h>
@@ -680,12 +682,9 @@ void frmScanMarket::btnBMIWave_Click()
     for (int b = 1; b <= kWaveBars; ++b) {
         const int64_t total = totals[static_cast<std::size_t>(b)] + 20000;
         day = DateFunctions::NextWeekday(day);
-        const auto date = DateFunctions::SplitDate(day);
-        char line[160];
-        std::snprintf(line, sizeof line, "1,!D_Wave02,%04d%02d%02d,%lld,%lld,%lld,%lld,0,0\r\n", date.year, date.month,
-                      date.day, static_cast<long long>(total), static_cast<long long>(total),
-                      static_cast<long long>(total), static_cast<long long>(total));
-        lines += line;
+        const std::string price = std::to_string(total);
+        lines += "1,!D_Wave02," + tqdates::justDateText(day) + "," + price + "," + price + "," + price + "," + price +
+                 ",0,0\r\n";
     }
     const std::string path = platform::paths::fromStoredAsWritten("C:\\Brindlemarkets\\ASCII\\!D_Wave02.CSV");
     if (!platform::writeFileAtomic(path, lines)) {

@@ -13,6 +13,8 @@
 #include <common/ToolBarFunctions.h>
 #include <common/WebFunctions.h>
 
+#include <tqdates/exports.h>
+
 #include <platform/files.h>
 #include <platform/msgbox.h>
 #include <platform/numeric.h>
@@ -101,11 +103,8 @@ std::string BreadthFileText(const std::vector<int32_t>& dates, const std::vector
 {
     std::string text;
     for (std::size_t bar = 1000; bar <= 1500 && bar <= dates.size() && bar <= values.size(); ++bar) {
-        const auto day = DateFunctions::SplitDate(dates[bar - 1]);
-        char date[16];
-        std::snprintf(date, sizeof date, "%04d%02d%02d", day.year, day.month, day.day);
         const std::string v = std::to_string(values[bar - 1]);
-        text += "1,!CorpBuyInx," + std::string(date) + "," + v + "," + v + "," + v + "," + v + ",0,0\r\n";
+        text += "1,!CorpBuyInx," + tqdates::justDateText(dates[bar - 1]) + "," + v + "," + v + "," + v + "," + v + ",0,0\r\n";
     }
     return text;
 }

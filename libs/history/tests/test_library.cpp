@@ -19,7 +19,7 @@ TEST(HistoryLibrary, ExportsItsEntryPointsAndTheDateModule)
     for (const char* name :
          {"InitaliseHistoryDLL", "DisplayChartIt", "CloseHistoryChart", "LoadDataFile", "SetHistoryNotifyCallback",
           "IsLeap", "DaysInMonth", "DateAddSerial", "WeekDay", "ConvertDateTimeToSerial", "ConvertUSDateTimeToSerial",
-          "TimeSerial", "DateSerial", "FormatDate", "FormatJustDate", "ValidDate", "MONTHSHORTNAME", "INCDATE",
+          "TimeSerial", "DateSerial", "FormatDate", "FormatJustDate", "JustDateSerial", "ValidDate", "MONTHSHORTNAME", "INCDATE",
           "DECDATE", "GetDaysBetween", "GetLastWeekDateOfMonth", "GetLastWeekDateOfLastMonth",
           "GetLastWeekDateOfQtr", "GetDayName", "CurrDateTime", "Hour", "Minute", "Second", "CONVERTTIMETONUMBER",
           "MINUTEINDAY", "GETMINUTEINDEX", "TQFreeText"})

@@ -49,32 +49,26 @@ std::string dayMonthYearText(std::string_view text, std::string_view pattern)
 }
 
 // A price file's date: the pattern "YYYYMMDD" and a text of exactly eight
-// digits, split without building the texts of the general path. Its
-// answers are that path's: the text "DD-MM-YYYY" it builds splits into the
-// same numbers, with the same year rule (a year below 80 gets 2000 added,
-// 80-99 gets 1900). Any other text or pattern: nullopt.
+// digits, split by the date module without building the texts of the
+// general path. Its answers are that path's: the text "DD-MM-YYYY" it
+// builds splits into the same numbers, with the same year rule (a year
+// below 80 gets 2000 added, 80-99 gets 1900). Any other text or pattern:
+// nullopt.
 std::optional<tqdates::CalendarDate> compactDate(std::string_view text, std::string_view pattern)
 {
     // The pattern is ASCII, and no other character folds to an ASCII
     // letter, so a byte-wise comparison ignoring ASCII case is iequals here.
     constexpr std::string_view kCompact = "YYYYMMDD";
-    if (text.size() != 8 || pattern.size() != kCompact.size())
+    if (pattern.size() != kCompact.size())
         return std::nullopt;
     for (std::size_t i = 0; i < kCompact.size(); ++i)
         if ((pattern[i] & ~0x20) != kCompact[i])
             return std::nullopt;
-    int value[8];
-    for (std::size_t i = 0; i < 8; ++i) {
-        if (text[i] < '0' || text[i] > '9')
-            return std::nullopt;
-        value[i] = text[i] - '0';
-    }
-    tqdates::CalendarDate date{value[0] * 1000 + value[1] * 100 + value[2] * 10 + value[3], value[4] * 10 + value[5],
-                               value[6] * 10 + value[7]};
-    if (date.year < 80)
-        date.year += 2000;
-    else if (date.year < 100)
-        date.year += 1900;
+    auto date = tqdates::SplitJustDate(text);
+    if (date && date->year < 80)
+        date->year += 2000;
+    else if (date && date->year < 100)
+        date->year += 1900;
     return date;
 }
 

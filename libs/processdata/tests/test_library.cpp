@@ -27,7 +27,7 @@ TEST(ProcessDataLibrary, LoadsByNameAndExportsEveryFunction)
         "TQFreeText", "IsLeap", "DaysInMonth", "DateSerial", "TimeSerial", "WeekDay", "INCDATE", "DECDATE",
         "GetDaysBetween", "GetLastWeekDateOfMonth", "GetLastWeekDateOfLastMonth", "GetLastWeekDateOfQtr", "Hour",
         "Minute", "Second", "CONVERTTIMETONUMBER", "MINUTEINDAY", "GETMINUTEINDEX", "DateAddSerial",
-        "ConvertDateTimeToSerial", "ConvertUSDateTimeToSerial", "FormatDate", "FormatJustDate", "ValidDate",
+        "ConvertDateTimeToSerial", "ConvertUSDateTimeToSerial", "FormatDate", "FormatJustDate", "JustDateSerial", "ValidDate",
         "MONTHSHORTNAME", "GetDayName", "CurrDateTime"};
     for (const char* name : exports)
         EXPECT_NE(dlsym(library.get(), name), nullptr) << name;

@@ -66,6 +66,26 @@ std::string FormatJustDate(double serial)
     return text;
 }
 
+std::optional<CalendarDate> SplitJustDate(std::string_view text)
+{
+    if (text.size() != 8)
+        return std::nullopt;
+    int digits[8];
+    for (std::size_t i = 0; i < 8; ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return std::nullopt;
+        digits[i] = text[i] - '0';
+    }
+    return CalendarDate{digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3], digits[4] * 10 + digits[5],
+                        digits[6] * 10 + digits[7]};
+}
+
+int32_t JustDateSerial(std::string_view text)
+{
+    const auto date = SplitJustDate(text);
+    return date && ValidCalendarDate(*date) ? DateSerial(date->year, date->month, date->day) : 0;
+}
+
 double ConvertDateTimeToSerial(std::string_view text)
 {
     static constexpr Internal::DateTimePlaces separated{1, 6, 9, 12, 15, 18};

@@ -53,6 +53,7 @@ double ConvertDateTimeToSerial(const char* text) { return tqdates::ConvertDateTi
 double ConvertUSDateTimeToSerial(const char* text) { return tqdates::ConvertUSDateTimeToSerial(textOf(text)); }
 char* FormatDate(double serial) { return tqdates::newText(tqdates::FormatDate(serial)); }
 char* FormatJustDate(double serial) { return tqdates::newText(tqdates::FormatJustDate(serial)); }
+int32_t JustDateSerial(const char* text) { return tqdates::JustDateSerial(textOf(text)); }
 int16_t ValidDate(const char* text) { return flag(tqdates::ValidDate(textOf(text))); }
 char* MONTHSHORTNAME(int16_t month) { return tqdates::newText(tqdates::MONTHSHORTNAME(month)); }
 char* GetDayName(const int32_t* day) { return tqdates::newText(tqdates::GetDayName(day ? *day : 0)); }

@@ -215,6 +215,25 @@ TEST(TQMainDates, FormatDateTexts)
     EXPECT_EQ(takeText(FormatJustDate(732)), "19020101");
 }
 
+// The compact date's reader takes exactly what its writer writes, and a
+// text of eight digits that names no day is no date.
+TEST(TQMainDates, CompactDateTextsReadBackExactly)
+{
+    for (int32_t serial : {732, 36526, 45366, 73050})
+        EXPECT_EQ(JustDateSerial(takeText(FormatJustDate(serial)).c_str()), serial) << serial;
+    struct Row {
+        const char* text;
+        int32_t serial;
+    };
+    const Row rows[] = {
+        {"20240229", 45351}, {"20230229", 0}, {"20241301", 0}, {"20240100", 0}, {"18991231", 0},
+        {"2024031", 0},      {"202403150", 0}, {" 20240315", 0}, {"2024-3-15", 0}, {"", 0},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(JustDateSerial(r.text), r.serial) << r.text;
+    EXPECT_EQ(JustDateSerial(nullptr), 0);
+}
+
 TEST(TQMainDates, ParsesDateTimeTexts)
 {
     struct Row {

@@ -28,7 +28,7 @@ TEST(TQMainLibrary, LoadsByNameAndExportsEveryFunction)
         "TQFreeText", "IsLeap", "DaysInMonth", "DateSerial", "TimeSerial", "WeekDay", "INCDATE", "DECDATE",
         "GetDaysBetween", "GetLastWeekDateOfMonth", "GetLastWeekDateOfLastMonth", "GetLastWeekDateOfQtr", "Hour",
         "Minute", "Second", "CONVERTTIMETONUMBER", "MINUTEINDAY", "GETMINUTEINDEX", "DateAddSerial",
-        "ConvertDateTimeToSerial", "ConvertUSDateTimeToSerial", "FormatDate", "FormatJustDate", "ValidDate",
+        "ConvertDateTimeToSerial", "ConvertUSDateTimeToSerial", "FormatDate", "FormatJustDate", "JustDateSerial", "ValidDate",
         "MONTHSHORTNAME", "GetDayName", "CurrDateTime", "TQMainVersion", "ReadEODHeaderRecord",
         "ReadEODDataRecordByNumber", "ReadEODDataRecordByDate", "ReadEODDataRecordByBlock", "WriteEODHeaderRecord",
         "MinMaxEODFile", "ScaleVertAxis", "GetCRC", "CompareFilesByCRC", "GetMD5Digest", "WriteToINIFile",

@@ -5,6 +5,8 @@
 #include <common/ProgramState.h>
 #include <common/frmCalendar.h>
 
+#include <tqdates/exports.h>
+
 #include <platform/dialogs.h>
 #include <platform/files.h>
 #include <platform/msgbox.h>
@@ -53,8 +55,7 @@ const char* priceFormat(double close, double from)
 // "yyyymmdd".
 std::string compactDate(double serial)
 {
-    const auto date = DateFunctions::SplitDate(static_cast<int32_t>(std::floor(serial)));
-    return fmt(date.year, "0000") + fmt(date.month, "00") + fmt(date.day, "00");
+    return tqdates::justDateText(std::floor(serial));
 }
 
 // "HH:MM" of the time of day, to the nearest second.

@@ -12,6 +12,7 @@
 // still runs but no longer matches the calendar. Weekday 1 is Sunday.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -86,8 +87,15 @@ double DateAddSerial(std::string_view unit, double amount, double serial);
 
 // "DD-MM-YYYY HH:MM:SS"
 std::string FormatDate(double serial);
-// "YYYYMMDD"
+// "YYYYMMDD": the one writer of the compact date, which files, file names
+// and delivered lines of the whole system carry.
 std::string FormatJustDate(double serial);
+// Year, month and day of a text of exactly eight ASCII digits YYYYMMDD, as
+// written (unchecked); nothing for any other text.
+std::optional<CalendarDate> SplitJustDate(std::string_view text);
+// The day serial of a text YYYYMMDD that names a real day (ValidCalendarDate),
+// else 0: the one reader of the compact date.
+int32_t JustDateSerial(std::string_view text);
 // "YYYY?MM?DD HH?MM?SS" when the text holds "-", "/" or "\", else
 // "YYYYMMDD HHMMSS"; fields sit at fixed places and a missing time is
 // midnight.

@@ -56,6 +56,9 @@ TQ_API double ConvertUSDateTimeToSerial(const char* text);
 TQ_API char* FormatDate(double serial);
 /* "YYYYMMDD" */
 TQ_API char* FormatJustDate(double serial);
+/* The day serial of a text "YYYYMMDD" of eight digits naming a real day,
+   else 0. */
+TQ_API int32_t JustDateSerial(const char* text);
 TQ_API int16_t ValidDate(const char* text);
 /* Empty outside 1-12. */
 TQ_API char* MONTHSHORTNAME(int16_t month);
@@ -75,6 +78,11 @@ inline std::string takeText(char* text)
     TQFreeText(text);
     return result;
 }
+
+// "YYYYMMDD" of a day serial, for the programs: the date module's one
+// writer of the compact date (library code calls FormatJustDate of
+// tqdates/dates.h).
+inline std::string justDateText(double serial) { return takeText(::FormatJustDate(serial)); }
 
 } // namespace tqdates
 #endif
