@@ -333,8 +333,10 @@ int32_t TQReadLatestPrice(int32_t latestDate) { return readLatestPrice(latestDat
 int32_t TQFinishImport(int32_t date)
 {
     auto& state = libraryState();
-    if (date >= state.LatestDate)
-        writeLastPriceFile(lastPriceFile(), state.LastPrices);
+    // A file that could not be written is said, not counted as done: the
+    // old file stands and the caller must not report the import complete.
+    if (date >= state.LatestDate && !writeLastPriceFile(lastPriceFile(), state.LastPrices))
+        return -1;
     return static_cast<int32_t>(state.LastPrices.count());
 }
 

@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <limits>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -31,6 +33,11 @@ constexpr int kYesNoQuestion = platform::MB_YesNo + platform::MB_Question + plat
 // Refused lines listed one by one in the closing message; the rest are
 // counted.
 constexpr std::size_t kListedRefusals = 20;
+// A line may be dated this many days after the machine's date: the
+// exchange's day can begin before the user's.
+constexpr int32_t kDaysAheadOfLocalDate = 1;
+// Characters of an overlong line a refusal quotes.
+constexpr std::size_t kQuotedStart = 80;
 
 constexpr std::array<const char*, kPriceFields> kFieldNames = {
     "data code", "code", "date", "open", "high", "low", "close", "volume", "open interest"};
@@ -49,7 +56,9 @@ bool startsWithNumber(std::string_view field)
     return at < field.size() && field[at] >= '0' && field[at] <= '9';
 }
 
-double number(std::string_view field) { return platform::text::leadingNumber(field); }
+// A number as services and spreadsheets write them, exponent included
+// ("1.5E+3" is 1500).
+double number(std::string_view field) { return platform::text::leadingNumberWithExponent(field); }
 
 // A code that could name a file outside its data folder.
 bool holdsPathCharacters(std::string_view code)
@@ -242,10 +251,40 @@ ImportRun::LineResult ImportRun::importLine(const CsvLine& line)
         return LineResult::Next;
     }
     // A day that has not come yet would pad the file with filler days up to
-    // it and leave a last date every real day after it falls before.
-    if (date > m_today) {
+    // it and leave a last date every real day after it falls before. The
+    // exchange's today may be a day ahead of the machine's.
+    if (date > m_today + kDaysAheadOfLocalDate) {
         refuse("the date " + quotedField(f[2]) + " is after today.");
         return LineResult::Next;
+    }
+    // Numbers the files cannot hold are refused before anything takes them,
+    // never stored as another number.
+    const double divisor = std::max<double>(1, static_cast<double>(platform::roundHalfEven(row->PriceMulti)));
+    std::array<double, 4> prices{};
+    for (std::size_t i = 0; i < prices.size(); ++i) {
+        prices[i] = number(f[3 + i]) / divisor;
+        if (!(std::fabs(prices[i]) <= std::numeric_limits<float>::max())) {
+            refuse(std::string("the ") + kFieldNames[3 + i] + " field " + quotedField(f[3 + i]) + " is too large for a price.");
+            return LineResult::Next;
+        }
+        if (prices[i] < 0) {
+            refuse(std::string("the ") + kFieldNames[3 + i] + " field " + quotedField(f[3 + i]) + " is a negative price.");
+            return LineResult::Next;
+        }
+    }
+    const double volume = number(f[7]);
+    const double openInterest = number(f[8]);
+    if (volume < 0) {
+        refuse("the volume field " + quotedField(f[7]) + " is negative.");
+        return LineResult::Next;
+    }
+    for (std::size_t i : {std::size_t{7}, std::size_t{8}}) {
+        const double value = i == 7 ? volume : openInterest;
+        const int64_t rounded = platform::roundHalfEven(value);
+        if (rounded > std::numeric_limits<int32_t>::max() || rounded < std::numeric_limits<int32_t>::min()) {
+            refuse(std::string("the ") + kFieldNames[i] + " field " + quotedField(f[i]) + " does not fit in 32 bits.");
+            return LineResult::Next;
+        }
     }
 
     auto& table = m_state.LastPrices;
@@ -262,16 +301,15 @@ ImportRun::LineResult ImportRun::importLine(const CsvLine& line)
         fresh.Key = key;
         recordNumber = table.append(fresh);
     }
-    double divisor = std::max<double>(1, static_cast<double>(platform::roundHalfEven(row->PriceMulti)));
     auto& record = table.at(recordNumber);
     record.Market = static_cast<int16_t>(dataCode);
     record.Date = date;
-    record.Open = number(f[3]) / divisor;
-    record.High = number(f[4]) / divisor;
-    record.Low = number(f[5]) / divisor;
-    record.Close = number(f[6]) / divisor;
-    record.Volume = number(f[7]);
-    record.OpenInterest = number(f[8]);
+    record.Open = prices[0];
+    record.High = prices[1];
+    record.Low = prices[2];
+    record.Close = prices[3];
+    record.Volume = volume;
+    record.OpenInterest = openInterest;
     setChangeFigures(record, previousClose);
 
     EodRecord eod{1,
@@ -328,9 +366,12 @@ int32_t ImportRun::run()
     CsvLine line;
     for (std::size_t position = 0; position < text.size();) {
         ++m_lineNumber;
+        const std::size_t start = position;
         position = ReadCsvLine(text, position, line);
         reportProgress(position);
-        if (importLine(line) == LineResult::Stop)
+        if (line.tooLong)
+            refuse("it is longer than 64 KB: " + quotedField(text.substr(start, kQuotedStart)) + "...");
+        else if (importLine(line) == LineResult::Stop)
             return -1;
         if (m_state.HaltRequested != 1)
             continue;
@@ -355,6 +396,7 @@ std::size_t ReadCsvLine(std::string_view text, std::size_t position, CsvLine& li
     for (auto& field : line.fields)
         field.clear();
     line.count = 0;
+    line.tooLong = false;
     // Characters go straight into the field they belong to; those of fields
     // beyond the nine kept are read into a scratch text and dropped.
     std::string dropped;
@@ -375,6 +417,15 @@ std::size_t ReadCsvLine(std::string_view text, std::size_t position, CsvLine& li
     std::size_t at = position;
     for (; at < text.size(); ++at) {
         char c = text[at];
+        if (at - position >= kLongestLine && (inQuotes || (c != '\r' && c != '\n'))) {
+            // Passed over to its end without being read: no price file
+            // holds such a line, and its fields would only be cut.
+            line.tooLong = true;
+            const std::size_t end = text.find_first_of("\r\n", at);
+            if (end == std::string_view::npos)
+                return text.size();
+            return end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+        }
         if (c == '\r' || c == '\n') {
             bool crlf = c == '\r' && at + 1 < text.size() && text[at + 1] == '\n';
             if (!inQuotes) {
@@ -396,7 +447,7 @@ std::size_t ReadCsvLine(std::string_view text, std::size_t position, CsvLine& li
         } else {
             // The run of characters up to the next that means something.
             std::size_t next = at + 1;
-            for (; next < text.size(); ++next) {
+            for (; next < text.size() && next - position < kLongestLine; ++next) {
                 const char d = text[next];
                 if (d == '\r' || d == '\n' || d == '"' || (d == ',' && !inQuotes))
                     break;

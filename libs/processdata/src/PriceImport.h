@@ -16,16 +16,23 @@ namespace tqprocessdata::Internal {
 
 inline constexpr int kPriceFields = 9;
 inline constexpr std::size_t kMaxFieldLength = 1023;
+// No line of a price file is longer; a longer one is refused at once.
+inline constexpr std::size_t kLongestLine = 64 * 1024;
 
 struct CsvLine {
     std::array<std::string, kPriceFields> fields;
     // Fields the line held, also beyond the nine kept.
     int count = 0;
+    // The line ran past kLongestLine characters: its fields are not whole
+    // and the rest of it was passed over.
+    bool tooLong = false;
 };
 
 // Reads the line that starts at position into line (fields in double
 // quotes may hold commas, line ends and doubled quotes) and returns the
 // position of the next line. CR LF, a lone CR and a lone LF end a line.
+// A line longer than kLongestLine is read no further than that: the
+// position after its end is returned and tooLong set.
 std::size_t ReadCsvLine(std::string_view text, std::size_t position, CsvLine& line);
 // Comma-separated fields of the text's first line.
 int FirstLineFieldCount(std::string_view text);

@@ -346,6 +346,21 @@ TEST_F(PriceImport, ALineDatedAfterTheClocksTodayLeavesTheFileAsItWas)
     EXPECT_EQ(TQGetLastEODDBPrice("BHP!ASX", 0), 0.0f);
 }
 
+// The exchange's day may have begun before the user's: a line dated the
+// day after the machine's date goes in, one two days ahead does not.
+TEST_F(PriceImport, ALineMayBeDatedOneDayAfterTheMachinesDate)
+{
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDOK);
+    auto file = priceFile(priceLine("BHP", "20240315", 1020) + priceLine("RIO", "20240318", 5000));
+    EXPECT_EQ(ImportPriceFile(file, kThu14Mar2024), 1);
+    expectMessages(box,
+                   {{"These lines of file " + file + " were not imported:\nLine 2: the date \"20240318\" is after today.",
+                     "Import File Error"}},
+                   "a day ahead");
+    EXPECT_EQ(readEod(asxFile("BHP.EOD")).records.back().Date, kFri15Mar2024);
+}
+
 // Each row imports three lines (BHP, the bad line, RIO) into files that end
 // on Thursday, or the bad file itself; the good lines go on, nothing is
 // damaged.
@@ -373,7 +388,7 @@ TEST(PriceImportBadInput, EachGetsAClearMessageAndDamagesNothing)
          {{"Error - No path has been specified for data type 7 in file {file}.", "Data Path Error"}}, false},
         {"weekend date", priceLine("XYZ", "20240316", 1000), 2,
          {{refused + "the date \"20240316\" is a Saturday.", importError}}},
-        {"the day after today", priceLine("BHP", "20240318", 1000), 2,
+        {"three days after today", priceLine("BHP", "20240318", 1000), 2,
          {{refused + "the date \"20240318\" is after today.", importError}}},
         {"a year ahead", priceLine("BHP", "20250317", 1000), 2,
          {{refused + "the date \"20250317\" is after today.", importError}}},
@@ -381,6 +396,23 @@ TEST(PriceImportBadInput, EachGetsAClearMessageAndDamagesNothing)
          {{refused + "the date \"99991231\" is after today.", importError}}},
         {"impossible date", priceLine("XYZ", "20240230", 1000), 2, {{refused + "\"20240230\" is not a date.", importError}}},
         {"duplicate day", priceLine("BHP", "20240315", 1030), 3, {}, true, false, 10.3f},
+        {"numbers in exponent form", "1,BHP,20240315,1.03E+3,1.05e3,9.9E2,1.03E3,1.2e2,0\r\n", 3, {}, true, false,
+         10.3f},
+        {"a price no single holds", "1,BHP,20240315,1000,1e41,990,1030,100,0\r\n", 2,
+         {{refused + "the high field \"1e41\" is too large for a price.", importError}}},
+        {"a price beyond a double", "1,BHP,20240315,1000,1050,990,1e400,100,0\r\n", 2,
+         {{refused + "the close field \"1e400\" is too large for a price.", importError}}},
+        {"a negative price", "1,BHP,20240315,1000,1050,-990,1030,100,0\r\n", 2,
+         {{refused + "the low field \"-990\" is a negative price.", importError}}},
+        {"a negative volume", "1,BHP,20240315,1000,1050,990,1030,-5,0\r\n", 2,
+         {{refused + "the volume field \"-5\" is negative.", importError}}},
+        {"a volume beyond 32 bits", "1,BHP,20240315,1000,1050,990,1030,2.2e9,0\r\n", 2,
+         {{refused + "the volume field \"2.2e9\" does not fit in 32 bits.", importError}}},
+        {"an open interest beyond 32 bits", "1,BHP,20240315,1000,1050,990,1030,100,-3000000000\r\n", 2,
+         {{refused + "the open interest field \"-3000000000\" does not fit in 32 bits.", importError}}},
+        {"a line of 100 KB", "1,BHP,20240315,1000,1050,990,1030,100," + std::string(100'000, '7') + "\r\n", 2,
+         {{refused + "it is longer than 64 KB: \"1,BHP,20240315,1000,1050,990,1030,100," + std::string(42, '7') + "\"...",
+           importError}}},
         {"code with path characters", priceLine("../EVIL", "20240315", 1000), 2,
          {{refused + "the code \"../EVIL\" holds path characters.", importError}}},
         {"code with a backslash", priceLine("..\\EVIL", "20240315", 1000), 2,

@@ -169,6 +169,10 @@ TEST_F(LastPriceDatabase, OlderImportLeavesTheFileAlone)
     EXPECT_EQ(platform::readFile(lastPriceFile()), before);
     EXPECT_EQ(TQFinishImport(kFri15Mar2024), 2);
     EXPECT_EQ(platform::fileSize(lastPriceFile()), static_cast<int64_t>(2 * kLastPriceRecordSize));
+    // A file that cannot be written (a folder in its place) is said.
+    platform::removeFile(lastPriceFile());
+    platform::paths::createFolders(lastPriceFile());
+    EXPECT_EQ(TQFinishImport(kFri15Mar2024), -1);
 }
 
 TEST_F(LastPriceDatabase, GetLastEodDbPriceAnswersEachField)

@@ -2,6 +2,7 @@
 
 #include "utf8_internal.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -293,7 +294,9 @@ std::size_t ifind(std::string_view s, std::string_view needle, std::size_t from)
     return std::string_view::npos;
 }
 
-double leadingNumber(std::string_view s)
+namespace {
+
+double readLeadingNumber(std::string_view s, bool withExponent)
 {
     std::size_t pos = 0;
     while (pos < s.size() && isBlank(s[pos]))
@@ -319,10 +322,25 @@ double leadingNumber(std::string_view s)
     }
     if (wholeDigits == 0 && fractionDigits == 0)
         return 0.0;
+    const std::size_t mantissaEnd = pos;
+    // An exponent counts only with a digit: "2e" and "2e+" are 2.
+    bool exponentNegative = false;
+    std::size_t exponentEnd = mantissaEnd;
+    if (withExponent && pos < s.size() && (s[pos] == 'e' || s[pos] == 'E')) {
+        std::size_t at = pos + 1;
+        if (at < s.size() && (s[at] == '+' || s[at] == '-'))
+            exponentNegative = s[at++] == '-';
+        std::size_t digits = at;
+        while (digits < s.size() && s[digits] >= '0' && s[digits] <= '9')
+            ++digits;
+        if (digits > at)
+            exponentEnd = digits;
+    }
+    const bool exponent = exponentEnd > mantissaEnd;
 
     // Whole numbers that a double holds exactly (most prices and volumes)
     // need no conversion routine: the same value, without the text.
-    if (fractionDigits == 0 && wholeDigits <= 15) {
+    if (fractionDigits == 0 && wholeDigits <= 15 && !exponent) {
         int64_t whole = 0;
         for (std::size_t i = start; i < start + wholeDigits; ++i)
             whole = whole * 10 + (s[i] - '0');
@@ -330,26 +348,47 @@ double leadingNumber(std::string_view s)
             return 0.0;
         return static_cast<double>(negative ? -whole : whole);
     }
-    std::string_view number = s.substr(start, pos - start);
+    std::string number(s.substr(start, mantissaEnd - start));
     if (seenPoint && fractionDigits == 0)
-        number.remove_suffix(1); // "12." is 12
-    std::string withZero;
-    if (wholeDigits == 0) {
-        withZero = "0";
-        withZero += number; // ".5" is 0.5
-        number = withZero;
-    }
+        number.pop_back(); // "12." is 12
+    if (wholeDigits == 0)
+        number.insert(0, "0"); // ".5" is 0.5
+    number += s.substr(mantissaEnd, exponentEnd - mantissaEnd);
     // from_chars reads the C form whatever the process locale says.
     double value = 0.0;
     const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
     (void)end;
     if (error == std::errc::result_out_of_range) {
-        const bool huge = s.substr(start, wholeDigits).find_first_not_of('0') != std::string_view::npos;
-        value = huge ? std::numeric_limits<double>::infinity() : 0.0;
+        // Too large or too small for a double: the place of the first
+        // significant digit, moved by the exponent, says which.
+        const std::string_view whole = s.substr(start, wholeDigits);
+        const std::string_view fraction = s.substr(start + wholeDigits + (seenPoint ? 1 : 0), fractionDigits);
+        int64_t order = 0;
+        if (const auto first = whole.find_first_not_of('0'); first != std::string_view::npos)
+            order = static_cast<int64_t>(whole.size() - first);
+        else if (const auto firstFraction = fraction.find_first_not_of('0'); firstFraction != std::string_view::npos)
+            order = -static_cast<int64_t>(firstFraction);
+        int64_t shift = 0;
+        for (std::size_t i = mantissaEnd + 1; i < exponentEnd; ++i)
+            if (s[i] >= '0' && s[i] <= '9')
+                shift = std::min<int64_t>(shift * 10 + (s[i] - '0'), 1'000'000);
+        value = order + (exponentNegative ? -shift : shift) > 0 ? std::numeric_limits<double>::infinity() : 0.0;
     }
     if (value == 0.0)
         return 0.0; // "-0" reads as plain zero
     return negative ? -value : value;
+}
+
+} // namespace
+
+double leadingNumber(std::string_view s)
+{
+    return readLeadingNumber(s, false);
+}
+
+double leadingNumberWithExponent(std::string_view s)
+{
+    return readLeadingNumber(s, true);
 }
 
 std::size_t charCount(std::string_view utf8)

@@ -170,6 +170,28 @@ TEST(TextLeadingNumber, ReadsSignDigitsAndOnePoint)
     EXPECT_EQ(text::leadingNumber("0." + std::string(400, '0') + "1"), 0.0);
 }
 
+// What a spreadsheet writes: the number with its exponent, and the same
+// text as leadingNumber reads where there is none.
+TEST(TextLeadingNumber, WithAnExponentReadsTheWholeNumber)
+{
+    const struct {
+        const char* input;
+        double expected;
+    } table[] = {
+        {"1.5E+3", 1500},  {"1e39", 1e39},   {"-2.5e-2x", -0.025}, {" .5E1", 5},   {"12E", 12},
+        {"12e+", 12},      {"12e-x", 12},    {"3e 2", 3},          {"1e3.5", 1000}, {"12abc", 12},
+        {"-.5", -0.5},     {"8.", 8},        {"abc", 0},           {"e5", 0},      {"0e999", 0},
+        {"1e-400", 0},     {"-1e-400", 0},   {"0.001e310", 1e307}, {"100", 100},   {"1.25", 1.25},
+    };
+    for (const auto& c : table)
+        EXPECT_DOUBLE_EQ(text::leadingNumberWithExponent(c.input), c.expected) << c.input;
+    EXPECT_TRUE(std::isinf(text::leadingNumberWithExponent("1e400")));
+    EXPECT_LT(text::leadingNumberWithExponent("-1e400"), 0);
+    EXPECT_TRUE(std::isinf(text::leadingNumberWithExponent("0.0001e99999999999999999999")));
+    EXPECT_EQ(text::leadingNumberWithExponent(std::string(400, '9') + "e-800"), 0.0);
+    EXPECT_TRUE(std::isinf(text::leadingNumberWithExponent("0." + std::string(400, '0') + "1e800")));
+}
+
 TEST(TextChars, CountAndLeftByCharacter)
 {
     const std::string cafe = "caf\xC3\xA9";

@@ -59,7 +59,8 @@ TQ_API int32_t TQProcessDataFile(const char* fileName);
  * 0 takes it from the file or the main INI. Returns the record count. */
 TQ_API int32_t TQReadLatestPrice(int32_t latestDate);
 /* Writes "Common\LastPce.dat" when date is not earlier than the latest
- * trading date. Returns the record count. */
+ * trading date. Returns the record count; -1 when the file was due and
+ * could not be written. */
 TQ_API int32_t TQFinishImport(int32_t date);
 /* Field 0 Close, 1 Open, 2 High, 3 Low, 4 Volume, 5 OpenInterest, 6 Change,
  * 7 PercentChange, 8 Turnover of the record of key ("BHP!ASX"); 0.0 when

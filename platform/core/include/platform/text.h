@@ -40,6 +40,10 @@ std::size_t ifind(std::string_view s, std::string_view needle, std::size_t from 
 // digits and at most one decimal point; 0 when there is none ("12abc" is 12,
 // "abc" is 0, "-1.5.3" is -1.5).
 double leadingNumber(std::string_view s);
+// The same number with an exponent after it, as files that other programs
+// write hold them: "1.5E+3" is 1500, "2e-2" 0.02, "2e" 2. A number beyond a
+// double is an infinity, one too small for it 0.
+double leadingNumberWithExponent(std::string_view s);
 
 // Number of characters (code points) of a UTF-8 text, and its first n.
 std::size_t charCount(std::string_view utf8);
