@@ -5,7 +5,7 @@
 #include <datamanager/Helpers.h>
 #include <datamanager/ShareAdjustment.h>
 
-#include "../windows/TextLineReader.h"
+#include "TextLineReader.h"
 
 #include <common/DataFileRoutines.h>
 #include <common/DataFiles.h>
@@ -121,6 +121,12 @@ FileOutcome CorrectionRun::apply(const std::string& correctionFile)
     std::string raw;
     while (reader.next(raw)) {
         ++lineNumber;
+        if (reader.cut()) {
+            runError("Error - 'Line Longer Than 64 KB'", DataManagerInternal::QuotedLineStart(raw), lineNumber,
+                     correctionFile);
+            outcome.endRun = true;
+            return outcome;
+        }
         std::string line = platform::text::trim(raw);
         if (m_test && line.size() < 10) {
             runError("Error - 'Line Length Too Short' (" + std::to_string(line.size()) + " Chars)", line, lineNumber,
@@ -315,8 +321,12 @@ bool EncodeCorrectionFile()
         return false;
     std::string encoded;
     std::string line;
-    while (reader.next(line))
+    while (reader.next(line)) {
+        // A cut line would be encoded as another line.
+        if (reader.cut())
+            return false;
         encoded += CypherText(line, kCorrectionKey, false) + "\r\n";
+    }
     if (reader.error() != 0)
         return false;
     platform::paths::createFolders(CorrectionDialogFolder());

@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace DeliveredFiles {
@@ -38,6 +39,7 @@ struct Placement {
     OnExisting existing = OnExisting::Replace;
     std::function<std::string(const std::string&)> targetName = [](const std::string& name) { return name; };
     std::function<void(const std::string&)> moved = [](const std::string&) {};
+    std::vector<std::string> leave = {}; // names left where they are
 };
 
 // Moves the matching files of the import folder; the count moved, stopping
@@ -52,7 +54,8 @@ int16_t place(const Placement& how)
         const std::string targetName = how.targetName(name);
         // A link that leads out of the import folder is no delivered file,
         // and nothing is placed outside the target folder.
-        if (!platform::paths::isNameInFolder(from, name) || !platform::paths::isNameInFolder(how.folder, targetName))
+        if (!platform::paths::isNameInFolder(from, name) || !platform::paths::isNameInFolder(how.folder, targetName) ||
+            std::find(how.leave.begin(), how.leave.end(), name) != how.leave.end())
             continue;
         const std::string source = platform::paths::join(from, name);
         const std::string target = platform::paths::resolve(platform::paths::join(how.folder, targetName));
@@ -115,7 +118,7 @@ int16_t MoveTHWorkbooks()
     return place({"HW*.INI", installSubfolder("THWorkBooks")});
 }
 
-int16_t MoveIntradayFiles(IntradayKind kind, std::string& lastDate)
+int16_t MoveIntradayFiles(IntradayKind kind, std::string& lastDate, const std::vector<std::string>& leave)
 {
     static const char* const patterns[] = {"SI*.CSV", "TC*.Dat", "XC*.Dat", "SP*.CSV"};
     std::string folder = dataManagerState().TicDataFolder;
@@ -124,6 +127,7 @@ int16_t MoveIntradayFiles(IntradayKind kind, std::string& lastDate)
     Placement how{patterns[static_cast<int>(kind)], platform::paths::resolve(dataManagerState().TicDataFolder)};
     if (kind != IntradayKind::SP)
         how.moved = [&lastDate](const std::string& name) { lastDate = name.substr(2, 8); };
+    how.leave = leave;
     return place(how);
 }
 

@@ -5,31 +5,29 @@
 #include <datamanager/EodFileRoutines.h>
 #include <datamanager/Helpers.h>
 #include <datamanager/TextImport.h>
-#include <datamanager/frmMessages.h>
 
-#include "../windows/TextLineReader.h"
+#include "TextLineReader.h"
 
+#include <common/CalendarFunctions.h>
 #include <common/DataFileRoutines.h>
 #include <common/DateFunctions.h>
 #include <common/MainIni.h>
 #include <common/ProgramState.h>
-#include <common/frmCalendar.h>
+
+#include <tqdates/exports.h>
+#include <tqmain/tqmain.h>
 
 #include <platform/files.h>
 #include <platform/ini.h>
 #include <platform/longop.h>
 #include <platform/msgbox.h>
 #include <platform/paths.h>
-#include <platform/qt/qtplatform.h>
 #include <platform/text.h>
-
-#include <QLabel>
 
 #include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <map>
@@ -57,24 +55,13 @@ bool allDigits(std::string_view text)
 // The day serial of eight digits YYYYMMDD that name a real day, else 0.
 int32_t compactDate(std::string_view text)
 {
-    if (text.size() != 8 || !allDigits(text))
-        return 0;
-    const int year = std::atoi(std::string(text.substr(0, 4)).c_str());
-    const int month = std::atoi(std::string(text.substr(4, 2)).c_str());
-    const int day = std::atoi(std::string(text.substr(6, 2)).c_str());
-    if (year < 1902 || month < 1 || month > 12 || day < 1)
-        return 0;
-    const int32_t serial = DateFunctions::MakeDate(year, month, day);
-    const auto back = DateFunctions::SplitDate(serial);
-    return back.year == year && back.month == month && back.day == day ? serial : 0;
+    return JustDateSerial(std::string(text).c_str());
 }
 
-std::string compactText(int32_t date)
+// The latest day a delivered file or line may carry.
+int32_t latestDeliveredDate()
 {
-    const auto d = DateFunctions::SplitDate(date);
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d%02d%02d", d.year, d.month, d.day);
-    return text;
+    return DataManagerHelpers::LatestDeliveredDate(programState().TodaySerial);
 }
 
 std::string shownDate(int32_t date)
@@ -130,8 +117,10 @@ struct MinuteRecord {
     float price = 0;
 };
 
-// One line of a minute file, or what is wrong with it.
-std::optional<std::string> parseMinuteLine(const std::string& line, MinuteRecord& record)
+// One line of a minute file, or what is wrong with it. A line dated after
+// latestDate would silence the overlay until then: the overlay takes only
+// records later than its last.
+std::optional<std::string> parseMinuteLine(const std::string& line, int32_t latestDate, MinuteRecord& record)
 {
     int last = 0;
     const auto fields = DataFileRoutines::Internal::splitFields(line, 10, ",", last);
@@ -142,6 +131,8 @@ std::optional<std::string> parseMinuteLine(const std::string& line, MinuteRecord
     const int32_t day = compactDate(date);
     if (day == 0)
         return "its date \"" + date + "\" is not a date YYYYMMDD";
+    if (day > latestDate)
+        return "its date \"" + date + "\" is after today";
     const std::string time = platform::text::trim(fields[1]);
     const auto fraction = timeOfDay(time);
     if (!fraction)
@@ -150,9 +141,13 @@ std::optional<std::string> parseMinuteLine(const std::string& line, MinuteRecord
     if (!third || *third != std::floor(*third) || *third < std::numeric_limits<int32_t>::min() ||
         *third > std::numeric_limits<int32_t>::max())
         return "its volume \"" + platform::text::trim(fields[2]) + "\" is not a whole number";
+    if (*third < 0)
+        return "its volume \"" + platform::text::trim(fields[2]) + "\" is negative";
     const auto price = wholeNumber(fields[3]);
     if (!price)
         return "its price \"" + platform::text::trim(fields[3]) + "\" is not a number";
+    if (std::fabs(*price) > std::numeric_limits<float>::max())
+        return "its price \"" + platform::text::trim(fields[3]) + "\" is too large for a price";
     record.dateTime = day + *fraction;
     record.third = static_cast<int32_t>(*third);
     record.price = static_cast<float>(*price);
@@ -226,8 +221,7 @@ void stopMessage(const std::string& name, const std::string& reason)
 }
 
 // Why a price file cannot be imported now, if it cannot.
-std::optional<std::string> refusal(const std::string& folder, const std::string& name, int32_t date,
-                                   const Settings& settings)
+std::optional<std::string> refusal(const std::string& folder, const std::string& name, int32_t date)
 {
     const std::string path = platform::paths::join(folder, name);
     if (platform::paths::isFolder(path))
@@ -236,12 +230,8 @@ std::optional<std::string> refusal(const std::string& folder, const std::string&
         return "it is a link to a file outside the import folder.";
     if (!DeliveredFiles::CanOpenFile(path))
         return "it cannot be read.";
-    if (date > programState().TodaySerial)
+    if (date > latestDeliveredDate())
         return "its date, " + shownDate(date) + ", is after today.";
-    const int32_t processed = PriceFileDate(settings.LastProcessed);
-    if (date <= processed)
-        return "its date, " + shownDate(date) + ", has already been imported (the last file processed is " +
-               platform::text::trim(settings.LastProcessed) + ").";
     return std::nullopt;
 }
 
@@ -297,7 +287,7 @@ void WriteSettings(const Settings& settings)
 
 std::string PriceFileName(int32_t date)
 {
-    return "TD" + compactText(date) + ".CSV";
+    return "TD" + tqdates::justDateText(date) + ".CSV";
 }
 
 int32_t PriceFileDate(const std::string& name)
@@ -328,17 +318,23 @@ OverlayOutcome AddMinutesToOverlay(const std::string& minuteFile, MinuteMarket m
     if (!reader.ok())
         return fail("it cannot be read.");
     std::map<int, std::vector<MinuteRecord>> byYear;
+    const int32_t latestDate = latestDeliveredDate();
     std::string line;
     int lineNumber = 0;
     while (reader.next(line)) {
         ++lineNumber;
         const std::string trimmed = platform::text::trim(line);
+        auto refuse = [&](const std::string& why) {
+            return fail("line " + std::to_string(lineNumber) + " (" + DataManagerInternal::QuotedLineStart(trimmed) +
+                        ") is refused: " + why + ".");
+        };
+        if (reader.cut())
+            return refuse("it is longer than 64 KB");
         if (trimmed.empty())
             continue;
         MinuteRecord record;
-        if (const auto wrong = parseMinuteLine(trimmed, record))
-            return fail("line " + std::to_string(lineNumber) + " (" + platform::text::fromCp1252(trimmed) + ") is refused: " +
-                        *wrong + ".");
+        if (const auto wrong = parseMinuteLine(trimmed, latestDate, record))
+            return refuse(*wrong);
         byYear[DateFunctions::SplitDate(static_cast<int32_t>(std::floor(record.dateTime))).year].push_back(record);
     }
     if (reader.error() != 0)
@@ -357,13 +353,36 @@ OverlayOutcome AddMinutesToOverlay(const std::string& minuteFile, MinuteMarket m
     return outcome;
 }
 
-std::optional<ServiceNote> ReadMessageNote(const std::string& path)
+NoteReading ReadMessageNote(const std::string& path)
 {
+    NoteReading reading;
     if (!platform::fileExists(path))
-        return std::nullopt;
+        return reading;
+    const std::string name = platform::paths::fileName(path);
+    {
+        // The settings reader takes lines whole: an endless one is refused
+        // before it gets there.
+        DataManagerInternal::TextLineReader reader(path);
+        if (!reader.ok()) {
+            reading.error = "The message note " + name + " cannot be read.";
+            return reading;
+        }
+        std::string line;
+        for (int lineNumber = 1; reader.next(line); ++lineNumber) {
+            if (reader.cut()) {
+                reading.error = "The message note " + name + " is refused: line " + std::to_string(lineNumber) + " (" +
+                                DataManagerInternal::QuotedLineStart(line) + ") is longer than 64 KB.";
+                return reading;
+            }
+        }
+        if (reader.error() != 0) {
+            reading.error = "The message note " + name + " cannot be read.";
+            return reading;
+        }
+    }
     const platform::ini::Reader ini(path);
     if (!platform::text::iequals(ini.readString("Message", "Kind", ""), "Text"))
-        return std::nullopt;
+        return reading;
     ServiceNote note;
     note.Title = ini.readString("Message", "Title", "Brindle Markets Quick Note");
     constexpr const char* kMissing = "\x01";
@@ -373,7 +392,8 @@ std::optional<ServiceNote> ReadMessageNote(const std::string& path)
             break;
         note.Text += (n > 1 ? "\r\n" : "") + text;
     }
-    return note;
+    reading.note = std::move(note);
+    return reading;
 }
 
 DecodeOutcome DecodeCorrectionFile(const std::string& file, const std::string& importFolder)
@@ -390,6 +410,11 @@ DecodeOutcome DecodeCorrectionFile(const std::string& file, const std::string& i
     int lineNumber = 0;
     while (reader.next(line)) {
         ++lineNumber;
+        if (reader.cut()) {
+            outcome.error = "The correction file " + name + " does not decode: line " + std::to_string(lineNumber) +
+                            " is longer than 64 KB.";
+            return outcome;
+        }
         const std::string trimmed = platform::text::trim(line);
         if (trimmed.size() % 2 != 0 || trimmed.find_first_not_of("0123456789ABCDEFabcdef") != std::string::npos) {
             outcome.error = "The correction file " + name + " does not decode: line " + std::to_string(lineNumber) +
@@ -435,21 +460,16 @@ OverlayOutcome ImportCalls::AddMinutes(const std::string& minuteFile, MinuteMark
 {
     return AddMinutesToOverlay(minuteFile, market, ticFolder);
 }
-int16_t ImportCalls::MoveIntradayFiles(DeliveredFiles::IntradayKind kind, std::string& lastDate)
+int16_t ImportCalls::MoveIntradayFiles(DeliveredFiles::IntradayKind kind, std::string& lastDate,
+                                       const std::vector<std::string>& leave)
 {
-    return DeliveredFiles::MoveIntradayFiles(kind, lastDate);
+    return DeliveredFiles::MoveIntradayFiles(kind, lastDate, leave);
 }
 int32_t ImportCalls::ReadLatestPrice() { return TQReadLatestPrice(0); }
 int32_t ImportCalls::ProcessPriceFile(const std::string& path) { return TQProcessDataFile(path.c_str()); }
 int32_t ImportCalls::FinishImport(int32_t date) { return TQFinishImport(date); }
 bool ImportCalls::ApplyCorrectionFiles(bool test) { return CorrectionFiles::ApplyCorrectionFiles(test); }
-void ImportCalls::ShowMessageNote(const ServiceNote& note)
-{
-    frmMessages window;
-    window.labTitle->setText(platform::qt::toQString(note.Title));
-    window.labTheMessage->setText(platform::qt::toQString(note.Text));
-    window.exec();
-}
+// ShowMessageNote, a window, is defined with the note window.
 
 RunOutcome RunImport(Settings& settings, ImportCalls& calls, RunObserver& observer)
 {
@@ -495,7 +515,10 @@ RunOutcome RunImport(Settings& settings, ImportCalls& calls, RunObserver& observ
 
     // The futures minutes go into the chart's overlay files while they are
     // still in the import folder, so a run cut short adds them again the
-    // next time (a minute already there is never added twice).
+    // next time (a minute already there is never added twice). A file
+    // refused stays there, as a refused price file does, for the user to
+    // mend and the next run to add.
+    std::vector<std::string> refusedMinuteFiles;
     const std::string overlayFolder = platform::paths::join({state.ProgramFolder, "Data", "TIC"});
     for (const auto& [pattern, market] : {std::pair{"TC*.Dat", MinuteMarket::EMini}, std::pair{"XC*.Dat", MinuteMarket::XJO}}) {
         for (const auto& name : platform::paths::list(folder, pattern, platform::paths::ListKind::Files)) {
@@ -503,9 +526,11 @@ RunOutcome RunImport(Settings& settings, ImportCalls& calls, RunObserver& observ
                 continue;
             const OverlayOutcome added = calls.AddMinutes(platform::paths::join(folder, name), market, overlayFolder);
             if (!added.ok) {
+                refusedMinuteFiles.push_back(name);
                 platform::Beep();
-                platform::MsgBox(added.error + "\r\nIts overlay file is left as it was.", platform::MB_Critical,
-                                 "Minute File Error");
+                platform::MsgBox(added.error + "\r\nIts overlay file is left as it was, and the minute file stays in "
+                                               "the import folder.",
+                                 platform::MB_Critical, "Minute File Error");
                 continue;
             }
             observer.step(name + ": " + plural(added.appended, "minute", "minutes") + " added to the " +
@@ -518,7 +543,7 @@ RunOutcome RunImport(Settings& settings, ImportCalls& calls, RunObserver& observ
           std::tuple{DeliveredFiles::IntradayKind::TC, "eMini minute file", "eMini minute files"},
           std::tuple{DeliveredFiles::IntradayKind::XC, "index minute file", "index minute files"},
           std::tuple{DeliveredFiles::IntradayKind::SP, "intraday file \"SP\"", "intraday files \"SP\""}})
-        placed(calls.MoveIntradayFiles(kind, intradayDate), one, many, "the intraday folder");
+        placed(calls.MoveIntradayFiles(kind, intradayDate, refusedMinuteFiles), one, many, "the intraday folder");
     if (moved > 0)
         observer.folderChanged();
 
@@ -530,10 +555,20 @@ RunOutcome RunImport(Settings& settings, ImportCalls& calls, RunObserver& observ
     std::sort(priceFiles.begin(), priceFiles.end());
     if (priceFiles.empty())
         observer.step("There are no price files of the data service in the import folder.");
-    else if (priceFiles.back().first > PriceFileDate(settings.LastDownload))
-        settings.LastDownload = priceFiles.back().second;
 
-    bool failed = false;
+    // A price file taken up (imported or passed over) is the newest the
+    // service delivered, and the newest processed, when it is later than
+    // the one named: a re-delivered day takes neither back.
+    auto taken = [&](int32_t date, const std::string& name, std::string& key) {
+        if (date > PriceFileDate(key))
+            key = name;
+    };
+    bool failed = false;     // a price file stopped the run
+    bool incomplete = false; // something after the price files failed
+    auto fault = [&](const std::string& text) {
+        incomplete = true;
+        observer.step(text);
+    };
     if (!priceFiles.empty())
         calls.ReadLatestPrice();
     const bool processList = metaStockAllowed();
@@ -551,50 +586,89 @@ RunOutcome RunImport(Settings& settings, ImportCalls& calls, RunObserver& observ
             }
         }
         const std::string path = platform::paths::join(folder, name);
-        if (const auto why = refusal(folder, name, date, settings)) {
+        if (const auto why = refusal(folder, name, date)) {
             stopMessage(name, *why);
             failed = true;
             break;
+        }
+        const std::string hidden = TextImport::HiddenName(name, "CSV");
+        auto hide = [&] {
+            if (TextImport::HideImportFile(path, true, folder, "CSV"))
+                return true;
+            stopMessage(name, "it could not be renamed to " + hidden + ".");
+            failed = true;
+            return false;
+        };
+        // Services send a day again: the same file as the one imported is
+        // passed over; a changed one is imported over the day it replaces.
+        const std::string processed = platform::paths::resolve(platform::paths::join(folder, hidden));
+        if (CompareFilesByCRC(path.c_str(), processed.c_str()) != 0) {
+            if (!hide())
+                break;
+            taken(date, name, settings.LastDownload);
+            WriteSettings(settings);
+            observer.step(name + ": the same as the file already imported, passed over.");
+            observer.folderChanged();
+            continue;
         }
         observer.step("Importing " + name + " (" + std::to_string(i + 1) + " of " + std::to_string(priceFiles.size()) +
                       ")...");
         observer.progress(0);
         const int32_t written = calls.ProcessPriceFile(path);
-        if (written <= 0) {
-            stopMessage(name, written == 0 ? "no price in it was imported." : "TQ-ProcessData did not import it.");
+        if (written < 0) {
+            stopMessage(name, "TQ-ProcessData did not import it.");
             failed = true;
             break;
         }
-        calls.FinishImport(date);
-        if (!TextImport::HideImportFile(path, true, folder, "CSV")) {
-            stopMessage(name, "it was imported but could not be renamed to " + TextImport::HiddenName(name, "CSV") + ".");
-            failed = true;
+        if (calls.FinishImport(date) < 0)
+            fault("The last-price database (Common/LastPce.dat) could not be written after " + name +
+                  ": the Top 150 lists do not show its prices yet.");
+        if (!hide())
             break;
-        }
-        settings.LastProcessed = name;
+        taken(date, name, settings.LastDownload);
+        taken(date, name, settings.LastProcessed);
         WriteSettings(settings);
         if (processList && !appendToProcessList(DataManagerFiles::FileNameOfPath(path)))
             observer.step("Processlist.txt could not be written.");
         ++outcome.imported;
-        observer.step(name + ": " + plural(written, "price", "prices") + " imported.");
+        observer.step(written > 0 ? name + ": " + plural(written, "price", "prices") + " imported."
+                                  : name + ": no price in it was imported; it is kept as processed.");
         observer.folderChanged();
     }
 
     if (!failed && !outcome.stopped && settings.AdjustData) {
         observer.step("Applying the correction files...");
-        calls.ApplyCorrectionFiles(false);
+        if (!calls.ApplyCorrectionFiles(false))
+            fault("The correction files were not all applied: those not applied are left in the import folder.");
         observer.folderChanged();
     }
 
     const std::string notePath = platform::paths::resolve(platform::paths::join(folder, kMessageFile));
-    if (const auto note = ReadMessageNote(notePath)) {
-        calls.ShowMessageNote(*note);
-        // Read once: the note keeps its hidden name beside the price files.
-        TextImport::HideImportFile(notePath, true, folder, "INI");
-        observer.folderChanged();
+    if (platform::paths::exists(notePath)) {
+        // Only the import folder's own note is shown, never a file a link
+        // leads to.
+        const NoteReading reading = platform::paths::isNameInFolder(folder, platform::paths::fileName(notePath))
+            ? ReadMessageNote(notePath)
+            : NoteReading{std::nullopt, "The message note " + std::string(kMessageFile) +
+                                            " is a link to a file outside the import folder: it is not shown."};
+        if (!reading.error.empty()) {
+            platform::Beep();
+            platform::MsgBox(reading.error, platform::MB_Critical, "Import Error");
+            fault(reading.error);
+        } else if (reading.note) {
+            calls.ShowMessageNote(*reading.note);
+            // Read once: the note keeps its hidden name beside the price files.
+            if (!TextImport::HideImportFile(notePath, true, folder, "INI"))
+                fault(std::string("The message note ") + kMessageFile + " could not be renamed to " +
+                      TextImport::HiddenName(kMessageFile, "INI") + ": it shows again at the next run.");
+            observer.folderChanged();
+        }
     }
-    observer.step(outcome.stopped ? "Import stopped." : failed ? "Import stopped by an error." : "Import finished.");
-    return finish(!failed);
+    observer.step(outcome.stopped ? "Import stopped."
+                  : failed        ? "Import stopped by an error."
+                  : incomplete    ? "Import finished with errors."
+                                  : "Import finished.");
+    return finish(!failed && !incomplete);
 }
 
 } // namespace ServiceImport

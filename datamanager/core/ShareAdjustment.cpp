@@ -6,7 +6,7 @@
 #include "EodFile.h"
 
 #include <common/DataFiles.h>
-#include <common/frmCalendar.h>
+#include <common/CalendarFunctions.h>
 
 #include <platform/files.h>
 #include <platform/msgbox.h>

@@ -13,7 +13,7 @@
 #include <common/IndustryGroups.h>
 #include <common/MainIni.h>
 #include <common/ProgramState.h>
-#include <common/frmCalendar.h>
+#include <common/CalendarFunctions.h>
 
 #include <platform/files.h>
 #include <platform/msgbox.h>

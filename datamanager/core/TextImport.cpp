@@ -3,13 +3,13 @@
 #include <datamanager/EodFileRoutines.h>
 #include <datamanager/Helpers.h>
 
-#include "../core/EodFile.h"
+#include "EodFile.h"
 #include "TextLineReader.h"
 
 #include <common/DataFiles.h>
 #include <common/DateFunctions.h>
 #include <common/ProgramState.h>
-#include <common/frmCalendar.h>
+#include <common/CalendarFunctions.h>
 
 #include <tqmain/bars.h>
 #include <tqmain/eod.h>
@@ -171,6 +171,7 @@ public:
     {
         if (m_today == 0)
             m_today = CalendarFunctions::TodaySerial();
+        m_latestDate = DataManagerHelpers::LatestDeliveredDate(m_today);
     }
 
     RunResult run(const std::vector<std::string>& files)
@@ -253,7 +254,8 @@ private:
                     ++m_lineNumber;
                 while (reader.next(line)) {
                     ++m_lineNumber;
-                    const LineResult result = importLine(line);
+                    const LineResult result =
+                        reader.cut() ? refuseNumberedLine("Line longer than 64 KB", line) : importLine(line);
                     if (m_failure)
                         return false;
                     if (result == LineResult::EndRun)
@@ -283,7 +285,9 @@ private:
                                                                                   : m_fields[static_cast<std::size_t>(at)];
     }
 
-    double number(int type) const { return platform::text::leadingNumber(field(type)); }
+    // Spreadsheets write large and small numbers with an exponent
+    // ("1.5E+3"): read as the number it is, never as its first digits.
+    double number(int type) const { return platform::text::leadingNumberWithExponent(field(type)); }
 
     bool stopped()
     {
@@ -296,7 +300,7 @@ private:
     LineResult refuseLine(const std::string& question, const std::string& line)
     {
         ++m_result.refusedLines;
-        return platform::MsgBox(question + "\r\n" + platform::text::fromCp1252(line) +
+        return platform::MsgBox(question + "\r\n" + DataManagerInternal::QuotedLineStart(line) +
                                     "\r\n Do you wish to ignore this line and continue?",
                                 platform::MB_YesNo + platform::MB_Question, "File Error") == platform::IDYES
             ? afterLine()
@@ -332,7 +336,7 @@ private:
             platform::text::trim(platform::text::fromCp1252(field(DerivativeCode)));
     }
 
-    enum class Numbers { Read, TooLarge, Negative };
+    enum class Numbers { Read, TooLarge, Negative, NegativeVolume };
 
     // The record of the line's fields: trading flag 1, or 3 without volume.
     Numbers readRecord(int32_t date, EodRecord& record) const
@@ -357,6 +361,8 @@ private:
         }
         if (!tqmain::pricesAreReal(record))
             return Numbers::Negative;
+        if (record.Volume < 0)
+            return Numbers::NegativeVolume;
         if (record.Volume == 0)
             record.TradingFlag = 3;
         return Numbers::Read;
@@ -390,7 +396,7 @@ private:
             return refuseNumberedLine("Invalid date", line);
         // A day that has not come yet would pad the file up to today and
         // leave a last date that every later day falls before.
-        if (date > m_today)
+        if (date > m_latestDate)
             return refuseNumberedLine("Date after today", line);
         // Numbers the file cannot hold, or prices below zero, refuse the line
         // before its file is touched; the run goes on.
@@ -398,6 +404,7 @@ private:
         switch (readRecord(date, record)) {
         case Numbers::TooLarge: return refuseNumberedLine("Number too large", line);
         case Numbers::Negative: return refuseNumberedLine("Negative price", line);
+        case Numbers::NegativeVolume: return refuseNumberedLine("Negative volume", line);
         case Numbers::Read: break;
         }
         if (!platform::fileExists(path) && !DataManagerFiles::WriteNewEODHeader(path, stem, m_settings.MarketCode))
@@ -524,6 +531,7 @@ private:
     const std::array<int, kFieldTypeCount> m_positions;
     const std::string m_extension;
     int32_t m_today = 0;
+    int32_t m_latestDate = 0;
     std::vector<std::string> m_fields;
     std::string m_fileName;
     int64_t m_lineNumber = 0;

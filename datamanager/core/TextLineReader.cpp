@@ -1,6 +1,8 @@
 #include "TextLineReader.h"
 
-#include "../core/EodFile.h"
+#include "EodFile.h"
+
+#include <platform/text.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -14,6 +16,8 @@ namespace DataManagerInternal {
 namespace {
 
 constexpr std::size_t kBlock = 64 * 1024;
+
+bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
 
 } // namespace
 
@@ -59,12 +63,13 @@ bool TextLineReader::fill()
 
 bool TextLineReader::next(std::string& line)
 {
+    m_cut = false;
     std::size_t scanned = m_start;
     while (true) {
         const char* begin = m_buffer.data() + scanned;
         const char* end = m_buffer.data() + m_end;
-        const char* at = std::find_if(begin, end, [](char c) { return c == '\r' || c == '\n'; });
-        if (at != end) {
+        const char* at = std::find_if(begin, end, isLineEnd);
+        if (at != end && static_cast<std::size_t>(at - m_buffer.data()) - m_start <= kLongestLine) {
             const std::size_t stop = static_cast<std::size_t>(at - m_buffer.data());
             // A carriage return at the end of the buffer may have its line
             // feed in the next block.
@@ -81,6 +86,13 @@ bool TextLineReader::next(std::string& line)
             m_start = after;
             return true;
         }
+        if (m_end - m_start > kLongestLine) {
+            line.assign(m_buffer.data() + m_start, kLongestLine);
+            m_start += kLongestLine;
+            passOverRestOfLine();
+            m_cut = true;
+            return true;
+        }
         const std::size_t offset = m_end - m_start;
         if (!fill()) {
             if (m_end > m_start && m_error == 0) {
@@ -92,6 +104,34 @@ bool TextLineReader::next(std::string& line)
         }
         scanned = m_start + offset;
     }
+}
+
+void TextLineReader::passOverRestOfLine()
+{
+    while (true) {
+        const char* begin = m_buffer.data() + m_start;
+        const char* end = m_buffer.data() + m_end;
+        const char* at = std::find_if(begin, end, isLineEnd);
+        if (at != end) {
+            m_start = static_cast<std::size_t>(at - m_buffer.data()) + 1;
+            if (*at == '\r') {
+                if (m_start == m_end)
+                    fill();
+                if (m_start < m_end && m_buffer[m_start] == '\n')
+                    ++m_start;
+            }
+            return;
+        }
+        m_start = m_end;
+        if (!fill())
+            return;
+    }
+}
+
+std::string QuotedLineStart(std::string_view line)
+{
+    constexpr std::size_t kQuoted = 80;
+    return platform::text::fromCp1252(line.substr(0, kQuoted)) + (line.size() > kQuoted ? "..." : "");
 }
 
 } // namespace DataManagerInternal

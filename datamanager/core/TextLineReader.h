@@ -1,16 +1,22 @@
 #pragma once
 // Reads a text file line by line through a small buffer, so a file of any
 // size is read as a stream. A line ends at a carriage return, a line feed or
-// the pair; the last line needs no end.
+// the pair; the last line needs no end. No delivered or imported text has
+// lines longer than kLongestLine: such a line comes back cut to that length
+// with cut() set, and the rest of it is passed over without being held, so
+// a file of one endless line costs one pass and no memory.
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace DataManagerInternal {
 
 class TextLineReader {
 public:
+    static constexpr std::size_t kLongestLine = 64 * 1024;
+
     explicit TextLineReader(const std::string& path);
     ~TextLineReader();
     TextLineReader(const TextLineReader&) = delete;
@@ -22,9 +28,12 @@ public:
     // The next line without its end; false at the end of the file or on a
     // read error (error() then tells).
     bool next(std::string& line);
+    // The line next() gave last was longer than kLongestLine.
+    bool cut() const { return m_cut; }
 
 private:
     bool fill();
+    void passOverRestOfLine();
 
     int m_fd = -1;
     int m_error = 0;
@@ -33,6 +42,11 @@ private:
     std::size_t m_start = 0;
     std::size_t m_end = 0;
     bool m_eof = false;
+    bool m_cut = false;
 };
+
+// What a message quotes of a line of a file (Windows-1252): its first 80
+// characters, and "..." when there are more.
+std::string QuotedLineStart(std::string_view line);
 
 } // namespace DataManagerInternal

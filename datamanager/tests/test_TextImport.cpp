@@ -3,6 +3,8 @@
 #include <datamanager/EodFileRoutines.h>
 #include <datamanager/TextImport.h>
 
+#include "../core/TextLineReader.h"
+
 #include <common/PriceBarLoaders.h>
 
 #include <array>
@@ -232,6 +234,10 @@ TEST_F(TextImportTest, BadLinesAreRefusedByTheirNumberAndTheRunGoesOn)
         {"a negative open", "BHP,20120306,-11,12,10,11,100", "Negative price"},
         {"a volume beyond 32 bits", "BHP,20120306,1,1,1,1,99999999999", "Number too large"},
         {"a price beyond single precision", "BHP,20120306,1,1,1,1" + std::string(40, '0') + ",1", "Number too large"},
+        {"a price beyond single precision in exponent form", "BHP,20120306,1,1,1,1e39,1", "Number too large"},
+        {"a volume beyond 32 bits in exponent form", "BHP,20120306,1,1,1,1,3E+9", "Number too large"},
+        {"a negative volume", "BHP,20120306,1,1,1,1,-100", "Negative volume"},
+        {"a line of 100 KB", "BHP,20120306,1,1,1,1," + std::string(100'000, '1'), "Line longer than 64 KB"},
     };
     for (const auto& row : rows) {
         existing("BHP.EOD", day(2012, 3, 5), 1);
@@ -242,7 +248,9 @@ TEST_F(TextImportTest, BadLinesAreRefusedByTheirNumberAndTheRunGoesOn)
         const auto result = run({"prices.txt"});
         ASSERT_TRUE(result.completed) << row.name;
         ASSERT_EQ(box.messages().size(), 1u) << row.name;
-        EXPECT_EQ(box.messages()[0].text, std::string(row.problem) + " on line 2 of prices.txt\r\n" + row.bad + question)
+        // The question quotes at most the line's first 80 characters.
+        const std::string quoted = row.bad.size() > 80 ? row.bad.substr(0, 80) + "..." : row.bad;
+        EXPECT_EQ(box.messages()[0].text, std::string(row.problem) + " on line 2 of prices.txt\r\n" + quoted + question)
             << row.name;
         EXPECT_EQ(box.messages()[0].title, "File Error") << row.name;
         const auto file = contents("BHP.EOD");
@@ -266,6 +274,56 @@ TEST_F(TextImportTest, BadLinesAreRefusedByTheirNumberAndTheRunGoesOn)
     EXPECT_TRUE(platform::fileExists(m_dir.file("ASCII/prices.txt")));
     EXPECT_EQ(m_progress.updates.back(), " Update Completed, 1 line not imported, 1 file left unfinished");
     EXPECT_EQ(result.unfinishedFiles, 1);
+}
+
+// A spreadsheet's numbers in exponent form are the numbers written, and
+// the exchange's day may be the day after the user's.
+TEST_F(TextImportTest, ExponentsAndTheExchangesTomorrowGoIn)
+{
+    programState().TodaySerial = day(2012, 3, 8);
+    existing("BHP.EOD", day(2012, 3, 5), 3);
+    text("prices.txt", "BHP,20120308,1.01E+1,1.03e1,9.9E0,1.02E1,5e3\r\n"
+                       "BHP,20120309,1.1e1,1.1e1,1.1e1,1.1e1,2.5E+3\r\n"
+                       "BHP,20120312,1,1,1,1,1\r\n");
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDYES);
+    ASSERT_TRUE(run({"prices.txt"}).completed);
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].text, "Date after today on line 3 of prices.txt\r\nBHP,20120312,1,1,1,1,1\r\n Do you "
+                                      "wish to ignore this line and continue?");
+    const auto file = contents("BHP.EOD");
+    ASSERT_EQ(file.count, 5);
+    EXPECT_EQ(file.records[4].Date, day(2012, 3, 8));
+    EXPECT_FLOAT_EQ(file.records[4].Open, 10.1f);
+    EXPECT_FLOAT_EQ(file.records[4].High, 10.3f);
+    EXPECT_FLOAT_EQ(file.records[4].Low, 9.9f);
+    EXPECT_FLOAT_EQ(file.records[4].Close, 10.2f);
+    EXPECT_EQ(file.records[4].Volume, 5000);
+    EXPECT_EQ(file.records[5].Date, day(2012, 3, 9));
+    EXPECT_EQ(file.records[5].Volume, 2500);
+}
+
+// The reader of every delivered text cuts a line longer than 64 KB, passes
+// over the rest of it unheld, and reads on from the next line, whichever
+// of its blocks the line's end falls in.
+TEST_F(TextImportTest, TheLineReaderCutsAnEndlessLineAndReadsOn)
+{
+    using DataManagerInternal::TextLineReader;
+    const std::size_t limit = TextLineReader::kLongestLine;
+    for (const std::size_t length : {limit - 1, limit, limit + 1, 2 * limit - 1, 2 * limit, 3 * limit + 5}) {
+        for (const char* end : {"\r\n", "\r", "\n"}) {
+            const std::string path = text("long.txt", "first\r\n" + std::string(length, 'x') + end + "next");
+            TextLineReader reader(path);
+            std::vector<std::pair<std::size_t, bool>> lines;
+            std::string line;
+            while (reader.next(line))
+                lines.emplace_back(line.size(), reader.cut());
+            const std::vector<std::pair<std::size_t, bool>> expected = {
+                {5, false}, {std::min(length, limit), length > limit}, {4, false}};
+            EXPECT_EQ(lines, expected) << length << " " << (end[0] == '\n' ? "LF" : end[1] ? "CR LF" : "CR");
+            EXPECT_EQ(reader.error(), 0);
+        }
+    }
 }
 
 // Letters where a price should be read as 0 and are filled from the close;

@@ -196,7 +196,7 @@ void frmImportTQData::showSettings(const ServiceImport::Settings& settings)
 void frmImportTQData::showLastStatus(int status)
 {
     m_lastStatus = status > 0 ? 1 : 0;
-    labLastStatus->setText(m_lastStatus ? "Last Import: completed" : "Last Import: stopped by an error");
+    labLastStatus->setText(m_lastStatus ? "Last Import: completed" : "Last Import: ended with an error");
 }
 
 ServiceImport::Settings frmImportTQData::CurrentSettings() const

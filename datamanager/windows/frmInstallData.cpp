@@ -19,7 +19,7 @@
 #include <platform/qt/qtplatform.h>
 #include <platform/text.h>
 
-#include "TextLineReader.h"
+#include "../core/TextLineReader.h"
 
 #include <QCloseEvent>
 #include <QLabel>

@@ -1,9 +1,13 @@
 #include <datamanager/frmMessages.h>
 
+#include <datamanager/ServiceImport.h>
+
 #include <common/DateFunctions.h>
 #include <common/ProgramState.h>
 
 #include <tqmain/tqmain.h>
+
+#include <platform/qt/qtplatform.h>
 
 #include <QFont>
 #include <QLabel>
@@ -81,4 +85,14 @@ void frmMessages::Form_Load()
 void frmMessages::btnOK_Click()
 {
     accept();
+}
+
+// The data-service import's note: the run reaches this window only
+// through its calls.
+void ServiceImport::ImportCalls::ShowMessageNote(const ServiceNote& note)
+{
+    frmMessages window;
+    window.labTitle->setText(platform::qt::toQString(note.Title));
+    window.labTheMessage->setText(platform::qt::toQString(note.Text));
+    window.exec();
 }

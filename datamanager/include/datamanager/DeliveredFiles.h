@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace DeliveredFiles {
 
@@ -28,10 +29,11 @@ int16_t MoveTHWorkbooks();
 
 // The intraday files, to the intraday folder.
 enum class IntradayKind { SI, TC, XC, SP };
-// "SI*.CSV", "TC*.Dat", "XC*.Dat" or "SP*.CSV". For SI, TC and XC, lastDate
-// gets the eight characters after the prefix of the last file moved (kept
-// when none moved); SP leaves it alone.
-int16_t MoveIntradayFiles(IntradayKind kind, std::string& lastDate);
+// "SI*.CSV", "TC*.Dat", "XC*.Dat" or "SP*.CSV", but the names of leave (a
+// minute file the overlays refused stays for the user to mend). For SI, TC
+// and XC, lastDate gets the eight characters after the prefix of the last
+// file moved (kept when none moved); SP leaves it alone.
+int16_t MoveIntradayFiles(IntradayKind kind, std::string& lastDate, const std::vector<std::string>& leave = {});
 
 // True when the file can be opened for reading.
 bool CanOpenFile(const std::string& path);

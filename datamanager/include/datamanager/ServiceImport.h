@@ -6,7 +6,9 @@
 // A run places the delivered files (DeliveredFiles), adds the futures minute
 // files to the chart's minute overlays, imports the daily price files
 // through TQ-ProcessData oldest first and gives each its processed name,
-// applies the correction files, and shows the service's message note. The
+// applies the correction files, and shows the service's message note. A
+// day delivered again is passed over when it is the file already imported
+// (CRC-32) and imported over that day when it changed. The
 // daily price file is "TD<YYYYMMDD>.CSV" (the name a historical data set's
 // LASTDATE.DAT gives), one line per instrument in TQ-ProcessData's layout:
 // data code, code, date YYYYMMDD, open, high, low, close, volume, open
@@ -24,6 +26,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace ServiceImport {
 
@@ -63,18 +66,25 @@ struct OverlayOutcome {
 // ticFolder: a line goes in when its price is above 0 and its date-time is
 // later than the file's last record, so a file added twice adds nothing the
 // second time. The whole file is read first: a bad line (fields missing, a
-// date, time or number that is none) refuses it and no overlay file changes.
+// date, time or number that is none, a date after the day after today, a
+// negative volume, a price no single holds, a line longer than 64 KB)
+// refuses it and no overlay file changes.
 OverlayOutcome AddMinutesToOverlay(const std::string& minuteFile, MinuteMarket market, const std::string& ticFolder);
 
 // The service's message note "TQMsg.ini": section "Message" with "Kind"
 // ("Text" for a note to show), "Title" and the lines "Line1", "Line2" ...
-// up to the first missing one. Nothing when the file is missing or of
-// another kind.
+// up to the first missing one. No note when the file is missing or of
+// another kind; refused (error) when it cannot be read or holds a line
+// longer than 64 KB.
 struct ServiceNote {
     std::string Title;
     std::string Text; // the lines joined with line breaks
 };
-std::optional<ServiceNote> ReadMessageNote(const std::string& path);
+struct NoteReading {
+    std::optional<ServiceNote> note;
+    std::string error; // why the note is refused, naming its file and line
+};
+NoteReading ReadMessageNote(const std::string& path);
 
 struct DecodeOutcome {
     bool ok = false;
@@ -83,8 +93,8 @@ struct DecodeOutcome {
     int lines = 0;
 };
 // Deciphers a correction file line by line into "DecodedCorrFile.TXT" in
-// the import folder. A line that is not pairs of hexadecimal digits refuses
-// the file and nothing is written.
+// the import folder. A line that is not pairs of hexadecimal digits, or is
+// longer than 64 KB, refuses the file and nothing is written.
 DecodeOutcome DecodeCorrectionFile(const std::string& file, const std::string& importFolder);
 
 // The data manager's import folder is the window's while a run or a
@@ -112,12 +122,14 @@ public:
     virtual int16_t MoveTHWorkbooks();
     virtual int16_t MoveWRTFiles();
     virtual OverlayOutcome AddMinutes(const std::string& minuteFile, MinuteMarket market, const std::string& ticFolder);
-    virtual int16_t MoveIntradayFiles(DeliveredFiles::IntradayKind kind, std::string& lastDate);
+    virtual int16_t MoveIntradayFiles(DeliveredFiles::IntradayKind kind, std::string& lastDate,
+                                      const std::vector<std::string>& leave);
     virtual int32_t ReadLatestPrice();
     virtual int32_t ProcessPriceFile(const std::string& path);
     virtual int32_t FinishImport(int32_t date);
     virtual bool ApplyCorrectionFiles(bool test);
-    // Shows the message note window modally.
+    // Shows the message note window modally; defined with that window, so
+    // the run itself holds no window.
     virtual void ShowMessageNote(const ServiceNote& note);
 };
 
@@ -140,10 +152,15 @@ struct RunOutcome {
 };
 
 // The whole run over settings.Folder. Failures are shown as messages; a
-// price file that is refused or fails stops the run there, leaving it and
-// the later ones in the import folder. Between price files the stop request
-// (programState().StopRequested) is answered with a question. The settings'
-// download, processed and status keys are updated and written as it goes.
+// price file that is refused (a folder, a link out, unreadable, dated after
+// the day after today) or that TQ-ProcessData fails (a negative result)
+// stops the run there, leaving it and the later ones in the import folder.
+// A file of which no line went in is kept as processed and said in the log.
+// Between price files the stop request (programState().StopRequested) is
+// answered with a question. The settings' download, processed and status
+// keys are updated and written as it goes; the status is 0 when anything
+// failed, the correction pass, the last-price database and the note
+// included.
 RunOutcome RunImport(Settings& settings, ImportCalls& calls, RunObserver& observer);
 
 } // namespace ServiceImport
