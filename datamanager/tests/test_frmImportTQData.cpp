@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <cstdlib>
+
 using namespace servicetest;
 using platform::qt::fromQString;
 using tqtest::userinput::click;
@@ -119,6 +121,8 @@ TEST_F(ServiceImportTest, TheHotSpotOpensTheWindowWhoseRunImportsTheDeliveryAndS
                   "already in the import folder are processed instead.");
         EXPECT_EQ(window->lstProgress->item(window->lstProgress->count() - 1)->text(), "Import finished.");
         EXPECT_TRUE(window->btnImport->isEnabled());
+        if (const char* folder = std::getenv("TQT_SHOT_DIR"))
+            window->grab().save(QString::fromUtf8(folder) + "/data-service-import.png");
         click(window->btnOK);
     });
     tqtest::ScriptedMessageBox box;
