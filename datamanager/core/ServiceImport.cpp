@@ -573,7 +573,8 @@ RunOutcome RunImport(Settings& settings, ImportCalls& calls, RunObserver& observ
         calls.ReadLatestPrice();
     const bool processList = metaStockAllowed();
     for (std::size_t i = 0; i < priceFiles.size(); ++i) {
-        const auto& [date, name] = priceFiles[i];
+        const int32_t date = priceFiles[i].first;
+        const std::string& name = priceFiles[i].second;
         platform::processEventsAndCheck(nullptr);
         if (state.StopRequested.requested()) {
             state.StopRequested.clear();
