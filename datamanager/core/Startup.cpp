@@ -296,4 +296,10 @@ void ShutDownDataManager()
         QCoreApplication::exit(0);
 }
 
+void ShutDownWhenStartModeWindowCloses()
+{
+    if (static_cast<int>(dataManagerState().StartMode) > static_cast<int>(StartModes::MainWindow))
+        ShutDownDataManager();
+}
+
 } // namespace DataManagerStartup

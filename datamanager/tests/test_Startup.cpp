@@ -161,4 +161,27 @@ TEST_F(StartupTest, ClosingTheImportWindowOfModeOneEndsTheProgram)
     EXPECT_EQ(m_exits, 1);
 }
 
+// Only a window that a start mode opened by itself is the program: one
+// opened from the main window, or before any dispatch, leaves it running.
+TEST_F(StartupTest, ClosingAStartModeWindowEndsTheProgramAndNoOtherDoes)
+{
+    const struct {
+        StartModes mode;
+        int exits;
+    } rows[] = {
+        {StartModes::None, 0},         {StartModes::MainWindow, 0},     {StartModes::TextImport, 1},
+        {StartModes::EditFile, 1},     {StartModes::Adjust, 1},         {StartModes::TextImportList, 1},
+        {StartModes::InstallData, 1},  {StartModes::ServiceImport, 1},  {StartModes::ServiceCatchUp, 1},
+        {StartModes::NonTrading, 1},
+    };
+    for (const auto& row : rows) {
+        m_exits = 0;
+        WriteDataManagerRunning("4711");
+        dataManagerState().StartMode = row.mode;
+        ShutDownWhenStartModeWindowCloses();
+        EXPECT_EQ(m_exits, row.exits) << static_cast<int>(row.mode);
+        EXPECT_EQ(iniValue("RizuVorovod", "Data Mngr Running"), row.exits ? "0" : "4711") << static_cast<int>(row.mode);
+    }
+}
+
 } // namespace

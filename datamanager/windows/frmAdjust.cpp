@@ -178,8 +178,7 @@ void frmAdjust::Form_Unload()
     // The item stays until the window goes: "FIN" unloads the window from
     // inside the item's own handling of the poke.
     m_unloaded = true;
-    if (static_cast<int>(dataManagerState().StartMode) > 1)
-        DataManagerStartup::ShutDownDataManager();
+    DataManagerStartup::ShutDownWhenStartModeWindowCloses();
 }
 
 void frmAdjust::closeEvent(QCloseEvent* event)

@@ -1018,8 +1018,7 @@ void frmEditData::closeEvent(QCloseEvent* event)
     }
     if (!m_unloaded) {
         m_unloaded = true;
-        if (static_cast<int>(dataManagerState().StartMode) > 1)
-            DataManagerStartup::ShutDownDataManager();
+        DataManagerStartup::ShutDownWhenStartModeWindowCloses();
     }
     event->accept();
 }

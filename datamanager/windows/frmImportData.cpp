@@ -417,8 +417,7 @@ void frmImportData::Form_Unload()
     Timer1->stop();
     m_ddeItem.reset();
     saveSettings();
-    if (static_cast<int>(dataManagerState().StartMode) > 1)
-        DataManagerStartup::ShutDownDataManager();
+    DataManagerStartup::ShutDownWhenStartModeWindowCloses();
 }
 
 void frmImportData::closeEvent(QCloseEvent* event)

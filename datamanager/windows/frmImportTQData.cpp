@@ -328,8 +328,7 @@ void frmImportTQData::Form_Unload()
         return;
     m_unloaded = true;
     ServiceImport::WriteSettings(CurrentSettings());
-    if (static_cast<int>(dataManagerState().StartMode) > 1)
-        DataManagerStartup::ShutDownDataManager();
+    DataManagerStartup::ShutDownWhenStartModeWindowCloses();
 }
 
 void frmImportTQData::closeEvent(QCloseEvent* event)

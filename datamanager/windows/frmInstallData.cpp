@@ -179,8 +179,7 @@ void frmInstallData::Form_Unload()
     if (m_unloaded)
         return;
     m_unloaded = true;
-    if (static_cast<int>(dataManagerState().StartMode) > 1)
-        DataManagerStartup::ShutDownDataManager();
+    DataManagerStartup::ShutDownWhenStartModeWindowCloses();
 }
 
 void frmInstallData::closeEvent(QCloseEvent* event)

@@ -163,8 +163,7 @@ void frmNonTrading::Form_Unload()
     if (m_unloaded)
         return;
     m_unloaded = true;
-    if (static_cast<int>(dataManagerState().StartMode) > 1)
-        DataManagerStartup::ShutDownDataManager();
+    DataManagerStartup::ShutDownWhenStartModeWindowCloses();
 }
 
 void frmNonTrading::closeEvent(QCloseEvent* event)

@@ -41,6 +41,12 @@ std::unique_ptr<QWidget> Main(const std::string& argument);
 // Writes "0" under "Data Mngr Running" and ends the program.
 void ShutDownDataManager();
 
+// Called as a window of the data manager unloads: a window that a start
+// mode opened by itself (any mode but the main window's) was the program,
+// so its closing ends the program; one opened from the main window leaves
+// the main window running.
+void ShutDownWhenStartModeWindowCloses();
+
 // Writes value under "Data Mngr Running" of the data manager's section,
 // keeping the current section. AnnounceDataManager writes this process's
 // id, which the main program checks is a live data manager.
