@@ -10,6 +10,7 @@
 
 #include <common/ProgramState.h>
 
+#include <tqmain/eod.h>
 #include <tqprocessdata/tqprocessdata.h>
 
 #include <platform/files.h>
@@ -26,13 +27,22 @@
 
 #include <algorithm>
 
-std::string MainWindowFunctions::RepairSummary(std::size_t checked, std::size_t repaired)
+std::string MainWindowFunctions::RepairSummary(std::size_t checked, std::size_t repaired, std::size_t passedOver)
 {
     std::string text = std::to_string(checked) + (checked == 1 ? " file has" : " files have") +
         " been checked and " + std::to_string(repaired) + " repaired.";
+    if (passedOver > 0)
+        text += "\r\n" + std::to_string(passedOver) +
+            (passedOver == 1 ? " file holds no record and has" : " files hold no record and have") +
+            " been passed over.";
     if (repaired > 0)
         text += "\r\nWhat a repaired file held before is kept in its .BAK file.";
     return text;
+}
+
+bool MainWindowFunctions::HoldsNoRecord(const std::vector<uint8_t>& file)
+{
+    return file.size() >= tqmain::kEodHeaderSize && tqmain::eodRecordsInSize(static_cast<int64_t>(file.size())) == 0;
 }
 
 void frmMainStartup::rebuildPricesDatabase()
@@ -114,6 +124,7 @@ void frmMainStartup::repairDataFiles()
     const std::vector<std::string> names = File1->names();
     std::size_t checked = 0;
     std::size_t repaired = 0;
+    std::size_t passedOver = 0;
     bool failed = false;
     for (std::size_t i = 0; i < names.size(); ++i) {
         File1->setCurrentRow(static_cast<int>(i));
@@ -121,17 +132,24 @@ void frmMainStartup::repairDataFiles()
         // A file the repair changes is rewritten whole after a .BAK of what
         // it held; a file already in order is left as it is, backup and all.
         const auto before = platform::readFile(path);
-        if (TQRepairEODFile(path.c_str(), 1) <= 0) {
+        const bool done = TQRepairEODFile(path.c_str(), 1) > 0;
+        // A header without a record is a sound file with nothing to repair
+        // (the text import makes one for a new code whose only line fell on
+        // a weekend): it is passed over, and only a file that could not be
+        // read or written ends the run.
+        if (!done && before && MainWindowFunctions::HoldsNoRecord(*before)) {
+            ++passedOver;
+        } else if (!done) {
             platform::Beep();
             platform::MsgBox("File " + path +
                                  " could not be repaired. You must delete this file and run data repair again.",
                              platform::MB_Critical, "Data File Error");
             failed = true;
             break;
+        } else if (platform::readFile(path) != before) {
+            ++repaired;
         }
         ++checked;
-        if (platform::readFile(path) != before)
-            ++repaired;
         platform::processEventsAndCheck(nullptr);
         File1->clearSelection();
         platform::processEventsAndCheck(nullptr);
@@ -148,6 +166,6 @@ void frmMainStartup::repairDataFiles()
     m_isBusy = false;
     QApplication::restoreOverrideCursor();
     if (!failed)
-        platform::MsgBox(MainWindowFunctions::RepairSummary(checked, repaired), platform::MB_Information,
+        platform::MsgBox(MainWindowFunctions::RepairSummary(checked, repaired, passedOver), platform::MB_Information,
                          "Repair Data Files");
 }

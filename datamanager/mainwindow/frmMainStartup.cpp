@@ -41,8 +41,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalBlocker>
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -177,7 +179,11 @@ void frmMainStartup::buildControls()
     File1 = new DataFileList(this);
     File1->setGeometry(280, 206, 170, 196);
     File1->setSelectionMode(QAbstractItemView::SingleSelection);
+    // The keys move the selection with the current row; the mouse makes the
+    // row current before it selects it, so a click is heard once it is
+    // done, also on the row already current.
     connect(File1, &QListWidget::currentRowChanged, this, [this] { File1_Click(); });
+    connect(File1, &QListWidget::itemClicked, this, [this] { File1_Click(); });
     imgDelete = new QPushButton("<< Delete", this);
     imgDelete->setGeometry(460, 206, 90, 26);
     connect(imgDelete, &QPushButton::clicked, this, [this] { imgDelete_Click(); });
@@ -272,6 +278,29 @@ void frmMainStartup::closeEvent(QCloseEvent* event)
 {
     Form_Unload();
     event->accept();
+}
+
+void frmMainStartup::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_isBusy && !m_isLoading)
+        refreshFileList();
+    QWidget::changeEvent(event);
+}
+
+void frmMainStartup::refreshFileList()
+{
+    if (File1->path().empty() ||
+        FolderLists::MatchingFiles(File1->path(), File1->pattern()) == File1->names())
+        return;
+    const std::string selected = File1->currentName();
+    const int top = File1->verticalScrollBar()->value();
+    const QSignalBlocker blocker(File1);
+    File1->refresh();
+    const auto names = File1->names();
+    const auto at = std::find(names.begin(), names.end(), selected);
+    if (!selected.empty() && at != names.end())
+        File1->setCurrentRow(static_cast<int>(at - names.begin()));
+    File1->verticalScrollBar()->setValue(top);
 }
 
 void frmMainStartup::btnOK_Click()

@@ -3,11 +3,14 @@
 #include <datamanager/DataFileList.h>
 #include <datamanager/frmMainStartup.h>
 
+#include <platform/testing/userinput.h>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
 #include <QTest>
 
+#include <memory>
 #include <span>
 
 using namespace MainWindowFunctions;
@@ -25,6 +28,16 @@ protected:
     }
 
     void loadFolders() { loadWithFolderList("%\\Data\\US,US,American\r\n%\\Data\\ASX,ASX,Australian Stocks\r\n"); }
+
+    // The main window shown on the share folder, as the user chose it.
+    std::unique_ptr<frmMainStartup> showShareFolder()
+    {
+        loadFolders();
+        auto window = std::make_unique<frmMainStartup>();
+        window->show();
+        window->selectDataFolder(1);
+        return window;
+    }
 };
 
 TEST_F(PriceMaintenanceTest, RebuildWritesOneEntryPerReadableFileOfTheShareFolder)
@@ -96,10 +109,8 @@ TEST_F(PriceMaintenanceTest, RepairFillsGapsKeepsABackupAndAsksAtStop)
     gapped.erase(gapped.begin() + 2, gapped.begin() + 4);
     const std::string first = writeEod("Data/ASX/AAA.EOD", gapped, "AAA");
     const std::string second = writeEod("Data/ASX/BBB.EOD", gapped, "BBB");
-    loadFolders();
-    frmMainStartup window;
-    window.show();
-    window.selectDataFolder(1);
+    auto shown = showShareFolder();
+    frmMainStartup& window = *shown;
 
     tqtest::ScriptedMessageBox box;
     box.answer(platform::IDYES).answer(platform::IDOK);
@@ -143,10 +154,8 @@ TEST_F(PriceMaintenanceTest, RepairChangesOnlyWhatNeedsIt)
     const std::string bad = writeEod("Data/ASX/BBB.EOD", negative, "BBB");
     m_dir.write("Data/ASX/AAA.BAK", "an older backup");
     const auto soundBefore = platform::readFile(sound);
-    loadFolders();
-    frmMainStartup window;
-    window.show();
-    window.selectDataFolder(1);
+    auto shown = showShareFolder();
+    frmMainStartup& window = *shown;
 
     tqtest::ScriptedMessageBox box;
     box.answer(platform::IDOK);
@@ -163,6 +172,37 @@ TEST_F(PriceMaintenanceTest, RepairChangesOnlyWhatNeedsIt)
         EXPECT_GE(record.Low, 0.0f) << record.Date;
     EXPECT_EQ(repaired[2].Close, repaired[1].Close);
     EXPECT_EQ(recordsOf(m_dir.file("Data/ASX/BBB.BAK"))[2].Low, -4.0f);
+}
+
+// A file of a header and no record is sound: the run passes it over, goes
+// on with the files after it and counts it in its closing summary.
+TEST_F(PriceMaintenanceTest, RepairPassesOverAFileWithoutRecords)
+{
+    std::vector<PriceBar> gapped = tqmain::fixture::weekdayRecords(day(2012, 1, 2), 5);
+    gapped.erase(gapped.begin() + 2, gapped.begin() + 4);
+    writeEod("Data/ASX/AAA.EOD", gapped, "AAA");
+    const std::string empty = writeEod("Data/ASX/EMP.EOD", {}, "EMP");
+    const std::string last = writeEod("Data/ASX/ZZZ.EOD", gapped, "ZZZ");
+    const auto emptyBefore = platform::readFile(empty);
+    ASSERT_EQ(emptyBefore->size(), tqmain::kEodHeaderSize);
+    auto shown = showShareFolder();
+    frmMainStartup& window = *shown;
+
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDOK);
+    tqtest::userinput::click(window.imgButton[RepairDataFiles]);
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].text, "3 files have been checked and 2 repaired.\r\n"
+                                      "1 file holds no record and has been passed over.\r\n"
+                                      "What a repaired file held before is kept in its .BAK file.");
+    EXPECT_EQ(box.messages()[0].title, "Repair Data Files");
+    EXPECT_EQ(box.beeps(), 0);
+    EXPECT_EQ(recordsOf(last).size(), 5u) << "the file after the empty one is repaired";
+    EXPECT_EQ(platform::readFile(empty), emptyBefore);
+    EXPECT_FALSE(platform::fileExists(m_dir.file("Data/ASX/EMP.BAK")));
+
+    EXPECT_EQ(RepairSummary(2, 0, 2), "2 files have been checked and 0 repaired.\r\n"
+                                      "2 files hold no record and have been passed over.");
 }
 
 } // namespace

@@ -2,10 +2,12 @@
 
 #include <datamanager/DataFileList.h>
 #include <chartdialogs/frmDataPath.h>
+#include <datamanager/frmEditData.h>
 #include <datamanager/frmImportData.h>
 #include <datamanager/frmMainStartup.h>
 
 #include <platform/qt/qtplatform.h>
+#include <platform/testing/userinput.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -14,9 +16,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
+
+#include <algorithm>
+#include <cstdlib>
 
 using namespace MainWindowFunctions;
 using platform::qt::fromQString;
@@ -40,6 +46,16 @@ protected:
     static std::vector<std::string> listed(const frmMainStartup& window) { return window.File1->names(); }
     static std::string box(const frmMainStartup& window) { return fromQString(window.txtSelectedInstrument->text()); }
     static std::string current(const frmMainStartup& window) { return window.File1->currentName(); }
+    // The user's click on a file of the list.
+    static void clickFile(frmMainStartup& window, const std::string& name)
+    {
+        const auto names = window.File1->names();
+        const auto at = std::find(names.begin(), names.end(), name);
+        ASSERT_NE(at, names.end()) << name;
+        QListWidgetItem* item = window.File1->item(static_cast<int>(at - names.begin()));
+        window.File1->scrollToItem(item);
+        tqtest::userinput::click(window.File1->viewport(), window.File1->visualItemRect(item).center());
+    }
 
     static void type(QWidget* widget, const QString& text)
     {
@@ -118,11 +134,66 @@ TEST_F(MainWindowTest, AClickWhileTypingLeavesTheTypedText)
     EXPECT_EQ(current(window), "BAD.EOD");
     EXPECT_TRUE(window.isTyping()); // no header could be read
 
-    window.File1->setCurrentRow(1); // the user clicks ANZ.EOD
+    window.show();
+    clickFile(window, "ANZ.EOD");
+    EXPECT_EQ(current(window), "ANZ.EOD");
     EXPECT_EQ(box(window), "ba");
     EXPECT_FALSE(window.isTyping());
-    window.File1->setCurrentRow(3);
+    clickFile(window, "ANZ.EOD");
+    EXPECT_EQ(box(window), "ANZ.EOD") << "the next click on the same file takes its name";
+}
+
+// A click on a file selects the instrument: the box takes its name and
+// Add/Edit opens it, whichever row was current before.
+TEST_F(MainWindowTest, AClickOnAFileSelectsItForAddEdit)
+{
+    frmMainStartup window;
+    window.show();
+    ASSERT_EQ(box(window), "*.EOD");
+    for (const char* name : {"AB.EOD", "BHP.EOD", "AB.EOD"}) {
+        clickFile(window, name);
+        EXPECT_EQ(current(window), name);
+        EXPECT_EQ(box(window), name);
+        EXPECT_EQ(window.selectedDataFile(), m_dir.file(std::string("Data/ASX/") + name));
+    }
+
+    tqtest::ScriptedMessageBox messages;
+    std::string edited;
+    tqtest::userinput::whenModal<frmEditData>([&](frmEditData& editor) {
+        edited = dataManagerState().SelectedFilePath;
+        editor.close();
+    });
+    tqtest::userinput::click(window.imgButton[EditDataFile]);
+    EXPECT_TRUE(messages.messages().empty()) << messages.messages()[0].text;
+    EXPECT_EQ(edited, m_dir.file("Data/ASX/AB.EOD"));
+}
+
+// Files that came into the folder, or left it, while the user was in
+// another window are listed when the user comes back; the chosen file and
+// the box stay as they were.
+TEST_F(MainWindowTest, ComingBackToTheWindowListsFilesAddedOnDisk)
+{
+    frmMainStartup window;
+    window.show();
+    QWidget elsewhere;
+    elsewhere.show();
+    QApplication::setActiveWindow(&window);
+    clickFile(window, "BHP.EOD");
+
+    QApplication::setActiveWindow(&elsewhere);
+    writeEod("Data/ASX/CBA.EOD", tqmain::fixture::weekdayRecords(day(2012, 1, 2), 3), "CBA");
+    writeEod("Data/ASX/NAB.EOD", tqmain::fixture::weekdayRecords(day(2012, 1, 2), 3), "NAB");
+    platform::removeFile(m_dir.file("Data/ASX/ZZA.EOD"));
+    EXPECT_EQ(listed(window), (std::vector<std::string>{"AB.EOD", "ANZ.EOD", "BHP.EOD", "ZZA.EOD"}));
+    QApplication::setActiveWindow(&window);
+    EXPECT_EQ(listed(window), (std::vector<std::string>{"AB.EOD", "ANZ.EOD", "BHP.EOD", "CBA.EOD", "NAB.EOD"}));
+    EXPECT_EQ(current(window), "BHP.EOD");
     EXPECT_EQ(box(window), "BHP.EOD");
+
+    clickFile(window, "NAB.EOD");
+    EXPECT_EQ(box(window), "NAB.EOD");
+    if (const char* folder = std::getenv("TQT_SHOT_DIR"))
+        window.grab().save(QString::fromUtf8(folder) + "/datamanager-new-files-listed.png");
 }
 
 TEST_F(MainWindowTest, DeletingAskFirstAndUsesTheTrash)

@@ -8,7 +8,9 @@
 
 #include <array>
 #include <functional>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 class DataFileList;
 class QCheckBox;
@@ -48,8 +50,12 @@ std::string NamedDataFile(const std::string& folder, const std::string& boxText,
 std::string TypePattern(const std::string& typeCode, bool showAllCodes);
 
 // What "Repair Data Files" reports when it has gone through the list (or
-// was stopped): how many files it checked and how many it changed.
-std::string RepairSummary(std::size_t checked, std::size_t repaired);
+// was stopped): how many files it checked, how many of them it changed and
+// how many it passed over as holding no record.
+std::string RepairSummary(std::size_t checked, std::size_t repaired, std::size_t passedOver);
+
+// A data file of its header and no whole record.
+bool HoldsNoRecord(const std::vector<uint8_t>& file);
 
 } // namespace MainWindowFunctions
 
@@ -117,6 +123,9 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Coming back to the window lists what came into the folder, or left it,
+    // meanwhile (a copy in a file manager, the main program's import).
+    void changeEvent(QEvent* event) override;
 
 private:
     void buildControls();
@@ -138,6 +147,9 @@ private:
     void enterActiveChartMode();
     void leaveActiveChartMode();
     void clearSelectionBox();
+    // Lists the folder again when its files changed, keeping the selected
+    // file, the scroll position and the selection box as they were.
+    void refreshFileList();
     void fillFolderList();
     void showMarketOfRow(int row);
     bool applyDataFolder(int position);
