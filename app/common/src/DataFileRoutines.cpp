@@ -191,15 +191,23 @@ bool OpenWorkspaceFile(const std::string& path)
     const auto& link = mainWindowLink();
     std::vector<int> screens(contents->charts.size(), 0);
     int missing = 0;
+    bool kept = false;
     if (!contents->charts.empty()) {
         state.OpeningWorkspacePath = platform::text::trim(path);
-        for (std::size_t i = 0; i < contents->charts.size(); ++i) {
+        if (link.ChartSet)
+            link.ChartSet(true);
+        for (std::size_t i = 0; i < contents->charts.size() && !kept; ++i) {
             const std::string chart = platform::paths::resolve(contents->charts[i]);
             if (!platform::fileExists(chart))
                 ++missing;
             else if (link.SetupActiveChart)
                 screens[i] = link.SetupActiveChart(chart);
+            // The user would not close a chart window for the workspace:
+            // the opening ends with what it opened so far.
+            kept = screens[i] < 0;
         }
+        if (link.ChartSet)
+            link.ChartSet(false);
         state.OpeningWorkspacePath.clear();
     }
 
@@ -216,7 +224,7 @@ bool OpenWorkspaceFile(const std::string& path)
     }
 
     if (missing == 0)
-        return true;
+        return !kept;
     platform::Beep();
     platform::MsgBox("Some charts were missing and could not be loaded. You will need to re-save this workspace.",
                      platform::MB_Critical, "File Error");

@@ -103,9 +103,9 @@ std::string WorkspaceSavePath(const std::string& chosenPath)
     const std::string name = DataFileRoutines::MakeDataFileName(platform::paths::fileName(chosenPath), "WSP");
     if (name.empty())
         return {};
-    // Only the name is lower-cased: the folder is the user's, and folder
-    // names are case-sensitive here.
-    return platform::paths::join(platform::paths::parent(chosenPath), platform::text::lower(name));
+    // The name keeps the user's letters: names are case-sensitive here, and
+    // "MyWS" is the name the user will look for.
+    return platform::paths::join(platform::paths::parent(chosenPath), name);
 }
 
 int ChartTypeOfButton(int button)

@@ -203,7 +203,14 @@ void mdiMainStartup::connectChartWindows()
     auto& link = mainWindowLink();
     link.SetupActiveChart = [this](const std::string& file) {
         std::string name = file;
-        return SetupActiveChart(name, false);
+        const int screen = SetupActiveChart(name, false);
+        return screen == 0 && chart::displayScreens().chartSetDeclined() ? -1 : screen;
+    };
+    link.ChartSet = [](bool opening) {
+        if (opening)
+            chart::displayScreens().beginChartSet();
+        else
+            chart::displayScreens().endChartSet();
     };
     link.DisplayScreen = [](int screen) -> QWidget* { return chart::displayScreens().DisplayScreen(screen); };
 }

@@ -57,10 +57,10 @@ TEST(MainMenus, WorkspaceFileNamesAndFolders)
         std::string chosen;
         std::string saved;
     } rows[] = {
-        {"/u/Sets/Week.12", "/u/Sets/week.wsp"},
-        {"/u/Sets/Monday.WSP", "/u/Sets/monday.wsp"},
-        {"/u/MySets/Big", "/u/MySets/big.wsp"}, // the folder keeps its case
-        {"/u/Sets/CON", "/u/Sets/con!.wsp"},    // a device name gets its "!"
+        {"/u/Sets/Week.12", "/u/Sets/Week.WSP"},
+        {"/u/Sets/monday.wsp", "/u/Sets/monday.WSP"},
+        {"/u/MySets/MyWS", "/u/MySets/MyWS.WSP"}, // folder and name keep their case
+        {"/u/Sets/CON", "/u/Sets/CON!.WSP"},      // a device name gets its "!"
     };
     for (const auto& row : rows)
         EXPECT_EQ(MainMenus::WorkspaceSavePath(row.chosen), row.saved) << row.chosen;
@@ -279,7 +279,7 @@ TEST_F(MainMenusTest, TheOverlayItemsWorkAsASequence)
     chart::StoreOverlay(true, {}, {});
 }
 
-TEST_F(MainMenusTest, WorkspacesAreSavedUnderTheCutLowerCaseNameAndMoveTheFolder)
+TEST_F(MainMenusTest, WorkspacesAreSavedUnderTheCutNameAndMoveTheFolder)
 {
     ASSERT_TRUE(m_started.ok);
     open("BHP");
@@ -300,17 +300,17 @@ TEST_F(MainMenusTest, WorkspacesAreSavedUnderTheCutLowerCaseNameAndMoveTheFolder
     EXPECT_EQ(listed, 1);
     ASSERT_EQ(dialogs.fileRequests().size(), 1u);
     EXPECT_EQ(dialogs.fileRequests()[0].title, "Save Workspace");
-    EXPECT_TRUE(platform::fileExists(sets + "/week.wsp"));
+    EXPECT_TRUE(platform::fileExists(sets + "/Week.WSP"));
     EXPECT_EQ(programState().WorkspaceFolder, sets);
 
     // Opened again, the workspace's chart is back and the workspace joins
     // the recent files.
     window().SetupNewScreen();
-    dialogs.answerOpen(sets + "/week.wsp");
+    dialogs.answerOpen(sets + "/Week.WSP");
     box.answer(platform::IDYES); // the fixture's bars lie far back
     window().commands().trigger("mnuFileOpenWorkSpace");
     EXPECT_EQ(chart::displayScreens().count(), 1);
-    EXPECT_EQ(platform::paths::fileName(programState().RecentFileSlots[1].Path), "week.wsp");
+    EXPECT_EQ(platform::paths::fileName(programState().RecentFileSlots[1].Path), "Week.WSP");
 
     // Cancel changes nothing; a chosen file's folder becomes the folder.
     dialogs.answerOpen(std::nullopt);

@@ -19,6 +19,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -78,12 +79,12 @@ TEST_F(WorkspacesTest, AReopenedWorkspaceShowsItsChartsAsTheyWereSaved)
     ASSERT_GT(tiled[0].height(), 200);
 
     saveWorkspace(install("WorkSpace/Week.wsp"));
-    ASSERT_TRUE(platform::fileExists(install("WorkSpace/week.wsp")));
+    ASSERT_TRUE(platform::fileExists(install("WorkSpace/Week.WSP")));
     ASSERT_TRUE(choose("mnuFileNew"));
     ASSERT_EQ(chart::displayScreens().count(), 0);
 
     tqtest::ScriptedDialogs dialogs;
-    dialogs.answerOpen(install("WorkSpace/week.wsp"));
+    dialogs.answerOpen(install("WorkSpace/Week.WSP"));
     ASSERT_TRUE(choose("mnuFileOpenWorkSpace"));
     const std::vector<QRect> reopened = chartFrames();
     ASSERT_EQ(reopened.size(), 2u);
@@ -95,7 +96,7 @@ TEST_F(WorkspacesTest, AReopenedWorkspaceShowsItsChartsAsTheyWereSaved)
         EXPECT_LE(std::abs(reopened[k].height() - tiled[k].height()), 1) << k;
     }
     const RecentFileEntry& recent = programState().RecentFileSlots[std::size_t(programState().CurrentRecentSlot)];
-    EXPECT_EQ(platform::paths::fileName(recent.Path), "week.wsp");
+    EXPECT_EQ(platform::paths::fileName(recent.Path), "Week.WSP");
     shoot(window(), "workspace-reopened.png");
 }
 
@@ -127,6 +128,52 @@ TEST_F(WorkspacesTest, PlayingWorkspacesAsksBeforeItClosesTheOpenCharts)
     panel->Timer2_Timer();
     ASSERT_EQ(chart::displayScreens().count(), 1) << "the workspace's one chart in place of the three";
     EXPECT_EQ(chart::displayScreens().currentScreen()->state().LoadedSymbol, "BHP");
+}
+
+// With every chart window in use, opening a workspace asks once whether
+// charts may be closed for it: No opens none of its charts and asks no
+// more, Yes opens all of them without asking again. The workspace keeps the
+// name the user gave it.
+TEST_F(WorkspacesTest, AWorkspaceOpenedIntoFullChartWindowsAsksOnce)
+{
+    ASSERT_TRUE(m_started.ok);
+    programState().WorkspaceFolder = install("WorkSpace");
+    platform::paths::createFolders(programState().WorkspaceFolder);
+    for (const char* code : {"BHP", "CBA", "NAB"})
+        ASSERT_NE(open(code), nullptr);
+    saveWorkspace(install("WorkSpace/MyWS"));
+    ASSERT_TRUE(platform::fileExists(install("WorkSpace/MyWS.WSP")));
+    ASSERT_TRUE(choose("mnuFileNew"));
+    for (int k = 0; static_cast<int>(chart::displayScreens().count()) < 12; ++k)
+        ASSERT_NE(open("U" + std::to_string(10 + k)), nullptr);
+    auto& table = chart::displayScreens();
+    ASSERT_EQ(table.count(), 12);
+
+    tqtest::ScriptedMessageBox box;
+    tqtest::ScriptedDialogs dialogs;
+    box.answer(platform::IDNO);
+    dialogs.answerOpen(install("WorkSpace/MyWS.WSP"));
+    ASSERT_TRUE(choose("mnuFileOpenWorkSpace"));
+    ASSERT_EQ(box.messages().size(), 1u) << "one question for the three charts";
+    EXPECT_EQ(box.messages()[0].title, chart::kScreensFullTitle);
+    EXPECT_EQ(table.count(), 12);
+    std::vector<std::string> symbols;
+    for (int16_t n : table.openScreens())
+        symbols.push_back(table.DisplayScreen(n)->state().LoadedSymbol);
+    EXPECT_EQ(std::count(symbols.begin(), symbols.end(), "BHP"), 0) << "no chart of the workspace opened";
+
+    box.clear();
+    box.answer(platform::IDYES);
+    dialogs.answerOpen(install("WorkSpace/MyWS.WSP"));
+    ASSERT_TRUE(choose("mnuFileOpenWorkSpace"));
+    ASSERT_EQ(box.messages().size(), 1u) << "one question for the three charts";
+    EXPECT_EQ(table.count(), 12);
+    symbols.clear();
+    for (int16_t n : table.openScreens())
+        symbols.push_back(table.DisplayScreen(n)->state().LoadedSymbol);
+    for (const char* code : {"BHP", "CBA", "NAB"})
+        EXPECT_EQ(std::count(symbols.begin(), symbols.end(), code), 1) << code;
+    shoot(window(), "workspace-into-full-windows.png");
 }
 
 } // namespace

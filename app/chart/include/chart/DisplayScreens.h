@@ -147,6 +147,15 @@ public:
     // The first slot in use; 0 when no window is current or none is in use.
     int16_t FirstOpenDisplayScreen() const;
 
+    // A set of charts opened together (a workspace's): from beginChartSet
+    // to endChartSet the question before a full table closes a chart is
+    // asked once, and the user's answer stands for every chart of the set.
+    void beginChartSet();
+    void endChartSet();
+    // Asked during the set, the user kept every chart window: the set's
+    // opening stops.
+    bool chartSetDeclined() const { return m_inChartSet && m_chartSetAnswer == ChartSetAnswer::Kept; }
+
     // Opens programState().ChartRequest in a new chart window (reload 0)
     // and shows it maximised; with addToRecentFiles the chart joins the
     // recent-file list. The window, or null when no number was free or the
@@ -184,10 +193,13 @@ signals:
     void screenClosed(int screen);
 
 private:
+    enum class ChartSetAnswer { NotAsked, Closing, Kept };
     bool confirmReuse(int16_t n);
     // A new chart window of number n, made current and shown maximised.
     frmDisplayScreen* newWindow(int16_t n);
     QPointer<QMdiArea> m_mdiArea;
+    bool m_inChartSet = false;
+    ChartSetAnswer m_chartSetAnswer = ChartSetAnswer::NotAsked;
 };
 
 DisplayScreenTable& displayScreens();

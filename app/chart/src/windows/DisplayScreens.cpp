@@ -90,6 +90,7 @@ void DisplayScreenTable::reset()
     ForcedUnload = false;
     MinChartWidthShare = 0.63f;
     LastUpdateTime = 0;
+    endChartSet();
     Settings = ChartWindowSettings{};
     Host = ChartWindowHost{};
     Services = ChartServices::programServices();
@@ -158,9 +159,26 @@ bool DisplayScreenTable::confirmReuse(int16_t n)
     const frmDisplayScreen* window = DisplayScreen(n);
     if (!window)
         return true;
+    if (m_inChartSet && m_chartSetAnswer != ChartSetAnswer::NotAsked)
+        return m_chartSetAnswer == ChartSetAnswer::Closing;
     const std::string caption = platform::qt::fromQString(window->windowTitle());
-    return platform::MsgBox(ReuseQuestion(Settings.MaxScreens, n, caption), platform::MB_YesNo + platform::MB_Question,
-                            kScreensFullTitle) == platform::IDYES;
+    const bool yes = platform::MsgBox(ReuseQuestion(Settings.MaxScreens, n, caption),
+                                      platform::MB_YesNo + platform::MB_Question, kScreensFullTitle) == platform::IDYES;
+    if (m_inChartSet)
+        m_chartSetAnswer = yes ? ChartSetAnswer::Closing : ChartSetAnswer::Kept;
+    return yes;
+}
+
+void DisplayScreenTable::beginChartSet()
+{
+    m_inChartSet = true;
+    m_chartSetAnswer = ChartSetAnswer::NotAsked;
+}
+
+void DisplayScreenTable::endChartSet()
+{
+    m_inChartSet = false;
+    m_chartSetAnswer = ChartSetAnswer::NotAsked;
 }
 
 int16_t DisplayScreenTable::AllocateDisplayScreen()

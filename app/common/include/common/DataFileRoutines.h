@@ -33,7 +33,9 @@ std::optional<WorkspaceContents> ReadWorkspaceFile(const std::string& path, cons
 // Opens every chart of the workspace that exists in a new chart window and
 // puts the windows where the layout lines say, up to the first line whose
 // state is 1. True when every chart was found; a missing chart is reported
-// once. A file that cannot be read gives false without a message.
+// once. A file that cannot be read gives false without a message. With the
+// chart windows full the user is asked once whether charts may be closed
+// for the workspace; No ends the opening there, with false.
 bool OpenWorkspaceFile(const std::string& path);
 
 // Makes the chart type stored in the style sheet at position index of

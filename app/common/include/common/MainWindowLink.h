@@ -27,8 +27,15 @@ struct MainWindowLink {
     std::array<QAction*, 8> mnuRecentFiles{};
 
     // Opens an active-chart file in a new chart window and answers the
-    // number of the chart window that shows it (CurrentScreen afterwards).
+    // number of the chart window that shows it (CurrentScreen afterwards);
+    // 0 when it did not open, -1 when, within a chart set, the user kept
+    // every chart window rather than close one for it.
     std::function<int(const std::string& activeChartFile)> SetupActiveChart;
+    // Begins (true) and ends (false) a set of charts opened one after
+    // another (a workspace's): within it the user is asked once before
+    // chart windows are closed to make room, and that answer holds for the
+    // whole set.
+    std::function<void(bool opening)> ChartSet;
     // The chart window of that number, or null.
     std::function<QWidget*(int screen)> DisplayScreen;
     // Runs the indicator command of an indicator id on the current chart,

@@ -40,7 +40,7 @@ std::string WorkspaceFolderOf(const std::string& chosenPath);
 
 // The file a workspace chosen in the save dialog is written to: the chosen
 // folder and the chosen name up to its first ".", as a data-file name with
-// the extension "WSP", the name lower-cased.
+// the extension "WSP", in the letters the user chose.
 std::string WorkspaceSavePath(const std::string& chosenPath);
 
 // The question "Play Workspace Charts" asks while charts are open, which
