@@ -14,6 +14,7 @@
 #include <indicatorsettings/SettingsStore.h>
 
 #include <platform/ini.h>
+#include <platform/testing/userinput.h>
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -165,6 +166,42 @@ TEST_F(IndicatorChartTest, HoveringTheRsiButtonShowsItsSettings)
     EXPECT_EQ(placedIds(chartWindow), std::vector<int16_t>{1});
     if (const char* folder = std::getenv("TQT_SHOT_DIR"))
         window().grab().save(QString::fromUtf8(folder) + "/indicator-tool-bar.png");
+}
+
+// The tool bar's period buttons as the user presses them: a fresh weekly
+// chart shows no empty pane where the daily chart's MACD was, and the daily
+// chart brought back from its period file keeps its MACD and names the
+// data file it shows, not the program's working file.
+TEST_F(IndicatorChartTest, PeriodButtonsLeaveNoEmptyPaneAndKeepTheChartsSource)
+{
+    ASSERT_TRUE(m_started.ok);
+    window().resize(1000, 700);
+    window().show();
+    frmDisplayScreen& chartWindow = openChart(1);
+    const std::string source = chartWindow.state().SourceFile;
+    const QString title = chartWindow.windowTitle();
+    ASSERT_TRUE(tqtest::chooseMenuItem(window().commands().action("mnuIndMACD")));
+    ASSERT_TRUE(chartWindow.DisplayArea[chart::DisplayAreaId::Indicator]->isVisible());
+    const std::vector<int16_t> macd = placedIds(chartWindow);
+
+    const struct {
+        int button;
+        float period;
+        bool macd;
+    } presses[] = {{10, 5.0f, false}, {11, 21.25f, false}, {9, 1.0f, true}};
+    for (const auto& press : presses) {
+        tqtest::userinput::click(window().imgTBButton[static_cast<std::size_t>(press.button)]);
+        frmDisplayScreen& shown = *chart::displayScreens().currentScreen();
+        ASSERT_EQ(&shown, &chartWindow);
+        EXPECT_EQ(shown.state().Header.Period, press.period);
+        EXPECT_EQ(shown.DisplayArea[chart::DisplayAreaId::Indicator]->isVisible(), press.macd) << press.period;
+        EXPECT_EQ(shown.state().PaneShares[chart::DisplayAreaId::Indicator] != 0, press.macd) << press.period;
+        EXPECT_EQ(shown.state().SourceFile, source) << press.period;
+        EXPECT_FALSE(shown.windowTitle().contains("TQTemp")) << shown.windowTitle().toStdString();
+        shoot(window(), press.period == 5.0f ? "period-weekly-no-empty-pane.png" : "period-daily-again.png");
+    }
+    EXPECT_EQ(chartWindow.windowTitle(), title);
+    EXPECT_EQ(placedIds(chartWindow), macd);
 }
 
 } // namespace

@@ -346,6 +346,9 @@ private:
     // narrow.
     void fitReadout(int firstLeft);
     void setLamp(QLabel* lamp, QLabel* label, bool on);
+    // Hides the indicator and histogram panes when either is shown, leaving
+    // the panes of layout (1 the price pane, 2 price and volume).
+    void hideStudyPanes(uint8_t layout);
     chart::RedrawState redrawState() const;
     void connectTools();
 

@@ -84,14 +84,8 @@ void frmDisplayScreen::imgTICChartStep_Click(int index)
     if (!visited)
         selectTickDay(programState().ChartRequest, s, day);
 
-    // The window starts the day empty.
-    const bool indicatorPane = s.PaneShares[DisplayAreaId::Indicator] != 0;
-    const bool histogramPane = s.PaneShares[DisplayAreaId::Histogram] != 0;
-    if (indicatorPane || histogramPane) {
-        h.PaneLayout = 2;
-        m_operations.SetDefaultPaneShares();
-        ArrangeDisplayAreas();
-    }
+    // The window starts the day empty, its price and volume panes shown.
+    hideStudyPanes(2);
     m_activeCharts.ResettheDisplay();
     s.TextFoundAt = 0;
     showOptimiserLabel(false);

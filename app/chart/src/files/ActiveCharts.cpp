@@ -797,9 +797,13 @@ LoadOutcome ActiveCharts::LoadActiveChart(std::string& fileName)
     program.ActiveChartLoading = wasLoading;
     m_side.UpdateDisplayAreas(0, 4, 0, kLayersPerArea - 1);
 
-    // Shown and kept as named on disk, whatever case it was asked for in.
-    const std::string source =
-        paths::fromStored(program.OpeningWorkspacePath.empty() ? fileName : program.OpeningWorkspacePath);
+    // Shown and kept as named on disk, whatever case it was asked for in. A
+    // period's temporary chart is the window's own working file: the chart
+    // keeps the source the user opened, which a workspace saves and the
+    // caption names.
+    const std::string source = temporary && !trim(s.SourceFile).empty() ? s.SourceFile
+                               : paths::fromStored(program.OpeningWorkspacePath.empty() ? fileName
+                                                                                        : program.OpeningWorkspacePath);
     m_side.setCaption(ChartCaption(c.ScreenNumber, c, true) + " - " + source);
     s.SourceFile = source;
     return LoadOutcome::Loaded;

@@ -302,7 +302,11 @@ frmDisplayScreen::frmDisplayScreen(QWidget* parent)
         }
         UpdateDisplayAreas(0, DisplayAreaId::Volume, 0, kLayersPerArea - 1);
     };
-    m_activeHost.ResetPanes = [this] { DeleteAllMetaFiles(0, DisplayAreaId::TimeAxis); };
+    // A chart emptied for a reload keeps no pane its indicators had.
+    m_activeHost.ResetPanes = [this] {
+        DeleteAllMetaFiles(0, DisplayAreaId::TimeAxis);
+        hideStudyPanes(m_state.VolumePaneHidden ? 1 : 2);
+    };
     m_activeHost.ApplyStoredScale = [this] { m_zoom.ChangeScaleSettings(true); };
     m_zoomHost.EnableZoomTools = [](bool enabled) {
         if (displayScreens().Host.EnableZoomTools)
@@ -582,6 +586,15 @@ void frmDisplayScreen::UpdateDisplayAreas(int startArea, int endArea, int startL
 void frmDisplayScreen::DeleteAllMetaFiles(int startArea, int endArea)
 {
     m_state.Layers.DeleteAllMetaFiles(startArea, endArea);
+}
+
+void frmDisplayScreen::hideStudyPanes(uint8_t layout)
+{
+    if (m_state.PaneShares[DisplayAreaId::Indicator] == 0 && m_state.PaneShares[DisplayAreaId::Histogram] == 0)
+        return;
+    m_state.Header.PaneLayout = layout;
+    m_operations.SetDefaultPaneShares();
+    ArrangeDisplayAreas();
 }
 
 void frmDisplayScreen::ClearDisplayAreas()
