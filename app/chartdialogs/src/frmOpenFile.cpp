@@ -334,7 +334,6 @@ void frmOpenFile::buildSettingsHalf()
 void frmOpenFile::openWindow()
 {
     auto& state = programState();
-    ChartDialogs::Internal::CentreOnMainWindow(this);
     m_accepted = false;
     txtFileFilter->setText(qs(state.FileFilterPattern));
     m_filling = true;
@@ -382,6 +381,8 @@ void frmOpenFile::openWindow()
     chkOpenWithVolume->setChecked(state.OpenWithoutVolume);
     m_filling = false;
     txtSelectedInstrument->setFocus();
+    // Centred once filled: the lists' contents set the window's size.
+    ChartDialogs::Internal::CentreOnMainWindow(this);
 }
 
 void frmOpenFile::fillFolderList()

@@ -10,6 +10,14 @@
 
 #include <indicatorsettings/frmMyIndicators.h>
 
+#include <chartdialogs/frmOpenFile.h>
+
+#include <fundamentals/frmFundamental1.h>
+
+#include <common/WindowHost.h>
+
+#include <tqmain/tqmain.h>
+
 #include <platform/testing/userinput.h>
 
 #include <QAction>
@@ -18,6 +26,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QScreen>
 
 #include <cstdlib>
 
@@ -115,6 +124,52 @@ TEST_F(WindowPlacesTest, CascadeLeavesEveryChartLargeEnoughToUse)
     }
     // The current chart stays the one in front.
     EXPECT_EQ(chart::displayScreens().currentScreen()->state().LoadedSymbol, "WBC");
+}
+
+// F3 opens the open-file window centred over the main window, whatever
+// size its contents give it.
+TEST_F(WindowPlacesTest, TheOpenFileWindowOpensCentredOverTheMainWindow)
+{
+    ASSERT_TRUE(m_started.ok);
+    InstallWindowHost(); // as the program's start does
+    // As high as the screen leaves room for (the window is kept on it).
+    window().setGeometry(0, 0, 1100, 560);
+    QRect opened;
+    QRect main;
+    tqtest::userinput::whenModal<frmOpenFile>([&](frmOpenFile& files) {
+        opened = files.frameGeometry();
+        main = window().frameGeometry();
+        shot(&files, "open-file-centred");
+        files.reject();
+    });
+    tqtest::typeKey(&window(), Qt::Key_F3);
+    TQSetWindowHost(nullptr);
+    ASSERT_FALSE(opened.isEmpty());
+    const QPoint offCentre = opened.center() - main.center();
+    EXPECT_LE(std::abs(offCentre.x()), 3) << opened.x() << "," << opened.y();
+    EXPECT_LE(std::abs(offCentre.y()), 3) << opened.x() << "," << opened.y();
+}
+
+// F6's fundamental summary opens on the screen, whole, also over a main
+// window that stands partly below the screen's edge.
+TEST_F(WindowPlacesTest, TheFundamentalSummaryOpensOnTheScreen)
+{
+    ASSERT_TRUE(m_started.ok);
+    InstallWindowHost(); // as the program's start does
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    window().setGeometry(screen.left(), screen.top() + screen.height() / 3, screen.width(), screen.height());
+    tqtest::ScriptedMessageBox box; // no fundamentals database here
+    box.answer(platform::IDOK);
+    tqtest::typeKey(&window(), Qt::Key_F6);
+    TQSetWindowHost(nullptr);
+    frmFundamental1* summary = openTopLevel<frmFundamental1>();
+    ASSERT_NE(summary, nullptr);
+    const QRect frame = summary->frameGeometry();
+    ASSERT_LE(frame.height(), screen.height());
+    EXPECT_GE(frame.top(), screen.top()) << frame.y();
+    EXPECT_LE(frame.bottom(), screen.bottom()) << frame.y() << " + " << frame.height();
+    shot(summary, "fundamental-summary-on-screen");
+    summary->close();
 }
 
 } // namespace
