@@ -245,6 +245,9 @@ frmGetValues::frmGetValues(int page, QWidget* parent) : QDialog(parent, Qt::Dial
     setFixedSize(TwipsToPixels(3225), TwipsToPixels(1880));
     buildControls();
     setUpPage();
+    // "Point and Figure Chart" and the like are longer than the window is
+    // wide: the window grows rather than have its caption cut.
+    ToolBarFunctions::WidenToShowCaption(this);
     labTitle->resize(width() - TwipsToPixels(240), labTitle->height());
     ToolBarFunctions::ShrinkFontToFit(labTitle);
     fitUnits();

@@ -13,6 +13,7 @@
 #include <chart/frmDisplayScreen.h>
 
 #include <common/ProgramState.h>
+#include <common/ToolBarFunctions.h>
 
 #include <platform/paths.h>
 #include <platform/testing/testing.h>
@@ -26,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 
 using namespace toolstest;
@@ -506,9 +508,10 @@ TEST_F(ToolCommandsTest, PagesAndToolsAsTheUserSeesThem)
 
 } // namespace
 
-// Every page of the tool parameter dialog shows its texts whole: the title,
-// the prompts and their units, none of them under a button, and no dark
-// strip down the window's right edge.
+// Every page of the tool parameter dialog shows its texts whole: the
+// caption in the title bar ("Point and Figure Chart" is wider than the
+// window was), the title, the prompts and their units, none of them under a
+// button, and no dark strip down the window's right edge.
 TEST(ToolValuesDialog, EveryPageShowsItsTextsWhole)
 {
     namespace P = tools::GetValuesPage;
@@ -518,6 +521,10 @@ TEST(ToolValuesDialog, EveryPageShowsItsTextsWhole)
                      P::ReversalPoints}) {
         tools::frmGetValues dialog(page);
         dialog.show();
+        EXPECT_GE(dialog.width(), ToolBarFunctions::CaptionWidth(&dialog)) << page << ": " << dialog.windowTitle().toStdString();
+        if (page == P::PointFigure)
+            if (const char* folder = std::getenv("TQT_SHOT_DIR"))
+                dialog.grab().save(QString::fromUtf8(folder) + "/point-and-figure-values.png");
         const QList<QPushButton*> buttons = dialog.findChildren<QPushButton*>();
         for (const QLabel* label : dialog.findChildren<QLabel*>()) {
             if (!label->isVisibleTo(&dialog) || label->text().isEmpty() || label->wordWrap())
