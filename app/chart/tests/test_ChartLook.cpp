@@ -97,7 +97,7 @@ TEST_F(ChartLookTest, DrawsEveryChartStyleWithItsAxes)
             return t.size() == 7 && t.right(4).toInt() >= 2007; // "MmmYYYY", where there is room
         })) << style.name;
         EXPECT_GE(charttest::textStrings(layer(DisplayAreaId::Price, 0)).size(), 4u) << style.name;
-        EXPECT_EQ(charttest::textStrings(layer(DisplayAreaId::Volume, 0)).back(), QStringLiteral("x1000"))
+        EXPECT_EQ(charttest::textStrings(layer(DisplayAreaId::Volume, LayerId::Data)).front(), QStringLiteral("x1000"))
             << style.name;
     }
 }

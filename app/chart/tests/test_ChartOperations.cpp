@@ -247,7 +247,11 @@ TEST_F(ChartOperationsTest, PlottingFollowsTheSettings)
                 return true;
         return false;
     };
-    auto avgTexts = [&] { return charttest::textStrings(m_state.Layers.at(DisplayAreaId::Volume, LayerId::Data)); };
+    auto avgTexts = [&] {
+        auto texts = charttest::textStrings(m_state.Layers.at(DisplayAreaId::Volume, LayerId::Data));
+        std::erase(texts, QStringLiteral("x1000"));
+        return texts;
+    };
     EXPECT_TRUE(hasLeftAxis());
     EXPECT_EQ(avgTexts().size(), 1u);
     EXPECT_EQ(m_state.Header.PaneLayout, 2);

@@ -260,6 +260,40 @@ TEST(Layer, LabelsStayOnTopOfTheirLayersShapes)
     EXPECT_GT(white, 10) << "in a halo";
 }
 
+// A label that a narrow pane moves in off its line's end stands over the
+// bars: it is drawn on a plate of the background, where a label in its own
+// place keeps the halo alone.
+TEST(Layer, ALabelMovedOverThePlotStandsOnAPlateOfTheBackground)
+{
+    const QSize size(120, 60);
+    auto whiteShare = [&](TextAnchor anchor, int x) {
+        Layer layer;
+        LayerDC dc(layer, kEnv);
+        dc.rectangle(QPoint(0, 0), QPoint(20000, 20000), Pen{PenStyle::Solid, 0, 0},
+                     Brush{BrushKind::Solid, 0}); // bars everywhere
+        dc.textOut(QPoint(x, 8000), QStringLiteral("487 Avg"), TextFit::Label, anchor);
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        PlayMapping mapping;
+        mapping.Viewport = image.rect();
+        mapping.Font = defaultChartFont();
+        TextPlacer texts;
+        PlayLayer(painter, layer, mapping, &texts);
+        painter.end();
+        const QRect rect = texts.placed().back().rect;
+        EXPECT_TRUE(image.rect().contains(rect));
+        int white = 0;
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int px = rect.left(); px <= rect.right(); ++px)
+                white += image.pixelColor(px, y).lightness() > 200 ? 1 : 0;
+        return static_cast<double>(white) / (rect.width() * rect.height());
+    };
+    EXPECT_GT(whiteShare(TextAnchor::Left, 18100), 0.6) << "moved in from past the right edge";
+    EXPECT_LT(whiteShare(TextAnchor::Left, 2000), 0.6) << "in its place: the halo only";
+    EXPECT_LT(whiteShare(TextAnchor::Right, 19000), 0.6) << "ending where it was put, it is in its place";
+}
+
 TEST(PictureBox, XorShapesComeOffAgain)
 {
     PictureBox box;

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
+
 #include <algorithm>
 #include <map>
 
@@ -304,22 +307,86 @@ TEST(DrawVolumeScale, LabelsEveryFourthTickInThousands)
         header.VolumeRange = 2000;
         GridList paneY(16);
         DrawVolumeScale(dc, header, paneY);
-        const auto strings = charttest::textStrings(r.layer);
         // 0 lies on the bottom edge (Y 20000 is drawn, it is above 0).
-        std::vector<QString> expected{"0", "400", "800", "1200", "1600", "x1000"};
-        if (run == 2)
-            expected.pop_back();
-        EXPECT_EQ(strings, expected) << run;
-        const auto texts = charttest::textsOf(r.layer);
-        EXPECT_EQ(texts[1].at.y(), 16000);
+        EXPECT_EQ(charttest::textStrings(r.layer), (std::vector<QString>{"0", "400", "800", "1200", "1600"})) << run;
+        EXPECT_EQ(charttest::textsOf(r.layer)[1].at.y(), 16000);
+        // The multiplier, written with the bars.
+        Layer bars;
+        LayerDC barsDC(bars, r.env);
+        DrawVolumeMultiplier(barsDC, header);
+        const auto texts = charttest::textsOf(bars);
+        EXPECT_EQ(texts.size(), run == 2 ? 0u : 1u) << run;
+        if (texts.empty())
+            continue;
+        EXPECT_EQ(texts.back().text, QStringLiteral("x1000"));
         if (right) {
             EXPECT_EQ(texts.back().at, QPoint(200, 200));
         } else if (run == 0) {
             // Its right end 4 pixels from the pane's buttons (none here:
             // the pane's right edge).
-            const int pixels = textWidthPixels(defaultChartFont(), QStringLiteral("x1000"));
-            EXPECT_EQ(texts.back().at, QPoint(PixelsToLogical(QSize(800, 400), 800 - pixels - 4, 0), 200));
+            EXPECT_EQ(texts.back().at, QPoint(PixelsToLogical(QSize(800, 400), 800 - 4, 0), 200));
+            EXPECT_EQ(bars.commands().back().anchor, TextAnchor::Right);
         }
+    }
+}
+
+// "x1000" stands by its right end at the pane's right edge: on screen the
+// pane's buttons move it to their left, or below them in a pane too narrow
+// for that; played into a printout of any width it ends at the right edge,
+// not where a narrow pane's pixels would put it.
+TEST(DrawVolumeMultiplier, KeepsToTheRightEdgeAtAnySize)
+{
+    const QString caption = QStringLiteral("x1000");
+    const int pixels = textWidthPixels(defaultChartFont(), caption);
+    constexpr int kButtons = 60; // the zoom, minimise and close buttons
+    struct PaneWithButtons : FixedSurfaces {
+        using FixedSurfaces::FixedSurfaces;
+        int textRight(int area) const override { return clientSize(area).width() - kButtons; }
+    };
+    for (int width : {800, 160, 90, 60}) {
+        Recording r;
+        PaneWithButtons pane(QSize(width, 150));
+        r.env.Surfaces = &pane;
+        r.env.CurrentDisplayArea = DisplayAreaId::Volume;
+        LayerDC dc = r.dc();
+        ChartHeader header;
+        header.VolumeTop = 2000;
+        header.VolumeRange = 2000;
+        DrawVolumeMultiplier(dc, header);
+        EXPECT_EQ(charttest::textsOf(r.layer).back().at, QPoint(PixelsToLogical(QSize(width, 150), width - 4, 0), 200))
+            << width;
+
+        // On screen: clear of the buttons.
+        const QRect buttons(width - kButtons, 2, kButtons, 16);
+        TextPlacer shownTexts;
+        shownTexts.setCovers({buttons});
+        QImage screen(width, 150, QImage::Format_RGB32);
+        QPainter painter(&screen);
+        PlayMapping mapping;
+        mapping.Viewport = screen.rect();
+        mapping.Font = defaultChartFont();
+        PlayLayer(painter, r.layer, mapping, &shownTexts);
+        const auto shown = std::find_if(shownTexts.placed().begin(), shownTexts.placed().end(),
+                                        [&](const TextPlacer::Placed& text) { return text.text == caption; });
+        ASSERT_NE(shown, shownTexts.placed().end()) << width;
+        EXPECT_FALSE(shown->rect.intersects(buttons)) << width;
+        EXPECT_TRUE(screen.rect().contains(shown->rect)) << width;
+        if (width - kButtons - pixels - 2 >= 0) {
+            EXPECT_EQ(shown->rect.right(), buttons.left() - 3) << width << ": left of the buttons";
+        } else {
+            EXPECT_GT(shown->rect.top(), buttons.bottom()) << width << ": below the buttons";
+        }
+
+        // In a printout ten times as wide: at the right edge.
+        TextPlacer print;
+        QImage page(width * 10, 150, QImage::Format_RGB32);
+        QPainter pagePainter(&page);
+        mapping.Viewport = page.rect();
+        PlayLayer(pagePainter, r.layer, mapping, &print);
+        const auto printed = std::find_if(print.placed().begin(), print.placed().end(),
+                                          [&](const TextPlacer::Placed& text) { return text.text == caption; });
+        ASSERT_NE(printed, print.placed().end()) << width;
+        EXPECT_GT(printed->rect.right(), page.width() * 9 / 10) << width;
     }
 }
 

@@ -80,12 +80,13 @@ TEST_F(DisplayScreenTest, AFileOpensWithItsBarsVolumeAndCaption)
     const QColor black(Qt::black);
     EXPECT_GT(charttest::countPaneColour(window, DisplayAreaId::Price, black), 2000);
     EXPECT_GT(charttest::countPaneColour(window, DisplayAreaId::Volume, black), 1000);
+    // The multiplier and the average's label, over the bars.
     const auto volumeTexts = charttest::textStrings(s.Layers.at(DisplayAreaId::Volume, LayerId::Data));
-    ASSERT_EQ(volumeTexts.size(), 1u);
-    EXPECT_TRUE(volumeTexts[0].endsWith(QStringLiteral(" Avg"))) << volumeTexts[0].toStdString();
+    ASSERT_EQ(volumeTexts.size(), 2u);
+    EXPECT_EQ(volumeTexts[0], QStringLiteral("x1000"));
+    EXPECT_TRUE(volumeTexts[1].endsWith(QStringLiteral(" Avg"))) << volumeTexts[1].toStdString();
     EXPECT_EQ(charttest::textStrings(s.Layers.at(DisplayAreaId::TimeAxis, 0)).back(),
               QStringLiteral("Time Scale - Daily"));
-    EXPECT_EQ(charttest::textStrings(s.Layers.at(DisplayAreaId::Volume, 0)).back(), QStringLiteral("x1000"));
 }
 
 TEST_F(DisplayScreenTest, AnEmptyFileIsReportedAndLeavesNoWindow)

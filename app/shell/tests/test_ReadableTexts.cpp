@@ -42,7 +42,8 @@ void shot(QWidget* widget, const std::string& name)
 }
 
 // Where a pane's layer writes a text, in the pane's pixels: the box the
-// text's advance and the font's height take from its top-left point.
+// text's advance and the font's height take from its top-left point (its
+// top-right point for a text set by its right end).
 QRect layerText(frmDisplayScreen* chart, int area, const QString& text)
 {
     PictureBox* box = chart->DisplayArea[static_cast<std::size_t>(area)];
@@ -52,8 +53,10 @@ QRect layerText(frmDisplayScreen* chart, int area, const QString& text)
         for (const Layer::Command& command : layer.commands())
             if (command.shape == Layer::Shape::Text && layer.text(command) == text) {
                 const QPoint at = layer.points(command)[0];
-                const QPoint pixel(static_cast<int>(std::lround(at.x() * box->width() / 20000.0)),
-                                   static_cast<int>(std::lround(at.y() * box->height() / 20000.0)));
+                QPoint pixel(static_cast<int>(std::lround(at.x() * box->width() / 20000.0)),
+                             static_cast<int>(std::lround(at.y() * box->height() / 20000.0)));
+                if (command.anchor == TextAnchor::Right)
+                    pixel.rx() -= metrics.horizontalAdvance(text);
                 return QRect(pixel, QSize(metrics.horizontalAdvance(text), metrics.height()));
             }
     }
@@ -104,25 +107,47 @@ protected:
         return windows;
     }
 
-    // What a chart window shows of its labels and lights, whatever its size.
-    static void expectReadable(frmDisplayScreen* chart, const std::string& how)
+    // The volume pane's multiplier and line labels, whatever its size: the
+    // multiplier set against the pane's right edge and drawn clear of the
+    // buttons, each label on the pane's background rather than among the
+    // bars.
+    static void expectVolumeLabelsReadable(frmDisplayScreen* chart, const std::string& name)
     {
-        const std::string name = chart->state().LoadedSymbol + " " + how;
         PictureBox* volume = chart->DisplayArea[DisplayAreaId::Volume];
         const QRect multiplier = layerText(chart, DisplayAreaId::Volume, QStringLiteral("x1000"));
         ASSERT_FALSE(multiplier.isNull()) << name;
         EXPECT_TRUE(volume->rect().contains(multiplier)) << name << ": x1000 inside its pane";
-        for (const QWidget* button : {static_cast<QWidget*>(chart->btnVolumeZoom),
-                                      static_cast<QWidget*>(chart->btnMinimizeDisplay[DisplayAreaId::Volume]),
-                                      static_cast<QWidget*>(chart->btnCloseDisplay[DisplayAreaId::Volume])})
-            EXPECT_FALSE(multiplier.intersects(button->geometry())) << name << ": x1000 clear of the pane buttons";
-        // And where the pane drew it.
+        EXPECT_GE(multiplier.right(), volume->width() - 8) << name << ": x1000 set against the pane's right edge";
+        // Where the pane drew it: clear of the buttons.
+        int drawn = 0;
         for (const TextPlacer::Placed& text : volume->texts().placed())
             if (text.text == QStringLiteral("x1000")) {
+                ++drawn;
+                EXPECT_TRUE(volume->rect().contains(text.rect)) << name;
                 for (const QWidget* button : {static_cast<QWidget*>(chart->btnVolumeZoom),
-                                              static_cast<QWidget*>(chart->btnMinimizeDisplay[DisplayAreaId::Volume])})
+                                              static_cast<QWidget*>(chart->btnMinimizeDisplay[DisplayAreaId::Volume]),
+                                              static_cast<QWidget*>(chart->btnCloseDisplay[DisplayAreaId::Volume])})
                     EXPECT_FALSE(text.rect.intersects(button->geometry())) << name << ": x1000 drawn under a button";
             }
+        EXPECT_EQ(drawn, 1) << name;
+        const QImage& picture = volume->image();
+        const QColor background = picture.pixelColor(picture.width() - 1, picture.height() - 1);
+        for (const TextPlacer::Placed& text : volume->texts().placed()) {
+            if (text.fit != TextFit::Label)
+                continue;
+            // Above its letters the box is the background's, not the bars'.
+            int plain = 0;
+            for (int x = text.rect.left(); x <= text.rect.right(); ++x)
+                plain += picture.pixelColor(x, text.rect.top()) == background ? 1 : 0;
+            EXPECT_EQ(plain, text.rect.width()) << name << ": " << text.text.toStdString() << " among the bars";
+        }
+    }
+
+    // What a chart window shows of its labels and lights, whatever its size.
+    static void expectReadable(frmDisplayScreen* chart, const std::string& how)
+    {
+        const std::string name = chart->state().LoadedSymbol + " " + how;
+        expectVolumeLabelsReadable(chart, name);
 
         PictureBox* strip = chart->DisplayArea[DisplayAreaId::TimeAxis];
         const QRect caption =
@@ -223,6 +248,21 @@ TEST_F(ReadableTextsTest, AChartsLabelsStayWholeMaximisedAndTiled)
     ASSERT_TRUE(current->informationPanel()->widget()->isVisible());
     shot(&window(), "main-information-panel");
     expectReadable(current, "beside the information panel");
+}
+
+// Twelve charts tiled side by side: panes so narrow that the volume
+// multiplier has no room left of its pane's buttons and the average
+// volume's label none beside the bars.
+TEST_F(ReadableTextsTest, TwelveTiledChartsKeepTheirVolumeLabelsReadable)
+{
+    ASSERT_TRUE(m_started.ok);
+    for (int k = 0; k < 12; ++k)
+        openChart("C" + std::to_string(10 + k), 1.0f + static_cast<float>(k));
+    ASSERT_TRUE(tqtest::chooseMenuItem(window().commands().action(MainCommands::ItemName("mnuTileCharts", 0))));
+    QApplication::processEvents();
+    shot(&window(), "main-twelve-tiled");
+    for (frmDisplayScreen* chart : charts())
+        expectVolumeLabelsReadable(chart, chart->state().LoadedSymbol + " one of twelve tiled");
 }
 
 // Every chart's tab names its whole code and period, so charts of codes

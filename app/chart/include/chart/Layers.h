@@ -87,6 +87,10 @@ struct Brush {
 // that would cover an earlier one is left out, as a crowded axis thins its
 // labels.
 enum class TextFit : uint8_t { Free, Inside, Label, Tick };
+// Which end of a text its recorded point gives: its left (the top-left
+// corner) or its right (the top-right corner). A text set against the
+// pane's right edge keeps to it whatever size the pane is played at.
+enum class TextAnchor : uint8_t { Left, Right };
 
 class Layer {
 public:
@@ -108,6 +112,7 @@ public:
         int32_t textIndex = -1;
         std::optional<uint32_t> textColour; // none: the picture box's fore colour
         TextFit fit = TextFit::Free;
+        TextAnchor anchor = TextAnchor::Left;
     };
 
     bool empty() const { return m_commands.empty(); }
@@ -202,8 +207,9 @@ public:
     void ellipse(QPoint topLeft, QPoint bottomRight, const Pen& pen, const Brush& brush);
     void arc(QPoint topLeft, QPoint bottomRight, QPoint start, QPoint end, const Pen& pen);
     void pixel(QPoint at, uint32_t colour);
-    // The text's top-left corner at the point, in the current text colour.
-    void textOut(QPoint at, const QString& text, TextFit fit = TextFit::Free);
+    // The text's top-left corner (top-right with TextAnchor::Right) at the
+    // point, in the current text colour.
+    void textOut(QPoint at, const QString& text, TextFit fit = TextFit::Free, TextAnchor anchor = TextAnchor::Left);
 
 private:
     void record(Layer::Shape shape, std::span<const QPoint> points, const Pen& pen, const Brush& brush = {});
@@ -245,9 +251,10 @@ public:
     };
 
     // The rectangle a text of that size goes into, or none when it is left
-    // out; the placer keeps it.
+    // out; the placer keeps it. A label set by its right end that is in the
+    // way of something moves to the left of it first.
     std::optional<QRect> place(const Layer* layer, const QString& text, QRect wanted, TextFit fit,
-                               const QRect& viewport);
+                               const QRect& viewport, TextAnchor anchor = TextAnchor::Left);
     void forget(const Layer* layer);
     void clear() { m_placed.clear(); }
     const std::vector<Placed>& placed() const { return m_placed; }

@@ -65,8 +65,11 @@ void PlaceTimeScaleCaption(LayerDC& dc, const ChartHeader& header);
 // The price axis and its labels into the price pane's layer. Clears the
 // header's LogScale flag.
 void DrawPriceScale(LayerDC& dc, ChartHeader& header, GridList& priceY);
-// The volume axis, its labels and "x1000" into the volume pane's layer.
+// The volume axis and its labels into the volume pane's layer.
 void DrawVolumeScale(LayerDC& dc, const ChartHeader& header, GridList& paneY);
+// "x1000" over an end-of-day chart's volume bars: recorded with the bars,
+// after them, so that no bar covers it.
+void DrawVolumeMultiplier(LayerDC& dc, const ChartHeader& header);
 // The value axis of a line indicator or a histogram plot slot.
 void DrawIndicatorScale(LayerDC& dc, SlotArray plotSlots, int slot, GridList& paneY);
 void DrawHistogramScale(LayerDC& dc, SlotArray plotSlots, int slot, GridList& paneY);

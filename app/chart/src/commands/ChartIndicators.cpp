@@ -808,6 +808,7 @@ void ChartOperations::RestoreVolume()
             DrawPaneGridLines(nullptr, nullptr, nullptr, &volume, 0);
         PlotVolumeBars(volume, h.FirstVisibleBar, h.LastVisibleBar - h.FirstVisibleBar + 1,
                        kPlotLeft + h.BarSpacing, s.PriceBars, h, -1);
+        DrawVolumeMultiplier(volume, h);
         if (m_settings.ShowAvgVolume)
             DrawHorizLineAvgVolume(volume, h, 1, h.AverageVolume, settings.colour(ColourEntry::Axis), "Avg",
                                    s.ChartWidthShare < 1.0f);

@@ -415,6 +415,7 @@ void ChartOperations::PlotTheStock()
     LayerDC volume = s.Layers.CreateNewMetaFile(DisplayAreaId::Volume, LayerId::Data, env(settings, 0));
     h.PaneLayout = s.VolumePaneHidden ? 1 : 2;
     PlotChartByType(0, price, volume);
+    DrawVolumeMultiplier(volume, h);
 
     if (h.ReferenceLevel > 0) {
         const float y = PaneGeometry(h, s.PriceBars).ConvertPriceToY(static_cast<float>(h.ReferenceLevel));

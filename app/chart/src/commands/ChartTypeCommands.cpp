@@ -128,6 +128,7 @@ void frmDisplayScreen::SetChartType(int16_t chartType)
     LayerDC price = s.Layers.CreateNewMetaFile(DisplayAreaId::Price, LayerId::Data, m_operations.env(settings, 0));
     LayerDC volume = s.Layers.CreateNewMetaFile(DisplayAreaId::Volume, LayerId::Data, m_operations.env(settings, 0));
     m_operations.PlotChartByType(-1, price, volume);
+    DrawVolumeMultiplier(volume, h);
 
     // A point-and-figure or linear swing chart has its own time axis; a
     // build that failed fell back to bars.

@@ -170,7 +170,7 @@ void LayerDC::pixel(QPoint at, uint32_t colour)
     record(Layer::Shape::Pixel, std::span<const QPoint>(&at, 1), Pen{PenStyle::Solid, 0, colour});
 }
 
-void LayerDC::textOut(QPoint at, const QString& text, TextFit fit)
+void LayerDC::textOut(QPoint at, const QString& text, TextFit fit, TextAnchor anchor)
 {
     if (!m_layer)
         return;
@@ -178,6 +178,7 @@ void LayerDC::textOut(QPoint at, const QString& text, TextFit fit)
     command.shape = Layer::Shape::Text;
     command.textColour = m_textColour;
     command.fit = fit;
+    command.anchor = anchor;
     m_layer->append(command, std::span<const QPoint>(&at, 1), text);
 }
 
@@ -317,7 +318,7 @@ bool TextPlacer::blocked(const QRect& rect, TextFit fit) const
 }
 
 std::optional<QRect> TextPlacer::place(const Layer* layer, const QString& text, QRect wanted, TextFit fit,
-                                       const QRect& viewport)
+                                       const QRect& viewport, TextAnchor anchor)
 {
     QRect rect = fit == TextFit::Free ? wanted : keptInside(wanted, viewport);
     if (fit == TextFit::Tick && blocked(rect, fit))
@@ -344,6 +345,9 @@ std::optional<QRect> TextPlacer::place(const Layer* layer, const QString& text, 
         std::stable_sort(places.begin(), places.end(), [&](const QPoint& a, const QPoint& b) {
             return (a - from).manhattanLength() < (b - from).manhattanLength();
         });
+        if (anchor == TextAnchor::Right)
+            std::stable_partition(places.begin(), places.end(),
+                                  [&](const QPoint& place) { return place.y() == from.y() && place.x() < from.x(); });
         for (const QPoint& place : places) {
             const QRect moved(place, rect.size());
             if (viewport.contains(moved) && !blocked(moved, fit)) {
@@ -392,6 +396,9 @@ void PlayLayer(QPainter& painter, const Layer& layer, const PlayMapping& mapping
         QPoint at;
         QString text;
         QColor colour;
+        // Moved off its place (in from the pane's edge, or out of another
+        // text's way), the label may stand over the bars and lines.
+        std::optional<QRect> overPlot;
     };
     std::vector<Label> labels;
 
@@ -424,12 +431,16 @@ void PlayLayer(QPainter& painter, const Layer& layer, const PlayMapping& mapping
             penSet = false;
             const QString text = layer.text(command);
             const QFontMetrics metrics = painter.fontMetrics();
+            const QSize size(metrics.horizontalAdvance(text), metrics.height());
+            QPoint corner = mapper.map(points[0]);
+            if (command.anchor == TextAnchor::Right)
+                corner.rx() -= size.width();
+            const QRect wanted(corner, size);
             const std::optional<QRect> rect =
-                placer->place(&layer, text, QRect(mapper.map(points[0]), QSize(metrics.horizontalAdvance(text),
-                                                                               metrics.height())),
-                              command.fit, mapping.Viewport);
+                placer->place(&layer, text, wanted, command.fit, mapping.Viewport, command.anchor);
             if (rect && command.fit == TextFit::Label)
-                labels.push_back({QPoint(rect->x(), rect->y() + metrics.ascent()), text, colour});
+                labels.push_back({QPoint(rect->x(), rect->y() + metrics.ascent()), text, colour,
+                                  *rect != wanted ? std::optional<QRect>(*rect) : std::nullopt});
             else if (rect)
                 painter.drawText(QPoint(rect->x(), rect->y() + metrics.ascent()), text);
             continue;
@@ -489,8 +500,11 @@ void PlayLayer(QPainter& painter, const Layer& layer, const PlayMapping& mapping
     }
     drawPendingLines();
     // Each in a halo of the background, so that bars and lines under it do
-    // not run through its letters.
+    // not run through its letters; one moved over the plot on a plate of
+    // the background, as the bars there would bury its letters.
     for (const Label& label : labels) {
+        if (label.overPlot)
+            painter.fillRect(label.overPlot->adjusted(-1, 0, 1, 0), mapping.BackColour);
         painter.setPen(mapping.BackColour);
         for (const QPoint step : {QPoint(-1, 0), QPoint(1, 0), QPoint(0, -1), QPoint(0, 1)})
             painter.drawText(label.at + step, label.text);

@@ -327,20 +327,29 @@ void DrawVolumeScale(LayerDC& dc, const ChartHeader& header, GridList& paneY)
         if (shown >= header.VolumeTop || !(step > 0))
             break;
     }
+}
 
+void DrawVolumeMultiplier(LayerDC& dc, const ChartHeader& header)
+{
     // Volumes of end-of-day charts are in thousands; an intraday chart's
     // are its contracts as traded.
     if (header.IntradayChart == 1)
         return;
+    const ChartSettings& s = dc.settings();
+    SurfacesOf surfaces(dc);
+    dc.setTextColour(s.colour(ColourEntry::Axis));
     const QString caption = QStringLiteral("x1000");
-    int32_t x = 200;
     const QSize client = surfaces->clientSize(DisplayAreaId::Volume);
-    if (!s.RightScale && client.width() > 0) {
-        // Left of the pane's buttons, whatever the pane's width.
-        const int width = textWidthPixels(surfaces->areaFont(DisplayAreaId::Volume), caption);
-        x = PixelsToLogical(client, std::max(surfaces->textRight(DisplayAreaId::Volume) - width - kTextGapPixels, 0), 0);
+    if (s.RightScale || client.width() <= 0) {
+        dc.textOut(QPoint(200, 200), caption, TextFit::Inside);
+        return;
     }
-    dc.textOut(QPoint(x, 200), caption, TextFit::Inside);
+    // Set by its right end against the pane's right edge, so that it keeps
+    // to that edge at any size the pane is played at (a printout, a tiled
+    // window); on screen the pane's buttons move it to their left, or
+    // below them where the pane is too narrow for that.
+    const int right = client.width() - kTextGapPixels;
+    dc.textOut(QPoint(PixelsToLogical(client, right, 0), 200), caption, TextFit::Label, TextAnchor::Right);
 }
 
 namespace {
