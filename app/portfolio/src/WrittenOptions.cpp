@@ -1,5 +1,6 @@
 #include <portfolio/WrittenOptions.h>
 
+#include <common/MiscFunctions.h>
 #include <common/frmCalendar.h>
 
 #include <platform/numeric.h>
@@ -85,8 +86,9 @@ std::vector<std::string> GridCells(const WrittenOption& o, const std::string& da
     cells[3] = CalendarFunctions::FormatDateWithPattern(o.ExpiryDate, dateFormat);
     cells[4] = o.Status == kOpen ? "Open" : "Closed";
     cells[5] = formatNumber(o.ExercisePrice, "0.00##");
-    cells[6] = formatNumber(o.NumOfContracts, "0.00##");
-    cells[7] = formatNumber(o.SharesPerContract, "0.00##");
+    // Counts: whole numbers show as such.
+    cells[6] = MiscFunctions::NumberText(o.NumOfContracts);
+    cells[7] = MiscFunctions::NumberText(o.SharesPerContract);
     cells[8] = formatNumber(o.UnitPrice, "0.00##");
     cells[9] = formatNumber(o.Brokerage.toDouble(), "0.00");
     cells[10] = formatNumber(o.GST.toDouble(), "0.00");

@@ -207,7 +207,8 @@ void frmPortfolioSecurity::buildControls()
         label(figureCaptions[i], 4250, top, 2000);
         *figureValues[i] = label("", 6300, top, 2700);
     }
-    LabCoveredCall = label("Covered Calls Exist", 4250, 720 + 7 * 300, 2500, "LabCoveredCall");
+    // Under the holding's header, clear of the figures and of the grid.
+    LabCoveredCall = label("Covered Calls Exist", kGridLeft, 720 + 6 * 300, 2500, "LabCoveredCall");
     LabCoveredCall->setFont(bold);
     setColour(LabCoveredCall, QColor(192, 0, 0));
     LabCoveredCall->hide();

@@ -112,6 +112,8 @@ TEST_F(WriteOptionsTest, ExpiredOptionsCloseAndTheOpenOnesReserveTheirUnits)
     auto& window = load();
     EXPECT_EQ(window.cell(3, 4), "Closed") << "expired yesterday";
     EXPECT_EQ(window.cell(4, 4), "Open") << "expires today";
+    EXPECT_EQ(window.cell(1, 6), "3") << "a count of contracts is a whole number";
+    EXPECT_EQ(window.cell(1, 7), "1000");
     EXPECT_EQ(text(window.labNumOpen), "6");
     EXPECT_EQ(text(window.labMaxAvailable), "10000 @ 4.00 Per Share");
     EXPECT_EQ(text(window.labTotalInc), "400.00");
@@ -136,7 +138,14 @@ TEST_F(WriteOptionsTest, ExpiredOptionsCloseAndTheOpenOnesReserveTheirUnits)
 
     // The security window shows the reservation, and exits ask first.
     frmPortfolioSecurity security;
+    security.show();
     EXPECT_FALSE(security.LabCoveredCall->isHidden());
+    EXPECT_FALSE(security.LabCoveredCall->geometry().intersects(security.grdSecurity->geometry()))
+        << "the label shows whole, above the grid";
+    EXPECT_LE(security.LabCoveredCall->fontMetrics().horizontalAdvance(security.LabCoveredCall->text()),
+              security.LabCoveredCall->width());
+    if (const char* folder = std::getenv("TQT_SHOT_DIR"))
+        security.grab().save(QString::fromUtf8(folder) + "/portfolio-security-covered-calls.png");
     tqtest::ScriptedMessageBox box;
     box.answer(platform::IDNO);
     security.picButtonBar_MouseDown(87);
