@@ -156,7 +156,7 @@ const std::array<YearlyItem, 17>& yearlyItems()
         {F::PriceGrowth, [](double v, double) { return format(v * 100, "0.00"); }},
         {F::BookValue, [](double v, double) { return twoDecimalsOrWhole(v, !(v < 1000)); }},
         {F::PVB, [](double v, double) { return format(v, v < 1 ? "0.00#" : "0.00"); }},
-        {F::PERatio, [](double v, double) { return format(v, std::abs(v) < 1.5 ? "0.00#" : "0.00"); }},
+        {F::PERatio, [](double v, double) { return format(v, PERatioPattern(v)); }},
         {F::EPS, [](double v, double) { return format(v, std::abs(v) < 1 ? "0.00#" : "0.00"); }},
         {F::EarnGrowth, [](double v, double) { return format(v * 100, std::abs(v * 100) < 1 ? "0.00#" : "0.00"); }},
         {F::PEG, [](double v, double) { return format(v, std::abs(v) < 1 ? "0.00#" : "0.00"); }},
@@ -226,6 +226,11 @@ double ReadBack(const std::string& text)
 std::string Labelled(double value, const char* pattern)
 {
     return format(value, pattern) + " ";
+}
+
+const char* PERatioPattern(double ratio)
+{
+    return std::abs(ratio) < 1.5 ? "0.00#" : "0.00";
 }
 
 std::vector<std::string> MemberIndexNames(const std::string& memberIndex)
@@ -312,7 +317,7 @@ CompanyFields DescribeCompany(const CompanyRow& row, const CompanyFacts& facts)
     fields.labMarketCap = row.SharesOnIssue ? Labelled(*row.SharesOnIssue * price / 1000000, "0.00#") : "0.00 ";
     fields.txtEPS = row.EPS ? format(*row.EPS, "0.00#") : "0.00";
     fields.txtPaidValue = row.PaidValue && *row.PaidValue != 0 ? format(*row.PaidValue, "0.00") : "Fully Paid";
-    fields.labPERatio = row.EPS && *row.EPS > 0 ? Labelled(price / *row.EPS, "0.00") : "0.00 ";
+    fields.labPERatio = row.EPS && *row.EPS > 0 ? Labelled(price / *row.EPS, PERatioPattern(price / *row.EPS)) : "0.00 ";
 
     if (hasDividends) {
         describeYears(fields, facts, price);
@@ -339,7 +344,10 @@ std::string YieldText(const std::string& dividend, const std::string& price)
 std::string PERatioText(const std::string& earnings, const std::string& price)
 {
     const double eps = ReadBack(earnings);
-    return eps > 0 ? Labelled(ReadBack(price) / eps, "0.00") : "0.00 ";
+    if (!(eps > 0))
+        return "0.00 ";
+    const double ratio = ReadBack(price) / eps;
+    return Labelled(ratio, PERatioPattern(ratio));
 }
 
 std::string MarketCapText(const std::string& shares, const std::string& price)

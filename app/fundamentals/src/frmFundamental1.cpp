@@ -2,6 +2,7 @@
 
 #include "WindowMetrics.h"
 
+#include <fundamentals/CompanyDisplay.h>
 #include <fundamentals/RatioUpdate.h>
 #include <fundamentals/frmFundamental4.h>
 
@@ -503,7 +504,9 @@ void frmFundamental1::UpdateDisplay()
         texts[4] = number("MarketCap", 1, "0.0", "0.0");
         texts[5] = number("EPS", 1, "0.00#", "0.00");
         texts[6] = number("EPSGrowth", 100, "0.00", "0.00");
-        texts[7] = number("PERatio", 1, "0.00#", "0.00");
+        const auto ratio = records.field("PERatio");
+        texts[7] = ratio.isNull() ? std::string("0.00")
+                                  : platform::formatNumber(ratio.toDouble(), CompanyDisplay::PERatioPattern(ratio.toDouble()));
         texts[8] = number("PriceGrowth", 1, "0.00", "0.00");
         texts[9] = number("DebitToEquity", 1, "0.00", "0.00");
         texts[10] = number("Yield", 100, "0.00", "0.00");

@@ -129,6 +129,8 @@ TEST(CompanyRecord, ThePriceUsedIsThePriceShown)
         {"three decimals at most", 2.34567f, 1000000, 0.5, "2.346 ", "2.346 ", "4.69 "},
         {"no earnings", 2.40f, 150000000, 0, "2.40 ", "360.00 ", "0.00 "},
         {"a loss", 2.40f, 150000000, -0.5, "2.40 ", "360.00 ", "0.00 "},
+        {"a ratio below 1.5 shows its third decimal", 0.617f, 1000000, 0.5, "0.617 ", "0.617 ", "1.234 "},
+        {"a larger one shows two", 10.30f, 1000000, 0.43506, "10.30 ", "10.30 ", "23.67 "},
     };
     for (const auto& row : rows) {
         CompanyRow record = company("BHP");

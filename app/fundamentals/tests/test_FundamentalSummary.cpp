@@ -3,14 +3,17 @@
 
 #include <fundamentals/RatioUpdate.h>
 #include <fundamentals/frmFundamental1.h>
+#include <fundamentals/frmFundamental4.h>
 
 #include <common/MainWindowLink.h>
 
 #include <platform/longop.h>
+#include <platform/testing/userinput.h>
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
@@ -297,7 +300,16 @@ TEST_F(RatioUpdateTest, TheButtonWorksFromThePriceAsShown)
     EXPECT_EQ(stored("BHP", "PERatio"), 38.9 / 1.643);
     EXPECT_EQ(stored("BHP", "PriceGrowth"), (38.9 - 31.12) / 31.12 * 100);
     EXPECT_EQ(cell(window.grdFund, 1, 4), "62240.0");
-    EXPECT_EQ(cell(window.grdFund, 1, 7), "23.676");
+    EXPECT_EQ(cell(window.grdFund, 1, 7), "23.68");
+
+    // The company's details show the ratio as the summary does.
+    std::string details;
+    tqtest::userinput::whenModal<frmFundamental4>([&details](frmFundamental4& company) {
+        details = company.labPERatio->text().toStdString();
+        company.close();
+    });
+    tqtest::userinput::click(window.Picture1);
+    EXPECT_EQ(details, "23.68 ");
 }
 
 TEST(RatioValues, FollowTheirRules)

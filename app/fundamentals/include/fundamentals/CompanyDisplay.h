@@ -23,6 +23,11 @@ double ReadBack(const std::string& text);
 // A number in a display pattern followed by one blank ("5.00 ").
 std::string Labelled(double value, const char* pattern);
 
+// The pattern of a price earnings ratio wherever one shows, so that a
+// company's ratio reads the same in every window: a third decimal only for
+// a ratio of magnitude below 1.5 (1.234, 23.68).
+const char* PERatioPattern(double ratio);
+
 // The names of the index-membership codes of a MemberIndex text ("1,8"
 // gives "S&P/ASX Top 20" and "All Ordinaries"); "0" and "" give "No
 // Index", any code that is not 0 to 8 "Not Known".
