@@ -40,8 +40,8 @@ struct GroupingRules {
     int maxWeekRecords = 0;
     // A bar opens at its first non-zero open rather than its first record's.
     bool firstNonZeroOpen = false;
-    // The extremes the chart's scaling starts from are gathered; a load for
-    // a scan, which draws nothing, leaves them at their starting values.
+    // The extremes the chart's scaling starts from are gathered (else they
+    // keep their starting values).
     bool scaling = true;
 };
 
@@ -367,24 +367,46 @@ std::optional<int64_t> recordSpan(float period, int bars)
     return platform::roundHalfEven(span);
 }
 
-enum class CompanyName { LookUp, AsStored };
+// What a load is for: a chart shows the bars under the company's name and
+// scales them; a scan only tests them.
+enum class LoadPurpose { Chart, Scan };
 
-int32_t loadRecordRange(std::vector<PriceBar>& bars, ChartHeader& header, CompanyName companyName)
+// The concerns a load's purpose decides, each on its own.
+struct LoadConcerns {
+    // The header buffer's code and name upper-cased, and a name that is
+    // only the code looked up in the fundamentals database.
+    bool companyName = true;
+    // The chart header's scale extremes gathered.
+    bool scaleExtremes = true;
+    // How the file is opened: a scan, which opens thousands, opens without
+    // asking the file system for the file's kind and size (the reads find
+    // both).
+    EodReader::Kind open = EodReader::Kind::Checked;
+};
+
+LoadConcerns concernsOf(LoadPurpose purpose)
 {
+    switch (purpose) {
+    case LoadPurpose::Chart: return {};
+    case LoadPurpose::Scan: return {false, false, EodReader::Kind::ByReading};
+    }
+    return {};
+}
+
+int32_t loadRecordRange(std::vector<PriceBar>& bars, ChartHeader& header, LoadPurpose purpose)
+{
+    const LoadConcerns concerns = concernsOf(purpose);
     int32_t marker = -1000;
     const int period = platform::toInt32(header.Period);
     EodReader file;
-    // A load for a scan (the header as stored) opens without asking the
-    // file system for the file's kind and size: the reads find both.
-    const auto kind = companyName == CompanyName::AsStored ? EodReader::Kind::ByReading : EodReader::Kind::Checked;
-    switch (openDataFile(header, file, kind)) {
+    switch (openDataFile(header, file, concerns.open)) {
     case OpenOutcome::Nothing: return 0;
     case OpenOutcome::Failed: return marker;
     case OpenOutcome::Opened: break;
     }
 
     EodHeader& fileHeader = programState().EodHeaderBuffer;
-    if (companyName == CompanyName::LookUp) {
+    if (concerns.companyName) {
         upperCaseField(fileHeader.CompanyName);
         upperCaseField(fileHeader.Symbol);
         const std::string symbol = tqmain::fieldText(fileHeader.Symbol);
@@ -442,7 +464,7 @@ int32_t loadRecordRange(std::vector<PriceBar>& bars, ChartHeader& header, Compan
     } else {
         marker = -1070;
     }
-    rules.scaling = companyName == CompanyName::LookUp;
+    rules.scaling = concerns.scaleExtremes;
     int32_t count = 0;
     LoadExtremes extremes(99999999);
     // A full array ends the load with the bars it holds.
@@ -460,12 +482,12 @@ int32_t loadRecordRange(std::vector<PriceBar>& bars, ChartHeader& header, Compan
 
 int32_t LoadBarsByRecordRange(std::vector<PriceBar>& bars, ChartHeader& header)
 {
-    return Internal::loadRecordRange(bars, header, Internal::CompanyName::LookUp);
+    return Internal::loadRecordRange(bars, header, Internal::LoadPurpose::Chart);
 }
 
 int32_t LoadBarsByRecordRangeAsStored(std::vector<PriceBar>& bars, ChartHeader& header)
 {
-    return Internal::loadRecordRange(bars, header, Internal::CompanyName::AsStored);
+    return Internal::loadRecordRange(bars, header, Internal::LoadPurpose::Scan);
 }
 
 int32_t LoadBarsByCalendarPeriods(std::vector<PriceBar>& bars, ChartHeader& header)
