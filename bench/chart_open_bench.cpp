@@ -1,28 +1,31 @@
 // Opening a chart with ten indicators, as the program opens one from a data
-// file: the file's header read into the chart request, 1500 daily bars
-// loaded (the demo's BHP.EOD, whose header carries the code as the company
-// name, so the loader asks the fundamentals database for it), price and
-// volume recorded, ten indicators set up, calculated and recorded (moving
-// average, Bollinger bands, MACD, RSI, stochastic, ADX, ATR, CCI, OBV and
-// the volume average), and every pane's layers played into a 1600 x 1000
-// image.
+// file: the file's header read into the chart request, 500 or 1500 daily
+// bars loaded (the demo's BHP.EOD, whose header carries the code as the
+// company name, so the loader asks the fundamentals database for it), price
+// and volume recorded, ten indicators set up, calculated and recorded
+// (moving average, Bollinger bands, MACD, RSI, stochastic, ADX, ATR, CCI,
+// OBV and the volume average), and every pane's layers played into a
+// 1600 x 1000 image.
 //
 // Beside it, a plain program that does the same work once with none of the
 // project's code: the company's name through SQLite, the header and the
-// 1500 records in one read each, the ten indicators in plain loops over the
+// records in one read each, the ten indicators in plain loops over the
 // factory settings' periods, and the bars, lines, volumes and axis labels
 // painted into an image of the same size.
 //
-// Both are measured twice: opened again and again in one process (the
-// later opens of a session), and opened once in a fresh process, a child
-// run per iteration that has done what the program's start-up does before
-// a user can open a chart (its settings read, its fonts in use, what the
-// first chart needs prepared once the main window is up) and times the
-// open alone. The install has opened a chart before, as any install
-// after its first run has. vs_plain is each open's time against its plain
-// twin's, measured side by side in the same run.
+// LaterOpens: opened again and again in one process (the later opens of a
+// session), the program and its twin in alternating pairs (paired.h).
+// FirstOpen: each side opened in a fresh process, a child run per side and
+// iteration, the sides alternating; the child does what the program's
+// start-up does before a user can open a chart (its settings read, its
+// fonts in use, what the first chart needs prepared once the main window is
+// up), then opens the chart twice. Its time is the first open alone; its
+// counters set it beside the plain twin's, beside the same process's second
+// open, and give start-up plus the first open beside the twin's, so that
+// work moved from the open into start-up shows.
 
 #include "demo_install.h"
+#include "paired.h"
 
 #include <chart/ChartOperations.h>
 #include <chart/ChartState.h>
@@ -54,7 +57,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -69,7 +71,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kChartBars = 1500;
 const QSize kImage(1600, 1000);
 constexpr const char* kChildFlag = "--open-once";
 
@@ -121,11 +122,11 @@ const std::vector<int16_t> kIndicators{6, 10, 7, 1, 2, 19, 37, 50, 28, 23};
 
 // What the program has set by the time a user opens a chart: its install,
 // its chart defaults and the style's indicators in their panes.
-void programSettings(const benchfixture::DemoInstall& install)
+void programSettings(const benchfixture::DemoInstall& install, int bars)
 {
     programState().ProgramFolder = install.folder;
     programState().CurrentMarketCode = "ASX";
-    programState().DefaultBarCount = kChartBars;
+    programState().DefaultBarCount = static_cast<int16_t>(bars);
     programState().DefaultPeriod = 1;
     programState().DefaultLoadMode = 1;
     settingsStore() = SettingsStore{};
@@ -138,8 +139,9 @@ void programSettings(const benchfixture::DemoInstall& install)
         settingsStore().Indicators[id].DisplayArea = 0;
 }
 
-// One open from the file to the image; the number of indicator slots filled.
-int programOpen(const std::string& path, QImage& image)
+// One open of `bars` bars from the file to the image; the number of
+// indicator slots filled, or -1.
+int programOpen(const std::string& path, int bars, QImage& image)
 {
     if (!DataFileRoutines::ReadDataFileHeader(path, true))
         return -1;
@@ -148,7 +150,7 @@ int programOpen(const std::string& path, QImage& image)
     BenchSide side;
     chart::ChartWindowSettings settings;
     chart::ChartOperations operations(chartState, side, settings);
-    if (operations.LoadTheStock(0, programState().ChartRequest) != kChartBars)
+    if (operations.LoadTheStock(0, programState().ChartRequest) != bars)
         return -1;
     for (int16_t id : kIndicators)
         operations.SetupIndicator(id);
@@ -420,11 +422,11 @@ void plainPaint(const std::vector<Bar>& bars, const std::vector<Line>& overlays,
     painter.drawText(QPointF(64, 14), QString::fromStdString(title));
 }
 
-int plainOpen(const benchfixture::DemoInstall& install, QImage& image)
+int plainOpen(const benchfixture::DemoInstall& install, int count, QImage& image)
 {
     std::string code, company;
-    const auto bars = plainBars(chartFile(install), kChartBars, code, company);
-    if (bars.size() != std::size_t(kChartBars))
+    const auto bars = plainBars(chartFile(install), count, code, company);
+    if (bars.size() != std::size_t(count))
         return -1;
     if (company == code)
         company = plainCompanyName((fs::path(install.folder) / "Common" / "Fundamental.MDB").string(), code);
@@ -436,61 +438,43 @@ int plainOpen(const benchfixture::DemoInstall& install, QImage& image)
 
 // ----------------------------------------------------------- the measurements
 
-std::map<std::string, double>& plainSeconds()
-{
-    static std::map<std::string, double> seconds;
-    return seconds;
-}
-
-void report(benchmark::State& state, const std::string& twin, bool plain, double total)
-{
-    if (state.iterations() == 0)
-        return;
-    const double mean = total / double(state.iterations());
-    if (plain) {
-        plainSeconds()[twin] = mean;
-    } else if (plainSeconds()[twin] > 0) {
-        state.counters["vs_plain"] = mean / plainSeconds()[twin];
-    }
-}
-
-void LaterOpens(benchmark::State& state, bool plain)
+void LaterOpens(benchmark::State& state)
 {
     const auto& install = demoInstall();
-    programSettings(install);
-    QImage image(kImage, QImage::Format_RGB32);
+    const int bars = static_cast<int>(state.range(0));
+    programSettings(install, bars);
+    QImage image(kImage, QImage::Format_RGB32), plainImage(kImage, QImage::Format_RGB32);
     int filled = 0;
-    double total = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        filled = plain ? plainOpen(install, image) : programOpen(chartFile(install), image);
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (filled < 0) {
-            state.SkipWithError("the chart did not open");
-            return;
-        }
-        benchmark::ClobberMemory();
-    }
-    state.counters[plain ? "lines" : "slots"] = filled;
-    report(state, "later", plain, total);
+    int lines = 0;
+    benchfixture::timeInPairs(
+        state, [&] { return (filled = programOpen(chartFile(install), bars, image)) >= 0; },
+        [&] { return (lines = plainOpen(install, bars, plainImage)) >= 0; }, "the chart did not open");
+    state.counters["slots"] = filled;
+    state.counters["lines"] = lines;
 }
 
-void PlainLaterOpens(benchmark::State& state) { LaterOpens(state, true); }
-void ProgramLaterOpens(benchmark::State& state) { LaterOpens(state, false); }
+// What one child run measured, in seconds: from the start of its main()
+// through start-up to the end of the first open, the first open alone, and
+// a second open of the same chart in the same process.
+struct ChildTimes {
+    double startUpAndFirst = -1;
+    double first = -1;
+    double later = -1;
+};
 
-// One child run: the open's time in seconds, or a negative number.
-double childOpen(bool plain)
+ChildTimes childOpen(bool plain, int bars)
 {
     const auto& install = demoInstall();
     std::string self = fs::read_symlink("/proc/self/exe").string();
-    std::vector<std::string> words{self, kChildFlag, plain ? "plain" : "program", install.folder, install.data};
+    std::vector<std::string> words{self,           kChildFlag,   plain ? "plain" : "program",
+                                   install.folder, install.data, std::to_string(bars)};
     std::vector<char*> argv;
     for (auto& word : words)
         argv.push_back(word.data());
     argv.push_back(nullptr);
     int out[2];
     if (::pipe(out) != 0)
-        return -1;
+        return {};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
@@ -506,41 +490,77 @@ double childOpen(bool plain)
     ::close(out[0]);
     int status = 0;
     if (spawned != 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1;
-    return std::atof(answer.c_str());
+        return {};
+    ChildTimes times;
+    if (std::sscanf(answer.c_str(), "%lf %lf %lf", &times.startUpAndFirst, &times.first, &times.later) != 3)
+        return {};
+    return times;
 }
 
-void FreshProcessOpens(benchmark::State& state, bool plain)
+// A fresh process per side and iteration, the two sides alternating. The
+// benchmark's time is the program's first open alone; vs_plain compares it
+// with the plain program's first open, startup_vs_plain the two from the
+// start of main() through the first open (so that work moved out of the
+// open into start-up shows; startup_ms and startup_plain_ms their means),
+// and vs_later the program's first open with its second in the same
+// process (later_ms).
+void FirstOpen(benchmark::State& state)
 {
+    const int bars = static_cast<int>(state.range(0));
     // The install has opened a chart before this run.
-    if (childOpen(plain) < 0) {
+    if (childOpen(false, bars).first < 0 || childOpen(true, bars).first < 0) {
         state.SkipWithError("the child run failed");
         return;
     }
-    double total = 0;
+    benchfixture::PairedRatios first, startUp, later;
+    double startUpSeconds = 0;
+    bool plainFirst = true;
     for (auto _ : state) {
-        const double seconds = childOpen(plain);
-        if (seconds < 0) {
+        ChildTimes plain, program;
+        if (plainFirst)
+            plain = childOpen(true, bars);
+        program = childOpen(false, bars);
+        if (!plainFirst)
+            plain = childOpen(true, bars);
+        plainFirst = !plainFirst;
+        if (plain.later < 0 || program.later < 0) {
             state.SkipWithError("the child run failed");
             return;
         }
-        state.SetIterationTime(seconds);
-        total += seconds;
+        state.SetIterationTime(program.first);
+        first.add(program.first, plain.first);
+        startUp.add(program.startUpAndFirst, plain.startUpAndFirst);
+        later.add(program.first, program.later);
+        startUpSeconds += program.startUpAndFirst;
     }
-    report(state, "fresh", plain, total);
+    first.report(state);
+    startUp.report(state, "startup_vs_plain", "startup_plain_ms");
+    later.report(state, "vs_later", "later_ms");
+    state.counters["startup_ms"] = startUpSeconds / double(std::max<benchmark::IterationCount>(state.iterations(), 1)) * 1e3;
 }
 
-void PlainFirstOpen(benchmark::State& state) { FreshProcessOpens(state, true); }
-void ProgramFirstOpen(benchmark::State& state) { FreshProcessOpens(state, false); }
-
-// The child: set up as the program is once its main window is on screen,
-// then one open, timed.
+// The child: what the program's start-up does before a user can open a
+// chart, then two opens, each timed.
 int openOnce(int argc, char** argv)
 {
-    if (argc != 5)
+    const auto mainStarted = std::chrono::steady_clock::now();
+    if (argc != 6)
         return 2;
     const bool plain = std::strcmp(argv[2], "plain") == 0;
     const benchfixture::DemoInstall install{argv[3], argv[4]};
+    const int bars = std::atoi(argv[5]);
+    auto started = mainStarted;
+    if (!plain) {
+        // The fundamentals database's one full password check of a run is
+        // made away from the window's thread, beside start-up: it is made
+        // here before the clock starts, so that what is measured does not
+        // depend on how and where the check is made. The open that follows
+        // meets it as made.
+        programState().ProgramFolder = install.folder;
+        if (!DataBaseDef::OpenFundamentalConnection())
+            return 1;
+        started = std::chrono::steady_clock::now();
+    }
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     int qtArgc = 1;
     QApplication application(qtArgc, argv);
@@ -552,27 +572,29 @@ int openOnce(int argc, char** argv)
         painter.drawText(QPointF(10, 10), "TQ-Tarnwick");
     }
     if (!plain) {
-        platform::db::rememberPasswordChecksIn(
-            platform::paths::join(platform::paths::configFolder(), "TQ-Program.INI"));
-        programSettings(install);
+        programSettings(install, bars);
         chart::PrepareForFirstChart();
     }
-    const auto start = std::chrono::steady_clock::now();
-    const int opened = plain ? plainOpen(install, image) : programOpen(chartFile(install), image);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (opened < 0)
+    const auto open = [&] {
+        return plain ? plainOpen(install, bars, image) : programOpen(chartFile(install), bars, image);
+    };
+    const auto firstStarted = std::chrono::steady_clock::now();
+    if (open() < 0)
         return 1;
-    std::printf("%.9f\n", seconds);
+    const auto firstEnded = std::chrono::steady_clock::now();
+    if (open() < 0)
+        return 1;
+    const auto laterEnded = std::chrono::steady_clock::now();
+    using Seconds = std::chrono::duration<double>;
+    std::printf("%.9f %.9f %.9f\n", Seconds(firstEnded - started).count(), Seconds(firstEnded - firstStarted).count(),
+                Seconds(laterEnded - firstEnded).count());
     return 0;
 }
 
 } // namespace
 
-// Each plain twin first, so that the program's open has it to compare with.
-BENCHMARK(PlainLaterOpens)->Unit(benchmark::kMillisecond);
-BENCHMARK(ProgramLaterOpens)->Unit(benchmark::kMillisecond);
-BENCHMARK(PlainFirstOpen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
-BENCHMARK(ProgramFirstOpen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+BENCHMARK(LaterOpens)->ArgName("bars")->Arg(500)->Arg(1500)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(FirstOpen)->ArgName("bars")->Arg(500)->Arg(1500)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
 int main(int argc, char** argv)
 {

@@ -1,9 +1,10 @@
 // TQ-ProcessData: the import of one day's price file into a market of
-// twenty-year end-of-day files with the write of "LastPce.dat", and the
-// Top 150 sort over a full last-price table.
+// twenty-year end-of-day files with the write of "LastPce.dat", beside its
+// plain floor, and the Top 150 sort over a full last-price table.
 
 #include "EodFiles.h"
 #include "LastPrices.h"
+#include "paired.h"
 
 #include <tqdates/dates.h>
 #include <tqmain/eod.h>
@@ -165,36 +166,6 @@ Market& plainMarket()
     return instance;
 }
 
-// One fresh day of state.range(0) lines per iteration, imported by
-// import(market, price file), which answers the lines it wrote.
-template <class Import>
-void importDays(benchmark::State& state, Market& m, Import import)
-{
-    platform::SilentMessageHandler quiet;
-    platform::ScopedMessageHandler handler(&quiet);
-    auto lines = static_cast<int>(state.range(0));
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto file = m.writeDay(lines);
-        state.ResumeTiming();
-        if (import(m, file) != lines) {
-            state.SkipWithError("the import did not write every line");
-            break;
-        }
-        state.PauseTiming();
-        m.dayDone();
-        state.ResumeTiming();
-    }
-    state.SetComplexityN(lines);
-    state.counters["lines/s"] = benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsIterationInvariantRate);
-}
-
-void BM_ImportDay(benchmark::State& state)
-{
-    importDays(state, market(), [](Market& m, const std::string& file) { return m.importFile(file); });
-}
-BENCHMARK(BM_ImportDay)->Arg(750)->Arg(1500)->Arg(3000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
-
 // The floor for a day's import: the same price file, the same files and the
 // same last-price bytes with the least work. Read the price file and the
 // last-price file; per line, parse the nine fields, open the instrument's
@@ -281,12 +252,38 @@ std::size_t plainImport(const std::string& root, const std::string& priceFile)
     return written;
 }
 
-void BM_PlainImportDay(benchmark::State& state)
+// One fresh day of state.range(0) lines per iteration for each side, the
+// import and its floor in alternating pairs (paired.h), each into a market
+// of its own.
+void BM_ImportDay(benchmark::State& state)
 {
-    importDays(state, plainMarket(),
-               [](Market& m, const std::string& file) { return static_cast<int>(plainImport(m.root(), file)); });
+    platform::SilentMessageHandler quiet;
+    platform::ScopedMessageHandler handler(&quiet);
+    const auto lines = static_cast<int>(state.range(0));
+    Market& program = market();
+    Market& plain = plainMarket();
+    std::string programFile, plainFile;
+    benchfixture::timeInPairs(
+        state,
+        [&] {
+            programFile = program.writeDay(lines);
+            plainFile = plain.writeDay(lines);
+        },
+        [&] {
+            const bool all = program.importFile(programFile) == lines;
+            program.dayDone();
+            return all;
+        },
+        [&] {
+            const bool all = plainImport(plain.root(), plainFile) == static_cast<std::size_t>(lines);
+            plain.dayDone();
+            return all;
+        },
+        "the import did not write every line");
+    state.SetComplexityN(lines);
+    state.counters["lines/s"] = benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_PlainImportDay)->Arg(750)->Arg(1500)->Arg(3000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_ImportDay)->Arg(750)->Arg(1500)->Arg(3000)->Unit(benchmark::kMillisecond)->UseManualTime()->Complexity(benchmark::oN);
 
 // An install folder whose "LastPce.dat" holds 30000 records of data code 1,
 // BHP first; fill gives record i its figures.

@@ -14,11 +14,12 @@
 // price and relative-strength scan over the 5000 instruments.
 //
 // Every pair runs once the files are in the page cache (the warm-up reads
-// them in). A scan's counter vs_plain is its time against its plain twin's,
-// measured side by side in the same run; passed counts the instruments that
-// passed, on both sides.
+// them in). Each benchmark times the scan and its plain twin in alternating
+// pairs (paired.h): its time is the scan's, vs_plain the ratio; passed
+// counts the instruments that passed, the same on both sides.
 
 #include "demo_install.h"
+#include "paired.h"
 #include "eod_fixture.h"
 #include "instrument_codes.h"
 #include "plain_eod.h"
@@ -216,43 +217,31 @@ bool plainThreeSteps(const PriceBar* bars, int n)
     return round4(bars[n - 1].Close) > round4(highest);
 }
 
-// The plain twins' mean times, by the name of the scan they stand beside.
-std::map<std::string, double>& plainSeconds()
-{
-    static std::map<std::string, double> seconds;
-    return seconds;
-}
-
+// The plain twin's pass over the market: the instruments that passed.
 template <class Test>
-void plainScan(benchmark::State& state, const Market& market, const std::string& twin, int lookBack, Test test)
+int plainScan(const Market& market, int lookBack, Test test)
 {
-    std::vector<PriceBar> bars(static_cast<std::size_t>(lookBack));
-    std::vector<uint8_t> buffer;
+    thread_local std::vector<PriceBar> bars;
+    thread_local std::vector<uint8_t> buffer;
+    bars.resize(static_cast<std::size_t>(lookBack));
     const auto wanted = [lookBack](const plaineod::HeaderFields& header) {
         return header.version == 1 && header.records >= lookBack;
     };
     int passed = 0;
-    double total = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        passed = 0;
-        for (const auto& path : market.paths) {
-            plaineod::HeaderFields header;
-            const int n = plaineod::readHeaderAndLastRecords(path.c_str(), lookBack, buffer, bars.data(), header, wanted);
-            passed += n > 0 && test(bars.data(), n) ? 1 : 0;
-        }
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        benchmark::DoNotOptimize(passed);
+    for (const auto& path : market.paths) {
+        plaineod::HeaderFields header;
+        const int n = plaineod::readHeaderAndLastRecords(path.c_str(), lookBack, buffer, bars.data(), header, wanted);
+        passed += n > 0 && test(bars.data(), n) ? 1 : 0;
     }
-    plainSeconds()[twin] = state.iterations() > 0 ? total / double(state.iterations()) : 0;
-    state.counters["passed"] = passed;
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(market.paths.size()));
+    return passed;
 }
 
 class NoStop : public Scan::ScanObserver {};
 
-void scanMarket(benchmark::State& state, const Market& market, const std::string& name, const char* formula,
-                int lookBack)
+// The scan and its plain twin over the market in alternating pairs; both
+// sides must pass the same instruments.
+template <class Test>
+void scanMarket(benchmark::State& state, const Market& market, const char* formula, int lookBack, Test test)
 {
     useMarket(market);
     Scan::ScanSetUp setUp;
@@ -264,70 +253,48 @@ void scanMarket(benchmark::State& state, const Market& market, const std::string
     Scan::ScanStepTable steps;
     NoStop observer;
     std::size_t passed = 0;
-    double seconds = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        const auto result = Scan::RunScan(setUp, formula, std::span<IndicatorSetting>(entries.data(), entries.size()),
-                                          steps, observer);
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        passed = result.Passed.size();
-        if (result.LookBack != lookBack) {
-            state.SkipWithError("the scan loads another number of bars than its plain twin");
-            return;
-        }
-    }
+    int plainPassed = 0;
+    benchfixture::timeInPairs(
+        state,
+        [&] {
+            const auto result = Scan::RunScan(
+                setUp, formula, std::span<IndicatorSetting>(entries.data(), entries.size()), steps, observer);
+            passed = result.Passed.size();
+            return result.LookBack == lookBack;
+        },
+        [&] {
+            plainPassed = plainScan(market, lookBack, test);
+            return true;
+        },
+        "the scan loads another number of bars than its plain twin");
+    if (passed != std::size_t(plainPassed))
+        state.SkipWithError("the scan and its plain twin passed different instruments");
     state.counters["passed"] = double(passed);
-    const double plain = plainSeconds()[name];
-    if (plain > 0 && state.iterations() > 0)
-        state.counters["vs_plain"] = seconds / double(state.iterations()) / plain;
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(market.names.size()));
     DataBaseDef::CloseFundamentalDatabases();
 }
 
-void PlainCrossDemo(benchmark::State& state)
+void CrossDemo(benchmark::State& state)
 {
-    plainScan(state, demoMarket(), "demo", kCrossLookBack, plainCross);
+    scanMarket(state, demoMarket(), kCrossFormula, kCrossLookBack, plainCross);
 }
 
-void ScanCrossDemo(benchmark::State& state)
+void CrossGenerated(benchmark::State& state)
 {
-    scanMarket(state, demoMarket(), "demo", kCrossFormula, kCrossLookBack);
+    scanMarket(state, generatedMarket(static_cast<int>(state.range(0))), kCrossFormula, kCrossLookBack, plainCross);
 }
 
-void PlainCrossGenerated(benchmark::State& state)
+void ThreeSteps(benchmark::State& state)
 {
-    const int count = static_cast<int>(state.range(0));
-    plainScan(state, generatedMarket(count), "generated" + std::to_string(count), kCrossLookBack, plainCross);
-}
-
-void ScanCrossGenerated(benchmark::State& state)
-{
-    const int count = static_cast<int>(state.range(0));
-    scanMarket(state, generatedMarket(count), "generated" + std::to_string(count), kCrossFormula, kCrossLookBack);
-}
-
-void PlainThreeSteps(benchmark::State& state)
-{
-    plainScan(state, generatedMarket(5000), "three steps", kThreeStepLookBack, plainThreeSteps);
-}
-
-void ScanThreeSteps(benchmark::State& state)
-{
-    scanMarket(state, generatedMarket(5000), "three steps", kThreeStepFormula, kThreeStepLookBack);
+    scanMarket(state, generatedMarket(5000), kThreeStepFormula, kThreeStepLookBack, plainThreeSteps);
 }
 
 } // namespace
 
-// Each plain twin first, so that its scan has it to compare with; each runs
-// a first pass that brings the files into the page cache.
-BENCHMARK(PlainCrossDemo)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.3);
-BENCHMARK(ScanCrossDemo)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.3);
-BENCHMARK(PlainCrossGenerated)->Arg(1000)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.3);
-BENCHMARK(ScanCrossGenerated)->Arg(1000)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.3);
-BENCHMARK(PlainCrossGenerated)->Arg(5000)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.3);
-BENCHMARK(ScanCrossGenerated)->Arg(5000)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.3);
-BENCHMARK(PlainThreeSteps)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.3);
-BENCHMARK(ScanThreeSteps)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.3);
+// Each runs a first pass that brings the files into the page cache.
+BENCHMARK(CrossDemo)->Unit(benchmark::kMillisecond)->UseManualTime()->MinWarmUpTime(0.3);
+BENCHMARK(CrossGenerated)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->UseManualTime()->MinWarmUpTime(0.3);
+BENCHMARK(ThreeSteps)->Unit(benchmark::kMillisecond)->UseManualTime()->MinWarmUpTime(0.3);
 
 int main(int argc, char** argv)
 {

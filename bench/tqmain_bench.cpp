@@ -2,6 +2,7 @@
 // chart from a twenty-year file, and the headers of a whole market.
 
 #include "eod_fixture.h"
+#include "paired.h"
 #include "plain_eod.h"
 
 #include <tqmain/tqmain.h>
@@ -58,46 +59,52 @@ const Market& market()
     return instance;
 }
 
-void BlockOfTheLastRecords(benchmark::State& state)
+// The daily block read of a chart's last records beside its floor, the
+// same records with plain reads, in alternating pairs (paired.h).
+void DailyBlockOfTheLastRecords(benchmark::State& state)
 {
-    auto mode = static_cast<int16_t>(state.range(0));
+    const auto& path = market().twentyYears();
+    std::vector<PriceBar> bars(kChartBars), plainBars(kChartBars);
+    benchfixture::timeInPairs(
+        state, [&] { return ReadEODDataRecordByBlock(path.c_str(), 0, kChartBars, 0, bars.data()) == kChartBars; },
+        [&] { return plaineod::readLastRecords(path.c_str(), kChartBars, plainBars.data(), false) == kChartBars; },
+        "the records were not read");
+}
+BENCHMARK(DailyBlockOfTheLastRecords)->Unit(benchmark::kMicrosecond)->UseManualTime();
+
+// The weekly block read, which has no plain twin.
+void WeeklyBlockOfTheLastRecords(benchmark::State& state)
+{
     const auto& path = market().twentyYears();
     std::vector<PriceBar> bars(kChartBars);
     for (auto _ : state)
-        benchmark::DoNotOptimize(ReadEODDataRecordByBlock(path.c_str(), 0, kChartBars, mode, bars.data()));
+        benchmark::DoNotOptimize(ReadEODDataRecordByBlock(path.c_str(), 0, kChartBars, 1, bars.data()));
 }
-BENCHMARK(BlockOfTheLastRecords)->ArgName("mode")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(WeeklyBlockOfTheLastRecords)->Unit(benchmark::kMicrosecond);
 
-// The floor for the daily block read: the same records with plain reads.
-void PlainBlockOfTheLastRecords(benchmark::State& state)
-{
-    const auto& path = market().twentyYears();
-    std::vector<PriceBar> bars(kChartBars);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(plaineod::readLastRecords(path.c_str(), kChartBars, bars.data(), false));
-}
-BENCHMARK(PlainBlockOfTheLastRecords)->Unit(benchmark::kMicrosecond);
-
+// The headers of a market beside plain reads of the same headers.
 void HeadersOfAMarket(benchmark::State& state)
 {
     const auto& files = market().files();
     EodHeader header{};
-    for (auto _ : state)
-        for (const auto& file : files)
-            benchmark::DoNotOptimize(ReadEODHeaderRecord(file.c_str(), &header));
+    benchfixture::timeInPairs(
+        state,
+        [&] {
+            bool all = true;
+            for (const auto& file : files)
+                all = ReadEODHeaderRecord(file.c_str(), &header) > 0 && all;
+            return all;
+        },
+        [&] {
+            bool all = true;
+            for (const auto& file : files)
+                all = plaineod::readHeaderCount(file.c_str()) >= 0 && all;
+            return all;
+        },
+        "a header was not read");
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(files.size()));
 }
-BENCHMARK(HeadersOfAMarket)->Unit(benchmark::kMillisecond);
-
-void PlainHeadersOfAMarket(benchmark::State& state)
-{
-    const auto& files = market().files();
-    for (auto _ : state)
-        for (const auto& file : files)
-            benchmark::DoNotOptimize(plaineod::readHeaderCount(file.c_str()));
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(files.size()));
-}
-BENCHMARK(PlainHeadersOfAMarket)->Unit(benchmark::kMillisecond);
+BENCHMARK(HeadersOfAMarket)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace
 
