@@ -452,47 +452,7 @@ std::string formatOf(T value, std::string_view pattern, int significant)
 constexpr int kDoubleDigits = 15;
 constexpr int kSingleDigits = 7;
 
-template <typename I>
-I clampedRound(double value)
-{
-    const int64_t whole = roundHalfEven(value);
-    return static_cast<I>(std::clamp<int64_t>(whole, std::numeric_limits<I>::min(), std::numeric_limits<I>::max()));
-}
-
 } // namespace
-
-int64_t roundHalfEven(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    // 2^63 is exactly representable; every double at or above it is out of range.
-    constexpr double kLimit = 9223372036854775808.0;
-    if (value >= kLimit)
-        return std::numeric_limits<int64_t>::max();
-    if (value < -kLimit)
-        return std::numeric_limits<int64_t>::min();
-    // In range the conversion cuts towards zero, a step down from a
-    // negative fraction makes it the floor; no library call, as charts
-    // round every point they draw. A double of 2^52 or more is whole, so
-    // only a value of small size has a fraction (and a step up).
-    int64_t below = static_cast<int64_t>(value);
-    if (static_cast<double>(below) > value)
-        --below;
-    const double rest = value - static_cast<double>(below); // exact for every double
-    if (rest > 0.5 || (rest == 0.5 && (below & 1) != 0))
-        ++below;
-    return below;
-}
-
-int16_t toInt16(double value)
-{
-    return clampedRound<int16_t>(value);
-}
-
-int32_t toInt32(double value)
-{
-    return clampedRound<int32_t>(value);
-}
 
 std::optional<int64_t> wholePartWithin(double value, int64_t low, int64_t high)
 {

@@ -3,7 +3,10 @@
 // with halves to even, the number formatter for the system's format
 // patterns, and a seedable random generator.
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <random>
 #include <string>
@@ -12,11 +15,43 @@
 namespace platform {
 
 // Nearest whole number, halves to even (2.5 -> 2, 3.5 -> 4, -2.5 -> -2).
-// Values beyond the int64 range are clamped; NaN gives 0.
-int64_t roundHalfEven(double value);
+// Values beyond the int64 range are clamped; NaN gives 0. Inline, as charts
+// round every point they record and play.
+inline int64_t roundHalfEven(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    // 2^63 is exactly representable; every double at or above it is out of range.
+    constexpr double kLimit = 9223372036854775808.0;
+    if (value >= kLimit)
+        return std::numeric_limits<int64_t>::max();
+    if (value < -kLimit)
+        return std::numeric_limits<int64_t>::min();
+    // In range the conversion cuts towards zero, a step down from a
+    // negative fraction makes it the floor; no library call. A double of
+    // 2^52 or more is whole, so only a value of small size has a fraction
+    // (and a step up).
+    int64_t below = static_cast<int64_t>(value);
+    if (static_cast<double>(below) > value)
+        --below;
+    const double rest = value - static_cast<double>(below); // exact for every double
+    if (rest > 0.5 || (rest == 0.5 && (below & 1) != 0))
+        ++below;
+    return below;
+}
+
 // The same, clamped into the 16- and 32-bit ranges.
-int16_t toInt16(double value);
-int32_t toInt32(double value);
+inline int16_t toInt16(double value)
+{
+    return static_cast<int16_t>(std::clamp<int64_t>(roundHalfEven(value), std::numeric_limits<int16_t>::min(),
+                                                    std::numeric_limits<int16_t>::max()));
+}
+
+inline int32_t toInt32(double value)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(roundHalfEven(value), std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
+}
 
 // The whole part of value, cut towards zero as a cast does, for a number
 // read from a file or typed that becomes a day, a count or an index (a cast
