@@ -121,6 +121,10 @@ public:
     std::span<const QPoint> points(const Command& command) const;
     QString text(const Command& command) const;
     void clear();
+    // Room for that many more commands and points, so that a recording of
+    // known size (a bar for each of a chart's bars) grows the layer once
+    // rather than by doubling into fresh memory.
+    void reserve(std::size_t commands, std::size_t points);
 
     void append(Command command, std::span<const QPoint> points, const QString& text = {});
 

@@ -75,7 +75,8 @@ LinePoints DrawChartLine(LayerDC& dc, float x1, float y1, float x2, float y2, in
     const LinePoints ends{whole(x1), whole(y1), whole(x2), whole(y2)};
     dc.line(QPoint(ends.X1, ends.Y1), QPoint(ends.X2, ends.Y2), Pen{penStyle, width, colour});
 
-    if (platform::text::trim(label.Label).empty() && !label.ShowValue)
+    // Most lines (every stroke of a bar chart) carry no label at all.
+    if (!label.ShowValue && (label.Label.empty() || platform::text::trim(label.Label).empty()))
         return ends;
     std::string text = LineLabelText(label);
     const double lift = label.Lift >= 1 && label.Lift <= 3 ? 950 : 350;

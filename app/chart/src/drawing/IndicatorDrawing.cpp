@@ -86,6 +86,7 @@ void PlotIndicatorLine(LayerDC& dc, PlotSlots plotSlots, const indicators::Indic
     const std::span<const float> column = columnOf(values, slot);
 
     std::vector<QPoint> points;
+    points.reserve(static_cast<std::size_t>(std::max(s->LastPlotBar - s->FirstPlotBar + 1, 0)));
     int j = 0;
     for (int bar = s->FirstPlotBar; bar <= s->LastPlotBar; ++bar, ++j) {
         const double v = valueAt(column, bar);

@@ -9,7 +9,9 @@
 #include <QPen>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <numbers>
 
@@ -32,6 +34,12 @@ void Layer::clear()
     m_commands.clear();
     m_points.clear();
     m_texts.clear();
+}
+
+void Layer::reserve(std::size_t commands, std::size_t points)
+{
+    m_commands.reserve(m_commands.size() + commands);
+    m_points.reserve(m_points.size() + points);
 }
 
 void Layer::append(Command command, std::span<const QPoint> points, const QString& text)
@@ -184,6 +192,18 @@ void LayerDC::textOut(QPoint at, const QString& text, TextFit fit, TextAnchor an
 
 namespace {
 
+// std::lround's whole number (halves away from zero) without the library
+// call every mapped point would make: below 2^52 the fraction the cut
+// leaves is exact, so the comparisons with a half decide as lround does.
+inline int rounded(double value)
+{
+    if (!(std::fabs(value) < 4503599627370496.0)) [[unlikely]]
+        return static_cast<int>(std::lround(value));
+    const auto whole = static_cast<int64_t>(value);
+    const double fraction = value - static_cast<double>(whole);
+    return static_cast<int>(whole + (fraction >= 0.5) - (fraction <= -0.5));
+}
+
 // Maps logical points onto the viewport the way the platform's stretched
 // mapping did: scaled, then rounded to whole pixels.
 class Mapper {
@@ -197,8 +217,7 @@ public:
 
     QPoint map(QPoint p) const
     {
-        return {m_origin.x() + static_cast<int>(std::lround(p.x() * m_sx)),
-                m_origin.y() + static_cast<int>(std::lround(p.y() * m_sy))};
+        return {m_origin.x() + rounded(p.x() * m_sx), m_origin.y() + rounded(p.y() * m_sy)};
     }
     double scaleX() const { return m_sx; }
     double scaleY() const { return m_sy; }
@@ -402,21 +421,29 @@ void PlayLayer(QPainter& painter, const Layer& layer, const PlayMapping& mapping
     };
     std::vector<Label> labels;
 
-    // A run of lines in one solid hairline pen goes to the painter at once:
-    // each line is drawn on its own all the same, without the painter's
-    // set-up for every one of a chart's thousands of bar strokes.
-    std::vector<QLine> lines;
+    // A run of lines in one solid hairline pen goes to the painter in
+    // batches: each line is drawn on its own all the same, without the
+    // painter's set-up for every one of a chart's thousands of bar strokes.
+    // A batch of fixed size asks no memory of the heap, however long the
+    // run.
+    std::array<QLine, 256> lines;
+    std::size_t pendingLines = 0;
     bool batchLines = false;
     auto drawPendingLines = [&] {
-        if (!lines.empty())
-            painter.drawLines(lines.data(), static_cast<int>(lines.size()));
-        lines.clear();
+        if (pendingLines > 0)
+            painter.drawLines(lines.data(), static_cast<int>(pendingLines));
+        pendingLines = 0;
+    };
+    auto addLine = [&](QPoint from, QPoint to) {
+        if (pendingLines == lines.size())
+            drawPendingLines();
+        lines[pendingLines++] = QLine(from, to);
     };
 
     for (const Layer::Command& command : layer.commands()) {
         const auto points = layer.points(command);
         if (command.shape == Layer::Shape::Line && batchLines && penSet && currentPen == command.pen) {
-            lines.emplace_back(mapper.map(points[0]), mapper.map(points[1]));
+            addLine(mapper.map(points[0]), mapper.map(points[1]));
             continue;
         }
         drawPendingLines();
@@ -457,14 +484,13 @@ void PlayLayer(QPainter& painter, const Layer& layer, const PlayMapping& mapping
             currentBrush = command.brush;
             brushSet = true;
         }
-        device.clear();
-        for (const QPoint& p : points)
-            device.push_back(mapper.map(p));
+        device.resize(points.size());
+        std::transform(points.begin(), points.end(), device.begin(), [&](QPoint p) { return mapper.map(p); });
 
         switch (command.shape) {
         case Layer::Shape::Line:
             if (batchLines)
-                lines.emplace_back(device[0], device[1]);
+                addLine(device[0], device[1]);
             else
                 painter.drawLine(device[0], device[1]);
             break;

@@ -149,6 +149,21 @@ void PlotPriceBars(LayerDC& priceDC, LayerDC* volumeDC, BarArray bars, const Cha
 
     float x = kPlotLeft;
     const int lastBar = std::min<int>(header.LastVisibleBar, lastBarOf(bars));
+    // Each layer grows once to what the bars record: at most three strokes
+    // a bar (a candle's body and wicks, a bar and its ticks), a volume line
+    // a bar, a point a bar on each line of a line chart.
+    const auto shown = static_cast<std::size_t>(std::max(lastBar - std::max<int>(header.FirstVisibleBar, 1) + 1, 0));
+    if (Layer* layer = priceDC.layer()) {
+        const bool lines = type == LineChart || type == WatermarkChart || type == ChannelChart;
+        if (lines) {
+            layer->reserve(3, 3 * shown + 2);
+            closes.reserve(shown);
+        }
+        else
+            layer->reserve(3 * shown, 6 * shown);
+    }
+    if (Layer* layer = volumeDC ? volumeDC->layer() : nullptr)
+        layer->reserve(shown, 2 * shown);
     for (int i = header.FirstVisibleBar; i <= lastBar; ++i) {
         x += header.BarSpacing;
         if (i < 1)
