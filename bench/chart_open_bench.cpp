@@ -40,6 +40,7 @@
 #include <platform/db/database.h>
 #include <platform/paths.h>
 #include <platform/qt/fonts.h>
+#include <platform/qt/qtplatform.h>
 
 #include <QApplication>
 #include <QImage>
@@ -99,6 +100,13 @@ public:
 private:
     chart::FixedSurfaces m_surfaces{QSize(1600, 250)};
 };
+
+// A picture of the image's size, made as the chart window's picture boxes
+// make theirs.
+QImage chartPicture()
+{
+    return platform::qt::newPicture(kImage, QImage::Format_RGB32);
+}
 
 // Plays the price, indicator and volume panes stacked into the image, in
 // the font the chart window's picture boxes play with.
@@ -443,7 +451,7 @@ void LaterOpens(benchmark::State& state)
     const auto& install = demoInstall();
     const int bars = static_cast<int>(state.range(0));
     programSettings(install, bars);
-    QImage image(kImage, QImage::Format_RGB32), plainImage(kImage, QImage::Format_RGB32);
+    QImage image = chartPicture(), plainImage(kImage, QImage::Format_RGB32);
     int filled = 0;
     int lines = 0;
     benchfixture::timeInPairs(
@@ -565,12 +573,14 @@ int openOnce(int argc, char** argv)
     int qtArgc = 1;
     QApplication application(qtArgc, argv);
     platform::qt::installFonts();
-    QImage image(kImage, QImage::Format_RGB32);
     {
         // The main window has drawn its texts.
-        QPainter painter(&image);
+        QImage window(QSize(800, 600), QImage::Format_RGB32);
+        QPainter painter(&window);
         painter.drawText(QPointF(10, 10), "TQ-Tarnwick");
     }
+    // The picture the chart is played into, not drawn into yet.
+    QImage image = plain ? QImage(kImage, QImage::Format_RGB32) : chartPicture();
     if (!plain) {
         programSettings(install, bars);
         chart::PrepareForFirstChart();

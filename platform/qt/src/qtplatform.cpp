@@ -25,6 +25,11 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <cstdint>
+#include <limits>
+
+#include <sys/mman.h>
+
 namespace platform::qt {
 
 QString toQString(std::string_view utf8)
@@ -47,6 +52,56 @@ QByteArray toCp1252(const QString& text)
 {
     std::string bytes = platform::text::toCp1252(fromQString(text));
     return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+namespace {
+
+// Large pages are 2 MB on the systems the programs run on; a picture takes
+// them only when it fills at least one.
+constexpr std::size_t kLargePage = std::size_t{2} << 20;
+
+struct PictureMemory {
+    void* start;
+    std::size_t length;
+};
+
+void releasePicture(void* info)
+{
+    auto* memory = static_cast<PictureMemory*>(info);
+    ::munmap(memory->start, memory->length);
+    delete memory;
+}
+
+} // namespace
+
+QImage newPicture(QSize size, QImage::Format format)
+{
+    const QImage::Format native = format == QImage::Format_Invalid ? QImage::Format_RGB32 : format;
+    const int depth = QImage::toPixelFormat(native).bitsPerPixel();
+    if (size.isEmpty() || depth % 8 != 0)
+        return QImage(size, native);
+    const auto bytesPerLine = static_cast<std::size_t>(size.width()) * static_cast<std::size_t>(depth / 8);
+    const std::size_t bytes = bytesPerLine * static_cast<std::size_t>(size.height());
+    if (bytes < kLargePage || bytesPerLine % 4 != 0 || bytesPerLine > std::size_t(std::numeric_limits<int>::max()))
+        return QImage(size, native);
+    // Mapped with a large page's room to spare and cut to start on a large
+    // page's boundary, so that every whole large page of the picture can
+    // be one; the tail keeps small pages, so no memory is given away.
+    void* mapped = ::mmap(nullptr, bytes + kLargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        return QImage(size, native);
+    const auto base = reinterpret_cast<std::uintptr_t>(mapped);
+    const std::uintptr_t start = (base + kLargePage - 1) & ~(std::uintptr_t{kLargePage} - 1);
+    const std::size_t length = (bytes + 4095) & ~std::size_t{4095};
+    if (start > base)
+        ::munmap(mapped, start - base);
+    if (const std::uintptr_t end = base + bytes + kLargePage; end > start + length)
+        ::munmap(reinterpret_cast<void*>(start + length), end - (start + length));
+    auto* memory = new PictureMemory{reinterpret_cast<void*>(start), length};
+    // Advice only: where large pages are off the picture is as any other.
+    ::madvise(memory->start, length, MADV_HUGEPAGE);
+    return QImage(static_cast<uchar*>(memory->start), size.width(), size.height(), static_cast<qsizetype>(bytesPerLine),
+                  native, releasePicture, memory);
 }
 
 QColor colourFromRgb(uint32_t rgb)

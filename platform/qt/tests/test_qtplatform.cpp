@@ -80,6 +80,27 @@ TEST(QtPlatform, ColoursAreRgbLongs)
     EXPECT_EQ(rgbFromColour(QColor(1, 2, 3)), 1u + 2u * 256u + 3u * 65536u);
 }
 
+// A picture of a few megabytes lies in memory of its own; it must behave as
+// any image: every row writable to its last pixel, copies detached from it,
+// and its memory given back when the last copy goes (the sanitizer run
+// reports a leak).
+TEST(QtPlatform, NewPicturesBehaveAsImagesOfEverySize)
+{
+    for (const QSize size : {QSize(2, 1), QSize(300, 200), QSize(1600, 1000), QSize(1601, 999)}) {
+        QImage picture = platform::qt::newPicture(size, QImage::Format_RGB32);
+        ASSERT_EQ(picture.size(), size);
+        ASSERT_EQ(picture.format(), QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        picture.setPixel(size.width() - 1, size.height() - 1, qRgb(1, 2, 3));
+        QImage copy = picture;
+        copy.setPixel(0, 0, qRgb(4, 5, 6));
+        EXPECT_EQ(picture.pixel(0, 0), qRgb(255, 255, 255)) << size.width();
+        EXPECT_EQ(copy.pixel(size.width() - 1, size.height() - 1), qRgb(1, 2, 3)) << size.width();
+        picture = QImage();
+        EXPECT_EQ(copy.pixel(0, 0), qRgb(4, 5, 6)) << size.width();
+    }
+}
+
 TEST(QtPlatform, TextConversions)
 {
     QString euro = QString::fromUtf8("\xE2\x82\xAC 5");

@@ -33,7 +33,7 @@ QImage& PictureBox::picture()
     // follows its size at once.
     const QSize wanted = size().expandedTo(QSize(1, 1));
     if (m_image.size() != wanted) {
-        m_image = QImage(wanted, QImage::Format_RGB32);
+        m_image = platform::qt::newPicture(wanted, QImage::Format_RGB32);
         m_image.fill(platform::qt::colourFromRgb(m_backColour));
     }
     return m_image;

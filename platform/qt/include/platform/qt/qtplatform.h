@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QColor>
 #include <QDialog>
+#include <QImage>
 #include <QString>
 
 #include <cstdint>
@@ -32,6 +33,13 @@ QByteArray toCp1252(const QString& text);
 // RGB longs (red + green*256 + blue*65536) to and from QColor.
 QColor colourFromRgb(uint32_t rgb);
 uint32_t rgbFromColour(const QColor& colour);
+
+// An image of that size and format for drawing into, its pixels not yet
+// set. One of a few megabytes (a chart pane's picture) lies in memory the
+// system may back with large pages: its first fill then takes a handful of
+// page faults where small pages take one for every 4 KB. Copies and
+// conversions are ordinary images.
+QImage newPicture(QSize size, QImage::Format format);
 
 // "Price files (*.EOD)|*.EOD|All files (*.*)|*.*" to Qt's filter list, with
 // the patterns matched in either case.
