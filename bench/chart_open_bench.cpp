@@ -31,6 +31,7 @@
 #include <chart/ChartState.h>
 
 #include <common/ChartRequest.h>
+#include <common/DataBaseDef.h>
 #include <common/DataFiles.h>
 #include <common/ProgramState.h>
 

@@ -145,6 +145,20 @@ Status CreateMissingDatabases(const std::string& programFolder)
     return result;
 }
 
+std::vector<platform::db::PasswordChecks::File> PasswordedDatabases()
+{
+    // InstalledDatabases lists the fundamentals and the dividends, which
+    // every chart opens, before the others.
+    std::vector<platform::db::PasswordChecks::File> files;
+    const auto passwords = ReadDatabasePasswords();
+    for (const auto& file : InstalledDatabases()) {
+        std::string password = PasswordFor(passwords, file.password);
+        if (!password.empty())
+            files.push_back({DatabasePath(file.folder, file.name), std::move(password)});
+    }
+    return files;
+}
+
 bool OpenAlarmDatabase()
 {
     auto& shared = sharedDatabases();

@@ -7,6 +7,7 @@
 
 #include <chart/ChartOperations.h>
 
+#include <common/DataBaseDef.h>
 #include <common/DataFileRoutines.h>
 #include <common/DateFunctions.h>
 #include <common/MainIni.h>
@@ -30,7 +31,6 @@
 
 #include <QApplication>
 #include <QPointer>
-#include <QTimer>
 
 namespace StartUp {
 
@@ -202,6 +202,17 @@ void updateRunRecords()
     state.ShowMode = platform::text::leadingNumber(read("Show Mode")) != 0;
 }
 
+// Earlier versions kept in "TQ-Program.INI" a tag for each database
+// password checked at full cost, with the key that made the tags: whoever
+// could write the file could make a tag for a password of their choosing.
+// It is never read, and goes.
+void forgetRememberedPasswordChecks()
+{
+    const std::string file = ProgramSwitchesFile();
+    if (platform::fileExists(file))
+        platform::ini::deleteSection(file, "Database Checks");
+}
+
 constexpr const char* kSwitchesSection = "Program Switches";
 constexpr const char* kOriginalSwitches = "Switches-(0011111111)";
 constexpr const char* kOriginalAccessNumber = "5907143";
@@ -301,9 +312,7 @@ StartUpResult Main(const StartUpHooks& hooks)
     StartUpResult result;
     setInitialValues();
     findProgramFolder();
-    // A database password checked once on this install is not checked at
-    // full cost again: the first chart of every later run opens at once.
-    platform::db::rememberPasswordChecksIn(ProgramSwitchesFile());
+    forgetRememberedPasswordChecks();
     const float version = hooks.libraryVersion ? hooks.libraryVersion() : TQMainVersion();
     if (!CheckMainLibraryVersion(version))
         return result;
@@ -323,15 +332,19 @@ StartUpResult Main(const StartUpHooks& hooks)
     result.ok = true;
     result.mainWindow = std::make_unique<mdiMainStartup>();
     mdiMainStartup& window = *result.mainWindow;
+    // Each database password is checked at full cost once a run, on a
+    // thread of its own from here on, so the window never waits for it; a
+    // window that opens one of those databases sooner waits for what is
+    // left of that check. Once they are checked, what the first chart would
+    // wait for is made ready: the fundamentals database the chart of a file
+    // without a company name asks, and the chart font.
+    result.passwordChecks = std::make_unique<platform::db::PasswordChecks>(
+        DataBaseDef::PasswordedDatabases(), [&window] {
+            QMetaObject::invokeMethod(&window, [] { chart::PrepareForFirstChart(); }, Qt::QueuedConnection);
+        });
     window.MDIForm_Load();
     window.setWindowTitle(QString::fromStdString(programState().ProductName + " Software"));
     ShowStartPage();
-    // With the window up, what the first chart would wait for is made
-    // ready: the fundamentals database the chart of a file without a
-    // company name asks (on the install's first run its password's slow
-    // check is made here; later runs find the check remembered) and the
-    // chart font.
-    QTimer::singleShot(0, &window, [] { chart::PrepareForFirstChart(); });
     prepareTemporaryFolder();
     letMessagesRun();
     letMessagesRun();

@@ -55,8 +55,6 @@ protected:
         mainWindowLink() = MainWindowLink{};
         // A start-up leaves the install's fundamentals open for the session.
         DataBaseDef::CloseFundamentalDatabases();
-        // A start-up keeps the database checks in this test's settings.
-        platform::db::rememberPasswordChecksIn({});
     }
 
     // A path under the install folder.

@@ -30,6 +30,9 @@
 #include <QMenuBar>
 #include <QPainter>
 
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -45,6 +48,73 @@ protected:
         hooks.libraryVersion = [version] { return version; };
         hooks.runDataManager = [this](std::string& mode) { m_dataManagerModes.push_back(mode); };
         return StartUp::Main(hooks);
+    }
+    // The install's fundamentals database, made with password; its path.
+    std::string makeFundamentals(const std::string& password)
+    {
+        platform::paths::createFolders(install("Common"));
+        const std::string path = install("Common/Fundamental.MDB");
+        EXPECT_TRUE(platform::db::createDatabase(path, DataBaseDef::FundamentalSchema(), password));
+        auto database = platform::db::Database::open(path, password);
+        EXPECT_TRUE(database);
+        if (database) {
+            EXPECT_TRUE(database->execute(
+                "INSERT INTO tblFundamental (Symbol, Market, CompanyName) VALUES (?, ?, ?)", {"BHP", "ASX", "BHP Group"}));
+        }
+        return path;
+    }
+    // Writes, as an earlier version kept them in "TQ-Program.INI", a key of
+    // the forger's choosing and a tag that bound the database at path to
+    // password: the HMAC-SHA-256 under the key of a fixed label and the
+    // stored salt, round count, hash and the password, each after its
+    // length.
+    static void forgeRememberedCheck(const std::string& path, const std::string& password)
+    {
+        std::string salt, hash;
+        int32_t rounds = 0;
+        {
+            auto opened = platform::db::Database::open(path, DataBaseDef::ReadDatabasePasswords().Fundamentals);
+            ASSERT_TRUE(opened);
+            auto row = opened->openRecordset("SELECT hex(salt) AS s, hex(hash) AS h, iterations FROM tqdb_password");
+            ASSERT_TRUE(row);
+            salt = fromHex(row->field("s").toText());
+            hash = fromHex(row->field("h").toText());
+            rounds = static_cast<int32_t>(row->field("iterations").toInt());
+        }
+        std::string message = "tqdb password check";
+        auto add = [&message](const void* data, std::size_t size) {
+            const auto length = static_cast<uint32_t>(size);
+            message.append(reinterpret_cast<const char*>(&length), sizeof length);
+            message.append(static_cast<const char*>(data), size);
+        };
+        add(salt.data(), salt.size());
+        add(&rounds, sizeof rounds);
+        add(hash.data(), hash.size());
+        add(password.data(), password.size());
+        const std::string key(32, '\x5a');
+        unsigned char tag[EVP_MAX_MD_SIZE];
+        unsigned int length = 0;
+        ASSERT_TRUE(HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
+                         reinterpret_cast<const unsigned char*>(message.data()), message.size(), tag, &length));
+        const std::string file = StartUp::ProgramSwitchesFile();
+        ASSERT_TRUE(platform::ini::writeString(file, "Database Checks", "Key", toHex(key)));
+        ASSERT_TRUE(platform::ini::writeString(file, "Database Checks", "Salt " + toHex(salt),
+                                               toHex(std::string(reinterpret_cast<char*>(tag), length))));
+    }
+    static std::string toHex(const std::string& bytes)
+    {
+        static constexpr char kDigits[] = "0123456789abcdef";
+        std::string text;
+        for (unsigned char byte : bytes)
+            text += {kDigits[byte >> 4], kDigits[byte & 15]};
+        return text;
+    }
+    static std::string fromHex(const std::string& text)
+    {
+        std::string bytes;
+        for (std::size_t i = 0; i + 1 < text.size(); i += 2)
+            bytes += static_cast<char>(std::stoi(text.substr(i, 2), nullptr, 16));
+        return bytes;
     }
     // A main INI whose first-run set-up has been done.
     void installed() { platform::ini::writeString(programState().MainIniPath, "General", "RunInstallSet", "1"); }
@@ -376,32 +446,49 @@ TEST_F(StartUpTest, FeatureSwitchesAndProgramTitle)
     EXPECT_EQ(StartUp::ProgramTitle(13001), "TQ-Tarnwick - Version 02.00.20");
 }
 
-// The fundamentals database is opened once the window is up, so the slow
-// check of its password is made at start-up and remembered for later runs,
-// and the first chart finds its records ready.
-TEST_F(StartUpTest, TheFundamentalsPasswordIsCheckedAtStartUp)
+// Each database password is checked at full cost once a run, on a thread
+// of its own started with the window; once it has ended the first chart's
+// fundamentals records are made ready on the window's thread, without a
+// second check. Nothing of the check is written anywhere.
+TEST_F(StartUpTest, DatabasePasswordsAreCheckedOnceARunAwayFromTheWindow)
 {
     installed();
-    const std::string password = DataBaseDef::ReadDatabasePasswords().Fundamentals;
-    platform::paths::createFolders(install("Common"));
-    ASSERT_TRUE(platform::db::createDatabase(install("Common/Fundamental.MDB"), DataBaseDef::FundamentalSchema(),
-                                             password));
-    {
-        auto database = platform::db::Database::open(install("Common/Fundamental.MDB"), password);
-        ASSERT_TRUE(database);
-        ASSERT_TRUE(database->execute("INSERT INTO tblFundamental (Symbol, Market, CompanyName) VALUES (?, ?, ?)",
-                                      {"BHP", "ASX", "BHP Group"}));
-    }
+    makeFundamentals(DataBaseDef::ReadDatabasePasswords().Fundamentals);
     platform::db::forgetAcceptedPasswordsForTests(); // made by an earlier run
+    const int before = platform::db::passwordDerivationsForTests();
     auto started = start();
     ASSERT_TRUE(started.ok);
+    ASSERT_TRUE(started.passwordChecks);
+    started.passwordChecks->wait();
     QApplication::processEvents();
     EXPECT_TRUE(DataBaseDef::sharedDatabases().FundamentalRecordsReady);
-    const auto checks = platform::ini::sectionEntries(StartUp::ProgramSwitchesFile(), "Database Checks");
-    ASSERT_EQ(checks.size(), 2u) << "the install's key and the fundamentals' check";
-    EXPECT_EQ(platform::text::upper(platform::ini::readString(StartUp::ProgramSwitchesFile(), "Program Switches",
-                                                              "Switches", "")),
-              "SWITCHES-(0011111111)");
+    EXPECT_EQ(platform::db::passwordDerivationsForTests() - before, 1);
+    EXPECT_EQ(platform::ini::sectionNames(StartUp::ProgramSwitchesFile()),
+              std::vector<std::string>{"Program Switches"});
+}
+
+// Earlier versions trusted a tag in "TQ-Program.INI", made with a key kept
+// beside it: anyone who could write that file could open a copy of a
+// protected database with a password of their choosing. Such a section is
+// never read, and goes at the next start.
+TEST_F(StartUpTest, ARememberedPasswordCheckOfAnEarlierVersionOpensNothing)
+{
+    installed();
+    const std::string database = makeFundamentals(DataBaseDef::ReadDatabasePasswords().Fundamentals);
+    StartUp::ReadProgramSwitches(); // the file as an earlier version left it
+    forgeRememberedCheck(database, "forged");
+    ASSERT_TRUE(platform::ini::writeString(DataBaseDef::DatabasePasswordsFile(), "Database Passwords", "Fundamentals",
+                                           "forged"));
+    platform::db::forgetAcceptedPasswordsForTests();
+    auto started = start();
+    ASSERT_TRUE(started.ok);
+    started.passwordChecks->wait();
+    QApplication::processEvents();
+    EXPECT_FALSE(DataBaseDef::sharedDatabases().FundamentalRecordsReady);
+    EXPECT_FALSE(platform::db::Database::open(database, "forged"));
+    EXPECT_EQ(platform::ini::sectionNames(StartUp::ProgramSwitchesFile()),
+              std::vector<std::string>{"Program Switches"});
+    EXPECT_EQ(StartUp::ReadProgramSwitches().accessNumber, 5907143);
 }
 
 } // namespace

@@ -6,19 +6,18 @@
 
 #include <platform/db/test_rounds.h>
 
-#include <platform/files.h>
-#include <platform/ini.h>
-
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
-#include <openssl/hmac.h>
 #include <openssl/rand.h>
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <thread>
 
 namespace platform::db::Internal {
 
@@ -48,7 +47,9 @@ std::vector<uint8_t> blobColumn(sqlite3_stmt* statement, int column)
 // The hashes this process made or accepted, with their passwords: the
 // program opens the same databases again and again, and each check at
 // today's work factor costs a noticeable fraction of a second. Only
-// accepted passwords are kept, so guessing stays as slow as ever.
+// accepted passwords are kept, so guessing stays as slow as ever. Nothing
+// of it outlives the process: a remembered check written to a file could be
+// forged by whoever can write that file.
 class AcceptedHashes {
 public:
     struct Entry {
@@ -56,16 +57,32 @@ public:
         int iterations = 0;
         std::vector<uint8_t> hash;
         std::string password;
+
+        bool operator==(const Entry&) const = default;
     };
 
-    bool contains(const Entry& wanted)
+    // Whether entry's password gives its hash: from what this process has
+    // accepted, else worked out in full. While another thread works out the
+    // same entry, this one waits for it rather than making a second check.
+    bool accepts(Entry entry)
     {
-        std::lock_guard lock(m_mutex);
-        for (const auto& entry : m_entries)
-            if (entry.iterations == wanted.iterations && entry.salt == wanted.salt && entry.hash == wanted.hash &&
-                entry.password == wanted.password)
-                return true;
-        return false;
+        std::unique_lock lock(m_mutex);
+        while (std::ranges::find(m_checking, entry) != m_checking.end())
+            m_checked.wait(lock);
+        if (std::ranges::find(m_entries, entry) != m_entries.end())
+            return true;
+        m_checking.push_back(entry);
+        lock.unlock();
+        bool accepted = false;
+        try {
+            accepted = constantTimeEqual(pbkdf2Sha256(entry.password, entry.salt, entry.iterations, entry.hash.size()),
+                                         entry.hash);
+        } catch (...) {
+            finishCheck(entry, false);
+            throw;
+        }
+        finishCheck(entry, accepted);
+        return accepted;
     }
 
     void clear()
@@ -77,15 +94,33 @@ public:
     void add(Entry entry)
     {
         std::lock_guard lock(m_mutex);
+        addLocked(std::move(entry));
+    }
+
+private:
+    static constexpr std::size_t kMostEntries = 32;
+
+    void addLocked(Entry entry)
+    {
         if (m_entries.size() == kMostEntries)
             m_entries.pop_front();
         m_entries.push_back(std::move(entry));
     }
 
-private:
-    static constexpr std::size_t kMostEntries = 32;
+    void finishCheck(const Entry& entry, bool accepted)
+    {
+        std::lock_guard lock(m_mutex);
+        m_checking.erase(std::ranges::find(m_checking, entry));
+        if (accepted)
+            addLocked(entry);
+        m_checked.notify_all();
+    }
+
     std::mutex m_mutex;
+    std::condition_variable m_checked;
     std::deque<Entry> m_entries;
+    // The checks being worked out now, on any thread.
+    std::vector<Entry> m_checking;
 };
 
 AcceptedHashes& acceptedHashes()
@@ -95,140 +130,6 @@ AcceptedHashes& acceptedHashes()
 }
 
 std::atomic<int> g_derivations{0};
-
-// The checks this install has made at full cost, kept from run to run in an
-// owner-only settings file: for each database (named by its salt) a tag, the
-// HMAC under the install's own random key of the database's stored hash and
-// the password accepted for it. A tag opens that file with that password
-// only, and without the key nobody can make one; the password itself is
-// never written. A database opened on another install, or whose hash or
-// password changed, is checked at full cost again.
-class RememberedChecks {
-public:
-    void setFile(std::string file)
-    {
-        std::lock_guard lock(m_mutex);
-        m_file = std::move(file);
-    }
-
-    static void setUpHashing() { tagOf(std::vector<uint8_t>(kKeyBytes), AcceptedHashes::Entry{}); }
-
-    bool holds(const AcceptedHashes::Entry& entry)
-    {
-        std::lock_guard lock(m_mutex);
-        if (m_file.empty() || !fits(entry))
-            return false;
-        const platform::ini::Reader settings(m_file);
-        const auto key = fromHex(settings.readString(kSection, kKeyName, ""));
-        const auto tag = fromHex(settings.readString(kSection, nameOf(entry), ""));
-        return key.size() == kKeyBytes && tag.size() == kTagBytes && constantTimeEqual(tagOf(key, entry), tag);
-    }
-
-    void remember(const AcceptedHashes::Entry& entry)
-    {
-        std::lock_guard lock(m_mutex);
-        if (m_file.empty() || !fits(entry) || !ownerOnlyFile())
-            return;
-        auto key = fromHex(platform::ini::readString(m_file, kSection, kKeyName, ""));
-        if (key.size() != kKeyBytes) {
-            key = randomBytes(kKeyBytes);
-            if (key.size() != kKeyBytes || !platform::ini::writeString(m_file, kSection, kKeyName, toHex(key)))
-                return;
-        }
-        const std::string name = nameOf(entry);
-        auto entries = platform::ini::sectionEntries(m_file, kSection);
-        // Databases made and thrown away leave their tags: the oldest go.
-        for (std::size_t i = 0; entries.size() > kMostTags && i < entries.size() - kMostTags; ++i)
-            if (entries[i].first != kKeyName && entries[i].first != name)
-                platform::ini::deleteKey(m_file, kSection, entries[i].first);
-        platform::ini::writeString(m_file, kSection, name, toHex(tagOf(key, entry)));
-    }
-
-private:
-    static constexpr std::string_view kSection = "Database Checks";
-    static constexpr std::string_view kKeyName = "Key";
-    static constexpr std::size_t kKeyBytes = 32;
-    static constexpr std::size_t kTagBytes = 32;
-    static constexpr std::size_t kMostSaltBytes = 64;
-    static constexpr std::size_t kMostTags = 64;
-
-    static bool fits(const AcceptedHashes::Entry& entry)
-    {
-        return !entry.salt.empty() && entry.salt.size() <= kMostSaltBytes;
-    }
-
-    static std::string nameOf(const AcceptedHashes::Entry& entry) { return "Salt " + toHex(entry.salt); }
-
-    static std::vector<uint8_t> tagOf(const std::vector<uint8_t>& key, const AcceptedHashes::Entry& entry)
-    {
-        // Every part with its length, so that no two entries give one message.
-        std::string message = "tqdb password check";
-        auto add = [&message](const void* data, std::size_t size) {
-            const auto length = static_cast<uint32_t>(size);
-            message.append(reinterpret_cast<const char*>(&length), sizeof length);
-            message.append(static_cast<const char*>(data), size);
-        };
-        add(entry.salt.data(), entry.salt.size());
-        add(&entry.iterations, sizeof entry.iterations);
-        add(entry.hash.data(), entry.hash.size());
-        add(entry.password.data(), entry.password.size());
-        std::vector<uint8_t> tag(EVP_MAX_MD_SIZE);
-        unsigned int length = 0;
-        if (!HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
-                  reinterpret_cast<const unsigned char*>(message.data()), message.size(), tag.data(), &length))
-            return {};
-        OPENSSL_cleanse(message.data(), message.size());
-        tag.resize(length);
-        return tag;
-    }
-
-    // The file readable by its owner alone before a key goes into it. Its
-    // folder is the program's settings folder, made at start-up: a folder
-    // that has gone is not made again.
-    bool ownerOnlyFile() const
-    {
-        if (!platform::fileExists(m_file) && !platform::writeFileAtomic(m_file, std::string_view()))
-            return false;
-        return platform::makeOwnerOnly(m_file);
-    }
-
-    static std::string toHex(const std::vector<uint8_t>& bytes)
-    {
-        static constexpr char kDigits[] = "0123456789abcdef";
-        std::string text;
-        for (uint8_t byte : bytes) {
-            text += kDigits[byte >> 4];
-            text += kDigits[byte & 15];
-        }
-        return text;
-    }
-
-    static std::vector<uint8_t> fromHex(std::string_view text)
-    {
-        auto digit = [](char c) {
-            return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-        };
-        std::vector<uint8_t> bytes;
-        if (text.size() % 2 != 0)
-            return bytes;
-        for (std::size_t i = 0; i < text.size(); i += 2) {
-            const int high = digit(text[i]), low = digit(text[i + 1]);
-            if (high < 0 || low < 0)
-                return {};
-            bytes.push_back(static_cast<uint8_t>(high * 16 + low));
-        }
-        return bytes;
-    }
-
-    std::mutex m_mutex;
-    std::string m_file;
-};
-
-RememberedChecks& rememberedChecks()
-{
-    static RememberedChecks checks;
-    return checks;
-}
 
 } // namespace
 
@@ -280,9 +181,7 @@ Status storePassword(sqlite3* handle, std::string_view password)
     sqlite3_bind_int(insert.get(), 3, rounds);
     if (insert.step() != SQLITE_DONE)
         return Status::failure(insert.error());
-    AcceptedHashes::Entry entry{std::move(salt), rounds, std::move(hash), std::string(password)};
-    rememberedChecks().remember(entry);
-    acceptedHashes().add(std::move(entry));
+    acceptedHashes().add({std::move(salt), rounds, std::move(hash), std::string(password)});
     return Status::success();
 }
 
@@ -308,27 +207,10 @@ Result<bool> passwordAccepted(sqlite3* handle, std::string_view password)
                                 blobColumn(query.get(), 1), std::string(password)};
     if (entry.iterations < 1 || entry.iterations > kMostIterations || entry.hash.size() != kHashBytes)
         return false;
-    if (acceptedHashes().contains(entry))
-        return true;
-    if (!rememberedChecks().holds(entry)) {
-        if (!constantTimeEqual(pbkdf2Sha256(password, entry.salt, entry.iterations, entry.hash.size()), entry.hash))
-            return false;
-        rememberedChecks().remember(entry);
-    }
-    acceptedHashes().add(std::move(entry));
-    return true;
+    return acceptedHashes().accepts(std::move(entry));
 }
 
 } // namespace platform::db::Internal
-
-void platform::db::rememberPasswordChecksIn(std::string file)
-{
-    // The hash library sets itself up on its first use: at start-up, not
-    // inside the first database open a user waits for.
-    if (!file.empty())
-        Internal::RememberedChecks::setUpHashing();
-    Internal::rememberedChecks().setFile(std::move(file));
-}
 
 void platform::db::forgetAcceptedPasswordsForTests()
 {
@@ -344,4 +226,37 @@ void platform::db::setNewPasswordRoundsForTests(int rounds)
 {
     if (rounds >= 1 && rounds <= Internal::kMostIterations)
         Internal::g_newHashRounds.store(rounds);
+}
+
+struct platform::db::PasswordChecks::Worker {
+    std::atomic<bool> stop{false};
+    std::thread thread;
+};
+
+platform::db::PasswordChecks::PasswordChecks(std::vector<File> files, std::function<void()> done)
+    : m_worker(std::make_unique<Worker>())
+{
+    m_worker->thread = std::thread([stop = &m_worker->stop, files = std::move(files), done = std::move(done)] {
+        for (const auto& file : files) {
+            if (stop->load())
+                break;
+            // What the open finds (a missing file, a damaged one, the wrong
+            // password) is its opener's to report; only the check stays.
+            (void)Database::open(file.path, file.password);
+        }
+        if (done)
+            done();
+    });
+}
+
+platform::db::PasswordChecks::~PasswordChecks()
+{
+    m_worker->stop.store(true);
+    wait();
+}
+
+void platform::db::PasswordChecks::wait()
+{
+    if (m_worker->thread.joinable())
+        m_worker->thread.join();
 }

@@ -3,12 +3,11 @@
 #include "../src/internal.h"
 
 #include <platform/db/test_rounds.h>
-#include <platform/ini.h>
 #include <platform/testing/testing.h>
 
 #include <gtest/gtest.h>
 
-#include <optional>
+#include <atomic>
 
 #include <sys/stat.h>
 
@@ -130,67 +129,45 @@ TEST(DbPassword, NewFilesAreReadableByTheirOwnerOnly)
 
 namespace {
 
-// Another run of the program opening the file: nothing accepted yet in this
-// process. Whether it opened, and how many hashes it worked out to know.
-std::pair<bool, int> openInANewRun(const std::string& path, std::string_view password)
+// Whether the open succeeded, and how many hashes it worked out to know.
+std::pair<bool, int> openCounted(const std::string& path, std::string_view password)
 {
-    db::forgetAcceptedPasswordsForTests();
     const int before = db::passwordDerivationsForTests();
     const bool opened = static_cast<bool>(db::Database::open(path, password));
     return {opened, db::passwordDerivationsForTests() - before};
 }
 
-// Cheap hashes and a settings file for the checks, for one test.
-struct RememberedChecksFor {
-    explicit RememberedChecksFor(const std::string& settings)
-    {
-        db::setNewPasswordRoundsForTests(1000);
-        db::rememberPasswordChecksIn(settings);
-    }
-    ~RememberedChecksFor()
-    {
-        db::rememberPasswordChecksIn({});
-        db::setNewPasswordRoundsForTests(600000);
-    }
-};
-
 } // namespace
 
-// A later run opens at once a database whose password this install has
-// checked: the settings keep a tag bound to the install's key, to that
-// file's stored hash and to the password, and never the password itself.
-TEST(DbPassword, LaterRunsOpenAtOnceWhatThisInstallHasChecked)
+// The full check made ahead on a thread of its own counts for every later
+// open of the process, and an open made while it runs waits for it rather
+// than working the same hash out a second time.
+TEST(DbPassword, ACheckMadeAheadCountsOnceForEveryOpenOfTheProcess)
 {
     tqtest::TempDir dir;
-    const std::string made = dir.file("made.db"), other = dir.file("other.db"), earlier = dir.file("earlier.db");
-    const std::string settings = dir.file("TQ-Program.INI");
-    std::optional<RememberedChecksFor> remembered;
-    remembered.emplace(std::string());
-    ASSERT_TRUE(db::Database::create(earlier, "horpulk")); // before the install kept its checks
-    remembered.emplace(settings);
-    ASSERT_TRUE(db::Database::create(made, "horpulk"));
-    ASSERT_TRUE(db::Database::create(other, "horpulk"));
+    const std::string fundamentals = dir.file("fundamentals.db"), dividends = dir.file("dividends.db");
+    ASSERT_TRUE(db::Database::create(fundamentals, "horpulk")); // today's work factor: long enough to overlap
+    db::setNewPasswordRoundsForTests(1000);
+    ASSERT_TRUE(db::Database::create(dividends, "quendrax"));
+    db::setNewPasswordRoundsForTests(600000);
+    db::forgetAcceptedPasswordsForTests(); // as a new run of the program starts
+    const int before = db::passwordDerivationsForTests();
+
+    std::atomic<int> done{0};
+    db::PasswordChecks checks({{dir.file("missing.db"), "horpulk"},
+                               {dividends, "not quendrax"},
+                               {fundamentals, "horpulk"}},
+                              [&done] { ++done; });
+    // Most likely while the thread still works on one of the hashes.
+    EXPECT_TRUE(db::Database::open(fundamentals, "horpulk"));
+    checks.wait();
+    EXPECT_EQ(done.load(), 1);
+    EXPECT_EQ(db::passwordDerivationsForTests() - before, 2) << "the wrong password and the right one, once each";
 
     using Run = std::pair<bool, int>;
-    EXPECT_EQ(openInANewRun(made, "horpulk"), Run(true, 0)) << "made here: checked when made";
-    EXPECT_EQ(openInANewRun(made, "horpulkx"), Run(false, 1));
-    EXPECT_EQ(openInANewRun(earlier, "horpulk"), Run(true, 1));
-    EXPECT_EQ(openInANewRun(earlier, "horpulk"), Run(true, 0)) << "checked once, remembered";
-
-    struct stat info {};
-    ASSERT_EQ(::stat(settings.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0600u);
-    EXPECT_EQ(dir.read("TQ-Program.INI").find("horpulk"), std::string::npos);
-
-    // One file's tag under another file's name opens nothing at once.
-    const auto entries = platform::ini::sectionEntries(settings, "Database Checks");
-    ASSERT_EQ(entries.size(), 4u) << "the key and three databases";
-    ASSERT_EQ(entries[0].first, "Key");
-    ASSERT_TRUE(platform::ini::writeString(settings, "Database Checks", entries[2].first, entries[1].second));
-    EXPECT_EQ(openInANewRun(other, "horpulk"), Run(true, 1));
-    EXPECT_EQ(openInANewRun(other, "horpulk"), Run(true, 0));
-    // Another install's key: every tag is worth nothing.
-    ASSERT_TRUE(platform::ini::writeString(settings, "Database Checks", "Key", std::string(64, '7')));
-    EXPECT_EQ(openInANewRun(made, "horpulk"), Run(true, 1));
-    EXPECT_EQ(openInANewRun(made, "marlobon"), Run(false, 1));
+    EXPECT_EQ(openCounted(fundamentals, "horpulk"), Run(true, 0));
+    EXPECT_EQ(openCounted(fundamentals, "horpulkx"), Run(false, 1));
+    EXPECT_EQ(openCounted(dividends, "not quendrax"), Run(false, 1)) << "a refusal is never remembered";
+    EXPECT_EQ(openCounted(dividends, "quendrax"), Run(true, 1));
+    EXPECT_EQ(openCounted(dividends, "quendrax"), Run(true, 0));
 }

@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace DataBaseDef {
 
@@ -80,6 +81,11 @@ struct DatabasePasswords {
 };
 DatabasePasswords ReadDatabasePasswords();
 std::string DatabasePasswordsFile();
+
+// The install's database files that have a password, with it, for a check
+// ahead of their first open (platform::db::PasswordChecks). Portfolios are
+// copies of "Blank.TWP" and share its stored hash.
+std::vector<platform::db::PasswordChecks::File> PasswordedDatabases();
 
 // Creates, from its layout, every database file of the system that is
 // missing under programFolder (a fresh install): the alarm, fundamentals,

@@ -5,6 +5,8 @@
 // temporary folder, offers the historical data installation on a first run
 // and keeps the run records of the main INI.
 
+#include <platform/db/database.h>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -30,6 +32,9 @@ struct StartUpResult {
     // been shown then.
     bool ok = false;
     std::unique_ptr<mdiMainStartup> mainWindow;
+    // The run's database password checks, made on a thread of their own;
+    // ended before the window goes.
+    std::unique_ptr<platform::db::PasswordChecks> passwordChecks;
 };
 
 // The whole start-up. The caller runs the event loop afterwards when ok.

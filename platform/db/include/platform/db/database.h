@@ -88,12 +88,34 @@ private:
     const std::vector<Value>* m_values = nullptr;
 };
 
-// Keeps, in the owner-only settings file `file` (empty: nowhere, the
-// default), which database passwords this install has checked at full
-// cost, so that later runs open those databases at once: a keyed tag bound
-// to each database's stored hash and the password, never the password.
-// A password a database was created with counts as checked.
-void rememberPasswordChecksIn(std::string file);
+// Checks the password of each database on a thread of its own, one file
+// after another, so that the full-cost check of a stored hash (a noticeable
+// fraction of a second) is made away from the caller's thread. An open of
+// one of those files with that password, on any thread, while its check
+// runs waits for that check rather than making a second one; later opens in
+// this process find the password accepted. A file that is missing, damaged
+// or refuses the password is left for its opener to report. done, when
+// given, runs on that thread once the checks have ended. The process keeps
+// nothing of a check beyond its own end.
+class PasswordChecks {
+public:
+    struct File {
+        std::string path;
+        std::string password;
+    };
+    explicit PasswordChecks(std::vector<File> files, std::function<void()> done = {});
+    // Stops after the check under way, and waits for it.
+    ~PasswordChecks();
+    PasswordChecks(const PasswordChecks&) = delete;
+    PasswordChecks& operator=(const PasswordChecks&) = delete;
+
+    // Returns once every check has ended and done has run.
+    void wait();
+
+private:
+    struct Worker;
+    std::unique_ptr<Worker> m_worker;
+};
 
 // One open database file. A Database, its record sets and its cursors are
 // used from one thread at a time: SQLite does not lock the connection for
