@@ -225,18 +225,31 @@ std::unique_ptr<PrintDevice> makePdfDevice(const std::string& path, const std::s
     return std::make_unique<QtPrintDevice>(target);
 }
 
+namespace {
+
+// The printer a setup prints on: the one it names, else the desktop's
+// default, when the desktop has it; empty when the setup prints into a PDF
+// file or there is no such printer.
+std::string setUpPrinter(const platform::PrinterChoice& setup)
+{
+    if (setup.toPdf)
+        return {};
+    const QString name = setup.printerName.empty() ? QPrinterInfo::defaultPrinterName()
+                                                   : platform::qt::toQString(setup.printerName);
+    if (name.isEmpty() || QPrinterInfo::printerInfo(name).isNull())
+        return {};
+    return platform::qt::fromQString(name);
+}
+
+} // namespace
+
 std::unique_ptr<PrintDevice> makeProgramDevice(const platform::PrinterChoice& setup)
 {
     QtPrintDevice::Target target;
     target.paper = setup.paper;
-    if (!setup.toPdf) {
-        const QString name = setup.printerName.empty() ? QPrinterInfo::defaultPrinterName()
-                                                       : platform::qt::toQString(setup.printerName);
-        if (!name.isEmpty() && !QPrinterInfo::printerInfo(name).isNull()) {
-            target.printerName = platform::qt::fromQString(name);
-            return std::make_unique<QtPrintDevice>(target);
-        }
-    }
+    target.printerName = setUpPrinter(setup);
+    if (!target.printerName.empty())
+        return std::make_unique<QtPrintDevice>(target);
     target.pdfPath = nextPrintoutPath();
     target.announce = true;
     return std::make_unique<QtPrintDevice>(target);
@@ -295,13 +308,8 @@ void PrinterObject::SetUp(const platform::PrinterChoice& setup)
 
 std::string PrinterObject::SetUpPrinterName() const
 {
-    if (!m_setup.toPdf) {
-        const QString name = m_setup.printerName.empty() ? QPrinterInfo::defaultPrinterName()
-                                                         : platform::qt::toQString(m_setup.printerName);
-        if (!name.isEmpty() && !QPrinterInfo::printerInfo(name).isNull())
-            return platform::qt::fromQString(name);
-    }
-    return "PDF";
+    const std::string name = setUpPrinter(m_setup);
+    return name.empty() ? std::string("PDF") : name;
 }
 
 std::string PrinterObject::DeviceName()
