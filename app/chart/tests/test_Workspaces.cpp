@@ -154,6 +154,23 @@ TEST_F(WorkspaceTest, CounterPassesNinetyNineAndSimulatedChartsAreLeftOut)
     EXPECT_FALSE(platform::fileExists(m_dir.file("WorkSpace/no.wsp")));
 }
 
+TEST_F(WorkspaceTest, ACodeThatMakesNoPlainFileNameIsLeftOut)
+{
+    EXPECT_EQ(WorkspaceChartFileName(1001, "a/b:c\\d", 5, 2), "1001A_B_C_D_W02.ACT");
+    for (const std::string code : {std::string("BH\0P", 4), std::string("BHP\0", 4), std::string("BH\tP")})
+        EXPECT_EQ(WorkspaceChartFileName(1001, code, 1, 1), "") << testing::PrintToString(code);
+
+    auto one = openChart("XYZ", 1);
+    WorkspaceChart held = entry(*one);
+    held.LoadedSymbol = std::string("XY\0Z", 4);
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDYES);
+    const std::string path = m_dir.file("WorkSpace/held.wsp");
+    EXPECT_EQ(SaveAllChartsToWorkspace(path, {held, entry(*one)}), 1);
+    EXPECT_EQ(*platform::readTextFile(path), "Ver 2.00\r\n0,150,300,6000,4500\r\n1001XYZ_D01.ACT\r\n");
+    EXPECT_EQ(platform::paths::list(m_dir.file("WorkSpace"), "*.ACT"), std::vector<std::string>{"1001XYZ_D01.ACT"});
+}
+
 TEST_F(WorkspaceTest, QuarterlySeriesRunsFromMarchOfTheFirstYear)
 {
     // From 15 May 2024 to 30 June 2025.

@@ -42,7 +42,10 @@ bool WorkspaceEligible(const WorkspaceChart& chart);
 // "0,left,top,width,height" for a window in normal state, else "1,0,0,0,0".
 std::string WorkspaceWindowLine(const WorkspaceChart& chart);
 
-// The active chart's file name: number, code, "_", D/W/M, counter, ".ACT".
+// The active chart's file name: number, code, "_", D/W/M, counter, ".ACT";
+// a separator of the code becomes "_". Empty when the code would still not
+// make a plain file name (a control character, such as a NUL from a file's
+// header): that chart is left out of the workspace.
 std::string WorkspaceChartFileName(int64_t number, const std::string& symbol, float period, int counter);
 
 // Writes workspace number "WS Number" + 1 at path: saves each chart given

@@ -50,7 +50,10 @@ std::string WorkspaceChartFileName(int64_t number, const std::string& symbol, fl
     const char letter = period == 1.0f ? 'D' : period == 5.0f ? 'W' : 'M';
     char digits[16];
     std::snprintf(digits, sizeof digits, "%02d", counter);
-    return std::to_string(number) + code + "_" + letter + digits + ".ACT";
+    std::string name = std::to_string(number) + code + "_" + letter + digits + ".ACT";
+    // A NUL or another control character of a file's header would end the
+    // name early on its way to the system, or make one nobody can type.
+    return paths::isPlainName(name) ? name : std::string();
 }
 
 int WriteWorkspace(const std::string& path, const std::vector<WorkspaceChart>& charts)
@@ -66,6 +69,8 @@ int WriteWorkspace(const std::string& path, const std::vector<WorkspaceChart>& c
         if (++taken > kMaxWorkspaceFileCharts)
             break;
         std::string name = WorkspaceChartFileName(number, chart.LoadedSymbol, chart.Period, 1);
+        if (name.empty())
+            continue;
         int counter = 1;
         while (platform::fileExists(paths::resolve(paths::join(folder, name))))
             name = WorkspaceChartFileName(number, chart.LoadedSymbol, chart.Period, ++counter);
