@@ -12,6 +12,7 @@
 
 #include <platform/testing/userinput.h>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QListWidget>
@@ -38,6 +39,21 @@ protected:
     }
 
     bool choose(const char* item) { return tqtest::chooseMenuItem(window().commands().action(item)); }
+
+    // Chooses an entry of a drop-down list as its user does: a click opens
+    // the list, which is scrolled to the entry, and a click takes it.
+    static void pick(QComboBox* box, const QString& entry)
+    {
+        const int row = box->findText(entry);
+        ASSERT_GE(row, 0) << entry.toStdString();
+        tqtest::userinput::click(box);
+        QAbstractItemView* list = box->view();
+        ASSERT_TRUE(list->isVisible()) << entry.toStdString();
+        const QModelIndex item = list->model()->index(row, box->modelColumn());
+        list->scrollTo(item);
+        tqtest::userinput::click(list->viewport(), list->visualRect(item).center());
+        ASSERT_EQ(box->currentText(), entry);
+    }
 };
 
 // "Save As" of the list builder with nothing selected says so.
@@ -57,9 +73,10 @@ TEST_F(ScanWindowsTest, TheListBuildersSaveAsWithNothingSelectedSaysSo)
     shoot(*builder, "list-builder.png");
 }
 
-// The scan builder's "Show Formula" shows the formula of the lines
-// entered, in place of the steps.
-TEST_F(ScanWindowsTest, TheScanBuildersShowFormulaShowsTheFormula)
+// The scan builder's "Show Formula" shows, in place of the steps, the
+// formula of each line entered, as the scan will hold it: a comparison
+// with a reference, one over a number of periods and one with a value.
+TEST_F(ScanWindowsTest, TheScanBuildersShowFormulaShowsTheFormulaOfEachLine)
 {
     ASSERT_TRUE(m_started.ok);
     write("Common/.keep", "");
@@ -69,24 +86,40 @@ TEST_F(ScanWindowsTest, TheScanBuildersShowFormulaShowsTheFormula)
     frmScanMarket* scanner = frmScanMarket::openWindow();
     ASSERT_NE(scanner, nullptr);
     std::vector<std::string> formula;
-    bool stepsHidden = false;
+    bool formulaInPlaceOfSteps = false;
     tqtest::whenModalOpens([&](QWidget* modal) {
         auto* builder = dynamic_cast<frmScanBuilder*>(modal);
         ASSERT_NE(builder, nullptr);
+        using namespace tqtest::userinput;
         shoot(*builder, "scan-builder-start.png");
-        QTest::mouseClick(builder->Image2, Qt::LeftButton);
+        click(builder->Image2);
+        formulaInPlaceOfSteps = builder->labSteps->isHidden() && builder->lstFormula->isVisible();
         shoot(*builder, "scan-builder-formula-empty.png");
-        QTest::mouseClick(builder->StripButtons[0], Qt::LeftButton); // Enter Formula
-        stepsHidden = builder->labSteps->isHidden();
+        // The close price of today greater than that of yesterday.
+        pick(builder->cmbMaths, "Greater Than");
+        pick(builder->cmbTime2, "Yesterday");
+        click(builder->StripButtons[0]); // Enter Formula
+        // And today's high the highest of the 10 periods before.
+        click(builder->StripButtons[1]); // New Line
+        pick(builder->cmbCriteriaPart1, "High Price");
+        pick(builder->cmbMaths, "Highest");
+        pick(builder->cmbTime4, "10 Periods");
+        click(builder->StripButtons[0]);
+        // And today's volume greater than 100000.
+        click(builder->StripButtons[1]);
+        pick(builder->cmbCriteriaPart1, "Volume");
+        pick(builder->cmbMaths, "Greater Than");
+        click(builder->OptPart2[1], QPoint(8, builder->OptPart2[1]->height() / 2)); // on its round button
+        type(builder->txtValue, "100000");
+        click(builder->StripButtons[0]);
         for (int i = 0; i < builder->lstFormula->count(); ++i)
             formula.push_back(builder->lstFormula->item(i)->text().toStdString());
         shoot(*builder, "scan-builder-formula.png");
         builder->reject();
     });
     QTest::mouseClick(scanner->picButtonBar[1], Qt::LeftButton);
-    EXPECT_TRUE(stepsHidden);
-    ASSERT_EQ(formula.size(), 1u);
-    EXPECT_FALSE(formula[0].empty());
+    EXPECT_TRUE(formulaInPlaceOfSteps);
+    EXPECT_EQ(formula, (std::vector<std::string>{"P_C(1),>,P_C(2)", "P_H(1),^,P_H(2-10)", "V_(1),>,Val(100000)"}));
 }
 
 } // namespace
