@@ -8,7 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <map>
 #include <sstream>
 
 using namespace TradingSignals;
@@ -193,40 +197,82 @@ std::vector<PriceBar> WalkBars(int count)
     return bars;
 }
 
-// Every figure of every result of a run, hashed.
-std::string Digest(const OptimisationOutcome& run)
+// A figure as the kept file holds it: a whole number, or the shortest text
+// that gives the single back to its last bit.
+std::string FigureText(int32_t number)
 {
-    uint64_t hash = 14695981039346656037ull;
-    auto add = [&hash](const void* data, std::size_t size) {
-        for (std::size_t i = 0; i < size; ++i) {
-            hash ^= static_cast<const unsigned char*>(data)[i];
-            hash *= 1099511628211ull;
+    return std::to_string(number);
+}
+
+std::string FigureText(float number)
+{
+    char text[32];
+    const auto written = std::to_chars(std::begin(text), std::end(text), number);
+    return std::string(text, written.ptr);
+}
+
+// One figure of a result row, with the name it goes by.
+struct Figure {
+    const char* name;
+    std::string (*text)(const OptimiserResult&);
+};
+
+constexpr Figure kFigures[] = {
+    {"Entries", [](const OptimiserResult& r) { return FigureText(r.EntryCount); }},
+    {"Exits", [](const OptimiserResult& r) { return FigureText(r.ExitCount); }},
+    {"Number of Wins", [](const OptimiserResult& r) { return FigureText(r.Wins); }},
+    {"Number of Losses", [](const OptimiserResult& r) { return FigureText(r.Losses); }},
+    {"Longest Trade", [](const OptimiserResult& r) { return FigureText(r.LongestTrade); }},
+    {"Shortest Trade", [](const OptimiserResult& r) { return FigureText(r.ShortestTrade); }},
+    {"Total Days", [](const OptimiserResult& r) { return FigureText(r.TotalDays); }},
+    {"Last Profit", [](const OptimiserResult& r) { return FigureText(r.LastProfit); }},
+    {"Points Won", [](const OptimiserResult& r) { return FigureText(r.PointsWon); }},
+    {"Points Lost", [](const OptimiserResult& r) { return FigureText(r.PointsLost); }},
+    {"Total Profit", [](const OptimiserResult& r) { return FigureText(r.TotalProfit); }},
+    {"Largest Profit", [](const OptimiserResult& r) { return FigureText(r.LargestProfit); }},
+    {"Largest Loss", [](const OptimiserResult& r) { return FigureText(r.LargestLoss); }},
+};
+
+using Rows = std::vector<std::vector<std::string>>;
+
+// The kept rows of each run: a line with the run's name, then a line a row,
+// "<label>,<figure>,...", in the run's order.
+std::map<std::string, Rows> KeptRows()
+{
+    std::ifstream in(TQ_OPTIMISATION_FIGURES);
+    EXPECT_TRUE(in) << TQ_OPTIMISATION_FIGURES;
+    std::map<std::string, Rows> kept;
+    Rows* run = nullptr;
+    for (std::string line; std::getline(in, line);) {
+        if (line.find(',') == std::string::npos) {
+            run = &kept[line];
+            continue;
         }
-    };
-    for (const OptimiserResult& r : run.Results) {
-        add(r.Label.data(), r.Label.size());
-        for (int32_t n : {r.EntryCount, r.ExitCount, r.Wins, r.Losses, r.LongestTrade, r.ShortestTrade, r.TotalDays})
-            add(&n, sizeof n);
-        for (float f : {r.LastProfit, r.PointsWon, r.PointsLost, r.TotalProfit, r.LargestProfit, r.LargestLoss})
-            add(&f, sizeof f);
+        std::vector<std::string> fields;
+        std::istringstream parts(line);
+        for (std::string field; std::getline(parts, field, ',');)
+            fields.push_back(field);
+        if (run)
+            run->push_back(std::move(fields));
     }
-    std::ostringstream text;
-    text << std::hex << hash;
-    return text.str();
+    return kept;
 }
 
 // The pairs of MACD share their averages, which the run computes once each;
 // every figure of every test stays what computing each test afresh gave
 // (MACD's crossings looked for from its trigger's first value), long and
 // short, in points and cents, with the last trade closed or not, and for
-// the other pair indicators beside it.
+// the other pair indicators beside it. The figures are kept in
+// data/optimisation_figures.csv (a run's name, then its rows); a
+// deliberate change of figures is written
+// there by running this test with TQT_WRITE_OPTIMISATION_FIGURES=1, and
+// shows in review row by row.
 TEST_F(OptimisationRunTest, EveryFigureStaysWhatEachTestComputedAfreshGave)
 {
     const auto bars = WalkBars(1500);
     struct Case {
         const char* name;
         OptimisationSettings settings;
-        const char* digest;
     };
     OptimisationSettings macd = Range(7, 1, 40, 9);
     OptimisationSettings shortInCents = macd;
@@ -239,17 +285,59 @@ TEST_F(OptimisationRunTest, EveryFigureStaysWhatEachTestComputedAfreshGave)
     OptimisationSettings crossover = Range(62, 2, 30);
     crossover.MAType = 1;
     const Case cases[] = {
-        {"MACD 1 to 40", macd, "76baab5299b4e2f5"},
-        {"MACD short in cents", shortInCents, "60a21494e1fc8151"},
-        {"MACD closing the last trade", closing, "d612030ea3d2d19b"},
-        {"MACD short closing the last trade", shortClosing, "7a53362ca222d6c3"},
-        {"exponential crossover", crossover, "2d930750d7ba7628"},
-        {"price oscillator", Range(29, 2, 30), "3e67fdac94f2f79"},
+        {"MACD 1 to 40", macd},
+        {"MACD short in cents", shortInCents},
+        {"MACD closing the last trade", closing},
+        {"MACD short closing the last trade", shortClosing},
+        {"exponential crossover", crossover},
+        {"price oscillator", Range(29, 2, 30)},
     };
+    std::map<std::string, Rows> current;
     for (const Case& c : cases) {
         const OptimisationOutcome run = RunOptimisation(bars, HeaderOf(1500), c.settings);
         ASSERT_EQ(run.Failure, OptimisationFailure::None) << c.name;
-        EXPECT_EQ(Digest(run), c.digest) << c.name;
+        auto& rows = current[c.name];
+        for (const OptimiserResult& result : run.Results) {
+            std::vector<std::string> row{result.Label};
+            for (const Figure& figure : kFigures)
+                row.push_back(figure.text(result));
+            rows.push_back(std::move(row));
+        }
+    }
+    if (std::getenv("TQT_WRITE_OPTIMISATION_FIGURES")) {
+        std::ofstream out(TQ_OPTIMISATION_FIGURES);
+        for (const Case& c : cases) {
+            out << c.name << '\n';
+            for (const auto& row : current[c.name]) {
+                for (std::size_t k = 0; k < row.size(); ++k)
+                    out << (k ? "," : "") << row[k];
+                out << '\n';
+            }
+        }
+        GTEST_SKIP() << "wrote " << TQ_OPTIMISATION_FIGURES;
+    }
+    const auto kept = KeptRows();
+    for (const Case& c : cases) {
+        const auto found = kept.find(c.name);
+        ASSERT_NE(found, kept.end()) << c.name << ": not kept yet";
+        const auto& want = found->second;
+        const auto& got = current[c.name];
+        EXPECT_EQ(got.size(), want.size()) << c.name << ": the number of rows";
+        int moved = 0;
+        for (std::size_t row = 0; row < std::min(got.size(), want.size()) && moved < 10; ++row) {
+            if (got[row][0] != want[row][0]) {
+                ADD_FAILURE() << c.name << ", row " << row + 1 << ": expected the test of " << want[row][0]
+                              << ", got " << got[row][0];
+                ++moved;
+                continue;
+            }
+            for (std::size_t k = 0; k < std::size(kFigures) && moved < 10; ++k)
+                if (got[row][k + 1] != want[row][k + 1]) {
+                    ADD_FAILURE() << c.name << ", row " << row + 1 << " (" << want[row][0] << "), " << kFigures[k].name
+                                  << ": expected " << want[row][k + 1] << ", got " << got[row][k + 1];
+                    ++moved;
+                }
+        }
     }
 }
 
