@@ -26,20 +26,29 @@ set(TQ_UNITY_SEPARATE
   app/portfolio tests/test_frmPortfolioSecurity.cpp
   app/portfolio src/frmPortfolioBankAccount.cpp
   app/portfolio tests/test_AccountStatement.cpp
-)
-# Targets built file by file: their sources' file-local names clash too
-# often to list one by one.
-set(TQ_UNITY_OFF
-  tqchart tqchart_tests
-  tqindicatorsettings tqindicatorsettings_tests
-  tqfundamentals tqfundamentals_tests
+  app/chart src/overlays/Overlays.cpp
+  app/chart src/windows/frmDisplayScreen.cpp
+  app/chart src/drawing/IndicatorDrawing.cpp
+  app/chart src/drawing/ObjectLayers.cpp
+  app/chart tests/test_ChartOperations.cpp
+  app/chart tests/test_DrawnObjects.cpp
+  app/indicatorsettings src/SetupRoutinesPrice.cpp
+  app/indicatorsettings src/SetupRoutinesWindow.cpp
+  app/indicatorsettings src/frmIndicatorSettings.cpp
+  app/indicatorsettings tests/test_SetupRoutines.cpp
+  app/indicatorsettings tests/test_SetupRoutinesII.cpp
+  app/fundamentals src/frmFundamental1.cpp
+  app/fundamentals src/frmFundamental4.cpp
+  app/fundamentals src/frmFundamentalHistoryUpdate.cpp
+  app/fundamentals src/frmRecommendation.cpp
+  app/fundamentals src/frmSectorView.cpp
+  app/fundamentals src/frmTop150.cpp
+  app/fundamentals src/frmPerformance.cpp
+  app/fundamentals tests/test_frmFundamental4.cpp
+  app/fundamentals tests/test_frmRecommendation.cpp
+  app/fundamentals tests/test_frmSectorView.cpp
 )
 if(TQ_UNITY)
-  foreach(target IN LISTS TQ_UNITY_OFF)
-    if(TARGET ${target})
-      set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
-    endif()
-  endforeach()
   while(TQ_UNITY_SEPARATE)
     list(POP_FRONT TQ_UNITY_SEPARATE folder source)
     if(folder IN_LIST TQ_MODULES AND EXISTS ${CMAKE_SOURCE_DIR}/${folder}/CMakeLists.txt)
