@@ -37,6 +37,7 @@ set(TQ_UNITY_SEPARATE
   app/indicatorsettings src/frmIndicatorSettings.cpp
   app/indicatorsettings tests/test_SetupRoutines.cpp
   app/indicatorsettings tests/test_SetupRoutinesII.cpp
+  app/indicatorsettings tests/test_SettingsFiles.cpp
   app/fundamentals src/frmFundamental1.cpp
   app/fundamentals src/frmFundamental4.cpp
   app/fundamentals src/frmFundamentalHistoryUpdate.cpp

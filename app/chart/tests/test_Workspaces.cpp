@@ -157,7 +157,7 @@ TEST_F(WorkspaceTest, CounterPassesNinetyNineAndSimulatedChartsAreLeftOut)
 TEST_F(WorkspaceTest, ACodeThatMakesNoPlainFileNameIsLeftOut)
 {
     EXPECT_EQ(WorkspaceChartFileName(1001, "a/b:c\\d", 5, 2), "1001A_B_C_D_W02.ACT");
-    for (const std::string code : {std::string("BH\0P", 4), std::string("BHP\0", 4), std::string("BH\tP")})
+    for (const std::string& code : {std::string("BH\0P", 4), std::string("BHP\0", 4), std::string("BH\tP")})
         EXPECT_EQ(WorkspaceChartFileName(1001, code, 1, 1), "") << testing::PrintToString(code);
 
     auto one = openChart("XYZ", 1);
