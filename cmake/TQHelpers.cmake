@@ -11,16 +11,25 @@ set(TQ_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
 # source whose names clash with another's is kept out of the batches in
 # cmake/TQUnity.cmake, and so is a whole target whose sources clash often.
 #
-# Precompiled Qt headers: each Qt target compiles them once, which saves
-# most of the time the Qt headers would otherwise cost in every source file
-# or batch. The list holds what most of our windows include; the umbrella
-# headers would make a header far larger to build and load than they save.
+# Precompiled Qt headers, which save most of the time the Qt headers would
+# otherwise cost in every source file or batch. The list holds what most of
+# our windows include; the umbrella headers would make a header far larger
+# to build and load than they save. The Qt libraries compile with the same
+# flags, so one precompiled header, made by tqqtpch (platform/qt), serves
+# them all: each is about 150 MB and a dozen CPU-seconds to make, and CI
+# makes them in two builds. A target compiled with other code-generation
+# flags (hidden visibility) makes its own: tq_qt_pch(<target> OWN). (Should
+# a sharing target's flags ever differ, GCC warns and reads the headers.)
 set(TQ_QT_PCH_HEADERS
   <QtCore/QObject> <QtCore/QString> <QtCore/QTimer>
   <QtGui/QPainter>
   <QtWidgets/QApplication> <QtWidgets/QLabel> <QtWidgets/QWidget>)
 function(tq_qt_pch target)
-  target_precompile_headers(${target} PRIVATE ${TQ_QT_PCH_HEADERS} <string> <vector>)
+  if(ARGV1 STREQUAL "OWN" OR target STREQUAL "tqqtpch")
+    target_precompile_headers(${target} PRIVATE ${TQ_QT_PCH_HEADERS} <string> <vector>)
+  else()
+    target_precompile_headers(${target} REUSE_FROM tqqtpch)
+  endif()
 endfunction()
 
 # tq_add_test(<name> SOURCES ... LIBS ... [QT])
