@@ -6,10 +6,11 @@
 #include <datamanager/DeliveredFiles.h>
 #include <datamanager/frmMessages.h>
 
+#include <platform/testing/shots.h>
+
 #include <QLabel>
 #include <QPushButton>
 
-#include <cstdlib>
 #include <filesystem>
 
 using namespace CorrectionFiles;
@@ -269,8 +270,7 @@ TEST_F(DataServiceTest, TheMessageNoteShowsItsCallersTextOnTodaysColour)
     EXPECT_EQ(window.windowTitle(), "TQ-Messages");
     EXPECT_EQ(window.btnOK->text(), "I Have Read This Message");
     EXPECT_EQ(window.labTheMessage->palette().color(QPalette::Window), QColor(192, 255, 192));
-    if (const char* folder = std::getenv("TQT_SHOT_DIR"))
-        window.grab().save(QString::fromUtf8(folder) + "/message-note.png");
+    tqtest::keepShot(window, "message-note.png");
     window.show();
     window.btnOK_Click();
     EXPECT_FALSE(window.isVisible());

@@ -7,6 +7,7 @@
 
 #include <platform/qt/ddeitem.h>
 #include <platform/qt/qtplatform.h>
+#include <platform/testing/shots.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -29,13 +30,6 @@ protected:
         m_file = writeEod("Data/ASX/BHP.EOD", tqmain::fixture::weekdayRecords(day(2004, 1, 1), 10));
         loadWithFolderList("%\\Data\\ASX,ASX,Australian Stocks\r\n");
         programState().TodaySerial = day(2012, 3, 9);
-    }
-
-    // Keeps a picture of the window for a look when TQT_SHOT_DIR is set.
-    static void shoot(QWidget& window, const char* name)
-    {
-        if (const char* folder = std::getenv("TQT_SHOT_DIR"))
-            window.grab().save(QString::fromUtf8(folder) + "/" + name);
     }
 
     std::unique_ptr<QWidget> start(const std::string& date)
@@ -62,7 +56,7 @@ TEST_F(AdjustWindowTest, TheChartsDateOpensAMultipleAndZeroABonusIssueToday)
     EXPECT_FALSE(window->labNewShares->isVisible());
     EXPECT_FALSE(window->labHeld->isVisible());
     EXPECT_NE(iniValue("RizuVorovod", "Data Mngr Running", "0"), "0");
-    shoot(*window, "adjust-multiple.png");
+    tqtest::keepShot(*window, "adjust-multiple.png");
 
     // Closing the start window ends the data manager.
     window->btnOK_Click();
@@ -81,7 +75,7 @@ TEST_F(AdjustWindowTest, TheChartsDateOpensAMultipleAndZeroABonusIssueToday)
     window->txtOffer1->setText("2");
     window->txtOffer2->setText("15");
     EXPECT_EQ(window->CurrentFactor(), 15.0f / 17.0f);
-    shoot(*window, "adjust-bonus.png");
+    tqtest::keepShot(*window, "adjust-bonus.png");
 }
 
 TEST_F(AdjustWindowTest, FiguresAndDatesAreCheckedBeforeTheFile)

@@ -6,6 +6,7 @@
 
 #include <platform/qt/qtplatform.h>
 #include <platform/testing/killing.h>
+#include <platform/testing/shots.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,12 +32,6 @@ protected:
     {
         loadWithFolderList("%\\Data\\ASX,ASX,Australian Stocks\r\n");
         programState().TodaySerial = day(2012, 3, 9);
-    }
-
-    static void shoot(QWidget& window, const char* name)
-    {
-        if (const char* folder = std::getenv("TQT_SHOT_DIR"))
-            window.grab().save(QString::fromUtf8(folder) + "/" + name);
     }
 
     // Thu 4, Fri 5 and Mon 8 March 2004 with flags 0, 2 and 4.
@@ -80,7 +75,7 @@ TEST_F(EditDataTest, AFileOpensAsRowsAndHeaderFieldsAndAnUnchangedSaveKeepsItBut
     EXPECT_EQ(window->txtCompanyName->text(), "BHP Billiton Ltd");
     EXPECT_EQ(window->cmbDispMulti->currentText(), "1.00");
     window->show();
-    shoot(*window, "edit-data.png");
+    tqtest::keepShot(*window, "edit-data.png");
 
     tqtest::ScriptedMessageBox box;
     box.answer(platform::IDYES);
@@ -112,7 +107,7 @@ TEST_F(EditDataTest, AddProposesTheNextWeekdayInsertThePreviousOneAboveTheCurren
     window->txtLow->setText("3.5");
     window->txtClose->setText("4");
     window->show();
-    shoot(*window, "edit-data-box.png");
+    tqtest::keepShot(*window, "edit-data-box.png");
     window->btnReturn_Click();
     EXPECT_TRUE(box.messages().empty());
     EXPECT_EQ(window->rowCount(), 4);
@@ -280,7 +275,7 @@ TEST_F(EditDataTest, ExportWritesTheGridRowsOfTheRangeAndCountsThem)
     const std::string csv = m_dir.file("Data/ASX/BHP.CSV");
     EXPECT_EQ(fromQString(window->labExportFile->text()), csv);
     window->show();
-    shoot(*window, "edit-data-export.png");
+    tqtest::keepShot(*window, "edit-data-export.png");
     box.answer(platform::IDOK);
     window->btnExportData_Click();
     ASSERT_EQ(box.messages().size(), 1u);
@@ -330,7 +325,7 @@ TEST_F(EditDataTest, MultiplyingChangesTheRowsOfTheRangeOnlyAndRefusesWhatCannot
     EXPECT_EQ(window->labEndDate->text(), "08-Mar-2004");
     window->Image1_Click();
     window->show();
-    shoot(*window, "edit-data-multiply.png");
+    tqtest::keepShot(*window, "edit-data-multiply.png");
     window->setMultiplyRange(day(2004, 3, 5), day(2004, 3, 8));
     window->btnRun_Click();
     EXPECT_EQ(text(window->MSFlexGrid1, 0, 2), "1.23");

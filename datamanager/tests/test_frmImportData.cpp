@@ -9,6 +9,7 @@
 
 #include <platform/qt/ddeitem.h>
 #include <platform/qt/qtplatform.h>
+#include <platform/testing/shots.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -464,8 +465,7 @@ TEST_F(ImportWindowTest, BadLinesOfATypedFolderAreRefusedAndTheStatusSaysSo)
     EXPECT_EQ(box.messages()[3].text, "Number too large on line 6 of BADCO.CSV\r\n"
                                       "BADCO,2012-03-01,1e6,11.60,10.90,11.50,99999999999" + question);
     EXPECT_EQ(window.labUpdating->text(), " Update Completed, 3 lines not imported");
-    if (const char* folder = std::getenv("TQT_SHOT_DIR"))
-        window.grab().save(QString::fromUtf8(folder) + "/import-bad-lines.png");
+    tqtest::keepShot(window, "import-bad-lines.png");
 
     // 27 and 28 February, the two refused days padded, and 2 March.
     const auto records = recordsOf(m_dir.file("Data/ASX/BADCO.EOD"));
@@ -515,8 +515,7 @@ TEST_F(ImportWindowTest, AnImportedShareIsAShareInTheRecordEditor)
         editor.show();
         EXPECT_EQ(editor.cmbInstrumentType->currentText(), row.type) << row.file;
         EXPECT_EQ(editor.cmbInstrumentSubType->currentText(), row.subType) << row.file;
-        if (const char* folder = std::getenv("TQT_SHOT_DIR"))
-            editor.grab().save(QString::fromUtf8(folder) + "/editor-" + row.file + ".png");
+        tqtest::keepShot(editor, std::string("editor-") + row.file + ".png");
     }
 }
 

@@ -9,6 +9,7 @@
 #include <datamanager/frmMessages.h>
 
 #include <platform/qt/qtplatform.h>
+#include <platform/testing/shots.h>
 #include <platform/testing/userinput.h>
 
 #include <QApplication>
@@ -121,8 +122,7 @@ TEST_F(ServiceImportTest, TheHotSpotOpensTheWindowWhoseRunImportsTheDeliveryAndS
                   "already in the import folder are processed instead.");
         EXPECT_EQ(window->lstProgress->item(window->lstProgress->count() - 1)->text(), "Import finished.");
         EXPECT_TRUE(window->btnImport->isEnabled());
-        if (const char* folder = std::getenv("TQT_SHOT_DIR"))
-            window->grab().save(QString::fromUtf8(folder) + "/data-service-import.png");
+        tqtest::keepShot(*window, "data-service-import.png");
         click(window->btnOK);
     });
     tqtest::ScriptedMessageBox box;

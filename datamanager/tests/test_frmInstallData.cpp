@@ -7,6 +7,7 @@
 #include <chartdialogs/FolderWidgets.h>
 
 #include <platform/qt/qtplatform.h>
+#include <platform/testing/shots.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -57,8 +58,7 @@ TEST_F(InstallWindowTest, OpensOnTheInstallFolderAndTheCurrentDataFolder)
     EXPECT_NE(iniValue("RizuVorovod", "Data Mngr Running", "0"), "0");
     openSource(window);
     EXPECT_EQ(window.File1->names(), (std::vector<std::string>{"AAA.EOD", "BBB.EOD", "CCC.EOD", "DDD.EOD", "EEE.EOD"}));
-    if (const char* folder = std::getenv("TQT_SHOT_DIR"))
-        window.grab().save(QString::fromUtf8(folder) + "/install-data.png");
+    tqtest::keepShot(window, "install-data.png");
 }
 
 TEST_F(InstallWindowTest, InstallingCopiesTheSetAndTellsTheImportWhereItEnds)

@@ -7,6 +7,7 @@
 #include <datamanager/frmMainStartup.h>
 
 #include <platform/qt/qtplatform.h>
+#include <platform/testing/shots.h>
 #include <platform/testing/userinput.h>
 
 #include <QApplication>
@@ -192,8 +193,7 @@ TEST_F(MainWindowTest, ComingBackToTheWindowListsFilesAddedOnDisk)
 
     clickFile(window, "NAB.EOD");
     EXPECT_EQ(box(window), "NAB.EOD");
-    if (const char* folder = std::getenv("TQT_SHOT_DIR"))
-        window.grab().save(QString::fromUtf8(folder) + "/datamanager-new-files-listed.png");
+    tqtest::keepShot(window, "datamanager-new-files-listed.png");
 }
 
 TEST_F(MainWindowTest, DeletingAskFirstAndUsesTheTrash)

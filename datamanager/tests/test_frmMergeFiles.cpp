@@ -3,14 +3,13 @@
 #include <datamanager/frmMergeFiles.h>
 
 #include <platform/qt/qtplatform.h>
+#include <platform/testing/shots.h>
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
-
-#include <cstdlib>
 
 using platform::qt::fromQString;
 using tqmain::fixture::makeBar;
@@ -20,12 +19,6 @@ namespace {
 class MergeFilesTest : public DataManagerFixture {
 protected:
     MergeFilesTest() { loadWithFolderList("%\\Data\\ASX,ASX,Australian Stocks\r\n"); }
-
-    static void shoot(QWidget& window, const char* name)
-    {
-        if (const char* folder = std::getenv("TQT_SHOT_DIR"))
-            window.grab().save(QString::fromUtf8(folder) + "/" + name);
-    }
 
     // One record a weekday from first to last; file 2's volumes are 900000
     // and up, so a record tells which file it came from.
@@ -102,7 +95,7 @@ TEST_F(MergeFilesTest, TwoChosenFilesMergeWholeWithFile2WinningOnCommonDaysAndAB
     EXPECT_EQ(window.txtComments->toPlainText(), "older file");
     window.txtInstrumentCode->setText("BHP");
     window.show();
-    shoot(window, "merge-files.png");
+    tqtest::keepShot(window, "merge-files.png");
 
     tqtest::ScriptedMessageBox box;
     box.answer(platform::IDOK).answer(platform::IDOK);
@@ -312,7 +305,7 @@ TEST_F(MergeFilesTest, ATypedNameLandsBesideFile2AndWeekendRecordsAreLeftOut)
     EXPECT_EQ(box.messages()[2].text, "1 record dated on a Saturday or Sunday was not merged: 11-Mar-2000.");
     EXPECT_EQ(box.messages()[2].title, "Merge Data Files");
     EXPECT_EQ(platform::msgIcon(box.messages()[2].style), platform::MB_Information);
-    shoot(window, "merge-typed-name.png");
+    tqtest::keepShot(window, "merge-typed-name.png");
 
     const std::string merged = m_dir.file("Data/ASX/MERGED.EOD");
     ASSERT_TRUE(platform::fileExists(merged));

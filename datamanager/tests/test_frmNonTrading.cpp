@@ -4,6 +4,7 @@
 #include <datamanager/frmNonTrading.h>
 
 #include <platform/qt/qtplatform.h>
+#include <platform/testing/shots.h>
 
 #include <QCheckBox>
 #include <QLabel>
@@ -84,12 +85,6 @@ protected:
         return names;
     }
 
-    static void shoot(QWidget& window, const char* name)
-    {
-        if (const char* folder = std::getenv("TQT_SHOT_DIR"))
-            window.grab().save(QString::fromUtf8(folder) + "/" + name);
-    }
-
     std::string m_folder;
 };
 
@@ -152,7 +147,7 @@ TEST_F(NonTradingTest, ListsFlatAndStaleFilesOnly)
     EXPECT_TRUE(window.btnRemove->isEnabled());
     EXPECT_FALSE(window.btnAbort->isEnabled());
     EXPECT_FALSE(window.searching());
-    shoot(window, "nontrading-found.png");
+    tqtest::keepShot(window, "nontrading-found.png");
 
     window.ChkDerivativesOnly->setChecked(true);
     window.btnFind_Click();

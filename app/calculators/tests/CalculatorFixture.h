@@ -19,6 +19,7 @@
 #include <platform/db/schema.h>
 #include <platform/files.h>
 #include <platform/paths.h>
+#include <platform/testing/shots.h>
 #include <platform/testing/userinput.h>
 
 #include <QApplication>
@@ -27,7 +28,6 @@
 #include <QTest>
 #include <QWidget>
 
-#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -107,19 +107,10 @@ protected:
         return item ? item->text().toStdString() : std::string();
     }
 
-    // Keeps a picture of the window for a look when TQT_SHOT_DIR is set.
-    static void shoot(QWidget& window, const char* name)
-    {
-        if (const char* folder = std::getenv("TQT_SHOT_DIR"))
-            window.grab().save(QString::fromUtf8(folder) + "/" + name);
-    }
-
-    // Keeps a printout for a look when TQT_SHOT_DIR is set.
+    // Keeps a printout for a look.
     void keepPrintout(int job, const char* name) const
     {
-        if (const char* folder = std::getenv("TQT_SHOT_DIR"))
-            platform::copyFile(m_dir.file("Printouts/job" + std::to_string(job) + ".pdf"),
-                               std::string(folder) + "/" + name);
+        tqtest::keepShotFile(m_dir.file("Printouts/job" + std::to_string(job) + ".pdf"), name);
     }
 
     // Opens a modal window as its menu item does (open), works it as a user

@@ -18,6 +18,7 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <platform/testing/shots.h>
 #include <platform/testing/userinput.h>
 
 namespace {
@@ -47,7 +48,7 @@ TEST_F(CalculatorWindowsTest, FixedInterestDefaultsTabulateTwoYearsMonthly)
     EXPECT_EQ(cell(*window.grdResults, 24, 0), "24");
     EXPECT_EQ(cell(*window.grdResults, 24, 3), "110494.13");
     window.show();
-    shoot(window, "fixed-interest.png");
+    tqtest::keepShot(window, "fixed-interest.png");
 
     // Daily over 28 years is refused and the table stays.
     window.cmbIntCalc->setCurrentIndex(0);
@@ -159,7 +160,7 @@ TEST_F(CalculatorWindowsTest, LoanDefaultsSolveTheRepaymentAndFillTheSchedule)
     EXPECT_EQ(cell(*window.grdResults, 61, 4), "11322.76");
     EXPECT_EQ(cell(*window.grdResults, 61, 5), "0.00");
     window.grdResults->scrollToItem(window.grdResults->item(60, 0), QAbstractItemView::PositionAtCenter);
-    shoot(window, "loan.png");
+    tqtest::keepShot(window, "loan.png");
 
     // Another frequency empties the repayment; the next calculation solves it.
     window.cmbRepayments->setCurrentIndex(0);
@@ -255,7 +256,7 @@ TEST_F(CalculatorWindowsTest, LoanWithoutInterest)
             EXPECT_EQ(window.PaymentCount, c.payments) << c.shown;
             EXPECT_EQ(cell(*window.grdResults, 1, 2), "0.00") << "no interest";
             if (c.payments == 60 && std::string(c.repayment).empty())
-                shoot(window, "loan-free.png");
+                tqtest::keepShot(window, "loan-free.png");
         });
         EXPECT_TRUE(m_messages.messages().empty()) << c.shown;
     }
@@ -313,7 +314,7 @@ TEST_F(CalculatorWindowsTest, ThePocketCalculatorWorksWithTheMouse)
     EXPECT_EQ(m_messages.messages()[0].text, "Can not divide by 0.");
     EXPECT_EQ(m_messages.messages()[0].title, "Calculator Error");
     click(kPoint);
-    shoot(*window, "calculator.png");
+    tqtest::keepShot(*window, "calculator.png");
 
     QGuiApplication::clipboard()->clear();
     click(kCopyAndClose);
@@ -375,7 +376,7 @@ TEST_F(CalculatorWindowsTest, ThePocketCalculatorAnswersWholeSumsKeyedWithTheMou
             EXPECT_EQ(m_messages.messages()[0].title, "Calculator Error");
         }
         if (std::string(c.keys) == "200+10%=C7+3=")
-            shoot(*window, "calculator-sum.png");
+            tqtest::keepShot(*window, "calculator-sum.png");
         delete window;
     }
 }

@@ -12,6 +12,7 @@
 
 #include <platform/ini.h>
 #include <platform/msgbox.h>
+#include <platform/testing/shots.h>
 
 #include <QComboBox>
 #include <QDesktopServices>
@@ -118,7 +119,7 @@ TEST_F(OptionWindowsTest, TheFairPriceWindowOpensOnTheChartsCode)
     EXPECT_EQ(window.labGridTitle->text(), "Call Results") << "a new calculation shows the calls";
     EXPECT_EQ(window.grdCall->rowCount(), 28);
     window.show();
-    shoot(window, "option-fair-price.png");
+    tqtest::keepShot(window, "option-fair-price.png");
 }
 
 TEST_F(OptionWindowsTest, TheFairPriceWindowsDatesRateAndRefusals)
@@ -246,7 +247,7 @@ TEST_F(OptionWindowsTest, TheVolatilityTableAddsChangesAndDeletesCodes)
     EXPECT_EQ(window.VolatilityRowCount, 2);
     EXPECT_EQ(cell(*window.grdVolatility, 2, 0), "NAB");
     window.show();
-    shoot(window, "option-volatility.png");
+    tqtest::keepShot(window, "option-volatility.png");
 }
 
 TEST_F(OptionWindowsTest, InCellEditingStoresTheRowItLeaves)
@@ -320,7 +321,7 @@ TEST_F(OptionWindowsTest, TheVolatilityTableRefusesAVolatilityOfZeroOrBelow)
         EXPECT_TRUE(window.EditMode);
         EXPECT_TRUE(window.txtEdit->isVisible());
         EXPECT_EQ(cell(*grid, 1, 1), "30.000");
-        shoot(window, "option-volatility-refused.png");
+        tqtest::keepShot(window, "option-volatility-refused.png");
         typeInto(window.txtEdit, "35");
         QTest::mouseClick(window.btnEdit, Qt::LeftButton);
         EXPECT_FALSE(window.EditMode);
@@ -388,7 +389,7 @@ TEST_F(OptionWindowsTest, TheOptionTreeListsFiltersAndEditsSeries)
     EXPECT_EQ(window.labExpiryDate->text(), "27-Apr-2023");
     window.optOptionType[1]->setChecked(true);
     window.show();
-    shoot(window, "option-tree-edit.png");
+    tqtest::keepShot(window, "option-tree-edit.png");
     window.btnOK_Click();
     EXPECT_FALSE(window.picEditBox->isVisibleTo(&window));
     ASSERT_EQ(window.SelectionCount, 4);
@@ -409,7 +410,7 @@ TEST_F(OptionWindowsTest, TheOptionTreeListsFiltersAndEditsSeries)
     for (int row = 1; row <= 4; ++row)
         EXPECT_NE(cell(*window.grdOptionTree, row, 1), "BHPCD9");
     window.show();
-    shoot(window, "option-tree.png");
+    tqtest::keepShot(window, "option-tree.png");
 }
 
 // A new series needs an expiry and a strike price above 0; the refused row
@@ -446,7 +447,7 @@ TEST_F(OptionWindowsTest, TheOptionTreeRefusesASeriesWithoutExpiryOrStrike)
             EXPECT_TRUE(window.picEditBox->isVisible()) << step.refusal;
             EXPECT_EQ(window.SelectionCount, 5) << step.refusal;
         }
-        shoot(window, "option-tree-refused.png");
+        tqtest::keepShot(window, "option-tree-refused.png");
         typeInto(window.txtStrikePrice, "12.5");
         QTest::mouseClick(window.btnOK, Qt::LeftButton);
         EXPECT_FALSE(window.picEditBox->isVisible());
@@ -502,7 +503,7 @@ TEST_F(OptionWindowsTest, TheImportAddsEveryReadableLineAndReportsTheRest)
     window.imgOfficeUseOnly_Click();
     EXPECT_TRUE(window.btnImport->isVisibleTo(&window));
     window.show();
-    shoot(window, "option-tree-import.png");
+    tqtest::keepShot(window, "option-tree-import.png");
 
     m_messages.answer(platform::IDOK);
     window.btnImport_Click();
@@ -580,7 +581,7 @@ TEST_F(OptionWindowsTest, BestValueFiguresFollowTheLastSalesAndTheTarget)
     for (int c = 0; c < 4; ++c)
         EXPECT_EQ(cell(*window.grdOptionTree, 4, 8 + c), put[c]) << "put column " << 8 + c;
     window.show();
-    shoot(window, "option-best-value.png");
+    tqtest::keepShot(window, "option-best-value.png");
 
     // A month alone lists that month of the start-up year, up to its 30th.
     window.cmbTimePeriod->setCurrentIndex(3);

@@ -2,7 +2,7 @@
 // A pinned install folder with end-of-day files, the program state, the
 // settings store's factory colours and a fresh window table hosted in a
 // plain MDI area: what the chart window tests open charts into. Set
-// TQT_CHART_SNAPSHOTS to a folder to keep PNGs of what they show.
+// TQT_SHOT_DIR to a folder to keep PNGs of what they show.
 
 #include "ChartTestSupport.h"
 
@@ -18,6 +18,7 @@
 #include <eod_fixture.h>
 
 #include <platform/numeric.h>
+#include <platform/testing/shots.h>
 #include <platform/testing/testing.h>
 
 #include <QDir>
@@ -29,7 +30,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 
 namespace charttest {
 
@@ -118,8 +118,7 @@ protected:
 
     static void snapshot(QWidget* widget, const std::string& name)
     {
-        if (const char* folder = std::getenv("TQT_CHART_SNAPSHOTS"))
-            grab(widget).save(QDir(QString::fromUtf8(folder)).filePath(QString::fromStdString(name + ".png")));
+        tqtest::keepShot(*widget, name + ".png");
     }
 
     tqtest::TempDir m_dir;

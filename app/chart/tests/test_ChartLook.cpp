@@ -1,5 +1,5 @@
 // What the chart window shows of an end-of-day file in every chart style,
-// as the user sees it. Set TQT_CHART_SNAPSHOTS to a folder to get a PNG of
+// as the user sees it. Set TQT_SHOT_DIR to a folder to get a PNG of
 // each style; TQT_UPDATE_REFERENCE_IMAGES=1 rewrites the reference images.
 
 #include "ChartWindowFixture.h"

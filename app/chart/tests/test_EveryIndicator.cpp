@@ -132,7 +132,7 @@ TEST_F(EveryIndicatorTest, ARefusedBiorhythmDateLeavesTheChartAsItWas)
 }
 
 // The later indicators side by side on a chart window, as a user sees them
-// (kept as a PNG when TQT_CHART_SNAPSHOTS names a folder).
+// (kept as a PNG when TQT_SHOT_DIR names a folder).
 TEST_F(EveryIndicatorTest, AChartWindowShowsThemInTheirPanes)
 {
     frmDisplayScreen* window = open(m_path, "FUT-SPI", "SPI Futures", 300);

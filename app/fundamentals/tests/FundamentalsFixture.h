@@ -11,10 +11,11 @@
 
 #include <eod_fixture.h>
 
+#include <platform/testing/shots.h>
+
 #include <QPixmap>
 #include <QWidget>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -125,14 +126,13 @@ protected:
         return path;
     }
 
-    // Saves a picture of the window when TQT_SHOT_DIR names a folder.
+    // Keeps a picture of the window at the size its layout asks for.
     static void savePicture(QWidget& window, const std::string& name)
     {
         window.adjustSize();
         const QPixmap picture = window.grab();
         EXPECT_FALSE(picture.isNull());
-        if (const char* folder = std::getenv("TQT_SHOT_DIR"))
-            picture.save(QString::fromStdString(platform::paths::join(folder, name)));
+        tqtest::keepShot(picture, name);
     }
 
     std::string logText() const

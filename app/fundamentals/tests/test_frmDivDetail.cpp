@@ -2,13 +2,13 @@
 
 #include <fundamentals/frmDivDetail.h>
 
+#include <platform/testing/shots.h>
+
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
-
-#include <cstdlib>
 
 namespace {
 
@@ -70,8 +70,7 @@ TEST_F(DividendDetailTest, EveryDividendInTheGridAndTheChart)
     EXPECT_EQ(shape->shape, chart::Layer::Shape::Polygon);
     EXPECT_EQ(shape->brush.Kind, chart::BrushKind::DiagonalCross) << "the hatched area of \"Display Div Chart\" 1";
     window.show();
-    if (const char* folder = std::getenv("TQT_SHOT_DIR"))
-        window.grab().save(QString::fromUtf8(folder) + "/dividend-detail.png");
+    tqtest::keepShot(window, "dividend-detail.png");
 }
 
 TEST_F(DividendDetailTest, TheLineChartOfTheOption)

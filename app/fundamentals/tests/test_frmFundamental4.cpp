@@ -5,6 +5,7 @@
 #include <fundamentals/frmFundamental4.h>
 #include <fundamentals/frmFundamentalHistoryUpdate.h>
 
+#include <platform/testing/shots.h>
 #include <platform/testing/userinput.h>
 
 #include <QApplication>
@@ -22,7 +23,6 @@
 #include <QTimer>
 #include <QWheelEvent>
 
-#include <cstdlib>
 #include <memory>
 
 using platform::db::Value;
@@ -112,11 +112,6 @@ protected:
         QCoreApplication::sendEvent(box, &out);
     }
 
-    static void save(QWidget& window, const char* name)
-    {
-        if (const char* folder = std::getenv("TQT_SHOT_DIR"))
-            window.grab().save(QString::fromUtf8(folder) + "/" + name);
-    }
 };
 
 } // namespace
@@ -156,7 +151,7 @@ TEST_F(CompanyWindowTest, OpensOnTheCallersCodeWithItsRecordDividendsAndHistory)
     EXPECT_EQ(cell(window.grdFundInfo, 13, 3), "1235.00");
     EXPECT_EQ(cell(window.grdFundInfo, 6, 6), "0.50");
     EXPECT_EQ(cell(window.grdFundInfo, 18, 0), "");
-    save(window, "company-window.png");
+    tqtest::keepShot(window, "company-window.png");
 
     // Another entry refills the window; a code without dividends says so.
     window.cmbAvailableCodes->setCurrentIndex(0);
@@ -217,7 +212,7 @@ TEST_F(CompanyWindowTest, AnOlderDatabaseShowsTheFiveYearHistory)
     EXPECT_EQ(cell(window.grdFundInfo, 18, 1), "1.25") << "the June price of the price file";
     EXPECT_EQ(cell(window.grdFundInfo, 10, 3), "0.50") << "the calendar total of 2005";
     EXPECT_EQ(text(window.labFirstDataRecord), "02-Jul-2001");
-    save(window, "company-window-five-year.png");
+    tqtest::keepShot(window, "company-window-five-year.png");
 
     // A left press on an item's title charts the row's six years.
     bool shown = false;
@@ -234,7 +229,7 @@ TEST_F(CompanyWindowTest, AnOlderDatabaseShowsTheFiveYearHistory)
             if (command.shape == chart::Layer::Shape::Polyline)
                 points = static_cast<int>(command.pointCount);
         EXPECT_EQ(points, 6);
-        save(*chart, "history-item-chart.png");
+        tqtest::keepShot(*chart, "history-item-chart.png");
         chart->btnOk->click();
     });
     pressCell(window, 2, 0);
@@ -345,7 +340,7 @@ TEST_F(CompanyWindowTest, OnlyTheWhatIfFiguresTakeTyping)
     EXPECT_EQ(text(window->labPERatio), "25.00 ") << "1.25 / 0.05";
     EXPECT_TRUE(programState().UnsavedChangesFlag);
     EXPECT_FALSE(window->txtEPS->toolTip().isEmpty());
-    save(*window, "company-window-read-only.png");
+    tqtest::keepShot(*window, "company-window-read-only.png");
     delete window;
 }
 
@@ -421,7 +416,7 @@ TEST_F(CompanyWindowTest, TheOfficialUsePanelAndTheNextDividendDate)
     EXPECT_TRUE(window.picImportDiv->isVisible());
     EXPECT_TRUE(window.btnImportNewDiv->isEnabled());
     EXPECT_TRUE(window.btnUpdateHistory->isEnabled());
-    save(window, "company-window-official-panel.png");
+    tqtest::keepShot(window, "company-window-official-panel.png");
     QCoreApplication::sendEvent(window.Image1, &press);
     EXPECT_FALSE(window.picImportDiv->isVisible());
     QCoreApplication::sendEvent(window.Image1, &press);

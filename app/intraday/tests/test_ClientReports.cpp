@@ -2,14 +2,14 @@
 
 #include <intraday/ClientReports.h>
 
+#include <platform/testing/shots.h>
+
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 using namespace intraday;
 
@@ -44,8 +44,8 @@ TEST_F(ClientReports, TheMorningReportShowsItsEstimatesAndDirection)
         EXPECT_EQ(window.txtXJOEstimate->text(), "5321.5");
         EXPECT_EQ(window.txtSPIEstimate->text(), "5298.0");
         EXPECT_EQ(window.shownDirection, c.direction) << c.third;
-        if (const char* folder = std::getenv("TQT_SHOT_DIR"); folder && c.direction == -1)
-            window.grab().save(QString::fromUtf8(folder) + "/morning-report.png");
+        if (c.direction == -1)
+            tqtest::keepShot(window, "morning-report.png");
     }
 }
 
@@ -64,8 +64,7 @@ TEST(GridHitReport, ListsTheZonesBeforeTheLastFilledOneHighestFirst)
     EXPECT_EQ(window.grdResults->rowCount(), 39);
     EXPECT_EQ(window.grdResults->item(0, 0)->text(), "4230.00");
     EXPECT_EQ(window.grdResults->item(24, 0), nullptr);
-    if (const char* folder = std::getenv("TQT_SHOT_DIR"))
-        window.grab().save(QString::fromUtf8(folder) + "/grid-hit-report.png");
+    tqtest::keepShot(window, "grid-hit-report.png");
 
     for (int i = 25; i < 40; ++i)
         zones[static_cast<std::size_t>(i)] = {5000.0f + static_cast<float>(i), 1};

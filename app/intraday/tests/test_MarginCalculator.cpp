@@ -3,13 +3,12 @@
 #include <intraday/frmTHSPIMarginCal.h>
 
 #include <platform/files.h>
+#include <platform/testing/shots.h>
 
 #include <QLabel>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 using namespace intraday;
 
@@ -56,8 +55,7 @@ TEST_F(MarginCalculator, OpensOnTheDefaultsAndKeepsItsFieldsInMarginAccDat)
     EXPECT_EQ(window->labResults[1]->text(), "14");
     EXPECT_EQ(window->labResults[2]->text(), "0.00");
     EXPECT_EQ(window->labResults[7]->text(), "3500.00");
-    if (const char* folder = std::getenv("TQT_SHOT_DIR"))
-        (*window).grab().save(QString::fromUtf8(folder) + "/margin-calculator.png");
+    tqtest::keepShot(*window, "margin-calculator.png");
     EXPECT_EQ(frmTHSPIMarginCal::Show(nullptr), window);
     window->txtAccBalance->setText("20000");
     window->txtStopShort->setText(" 15 ");

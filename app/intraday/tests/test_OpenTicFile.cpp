@@ -6,6 +6,7 @@
 #include <common/ProgramState.h>
 
 #include <platform/files.h>
+#include <platform/testing/shots.h>
 #include <platform/testing/testing.h>
 
 #include <QComboBox>
@@ -16,8 +17,6 @@
 #include <QRadioButton>
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 using namespace intraday;
 
@@ -63,8 +62,7 @@ TEST_F(OpenTicFile, ListsTheSPIFilesAndTheWeekdaysOfTheNewestNewestFirst)
     EXPECT_TRUE(window.OptStartTime[1]->isChecked());
     EXPECT_TRUE(window.optTicInterval[0]->isChecked());
     EXPECT_EQ(window.txtNumBars->text(), "1000");
-    if (const char* folder = std::getenv("TQT_SHOT_DIR"))
-        window.grab().save(QString::fromUtf8(folder) + "/open-tic-file.png");
+    tqtest::keepShot(window, "open-tic-file.png");
 }
 
 TEST_F(OpenTicFile, OKAsksForTheChosenDayAndInterval)
@@ -193,8 +191,7 @@ TEST_F(OpenTicFile, TheScrollBackPanelListsAndDeletesTheTypesCharts)
     window.List1_Click();
     EXPECT_EQ(window.labActiveChart->text(), "FUT-SPI20095_39888.ACT");
     EXPECT_EQ(window.labDataFile->text(), "FUT-SPI2009.MIN");
-    if (const char* shots = std::getenv("TQT_SHOT_DIR"))
-        window.grab().save(QString::fromUtf8(shots) + "/open-tic-file-scroll-back.png");
+    tqtest::keepShot(window, "open-tic-file-scroll-back.png");
 
     tqtest::ScriptedMessageBox box;
     box.answer(platform::IDYES);
@@ -220,8 +217,7 @@ TEST_F(OpenTicFile, ResettingAFileAsksFirstAndSaysWhatItKept)
     EXPECT_EQ(window.labStartDate->text(), "13-Mar-2009");
     EXPECT_EQ(window.labEndDate->text(), "17-Mar-2009");
     EXPECT_EQ(window.Label4[1]->text(), "at 04:30pm");
-    if (const char* folder = std::getenv("TQT_SHOT_DIR"))
-        window.grab().save(QString::fromUtf8(folder) + "/open-tic-file-reset.png");
+    tqtest::keepShot(window, "open-tic-file-reset.png");
     window.KeepFromDate = kMar16 + kSessionOpen / 1440.0;
 
     tqtest::ScriptedMessageBox box;

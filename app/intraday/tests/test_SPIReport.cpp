@@ -8,12 +8,11 @@
 #include <common/ProgramState.h>
 
 #include <platform/files.h>
+#include <platform/testing/shots.h>
 #include <platform/testing/testing.h>
 
 #include <QApplication>
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 using namespace intraday;
 
@@ -59,10 +58,9 @@ TEST_F(SPIReport, ABarAfterFourIsReportedAtFourAgainstTheLastIndexClose)
     double t = kMar16 + 1 + (16 * 60 + 20) / 1440.0;
     CalculateSPIReport(t);
     ASSERT_TRUE(TICLib02::GaugeShown());
-    if (const char* folder = std::getenv("TQT_SHOT_DIR"))
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == "frmTICGauge")
-                w->grab().save(QString::fromUtf8(folder) + "/spi-gauge.png");
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "frmTICGauge")
+            tqtest::keepShot(*w, "spi-gauge.png");
     EXPECT_NE(ticState().GaugeHandle, 0);
     // 16:00 is minute 371 of the second day's session: close 4001 + 402 + 371.
     EXPECT_EQ(TICLib02::GaugeText(), "SPI: 4774.0\nXJO close: 4200.0\nDifference: 574.0\nAt: 17-Mar-2009 16:00\n"

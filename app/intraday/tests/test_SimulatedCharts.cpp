@@ -12,6 +12,7 @@
 
 #include <platform/db/schema.h>
 #include <platform/files.h>
+#include <platform/testing/shots.h>
 #include <platform/testing/testing.h>
 
 #include <QCheckBox>
@@ -21,8 +22,6 @@
 #include <QRadioButton>
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 using namespace intraday;
 
@@ -59,8 +58,7 @@ TEST_F(SimulatedCharts, FirstOpeningShowsTheDefaultsAndTheFirstFile)
     EXPECT_EQ(window.cmbInitialise->currentText(), "1000");
     EXPECT_TRUE(window.OptPeriod[0]->isChecked());
     EXPECT_TRUE(window.OptPeriod[3]->isChecked());
-    if (const char* shots = std::getenv("TQT_SHOT_DIR"))
-        window.grab().save(QString::fromUtf8(shots) + "/simulated-chart-settings.png");
+    tqtest::keepShot(window, "simulated-chart-settings.png");
 }
 
 TEST_F(SimulatedCharts, AShortInstrumentShrinksTheCountsAndAnUnfitCountIsRefused)

@@ -3,6 +3,7 @@
 #include <intraday/frmTHWorkBook.h>
 
 #include <platform/ini.h>
+#include <platform/testing/shots.h>
 #include <platform/testing/testing.h>
 
 #include <QLabel>
@@ -12,8 +13,6 @@
 #include <QPushButton>
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 using namespace intraday;
 
@@ -57,8 +56,7 @@ TEST_F(WorkbookWindow, OpensOnTheNewestFileAndShowsItsItems)
     EXPECT_FALSE(window->Text1[13]->isVisibleTo(window));
     EXPECT_EQ(window->gaugeX, 216);
     EXPECT_EQ(window->txtComments->toPlainText(), "Quiet night");
-    if (const char* folder = std::getenv("TQT_SHOT_DIR"))
-        (*window).grab().save(QString::fromUtf8(folder) + "/workbook.png");
+    tqtest::keepShot(*window, "workbook.png");
 
     // An older file, then one with more items than the window holds.
     window->File1->setCurrentRow(0);

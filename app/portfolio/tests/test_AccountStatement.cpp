@@ -9,6 +9,7 @@
 #include <print/Printer.h>
 
 #include <platform/qt/qtplatform.h>
+#include <platform/testing/shots.h>
 #include <platform/text.h>
 
 #include <QLabel>
@@ -278,8 +279,7 @@ TEST_F(BankAccountWindowTest, ListsTheStatementAndTheRangeChangesTheTotalsButNot
     EXPECT_EQ(row(3), (Row{longDate(kDay + 28), "BHP", "Enter Long - 500 Share", "", "50.00", "3915.00", "2000.00"}));
     EXPECT_EQ(row(4), (Row{longDate(kDay + 42), "BHP", "Income", "100.00", "5.00", "4010.00", ""}));
     EXPECT_EQ(totals(), "5100.00|1090.00|4010.00|2000.00|");
-    if (const char* folder = std::getenv("TQT_SHOT_DIR"))
-        w.grab().save(QString::fromUtf8(folder) + "/portfolio-account.png");
+    tqtest::keepShot(w, "portfolio-account.png");
 
     tqtest::ScriptedMessageBox box;
     box.answer(platform::IDOK).answer(platform::IDOK).answer(platform::IDOK);
@@ -355,8 +355,7 @@ TEST_F(BankAccountWindowTest, BankEntriesAreAddedEditedAndDeletedButNoOtherLine)
     w.picButtonBar_MouseDown(5);
     EXPECT_EQ(text(w.labPanelTitle), "Add New Transaction");
     EXPECT_EQ(text(w.labDate3), longDate(kToday));
-    if (const char* folder = std::getenv("TQT_SHOT_DIR"))
-        w.grab().save(QString::fromUtf8(folder) + "/portfolio-account-entry.png");
+    tqtest::keepShot(w, "portfolio-account-entry.png");
     w.btnCancel_Click();
     enter(1, "  Opening deposit ", "1000", "");
     enter(1, "Withdrawal", "", "200", kToday - 5);
@@ -407,8 +406,7 @@ TEST_F(BankAccountWindowTest, DetailsAdjustmentAndNotesAreStoredByReturnAndReloa
     EXPECT_TRUE(w.picNotes->isVisible());
     EXPECT_FALSE(w.btnReturn->isEnabled());
     EXPECT_TRUE(w.btnCloseNotes->isEnabled());
-    if (const char* folder = std::getenv("TQT_SHOT_DIR"))
-        w.grab().save(QString::fromUtf8(folder) + "/portfolio-account-notes.png");
+    tqtest::keepShot(w, "portfolio-account-notes.png");
     w.txtPortfolioNotes->setPlainText("  Reconcile in July. ");
     w.btnCloseNotes_Click();
     EXPECT_EQ(w.accountNotes(), "Reconcile in July.");

@@ -23,6 +23,7 @@
 
 #include <platform/ini.h>
 #include <platform/qt/qtplatform.h>
+#include <platform/testing/shots.h>
 #include <platform/testing/userinput.h>
 
 #include <QApplication>
@@ -35,7 +36,6 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include <cstdlib>
 #include <memory>
 #include <type_traits>
 
@@ -86,12 +86,6 @@ protected:
     {
         auto* label = shown.findChild<QLabel*>(QString("labTotal") + caption);
         return label ? platform::qt::fromQString(label->text()) : std::string("<none>");
-    }
-
-    void shot(QWidget& widget, const char* name)
-    {
-        if (const char* folder = std::getenv("TQT_SHOT_DIR"))
-            widget.grab().save(QString::fromUtf8(folder) + "/" + name);
     }
 
     // The dialog's stand-in: confirms a first purchase of code.
@@ -163,7 +157,7 @@ TEST_F(PositionsTest, TheToolBarButtonIsTheWholePartOfXOver87)
     window.picButtonBar_MouseDown(2 * 87 + 5);
     ASSERT_TRUE(window.picReports->isVisible());
     EXPECT_EQ(window.picReports->x(), window.picButtonBar->x() + 174);
-    shot(window, "portfolio-report-menu.png");
+    tqtest::keepShot(window, "portfolio-report-menu.png");
     int taxKind = -1;
     window.ShowTaxReport = [&] { taxKind = portfolioState().ReportKind; };
     window.labReportType_MouseMove(1);
@@ -197,7 +191,7 @@ TEST_F(PositionsTest, EveryItemOfTheReportsMenuOpensItsWindowFromAClick)
                                                window.picButtonBar->y() + window.picButtonBar->height()));
     user::click(window.picButtonBar, reportsButton);
     EXPECT_TRUE(window.picReports->isVisible()) << "a second press leaves it up";
-    shot(window, "portfolio-report-menu.png");
+    tqtest::keepShot(window, "portfolio-report-menu.png");
     // A click on the window away from the strip and the menu closes it.
     QPoint bare(-1, -1);
     for (int y = 2; y < window.height() && bare.x() < 0; y += 4)
@@ -411,7 +405,7 @@ TEST_F(PositionsTest, APriceUpdateOnASundayTakesFridaysClosesAndReportsTheChange
                   CalendarFunctions::FormatDateWithPattern(friday, programState().LongDateFormat));
         EXPECT_EQ(cell(update.grdUpdate, 2, 4), "250.00");
         EXPECT_EQ(cell(update.grdUpdate, 1, 4), "1.50") << "no file: the price stays";
-        shot(update, "portfolio-price-update.png");
+        tqtest::keepShot(update, "portfolio-price-update.png");
         update.btnReturn_Click();
     };
     box.answer(platform::IDOK).answer(platform::IDOK);
@@ -451,7 +445,7 @@ TEST_F(PositionsTest, PricesFilledFromTheFilesShowAsTheClosesRead)
     user::whenModal<frmPortfolioUpdate>([&](frmPortfolioUpdate& update) {
         user::click(update.picButtonBar, QPoint(87 + 10, 10)); // from the data files
         filled = cell(update.grdUpdate, 1, 4);
-        shot(update, "portfolio-price-update-filled.png");
+        tqtest::keepShot(update, "portfolio-price-update-filled.png");
         user::click(update.btnCancel);
     });
     user::click(window.picButtonBar, QPoint(3 * 87 + 10, 10));
@@ -524,8 +518,7 @@ TEST_F(PositionsTest, TheSummaryReportPreviewsAndPrintsToPdf)
     answerPreview(true);
     window.btnPrint_Click();
     EXPECT_EQ(folder.read("summary.pdf").rfind("%PDF", 0), 0u);
-    if (const char* snapshots = std::getenv("TQT_SHOT_DIR"))
-        platform::copyFile(pdf, std::string(snapshots) + "/portfolio-summary-report.pdf");
+    tqtest::keepShotFile(pdf, "portfolio-summary-report.pdf");
     EXPECT_EQ(PrintPreview::report().BodyRows(4).text(5), "TOTAL");
 }
 
@@ -621,14 +614,14 @@ TEST_F(PositionsTest, TheTaxWindowShowsTheGridOfItsReportKindAndTheCostBaseWindo
         EXPECT_EQ(total(tax, row.caption), row.value) << row.kind;
         if (row.kind == 0) {
             EXPECT_EQ(cell(tax.grdReport, 1, 8), "Discount");
-            shot(tax, "portfolio-tax-report.png");
+            tqtest::keepShot(tax, "portfolio-tax-report.png");
         }
     }
     frmPortfolioCostBase costBase(&window);
     EXPECT_EQ(costBase.grdReport->rowCount(), 1);
     EXPECT_EQ(cell(costBase.grdReport, 1, 6), "2.00");
     EXPECT_EQ(total(costBase, "Total Cost Base"), "2,000.00");
-    shot(costBase, "portfolio-cost-base.png");
+    tqtest::keepShot(costBase, "portfolio-cost-base.png");
 }
 
 // Bought 1000, sold 400: the rows the holding's transactions keep, and its
@@ -670,7 +663,7 @@ TEST_F(PositionsTest, TheTaxReportListsDisposalsOnlyAndTheIncomeReportEveryKindO
         EXPECT_EQ(cell(tax.grdReport, 1, 5), "4,008.78");
         EXPECT_EQ(cell(tax.grdReport, 1, 6), "4,978.05");
         EXPECT_EQ(total(tax, "Net Result"), "969.27");
-        shot(tax, "portfolio-tax-disposals.png");
+        tqtest::keepShot(tax, "portfolio-tax-disposals.png");
         tax.close();
     });
     choose(0);
@@ -691,7 +684,7 @@ TEST_F(PositionsTest, TheTaxReportListsDisposalsOnlyAndTheIncomeReportEveryKindO
         EXPECT_EQ(total(income, "Option Premiums"), "296.00");
         EXPECT_EQ(total(income, "Total Income"), "417.25");
         EXPECT_LT(income.picTotals->geometry().bottom(), income.height()) << "every total in the window";
-        shot(income, "portfolio-income-report.png");
+        tqtest::keepShot(income, "portfolio-income-report.png");
         income.close();
     });
     choose(1);
@@ -747,7 +740,7 @@ TEST_F(PositionsTest, TheReporterTotalsOneInstrumentOverAllPortfoliosAndUpdatesA
     EXPECT_EQ(longs, (std::vector<std::string>{"3", "1150", "6100.00", "5800.00", "-300.00"}))
         << "ABC twice and UPD; the closed XYZ adds nothing";
     EXPECT_EQ(platform::qt::fromQString(reporter->LabFunds[3]->text()), "$-300.00");
-    shot(*reporter, "portfolio-reporter.png");
+    tqtest::keepShot(*reporter, "portfolio-reporter.png");
 
     // Show Portfolio opens the portfolio of the node clicked.
     reporter->tvwDB->setCurrentItem(abc->child(1));
@@ -804,7 +797,7 @@ TEST_F(PositionsTest, TheReporterTotalsAPortfolioAsThePortfolioWindowDoes)
         calls.push_back(cell(reporter->grdResults, 5, c));
     EXPECT_EQ(calls, (std::vector<std::string>{"2", "15", "1400.00", "5500.00", "5100.00"}))
         << "4600 on the long call, 500 on the short one";
-    shot(*reporter, "portfolio-reporter-totals.png");
+    tqtest::keepShot(*reporter, "portfolio-reporter-totals.png");
     reporter->close();
 }
 
@@ -889,7 +882,7 @@ TEST_F(PositionsTest, TheAnalysisPanelRefusesABadStartAndChartsTheProfit)
     ASSERT_TRUE(window.picAnalyse->isVisible());
     EXPECT_FALSE(window.grdSummary->isEnabled());
     EXPECT_TRUE(window.btnAnalyse->isEnabled());
-    shot(window, "portfolio-analysis-panel.png");
+    tqtest::keepShot(window, "portfolio-analysis-panel.png");
     window.chkAutoUpdate->setChecked(false);
     window.ShowCalendar = [] { programState().CalendarResultDate = kToday - 5; };
     window.btnStartDate_Click();

@@ -14,6 +14,7 @@
 #include <indicatorsettings/SettingsStore.h>
 
 #include <platform/qt/qtplatform.h>
+#include <platform/testing/shots.h>
 #include <platform/testing/userinput.h>
 
 #include <QApplication>
@@ -119,8 +120,7 @@ TEST_F(WriteOptionsTest, ExpiredOptionsCloseAndTheOpenOnesReserveTheirUnits)
     EXPECT_EQ(text(window.labTotalInc), "400.00");
     auto closed = database().openRecordset("Select Status From tblWriteOpts where OptionCode = 'BHPC'");
     EXPECT_EQ(closed->field("Status").toInt(), kClosed) << "closed in the table too";
-    if (const char* folder = std::getenv("TQT_SHOT_DIR"))
-        window.grab().save(QString::fromUtf8(folder) + "/portfolio-write-options.png");
+    tqtest::keepShot(window, "portfolio-write-options.png");
 
     // Close today's option so that March and June remain.
     window.setCurrentRow(4);
@@ -144,8 +144,7 @@ TEST_F(WriteOptionsTest, ExpiredOptionsCloseAndTheOpenOnesReserveTheirUnits)
         << "the label shows whole, above the grid";
     EXPECT_LE(security.LabCoveredCall->fontMetrics().horizontalAdvance(security.LabCoveredCall->text()),
               security.LabCoveredCall->width());
-    if (const char* folder = std::getenv("TQT_SHOT_DIR"))
-        security.grab().save(QString::fromUtf8(folder) + "/portfolio-security-covered-calls.png");
+    tqtest::keepShot(security, "portfolio-security-covered-calls.png");
     tqtest::ScriptedMessageBox box;
     box.answer(platform::IDNO);
     security.picButtonBar_MouseDown(87);
@@ -232,8 +231,7 @@ TEST_F(WriteOptionsTest, TheIncomeOfARefusedSaveIsWorkedOutAgainForTheFiguresSav
             if (saved && !saved->eof())
                 stored = saved->field("Income").toDouble();
             EXPECT_EQ(window.cell(1, 11), "480.05");
-            if (const char* folder = std::getenv("TQT_SHOT_DIR"))
-                window.grab().save(QString::fromUtf8(folder) + "/portfolio-write-options-saved.png");
+            tqtest::keepShot(window, "portfolio-write-options-saved.png");
             user::click(window.btnOk);
         });
         user::click(security.btnWrite);

@@ -5,6 +5,7 @@
 #include <indicatorsettings/SettingsStore.h>
 
 #include <platform/qt/qtplatform.h>
+#include <platform/testing/shots.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -254,8 +255,7 @@ TEST_F(AddEditTest, FuturesUseContractsPointsAndTheMarginFrame)
     dialog.AmountBox_LostFocus(AmountBox::UnitPrice);
     EXPECT_EQ(text(dialog.txtTotalUnitCost), "250000.00");
     EXPECT_EQ(text(dialog.txtOutlayAmount), "250000.00");
-    if (const char* folder = std::getenv("TQT_SHOT_DIR"))
-        dialog.grab().save(QString::fromUtf8(folder) + "/portfolio-transaction-dialog.png");
+    tqtest::keepShot(dialog, "portfolio-transaction-dialog.png");
 
     dialog.cmbShareType->setCurrentIndex(1);
     EXPECT_FALSE(dialog.fmeOutLay->isVisible());

@@ -11,6 +11,7 @@
 #include <indicatorsettings/FactorySettings.h>
 
 #include <platform/qt/qtplatform.h>
+#include <platform/testing/shots.h>
 #include <platform/testing/userinput.h>
 
 #include <QLabel>
@@ -19,7 +20,6 @@
 #include <QPushButton>
 #include <QTableWidget>
 
-#include <cstdlib>
 #include <memory>
 
 using PortfolioStore::portfolioState;
@@ -36,12 +36,6 @@ std::string textOf(const QLabel* label)
 std::string textOf(const QLineEdit* box)
 {
     return platform::qt::fromQString(box->text());
-}
-
-void saveShot(QWidget& window, const char* name)
-{
-    if (const char* folder = std::getenv("TQT_SHOT_DIR"))
-        window.grab().save(QString::fromUtf8(folder) + "/" + name);
 }
 
 // A long and a short contract of one code: holding 1 is the long one.
@@ -146,7 +140,7 @@ TEST_F(CFDIncomeWindowTest, CreditsAndDebitsAreListedNewestFirstWithTheirTotals)
     EXPECT_EQ(textOf(w.labTotals[2]), "5.00");
     EXPECT_EQ(storedRows(), "1|XJO|CFD|ASX|Long|25|0|2.5|0|\n"
                             "2|XJO|CFD|ASX|Long|0|12.3456|2.5|1|\n");
-    saveShot(w, "portfolio-cfd-income.png");
+    tqtest::keepShot(w, "portfolio-cfd-income.png");
 
     // New keeps the GST and both options; only the date and amount clear.
     w.picButtonBar_MouseDown(5);
@@ -158,7 +152,7 @@ TEST_F(CFDIncomeWindowTest, CreditsAndDebitsAreListedNewestFirstWithTheirTotals)
     EXPECT_FALSE(w.grdIncome->isEnabled());
     EXPECT_FALSE(w.btnOK->isEnabled());
     EXPECT_TRUE(w.btnReturn->isEnabled());
-    saveShot(w, "portfolio-cfd-income-entry.png");
+    tqtest::keepShot(w, "portfolio-cfd-income-entry.png");
     w.btnCancel_Click();
     EXPECT_TRUE(w.grdIncome->isEnabled());
     EXPECT_FALSE(w.picTransactions->isVisible());
@@ -312,7 +306,7 @@ TEST_F(CFDIncomeWindowTest, TheReportsPreviewShowsNothingOfTheReportBeforeIt)
                     for (int c = 5; c < preview.grdData->columnCount(); ++c)
                         if (const auto* item = preview.grdData->item(r, c); item && !item->text().trimmed().isEmpty())
                             stale.push_back(item->text().toStdString());
-                saveShot(preview, "portfolio-cfd-report-preview.png");
+                tqtest::keepShot(preview, "portfolio-cfd-report-preview.png");
                 user::click(preview.btnCancel);
             });
             user::click(window.btnPrint);

@@ -7,6 +7,7 @@
 #include <common/frmCalendar.h>
 
 #include <platform/qt/qtplatform.h>
+#include <platform/testing/shots.h>
 #include <platform/testing/userinput.h>
 
 #include <QLabel>
@@ -14,7 +15,6 @@
 #include <QPushButton>
 #include <QTableWidget>
 
-#include <cstdlib>
 #include <memory>
 
 using PortfolioStore::portfolioState;
@@ -92,8 +92,7 @@ TEST_F(IncomeWindowTest, PaymentsAreListedNewestFirstWithTotalsAndZeroAsEmpty)
     EXPECT_EQ(labelText(w.labTotals[1]), "12.50");
     EXPECT_EQ(labelText(w.labTotals[5]), "21.235");
     EXPECT_EQ(labelText(w.labTotals[12]), "-5.00");
-    if (const char* folder = std::getenv("TQT_SHOT_DIR"))
-        w.grab().save(QString::fromUtf8(folder) + "/portfolio-income.png");
+    tqtest::keepShot(w, "portfolio-income.png");
 
     auto row = database().openRecordset("Select * From tblIncome where Franked = 20");
     ASSERT_FALSE(row->eof());
@@ -147,8 +146,7 @@ TEST_F(IncomeWindowTest, EntriesWithoutDateOrIncomeAreRefused)
     EXPECT_EQ(box.messages()[1].text, "There is no income to add to the portfolio.");
     EXPECT_EQ(box.messages()[1].title, "Incorrect Income");
     EXPECT_EQ(w.entryMode(), 1) << "the entry stays open";
-    if (const char* folder = std::getenv("TQT_SHOT_DIR"))
-        w.grab().save(QString::fromUtf8(folder) + "/portfolio-income-entry.png");
+    tqtest::keepShot(w, "portfolio-income-entry.png");
     EXPECT_EQ(w.rowsShown(), 0);
 
     // Leaving an amount box shows its number; cancelling the picker empties the date.
@@ -223,8 +221,7 @@ TEST_F(IncomeWindowTest, ANegativePartOrAnAmountPastAThousandMillionIsRefused)
             EXPECT_EQ(w.entryMode(), 0);
             ASSERT_EQ(w.rowsShown(), 1);
             stored = w.cell(1, 4) + " " + w.cell(1, 6) + " " + w.cell(1, 13);
-            if (const char* folder = std::getenv("TQT_SHOT_DIR"))
-                w.grab().save(QString::fromUtf8(folder) + "/portfolio-income-saved.png");
+            tqtest::keepShot(w, "portfolio-income-saved.png");
             user::click(w.btnOK);
         });
         user::click(security.btnAddIncome);

@@ -5,6 +5,7 @@
 
 #include <platform/ini.h>
 #include <platform/qt/qtplatform.h>
+#include <platform/testing/shots.h>
 #include <platform/twips.h>
 
 #include <QCheckBox>
@@ -18,7 +19,6 @@
 #include <QApplication>
 #include <QKeyEvent>
 
-#include <cstdlib>
 #include <memory>
 
 using PortfolioStore::portfolioState;
@@ -89,8 +89,7 @@ protected:
 
     void shot(const char* name)
     {
-        if (const char* folder = std::getenv("TQT_SHOT_DIR"))
-            m_window->grab().save(QString::fromUtf8(folder) + "/" + name);
+        tqtest::keepShot(*m_window, name);
     }
 
     std::string iniValue(const std::string& key)

@@ -7,6 +7,7 @@
 #include <common/frmCalendar.h>
 
 #include <platform/qt/qtplatform.h>
+#include <platform/testing/shots.h>
 #include <platform/testing/userinput.h>
 
 #include <QApplication>
@@ -32,12 +33,6 @@ namespace user = tqtest::userinput;
 std::string text(const QLabel* label)
 {
     return platform::qt::fromQString(label->text());
-}
-
-void shot(QWidget& window, const char* name)
-{
-    if (const char* folder = std::getenv("TQT_SHOT_DIR"))
-        window.grab().save(QString::fromUtf8(folder) + "/" + name);
 }
 
 class SecurityWindowTest : public TransactionFixture {
@@ -164,7 +159,7 @@ TEST_F(SecurityWindowTest, DoubleClickingAHoldingListsItsParcelsFiguresAndShare)
         EXPECT_EQ(text(window->labTotals[1]), "2.00");
         EXPECT_FALSE(window->Picture1->isHidden());
         EXPECT_FALSE(window->LabCoveredCall->isVisible());
-        shot(*window, "portfolio-security.png");
+        tqtest::keepShot(*window, "portfolio-security.png");
         window->btnOk->click();
     });
     int row = 0;
@@ -245,7 +240,7 @@ TEST_F(SecurityWindowTest, AReturnOfCapitalLowersTheParcelsCostByTheCentsReturne
         user::type(security.txtAmount[0], "0.123");
         user::click(security.btnAdjust);
         total = security.cell(1, 8);
-        shot(security, "portfolio-security-adjusted.png");
+        tqtest::keepShot(security, "portfolio-security-adjusted.png");
         user::click(security.btnOk);
     });
     user::doubleClickCell(main.grdSummary, 0, 1);
@@ -264,7 +259,7 @@ TEST_F(SecurityWindowTest, AReturnOfCapitalLowersTheParcelsCostByTheCentsReturne
     ASSERT_GT(row, 0);
     EXPECT_EQ(platform::qt::fromQString(main.grdSummary->item(row - 1, 9)->text()), "1108.53")
         << "6400.00 less 5291.47, in cents";
-    shot(main, "portfolio-after-return-of-capital.png");
+    tqtest::keepShot(main, "portfolio-after-return-of-capital.png");
 }
 
 TEST_F(SecurityWindowTest, AddingWritesTheNextParcelWithTheLastReferences)
@@ -425,7 +420,7 @@ TEST_F(SecurityWindowTest, TheAdjustmentToolBoxChecksItsEntriesThenReprices)
     EXPECT_TRUE(window.picTools->isVisible());
     EXPECT_FALSE(window.grdSecurity->isEnabled());
     EXPECT_TRUE(window.labCurrentHolding->isEnabled());
-    shot(window, "portfolio-adjust.png");
+    tqtest::keepShot(window, "portfolio-adjust.png");
     box.answer(platform::IDOK).answer(platform::IDOK);
     window.btnAdjust_Click();
     window.btnDate_Click();
@@ -466,7 +461,7 @@ TEST_F(SecurityWindowTest, ANewTickerIsCheckedThenGivenToTheHolding)
     auto& window = loadSecurity();
     window.BtnChangeCode->click();
     EXPECT_EQ(text(window.labCurrentTicker), "BHP");
-    shot(window, "portfolio-change-ticker.png");
+    tqtest::keepShot(window, "portfolio-change-ticker.png");
     for (const char* code : {"BH P", "ABCDEFGHIJKLMNOPQRSTU", "BH$"}) {
         window.txtNewTicker->setText(code);
         box.answer(platform::IDOK);

@@ -8,6 +8,7 @@
 
 #include <platform/files.h>
 #include <platform/paths.h>
+#include <platform/testing/shots.h>
 
 #include "DataFixture.h"
 
@@ -23,8 +24,6 @@
 #include <QTextCursor>
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 using namespace Scan;
 
@@ -133,11 +132,11 @@ TEST_F(ScanBuilderWindowTest, EntersLinesAndManagesThem)
     EXPECT_EQ(m_messages.messages().back().text, "Are you sure you wish to delete ALL formula.");
     EXPECT_EQ(cell(window, 0), "");
     EXPECT_EQ(window.lstFormula->count(), 0);
-    if (const char* folder = std::getenv("TQT_SHOT_DIR")) {
+    if (tqtest::keepingShots()) {
         chooseCloseAboveYesterdaysOpen(window);
         window.picButtonBar_Click(1);
         window.Image2_Click();
-        window.grab().save(QString::fromUtf8(folder) + "/scan-builder.png");
+        tqtest::keepShot(window, "scan-builder.png");
     }
 }
 

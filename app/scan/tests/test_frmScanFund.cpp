@@ -13,6 +13,7 @@
 #include <platform/db/schema.h>
 #include <platform/files.h>
 #include <platform/paths.h>
+#include <platform/testing/shots.h>
 
 #include "DataFixture.h"
 
@@ -26,7 +27,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -113,10 +113,10 @@ TEST_F(FundamentalWindowTest, ScansAndAveragesInMenuMode)
     window->btnScan_Click();
     EXPECT_EQ(m_messages.messages().back().text, "No stocks found.");
     EXPECT_EQ(m_messages.messages().back().title, "Scan Results");
-    if (const char* folder = std::getenv("TQT_SHOT_DIR")) {
+    if (tqtest::keepingShots()) {
         window->txtMinPrice->setText("1.00");
         window->btnScan_Click();
-        window->grab().save(QString::fromUtf8(folder) + "/fundamental-scanner.png");
+        tqtest::keepShot(*window, "fundamental-scanner.png");
     }
 }
 

@@ -17,6 +17,7 @@
 #include <platform/ini.h>
 #include <platform/longop.h>
 #include <platform/paths.h>
+#include <platform/testing/shots.h>
 
 #include "DataFixture.h"
 
@@ -32,7 +33,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 
 using namespace Scan;
@@ -98,12 +98,6 @@ protected:
         return 0;
     }
 
-    static void shoot(QWidget& window, const char* name)
-    {
-        if (const char* folder = std::getenv("TQT_SHOT_DIR"))
-            window.grab().save(QString::fromUtf8(folder) + "/" + name);
-    }
-
     tqtest::ScriptedMessageBox m_messages;
 };
 
@@ -154,7 +148,7 @@ TEST_F(ScannerWindowTest, TickedScansRunOverTheFolder)
     EXPECT_TRUE(window->btnShowCharts->isEnabled());
     EXPECT_FALSE(window->btnRunScan->isEnabled()) << "the set-up stays locked until the panel closes";
     EXPECT_EQ(window->ProgressBar1->value(), 0);
-    shoot(*window, "scanner-results.png");
+    tqtest::keepShot(*window, "scanner-results.png");
 
     // The ticks were written to the scans database.
     window->btnResults_Click();

@@ -18,14 +18,13 @@
 #include <platform/db/database.h>
 #include <platform/ini.h>
 
+#include <platform/testing/shots.h>
 #include <platform/testing/testing.h>
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QWidget>
-
-#include <cstdlib>
 
 #include <string>
 #include <vector>
@@ -68,13 +67,11 @@ protected:
     }
     std::string read(const std::string& relative) const { return m_dir.read("install/" + relative); }
 
-    // Saves a window as a picture, its layout as the event loop leaves it,
-    // when TQT_SHOT_DIR names a folder: for a look by eye.
+    // Keeps a picture of a window, its layout as the event loop leaves it.
     static void shoot(QWidget& widget, const char* name)
     {
         QApplication::sendPostedEvents();
-        if (const char* folder = std::getenv("TQT_SHOT_DIR"))
-            widget.grab().save(QString::fromUtf8(folder) + "/" + name);
+        tqtest::keepShot(widget, name);
     }
 
     // A daily file (of 300 weekdays unless records are given) under

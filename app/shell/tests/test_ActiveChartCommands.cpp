@@ -22,6 +22,7 @@
 #include <platform/files.h>
 #include <platform/ini.h>
 #include <platform/paths.h>
+#include <platform/testing/shots.h>
 
 #include <QLineEdit>
 
@@ -351,8 +352,7 @@ TEST_F(ActiveChartCommandsTest, AHistoryRangeReloadsTheChartWeekly)
     EXPECT_GE(bars[1].Date, 39000 - 7);
     EXPECT_LE(bars[static_cast<std::size_t>(header.LoadedBars)].Date, 40000);
     EXPECT_EQ(platform::ini::readString(programState().MainIniPath, "General", "History Window", ""), "0");
-    if (const char* folder = std::getenv("TQT_SHOT_DIR"))
-        window().grab().save(QString::fromUtf8(folder) + "/main-window-history-range.png");
+    tqtest::keepShot(window(), "main-window-history-range.png");
 
     // A zoomed chart keeps its range.
     chartWindow->state().ZoomedDisplay = 1;

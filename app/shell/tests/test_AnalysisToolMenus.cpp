@@ -4,6 +4,7 @@
 
 #include "ShellFixture.h"
 
+#include <platform/testing/shots.h>
 #include <platform/testing/userinput.h>
 
 #include <tools/AnalysisTools.h>
@@ -26,7 +27,6 @@
 #include <QMouseEvent>
 
 #include <cmath>
-#include <cstdlib>
 
 namespace {
 
@@ -54,8 +54,7 @@ protected:
     }
     void snapshot(const std::string& name)
     {
-        if (const char* folder = std::getenv("TQT_SHOT_DIR"))
-            window().grab().save(QDir(folder).filePath(QString::fromStdString(name + ".png")));
+        tqtest::keepShot(window(), name + ".png");
     }
     static void mouse(QWidget* pane, QEvent::Type type, QPointF at)
     {

@@ -41,6 +41,7 @@
 #include <chart/frmDisplayScreen.h>
 
 #include <platform/ini.h>
+#include <platform/testing/shots.h>
 #include <platform/text.h>
 #include <platform/qt/ddeitem.h>
 #include <platform/testing/userinput.h>
@@ -54,7 +55,6 @@
 #include <QMouseEvent>
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace {
 
@@ -175,10 +175,8 @@ TEST_F(ChartCommandsTest, RightButtonOnAChartPopsTheContextMenu)
     EXPECT_TRUE(enabled("MnuFloat(6)"));  // save as active chart
     EXPECT_TRUE(enabled("MnuFloat(19)")); // configuration options
     EXPECT_TRUE(enabled("MnuFloat(7)"));  // the style-sheet picker
-    if (const char* folder = std::getenv("TQT_SHOT_DIR")) {
-        contextMenu()->grab().save(QString::fromUtf8(folder) + "/context-menu.png");
-        window().grab().save(QString::fromUtf8(folder) + "/main-window-context.png");
-    }
+    tqtest::keepShot(*contextMenu(), "context-menu.png");
+    tqtest::keepShot(window(), "main-window-context.png");
     contextMenu()->hide();
 
     // While "Zoom In" is armed the right button pops nothing; a click of the
@@ -484,8 +482,7 @@ TEST_F(ChartCommandsTest, TheAlarmManagerOpensFromItsMenuAndTheChartMenuAndItsOk
     window().ShowMktAlarms();
     EXPECT_EQ(frmAlarmMngr::openWindow(), manager) << "one alarm manager at a time";
     EXPECT_EQ(manager->alarmCount(), 1);
-    if (const char* folder = std::getenv("TQT_SHOT_DIR"))
-        manager->grab().save(QString::fromUtf8(folder) + "/alarm-manager-from-menu.png");
+    tqtest::keepShot(*manager, "alarm-manager-from-menu.png");
 
     manager->btnOK_Click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -610,8 +607,7 @@ TEST_F(ChartCommandsTest, UndoAfterAZoomTakesBackWhatWasDrawnInTurn)
     ASSERT_EQ(objects.TextCount, 11);
     for (int i = 1; i <= 11; ++i)
         EXPECT_EQ(platform::text::trim(objects.Texts[std::size_t(i)].Text), "t" + std::to_string(i)) << "the twelfth text goes";
-    if (const char* folder = std::getenv("TQT_SHOT_DIR"))
-        window().grab().save(QString::fromUtf8(folder) + "/undo-after-zoom.png");
+    tqtest::keepShot(window(), "undo-after-zoom.png");
 }
 
 } // namespace
@@ -652,8 +648,7 @@ TEST_F(ChartCommandsTest, TheStyleSheetPickerReplacesTheChartsIndicators)
     picker->cmbStyleSheets_Click();
     EXPECT_EQ(indicatorCount(*chart, 6), 1);
     EXPECT_EQ(programState().LastStyleSheetChoice, 1);
-    if (const char* folder = std::getenv("TQT_SHOT_DIR"))
-        picker->grab().save(QString::fromUtf8(folder) + "/style-sheets.png");
+    tqtest::keepShot(*picker, "style-sheets.png");
     // A style sheet whose file has gone leaves the chart as it was; "Do not
     // use" changes nothing on the chart either.
     picker->cmbStyleSheets->setCurrentIndex(2);

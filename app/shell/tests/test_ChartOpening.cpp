@@ -9,6 +9,7 @@
 #include <chart/frmDisplayScreen.h>
 
 #include <platform/ini.h>
+#include <platform/testing/shots.h>
 
 #include <QAction>
 #include <QApplication>
@@ -98,8 +99,7 @@ TEST_F(ChartOpeningTest, AFilledRequestOpensAMaximisedChartWithItsTab)
     ASSERT_EQ(window().picTabBar->tabs().size(), 1u);
     EXPECT_EQ(window().picTabBar->tabs()[0].Caption, "BHP_D");
     EXPECT_EQ(window().picTabBar->selected(), 1);
-    if (const char* folder = std::getenv("TQT_SHOT_DIR"))
-        window().grab().save(QString::fromUtf8(folder) + "/main-window-chart.png");
+    tqtest::keepShot(window(), "main-window-chart.png");
 
     // A second chart gets the next tab, and clicking the first tab brings
     // its chart back.

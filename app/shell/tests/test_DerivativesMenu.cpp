@@ -11,14 +11,13 @@
 #include <common/DateFunctions.h>
 
 #include <platform/db/schema.h>
+#include <platform/testing/shots.h>
 #include <platform/testing/userinput.h>
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTableWidget>
-
-#include <cstdlib>
 
 namespace {
 
@@ -80,8 +79,7 @@ TEST_F(DerivativesMenuTest, AnOptionsDaysToGoAreItsDaysToExpiry)
         daysToGo = series->item(0, 3)->text().toStdString();
         daysToExpiry = results->item(0, 0) ? results->item(0, 0)->text().toStdString() : "";
         QApplication::sendPostedEvents();
-        if (const char* folder = std::getenv("TQT_SHOT_DIR"))
-            window->grab().save(QString::fromUtf8(folder) + "/option-days-to-go.png");
+        tqtest::keepShot(*window, "option-days-to-go.png");
         QTest::mouseClick(window->btnExit, Qt::LeftButton);
     });
     ASSERT_TRUE(tqtest::chooseMenuItem(window().commands().action("mnuoptions(0)")));

@@ -16,6 +16,7 @@
 #include <watch/frmAlarmMngr.h>
 #include <watch/frmQuickView.h>
 
+#include <platform/testing/shots.h>
 #include <platform/testing/testing.h>
 
 #include <QApplication>
@@ -25,7 +26,6 @@
 #include <QScreen>
 #include <QTimer>
 
-#include <cstdlib>
 #include <optional>
 
 namespace {
@@ -56,11 +56,6 @@ protected:
         return nullptr;
     }
 
-    static void save(QWidget& widget, const char* name)
-    {
-        if (const char* folder = std::getenv("TQT_SHOT_DIR"))
-            widget.grab().save(QString::fromUtf8(folder) + "/" + name);
-    }
 };
 
 TEST_F(IndexFuturesToolBar, TheFixedSetUpsPlotWithTheirOwnValuesAndLeaveTheUsersSettings)
@@ -93,7 +88,7 @@ TEST_F(IndexFuturesToolBar, TheFixedSetUpsPlotWithTheirOwnValuesAndLeaveTheUsers
     EXPECT_TRUE(TradingSignals::optimiserSwitches().UseOptimiserValues);
     EXPECT_TRUE(click(14));
     EXPECT_NE(slotOf(chart, 93), nullptr);
-    save(window(), "index-futures-set-ups.png");
+    tqtest::keepShot(window(), "index-futures-set-ups.png");
 }
 
 TEST_F(IndexFuturesToolBar, TheTurnMarkerPointsAskedForStayBetweenTenAndOneHundredAndForty)
@@ -154,7 +149,7 @@ TEST_F(IndexFuturesToolBar, TheSummaryReportShowsTheEightSeriesOnceAndRemembersW
     EXPECT_EQ(text.substr(0, text.find('\n')), "Market summary for " + last.toString("dd-MMM-yyyy").toStdString());
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (widget->objectName() == "frmQVRReport")
-            save(*widget, "summary-report.png");
+            tqtest::keepShot(*widget, "summary-report.png");
 
     // A second click while it is open shows nothing new.
     const std::vector<PriceBar> later(records.begin(), records.end() - 1);
@@ -201,7 +196,7 @@ TEST_F(IndexFuturesToolBar, TheQuarterlyButtonChartsTheChartsFileQuarterByQuarte
             if (command.shape == chart::Layer::Shape::Polyline)
                 points = static_cast<int>(command.pointCount);
         EXPECT_EQ(points, static_cast<int>(series->size()));
-        save(*floating, "quarterly-history-chart.png");
+        tqtest::keepShot(*floating, "quarterly-history-chart.png");
         floating->btnOk->click();
     });
     EXPECT_TRUE(click(12));

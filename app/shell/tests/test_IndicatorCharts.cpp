@@ -14,6 +14,7 @@
 #include <indicatorsettings/SettingsStore.h>
 
 #include <platform/ini.h>
+#include <platform/testing/shots.h>
 #include <platform/testing/userinput.h>
 
 #include <QLabel>
@@ -21,7 +22,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <set>
 
 namespace {
@@ -164,8 +164,7 @@ TEST_F(IndicatorChartTest, HoveringTheRsiButtonShowsItsSettings)
                       Qt::NoModifier);
     QCoreApplication::sendEvent(toolBar, &press);
     EXPECT_EQ(placedIds(chartWindow), std::vector<int16_t>{1});
-    if (const char* folder = std::getenv("TQT_SHOT_DIR"))
-        window().grab().save(QString::fromUtf8(folder) + "/indicator-tool-bar.png");
+    tqtest::keepShot(window(), "indicator-tool-bar.png");
 }
 
 // The tool bar's period buttons as the user presses them: a fresh weekly

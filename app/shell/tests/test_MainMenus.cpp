@@ -33,6 +33,7 @@
 #include <platform/ini.h>
 #include <platform/msgbox.h>
 #include <platform/paths.h>
+#include <platform/testing/shots.h>
 #include <platform/text.h>
 
 #include <QAction>
@@ -44,8 +45,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
-
-#include <cstdlib>
 
 namespace {
 
@@ -446,12 +445,12 @@ TEST_F(MainMenusTest, TheTogglesTipFollowsThePointerAndGoesWhenItLeaves)
     EXPECT_EQ(tip->x(), window().imgToggle[1]->mapToGlobal(QPoint(0, 0)).x());
     EXPECT_EQ(tip->geometry().bottom() + 1, bar->mapToGlobal(QPoint(0, 0)).y() - 5) << "80 twips above the bar";
     EXPECT_GE(tip->width(), tip->labToolTip->sizeHint().width() + 3) << "the text and 50 twips";
-    if (const char* folder = std::getenv("TQT_SHOT_DIR")) {
+    if (tqtest::keepingShots()) {
         QImage shot = window().grab().toImage();
         QPainter painter(&shot);
         painter.drawPixmap(window().mapFromGlobal(tip->pos()), tip->grab());
         painter.end();
-        shot.copy(0, shot.height() - 120, 500, 120).save(QString::fromUtf8(folder) + "/toggle-tip.png");
+        tqtest::keepShot(shot.copy(0, shot.height() - 120, 500, 120), "toggle-tip.png");
     }
 
     // The next toggle takes the open tip over.

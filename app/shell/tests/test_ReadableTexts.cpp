@@ -15,6 +15,7 @@
 
 #include <common/RecentFiles.h>
 
+#include <platform/testing/shots.h>
 #include <platform/testing/userinput.h>
 
 #include <QAction>
@@ -37,8 +38,7 @@ namespace {
 
 void shot(QWidget* widget, const std::string& name)
 {
-    if (const char* folder = std::getenv("TQT_SHOT_DIR"))
-        widget->grab().save(QDir(QString::fromUtf8(folder)).filePath(QString::fromStdString(name + ".png")));
+    tqtest::keepShot(*widget, name + ".png");
 }
 
 // Where a pane's layer writes a text, in the pane's pixels: the box the

@@ -8,12 +8,11 @@
 #include <chart/frmDisplayScreen.h>
 
 #include <platform/paths.h>
+#include <platform/testing/shots.h>
 #include <platform/testing/testing.h>
 
 #include <QApplication>
 #include <QEvent>
-
-#include <cstdlib>
 
 namespace {
 
@@ -51,8 +50,7 @@ TEST_F(SimulatedChart, BuildsFromNothingAndStepsOverTheAddedRecords)
     ASSERT_NE(chart, nullptr);
     EXPECT_EQ(chart->state().Header.Name, "Simulated EOD");
     EXPECT_EQ(chart->state().LoadedRecs, 150);
-    if (const char* shots = std::getenv("TQT_SHOT_DIR"))
-        window().grab().save(QString::fromUtf8(shots) + "/simulated-chart.png");
+    tqtest::keepShot(window(), "simulated-chart.png");
 
     window().BuildSimulatedChart(1, true);
     EXPECT_EQ(chart->state().LoadedRecs, 155);

@@ -12,6 +12,7 @@
 #include <platform/files.h>
 #include <platform/ini.h>
 #include <platform/paths.h>
+#include <platform/testing/shots.h>
 #include <platform/text.h>
 
 #include <QCheckBox>
@@ -24,19 +25,16 @@
 #include <QMenu>
 #include <QTextCursor>
 
-#include <cstdlib>
-
 namespace {
 
 class SmallWindowsTest : public ShellFixture {
 protected:
-    // Saves a picture of the window when TQT_SHOT_DIR names a folder.
+    // Keeps a picture of the window, which must draw.
     static void savePicture(QWidget& window, const std::string& name)
     {
         const QPixmap picture = window.grab();
         EXPECT_FALSE(picture.isNull());
-        if (const char* folder = std::getenv("TQT_SHOT_DIR"))
-            picture.save(QString::fromStdString(platform::paths::join(folder, name)));
+        tqtest::keepShot(picture, name);
     }
 };
 

@@ -19,6 +19,7 @@
 #include <platform/files.h>
 #include <platform/ini.h>
 #include <platform/paths.h>
+#include <platform/testing/shots.h>
 #include <platform/testing/userinput.h>
 #include <platform/text.h>
 
@@ -137,8 +138,7 @@ protected:
                 titles.push_back(action->text().toStdString());
         return titles;
     }
-    // Saves the window (and the start page over it) as a picture when
-    // TQT_SHOT_DIR names a folder, for a look by eye.
+    // Keeps a picture of the window and the start page over it.
     static void savePicture(QWidget& window, const std::string& name)
     {
         QPixmap picture = window.grab();
@@ -147,8 +147,7 @@ protected:
             painter.drawPixmap(page->pos() - window.pos(), page->grab());
         }
         EXPECT_FALSE(picture.isNull());
-        if (const char* folder = std::getenv("TQT_SHOT_DIR"))
-            picture.save(QString::fromStdString(platform::paths::join(folder, name)));
+        tqtest::keepShot(picture, name);
     }
 
     std::vector<std::string> m_dataManagerModes;

@@ -17,13 +17,12 @@
 
 #include <platform/files.h>
 #include <platform/paths.h>
+#include <platform/testing/shots.h>
 #include <platform/testing/testing.h>
 
 #include <QApplication>
 #include <QListWidget>
 #include <QRadioButton>
-
-#include <cstdlib>
 
 namespace {
 
@@ -91,8 +90,7 @@ TEST_F(TickCharts, TheChosenDayOpensAsAnIntradayChartAndStepsToTheNextDay)
     const int16_t lines = s.Objects.LineCount;
     tools::ThirdToolBarButton(15, false);
     EXPECT_GT(chart->state().Objects.LineCount, lines);
-    if (const char* folder = std::getenv("TQT_SHOT_DIR"))
-        window().grab().save(QString::fromUtf8(folder) + "/intraday-chart.png");
+    tqtest::keepShot(window(), "intraday-chart.png");
 
     chart->imgTICChartStep_Click(1);
     EXPECT_NEAR(chart->state().PriceBars[1].Date, kMar16 + 1 + kOpen / 1440.0, 1e-9);

@@ -18,6 +18,7 @@
 
 #include <tqmain/tqmain.h>
 
+#include <platform/testing/shots.h>
 #include <platform/testing/userinput.h>
 
 #include <QAction>
@@ -86,8 +87,7 @@ protected:
 
     static void shot(QWidget* widget, const std::string& name)
     {
-        if (const char* folder = std::getenv("TQT_SHOT_DIR"))
-            widget->grab().save(QDir(QString::fromUtf8(folder)).filePath(QString::fromStdString(name + ".png")));
+        tqtest::keepShot(*widget, name + ".png");
     }
 };
 

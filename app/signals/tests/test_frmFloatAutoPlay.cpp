@@ -11,6 +11,7 @@
 
 #include <platform/files.h>
 #include <platform/paths.h>
+#include <platform/testing/shots.h>
 #include <platform/testing/testing.h>
 
 #include <QApplication>
@@ -221,8 +222,7 @@ TEST_F(AutoPlayTest, ThePanelAsTheUserSeesIt)
     panel->picButtonBar_MouseDown(3);
     const QImage image = panel->grab().toImage();
     EXPECT_GE(image.width(), 250);
-    if (const char* snapshots = std::getenv("TQT_CHART_SNAPSHOTS"))
-        image.save(QString::fromUtf8(snapshots) + "/auto-play-panel.png");
+    tqtest::keepShot(image, "auto-play-panel.png");
 }
 
 TEST(FloatIndicatorChooser, TheFrameFollowsThePointerAndAReleaseChooses)
@@ -247,8 +247,7 @@ TEST(FloatIndicatorChooser, TheFrameFollowsThePointerAndAReleaseChooses)
     chooser.Form_MouseMove(145);
     EXPECT_EQ(chooser.HoverButton, 5);
     EXPECT_EQ(chooser.imgIndButton->width(), 19) << "the last button's frame is narrower";
-    if (const char* snapshots = std::getenv("TQT_CHART_SNAPSHOTS"))
-        chooser.grab().save(QString::fromUtf8(snapshots) + "/float-indicator-chooser.png");
+    tqtest::keepShot(chooser, "float-indicator-chooser.png");
 }
 
 } // namespace

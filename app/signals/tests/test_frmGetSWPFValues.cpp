@@ -2,6 +2,8 @@
 
 #include <common/ProgramState.h>
 
+#include <platform/testing/shots.h>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -23,8 +25,7 @@ TEST(SwingValuesDialog, ShowsTheValuesItIsGivenAndAnswersByItsButtons)
     EXPECT_TRUE(unchanged.optSwingType[1]->isChecked());
     EXPECT_EQ(unchanged.optSwingType[1]->text(), "Swing with No Time Axis ");
     EXPECT_FALSE(unchanged.chkSave->isChecked());
-    if (const char* folder = std::getenv("TQT_CHART_SNAPSHOTS"))
-        unchanged.grab().save(QDir(QString::fromUtf8(folder)).filePath(QStringLiteral("swing-values.png")));
+    tqtest::keepShot(unchanged, "swing-values.png");
     unchanged.btnPlot_Click();
     EXPECT_EQ(unchanged.answer().SwingSize, 3);
     EXPECT_EQ(unchanged.answer().SwingType, 1);

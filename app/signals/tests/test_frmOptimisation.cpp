@@ -18,6 +18,7 @@
 #include <print/frmPrintPreview.h>
 
 #include <platform/files.h>
+#include <platform/testing/shots.h>
 #include <platform/testing/testing.h>
 
 #include <QApplication>
@@ -459,10 +460,8 @@ TEST_F(OptimiserWindowTest, TheWindowAsTheUserSeesIt)
     m_window->grdOptResults->setCurrentCell(0, 0);
     m_window->PicButtonBar_MouseDown(1, Qt::LeftButton);
     const QImage trades = m_window->grab().toImage();
-    if (const char* snapshots = std::getenv("TQT_CHART_SNAPSHOTS")) {
-        results.save(QString::fromUtf8(snapshots) + "/optimiser-results.png");
-        trades.save(QString::fromUtf8(snapshots) + "/optimiser-trades.png");
-    }
+    tqtest::keepShot(results, "optimiser-results.png");
+    tqtest::keepShot(trades, "optimiser-trades.png");
     // The trade panel lies inside the window.
     EXPECT_TRUE(m_window->rect().contains(m_window->picTrades->geometry()));
 }

@@ -18,6 +18,7 @@
 
 #include <platform/files.h>
 #include <platform/ini.h>
+#include <platform/testing/shots.h>
 #include <platform/testing/testing.h>
 
 #include <QApplication>
@@ -110,8 +111,7 @@ TEST_F(TradeStatsWindowTest, TheBrokerageExampleWithTheShortTradeInRed)
     EXPECT_TRUE(w->grdTradingStats->isColumnHidden(8));
     EXPECT_TRUE(w->grdTradingStats->isColumnHidden(11));
     w->show();
-    if (const char* folder = std::getenv("TQT_CHART_SNAPSHOTS"))
-        w->grab().save(QDir(QString::fromUtf8(folder)).filePath(QStringLiteral("trade-statistics.png")));
+    tqtest::keepShot(*w, "trade-statistics.png");
 }
 
 TEST_F(TradeStatsWindowTest, ReCalculateResizesAndCompletesTheOpenTradeAtTheLastBar)
@@ -253,8 +253,7 @@ TEST_F(TradeStatsWindowTest, TheReportIsPreviewedThenPrintedInLandscape)
     answerPreview(true);
     w->btnPrint_MouseDown(Qt::LeftButton);
     EXPECT_EQ(folder.read("trades.pdf").rfind("%PDF", 0), 0u);
-    if (const char* snapshots = std::getenv("TQT_CHART_SNAPSHOTS"))
-        platform::copyFile(pdf, std::string(snapshots) + "/trade-statistics-report.pdf");
+    tqtest::keepShotFile(pdf, "trade-statistics-report.pdf");
 
     tqtest::ScriptedMessageBox box;
     w->NumTrades = 0;

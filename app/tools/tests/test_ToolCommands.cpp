@@ -16,6 +16,7 @@
 #include <common/ToolBarFunctions.h>
 
 #include <platform/paths.h>
+#include <platform/testing/shots.h>
 #include <platform/testing/testing.h>
 
 #include <QFontMetrics>
@@ -27,7 +28,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <map>
 
 using namespace toolstest;
@@ -523,8 +523,7 @@ TEST(ToolValuesDialog, EveryPageShowsItsTextsWhole)
         dialog.show();
         EXPECT_GE(dialog.width(), ToolBarFunctions::CaptionWidth(&dialog)) << page << ": " << dialog.windowTitle().toStdString();
         if (page == P::PointFigure)
-            if (const char* folder = std::getenv("TQT_SHOT_DIR"))
-                dialog.grab().save(QString::fromUtf8(folder) + "/point-and-figure-values.png");
+            tqtest::keepShot(dialog, "point-and-figure-values.png");
         const QList<QPushButton*> buttons = dialog.findChildren<QPushButton*>();
         for (const QLabel* label : dialog.findChildren<QLabel*>()) {
             if (!label->isVisibleTo(&dialog) || label->text().isEmpty() || label->wordWrap())

@@ -10,6 +10,7 @@
 #include <indicatorsettings/SettingsStore.h>
 
 #include <platform/files.h>
+#include <platform/testing/shots.h>
 #include <platform/testing/testing.h>
 
 #include <QLabel>
@@ -18,7 +19,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 
 namespace {
@@ -98,9 +98,9 @@ TEST_F(ToolValuesTest, PresetsReplaceThePresetValuesAndKeepTheUsers)
     window.imgValues_Click(4);
     EXPECT_EQ(window.listTexts(), (Texts{"0.00%", "10.00%", "100.00%", "200.00%", "250.00%", "300.00%", "400.00%",
                                          "500.00%"}));
-    if (const char* folder = std::getenv("TQT_CHART_SNAPSHOTS")) {
+    if (tqtest::keepingShots()) {
         window.show();
-        window.grab().save(QString::fromUtf8(folder) + "/tools-values.png");
+        tqtest::keepShot(window, "tools-values.png");
     }
     EXPECT_EQ(window.Label1[4]->font().bold(), true);
     EXPECT_EQ(window.Label1[0]->font().bold(), false);

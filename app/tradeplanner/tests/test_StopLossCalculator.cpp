@@ -2,14 +2,13 @@
 
 #include <common/ProgramState.h>
 
+#include <platform/testing/shots.h>
 #include <platform/testing/testing.h>
 
 #include <QLabel>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 #include <vector>
 
@@ -43,8 +42,7 @@ TEST_F(StopLossCalcTest, StopLossModeRulesFromTheDefaultSettings)
     request.AverageTrueRange = 0.4567f;
     {
         frmStopLossCalc window(request, false);
-        if (const char* folder = std::getenv("TQT_CHART_SNAPSHOTS"))
-            window.grab().save(QString::fromUtf8(folder) + QStringLiteral("/stop-loss-calculator.png"));
+        tqtest::keepShot(window, "stop-loss-calculator.png");
         EXPECT_EQ(window.windowTitle().toStdString(), "Stop Loss Calculator");
         EXPECT_EQ(text(window.labPercentResult), "0.3000");
         EXPECT_EQ(text(window.labStopLossPrice), "9.70");
@@ -111,8 +109,7 @@ TEST_F(StopLossCalcTest, UnitsModeStartsWithTheFixedDollarRuleAndKeepsItsSetting
     request.Stop = "9.50";
     {
         frmStopLossCalc window(request, true);
-        if (const char* folder = std::getenv("TQT_CHART_SNAPSHOTS"))
-            window.grab().save(QString::fromUtf8(folder) + QStringLiteral("/unit-calculator.png"));
+        tqtest::keepShot(window, "unit-calculator.png");
         EXPECT_EQ(window.windowTitle().toStdString(), "Trade Planner Unit Calculator");
         EXPECT_EQ(text(window.txtCalcNumUnits), "500");
         window.txtFixedAmount->setText(QStringLiteral("2500"));

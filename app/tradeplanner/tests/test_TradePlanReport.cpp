@@ -7,6 +7,7 @@
 
 #include <platform/files.h>
 #include <platform/paths.h>
+#include <platform/testing/shots.h>
 #include <platform/testing/testing.h>
 
 #include <QLabel>
@@ -14,8 +15,6 @@
 #include <QPlainTextEdit>
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 using namespace TradePlans;
 
@@ -51,12 +50,10 @@ protected:
     tqtest::TempDir m_dir;
 };
 
-// Keeps a picture of the window when TQT_CHART_SNAPSHOTS names a folder.
+// Keeps a picture of the window as name.png.
 void snapshot(QWidget& window, const char* name)
 {
-    if (const char* folder = std::getenv("TQT_CHART_SNAPSHOTS"))
-        window.grab().save(QString::fromUtf8(folder) + QLatin1Char('/') + QString::fromLatin1(name) +
-                           QStringLiteral(".png"));
+    tqtest::keepShot(window, std::string(name) + ".png");
 }
 
 std::vector<std::string> ExportLinesFor(const TradePlan& plan)

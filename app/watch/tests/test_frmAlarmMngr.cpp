@@ -7,6 +7,7 @@
 
 #include <platform/ini.h>
 #include <platform/msgbox.h>
+#include <platform/testing/shots.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,7 +22,6 @@
 #include <QPushButton>
 #include <QTableWidget>
 
-#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -63,13 +63,6 @@ protected:
     {
         window.setCurrentRow(row);
         window.grdAlarm_MouseDown(1, x, kHeadingHeight + 200);
-    }
-
-    // Keeps a picture of the window for a look when TQT_SHOT_DIR is set.
-    static void shoot(QWidget& window, const char* name)
-    {
-        if (const char* folder = std::getenv("TQT_SHOT_DIR"))
-            window.grab().save(QString::fromUtf8(folder) + "/" + name);
     }
 
     static void clickHeading(frmAlarmMngr& window, int column)
@@ -116,7 +109,7 @@ TEST_F(AlarmWindowTest, TheListShowsEveryAlarmInTheFormatsOfItsKind)
     EXPECT_EQ(window->ProgressBar1->value(), 0);
 
     window->show();
-    shoot(*window, "alarm-manager.png");
+    tqtest::keepShot(*window, "alarm-manager.png");
     // Every column shows whole: the window grew to the list's width.
     EXPECT_EQ(window->grdAlarm->horizontalScrollBar()->maximum(), 0);
 }
@@ -139,7 +132,7 @@ TEST_F(AlarmWindowTest, EveryColumnShowsWhole)
     window->resize(640, window->height()); // made narrow, then listed again
     window->FillAlarmList();
     QApplication::processEvents();
-    shoot(*window, "alarm-manager-wide.png");
+    tqtest::keepShot(*window, "alarm-manager-wide.png");
     EXPECT_GT(window->width(), 640);
     const QRect screen = window->screen()->availableGeometry();
     EXPECT_TRUE(window->grdAlarm->horizontalScrollBar()->maximum() == 0 ||
@@ -529,7 +522,7 @@ TEST_F(AlarmWindowTest, ThePanelOverTheListLooksRight)
     EXPECT_TRUE(window->picAlarmDetails->isVisible());
     const QRect panel = window->picAlarmDetails->geometry();
     EXPECT_TRUE(window->rect().contains(panel)) << "the panel lies inside the window";
-    shoot(*window, "alarm-panel.png");
+    tqtest::keepShot(*window, "alarm-panel.png");
 }
 
 } // namespace

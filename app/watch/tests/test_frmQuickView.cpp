@@ -3,6 +3,8 @@
 #include <watch/frmQuickView.h>
 #include <watch/frmSelectStocks.h>
 
+#include <platform/testing/shots.h>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,7 +13,6 @@
 #include <QScrollBar>
 #include <QTimer>
 
-#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -88,8 +89,7 @@ TEST_F(QuickViewTest, ListLoadsWithCountersAndPagesFifteenRows)
     EXPECT_EQ(window->cellText(2), "-1.500");
     EXPECT_EQ(window->cellText(3), "-15.00");
     EXPECT_EQ(window->arrowOf(0), -1);
-    if (const char* folder = std::getenv("TQT_SHOT_DIR"))
-        window->grab().save(QString::fromUtf8(folder) + "/quick-view.png");
+    tqtest::keepShot(*window, "quick-view.png");
 
     window->VScroll1->setValue(5);
     EXPECT_EQ(window->cellText(56), "C21 Limited - (C21.EOD)") << "the last of the 15 rows is the last row";

@@ -9,6 +9,7 @@
 
 #include <platform/files.h>
 #include <platform/msgbox.h>
+#include <platform/testing/shots.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,7 +22,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -75,11 +75,6 @@ protected:
         writeEod("Data/ASX/" + code + ".EOD", tqmain::fixture::headerFor(records, code), records);
     }
 
-    static void shot(QWidget& window, const char* name)
-    {
-        if (const char* folder = std::getenv("TQT_SHOT_DIR"))
-            window.grab().save(QString::fromUtf8(folder) + "/" + name);
-    }
 };
 
 TEST_F(SelectStocksTest, HandedOverListShowsInPlaceOfTheFilesAndComesBackSorted)
@@ -95,7 +90,7 @@ TEST_F(SelectStocksTest, HandedOverListShowsInPlaceOfTheFilesAndComesBackSorted)
     EXPECT_EQ(window->lstSelection->currentRow(), 0);
     EXPECT_EQ(window->labNumFiles->text().toStdString(), "3");
     EXPECT_EQ(window->windowTitle().toStdString(), "Select Stocks");
-    shot(*window, "select-stocks-list.png");
+    tqtest::keepShot(*window, "select-stocks-list.png");
 
     window->btnSelectAll_Click();
     window->btnAdd_Click();
@@ -269,7 +264,7 @@ TEST_F(SelectStocksTest, ListBuilderRulesSelectByPriceAndListing)
     window->btnAutoSelection_Click();
     EXPECT_EQ(selectedNames(*window), (std::vector<std::string>{"TWO.EOD", "TWOB.EOD"}));
     EXPECT_FALSE(window->btnAbort->isEnabled());
-    shot(*window, "list-builder.png");
+    tqtest::keepShot(*window, "list-builder.png");
 
     // Newly listed: ABC ran Monday to Friday, five weekdays.
     window->btnClearAll_Click();
@@ -336,7 +331,7 @@ TEST_F(SelectStocksTest, KeyWordSearchNeedsEveryWordAndShowsChartsOfTheSelection
     window->txtKeyWordSearch->setText("100%, africa_");
     window->btnAutoSelection_Click();
     EXPECT_EQ(selectedNames(*window), (std::vector<std::string>{"PCT.EOD"})) << "wildcards are plain text";
-    shot(*window, "company-search.png");
+    tqtest::keepShot(*window, "company-search.png");
 
     // A suggestion adds to the words typed.
     window->txtKeyWordSearch->setText("Gold");

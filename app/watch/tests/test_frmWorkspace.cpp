@@ -8,11 +8,10 @@
 
 #include <platform/files.h>
 #include <platform/ini.h>
+#include <platform/testing/shots.h>
 
 #include <QLabel>
 #include <QTableWidget>
-
-#include <cstdlib>
 
 namespace {
 
@@ -63,8 +62,7 @@ TEST_F(WorkspaceWindowTest, ChosenChartsAreSavedUnderTheNextNumber)
     EXPECT_EQ(window.cellText(1, 3), "CandleStick");
     EXPECT_EQ(window.cellText(3, 5), "4");
     EXPECT_TRUE(window.chosen(3));
-    if (const char* folder = std::getenv("TQT_SHOT_DIR"))
-        window.grab().save(QString::fromUtf8(folder) + "/save-workspace.png");
+    tqtest::keepShot(window, "save-workspace.png");
 
     window.grdCharts_MouseDown(1, 100, 2 * 300 + 10); // row 3: not chosen now
     EXPECT_FALSE(window.chosen(3));
