@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QCursor>
 
+#include <cmath>
 #include <optional>
 
 namespace CorrectionFiles {
@@ -160,8 +161,17 @@ FileOutcome CorrectionRun::apply(const std::string& correctionFile)
             outcome.endRun = true;
             return outcome;
         }
-        corrections.push_back(
-            {platform::text::trim(fields[0]), date, static_cast<float>(platform::text::leadingNumber(fields[2]))});
+        // Services and spreadsheets write factors with an exponent
+        // ("5e-1"); read short of it, a factor rescales history ten times
+        // over. One that is 0, negative or beyond a single would destroy
+        // every price before it.
+        const float factor = static_cast<float>(platform::text::leadingNumberWithExponent(fields[2]));
+        if (!(factor > 0) || !std::isfinite(factor)) {
+            runError("Error - 'Invalid Factor'", line, lineNumber, correctionFile);
+            outcome.endRun = true;
+            return outcome;
+        }
+        corrections.push_back({platform::text::trim(fields[0]), date, factor});
     }
     if (reader.error() != 0) {
         outcome.readFailed = true;
@@ -314,23 +324,36 @@ bool EncodeCorrectionFile()
     const auto chosen = chooseFile("Encode Correction File", "*.TXT");
     if (!chosen)
         return false;
-    const std::string output =
-        platform::paths::join(CorrectionDialogFolder(), DataFileRoutines::MakeDataFileName(platform::paths::fileName(*chosen), "DAT"));
-    DataManagerInternal::TextLineReader reader(platform::paths::resolve(*chosen));
-    if (!reader.ok())
+    const std::string source = platform::paths::resolve(*chosen);
+    const std::string output = platform::paths::resolve(platform::paths::join(
+        CorrectionDialogFolder(), DataFileRoutines::MakeDataFileName(platform::paths::fileName(*chosen), "DAT")));
+    // The whole file is encoded before the output is written in one piece:
+    // a failure leaves an older output as it was, never half of a new one.
+    const auto failed = [](const std::string& why) {
+        platform::Beep();
+        platform::MsgBox(why + "\r\nNothing was written.", platform::MB_Critical, "Encode Error");
         return false;
+    };
+    DataManagerInternal::TextLineReader reader(source);
+    if (!reader.ok())
+        return failed("The file " + source + " cannot be read.");
     std::string encoded;
     std::string line;
+    int lineNumber = 0;
     while (reader.next(line)) {
+        ++lineNumber;
         // A cut line would be encoded as another line.
         if (reader.cut())
-            return false;
+            return failed("The file " + source + " cannot be encoded: line " + std::to_string(lineNumber) +
+                          " is longer than 64 KB.");
         encoded += CypherText(line, kCorrectionKey, false) + "\r\n";
     }
     if (reader.error() != 0)
-        return false;
-    platform::paths::createFolders(CorrectionDialogFolder());
-    return platform::writeFileAtomic(output, encoded);
+        return failed("The file " + source + " cannot be read.");
+    platform::paths::createFolders(platform::paths::parent(output));
+    if (!platform::writeFileAtomic(output, encoded))
+        return failed("The encoded file " + output + " cannot be written.");
+    return true;
 }
 
 } // namespace CorrectionFiles

@@ -69,8 +69,9 @@ TEST_F(DataServiceTest, APassAdjustsEveryNamedFileKeepsBackupsAndRemovesTheCorre
     // A code that is a path names no data file.
     writeEod("ABC.EOD", tqmain::fixture::weekdayRecords(day(2004, 3, 1), 10), "ABC");
     const std::string outside = m_dir.read("ABC.EOD");
-    writeCorrection("Corr0315.Dat", {"ABC,20040303,0.5", "NONE,20040303,2,", "../../ABC,20040303,2",
-                                     "XYZ,20040305,2"});
+    // Factors in exponent form are the numbers they write.
+    writeCorrection("Corr0315.Dat", {"ABC,20040303,5e-1", "NONE,20040303,2,", "../../ABC,20040303,2",
+                                     "XYZ,20040305,0.2E+1"});
     tqtest::ScriptedMessageBox none;
     EXPECT_TRUE(ApplyCorrectionFiles(false));
     EXPECT_TRUE(none.messages().empty()) << none.messages()[0].text;
@@ -85,7 +86,7 @@ TEST_F(DataServiceTest, APassAdjustsEveryNamedFileKeepsBackupsAndRemovesTheCorre
     EXPECT_FALSE(platform::paths::exists(m_dir.file("Data/ASX/NONE.EOD")));
     EXPECT_EQ(m_dir.read("ABC.EOD"), outside);
 
-    // The same file delivered again changes nothing.
+    // The same adjustment delivered again changes nothing.
     const std::string abcOnce = m_dir.read("Data/ASX/ABC.EOD");
     writeCorrection("Corr0315.Dat", {"ABC,20040303,0.5"});
     EXPECT_TRUE(ApplyCorrectionFiles(false));
@@ -96,7 +97,8 @@ TEST_F(DataServiceTest, APassAdjustsEveryNamedFileKeepsBackupsAndRemovesTheCorre
 TEST_F(DataServiceTest, AFileThatCannotBeAdjustedIsReportedAndItsCorrectionFileKept)
 {
     const std::string xyzBefore = m_dir.read("Data/ASX/XYZ.EOD");
-    const std::string corr = writeCorrection("Corr0316.Dat", {"XYZ,20040303,0", "ABC,20040303,0.5"});
+    // XYZ holds nothing before its first day.
+    const std::string corr = writeCorrection("Corr0316.Dat", {"XYZ,20040101,2", "ABC,20040303,0.5"});
     tqtest::ScriptedMessageBox box;
     box.answer(platform::IDOK);
     EXPECT_FALSE(ApplyCorrectionFiles(false));
@@ -120,10 +122,18 @@ TEST_F(DataServiceTest, AMalformedLineEndsTheRunBeforeItsFileChangesAnything)
     // A day the calendar lacks is refused, not read as a day of the next
     // month.
     const std::string impossible = writeCorrection("Corr0315.Dat", {"ABC,20040303,0.5", "XYZ,20040230,2"});
+    // A factor that would wipe out or invert the prices, or that no single
+    // holds.
+    const std::string zero = writeCorrection("Corr0311.Dat", {"ABC,20040303,0.5", "XYZ,20040303,0"});
+    const std::string negative = writeCorrection("Corr0312.Dat", {"ABC,20040303,0.5", "XYZ,20040303,-5e-1"});
+    const std::string huge = writeCorrection("Corr0313.Dat", {"ABC,20040303,0.5", "XYZ,20040303,1e39"});
     const struct {
         std::string file;
         std::string message;
     } rows[] = {
+        {zero, "Error - 'Invalid Factor'\r\non line XYZ,20040303,0, line number 2\r\nin file " + zero},
+        {negative, "Error - 'Invalid Factor'\r\non line XYZ,20040303,-5e-1, line number 2\r\nin file " + negative},
+        {huge, "Error - 'Invalid Factor'\r\non line XYZ,20040303,1e39, line number 2\r\nin file " + huge},
         {impossible, "Error - 'Invalid Date'\r\non line XYZ,20040230,2, line number 2\r\nin file " + impossible},
         {undecodable, "Error - 'Not Hexadecimal Text'\r\non line XYZ,20040303,2, line number 2\r\nin file " + undecodable},
         {corr, "Error - 'Incorrect Number of Fields'\r\non line , line number 2\r\nin file " + corr},
@@ -177,13 +187,29 @@ TEST_F(DataServiceTest, ATestRunKeepsTheFirstCopiesAndListsThem)
     EXPECT_EQ(m_dir.read("Brindlemarkets/quickview/Adjustments.QCV"), "NONE.EOD,ASX\r\n");
     EXPECT_EQ(m_dir.read("Data/ASX/ABC.EOD"), once);
 
-    m_dir.write("ASCII/short.txt", "ABC,2004\r\n");
-    dialogs.answerOpen(m_dir.file("short.txt"));
-    box.answer(platform::IDOK);
-    EXPECT_FALSE(ApplyCorrectionFiles(true));
-    ASSERT_EQ(box.messages().size(), 1u);
-    EXPECT_EQ(box.messages()[0].text, "Error - 'Line Length Too Short' (8 Chars)\r\non line ABC,2004, line number 1\r\n"
-                                      "in file " + m_dir.file("ASCII/short.txt"));
+    // A line too short, and a bad factor, refused before anything is held
+    // or adjusted.
+    const std::string xyzBefore = m_dir.read("Data/ASX/XYZ.EOD");
+    const struct {
+        std::string name;
+        std::string line;
+        std::string problem;
+    } refused[] = {
+        {"short.txt", "XYZ,2004", "Error - 'Line Length Too Short' (8 Chars)"},
+        {"negative.txt", "XYZ,20040303,-2", "Error - 'Invalid Factor'"},
+    };
+    for (const auto& row : refused) {
+        m_dir.write("ASCII/" + row.name, row.line + "\r\n");
+        dialogs.answerOpen(m_dir.file(row.name));
+        tqtest::ScriptedMessageBox refusal;
+        refusal.answer(platform::IDOK);
+        EXPECT_FALSE(ApplyCorrectionFiles(true));
+        ASSERT_EQ(refusal.messages().size(), 1u) << row.name;
+        EXPECT_EQ(refusal.messages()[0].text, row.problem + "\r\non line " + row.line + ", line number 1\r\nin file " +
+                                                  m_dir.file("ASCII/" + row.name));
+        EXPECT_EQ(m_dir.read("Data/ASX/XYZ.EOD"), xyzBefore);
+        EXPECT_FALSE(platform::paths::exists(m_dir.file("Data/ASX/HoldAdj/XYZ.EOD")));
+    }
 }
 
 TEST_F(DataServiceTest, TheEncoderWritesTheServicesFormatLineByLine)

@@ -22,6 +22,8 @@
 #include <QTimer>
 
 #include <cstdlib>
+#include <filesystem>
+#include <iterator>
 
 using namespace servicetest;
 using platform::qt::fromQString;
@@ -181,6 +183,47 @@ TEST_F(ServiceImportTest, ThePictureRevealsTheCorrectionFileTools)
     click(window.btnDecode);
     EXPECT_EQ(box.messages().size(), 2u);
     EXPECT_EQ(box.beeps(), 2);
+
+    // The encoder writes its file whole or says why it wrote nothing.
+    const std::string blocked = m_dir.file("Brindlemarkets/ASCII/blocked.DAT");
+    platform::paths::createFolders(blocked);
+    const std::string line = "BHP,20120306,0.5\r\n";
+    const struct {
+        std::string source;  // in the test folder
+        std::string content; // written first when not empty
+        std::string message;
+    } encodings[] = {
+        {"plain.txt", line, ""},
+        {"gone.txt", "", "The file " + m_dir.file("gone.txt") + " cannot be read."},
+        {"blocked.txt", line, "The encoded file " + blocked + " cannot be written."},
+        {"plain.txt", line + std::string(70'000, '5') + "\r\n",
+         "The file " + m_dir.file("plain.txt") + " cannot be encoded: line 2 is longer than 64 KB."},
+    };
+    for (const auto& encoding : encodings) {
+        if (!encoding.content.empty())
+            m_dir.write(encoding.source, encoding.content);
+        dialogs.answerOpen(m_dir.file(encoding.source));
+        tqtest::ScriptedMessageBox encodeBox;
+        if (!encoding.message.empty())
+            encodeBox.answer(platform::IDOK);
+        click(window.btnEncode);
+        if (encoding.message.empty()) {
+            EXPECT_TRUE(encodeBox.messages().empty());
+        } else {
+            ASSERT_EQ(encodeBox.messages().size(), 1u) << encoding.message;
+            EXPECT_EQ(encodeBox.messages()[0].text, encoding.message + "\r\nNothing was written.");
+            EXPECT_EQ(encodeBox.messages()[0].title, "Encode Error");
+            EXPECT_EQ(encodeBox.beeps(), 1);
+        }
+        // The first file's output stays as it was written.
+        EXPECT_EQ(m_dir.read("Brindlemarkets/ASCII/plain.DAT"),
+                  CorrectionFiles::CypherText("BHP,20120306,0.5", CorrectionFiles::kCorrectionKey, false) + "\r\n");
+    }
+    EXPECT_TRUE(platform::folderExists(blocked));
+    // Nothing half-written is left beside them.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_dir.file("Brindlemarkets/ASCII")),
+                            std::filesystem::directory_iterator()),
+              2);
     window.close();
 }
 

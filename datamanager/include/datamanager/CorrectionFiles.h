@@ -31,12 +31,16 @@ std::string CypherText(const std::string& text, const std::string& key, bool dec
 // The pass (test false) over every correction file of the import folder, or
 // a test run over one plain file the user chooses. False when the user
 // cancelled the choice, a line ended the run with its message, or a file
-// could not be read, adjusted or removed.
+// could not be read, adjusted or removed. A factor is read with its
+// exponent ("5e-1" is 0.5); one that is not above 0 or that no single
+// holds ends the run like a malformed line.
 bool ApplyCorrectionFiles(bool test);
 
 // Writes a plain correction file the user chooses, line by line in the
 // service's format, as "<name>.DAT" in the service's ASCII folder. False
-// when the user cancelled or the file could not be read or written.
+// when the user cancelled (a beep) or the file could not be read, encoded
+// or written (a message titled "Encode Error"; the output is left as it
+// was).
 bool EncodeCorrectionFile();
 
 // The folder the correction dialogs open in and the encoder writes to, and
