@@ -336,7 +336,7 @@ private:
             platform::text::trim(platform::text::fromCp1252(field(DerivativeCode)));
     }
 
-    enum class Numbers { Read, TooLarge, Negative, NegativeVolume };
+    enum class Numbers { Read, TooLarge, Negative, NegativeVolume, NegativeOpenInterest };
 
     // The record of the line's fields: trading flag 1, or 3 without volume.
     Numbers readRecord(int32_t date, EodRecord& record) const
@@ -363,6 +363,8 @@ private:
             return Numbers::Negative;
         if (record.Volume < 0)
             return Numbers::NegativeVolume;
+        if (record.OpenInterest < 0)
+            return Numbers::NegativeOpenInterest;
         if (record.Volume == 0)
             record.TradingFlag = 3;
         return Numbers::Read;
@@ -405,6 +407,7 @@ private:
         case Numbers::TooLarge: return refuseNumberedLine("Number too large", line);
         case Numbers::Negative: return refuseNumberedLine("Negative price", line);
         case Numbers::NegativeVolume: return refuseNumberedLine("Negative volume", line);
+        case Numbers::NegativeOpenInterest: return refuseNumberedLine("Negative open interest", line);
         case Numbers::Read: break;
         }
         if (!platform::fileExists(path) && !DataManagerFiles::WriteNewEODHeader(path, stem, m_settings.MarketCode))

@@ -225,6 +225,7 @@ TEST_F(TextImportTest, BadLinesAreRefusedByTheirNumberAndTheRunGoesOn)
         const char* name;
         std::string bad;
         const char* problem;
+        bool openInterest = false; // the lines carry an open interest after the volume
     } rows[] = {
         {"30 February", "BHP,20120230,1,1,1,1,100", "Invalid date"},
         {"month 13", "BHP,20121305,1,1,1,1,100", "Invalid date"},
@@ -237,12 +238,18 @@ TEST_F(TextImportTest, BadLinesAreRefusedByTheirNumberAndTheRunGoesOn)
         {"a price beyond single precision in exponent form", "BHP,20120306,1,1,1,1e39,1", "Number too large"},
         {"a volume beyond 32 bits in exponent form", "BHP,20120306,1,1,1,1,3E+9", "Number too large"},
         {"a negative volume", "BHP,20120306,1,1,1,1,-100", "Negative volume"},
+        {"a negative open interest", "BHP,20120306,1,1,1,1,100,-7", "Negative open interest", true},
+        {"an open interest beyond 32 bits", "BHP,20120306,1,1,1,1,100,3E+9", "Number too large", true},
         {"a line of 100 KB", "BHP,20120306,1,1,1,1," + std::string(100'000, '1'), "Line longer than 64 KB"},
     };
     for (const auto& row : rows) {
         existing("BHP.EOD", day(2012, 3, 5), 1);
         m_progress.updates.clear();
-        text("prices.txt", "BHP,20120306,2,2,2,2,100\r\n" + row.bad + "\r\n" + line("BHP", day(2012, 3, 7), "3,3,3,3,100"));
+        m_settings.FieldCount = row.openInterest ? 8 : 7;
+        m_settings.FieldTypes = DefaultLayout(m_settings.FieldCount);
+        const std::string interest = row.openInterest ? ",5" : "";
+        text("prices.txt", "BHP,20120306,2,2,2,2,100" + interest + "\r\n" + row.bad + "\r\n" +
+                               line("BHP", day(2012, 3, 7), "3,3,3,3,100" + interest));
         tqtest::ScriptedMessageBox box;
         box.answer(platform::IDYES);
         const auto result = run({"prices.txt"});

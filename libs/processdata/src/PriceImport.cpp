@@ -272,16 +272,17 @@ ImportRun::LineResult ImportRun::importLine(const CsvLine& line)
             return LineResult::Next;
         }
     }
+    // Volume and open interest are counts: below zero they are faults of
+    // the line, not figures the charts could show.
     const double volume = number(f[7]);
     const double openInterest = number(f[8]);
-    if (volume < 0) {
-        refuse("the volume field " + quotedField(f[7]) + " is negative.");
-        return LineResult::Next;
-    }
     for (std::size_t i : {std::size_t{7}, std::size_t{8}}) {
         const double value = i == 7 ? volume : openInterest;
-        const int64_t rounded = platform::roundHalfEven(value);
-        if (rounded > std::numeric_limits<int32_t>::max() || rounded < std::numeric_limits<int32_t>::min()) {
+        if (value < 0) {
+            refuse(std::string("the ") + kFieldNames[i] + " field " + quotedField(f[i]) + " is negative.");
+            return LineResult::Next;
+        }
+        if (platform::roundHalfEven(value) > std::numeric_limits<int32_t>::max()) {
             refuse(std::string("the ") + kFieldNames[i] + " field " + quotedField(f[i]) + " does not fit in 32 bits.");
             return LineResult::Next;
         }
