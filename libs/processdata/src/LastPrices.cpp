@@ -282,8 +282,13 @@ int32_t readLatestPrice(int32_t latestDate)
 {
     auto& state = libraryState();
     auto path = dataFile(kLastPriceFile);
+    // A missing file is an empty database with no latest day but the
+    // caller's. A date kept from an earlier load would stop the finish of an
+    // import of older days from writing the new file: its prices would be
+    // lost.
     if (!platform::fileExists(path)) {
         state.LastPrices.reset(kImportCapacity);
+        state.LatestDate = std::max(latestDate, 0);
         return 0;
     }
     auto loaded = readLastPriceFile(path);

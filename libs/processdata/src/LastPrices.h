@@ -111,8 +111,9 @@ bool writeLastPriceFile(const std::string& path, LastPriceTable& table);
 // "Common\LastPce.dat" of the install folder.
 std::string lastPriceFile();
 // Loads the file into the library's table and sets the latest trading date
-// (latestDate when above 0). The record count; 0 when there is no file or
-// it could not be read (then after a message).
+// (latestDate when above 0; without a file none otherwise). The record
+// count; 0 when there is no file or it could not be read (then after a
+// message).
 int32_t readLatestPrice(int32_t latestDate);
 // Loads the table when it is empty; false, after the system's message,
 // when there is nothing to load.

@@ -293,4 +293,31 @@ TEST_F(LastPriceDatabase, MissingFileIsNoError)
     EXPECT_TRUE(box.messages().empty());
 }
 
+// A file that has gone since the last load leaves no latest date behind:
+// an import of an older day then writes the new file.
+TEST_F(LastPriceDatabase, AMissingFileKeepsNoLatestDateOfAnEarlierLoad)
+{
+    writeRecords(lastPriceFile(), {priceRecord("BHP!ASX", kFri15Mar2024, 10)});
+    ASSERT_EQ(loadTables(), 4.0f);
+    ASSERT_EQ(TQReadLatestPrice(0), 1);
+    ASSERT_EQ(libraryState().LatestDate, kFri15Mar2024);
+    ASSERT_TRUE(platform::removeFile(lastPriceFile()));
+
+    ASSERT_EQ(loadTables(), 4.0f);
+    EXPECT_EQ(TQReadLatestPrice(0), 0);
+    EXPECT_EQ(libraryState().LatestDate, 0);
+    libraryState().LastPrices.append(priceRecord("RIO!ASX", kThu14Mar2024, 10));
+    EXPECT_EQ(TQFinishImport(kThu14Mar2024), 1);
+    EXPECT_EQ(platform::fileSize(lastPriceFile()), static_cast<int64_t>(kLastPriceRecordSize));
+
+    // The caller's date still counts; the main INI's date of a database
+    // that is not there does not.
+    ASSERT_TRUE(platform::removeFile(lastPriceFile()));
+    EXPECT_EQ(TQReadLatestPrice(kFri15Mar2024), 0);
+    EXPECT_EQ(libraryState().LatestDate, kFri15Mar2024);
+    platform::ini::writeString(m_dir.file("TQ-Tarnwick.INI"), "RizuVorovod", "LastTDDate", "20240315");
+    EXPECT_EQ(TQReadLatestPrice(0), 0);
+    EXPECT_EQ(libraryState().LatestDate, 0);
+}
+
 } // namespace

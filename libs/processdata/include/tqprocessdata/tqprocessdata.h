@@ -56,7 +56,8 @@ TQ_API int32_t TQProcessDataFile(const char* fileName);
 /* Last-price database */
 
 /* Loads "Common\LastPce.dat"; latestDate > 0 sets the latest trading date,
- * 0 takes it from the file or the main INI. Returns the record count. */
+ * 0 takes it from the file or the main INI (none when there is no file).
+ * Returns the record count. */
 TQ_API int32_t TQReadLatestPrice(int32_t latestDate);
 /* Writes "Common\LastPce.dat" when date is not earlier than the latest
  * trading date. Returns the record count; -1 when the file was due and
