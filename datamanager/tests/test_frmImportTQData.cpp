@@ -153,6 +153,7 @@ TEST_F(ServiceImportTest, ThePictureRevealsTheCorrectionFileTools)
     EXPECT_EQ(window.btnTestAdjust->text(), "Test Adjustment File");
     EXPECT_EQ(window.btnEncode->text(), "Encode File");
     EXPECT_EQ(window.btnDecode->text(), "Decode File");
+    tqtest::keepShot(window, "data-service-import-support.png");
 
     click(window.btnTestAdjust);
     EXPECT_EQ(recorded->calls, std::vector<std::string>{"ApplyCorrectionFiles test"});
