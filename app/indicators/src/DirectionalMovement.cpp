@@ -14,6 +14,8 @@
 #include <cfloat>
 #include <cstdint>
 #include <cmath>
+#include <cstring>
+#include <emmintrin.h>
 
 namespace indicators {
 namespace {
@@ -27,30 +29,65 @@ struct Movement {
     float trueRange;
 };
 
-// The directional movement from one bar to the next and its true range.
-[[gnu::always_inline]] inline Movement movementBetween(float high0, float low0, double close0, float high1, float low1)
-{
-    Movement m{};
-    m.up = high1 > high0 ? single(double(high1) - high0) : 0.0f;
-    m.down = low1 < low0 ? single(double(low0) - low1) : 0.0f;
-    if (m.up > 0 && m.down > 0) {
-        if (m.up == m.down)
-            m.up = m.down = 0;
-        else if (m.up < m.down)
-            m.up = 0;
-        else
-            m.down = 0;
+// How a step rounds its values into Singles: single() faults at once on a
+// value that does not fit.
+struct RoundChecked {
+    float operator()(double value) const { return single(value); }
+};
+
+// Or, for a pass that stores nothing until it has checked: every value the
+// directional steps round is at least 0 (or not a number), and one beyond
+// the largest Single rounds to at least that Single, so the rounded values
+// total less than 2^127 only if each fitted. A total beyond it though each
+// fitted (prices near the largest Single) only sends the pass back to the
+// checked steps. Each bar's values are totalled apart, so that only one
+// addition a bar waits on the bar before.
+class RoundTallied {
+public:
+    float operator()(double value)
+    {
+        const float rounded = static_cast<float>(value);
+        m_bar += rounded;
+        return rounded;
     }
-    m.trueRange = single(std::max({std::fabs(double(high1) - low1), std::fabs(high1 - close0),
+    void endBar()
+    {
+        m_total += m_bar;
+        m_bar = 0;
+    }
+    bool fitted() const { return m_total < 0x1p127f; }
+
+private:
+    float m_bar = 0;
+    float m_total = 0;
+};
+
+// The directional movement from one bar to the next and its true range.
+// Prices go up and down at random, so every choice is a mask rather than a
+// branch; a difference not chosen is never rounded and so cannot fault.
+template <class Round = RoundChecked>
+[[gnu::always_inline]] inline Movement movementBetween(float high0, float low0, double close0, float high1, float low1,
+                                                       Round&& round = {})
+{
+    const __m128d h0 = _mm_set_sd(high0), l0 = _mm_set_sd(low0);
+    const __m128d h1 = _mm_set_sd(high1), l1 = _mm_set_sd(low1);
+    const float up = round(_mm_cvtsd_f64(_mm_and_pd(_mm_cmplt_sd(h0, h1), _mm_sub_sd(h1, h0))));
+    const float down = round(_mm_cvtsd_f64(_mm_and_pd(_mm_cmplt_sd(l1, l0), _mm_sub_sd(l0, l1))));
+    // Of two movements the larger counts; equal ones cancel.
+    const __m128 u = _mm_set_ss(up), d = _mm_set_ss(down), zero = _mm_setzero_ps();
+    Movement m{};
+    m.up = _mm_cvtss_f32(_mm_andnot_ps(_mm_and_ps(_mm_cmplt_ss(zero, d), _mm_cmple_ss(u, d)), u));
+    m.down = _mm_cvtss_f32(_mm_andnot_ps(_mm_and_ps(_mm_cmplt_ss(zero, u), _mm_cmple_ss(d, u)), d));
+    m.trueRange = round(std::max({std::fabs(double(high1) - low1), std::fabs(high1 - close0),
                                    std::fabs(low1 - close0)}));
     return m;
 }
 
-template <class A>
-[[gnu::always_inline]] inline Movement movement(const BarView& bars, int k)
+template <class A, class Round = RoundChecked>
+[[gnu::always_inline]] inline Movement movement(const BarView& bars, int k, Round&& round = {})
 {
     return movementBetween(A::high(bars, k), A::low(bars, k), A::close(bars, k), A::high(bars, k + 1),
-                           A::low(bars, k + 1));
+                           A::low(bars, k + 1), round);
 }
 
 // The Wilder sums of the movements up, the movements down and the true
@@ -71,25 +108,34 @@ struct DirectionalSums {
             ranges = single(double(ranges) + m.trueRange);
         }
     }
+    template <class A>
+    static DirectionalSums seeded(const BarView& bars, int n)
+    {
+        DirectionalSums sums;
+        sums.seed<A>(bars, n);
+        return sums;
+    }
     // A movement taken in; the lines' ratios of the sums. A range that sums
     // to 0 counts as 1 from then on.
-    [[gnu::always_inline]] void slide(const Movement& m, double n, float& diPlus, float& diMinus)
+    template <class Round = RoundChecked>
+    [[gnu::always_inline]] void slide(const Movement& m, double n, float& diPlus, float& diMinus, Round&& round = {})
     {
-        plus = single(plus - divide(plus, n) + m.up);
-        minus = single(minus - divide(minus, n) + m.down);
-        ranges = single(ranges - divide(ranges, n) + m.trueRange);
+        plus = round(plus - divide(plus, n) + m.up);
+        minus = round(minus - divide(minus, n) + m.down);
+        ranges = round(ranges - divide(ranges, n) + m.trueRange);
         if (ranges == 0)
             ranges = 1;
-        diPlus = single(double(plus) / ranges);
-        diMinus = single(double(minus) / ranges);
+        diPlus = round(double(plus) / ranges);
+        diMinus = round(double(minus) / ranges);
     }
 };
 
 // The directional index of the two lines. Both are at least 0, so it lies
 // within 0..100 (a hair above, rounded) and fits.
-inline float directionalIndexOf(float diPlus, float diMinus)
+template <class Round = RoundChecked>
+inline float directionalIndexOf(float diPlus, float diMinus, Round&& round = {})
 {
-    float both = single(double(diPlus) + diMinus);
+    float both = round(double(diPlus) + diMinus);
     if (both == 0)
         both = 1;
     return static_cast<float>(100.0 * std::fabs(double(diPlus) - diMinus) / both);
@@ -113,6 +159,28 @@ struct IndexExtremes {
         smallest = std::min(smallest, dx);
     }
 };
+
+// Extremes widened by count values none of which is a NaN, four lanes at a
+// time.
+Extremes extremesOf(Extremes range, const float* v, int count)
+{
+    Floats4 largest{range.largest, range.largest, range.largest, range.largest};
+    Floats4 smallest{range.smallest, range.smallest, range.smallest, range.smallest};
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        Floats4 four;
+        std::memcpy(&four, v + i, sizeof four);
+        largest = four > largest ? four : largest;
+        smallest = four < smallest ? four : smallest;
+    }
+    for (int lane = 0; lane < 4; ++lane) {
+        range.largest = std::max(range.largest, largest[lane]);
+        range.smallest = std::min(range.smallest, smallest[lane]);
+    }
+    for (; i < count; ++i)
+        range.take(v[i]);
+    return range;
+}
 
 template <class A>
 void directionalLines(const BarView& bars, IndicatorValues& values, int index, int n, bool negative, int last,
@@ -215,67 +283,61 @@ bool directionalIndex(const BarView& bars, IndicatorValues& values, std::span<In
 }
 
 // The average directional index in one pass once every index it reads or
-// writes is proved in range, where the routine's steps take two: each bar's
-// index goes into its work row as the directional movement writes it, and
-// the average and its ratings run beside it. Their values are held back
-// until the last bar, so that a fault in the sums leaves the line and the
-// ratings' rows as the two passes leave them: untouched. Every value is the
-// one the steps give.
-void fusedAverageDirectional(const BarView& bars, IndicatorValues& values, int index, int n, int last,
+// writes is proved in range, where the routine's steps take two. Its values
+// are held back, and every rounding only noted, until the last bar: a value
+// that did not fit a Single sends the calculation to the routine's steps
+// (false), which fault where they must, and nothing has been stored. Every
+// value is the one the steps give.
+bool fusedAverageDirectional(const BarView& bars, IndicatorValues& values, int index, int n, int last,
                              Extremes& rangeOut)
 {
     CalcState& state = calcState();
     state.DxMaximum = -99999;
     state.DxMinimum = 999999;
-    IndexExtremes dxRange{state};
-    DirectionalSums sums;
-    sums.seed<PlainAccess>(bars, n);
-    float* const dxRows = state.CalcWorkBuffer.cells(1);
-    // The average of bar b at averages[b - 2n], the rating of bar b (work
-    // row b - 3n + 2) at ratings[b - 3n + 1]; both lie within the index's
-    // 0..100. The first average has no rating (a period of 1 leaves row 1).
-    std::array<float, WorkRows> averages, ratings;
-    Extremes range = rangeOut;
-    const int firstRating = std::max(3 * n - 1, 2 * n + 1);
-    float sum = 0;
-    float average = 0;
-    // The index of bar k + 1 goes into row k - n + 1. Each bar's prices are
-    // read once and kept for the next.
+    // A copy of the seeded sums, which the loop keeps in registers.
+    DirectionalSums sums = DirectionalSums::seeded<PlainAccess>(bars, n);
+    // The index of bar k + 1 at indexes[k - n] (work row k - n + 1), the
+    // average of bar b at averages[b - 2n]; both lie within 0..100.
+    std::array<float, WorkRows> indexes, averages;
+    RoundTallied steps;
     const double periods = n;
-    float high0 = bars.high(n), low0 = bars.low(n);
-    double close0 = bars.close(n);
-    for (int k = n; k <= last - 1; ++k) {
-        const float high1 = bars.high(k + 1), low1 = bars.low(k + 1);
+    // Each bar's prices are read again as the next bar's rather than kept:
+    // the loop needs its registers for the sums.
+    auto indexOf = [&](int k) __attribute__((always_inline)) {
         float diPlus, diMinus;
-        sums.slide(movementBetween(high0, low0, close0, high1, low1), periods, diPlus, diMinus);
-        high0 = high1;
-        low0 = low1;
-        close0 = bars.close(k + 1);
-        const float dx = directionalIndexOf(diPlus, diMinus);
-        dxRows[k - n] = dx;
-        dxRange.take(dx);
-        const int b = k + 1;
-        if (b < 2 * n) {
-            sum = static_cast<float>(double(sum) + dx);
-            continue;
-        }
-        if (b == 2 * n) {
-            sum = static_cast<float>(double(sum) + dx);
-            average = static_cast<float>(sum / periods);
-        } else {
-            average = static_cast<float>(((periods - 1.0) * average + dx) / periods);
-        }
-        averages[b - 2 * n] = average;
-        range.take(average);
+        sums.slide(movement<PlainAccess>(bars, k, steps), periods, diPlus, diMinus, steps);
+        const float dx = directionalIndexOf(diPlus, diMinus, steps);
+        steps.endBar();
+        indexes[k - n] = dx;
+        return dx;
+    };
+    int k = n;
+    float sum = 0;
+    for (; k <= 2 * n - 1; ++k)
+        sum = static_cast<float>(double(sum) + indexOf(k));
+    float average = static_cast<float>(sum / periods);
+    averages[0] = average;
+    for (; k <= last - 1; ++k) {
+        average = static_cast<float>(((periods - 1.0) * average + indexOf(k)) / periods);
+        averages[k + 1 - 2 * n] = average;
     }
-    for (int b = firstRating; b <= last; ++b)
+    if (!steps.fitted())
+        return false;
+
+    const int indexCount = last - n;
+    const Extremes dxRange = extremesOf({state.DxMaximum, state.DxMinimum}, indexes.data(), indexCount);
+    state.DxMaximum = dxRange.largest;
+    state.DxMinimum = dxRange.smallest;
+    std::copy_n(indexes.begin(), indexCount, state.CalcWorkBuffer.cells(1));
+    const int averageCount = last - 2 * n + 1;
+    rangeOut = extremesOf(rangeOut, averages.data(), averageCount);
+    std::copy_n(averages.begin(), averageCount, values.cells(index) + 2 * n - 1);
+    // The rating of bar b into work row b - 3n + 2; the first average has
+    // none (a period of 1 leaves row 1).
+    float* const ratings = state.CalcWorkBuffer.cells(2);
+    for (int b = std::max(3 * n - 1, 2 * n + 1); b <= last; ++b)
         ratings[b - 3 * n + 1] = static_cast<float>((double(averages[b - 2 * n]) + averages[b - 3 * n + 1]) / 2.0);
-    std::copy_n(averages.begin(), last - 2 * n + 1, values.cells(index) + 2 * n - 1);
-    if (last >= firstRating) {
-        const int from = firstRating - 3 * n + 1;
-        std::copy_n(ratings.begin() + from, last - firstRating + 1, state.CalcWorkBuffer.cells(2) + from);
-    }
-    rangeOut = range;
+    return true;
 }
 
 bool averageDirectionalIndex(const BarView& bars, IndicatorValues& values, std::span<IndicatorSlot> slots,
@@ -294,8 +356,8 @@ bool averageDirectionalIndex(const BarView& bars, IndicatorValues& values, std::
         // What the directional movement reads and refuses first.
         wholeSetting(head.Value2);
         requireWorkRows(long(last) - n);
-        fusedAverageDirectional(bars, values, index, n, last, range);
-    } else {
+    }
+    if (!(fused && fusedAverageDirectional(bars, values, index, n, last, range))) {
         if (!indexIntoWork(bars, values, slots, index))
             return false;
         // The first average needs the index of bars n + 1 .. 2n.

@@ -100,6 +100,16 @@ const BarSet barSets[] = {
          scalePrices(bars[ChartBars / 2], 1.0e37f);
          return bars;
      }},
+    {"bars a Single's range apart",
+     [] {
+         // Each move from one bar to the next is beyond the largest Single.
+         Bars bars = randomWalk(ChartBars, 22);
+         for (std::size_t b = 700; b < 704; ++b) {
+             const float price = (b % 2 ? 0.75f : -0.75f) * FLT_MAX;
+             bars[b].Open = bars[b].High = bars[b].Low = bars[b].Close = price;
+         }
+         return bars;
+     }},
     {"a NaN bar",
      [] {
          Bars bars = randomWalk(ChartBars, 20);
