@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cfloat>
 #include <cmath>
 #include <type_traits>
 
@@ -75,23 +76,21 @@ bool bollinger(const BarView& bars, IndicatorValues& values, std::span<Indicator
         bands(b++);
         while (b <= last) {
             if constexpr (std::is_same_v<A, PlainAccess>) {
-                // The four roundings of a bar wait on one another; in single
-                // precision each waits on one operation. A square is exact
-                // in double but not always as a Single, so now and then a
-                // bar's quick squares miss and it is taken as below.
+                // A sum of two Singles rounded from double is their Single
+                // sum, so the closes' steps take one operation each and need
+                // only be seen to fit: a sum below the largest Single is one
+                // whose double fitted. A square is exact in double but not
+                // as a Single, so the squares take the routine's own steps.
+                // A bar whose sums reach the largest Single is taken as
+                // below.
                 for (; b <= last; ++b) {
                     const float leaving = A::close(bars, b - n), entering = A::close(bars, b);
-                    const double leavingSquare = double(leaving) * leaving;
-                    const double enteringSquare = double(entering) * entering;
-                    QuickSteps step;
-                    const float less = step(sum - leaving, double(sum) - leaving);
-                    const float more = step(less + entering, double(less) + entering);
-                    const float squaresLess =
-                        step(squares - static_cast<float>(leavingSquare), double(squares) - leavingSquare);
-                    const float squaresMore = step(squaresLess + static_cast<float>(enteringSquare),
-                                                   double(squaresLess) + enteringSquare);
-                    if (!step.agree())
+                    const float less = sum - leaving;
+                    const float more = less + entering;
+                    if (!(std::fabs(less) < FLT_MAX && std::fabs(more) < FLT_MAX))
                         break;
+                    const float squaresLess = single(double(squares) - double(leaving) * leaving);
+                    const float squaresMore = single(double(squaresLess) + double(entering) * entering);
                     sum = more;
                     squares = squaresMore;
                     bands(b);
