@@ -15,7 +15,6 @@
 #include <cstdint>
 #include <cmath>
 #include <cstring>
-#include <emmintrin.h>
 
 namespace indicators {
 namespace {
@@ -63,23 +62,23 @@ private:
 };
 
 // The directional movement from one bar to the next and its true range.
-// Prices go up and down at random, so every choice is a mask rather than a
-// branch; a difference not chosen is never rounded and so cannot fault.
 template <class Round = RoundChecked>
 [[gnu::always_inline]] inline Movement movementBetween(float high0, float low0, double close0, float high1, float low1,
                                                        Round&& round = {})
 {
-    const __m128d h0 = _mm_set_sd(high0), l0 = _mm_set_sd(low0);
-    const __m128d h1 = _mm_set_sd(high1), l1 = _mm_set_sd(low1);
-    const float up = round(_mm_cvtsd_f64(_mm_and_pd(_mm_cmplt_sd(h0, h1), _mm_sub_sd(h1, h0))));
-    const float down = round(_mm_cvtsd_f64(_mm_and_pd(_mm_cmplt_sd(l1, l0), _mm_sub_sd(l0, l1))));
-    // Of two movements the larger counts; equal ones cancel.
-    const __m128 u = _mm_set_ss(up), d = _mm_set_ss(down), zero = _mm_setzero_ps();
     Movement m{};
-    m.up = _mm_cvtss_f32(_mm_andnot_ps(_mm_and_ps(_mm_cmplt_ss(zero, d), _mm_cmple_ss(u, d)), u));
-    m.down = _mm_cvtss_f32(_mm_andnot_ps(_mm_and_ps(_mm_cmplt_ss(zero, u), _mm_cmple_ss(d, u)), d));
+    m.up = high1 > high0 ? round(double(high1) - high0) : 0.0f;
+    m.down = low1 < low0 ? round(double(low0) - low1) : 0.0f;
+    if (m.up > 0 && m.down > 0) {
+        if (m.up == m.down)
+            m.up = m.down = 0;
+        else if (m.up < m.down)
+            m.up = 0;
+        else
+            m.down = 0;
+    }
     m.trueRange = round(std::max({std::fabs(double(high1) - low1), std::fabs(high1 - close0),
-                                   std::fabs(low1 - close0)}));
+                                  std::fabs(low1 - close0)}));
     return m;
 }
 
