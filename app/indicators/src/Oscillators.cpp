@@ -397,13 +397,17 @@ void stochasticToWork(const BarView& bars, int n, int windows)
     });
 }
 
+// Every row read was written by this call's smoothing, which stores only
+// Singles that fit (a simple average is no larger than its checked sum; the
+// other averages are checked as they are stored), so the rows are copied
+// as they are.
 template <class A>
 void stochasticLines(IndicatorValues& values, int index, int rows, int q, int trigger, int last)
 {
     for (int k = 1; k <= rows; ++k) {
-        A::put(values, index, k + q - 2, A::work(k, 2));
+        A::store(values, index, k + q - 2, A::work(k, 2));
         if (k + q - 2 + trigger - 1 <= last)
-            A::put(values, index + 1, k + q - 2 + trigger - 1, A::work(k, 3));
+            A::store(values, index + 1, k + q - 2 + trigger - 1, A::work(k, 3));
     }
 }
 
