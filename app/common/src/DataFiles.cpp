@@ -184,13 +184,18 @@ HeaderStatus ReadDataFileHeaderStatus(const std::string& path, bool quiet)
     return HeaderStatus::WrongVersion;
 }
 
+float ScaledClose(const EodHeader& header, float close)
+{
+    return close / Internal::closeDivisor(header);
+}
+
 float ReadLastClose(const std::string& path)
 {
     EodHeader header{};
     PriceBar last{};
     if (!Internal::readHeaderAndLastRecord(Internal::nativePathAsWritten(path), header, last))
         return 0;
-    return last.Close / Internal::closeDivisor(header);
+    return ScaledClose(header, last.Close);
 }
 
 float SetDataFileAlarmFlag(const std::string& path, int16_t flag)
@@ -211,7 +216,7 @@ float SetDataFileAlarmFlag(const std::string& path, int16_t flag)
     const double* lastDate = header.LastDate != storedLastDate ? &header.LastDate : nullptr;
     if (!unchanged && !Internal::writeAlarmFlag(native, flag, lastDate))
         return 0;
-    return last.Close / Internal::closeDivisor(header);
+    return ScaledClose(header, last.Close);
 }
 
 float ReadCloseOnDate(const std::string& path, int32_t& date, bool keepOpen)
@@ -261,7 +266,7 @@ float ReadCloseOnDate(const std::string& path, int32_t& date, bool keepOpen)
     date = wholeDay(record.Date);
     if (!keepOpen)
         file.close();
-    return record.Close / Internal::closeDivisor(header);
+    return ScaledClose(header, record.Close);
 }
 
 bool SaveSymbolComments(const std::string& path, const std::string& text)

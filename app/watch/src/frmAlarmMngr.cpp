@@ -8,6 +8,7 @@
 
 #include <common/DateFunctions.h>
 #include <common/DataBaseDef.h>
+#include <common/DataFiles.h>
 #include <common/DataFolders.h>
 #include <common/MainWindowLink.h>
 #include <common/MiscFunctions.h>
@@ -1153,8 +1154,9 @@ void frmAlarmMngr::EditSelectedAlarm()
             const int32_t today = programState().TodaySerial;
             m_editedId = alarm.Id;
             m_panelMarket = alarm.Market;
-            std::string folder = DataFileRoutines::GetDataFolderPath(alarm.Market);
-            labSelectedInstrument->setText(q(folder + platform::text::trim(alarm.Symbol) + ".EOD"));
+            const std::string file =
+                DataFileRoutines::GetDataFolderPath(alarm.Market) + platform::text::trim(alarm.Symbol) + ".EOD";
+            labSelectedInstrument->setText(q(file));
             labSelectedSymbol->setText(q(platform::text::trim(alarm.Symbol)));
             txtRefPrice->setText(q(platform::generalNumber(alarm.RefPrice)));
             labCompanyName->setText(q(platform::text::trim(alarm.CompanyName)));
@@ -1163,8 +1165,9 @@ void frmAlarmMngr::EditSelectedAlarm()
             const int index = alarm.AlarmType <= Alarms::kKindCount ? alarm.AlarmType - 1 : 0;
             cmbAlarmType->setCurrentIndex(index);
             applyPanelKind(index);
-            labLastPrice->setText(
-                q(Alarms::PriceText(DataFileRoutines::GetLastClosePrice(alarm.Symbol, alarm.Market)) + " "));
+            // The price the evaluation tests and the list shows: the close
+            // over the file's display multiplier.
+            labLastPrice->setText(q(Alarms::PriceText(DataFileRoutines::ReadLastClose(file)) + " "));
             if (alarm.kind() == AlarmKind::DateReached) {
                 m_pickedDate = DateFunctions::DayOf(alarm.AlarmValue1);
                 labDate1->setText(q(Alarms::LongDateText(m_pickedDate, dateFormat)));
@@ -1325,7 +1328,7 @@ void frmAlarmMngr::btnBrowse2_Click()
     PriceBar last{};
     if (ReadEODDataRecordByNumber(path.c_str(), records, &last, -1) == 0)
         return;
-    labLastPrice->setText(q(Alarms::PriceText(last.Close)));
+    labLastPrice->setText(q(Alarms::PriceText(DataFileRoutines::ScaledClose(header, last.Close))));
 }
 
 void frmAlarmMngr::applyPanelKind(int index)

@@ -8,6 +8,7 @@
 #include <platform/ini.h>
 #include <platform/msgbox.h>
 #include <platform/testing/shots.h>
+#include <platform/testing/userinput.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -186,6 +187,40 @@ TEST_F(AlarmWindowTest, ANewAlarmIsPickedTypedSavedAndEvaluated)
     EXPECT_EQ(rows[0].AListString, "4|BHP|5");
     EXPECT_EQ(alarmFlagOf(file), -1);
     EXPECT_FALSE(window->StockAddedToAlarm) << "its own save needs no refresh";
+}
+
+// A price file scaled for display (stored in cents, multiplier 100): the
+// panel's latest price, picked or edited, is the figure the list shows and
+// the evaluation tests, and the levels it works out start from it.
+TEST_F(AlarmWindowTest, ThePanelAndTheListShowOneLatestPriceForAScaledFile)
+{
+    const std::string file = priceFile("BHP", 250.0f, "ASX", 0, 100);
+    add(alarm("BHP", 1, 3, 3));
+    auto window = openWindow();
+    window->show();
+    window->activateWindow();
+    QApplication::setActiveWindow(window.get());
+    ASSERT_EQ(window->alarmCount(), 1);
+    EXPECT_EQ(cell(*window, 1, 5), "$2.50");
+
+    const QPoint editButton(window->buttonWidth() + 10, window->picButtonBar->height() / 2);
+    tqtest::userinput::click(window->grdAlarm->viewport(),
+                             window->grdAlarm->visualRect(window->grdAlarm->model()->index(0, 3)).center());
+    tqtest::userinput::click(window->picButtonBar, editButton);
+    ASSERT_TRUE(window->picAlarmDetails->isVisible());
+    EXPECT_EQ(window->labLastPrice->text(), "2.50 ");
+    tqtest::keepShot(*window, "alarm-panel-scaled-price.png");
+    tqtest::userinput::click(window->btnCancel);
+
+    m_dialogs.answerOpen(file);
+    tqtest::userinput::click(window->picButtonBar, QPoint(10, window->picButtonBar->height() / 2)); // "Add Record"
+    ASSERT_TRUE(window->picAlarmDetails->isVisible());
+    EXPECT_EQ(window->labLastPrice->text(), "2.50");
+    window->cmbAlarmType->setCurrentIndex(2);
+    window->cmbAlarmType_Click();
+    tqtest::userinput::type(window->txtMoveAmount[0], "10");
+    window->txtRefPrice->setFocus(); // the figure box loses the focus
+    EXPECT_EQ(window->labResult->text(), "2.25 ");
 }
 
 TEST_F(AlarmWindowTest, ASaveRefusesAMissingInstrumentAndAZeroOrNegativeFigure)

@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <string>
 
+struct EodHeader;
+
 namespace DataFileRoutines {
 
 // False for the reserved device names PRN, AUX, CON, NUL, LPT1-LPT9 and
@@ -42,6 +44,10 @@ bool ReadDataFileHeader(const std::string& path, bool quiet);
 // change EodHeaderBuffer; the message is ReadDataFileHeader's.
 enum class HeaderStatus { Missing, Unreadable, WrongVersion, Read };
 HeaderStatus ReadDataFileHeaderStatus(const std::string& path, bool quiet);
+
+// A close as stored in the file of that header, as the close readers answer
+// it: divided by the display multiplier.
+float ScaledClose(const EodHeader& header, float close);
 
 // The last record's close divided by the display multiplier; 0 when the file
 // is missing or cannot be read. EodHeaderBuffer's LastDate becomes the last
