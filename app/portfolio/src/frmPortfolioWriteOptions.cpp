@@ -34,6 +34,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
 
 #include <cmath>
@@ -53,6 +54,18 @@ constexpr std::array<int, WrittenOptions::kGridColumns> kColumnTwips = {1400, 11
 constexpr std::array<const char*, WrittenOptions::kGridColumns> kTitles = {
     "Write Date", "Option Code", "Option\nType", "Expiry Date", "Status", "Exercise\nPrice", "Number of\nContracts",
     "Shares Per\nContract", "Unit Price", "Brokerage", "GST", "Income\nRecieved", "Percentage\nReturn"};
+
+// Each column in pixels: its width, or more where a line of its title needs
+// it, so that no heading is cut at this font.
+std::array<int, WrittenOptions::kGridColumns> columnPixels(const QWidget& grid)
+{
+    const QFontMetrics metrics(grid.font());
+    const int margins = 2 * grid.style()->pixelMetric(QStyle::PM_HeaderMargin) + 4;
+    std::array<int, WrittenOptions::kGridColumns> widths{};
+    for (std::size_t c = 0; c < widths.size(); ++c)
+        widths[c] = std::max(px(kColumnTwips[c]), metrics.size(0, kTitles[c]).width() + margins);
+    return widths;
+}
 
 double valueOf(const QLineEdit* box)
 {
@@ -83,9 +96,9 @@ frmPortfolioWriteOptions::frmPortfolioWriteOptions(double avgCost, double unitsH
 void frmPortfolioWriteOptions::buildControls()
 {
     int gridWidth = 0;
-    for (int w : kColumnTwips)
+    for (int w : columnPixels(*this))
         gridWidth += w;
-    setFixedSize(px(gridWidth + 270 + 240), px(7400));
+    setFixedSize(gridWidth + px(270 + 240), px(7400));
     QFont bold = font();
     bold.setBold(true);
     auto label = [this](const QString& text, int left, int top, int width, QWidget* parent = nullptr) {
@@ -110,7 +123,7 @@ void frmPortfolioWriteOptions::buildControls()
     picMouseOver = strip.mouseOver;
     picSelected = strip.selected;
     grdWrite = MakeRowGrid(this, "grdWrite", WrittenOptions::kGridColumns, this);
-    grdWrite->setGeometry(px(120), px(1800), px(gridWidth + 270), px(4600));
+    grdWrite->setGeometry(px(120), px(1800), gridWidth + px(270), px(4600));
 
     btnPrint = new QPushButton("Print", this);
     btnPrint->setGeometry(width() - px(2700), px(6650), px(1200), px(420));
@@ -223,11 +236,12 @@ void frmPortfolioWriteOptions::Form_Load()
 
 void frmPortfolioWriteOptions::AddWriteGridTitles()
 {
+    const auto widths = columnPixels(*this);
     for (int c = 0; c < WrittenOptions::kGridColumns; ++c) {
         auto* item = new QTableWidgetItem(kTitles[static_cast<std::size_t>(c)]);
         item->setTextAlignment(c == 0 || c == 3 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
         grdWrite->setHorizontalHeaderItem(c, item);
-        grdWrite->setColumnWidth(c, px(kColumnTwips[static_cast<std::size_t>(c)]));
+        grdWrite->setColumnWidth(c, widths[static_cast<std::size_t>(c)]);
     }
     grdWrite->horizontalHeader()->setFixedHeight(px(600));
     grdWrite->setWordWrap(true);

@@ -19,9 +19,11 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -121,6 +123,12 @@ TEST_F(WriteOptionsTest, ExpiredOptionsCloseAndTheOpenOnesReserveTheirUnits)
     auto closed = database().openRecordset("Select Status From tblWriteOpts where OptionCode = 'BHPC'");
     EXPECT_EQ(closed->field("Status").toInt(), kClosed) << "closed in the table too";
     tqtest::keepShot(window, "portfolio-write-options.png");
+    // Every heading shows whole, and every column without scrolling.
+    const QHeaderView* header = window.grdWrite->horizontalHeader();
+    for (int c = 0; c < header->count(); ++c)
+        EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c))
+            << window.grdWrite->horizontalHeaderItem(c)->text().toStdString();
+    EXPECT_EQ(window.grdWrite->horizontalScrollBar()->maximum(), 0);
 
     // Close today's option so that March and June remain.
     window.setCurrentRow(4);
