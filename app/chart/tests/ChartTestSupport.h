@@ -76,6 +76,7 @@ inline std::vector<RecordedLine> linesOf(const chart::Layer& layer)
 struct RecordedText {
     QPoint at;
     QString text;
+    chart::TextAnchor anchor = chart::TextAnchor::Left;
 };
 
 inline std::vector<RecordedText> textsOf(const chart::Layer& layer)
@@ -83,7 +84,7 @@ inline std::vector<RecordedText> textsOf(const chart::Layer& layer)
     std::vector<RecordedText> texts;
     for (const auto& command : layer.commands())
         if (command.shape == chart::Layer::Shape::Text)
-            texts.push_back({layer.points(command)[0], layer.text(command)});
+            texts.push_back({layer.points(command)[0], layer.text(command), command.anchor});
     return texts;
 }
 

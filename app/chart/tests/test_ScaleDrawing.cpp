@@ -115,7 +115,10 @@ TEST(DrawTimeScale, RecordsGridPositionsAndNamesThePeriod)
     }
 }
 
-TEST(DrawTimeScale, TheCaptionEndsInsideANarrowStripAndIsPlacedAgainOnce)
+// The caption stands near the strip's middle wherever the strip is played;
+// on screen it moves left of the lights at the strip's right where they
+// would cover it, and in from the edge of a strip too narrow for it.
+TEST(DrawTimeScale, TheCaptionIsPlacedAgainOnceAndPlaysLeftOfTheLights)
 {
     const auto bars = charttest::weekdayBars(day(2005, 1, 3), 250);
     ChartHeader header = charttest::scaledHeader(bars, 1, 250, 25);
@@ -123,19 +126,38 @@ TEST(DrawTimeScale, TheCaptionEndsInsideANarrowStripAndIsPlacedAgainOnce)
     LayerDC dc = r.dc();
     GridList timeX(64);
     DrawTimeScale(dc, bars, header, timeX, false);
-    ASSERT_EQ(charttest::textsOf(r.layer).back().at, QPoint(9000, 11000)) << "room enough in 800 pixels";
     const std::size_t count = r.layer.commandCount();
+    LayerDC again = ReopenMetaFile(r.layer, r.env);
+    PlaceTimeScaleCaption(again, header);
+    EXPECT_EQ(r.layer.commandCount(), count) << "placed again, once";
+    ASSERT_EQ(charttest::textsOf(r.layer).back().at, QPoint(9000, 11000));
 
-    // The strip narrowed: the caption is placed again, once, ending inside.
-    for (int width : {300, 150}) {
-        r.surfaces.setClientSize(DisplayAreaId::TimeAxis, QSize(width, 40));
-        LayerDC again = ReopenMetaFile(r.layer, r.env);
-        PlaceTimeScaleCaption(again, header);
-        EXPECT_EQ(r.layer.commandCount(), count) << width;
-        const auto caption = charttest::textsOf(r.layer).back();
-        EXPECT_EQ(caption.text, QStringLiteral("Time Scale - Daily"));
-        const int pixels = textWidthPixels(r.surfaces.areaFont(DisplayAreaId::TimeAxis), caption.text);
-        EXPECT_LE(caption.at.x() * width / 20000 + pixels, width - 4) << width;
+    const QString caption = QStringLiteral("Time Scale - Daily");
+    const int pixels = textWidthPixels(defaultChartFont(), caption);
+    struct Case {
+        int width;
+        int lightsLeft; // where the lights begin; the width for none
+        int right;      // where the caption ends at most
+    };
+    for (const Case& c : {Case{800, 800, 800}, Case{800, 380, 380 - 4}, Case{300, 200, 200 - 4}, Case{90, 90, 90}}) {
+        QImage strip(c.width, 32, QImage::Format_RGB32);
+        QPainter painter(&strip);
+        PlayMapping mapping;
+        mapping.Viewport = strip.rect();
+        mapping.Font = defaultChartFont();
+        TextPlacer texts;
+        const QRect lights(c.lightsLeft, 19, c.width - c.lightsLeft, 13);
+        if (!lights.isEmpty())
+            texts.setCovers({lights});
+        PlayLayer(painter, r.layer, mapping, &texts);
+        const auto shown = std::find_if(texts.placed().begin(), texts.placed().end(),
+                                        [&](const TextPlacer::Placed& text) { return text.text == caption; });
+        ASSERT_NE(shown, texts.placed().end()) << c.width;
+        EXPECT_TRUE(strip.rect().contains(shown->rect)) << c.width;
+        EXPECT_LE(shown->rect.right(), c.right) << c.width << " lights at " << c.lightsLeft;
+        if (c.lightsLeft - 4 - pixels > c.width * 9000 / 20000) {
+            EXPECT_EQ(shown->rect.left(), c.width * 9000 / 20000) << c.width << ": in the middle";
+        }
     }
 }
 
@@ -196,7 +218,9 @@ TEST(DrawPriceScale, LabelsEachStepOfTheScale)
     const auto texts = charttest::textsOf(r.layer);
     EXPECT_EQ(texts[0].at.y(), 19300); // held above the bottom edge
     EXPECT_EQ(texts[2].at.y(), 12000 - 350);
-    EXPECT_LT(texts[2].at.x() + 50, 1270);
+    // Set by its right end left of the axis, whatever width it is played at.
+    EXPECT_EQ(texts[2].at.x(), 1270);
+    EXPECT_EQ(texts[2].anchor, TextAnchor::Right);
     EXPECT_FLOAT_EQ(priceY[1], 20000);
     EXPECT_FLOAT_EQ(priceY[3], 12000);
     EXPECT_FLOAT_EQ(priceY[5], 4000);
@@ -339,13 +363,9 @@ TEST(DrawVolumeMultiplier, KeepsToTheRightEdgeAtAnySize)
     const QString caption = QStringLiteral("x1000");
     const int pixels = textWidthPixels(defaultChartFont(), caption);
     constexpr int kButtons = 60; // the zoom, minimise and close buttons
-    struct PaneWithButtons : FixedSurfaces {
-        using FixedSurfaces::FixedSurfaces;
-        int textRight(int area) const override { return clientSize(area).width() - kButtons; }
-    };
     for (int width : {800, 160, 90, 60}) {
         Recording r;
-        PaneWithButtons pane(QSize(width, 150));
+        FixedSurfaces pane(QSize(width, 150));
         r.env.Surfaces = &pane;
         r.env.CurrentDisplayArea = DisplayAreaId::Volume;
         LayerDC dc = r.dc();

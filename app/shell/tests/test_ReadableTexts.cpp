@@ -13,6 +13,8 @@
 #include <chart/PictureBox.h>
 #include <chart/frmDisplayScreen.h>
 
+#include <print/frmPrintChart.h>
+
 #include <common/RecentFiles.h>
 
 #include <platform/testing/shots.h>
@@ -99,6 +101,18 @@ protected:
         openWithoutDialog();
     }
 
+    // Twelve charts, each with an indicator pane, tiled side by side: panes
+    // narrow and short.
+    void openTwelveTiled()
+    {
+        for (int k = 0; k < 12; ++k) {
+            openChart("C" + std::to_string(10 + k), 1.0f + static_cast<float>(k));
+            ASSERT_TRUE(tqtest::chooseMenuItem(window().commands().action("mnuIndMACD")));
+        }
+        ASSERT_TRUE(tqtest::chooseMenuItem(window().commands().action(MainCommands::ItemName("mnuTileCharts", 0))));
+        QApplication::processEvents();
+    }
+
     std::vector<frmDisplayScreen*> charts()
     {
         std::vector<frmDisplayScreen*> windows;
@@ -150,9 +164,10 @@ protected:
         expectVolumeLabelsReadable(chart, name);
 
         PictureBox* strip = chart->DisplayArea[DisplayAreaId::TimeAxis];
-        const QRect caption =
-            layerText(chart, DisplayAreaId::TimeAxis,
-                      chart->state().Header.Period == 1 ? QStringLiteral("Time Scale - Daily") : QStringLiteral("Time Scale - Weekly"));
+        QRect caption;
+        for (const TextPlacer::Placed& text : strip->texts().placed())
+            if (text.text.startsWith(QStringLiteral("Time Scale - ")))
+                caption = text.rect;
         ASSERT_FALSE(caption.isNull()) << name;
         EXPECT_TRUE(strip->rect().contains(caption)) << name << ": the time scale's caption inside its strip";
         for (const QLabel* light : {chart->imgDiv, chart->labDiv, chart->imgAlarm, chart->labAlarm, chart->imgMemo,
@@ -256,13 +271,43 @@ TEST_F(ReadableTextsTest, AChartsLabelsStayWholeMaximisedAndTiled)
 TEST_F(ReadableTextsTest, TwelveTiledChartsKeepTheirVolumeLabelsReadable)
 {
     ASSERT_TRUE(m_started.ok);
-    for (int k = 0; k < 12; ++k)
-        openChart("C" + std::to_string(10 + k), 1.0f + static_cast<float>(k));
-    ASSERT_TRUE(tqtest::chooseMenuItem(window().commands().action(MainCommands::ItemName("mnuTileCharts", 0))));
-    QApplication::processEvents();
+    openTwelveTiled();
     shot(&window(), "main-twelve-tiled");
     for (frmDisplayScreen* chart : charts())
         expectVolumeLabelsReadable(chart, chart->state().LoadedSymbol + " one of twelve tiled");
+}
+
+// A chart printed from a narrow tiled window: its value scale stands
+// against the page's value axis, as the page's width lays it out, not at
+// the page's far left where the narrow window had to squeeze it.
+TEST_F(ReadableTextsTest, AChartPrintedFromANarrowWindowKeepsItsScaleAgainstTheAxis)
+{
+    ASSERT_TRUE(m_started.ok);
+    openTwelveTiled();
+    ASSERT_TRUE(tqtest::chooseMenuItem(window().commands().action("mnuFilePrintChart")));
+    print::frmPrintChart* form = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* candidate = dynamic_cast<print::frmPrintChart*>(widget); candidate && candidate->isVisible())
+            form = candidate;
+    ASSERT_TRUE(form);
+    shot(form, "print-from-narrow-window");
+    const QImage& page = form->picture();
+    // Left of the axis, the price pane's labels are the only marks: none of
+    // them farther left than the widest label's width from the axis.
+    const int axis = page.width() * 1500 / 20000;
+    const int widest = QFontMetrics(chart::displayScreens().currentScreen()->DisplayArea[DisplayAreaId::Price]->font())
+                           .horizontalAdvance(QStringLiteral("-00.00"));
+    int marks = 0;
+    for (int y = 0; y < page.height() / 2; ++y)
+        for (int x = 0; x < axis - widest - 12; ++x)
+            marks += page.pixelColor(x, y) != QColor(Qt::white) ? 1 : 0;
+    EXPECT_EQ(marks, 0) << "scale labels at the page's far left";
+    int beside = 0;
+    for (int y = 0; y < page.height() / 2; ++y)
+        for (int x = axis - widest - 12; x < axis - 2; ++x)
+            beside += page.pixelColor(x, y) != QColor(Qt::white) ? 1 : 0;
+    EXPECT_GT(beside, 0) << "the scale labels beside the axis";
+    form->close();
 }
 
 // Every chart's tab names its whole code and period, so charts of codes

@@ -82,7 +82,9 @@ struct Brush {
 
 // How a text keeps readable when it is played (see TextPlacer): Free texts
 // stand where they were recorded; the others are moved back inside the
-// pane when they would run over its edge; a Label also steps up or down
+// pane when they would run over its edge; an Inside text also moves left
+// out from under what covers the pane where there is room; a Label also
+// steps up or down
 // out of the way of the labels drawn before it, and a Tick (a scale label)
 // that would cover an earlier one is left out, as a crowded axis thins its
 // labels.
@@ -144,10 +146,6 @@ public:
     virtual QFont areaFont(int area) const = 0;
     virtual void setAreaFont(int area, const QFont& font) = 0;
     virtual QFont windowFont() const = 0;
-    // Right edge, in pixels, of the room an area's texts have: left of the
-    // buttons or lights that stand at its right (the whole width when it
-    // has none).
-    virtual int textRight(int area) const;
 };
 
 // Display areas of fixed sizes and fonts, for drawing without a window.

@@ -164,12 +164,7 @@ public:
     // size. The layers and the state function must outlive the boxes.
     void replayOnResize(const ChartLayers& layers, std::function<RedrawState()> state);
 
-    // The buttons and lights that stand at the right of each area, whose
-    // shown ones the area's texts keep clear of.
-    std::array<std::vector<QWidget*>, kDisplayAreas> RightItems{};
-
     QSize clientSize(int area) const override;
-    int textRight(int area) const override;
     QFont areaFont(int area) const override;
     void setAreaFont(int area, const QFont& font) override;
     QFont windowFont() const override;

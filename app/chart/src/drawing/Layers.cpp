@@ -54,11 +54,6 @@ void Layer::append(Command command, std::span<const QPoint> points, const QStrin
     m_commands.push_back(command);
 }
 
-int DisplaySurfaces::textRight(int area) const
-{
-    return clientSize(area).width();
-}
-
 FixedSurfaces::FixedSurfaces() : FixedSurfaces(QSize()) {}
 
 FixedSurfaces::FixedSurfaces(QSize allAreas) : m_windowFont(defaultChartFont())
@@ -342,6 +337,19 @@ std::optional<QRect> TextPlacer::place(const Layer* layer, const QString& text, 
     QRect rect = fit == TextFit::Free ? wanted : keptInside(wanted, viewport);
     if (fit == TextFit::Tick && blocked(rect, fit))
         return std::nullopt;
+    if (fit == TextFit::Inside) {
+        // Left of each cover it lies under, as long as it stays in the pane;
+        // every step moves it left, so the walk ends.
+        constexpr int kGap = 4;
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (const QRect& cover : m_covers)
+                if (cover.intersects(rect) && cover.left() - kGap - rect.width() >= viewport.left()) {
+                    rect.moveRight(cover.left() - kGap - 1);
+                    moved = true;
+                }
+        }
+    }
     if (fit == TextFit::Label && blocked(rect, fit)) {
         // The nearest free place above or below, or else to the left,
         // next to one of the labels or covers in the way; where there is

@@ -404,16 +404,6 @@ QSize DisplayAreas::clientSize(int area) const
     return target ? target->size() : QSize();
 }
 
-int DisplayAreas::textRight(int area) const
-{
-    int right = clientSize(area).width();
-    if (area >= 0 && area < kDisplayAreas)
-        for (const QWidget* item : RightItems[static_cast<std::size_t>(area)])
-            if (item && !item->isHidden())
-                right = std::min(right, item->x());
-    return right;
-}
-
 QFont DisplayAreas::areaFont(int area) const
 {
     PictureBox* target = box(area);

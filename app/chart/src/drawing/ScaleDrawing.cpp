@@ -65,6 +65,26 @@ void writeLabel(LayerDC& dc, float x, float y, const std::string& text)
     dc.textOut(QPoint(platform::toInt32(x), platform::toInt32(y)), platform::qt::toQString(text), TextFit::Tick);
 }
 
+// Where a left scale's labels end, left of the value axis.
+constexpr float kScaleLabelEnd = 1270;
+
+// A value axis's label at y. A left scale's label is set by its right end,
+// so that it ends at the axis at whatever width the pane is played: the
+// window's width, where GetScaleLabelX measured it, says nothing of a
+// printout's, and a pane too narrow for it still moves it in from its edge.
+void writeScaleLabel(LayerDC& dc, const std::string& text, int paneFlag, DisplaySurfaces& surfaces, float y)
+{
+    const QString shown = platform::qt::toQString(text);
+    // Measured all the same: a label too wide for the price pane's margin
+    // changes the panes' font.
+    const float x = GetScaleLabelX(shown, paneFlag, surfaces, dc.settings());
+    if (dc.settings().RightScale)
+        writeLabel(dc, x, y, text);
+    else
+        dc.textOut(QPoint(platform::toInt32(kScaleLabelEnd), platform::toInt32(y)), shown, TextFit::Tick,
+                   TextAnchor::Right);
+}
+
 constexpr std::array<const char*, 12> kMonthNames = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                      "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
@@ -127,7 +147,7 @@ float GetScaleLabelX(const QString& text, int paneFlag, DisplaySurfaces& surface
         if (settings.RightScale)
             return 18230.0f;
         const int pixels = textWidthPixels(surfaces.areaFont(DisplayAreaId::Price), text);
-        return 1270.0f - static_cast<float>(PixelsToLogical(surfaces.clientSize(DisplayAreaId::Price), pixels, 0));
+        return kScaleLabelEnd - static_cast<float>(PixelsToLogical(surfaces.clientSize(DisplayAreaId::Price), pixels, 0));
     };
     float x = labelX();
     if (paneFlag == 0 && x < 100) {
@@ -212,18 +232,11 @@ void PlaceTimeScaleCaption(LayerDC& dc, const ChartHeader& header)
     }
     const QString caption =
         kCaptionStart + (header.Period == 1 ? "Daily" : header.Period == 5 ? "Weekly" : "Monthly");
-    // Near the middle, or further left when the lights at the strip's right
-    // would cover it.
-    SurfacesOf surfaces(dc);
-    int32_t x = 9000;
-    const QSize client = surfaces->clientSize(DisplayAreaId::TimeAxis);
-    if (client.width() > 0) {
-        const int width = textWidthPixels(surfaces->areaFont(DisplayAreaId::TimeAxis), caption);
-        const int right = surfaces->textRight(DisplayAreaId::TimeAxis) - width - kTextGapPixels;
-        x = std::min(x, PixelsToLogical(client, std::max(right, 0), 0));
-    }
+    // Near the middle; where the strip is played under the lights at its
+    // right, it moves left of them, so a printout, without lights, keeps
+    // it in the middle.
     dc.setTextColour(dc.settings().colour(ColourEntry::Axis));
-    dc.textOut(QPoint(x, 11000), caption, TextFit::Inside);
+    dc.textOut(QPoint(9000, 11000), caption, TextFit::Inside);
 }
 
 void DrawPriceScale(LayerDC& dc, ChartHeader& header, GridList& priceY)
@@ -265,8 +278,7 @@ void DrawPriceScale(LayerDC& dc, ChartHeader& header, GridList& priceY)
             if (s.GridLines)
                 priceY.record(y);
             const std::string text = label(value);
-            writeLabel(dc, GetScaleLabelX(platform::qt::toQString(text), 0, *surfaces, s),
-                       std::min<float>(static_cast<float>(platform::toInt32(y - 350)), 19300), text);
+            writeScaleLabel(dc, text, 0, *surfaces, std::min<float>(static_cast<float>(platform::toInt32(y - 350)), 19300));
             written = true;
         }
         if (value >= top || !(step > 0))
@@ -286,7 +298,7 @@ void DrawPriceScale(LayerDC& dc, ChartHeader& header, GridList& priceY)
         for (const auto& m : marks) {
             const std::string text = platform::formatNumber(m.value, "0.00");
             solidLine(dc, 1400, m.tickY, kPlotLeft, m.tickY, s.colour(ColourEntry::Axis));
-            writeLabel(dc, GetScaleLabelX(platform::qt::toQString(text), 0, *surfaces, s), m.textY, text);
+            writeScaleLabel(dc, text, 0, *surfaces, m.textY);
         }
     }
     header.LogScale = 0;
@@ -322,7 +334,7 @@ void DrawVolumeScale(LayerDC& dc, const ChartHeader& header, GridList& paneY)
             if (s.GridLines)
                 paneY.record(y);
             const std::string text = platform::formatNumber(static_cast<double>(shown), "0");
-            writeLabel(dc, GetScaleLabelX(platform::qt::toQString(text), 3, *surfaces, s), y, text);
+            writeScaleLabel(dc, text, 3, *surfaces, y);
         }
         if (shown >= header.VolumeTop || !(step > 0))
             break;
@@ -406,7 +418,7 @@ void labelledTicks(LayerDC& dc, const SlotAxis& axis, float start, float step, i
             if (s.GridLines)
                 paneY.record(y);
             const std::string text = labelText(value);
-            writeLabel(dc, GetScaleLabelX(platform::qt::toQString(text), paneFlag, *surfaces, s), y, text);
+            writeScaleLabel(dc, text, paneFlag, *surfaces, y);
         }
         if (value >= axis.slot->ScaleMax || !(step > 0))
             break;

@@ -479,13 +479,6 @@ void frmDisplayScreen::buildControls()
         image->installEventFilter(this);
     }
 
-    // The panes' captions keep clear of what stands at their right.
-    for (int pane = 1; pane <= 3; ++pane)
-        m_areas.RightItems[static_cast<std::size_t>(pane)] = {btnMinimizeDisplay[static_cast<std::size_t>(pane)],
-                                                              btnCloseDisplay[static_cast<std::size_t>(pane)]};
-    m_areas.RightItems[DisplayAreaId::Volume].push_back(btnVolumeZoom);
-    m_areas.RightItems[DisplayAreaId::TimeAxis] = {imgDiv, labDiv, imgAlarm, labAlarm, imgMemo, LabMemo,
-                                                   imgTICChartStep[0], imgTICChartStep[1]};
 
     PicBlankScreen = new QWidget(this);
 }
@@ -611,7 +604,21 @@ void frmDisplayScreen::ArrangeDisplayAreas()
     m_arrangement = ArrangePanes(width, height, m_state.PaneShares, m_state.ChartWidthShare,
                                  displayScreens().Settings.DataWindowLarge, m_arrangement);
     PictureBox* strip = DisplayArea[DisplayAreaId::TimeAxis];
-    strip->setGeometry(pixelRect(m_arrangement.TimeStrip));
+    // The lights stand at the right of the strip, which is narrower than the
+    // window while the information panel is open. They move first: the
+    // strip, played again at its new size, keeps its caption clear of them.
+    const QRect stripRect = pixelRect(m_arrangement.TimeStrip);
+    const int w = stripRect.width();
+    const int top = px(290);
+    for (QLabel* item : {imgDiv, labDiv, imgAlarm, labAlarm, imgMemo, LabMemo})
+        item->move(item->x(), top);
+    LabMemo->move(w - LabMemo->width() - px(280), top);
+    imgMemo->move(LabMemo->x() - imgMemo->width() - px(25), top);
+    labAlarm->move(imgMemo->x() - labAlarm->width() - px(100), top);
+    imgAlarm->move(labAlarm->x() - imgAlarm->width() - px(75), top);
+    labDiv->move(imgAlarm->x() - labDiv->width() - px(100), top);
+    imgDiv->move(labDiv->x() - imgDiv->width() - px(10), top);
+    strip->setGeometry(stripRect);
     strip->raise();
     if (height - kTimeStripHeight < 0)
         return;
@@ -624,18 +631,6 @@ void frmDisplayScreen::ArrangeDisplayAreas()
     if (m_state.ChartWidthShare < 1.0f)
         VertDisplayArea->raise();
 
-    // The lights stand at the right of the strip, which is narrower than the
-    // window while the information panel is open.
-    const int w = strip->width();
-    const int top = px(290);
-    for (QLabel* item : {imgDiv, labDiv, imgAlarm, labAlarm, imgMemo, LabMemo})
-        item->move(item->x(), top);
-    LabMemo->move(w - LabMemo->width() - px(280), top);
-    imgMemo->move(LabMemo->x() - imgMemo->width() - px(25), top);
-    labAlarm->move(imgMemo->x() - labAlarm->width() - px(100), top);
-    imgAlarm->move(labAlarm->x() - imgAlarm->width() - px(75), top);
-    labDiv->move(imgAlarm->x() - labDiv->width() - px(100), top);
-    imgDiv->move(labDiv->x() - imgDiv->width() - px(10), top);
     showTickStepImages(m_state.Header.IntradayChart == 1);
 
     if (labOptimisation->isVisible()) {
