@@ -117,7 +117,8 @@ TEST(DrawTimeScale, RecordsGridPositionsAndNamesThePeriod)
 
 // The caption stands near the strip's middle wherever the strip is played;
 // on screen it moves left of the lights at the strip's right where they
-// would cover it, and in from the edge of a strip too narrow for it.
+// would cover it, in from the edge of a strip too narrow for it, and is
+// left out where the lights leave no room for it.
 TEST(DrawTimeScale, TheCaptionIsPlacedAgainOnceAndPlaysLeftOfTheLights)
 {
     const auto bars = charttest::weekdayBars(day(2005, 1, 3), 250);
@@ -137,9 +138,10 @@ TEST(DrawTimeScale, TheCaptionIsPlacedAgainOnceAndPlaysLeftOfTheLights)
     struct Case {
         int width;
         int lightsLeft; // where the lights begin; the width for none
-        int right;      // where the caption ends at most
+        int right;      // where the caption ends at most; -1 left out
     };
-    for (const Case& c : {Case{800, 800, 800}, Case{800, 380, 380 - 4}, Case{300, 200, 200 - 4}, Case{90, 90, 90}}) {
+    for (const Case& c : {Case{800, 800, 800}, Case{800, 380, 380 - 4}, Case{300, 200, 200 - 4}, Case{90, 90, 90},
+                          Case{150, 40, -1}}) {
         QImage strip(c.width, 32, QImage::Format_RGB32);
         QPainter painter(&strip);
         PlayMapping mapping;
@@ -152,6 +154,10 @@ TEST(DrawTimeScale, TheCaptionIsPlacedAgainOnceAndPlaysLeftOfTheLights)
         PlayLayer(painter, r.layer, mapping, &texts);
         const auto shown = std::find_if(texts.placed().begin(), texts.placed().end(),
                                         [&](const TextPlacer::Placed& text) { return text.text == caption; });
+        if (c.right < 0) {
+            EXPECT_EQ(shown, texts.placed().end()) << c.width << " lights at " << c.lightsLeft;
+            continue;
+        }
         ASSERT_NE(shown, texts.placed().end()) << c.width;
         EXPECT_TRUE(strip.rect().contains(shown->rect)) << c.width;
         EXPECT_LE(shown->rect.right(), c.right) << c.width << " lights at " << c.lightsLeft;

@@ -157,11 +157,51 @@ protected:
         }
     }
 
+    // In a pane too narrow for its value scale's labels left of the axis,
+    // each label still reads whole: inside its pane and, where it crosses
+    // the axis into the bars, on a plate of the pane's background drawn over
+    // them. The time strip's caption is clear of the lights, or left out
+    // where the strip has no room for it beside them.
+    static void expectPaneTextsReadable(frmDisplayScreen* chart, const std::string& name)
+    {
+        for (int area : {DisplayAreaId::Price, DisplayAreaId::Indicator, DisplayAreaId::Volume}) {
+            PictureBox* box = chart->DisplayArea[static_cast<std::size_t>(area)];
+            if (!box->isVisible())
+                continue;
+            const QImage& picture = box->image();
+            const QColor background = picture.pixelColor(picture.width() - 1, picture.height() - 1);
+            const int axis = box->width() * 1500 / 20000;
+            for (const TextPlacer::Placed& text : box->texts().placed()) {
+                // (A scale's label for a value past the pane's edge lies wholly
+                // outside it, not shown.)
+                if (text.fit == TextFit::Free || !box->rect().intersects(text.rect))
+                    continue;
+                const std::string what = name + " pane " + std::to_string(area) + ": " + text.text.toStdString();
+                EXPECT_TRUE(box->rect().contains(text.rect)) << what;
+                if (text.rect.left() > axis + 1 || text.rect.right() < axis - 1)
+                    continue;
+                int plain = 0;
+                for (int x = text.rect.left(); x <= text.rect.right(); ++x)
+                    plain += picture.pixelColor(x, text.rect.top()) == background ? 1 : 0;
+                EXPECT_EQ(plain, text.rect.width()) << what << " crossed by the axis or the bars";
+            }
+        }
+        PictureBox* strip = chart->DisplayArea[DisplayAreaId::TimeAxis];
+        for (const TextPlacer::Placed& text : strip->texts().placed()) {
+            if (!text.text.startsWith(QStringLiteral("Time Scale - ")))
+                continue;
+            for (const QLabel* light : {chart->imgDiv, chart->labDiv, chart->imgAlarm, chart->labAlarm, chart->imgMemo,
+                                        chart->LabMemo})
+                EXPECT_FALSE(text.rect.intersects(light->geometry())) << name << ": the caption under the lights";
+        }
+    }
+
     // What a chart window shows of its labels and lights, whatever its size.
     static void expectReadable(frmDisplayScreen* chart, const std::string& how)
     {
         const std::string name = chart->state().LoadedSymbol + " " + how;
         expectVolumeLabelsReadable(chart, name);
+        expectPaneTextsReadable(chart, name);
 
         PictureBox* strip = chart->DisplayArea[DisplayAreaId::TimeAxis];
         QRect caption;
@@ -266,15 +306,18 @@ TEST_F(ReadableTextsTest, AChartsLabelsStayWholeMaximisedAndTiled)
 }
 
 // Twelve charts tiled side by side: panes so narrow that the volume
-// multiplier has no room left of its pane's buttons and the average
-// volume's label none beside the bars.
+// multiplier has no room left of its pane's buttons, the average volume's
+// label none beside the bars, the value scales none left of the axis and
+// the time strip's caption none beside the lights.
 TEST_F(ReadableTextsTest, TwelveTiledChartsKeepTheirVolumeLabelsReadable)
 {
     ASSERT_TRUE(m_started.ok);
     openTwelveTiled();
     shot(&window(), "main-twelve-tiled");
-    for (frmDisplayScreen* chart : charts())
+    for (frmDisplayScreen* chart : charts()) {
         expectVolumeLabelsReadable(chart, chart->state().LoadedSymbol + " one of twelve tiled");
+        expectPaneTextsReadable(chart, chart->state().LoadedSymbol + " one of twelve tiled");
+    }
 }
 
 // A chart printed from a narrow tiled window: its value scale stands

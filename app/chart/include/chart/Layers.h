@@ -82,9 +82,10 @@ struct Brush {
 
 // How a text keeps readable when it is played (see TextPlacer): Free texts
 // stand where they were recorded; the others are moved back inside the
-// pane when they would run over its edge; an Inside text also moves left
-// out from under what covers the pane where there is room; a Label also
-// steps up or down
+// pane when they would run over its edge, and a moved one is drawn on a
+// plate of the background over whatever the pane's layers draw there; an
+// Inside text also moves left out from under what covers the pane, and is
+// left out where there is no room for that; a Label also steps up or down
 // out of the way of the labels drawn before it, and a Tick (a scale label)
 // that would cover an earlier one is left out, as a crowded axis thins its
 // labels.
@@ -250,6 +251,12 @@ public:
         QString text;
         QRect rect; // device pixels
         TextFit fit = TextFit::Free;
+        // Moved off its place (in from the pane's edge, out of another
+        // text's way or from under a cover), it may stand over the bars and
+        // lines of any layer: it is drawn on a plate of the background,
+        // again after every other layer played over it.
+        bool raised = false;
+        QColor colour;
     };
 
     // The rectangle a text of that size goes into, or none when it is left
@@ -257,6 +264,8 @@ public:
     // way of something moves to the left of it first.
     std::optional<QRect> place(const Layer* layer, const QString& text, QRect wanted, TextFit fit,
                                const QRect& viewport, TextAnchor anchor = TextAnchor::Left);
+    // Marks the text placed last as raised, drawn in that colour.
+    void raiseLast(const QColor& colour);
     void forget(const Layer* layer);
     void clear() { m_placed.clear(); }
     const std::vector<Placed>& placed() const { return m_placed; }

@@ -322,9 +322,10 @@ QRect keptInside(QRect rect, const QRect& bounds)
 bool TextPlacer::blocked(const QRect& rect, TextFit fit) const
 {
     // A scale label gives way to the scale labels before it; a line's label
-    // to every text that keeps readable.
+    // to every text that keeps readable; a caption only to what covers the
+    // pane.
     auto inTheWay = [fit](const Placed& other) {
-        return fit == TextFit::Label ? other.fit != TextFit::Free : other.fit == fit;
+        return fit == TextFit::Label ? other.fit != TextFit::Free : fit != TextFit::Inside && other.fit == fit;
     };
     return std::any_of(m_placed.begin(), m_placed.end(),
                        [&](const Placed& other) { return inTheWay(other) && other.rect.intersects(rect); }) ||
@@ -349,6 +350,8 @@ std::optional<QRect> TextPlacer::place(const Layer* layer, const QString& text, 
                     moved = true;
                 }
         }
+        if (blocked(rect, fit))
+            return std::nullopt;
     }
     if (fit == TextFit::Label && blocked(rect, fit)) {
         // The nearest free place above or below, or else to the left,
@@ -383,7 +386,7 @@ std::optional<QRect> TextPlacer::place(const Layer* layer, const QString& text, 
             }
         }
     }
-    m_placed.push_back({layer, text, rect, fit});
+    m_placed.push_back({layer, text, rect, fit, false, QColor()});
     return rect;
 }
 
@@ -391,6 +394,40 @@ void TextPlacer::forget(const Layer* layer)
 {
     std::erase_if(m_placed, [layer](const Placed& placed) { return placed.layer == layer; });
 }
+
+void TextPlacer::raiseLast(const QColor& colour)
+{
+    if (!m_placed.empty()) {
+        m_placed.back().raised = true;
+        m_placed.back().colour = colour;
+    }
+}
+
+namespace {
+
+struct Label {
+    QPoint at;
+    QString text;
+    QColor colour;
+    // Moved off its place, the label may stand over the bars and lines.
+    std::optional<QRect> overPlot;
+};
+
+// In a halo of the background, so that bars and lines under it do not run
+// through its letters; one moved over the plot on a plate of the
+// background, as the bars there would bury its letters.
+void drawLabel(QPainter& painter, const Label& label, const PlayMapping& mapping)
+{
+    if (label.overPlot)
+        painter.fillRect(label.overPlot->adjusted(-1, 0, 1, 0), mapping.BackColour);
+    painter.setPen(mapping.BackColour);
+    for (const QPoint step : {QPoint(-1, 0), QPoint(1, 0), QPoint(0, -1), QPoint(0, 1)})
+        painter.drawText(label.at + step, label.text);
+    painter.setPen(label.colour);
+    painter.drawText(label.at, label.text);
+}
+
+} // namespace
 
 void PlayLayer(QPainter& painter, const Layer& layer, const PlayMapping& mapping, TextPlacer* placer)
 {
@@ -419,14 +456,6 @@ void PlayLayer(QPainter& painter, const Layer& layer, const PlayMapping& mapping
 
     // Labels go on top of the layer's shapes: a marker drawn after a label
     // would cover it.
-    struct Label {
-        QPoint at;
-        QString text;
-        QColor colour;
-        // Moved off its place (in from the pane's edge, or out of another
-        // text's way), the label may stand over the bars and lines.
-        std::optional<QRect> overPlot;
-    };
     std::vector<Label> labels;
 
     // A run of lines in one solid hairline pen goes to the painter in
@@ -473,10 +502,15 @@ void PlayLayer(QPainter& painter, const Layer& layer, const PlayMapping& mapping
             const QRect wanted(corner, size);
             const std::optional<QRect> rect =
                 placer->place(&layer, text, wanted, command.fit, mapping.Viewport, command.anchor);
-            if (rect && command.fit == TextFit::Label)
+            if (!rect)
+                continue;
+            const bool raised = command.fit != TextFit::Free && *rect != wanted;
+            if (raised)
+                placer->raiseLast(colour);
+            if (raised || command.fit == TextFit::Label)
                 labels.push_back({QPoint(rect->x(), rect->y() + metrics.ascent()), text, colour,
-                                  *rect != wanted ? std::optional<QRect>(*rect) : std::nullopt});
-            else if (rect)
+                                  raised ? std::optional<QRect>(*rect) : std::nullopt});
+            else
                 painter.drawText(QPoint(rect->x(), rect->y() + metrics.ascent()), text);
             continue;
         }
@@ -533,18 +567,17 @@ void PlayLayer(QPainter& painter, const Layer& layer, const PlayMapping& mapping
         }
     }
     drawPendingLines();
-    // Each in a halo of the background, so that bars and lines under it do
-    // not run through its letters; one moved over the plot on a plate of
-    // the background, as the bars there would bury its letters.
-    for (const Label& label : labels) {
-        if (label.overPlot)
-            painter.fillRect(label.overPlot->adjusted(-1, 0, 1, 0), mapping.BackColour);
-        painter.setPen(mapping.BackColour);
-        for (const QPoint step : {QPoint(-1, 0), QPoint(1, 0), QPoint(0, -1), QPoint(0, 1)})
-            painter.drawText(label.at + step, label.text);
-        painter.setPen(label.colour);
-        painter.drawText(label.at, label.text);
-    }
+    for (const Label& label : labels)
+        drawLabel(painter, label, mapping);
+    // The raised texts of the pane's other layers stay over what this one
+    // drew.
+    if (!fontSet)
+        painter.setFont(mapping.Font);
+    const int ascent = painter.fontMetrics().ascent();
+    for (const TextPlacer::Placed& text : placer->placed())
+        if (text.raised && text.layer != &layer)
+            drawLabel(painter, {QPoint(text.rect.x(), text.rect.y() + ascent), text.text, text.colour, text.rect},
+                      mapping);
     painter.restore();
 }
 
