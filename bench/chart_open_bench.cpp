@@ -17,12 +17,12 @@
 // session), the program and its twin in alternating pairs (paired.h).
 // FirstOpen: each side opened in a fresh process, a child run per side and
 // iteration, the sides alternating; the child does what the program's
-// start-up does before a user can open a chart (its settings read, its
-// fonts in use, what the first chart needs prepared once the main window is
-// up), then opens the chart twice. Its time is the first open alone; its
-// counters set it beside the plain twin's, beside the same process's second
-// open, and give start-up plus the first open beside the twin's, so that
-// work moved from the open into start-up shows.
+// start-up does before a user can open a chart (its heap set up, its
+// settings read, its fonts in use, what the first chart needs prepared once
+// the main window is up), then opens the chart twice. Its time is the first
+// open alone; its counters set it beside the plain twin's, beside the same
+// process's second open, and give start-up plus the first open beside the
+// twin's, so that work moved from the open into start-up shows.
 
 #include "demo_install.h"
 #include "paired.h"
@@ -39,6 +39,7 @@
 #include <indicatorsettings/SettingsStore.h>
 
 #include <platform/db/database.h>
+#include <platform/memory.h>
 #include <platform/paths.h>
 #include <platform/qt/fonts.h>
 #include <platform/qt/qtplatform.h>
@@ -59,6 +60,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -155,7 +157,9 @@ int programOpen(const std::string& path, int bars, QImage& image)
     if (!DataFileRoutines::ReadDataFileHeader(path, true))
         return -1;
     DataFileRoutines::SetChartRequestFromHeader(path);
-    chart::ChartState chartState;
+    // Held as the chart window holds it, which is made on the heap.
+    const auto state = std::make_unique<chart::ChartState>();
+    chart::ChartState& chartState = *state;
     BenchSide side;
     chart::ChartWindowSettings settings;
     chart::ChartOperations operations(chartState, side, settings);
@@ -569,6 +573,9 @@ int openOnce(int argc, char** argv)
         if (!DataBaseDef::OpenFundamentalConnection())
             return 1;
         started = std::chrono::steady_clock::now();
+        // As the program's main() does first; on the clock, so that what it
+        // costs start-up shows.
+        platform::useLargeHeapPages();
     }
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     int qtArgc = 1;
@@ -611,6 +618,8 @@ int main(int argc, char** argv)
 {
     if (argc > 1 && std::strcmp(argv[1], kChildFlag) == 0)
         return openOnce(argc, argv);
+    // As the program's main() does first.
+    platform::useLargeHeapPages();
     benchfixture::pinConfiguration("chart-open-bench");
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication application(argc, argv);

@@ -10,12 +10,14 @@
 #include <shell/StartUp.h>
 #include <shell/mdiMainStartup.h>
 
+#include <platform/memory.h>
 #include <platform/qt/qtplatform.h>
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
+    platform::useLargeHeapPages();
     QApplication application(argc, argv);
     QApplication::setApplicationName("TQ-Tarnwick");
     // The start page and the small windows close with the main window, which
