@@ -104,7 +104,7 @@ const BarSet barSets[] = {
      [] {
          // Each move from one bar to the next is beyond the largest Single.
          Bars bars = randomWalk(ChartBars, 22);
-         for (std::size_t b = 700; b < 704; ++b) {
+         for (std::size_t b = ChartBars / 2; b < ChartBars / 2 + 4; ++b) {
              const float price = (b % 2 ? 0.75f : -0.75f) * FLT_MAX;
              bars[b].Open = bars[b].High = bars[b].Low = bars[b].Close = price;
          }
