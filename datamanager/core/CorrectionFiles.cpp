@@ -136,7 +136,7 @@ FileOutcome CorrectionRun::apply(const std::string& correctionFile)
             return outcome;
         }
         if (!m_test) {
-            if (line.size() % 2 != 0 || line.find_first_not_of("0123456789ABCDEFabcdef") != std::string::npos) {
+            if (!IsServiceFormatLine(line)) {
                 runError("Error - 'Not Hexadecimal Text'", line, lineNumber, correctionFile);
                 outcome.endRun = true;
                 return outcome;
@@ -257,6 +257,41 @@ std::string CypherText(const std::string& text, const std::string& key, bool dec
     return decode ? out : TextToHex(out);
 }
 
+bool IsServiceFormatLine(const std::string& line)
+{
+    return line.size() % 2 == 0 && line.find_first_not_of("0123456789ABCDEFabcdef") == std::string::npos;
+}
+
+CypheredFile CypherFile(const std::string& path, bool decode)
+{
+    CypheredFile file;
+    DataManagerInternal::TextLineReader reader(path);
+    if (!reader.ok()) {
+        file.failure = CypheredFile::Failure::Unreadable;
+        return file;
+    }
+    std::string line;
+    while (reader.next(line)) {
+        ++file.lineNumber;
+        if (reader.cut()) {
+            file.failure = CypheredFile::Failure::LineTooLong;
+            return file;
+        }
+        if (decode) {
+            line = platform::text::trim(line);
+            if (!IsServiceFormatLine(line)) {
+                file.failure = CypheredFile::Failure::NotServiceFormat;
+                return file;
+            }
+        }
+        file.text += CypherText(line, kCorrectionKey, decode) + "\r\n";
+        ++file.lines;
+    }
+    if (reader.error() != 0)
+        file.failure = CypheredFile::Failure::Unreadable;
+    return file;
+}
+
 std::string CorrectionDialogFolder()
 {
     return platform::paths::fromStored("C:\\Brindlemarkets\\ASCII");
@@ -334,24 +369,19 @@ bool EncodeCorrectionFile()
         platform::MsgBox(why + "\r\nNothing was written.", platform::MB_Critical, "Encode Error");
         return false;
     };
-    DataManagerInternal::TextLineReader reader(source);
-    if (!reader.ok())
+    const CypheredFile encoded = CypherFile(source, false);
+    switch (encoded.failure) {
+    case CypheredFile::Failure::None:
+        break;
+    case CypheredFile::Failure::LineTooLong:
+        return failed("The file " + source + " cannot be encoded: line " + std::to_string(encoded.lineNumber) +
+                      " is longer than 64 KB.");
+    case CypheredFile::Failure::Unreadable:
+    case CypheredFile::Failure::NotServiceFormat:
         return failed("The file " + source + " cannot be read.");
-    std::string encoded;
-    std::string line;
-    int lineNumber = 0;
-    while (reader.next(line)) {
-        ++lineNumber;
-        // A cut line would be encoded as another line.
-        if (reader.cut())
-            return failed("The file " + source + " cannot be encoded: line " + std::to_string(lineNumber) +
-                          " is longer than 64 KB.");
-        encoded += CypherText(line, kCorrectionKey, false) + "\r\n";
     }
-    if (reader.error() != 0)
-        return failed("The file " + source + " cannot be read.");
     platform::paths::createFolders(platform::paths::parent(output));
-    if (!platform::writeFileAtomic(output, encoded))
+    if (!platform::writeFileAtomic(output, encoded.text))
         return failed("The encoded file " + output + " cannot be written.");
     return true;
 }

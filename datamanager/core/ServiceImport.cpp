@@ -400,36 +400,25 @@ DecodeOutcome DecodeCorrectionFile(const std::string& file, const std::string& i
 {
     DecodeOutcome outcome;
     const std::string name = platform::paths::fileName(file);
-    DataManagerInternal::TextLineReader reader(file);
-    if (!reader.ok()) {
+    const CorrectionFiles::CypheredFile decoded = CorrectionFiles::CypherFile(file, true);
+    const std::string line = std::to_string(decoded.lineNumber);
+    switch (decoded.failure) {
+    case CorrectionFiles::CypheredFile::Failure::None:
+        break;
+    case CorrectionFiles::CypheredFile::Failure::Unreadable:
         outcome.error = "The correction file " + name + " cannot be read.";
         return outcome;
-    }
-    std::string decoded;
-    std::string line;
-    int lineNumber = 0;
-    while (reader.next(line)) {
-        ++lineNumber;
-        if (reader.cut()) {
-            outcome.error = "The correction file " + name + " does not decode: line " + std::to_string(lineNumber) +
-                            " is longer than 64 KB.";
-            return outcome;
-        }
-        const std::string trimmed = platform::text::trim(line);
-        if (trimmed.size() % 2 != 0 || trimmed.find_first_not_of("0123456789ABCDEFabcdef") != std::string::npos) {
-            outcome.error = "The correction file " + name + " does not decode: line " + std::to_string(lineNumber) +
-                            " is not in the service's format (pairs of hexadecimal digits).";
-            return outcome;
-        }
-        decoded += CorrectionFiles::CypherText(trimmed, CorrectionFiles::kCorrectionKey, true) + "\r\n";
-        ++outcome.lines;
-    }
-    if (reader.error() != 0) {
-        outcome.error = "The correction file " + name + " cannot be read.";
+    case CorrectionFiles::CypheredFile::Failure::LineTooLong:
+        outcome.error = "The correction file " + name + " does not decode: line " + line + " is longer than 64 KB.";
+        return outcome;
+    case CorrectionFiles::CypheredFile::Failure::NotServiceFormat:
+        outcome.error = "The correction file " + name + " does not decode: line " + line +
+                        " is not in the service's format (pairs of hexadecimal digits).";
         return outcome;
     }
+    outcome.lines = decoded.lines;
     outcome.output = platform::paths::resolve(platform::paths::join(importFolder, kDecodedFile));
-    if (!platform::writeFileAtomic(outcome.output, decoded)) {
+    if (!platform::writeFileAtomic(outcome.output, decoded.text)) {
         outcome.error = "The decoded file " + outcome.output + " cannot be written.";
         return outcome;
     }

@@ -27,6 +27,22 @@ std::string HexToText(const std::string& hex);
 // The text XORed with the repeating key; decode first reads the text as
 // hexadecimal digits, and without decode the result is written as them.
 std::string CypherText(const std::string& text, const std::string& key, bool decode);
+// Whether a (trimmed) line is in the service's format: pairs of hexadecimal
+// digits.
+bool IsServiceFormatLine(const std::string& line);
+
+// A text file cyphered with the service's key line by line, each line ended
+// "\r\n"; decoding trims each line first. The first line longer than 64 KB
+// (a cut line would be cyphered as another), or in decoding the first line
+// not in the service's format, ends it with that line's number.
+struct CypheredFile {
+    enum class Failure { None, Unreadable, LineTooLong, NotServiceFormat };
+    Failure failure = Failure::None;
+    int lineNumber = 0; // the line that ended it
+    int lines = 0;
+    std::string text;
+};
+CypheredFile CypherFile(const std::string& path, bool decode);
 
 // The pass (test false) over every correction file of the import folder, or
 // a test run over one plain file the user chooses. False when the user
