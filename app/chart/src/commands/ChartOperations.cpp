@@ -604,7 +604,7 @@ void PrepareForFirstChart()
     const QFont font = defaultChartFont();
     QFont bold = font;
     bold.setBold(true);
-    QImage scratch(std::max(textWidthPixels(font, printable), textWidthPixels(bold, printable)) + 8, 32,
+    QImage scratch(std::max(textWidthPixels(font, printable), textWidthPixels(bold, printable)) + 8, 64,
                    QImage::Format_RGB32);
     QPainter painter(&scratch);
     for (const QFont& each : {font, bold}) {
@@ -612,6 +612,25 @@ void PrepareForFirstChart()
         for (int quarter = 0; quarter < 4; ++quarter)
             painter.drawText(QPointF(4 + quarter / 4.0, 24), printable);
     }
+    // The player and the raster engine's paths behind it (hairlines in
+    // batches, dashed and wide pens, filled shapes, labels on their halo)
+    // are set up on first use too: a layer of one of each shape a chart's
+    // panes record, played into the lower half of the same image.
+    Layer shapes;
+    LayerDC dc(shapes, DrawEnv{});
+    const Pen hairline{PenStyle::Solid, 0, 0x000000};
+    const QPoint zigzag[] = {{1000, 15000}, {6000, 11000}, {11000, 18000}, {19000, 12000}};
+    dc.line({1000, 11000}, {1000, 19000}, hairline);
+    dc.line({1000, 19000}, {19000, 19000}, hairline);
+    dc.line({2000, 12000}, {18000, 12000}, Pen{PenStyle::Dot, 0, 0x808080});
+    dc.polyline(zigzag, Pen{PenStyle::Solid, 40, 0x0000FF});
+    dc.polygon(zigzag, hairline, Brush{BrushKind::Solid, 0xFF0000});
+    dc.rectangle({3000, 13000}, {5000, 18000}, hairline, Brush{BrushKind::Solid, 0x00FF00});
+    dc.textOut({1000, 13000}, QStringLiteral("0.00"), TextFit::Label);
+    PlayMapping mapping;
+    mapping.Viewport = QRect(0, 0, scratch.width(), scratch.height());
+    mapping.Font = font;
+    PlayLayer(painter, shapes, mapping);
 }
 
 } // namespace chart

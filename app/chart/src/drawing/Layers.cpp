@@ -3,10 +3,12 @@
 #include <platform/qt/fonts.h>
 #include <platform/qt/qtplatform.h>
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QPen>
+#include <QThread>
 
 #include <algorithm>
 #include <array>
@@ -101,7 +103,24 @@ int textWidthPixels(const QFont& font, const QString& text)
     // Measured on an image, as the picture boxes draw, so the width does not
     // depend on the screen.
     static const QImage device(1, 1, QImage::Format_RGB32);
-    return QFontMetrics(font, &device).horizontalAdvance(text);
+    // Metrics made for the image resolve the font for it anew, which cost
+    // more than the measuring: the window's thread, which measures every
+    // scale label of a chart in one font, keeps those of the last font it
+    // asked for (never destroyed, so that nothing of the fonts outlives the
+    // application at exit).
+    const QCoreApplication* application = QCoreApplication::instance();
+    if (!application || QThread::currentThread() != application->thread())
+        return QFontMetrics(font, &device).horizontalAdvance(text);
+    struct LastFont {
+        QFont font;
+        QFontMetrics metrics;
+    };
+    static LastFont* last = nullptr;
+    if (!last)
+        last = new LastFont{font, QFontMetrics(font, &device)};
+    else if (!(last->font == font))
+        *last = LastFont{font, QFontMetrics(font, &device)};
+    return last->metrics.horizontalAdvance(text);
 }
 
 const ChartSettings& LayerDC::settings() const

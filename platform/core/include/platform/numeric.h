@@ -30,13 +30,14 @@ inline int64_t roundHalfEven(double value)
     // In range the conversion cuts towards zero, a step down from a
     // negative fraction makes it the floor; no library call. A double of
     // 2^52 or more is whole, so only a value of small size has a fraction
-    // (and a step up).
+    // (and a step up). The steps are added as numbers rather than taken as
+    // branches: a chart's points fall either side of a half at random, and
+    // a branch the processor guesses wrong half the time cost more than the
+    // rest of the rounding.
     int64_t below = static_cast<int64_t>(value);
-    if (static_cast<double>(below) > value)
-        --below;
+    below -= static_cast<int64_t>(static_cast<double>(below) > value);
     const double rest = value - static_cast<double>(below); // exact for every double
-    if (rest > 0.5 || (rest == 0.5 && (below & 1) != 0))
-        ++below;
+    below += static_cast<int64_t>((rest > 0.5) | ((rest == 0.5) & ((below & 1) != 0)));
     return below;
 }
 
