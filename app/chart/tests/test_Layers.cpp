@@ -8,6 +8,7 @@
 #include <chart/PictureBox.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -182,6 +183,29 @@ TEST(Layer, TextsKeepTheFontSizeAtAnyPaneSize)
         for (int x = 0; x < white.width() && !red; ++x)
             red = white.pixelColor(x, y) == QColor(Qt::red);
     EXPECT_TRUE(red);
+}
+
+// Widths are measured as the picture boxes draw, in the font asked for,
+// however the fonts asked for follow each other and after the installed
+// fonts change.
+TEST(Layer, TextWidthsFollowTheFontAskedFor)
+{
+    const QImage device(1, 1, QImage::Format_RGB32);
+    QFont bold = defaultChartFont();
+    bold.setBold(true);
+    const QFont fonts[] = {defaultChartFont(), bold, chartFont("Times New Roman", 12), defaultChartFont()};
+    const QString texts[] = {QStringLiteral("0.00"), QStringLiteral("12,345.678"), QStringLiteral("Time Scale - Daily")};
+    auto expectFresh = [&](const char* when) {
+        for (const QFont& font : fonts)
+            for (const QString& text : texts)
+                EXPECT_EQ(textWidthPixels(font, text), QFontMetrics(font, &device).horizontalAdvance(text))
+                    << when << ": " << font.family().toStdString() << " " << font.pointSize()
+                    << (font.bold() ? " bold " : " ") << text.toStdString();
+    };
+    expectFresh("first");
+    EXPECT_NE(textWidthPixels(fonts[0], texts[1]), textWidthPixels(fonts[2], texts[1]));
+    emit qGuiApp->fontDatabaseChanged();
+    expectFresh("after the fonts changed");
 }
 
 // Where a narrow or short pane has no room, texts keep readable: a label at

@@ -3,7 +3,7 @@
 #include <platform/qt/fonts.h>
 #include <platform/qt/qtplatform.h>
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
@@ -98,29 +98,51 @@ QFont defaultChartFont()
     return chartFont("MS Sans Serif", 8);
 }
 
+namespace {
+
+// The metrics textWidthPixels keeps: of the last font the application's
+// thread measured.
+struct LastFont {
+    QFont font;
+    QFontMetrics metrics;
+};
+LastFont* lastFont = nullptr;
+// The application told to drop them.
+const QCoreApplication* watched = nullptr;
+
+} // namespace
+
 int textWidthPixels(const QFont& font, const QString& text)
 {
     // Measured on an image, as the picture boxes draw, so the width does not
     // depend on the screen.
     static const QImage device(1, 1, QImage::Format_RGB32);
     // Metrics made for the image resolve the font for it anew, which cost
-    // more than the measuring: the window's thread, which measures every
-    // scale label of a chart in one font, keeps those of the last font it
-    // asked for (never destroyed, so that nothing of the fonts outlives the
-    // application at exit).
-    const QCoreApplication* application = QCoreApplication::instance();
+    // more than the measuring: the application's thread, which measures
+    // every scale label of a chart in one font, keeps those of the last font
+    // it asked for until the fonts installed change. When the application
+    // goes they are let go of undestroyed: the fonts they hold are gone.
+    QCoreApplication* application = QCoreApplication::instance();
     if (!application || QThread::currentThread() != application->thread())
         return QFontMetrics(font, &device).horizontalAdvance(text);
-    struct LastFont {
-        QFont font;
-        QFontMetrics metrics;
-    };
-    static LastFont* last = nullptr;
-    if (!last)
-        last = new LastFont{font, QFontMetrics(font, &device)};
-    else if (!(last->font == font))
-        *last = LastFont{font, QFontMetrics(font, &device)};
-    return last->metrics.horizontalAdvance(text);
+    if (lastFont && watched == application && lastFont->font == font)
+        return lastFont->metrics.horizontalAdvance(text);
+    if (watched != application) {
+        lastFont = nullptr;
+        watched = application;
+        QObject::connect(application, &QObject::destroyed, [] {
+            lastFont = nullptr;
+            watched = nullptr;
+        });
+        if (auto* gui = qobject_cast<QGuiApplication*>(application))
+            QObject::connect(gui, &QGuiApplication::fontDatabaseChanged, gui, [] {
+                delete lastFont;
+                lastFont = nullptr;
+            });
+    }
+    delete lastFont;
+    lastFont = new LastFont{font, QFontMetrics(font, &device)};
+    return lastFont->metrics.horizontalAdvance(text);
 }
 
 const ChartSettings& LayerDC::settings() const
