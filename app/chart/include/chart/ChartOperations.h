@@ -267,9 +267,10 @@ std::vector<float> ElderBarParameters(int count, const std::array<int32_t, 16>& 
 std::vector<float> BergBarParameters(int count, const std::array<float, 8>& berg);
 
 // What the first chart of a session would otherwise wait for, done ahead:
-// the fundamentals' records its company name is looked up in, and the chart
-// font with the glyphs its scales draw. Start-up calls it once the main
-// window is up; it says nothing, whatever it finds.
+// the fundamentals' records its company name is looked up in, the chart
+// font with the glyphs its scales draw, and the painter's set-up for each
+// kind of shape a chart plays. Start-up calls it once the main window is
+// up; it says nothing, whatever it finds.
 void PrepareForFirstChart();
 
 } // namespace chart
