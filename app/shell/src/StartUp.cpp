@@ -337,7 +337,7 @@ StartUpResult Main(const StartUpHooks& hooks)
     // window that opens one of those databases sooner waits for what is
     // left of that check. Once they are checked, what the first chart would
     // wait for is made ready: the fundamentals database the chart of a file
-    // without a company name asks, and the chart font.
+    // without a company name asks, the chart font and the painter.
     result.passwordChecks = std::make_unique<platform::db::PasswordChecks>(
         DataBaseDef::PasswordedDatabases(), [&window] {
             QMetaObject::invokeMethod(&window, [] { chart::PrepareForFirstChart(); }, Qt::QueuedConnection);
