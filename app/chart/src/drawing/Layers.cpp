@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <numbers>
+#include <utility>
 
 namespace chart {
 
@@ -135,12 +136,10 @@ int textWidthPixels(const QFont& font, const QString& text)
             watched = nullptr;
         });
         if (auto* gui = qobject_cast<QGuiApplication*>(application))
-            QObject::connect(gui, &QGuiApplication::fontDatabaseChanged, gui, [] {
-                delete lastFont;
-                lastFont = nullptr;
-            });
+            QObject::connect(gui, &QGuiApplication::fontDatabaseChanged, gui,
+                             [] { delete std::exchange(lastFont, nullptr); });
     }
-    delete lastFont;
+    delete std::exchange(lastFont, nullptr);
     lastFont = new LastFont{font, QFontMetrics(font, &device)};
     return lastFont->metrics.horizontalAdvance(text);
 }
