@@ -610,14 +610,20 @@ void PlayLayer(QPainter& painter, const Layer& layer, const PlayMapping& mapping
     for (const Label& label : labels)
         drawLabel(painter, label, mapping);
     // The raised texts of the pane's other layers stay over what this one
-    // drew.
-    if (!fontSet)
-        painter.setFont(mapping.Font);
-    const int ascent = painter.fontMetrics().ascent();
-    for (const TextPlacer::Placed& text : placer->placed())
-        if (text.raised && text.layer != &layer)
-            drawLabel(painter, {QPoint(text.rect.x(), text.rect.y() + ascent), text.text, text.colour, text.rect},
-                      mapping);
+    // drew (most panes have none, and their layers ask no font for them).
+    const auto& placed = placer->placed();
+    const auto raisedElsewhere = [&layer](const TextPlacer::Placed& text) {
+        return text.raised && text.layer != &layer;
+    };
+    if (std::any_of(placed.begin(), placed.end(), raisedElsewhere)) {
+        if (!fontSet)
+            painter.setFont(mapping.Font);
+        const int ascent = painter.fontMetrics().ascent();
+        for (const TextPlacer::Placed& text : placed)
+            if (raisedElsewhere(text))
+                drawLabel(painter, {QPoint(text.rect.x(), text.rect.y() + ascent), text.text, text.colour, text.rect},
+                          mapping);
+    }
     painter.restore();
 }
 

@@ -479,7 +479,6 @@ void frmDisplayScreen::buildControls()
         image->installEventFilter(this);
     }
 
-
     PicBlankScreen = new QWidget(this);
 }
 
