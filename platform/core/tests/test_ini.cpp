@@ -7,6 +7,9 @@
 
 #include <string>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 using tqtest::TempDir;
@@ -236,6 +239,49 @@ TEST_F(IniWrite, SectionNamesEntriesAndEnsureSection)
     ASSERT_TRUE(ini::ensureSection(m_file, "Three"));
     EXPECT_EQ(content(), "[One]\nb=2\na=\"1 \"\nB=3\n;c=4\n[Two]\n[one]\nz=9\n[Three]\n");
     EXPECT_TRUE(ini::sectionNames(m_dir.file("none.ini")).empty());
+}
+
+// Programs writing one file at the same time each keep every key the others
+// wrote, and leave nothing of their locking behind.
+TEST_F(IniWrite, WritersInSeveralProcessesKeepEachOthersKeys)
+{
+    constexpr int kWriters = 3;
+    constexpr int kKeys = 100;
+    m_dir.write("Settings.INI", "; kept\r\n[S]\r\nfirst=1\r\n");
+    int gate[2];
+    ASSERT_EQ(::pipe(gate), 0);
+    std::vector<pid_t> writers;
+    for (int w = 0; w < kWriters; ++w) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(gate[1]);
+            char c;
+            (void)!::read(gate[0], &c, 1); // all start together once the gate closes
+            bool written = true;
+            for (int k = 0; k < kKeys; ++k)
+                written &= ini::writeString(m_file, k % 2 ? "S" : "T", "w" + std::to_string(w) + "k" + std::to_string(k),
+                                            std::to_string(k));
+            ::_exit(written ? 0 : 1);
+        }
+        writers.push_back(child);
+    }
+    ::close(gate[0]);
+    ::close(gate[1]);
+    for (pid_t child : writers) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "every write reported done";
+    }
+    EXPECT_EQ(ini::sectionEntries(m_file, "S").size() + ini::sectionEntries(m_file, "T").size(),
+              std::size_t(kWriters * kKeys + 1));
+    for (int w = 0; w < kWriters; ++w)
+        for (int k : {0, kKeys - 1})
+            EXPECT_EQ(ini::readString(m_file, k % 2 ? "S" : "T", "w" + std::to_string(w) + "k" + std::to_string(k), ""),
+                      std::to_string(k));
+    EXPECT_TRUE(content().starts_with("; kept\r\n[S]\r\nfirst=1\r\n"));
+    EXPECT_EQ(platform::paths::list(m_dir.path(), "*", platform::paths::ListKind::Both),
+              std::vector<std::string>{"Settings.INI"});
 }
 
 } // namespace

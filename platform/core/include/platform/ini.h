@@ -3,8 +3,11 @@
 // against: case-insensitive sections and keys, the first match wins, a
 // default when the key is missing, values cut to the caller's buffer size.
 // Writes create the file and the section, keep every other line and comment,
-// and replace the file atomically. Files hold Windows-1252; the texts here
-// are UTF-8.
+// and replace the file atomically. A write reads the file afresh and
+// replaces it under a lock that every writer of that file takes, in this
+// process or another, so writers at the same time keep each other's keys
+// (the lock is a short-lived hidden file beside it, "." + name + ".lock").
+// Files hold Windows-1252; the texts here are UTF-8.
 
 #include <memory>
 #include <string>
