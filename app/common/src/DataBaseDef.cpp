@@ -147,14 +147,14 @@ Status CreateMissingDatabases(const std::string& programFolder)
 
 std::vector<platform::db::PasswordChecks::File> PasswordedDatabases()
 {
-    // InstalledDatabases lists the fundamentals and the dividends, which
-    // every chart opens, before the others.
     std::vector<platform::db::PasswordChecks::File> files;
     const auto passwords = ReadDatabasePasswords();
     for (const auto& file : InstalledDatabases()) {
         std::string password = PasswordFor(passwords, file.password);
+        const bool everyChartOpensIt =
+            file.password == DatabasePassword::Fundamentals || file.password == DatabasePassword::Dividends;
         if (!password.empty())
-            files.push_back({DatabasePath(file.folder, file.name), std::move(password)});
+            files.push_back({DatabasePath(file.folder, file.name), std::move(password), everyChartOpensIt});
     }
     return files;
 }

@@ -70,6 +70,17 @@ TEST_F(DataBaseDefTest, PasswordsAreSettingsInAFileOnlyItsOwnerReads)
     EXPECT_EQ(box.messages()[0].title, "Dividend Database Error");
 }
 
+// The fundamentals and the dividends, which every chart opens, are checked
+// ahead of the others.
+TEST_F(DataBaseDefTest, TheDatabasesEveryChartOpensAreCheckedFirst)
+{
+    std::vector<std::pair<std::string, bool>> files;
+    for (const auto& file : PasswordedDatabases())
+        files.emplace_back(platform::paths::fileName(file.path), file.first);
+    EXPECT_EQ(files, (std::vector<std::pair<std::string, bool>>{
+                         {"Fundamental.MDB", true}, {"TQDividend.MDB", true}, {"QCards.mdb", false}, {"Blank.TWP", false}}));
+}
+
 TEST_F(DataBaseDefTest, AlarmOpenerRenamesTheOlderFileOnlyWhenTheCurrentIsMissing)
 {
     make(common("Ruzezazud.mdb"), AlarmSchema(), "");

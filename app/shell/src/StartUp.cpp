@@ -335,11 +335,12 @@ StartUpResult Main(const StartUpHooks& hooks)
     // Each database password is checked at full cost once a run, on a
     // thread of its own from here on, so the window never waits for it; a
     // window that opens one of those databases sooner waits for what is
-    // left of that check. Once they are checked, what the first chart would
+    // left of that check. Once the fundamentals' and the dividends' are
+    // checked (the others are still to come), what the first chart would
     // wait for is made ready: the fundamentals database the chart of a file
     // without a company name asks, the chart font and the painter.
     result.passwordChecks = std::make_unique<platform::db::PasswordChecks>(
-        DataBaseDef::PasswordedDatabases(), [&window] {
+        DataBaseDef::PasswordedDatabases(), std::function<void()>(), [&window] {
             QMetaObject::invokeMethod(&window, [] { chart::PrepareForFirstChart(); }, Qt::QueuedConnection);
         });
     window.MDIForm_Load();

@@ -16,6 +16,8 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <exception>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -107,12 +109,20 @@ private:
         m_entries.push_back(std::move(entry));
     }
 
-    void finishCheck(const Entry& entry, bool accepted)
+    // Ends a check, failed or not. The threads waiting for it are woken
+    // whatever happens here: one left waiting would wait for ever.
+    void finishCheck(const Entry& entry, bool accepted) noexcept
     {
         std::lock_guard lock(m_mutex);
         m_checking.erase(std::ranges::find(m_checking, entry));
-        if (accepted)
-            addLocked(entry);
+        if (accepted) {
+            try {
+                addLocked(entry);
+            } catch (...) {
+                // Accepted all the same, only not remembered: the next open
+                // makes the full check again.
+            }
+        }
         m_checked.notify_all();
     }
 
@@ -207,7 +217,13 @@ Result<bool> passwordAccepted(sqlite3* handle, std::string_view password)
                                 blobColumn(query.get(), 1), std::string(password)};
     if (entry.iterations < 1 || entry.iterations > kMostIterations || entry.hash.size() != kHashBytes)
         return false;
-    return acceptedHashes().accepts(std::move(entry));
+    try {
+        return acceptedHashes().accepts(std::move(entry));
+    } catch (const std::exception&) {
+        // Out of memory on the way: a check that could not be made accepts
+        // nothing, and its opener says so rather than the process ending.
+        return Result<bool>::failure("The password could not be checked.");
+    }
 }
 
 } // namespace platform::db::Internal
@@ -233,19 +249,44 @@ struct platform::db::PasswordChecks::Worker {
     std::thread thread;
 };
 
-platform::db::PasswordChecks::PasswordChecks(std::vector<File> files, std::function<void()> done)
+namespace {
+
+// What a caller's step throws goes no further than the checks' thread.
+void runQuietly(const std::function<void()>& step) noexcept
+{
+    if (!step)
+        return;
+    try {
+        step();
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+platform::db::PasswordChecks::PasswordChecks(std::vector<File> files, std::function<void()> done,
+                                             std::function<void()> firstChecked)
     : m_worker(std::make_unique<Worker>())
 {
-    m_worker->thread = std::thread([stop = &m_worker->stop, files = std::move(files), done = std::move(done)] {
-        for (const auto& file : files) {
-            if (stop->load())
-                break;
+    std::ranges::stable_partition(files, &File::first);
+    const auto firstCount = static_cast<std::size_t>(std::ranges::count_if(files, &File::first));
+    m_worker->thread = std::thread([stop = &m_worker->stop, files = std::move(files), firstCount,
+                                    done = std::move(done), firstChecked = std::move(firstChecked)] {
+        for (std::size_t i = 0; i < files.size() && !stop->load(); ++i) {
+            if (i == firstCount)
+                runQuietly(firstChecked);
             // What the open finds (a missing file, a damaged one, the wrong
-            // password) is its opener's to report; only the check stays.
-            (void)Database::open(file.path, file.password);
+            // password) is its opener's to report; only the check stays. A
+            // check that fails on its way ends as failed, and the opener
+            // checks again.
+            try {
+                (void)Database::open(files[i].path, files[i].password);
+            } catch (...) {
+            }
         }
-        if (done)
-            done();
+        if (firstCount == files.size() && !stop->load())
+            runQuietly(firstChecked);
+        runQuietly(done);
     });
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <stdexcept>
 
 #include <sys/stat.h>
 
@@ -170,4 +171,49 @@ TEST(DbPassword, ACheckMadeAheadCountsOnceForEveryOpenOfTheProcess)
     EXPECT_EQ(openCounted(dividends, "not quendrax"), Run(false, 1)) << "a refusal is never remembered";
     EXPECT_EQ(openCounted(dividends, "quendrax"), Run(true, 1));
     EXPECT_EQ(openCounted(dividends, "quendrax"), Run(true, 0));
+}
+
+// The files marked first are checked ahead of the others, and what waits
+// for them runs as soon as they are, not after every check. A step of the
+// caller that throws ends neither the checks nor the process.
+TEST(DbPassword, TheFilesMarkedFirstAreCheckedBeforeTheOthers)
+{
+    tqtest::TempDir dir;
+    db::setNewPasswordRoundsForTests(1000);
+    const char* names[] = {"cards.db", "fundamentals.db", "blank.db", "dividends.db"};
+    for (const char* name : names)
+        ASSERT_TRUE(db::Database::create(dir.file(name), name));
+    db::setNewPasswordRoundsForTests(600000);
+    db::forgetAcceptedPasswordsForTests();
+    const int before = db::passwordDerivationsForTests();
+
+    std::atomic<int> checkedBeforeFirstStep{-1};
+    std::atomic<bool> markedWereChecked{false};
+    std::atomic<int> checkedBeforeDone{-1};
+    db::PasswordChecks checks(
+        {{dir.file(names[0]), names[0]},
+         {dir.file(names[1]), names[1], true},
+         {dir.file(names[2]), names[2]},
+         {dir.file(names[3]), names[3], true}},
+        [&] { checkedBeforeDone = db::passwordDerivationsForTests() - before; },
+        [&] {
+            checkedBeforeFirstStep = db::passwordDerivationsForTests() - before;
+            using Run = std::pair<bool, int>;
+            markedWereChecked = openCounted(dir.file(names[1]), names[1]) == Run(true, 0) &&
+                                openCounted(dir.file(names[3]), names[3]) == Run(true, 0);
+            throw std::runtime_error("the caller's step failed");
+        });
+    checks.wait();
+    EXPECT_EQ(checkedBeforeFirstStep.load(), 2) << "two files checked";
+    EXPECT_TRUE(markedWereChecked.load()) << "the two marked files";
+    EXPECT_EQ(checkedBeforeDone.load(), 4) << "the others are still checked";
+    using Run = std::pair<bool, int>;
+    for (const char* name : names)
+        EXPECT_EQ(openCounted(dir.file(name), name), Run(true, 0)) << name;
+
+    // With none marked the step runs before any check; with no files, at once.
+    std::atomic<int> steps{0};
+    db::PasswordChecks none({}, {}, [&] { ++steps; });
+    none.wait();
+    EXPECT_EQ(steps.load(), 1);
 }

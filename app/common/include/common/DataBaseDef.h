@@ -83,8 +83,9 @@ DatabasePasswords ReadDatabasePasswords();
 std::string DatabasePasswordsFile();
 
 // The install's database files that have a password, with it, for a check
-// ahead of their first open (platform::db::PasswordChecks). Portfolios are
-// copies of "Blank.TWP" and share its stored hash.
+// ahead of their first open (platform::db::PasswordChecks); the fundamentals
+// and the dividends, which every chart opens, are marked to be checked
+// first. Portfolios are copies of "Blank.TWP" and share its stored hash.
 std::vector<platform::db::PasswordChecks::File> PasswordedDatabases();
 
 // Creates, from its layout, every database file of the system that is

@@ -94,16 +94,22 @@ private:
 // one of those files with that password, on any thread, while its check
 // runs waits for that check rather than making a second one; later opens in
 // this process find the password accepted. A file that is missing, damaged
-// or refuses the password is left for its opener to report. done, when
-// given, runs on that thread once the checks have ended. The process keeps
-// nothing of a check beyond its own end.
+// or refuses the password, or whose check fails on its way, is left for its
+// opener to report. The files marked first are checked before the others,
+// in the order given; firstChecked, when given, runs on that thread once
+// they have been (before any check when none is marked), and done once all
+// have ended, also when the checks stop early. Neither is given what a
+// check found, and what either throws goes no further than that thread. The
+// process keeps nothing of a check beyond its own end.
 class PasswordChecks {
 public:
     struct File {
         std::string path;
         std::string password;
+        bool first = false;
     };
-    explicit PasswordChecks(std::vector<File> files, std::function<void()> done = {});
+    explicit PasswordChecks(std::vector<File> files, std::function<void()> done = {},
+                            std::function<void()> firstChecked = {});
     // Stops after the check under way, and waits for it.
     ~PasswordChecks();
     PasswordChecks(const PasswordChecks&) = delete;
