@@ -20,8 +20,21 @@ std::string withoutTrailingSeparator(std::string path)
 
 namespace FolderLists {
 
-std::vector<std::string> MatchingFiles(const std::string& folder, const std::string& patterns)
+namespace {
+
+bool listable(const std::string& name)
 {
+    if (std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }))
+        return false;
+    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())).toUtf8().toStdString() == name;
+}
+
+} // namespace
+
+std::vector<std::string> MatchingFiles(const std::string& folder, const std::string& patterns, int* leftOut)
+{
+    if (leftOut)
+        *leftOut = 0;
     std::vector<std::string> wanted;
     std::size_t start = 0;
     while (start <= patterns.size()) {
@@ -35,8 +48,12 @@ std::vector<std::string> MatchingFiles(const std::string& folder, const std::str
         return names;
     for (auto& name : platform::paths::list(folder, "*", platform::paths::ListKind::Files))
         if (std::any_of(wanted.begin(), wanted.end(),
-                        [&](const std::string& pattern) { return platform::paths::wildcardMatch(pattern, name); }))
-            names.push_back(std::move(name));
+                        [&](const std::string& pattern) { return platform::paths::wildcardMatch(pattern, name); })) {
+            if (listable(name))
+                names.push_back(std::move(name));
+            else if (leftOut)
+                ++*leftOut;
+        }
     return names;
 }
 
@@ -145,10 +162,12 @@ void FileListBox::setPattern(const std::string& pattern)
 void FileListBox::refresh()
 {
     clear();
-    if (m_path.empty())
-        return;
-    for (const auto& name : FolderLists::MatchingFiles(m_path, m_pattern))
-        addItem(QString::fromStdString(name));
+    m_leftOut = 0;
+    if (!m_path.empty())
+        for (const auto& name : FolderLists::MatchingFiles(m_path, m_pattern, &m_leftOut))
+            addItem(QString::fromStdString(name));
+    if (onRefresh)
+        onRefresh();
 }
 
 std::vector<std::string> FileListBox::names() const

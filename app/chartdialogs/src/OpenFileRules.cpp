@@ -74,6 +74,18 @@ std::string InstrumentPath(const std::string& folder, const std::string& text)
     return platform::paths::withTrailingSeparator(folder) + text;
 }
 
+std::string FilesLeftOutNote(int count)
+{
+    if (count <= 0)
+        return {};
+    if (count == 1)
+        return "1 file is not listed: its name holds a line break, another control character or bytes that are "
+               "not UTF-8 text. Rename it to open it.";
+    return std::to_string(count) +
+           " files are not listed: their names hold line breaks, other control characters or bytes that are not "
+           "UTF-8 text. Rename them to open them.";
+}
+
 std::string ProviderName(int32_t providerCode)
 {
     switch (providerCode) {

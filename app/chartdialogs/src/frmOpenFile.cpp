@@ -128,15 +128,24 @@ void frmOpenFile::buildFileHalf()
     File1 = new FileListBox(files);
     File1->setMinimumHeight(200);
     fileLayout->addWidget(File1, 6, 0, 1, 4);
-    fileLayout->addWidget(new QLabel("Select Instrument", files), 7, 0, 1, 2);
+    labFilesLeftOut = new QLabel(files);
+    labFilesLeftOut->setWordWrap(true);
+    labFilesLeftOut->hide();
+    fileLayout->addWidget(labFilesLeftOut, 7, 0, 1, 4);
+    File1->onRefresh = [this] {
+        const std::string note = FilesLeftOutNote(File1->leftOut());
+        labFilesLeftOut->setText(qs(note));
+        labFilesLeftOut->setVisible(!note.empty());
+    };
+    fileLayout->addWidget(new QLabel("Select Instrument", files), 8, 0, 1, 2);
     txtSelectedInstrument = new QLineEdit(files);
     txtSelectedInstrument->setProperty(kTagProperty, "L");
-    fileLayout->addWidget(txtSelectedInstrument, 8, 0, 1, 3);
+    fileLayout->addWidget(txtSelectedInstrument, 9, 0, 1, 3);
     btnQES = new QPushButton("ABC", files);
     btnQES->setFixedWidth(40);
-    fileLayout->addWidget(btnQES, 8, 3);
+    fileLayout->addWidget(btnQES, 9, 3);
     btnSearch = new QPushButton("&Search for Name....", files);
-    fileLayout->addWidget(btnSearch, 9, 0, 1, 4);
+    fileLayout->addWidget(btnSearch, 10, 0, 1, 4);
 
     auto* stats = new QFrame(this);
     stats->setObjectName("fmeStatistics");

@@ -8,6 +8,9 @@
 #include <common/PriceBarLoaders.h>
 #include <common/frmCalendar.h>
 
+#include <platform/testing/shots.h>
+#include <platform/testing/userinput.h>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -129,6 +132,45 @@ TEST_F(OpenFileTest, TypingFindsTheFirstMatchAndFillsTheStatistics)
     window.txtSelectedInstrument->setText("bhz");
     EXPECT_EQ(selected(window), "BHP.EOD") << "no match keeps the selection";
     EXPECT_EQ(text(window.labCompanyName), "BHP Billiton Ltd");
+}
+
+// A name the list cannot show and give back as it is (a line break, bytes
+// that are not UTF-8) would name no file once chosen: such files are left
+// out, and a note under the list says how many. Every name listed opens.
+TEST_F(OpenFileTest, NamesTheListCannotShowAreLeftOutWithANote)
+{
+    writeFile("Data/ASX/NE\nW.EOD", 30, "NEW", "Line break");
+    const std::string latin1 = writeFile("Data/ASX/CAF\xC9.EOD", 30, "CAF", "Not UTF-8");
+    const std::string accented = writeFile("Data/ASX/CAF\xC3\x89.EOD", 40, "CAFE", "Cafe Holdings");
+    frmOpenFile window;
+    window.show();
+    EXPECT_TRUE(window.labFilesLeftOut->isHidden()) << "none of them a main family's";
+    // The box answers a click on its square or its caption.
+    const auto showAll = [&] { tqtest::userinput::click(window.chkShowAllCodes, {8, window.chkShowAllCodes->height() / 2}); };
+
+    showAll();
+    EXPECT_EQ(listed(window), (std::vector<std::string>{"ANZ.EOD", "AUD-USD.EOD", "BHP.EOD", "BHX.EOD",
+                                                        "CAF\xC3\x89.EOD", "LONGCODE.EOD"}));
+    EXPECT_FALSE(window.labFilesLeftOut->isHidden());
+    EXPECT_EQ(text(window.labFilesLeftOut),
+              "2 files are not listed: their names hold line breaks, other control characters or bytes that are "
+              "not UTF-8 text. Rename them to open them.");
+    tqtest::keepShot(window, "open-file-left-out.png");
+
+    ASSERT_TRUE(platform::removeFile(latin1));
+    showAll();
+    showAll();
+    EXPECT_EQ(text(window.labFilesLeftOut),
+              "1 file is not listed: its name holds a line break, another control character or bytes that are not "
+              "UTF-8 text. Rename it to open it.");
+
+    const int row = 4;
+    ASSERT_EQ(selected(window), "ANZ.EOD");
+    tqtest::userinput::click(window.File1->viewport(), window.File1->visualItemRect(window.File1->item(row)).center());
+    EXPECT_EQ(text(window.labCompanyName), "Cafe Holdings");
+    tqtest::userinput::click(window.btnOK);
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+    EXPECT_EQ(programState().ChartRequest.DataPath, accented);
 }
 
 TEST_F(OpenFileTest, OkFillsTheChartRequestAndTheChartLoads)

@@ -17,8 +17,12 @@ namespace FolderLists {
 
 // The names of the plain files of folder that match any of the patterns
 // (separated by ";", letters in any case), in name order. The folder is read
-// once, however many patterns there are.
-std::vector<std::string> MatchingFiles(const std::string& folder, const std::string& patterns);
+// once, however many patterns there are. A name that a list cannot show and
+// give back as it is (one holding a line break or another control
+// character, or bytes that are not UTF-8) is left out, and counted in
+// leftOut when given: chosen from a list it would name no file.
+std::vector<std::string> MatchingFiles(const std::string& folder, const std::string& patterns,
+                                       int* leftOut = nullptr);
 
 } // namespace FolderLists
 
@@ -71,8 +75,14 @@ public:
     // The first entry from the top whose name begins with text, any case;
     // -1 when none does.
     int findPrefix(const std::string& text) const;
+    // How many files that match the pattern the last listing left out, as
+    // MatchingFiles does.
+    int leftOut() const { return m_leftOut; }
+    // Runs after every listing.
+    std::function<void()> onRefresh;
 
 private:
     std::string m_path;
     std::string m_pattern = "*.*";
+    int m_leftOut = 0;
 };

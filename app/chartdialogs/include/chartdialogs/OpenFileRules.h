@@ -45,6 +45,9 @@ std::string DataFileNameFor(const std::string& text, const std::string& extensio
 std::string InstrumentPath(const std::string& folder, const std::string& text);
 // True for a text that names a full path.
 bool IsFullPath(const std::string& text);
+// The note under the file list when files of the pattern were left out of
+// it for names it cannot show; empty when none was.
+std::string FilesLeftOutNote(int count);
 
 // ---- Statistics panel ----------------------------------------------------------
 

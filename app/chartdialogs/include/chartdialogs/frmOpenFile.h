@@ -81,6 +81,9 @@ public:
     QPushButton* btnFileFilter = nullptr;
     QCheckBox* chkShowAllCodes = nullptr;
     FileListBox* File1 = nullptr;
+    // Says how many files of the pattern the list leaves out; hidden when
+    // none is.
+    QLabel* labFilesLeftOut = nullptr;
     QLineEdit* txtSelectedInstrument = nullptr;
     QPushButton* btnQES = nullptr;
     QFrame* fmeKeyboard = nullptr;
