@@ -1,5 +1,7 @@
 #include <platform/files.h>
 
+#include <platform/text.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -232,7 +234,8 @@ std::optional<std::string> readTextFile(const std::string& path)
     auto data = readFile(path);
     if (!data)
         return std::nullopt;
-    return std::string(data->begin(), data->end());
+    const std::string_view bytes(reinterpret_cast<const char*>(data->data()), data->size());
+    return std::string(text::skipByteOrderMark(bytes));
 }
 
 bool writeFileAtomic(const std::string& path, std::span<const uint8_t> data)

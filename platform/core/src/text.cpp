@@ -391,6 +391,67 @@ double leadingNumberWithExponent(std::string_view s)
     return readLeadingNumber(s, true);
 }
 
+std::optional<double> wholeNumber(std::string_view s)
+{
+    s = trimView(s);
+    std::string number;
+    number.reserve(s.size());
+    std::size_t pos = 0;
+    if (pos < s.size() && (s[pos] == '+' || s[pos] == '-'))
+        number += s[pos++];
+    // The whole part: each comma has three digits after it and a first
+    // group of one to three before it that does not start with 0 (0,125 is
+    // a decimal comma, not a grouping).
+    std::size_t digits = 0;
+    std::size_t group = 0;
+    bool grouped = false;
+    const std::size_t wholeStart = pos;
+    for (; pos < s.size(); ++pos) {
+        const char c = s[pos];
+        if (c >= '0' && c <= '9') {
+            number += c;
+            ++digits;
+            ++group;
+        } else if (c == ',') {
+            if (grouped ? group != 3 : (group == 0 || group > 3 || s[wholeStart] == '0'))
+                return std::nullopt;
+            grouped = true;
+            group = 0;
+        } else {
+            break;
+        }
+    }
+    if (grouped && group != 3)
+        return std::nullopt;
+    std::size_t fraction = 0;
+    if (pos < s.size() && s[pos] == '.') {
+        number += s[pos++];
+        for (; pos < s.size() && s[pos] >= '0' && s[pos] <= '9'; ++pos, ++fraction)
+            number += s[pos];
+    }
+    if (digits == 0 && fraction == 0)
+        return std::nullopt;
+    if (pos < s.size() && (s[pos] == 'e' || s[pos] == 'E')) {
+        number += s[pos++];
+        if (pos < s.size() && (s[pos] == '+' || s[pos] == '-'))
+            number += s[pos++];
+        const std::size_t exponentStart = pos;
+        for (; pos < s.size() && s[pos] >= '0' && s[pos] <= '9'; ++pos)
+            number += s[pos];
+        if (pos == exponentStart)
+            return std::nullopt;
+    }
+    if (pos != s.size())
+        return std::nullopt;
+    return readLeadingNumber(number, true);
+}
+
+std::string_view skipByteOrderMark(std::string_view text)
+{
+    constexpr std::string_view kMark = "\xEF\xBB\xBF";
+    return text.starts_with(kMark) ? text.substr(kMark.size()) : text;
+}
+
 std::size_t charCount(std::string_view utf8)
 {
     std::size_t count = 0;

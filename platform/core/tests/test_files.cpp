@@ -105,6 +105,15 @@ TEST(Files, WriteIntoMissingFolderFailsCleanly)
     EXPECT_FALSE(fileExists(dir.file("missing/x.dat")));
 }
 
+TEST(Files, ATextLeavesOutTheByteOrderMarkOnly)
+{
+    tqtest::TempDir dir;
+    const std::string path = dir.write("list.txt", "\xEF\xBB\xBF" "BHP\r\n");
+    EXPECT_EQ(readTextFile(path), "BHP\r\n");
+    EXPECT_EQ(readFile(path)->size(), 8u);
+    EXPECT_EQ(readTextFile(dir.write("plain.txt", "BHP\xEF\xBB\xBF")), "BHP\xEF\xBB\xBF");
+}
+
 TEST(Files, CopyRenameSizeAndOwnerOnly)
 {
     tqtest::TempDir dir;

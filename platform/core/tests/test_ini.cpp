@@ -75,6 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"SectionHeaderWithBlanks", "  [ S ]  \r\nk=1\r\n", "S", "k", "", 256, "1"},
         ReadCase{"UnixLineEndings", "[A]\nk=1\n[B]\nk=2\n", "B", "k", "", 256, "2"},
         ReadCase{"LastLineWithoutEnding", "[A]\r\nk=last", "A", "k", "", 256, "last"},
+        ReadCase{"ByteOrderMarkBeforeTheFirstSection", "\xEF\xBB\xBF[Message]\r\nKind=Text\r\n", "Message", "Kind",
+                 "", 256, "Text"},
         ReadCase{"Windows1252Value", "[S]\r\nk=caf\xE9 \x80 5\r\n", "S", "k", "", 256, "caf\xC3\xA9 \xE2\x82\xAC 5"},
         ReadCase{"Windows1252NamesIgnoreCase", "[CAF\xC9]\r\n\xC9T\xC9=1\r\n", "caf\xC3\xA9", "\xC3\xA9t\xC3\xA9",
                  "", 256, "1"},

@@ -192,6 +192,38 @@ TEST(TextLeadingNumber, WithAnExponentReadsTheWholeNumber)
     EXPECT_TRUE(std::isinf(text::leadingNumberWithExponent("0." + std::string(400, '0') + "1e800")));
 }
 
+// A field is a number whole or not at all: what a spreadsheet writes in a
+// quoted field, never its first digits.
+TEST(TextWholeNumber, GroupingCommasInTheirPlacesOnly)
+{
+    const struct {
+        const char* input;
+        double expected;
+    } numbers[] = {
+        {"1,234,567.89", 1234567.89}, {"1,870,906", 1870906}, {" 1,628.75 ", 1628.75}, {"-1,374", -1374},
+        {"+12", 12},                  {"12.", 12},            {".5", 0.5},             {"1.5E+3", 1500},
+        {"1,000e-3", 1},              {"0", 0},               {"007", 7},              {"999,999", 999999},
+    };
+    for (const auto& c : numbers) {
+        const auto value = text::wholeNumber(c.input);
+        ASSERT_TRUE(value.has_value()) << c.input;
+        EXPECT_DOUBLE_EQ(*value, c.expected) << c.input;
+    }
+    for (const char* notANumber : {"", "  ", "3,18", "0,125", "1,2345", "1234,567", ",123", "1,,234", "1,234,56",
+                                   "1.234,56", "12abc", "12 3", "abc", "-", ".", "1e", "1e+", "$5", "5%",
+                                   "1.5.3", "1,234.5,6", "e5", "+-1"})
+        EXPECT_FALSE(text::wholeNumber(notANumber).has_value()) << '"' << notANumber << '"';
+    EXPECT_TRUE(std::isinf(*text::wholeNumber("1e400")));
+}
+
+TEST(TextByteOrderMark, OnlyALeadingMarkIsLeftOut)
+{
+    EXPECT_EQ(text::skipByteOrderMark("\xEF\xBB\xBF" "BHP,1"), "BHP,1");
+    EXPECT_EQ(text::skipByteOrderMark("BHP,\xEF\xBB\xBF"), "BHP,\xEF\xBB\xBF");
+    EXPECT_EQ(text::skipByteOrderMark("\xEF\xBB"), "\xEF\xBB");
+    EXPECT_EQ(text::skipByteOrderMark(""), "");
+}
+
 TEST(TextChars, CountAndLeftByCharacter)
 {
     const std::string cafe = "caf\xC3\xA9";

@@ -38,7 +38,9 @@ private:
     bool m_committed = false;
 };
 
-// Whole-file helpers. writeFileAtomic replaces the file through AtomicFile.
+// Whole-file helpers. readTextFile leaves out the UTF-8 byte-order mark an
+// editor may put at the start of a text. writeFileAtomic replaces the file
+// through AtomicFile.
 std::optional<std::vector<uint8_t>> readFile(const std::string& path);
 std::optional<std::string> readTextFile(const std::string& path);
 bool writeFileAtomic(const std::string& path, std::span<const uint8_t> data);

@@ -3,6 +3,7 @@
 // comparison the way the system compared codes and names; the leading-number
 // value of a text.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,17 @@ double leadingNumber(std::string_view s);
 // write hold them: "1.5E+3" is 1500, "2e-2" 0.02, "2e" 2. A number beyond a
 // double is an infinity, one too small for it 0.
 double leadingNumberWithExponent(std::string_view s);
+// The number a whole field holds, as spreadsheets write numbers: blanks at
+// either end, an optional sign, digits that may be grouped by commas in
+// their places before the point (1,234,567.89), at most one point and an
+// exponent (1.5E+3). Nothing when anything else is there: a decimal comma
+// ("3,18"), a letter, a misplaced comma or an empty field. A number beyond
+// a double is an infinity.
+std::optional<double> wholeNumber(std::string_view s);
+
+// The text without the UTF-8 byte-order mark an editor may put at the
+// start of a file; the text itself when it has none.
+std::string_view skipByteOrderMark(std::string_view text);
 
 // Number of characters (code points) of a UTF-8 text, and its first n.
 std::size_t charCount(std::string_view utf8);
