@@ -67,6 +67,10 @@ constexpr int kPastEndOfFile = 62;
 // Dates up to here (20 December 1962) in a file's last record are taken as
 // no date at all.
 constexpr int32_t kEarliestExpectedDate = 23000;
+// Refused lines a file's question lists; the rest are counted.
+constexpr std::size_t kRefusalsAsked = 5;
+// Refused lines a run keeps for the window to show; the rest are counted.
+constexpr std::size_t kRefusalsKept = 1000;
 
 // The position (0 to 9) of each field type; later positions win.
 std::array<int, kFieldTypeCount> mapFields(const FieldLayout& layout)
@@ -107,8 +111,10 @@ std::string stageText(int stage, const std::string& path)
 }
 
 // Splits a line at commas into at most maxFields fields; a field in double
-// quotes loses them and may hold commas ("" stands for one quote). The
-// number of fields found.
+// quotes loses them and may hold commas ("" stands for one quote), and what
+// follows its closing quote stays in it. A comma at the very end adds an
+// empty field: a spreadsheet's blank last column is a field. The number of
+// fields found.
 int splitLine(std::string_view line, int maxFields, std::vector<std::string>& fields)
 {
     fields.assign(static_cast<std::size_t>(maxFields), std::string());
@@ -133,21 +139,18 @@ int splitLine(std::string_view line, int maxFields, std::vector<std::string>& fi
                 }
                 field += line[at++];
             }
-            const auto comma = line.find(',', at);
-            ++count;
-            if (comma == std::string_view::npos)
-                break;
-            at = comma + 1;
-        } else {
-            const auto comma = line.find(',', at);
-            field.assign(line.substr(at, comma == std::string_view::npos ? std::string_view::npos : comma - at));
-            ++count;
-            if (comma == std::string_view::npos)
-                break;
-            at = comma + 1;
         }
-        if (at >= line.size())
-            break; // a comma at the very end adds no field
+        const auto comma = line.find(',', at);
+        field.append(line.substr(at, comma == std::string_view::npos ? std::string_view::npos : comma - at));
+        ++count;
+        if (comma == std::string_view::npos)
+            break;
+        at = comma + 1;
+        if (at == line.size()) {
+            if (count < maxFields)
+                ++count; // the empty field after a final comma
+            break;
+        }
     }
     return count;
 }
@@ -186,7 +189,7 @@ public:
     }
 
 private:
-    enum class LineResult { Next, AbandonFile, EndRun };
+    enum class LineResult { Next, EndRun };
 
     RunResult finish(bool completed)
     {
@@ -218,7 +221,9 @@ private:
         return LineResult::EndRun;
     }
 
-    // False when the run ends.
+    // False when the run ends. The file is read twice: first every line is
+    // checked, and the lines that cannot go in are named in one question
+    // before anything of the file is written; then the others go in.
     bool importFile(const std::string& name)
     {
         m_observer.currentFile(name);
@@ -233,6 +238,7 @@ private:
                 stopped();
         }
         const std::string path = platform::paths::join(m_settings.SourceFolder, name);
+        m_fileName = name;
         bool keepVisible = false;
         {
             TextLineReader reader(path);
@@ -247,33 +253,110 @@ private:
                 if (answer == platform::IDCANCEL)
                     return stopped();
             } else {
-                std::string line;
-                m_fileName = name;
-                m_lineNumber = 0;
-                if (m_settings.SkipHeaderLine && reader.next(line))
-                    ++m_lineNumber;
-                while (reader.next(line)) {
-                    ++m_lineNumber;
-                    const LineResult result =
-                        reader.cut() ? refuseNumberedLine("Line longer than 64 KB", line) : importLine(line);
-                    if (m_failure)
-                        return false;
-                    if (result == LineResult::EndRun)
-                        return stopped();
-                    if (result == LineResult::AbandonFile) {
-                        keepVisible = true;
-                        ++m_result.unfinishedFiles;
-                        break;
-                    }
-                    m_stage = 5;
-                }
+                const FileCheck check = checkLines(reader);
                 if (reader.error() != 0)
                     return fail(systemFailure(reader.error()), path);
+                if (check.refused > 0 && !importDespiteRefusals(check)) {
+                    keepVisible = true;
+                    ++m_result.unfinishedFiles;
+                } else if (!importLines(path)) {
+                    return false;
+                }
                 m_stage = 9;
             }
         }
         if (m_settings.HideAfterImport && !keepVisible)
             HideImportFile(path, true, m_settings.SourceFolder, m_settings.FileTypeExtension);
+        return true;
+    }
+
+    // What the first reading of a file found.
+    struct FileCheck {
+        int64_t good = 0;
+        int64_t refused = 0;
+        std::vector<std::string> listed; // the first refused lines, "Line n: why."
+    };
+
+    // Reads every line of the file and checks it; nothing is written. The
+    // refused lines go into the run's list of them.
+    FileCheck checkLines(TextLineReader& reader)
+    {
+        FileCheck check;
+        std::string line;
+        int64_t lineNumber = 0;
+        if (m_settings.SkipHeaderLine && reader.next(line))
+            ++lineNumber;
+        ParsedLine parsed;
+        std::string why;
+        while (reader.next(line)) {
+            ++lineNumber;
+            switch (readLine(line, reader.cut(), parsed, why)) {
+            case Verdict::PassOver: break;
+            case Verdict::Import: ++check.good; break;
+            case Verdict::Refuse: {
+                const std::string refusal = "Line " + std::to_string(lineNumber) + ": " + why + ".";
+                if (check.listed.size() < kRefusalsAsked)
+                    check.listed.push_back(refusal);
+                ++check.refused;
+                if (m_result.refusals.size() < kRefusalsKept)
+                    m_result.refusals.push_back(m_fileName + " " + platform::text::lower(refusal.substr(0, 1)) +
+                                                refusal.substr(1));
+                else
+                    ++m_result.refusalsNotKept;
+                break;
+            }
+            }
+        }
+        return check;
+    }
+
+    // One question for a file's refused lines: the count and the first of
+    // them. True to import the other lines; a file none of whose lines can
+    // go in is only named.
+    bool importDespiteRefusals(const FileCheck& check)
+    {
+        m_result.refusedLines += check.refused;
+        std::string listed;
+        for (const auto& refusal : check.listed)
+            listed += "\r\n" + refusal;
+        if (check.refused > static_cast<int64_t>(check.listed.size()))
+            listed += "\r\nand " + std::to_string(check.refused - static_cast<int64_t>(check.listed.size())) + " more.";
+        platform::Beep();
+        if (check.good == 0) {
+            platform::MsgBox("No line of " + m_fileName + " can be imported; " + lines(check.refused) + " refused:" + listed +
+                                 "\r\n\r\nThe file is left as it is.",
+                             platform::MB_Exclamation, "File Error");
+            return false;
+        }
+        return platform::MsgBox(lines(check.refused) + " of " + m_fileName + " cannot be imported:" + listed +
+                                    "\r\n\r\nDo you wish to import its other " +
+                                    (check.good == 1 ? std::string("line") : lines(check.good)) +
+                                    "? No leaves the file as it is.",
+                                platform::MB_YesNo + platform::MB_Question, "File Error") == platform::IDYES;
+    }
+
+    static std::string lines(int64_t count) { return std::to_string(count) + (count == 1 ? " line" : " lines"); }
+
+    // The second reading: every line that passed the check goes in.
+    bool importLines(const std::string& path)
+    {
+        TextLineReader reader(path);
+        if (!reader.ok())
+            return fail(systemFailure(reader.error()), path);
+        std::string line;
+        if (m_settings.SkipHeaderLine)
+            reader.next(line);
+        ParsedLine parsed;
+        std::string why;
+        while (reader.next(line)) {
+            if (readLine(line, reader.cut(), parsed, why) != Verdict::Import)
+                continue;
+            if (importLine(parsed) == LineResult::EndRun)
+                return m_failure ? false : stopped();
+            m_stage = 5;
+        }
+        if (reader.error() != 0)
+            return fail(systemFailure(reader.error()), path);
         return true;
     }
 
@@ -285,33 +368,23 @@ private:
                                                                                   : m_fields[static_cast<std::size_t>(at)];
     }
 
-    // Spreadsheets write large and small numbers with an exponent
-    // ("1.5E+3"): read as the number it is, never as its first digits.
-    double number(int type) const { return platform::text::leadingNumberWithExponent(field(type)); }
+    // "the Close Price (field 6)", as a refusal names a field.
+    std::string fieldName(int type) const
+    {
+        return std::string("the ") + FieldTypeNames()[static_cast<std::size_t>(type)] + " (field " +
+            std::to_string(m_positions[static_cast<std::size_t>(type)] + 1) + ")";
+    }
+
+    // A field as a refusal quotes it.
+    std::string quotedField(int type) const
+    {
+        return "\"" + platform::text::trim(platform::text::fromCp1252(field(type))) + "\"";
+    }
 
     bool stopped()
     {
         m_result.stopped = true;
         return false;
-    }
-
-    // A line that is not imported: Yes goes on with the next line, No leaves
-    // the rest of the file. Either way the line is counted as refused.
-    LineResult refuseLine(const std::string& question, const std::string& line)
-    {
-        ++m_result.refusedLines;
-        return platform::MsgBox(question + "\r\n" + DataManagerInternal::QuotedLineStart(line) +
-                                    "\r\n Do you wish to ignore this line and continue?",
-                                platform::MB_YesNo + platform::MB_Question, "File Error") == platform::IDYES
-            ? afterLine()
-            : LineResult::AbandonFile;
-    }
-
-    // A bad line named by its place in the text file, so it can be found
-    // and mended there.
-    LineResult refuseNumberedLine(const std::string& problem, const std::string& line)
-    {
-        return refuseLine(problem + " on line " + std::to_string(m_lineNumber) + " of " + m_fileName, line);
     }
 
     // After every line: let the window run and take a stop request.
@@ -336,85 +409,144 @@ private:
             platform::text::trim(platform::text::fromCp1252(field(DerivativeCode)));
     }
 
-    enum class Numbers { Read, TooLarge, Negative, NegativeVolume, NegativeOpenInterest };
+    // A line that passed its checks: the file it goes into and its record.
+    struct ParsedLine {
+        std::string stem;
+        std::string label; // the code, "." and the extension
+        std::string path;
+        EodRecord record{};
+    };
 
-    // The record of the line's fields: trading flag 1, or 3 without volume.
-    Numbers readRecord(int32_t date, EodRecord& record) const
-    {
-        record = EodRecord{};
-        record.TradingFlag = 1;
-        record.Date = date;
-        // A price too large for the file's single precision is an overflow,
-        // as a volume is, not an infinite price in the file.
-        for (auto [type, target] : {std::pair{int(OpenPrice), &record.Open}, {int(HighPrice), &record.High},
-                                    {int(LowPrice), &record.Low}, {int(ClosePrice), &record.Close}}) {
-            const double value = number(type) / m_settings.PriceDivisor;
-            if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max())
-                return Numbers::TooLarge;
-            *target = static_cast<float>(value);
-        }
-        for (auto [type, target] : {std::pair{int(Volume), &record.Volume}, {int(OpenInterest), &record.OpenInterest}}) {
-            const int64_t value = platform::roundHalfEven(number(type));
-            if (value > std::numeric_limits<int32_t>::max() || value < std::numeric_limits<int32_t>::min())
-                return Numbers::TooLarge;
-            *target = static_cast<int32_t>(value);
-        }
-        if (!tqmain::pricesAreReal(record))
-            return Numbers::Negative;
-        if (record.Volume < 0)
-            return Numbers::NegativeVolume;
-        if (record.OpenInterest < 0)
-            return Numbers::NegativeOpenInterest;
-        if (record.Volume == 0)
-            record.TradingFlag = 3;
-        return Numbers::Read;
-    }
+    enum class Verdict { Import, PassOver, Refuse };
 
-    LineResult importLine(const std::string& line)
+    // Whether the line can go in, and what it holds; why not for a refused
+    // line. Every number is read whole: a spreadsheet's grouped thousands
+    // ("1,870,906") are the number, anything else that is not wholly a
+    // number refuses the line, as does an empty price. An empty volume or
+    // open interest is 0.
+    Verdict readLine(const std::string& line, bool cut, ParsedLine& parsed, std::string& why)
     {
+        if (cut) {
+            why = "it is longer than 64 KB";
+            return Verdict::Refuse;
+        }
         if (platform::text::trim(line).size() < 10)
-            return LineResult::Next;
-        if (splitLine(line, m_settings.FieldCount, m_fields) < m_settings.FieldCount)
-            return refuseLine("Incorrect number of fields on line", line);
+            return Verdict::PassOver;
+        const int count = splitLine(line, m_settings.FieldCount, m_fields);
+        if (count < m_settings.FieldCount) {
+            why = "incorrect number of fields, " + std::to_string(count) + " instead of " +
+                std::to_string(m_settings.FieldCount) + ": \"" + DataManagerInternal::QuotedLineStart(line) + "\"";
+            return Verdict::Refuse;
+        }
 
-        std::string stem = code();
+        parsed.stem = code();
         std::string extension = m_extension;
-        const std::string fileName = DataFileRoutines::MakeDataFileName(stem, extension);
-        if (!isUsableCode(stem))
-            return refuseNumberedLine("Invalid instrument code", line);
-        const std::string label = stem + "." + extension;
-        const std::string path = platform::paths::resolve(platform::paths::join(m_settings.OutputFolder, fileName));
+        const std::string fileName = DataFileRoutines::MakeDataFileName(parsed.stem, extension);
+        if (!isUsableCode(parsed.stem)) {
+            why = "the code \"" + code() + "\" cannot name a file";
+            return Verdict::Refuse;
+        }
+        parsed.label = parsed.stem + "." + extension;
+        parsed.path = platform::paths::resolve(platform::paths::join(m_settings.OutputFolder, fileName));
 
-        m_stage = 6;
-        // Every date is read by itself: a separator in one date says
-        // nothing about the next. A day the calendar lacks (30 February) is
-        // a fault of the line, never the next valid day: read so, it padded
-        // months of weekdays at one price.
+        // Every date is read by itself and whole: a separator in one date
+        // says nothing about the next, and a day the calendar lacks (30
+        // February) or a year read short ("2/1/1985" taken by position) is
+        // a fault of the line, never another day.
         std::string dateText = field(Date);
         std::string mask = m_settings.DateMask;
         int16_t separators = m_settings.DateSeparators ? -1 : 0;
         const int32_t date = DateFunctions::ParseDateTextExact(dateText, mask, separators);
-        if (date == 0)
-            return refuseNumberedLine("Invalid date", line);
+        if (date == 0) {
+            why = fieldName(Date) + " " + quotedField(Date) + " is not a day from " +
+                std::to_string(DateFunctions::kFirstFileYear) + " to " + std::to_string(DateFunctions::kLastFileYear) +
+                " in the format " + m_settings.DateMask;
+            return Verdict::Refuse;
+        }
         // A day that has not come yet would pad the file up to today and
         // leave a last date that every later day falls before.
-        if (date > m_latestDate)
-            return refuseNumberedLine("Date after today", line);
-        // Numbers the file cannot hold, or prices below zero, refuse the line
-        // before its file is touched; the run goes on.
-        EodRecord record{};
-        switch (readRecord(date, record)) {
-        case Numbers::TooLarge: return refuseNumberedLine("Number too large", line);
-        case Numbers::Negative: return refuseNumberedLine("Negative price", line);
-        case Numbers::NegativeVolume: return refuseNumberedLine("Negative volume", line);
-        case Numbers::NegativeOpenInterest: return refuseNumberedLine("Negative open interest", line);
-        case Numbers::Read: break;
+        if (date > m_latestDate) {
+            why = fieldName(Date) + " " + quotedField(Date) + " is after today";
+            return Verdict::Refuse;
         }
-        if (!platform::fileExists(path) && !DataManagerFiles::WriteNewEODHeader(path, stem, m_settings.MarketCode))
-            return failLine(systemFailure(errno), path);
+        return readRecord(date, parsed.record, why) ? Verdict::Import : Verdict::Refuse;
+    }
+
+    // The record of the line's numbers: trading flag 1, or 3 without
+    // volume. False, with why, for a number the line cannot give: not a
+    // number, too large for the file, or below zero.
+    bool readRecord(int32_t date, EodRecord& record, std::string& why) const
+    {
+        record = EodRecord{};
+        record.TradingFlag = 1;
+        record.Date = date;
+        // The mapped number fields in the line's order, so the first fault
+        // of the line is the one named.
+        std::array<int, 6> types = {OpenPrice, HighPrice, LowPrice, ClosePrice, Volume, OpenInterest};
+        std::sort(types.begin(), types.end(), [this](int a, int b) {
+            return m_positions[static_cast<std::size_t>(a)] < m_positions[static_cast<std::size_t>(b)];
+        });
+        for (int type : types) {
+            if (m_positions[static_cast<std::size_t>(type)] == kNotMapped)
+                continue;
+            const bool price = type != Volume && type != OpenInterest;
+            const std::string text = field(type);
+            std::optional<double> value = platform::text::wholeNumber(text);
+            if (!value && platform::text::trimView(text).empty()) {
+                if (price) {
+                    why = fieldName(type) + " is empty";
+                    return false;
+                }
+                value = 0.0;
+            }
+            if (!value) {
+                why = fieldName(type) + " " + quotedField(type) + " is not a number";
+                return false;
+            }
+            if (price) {
+                // A price too large for the file's single precision is an
+                // overflow, as a volume is, not an infinite price in the file.
+                const double scaled = *value / m_settings.PriceDivisor;
+                if (!(std::fabs(scaled) <= std::numeric_limits<float>::max())) {
+                    why = fieldName(type) + " " + quotedField(type) + " is too large for the file";
+                    return false;
+                }
+                if (scaled < 0) {
+                    why = fieldName(type) + " " + quotedField(type) + " is negative";
+                    return false;
+                }
+                float& target = type == OpenPrice ? record.Open
+                    : type == HighPrice           ? record.High
+                    : type == LowPrice            ? record.Low
+                                                  : record.Close;
+                target = static_cast<float>(scaled);
+            } else {
+                const int64_t whole = platform::roundHalfEven(*value);
+                if (whole > std::numeric_limits<int32_t>::max() || whole < std::numeric_limits<int32_t>::min()) {
+                    why = fieldName(type) + " " + quotedField(type) + " is too large for the file";
+                    return false;
+                }
+                if (whole < 0) {
+                    why = fieldName(type) + " " + quotedField(type) + " is negative";
+                    return false;
+                }
+                (type == Volume ? record.Volume : record.OpenInterest) = static_cast<int32_t>(whole);
+            }
+        }
+        if (record.Volume == 0)
+            record.TradingFlag = 3;
+        return true;
+    }
+
+    LineResult importLine(const ParsedLine& parsed)
+    {
+        m_stage = 6;
+        if (!platform::fileExists(parsed.path) &&
+            !DataManagerFiles::WriteNewEODHeader(parsed.path, parsed.stem, m_settings.MarketCode))
+            return failLine(systemFailure(errno), parsed.path);
 
         m_stage = 7;
-        const auto result = writeLine(path, label, record);
+        const auto result = writeLine(parsed.path, parsed.label, parsed.record);
         if (m_failure || result != LineResult::Next)
             return result;
         return afterLine();
@@ -537,7 +669,6 @@ private:
     int32_t m_latestDate = 0;
     std::vector<std::string> m_fields;
     std::string m_fileName;
-    int64_t m_lineNumber = 0;
     bool m_prompting = true;
     int m_lastAnswer = platform::IDYES;
     int m_stage = 1;

@@ -64,6 +64,14 @@ bool TextLineReader::fill()
 bool TextLineReader::next(std::string& line)
 {
     m_cut = false;
+    m_ended = true;
+    if (m_atStart) {
+        m_atStart = false;
+        while (m_end < 3 && fill()) {
+        }
+        const std::string_view start(m_buffer.data(), m_end);
+        m_start += start.size() - platform::text::skipByteOrderMark(start).size();
+    }
     std::size_t scanned = m_start;
     while (true) {
         const char* begin = m_buffer.data() + scanned;
@@ -98,6 +106,7 @@ bool TextLineReader::next(std::string& line)
             if (m_end > m_start && m_error == 0) {
                 line.assign(m_buffer.data() + m_start, m_end - m_start);
                 m_start = m_end;
+                m_ended = false;
                 return true;
             }
             return false;

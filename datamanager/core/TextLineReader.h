@@ -1,7 +1,9 @@
 #pragma once
 // Reads a text file line by line through a small buffer, so a file of any
 // size is read as a stream. A line ends at a carriage return, a line feed or
-// the pair; the last line needs no end. No delivered or imported text has
+// the pair; the last line needs no end (ended() tells whether it had one).
+// A UTF-8 byte-order mark at the start of the file is no part of its first
+// line. No delivered or imported text has
 // lines longer than kLongestLine: such a line comes back cut to that length
 // with cut() set, and the rest of it is passed over without being held, so
 // a file of one endless line costs one pass and no memory.
@@ -30,6 +32,9 @@ public:
     bool next(std::string& line);
     // The line next() gave last was longer than kLongestLine.
     bool cut() const { return m_cut; }
+    // The line next() gave last ended with a line end: false for a last
+    // line the file stops in, as an interrupted download leaves it.
+    bool ended() const { return m_ended; }
 
 private:
     bool fill();
@@ -43,6 +48,8 @@ private:
     std::size_t m_end = 0;
     bool m_eof = false;
     bool m_cut = false;
+    bool m_ended = false;
+    bool m_atStart = true;
 };
 
 // What a message quotes of a line of a file (Windows-1252): its first 80

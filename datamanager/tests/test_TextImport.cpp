@@ -151,25 +151,27 @@ TEST_F(TextImportTest, ADayAfterTodayIsRefusedAndWritesNothing)
     // Today is Friday 9 March 2012; the file ends on Thursday 8 March.
     const std::string farAhead = "BHP,99991231,16,17,15.5,16.5,5000";
     const std::string weeksAhead = "BHP,20120330,16,17,15.5,16.5,5000";
-    const std::string question = "\r\n Do you wish to ignore this line and continue?";
+    const std::string farAheadWhy = "the Date (field 2) \"99991231\" is not a day from 1902 to 2100 in the format "
+                                    "YYyymmdd";
     struct Row {
         const char* name;
-        std::string lines;
-        std::vector<std::string> refused;
+        std::string line;
+        std::string why;
     } rows[] = {
-        {"far ahead", farAhead + "\r\n", {farAhead}},
-        {"three weeks ahead", weeksAhead + "\r\n", {weeksAhead}},
-        {"a new code", "NEW,20120312,1,1,1,1,1\r\n", {"NEW,20120312,1,1,1,1,1"}},
+        {"far ahead", farAhead, farAheadWhy},
+        {"three weeks ahead", weeksAhead, "the Date (field 2) \"20120330\" is after today"},
+        {"a new code", "NEW,20120312,1,1,1,1,1", "the Date (field 2) \"20120312\" is after today"},
     };
     for (const auto& row : rows) {
         existing("BHP.EOD", day(2012, 2, 6), 24);
         const std::string before = m_dir.read("Data/ASX/BHP.EOD");
-        text("prices.txt", row.lines);
+        text("prices.txt", row.line + "\r\n");
         tqtest::ScriptedMessageBox box;
-        box.answer(platform::IDYES);
+        box.answer(platform::IDOK);
         ASSERT_TRUE(run({"prices.txt"}).completed) << row.name;
-        ASSERT_EQ(box.messages().size(), row.refused.size()) << row.name;
-        EXPECT_EQ(box.messages()[0].text, "Date after today on line 1 of prices.txt\r\n" + row.refused[0] + question)
+        ASSERT_EQ(box.messages().size(), 1u) << row.name;
+        EXPECT_EQ(box.messages()[0].text, "No line of prices.txt can be imported; 1 line refused:\r\nLine 1: " + row.why +
+                                              ".\r\n\r\nThe file is left as it is.")
             << row.name;
         EXPECT_EQ(box.messages()[0].title, "File Error") << row.name;
         EXPECT_EQ(m_dir.read("Data/ASX/BHP.EOD"), before) << row.name;
@@ -177,13 +179,16 @@ TEST_F(TextImportTest, ADayAfterTodayIsRefusedAndWritesNothing)
     }
 
     // Today's line after the refused ones goes on the end as usual; No to
-    // the question leaves the rest of the file alone and the file visible.
+    // the question leaves the whole file alone and visible.
     text("prices.txt", farAhead + "\r\n" + weeksAhead + "\r\n" + line("BHP", day(2012, 3, 9), "16,17,15.5,16.5,5000"));
     {
         tqtest::ScriptedMessageBox box;
-        box.answer(platform::IDYES).answer(platform::IDYES);
+        box.answer(platform::IDYES);
         ASSERT_TRUE(run({"prices.txt"}).completed);
-        EXPECT_EQ(box.messages().size(), 2u);
+        ASSERT_EQ(box.messages().size(), 1u);
+        EXPECT_EQ(box.messages()[0].text, "2 lines of prices.txt cannot be imported:\r\nLine 1: " + farAheadWhy + ".\r\n"
+                                          "Line 2: the Date (field 2) \"20120330\" is after today.\r\n\r\n"
+                                          "Do you wish to import its other line? No leaves the file as it is.");
     }
     auto file = contents("BHP.EOD");
     ASSERT_EQ(file.count, 25);
@@ -216,31 +221,40 @@ TEST_F(TextImportTest, WeekendsAndShortLinesWriteNothing)
     EXPECT_EQ(StatusText(result), " Update Completed");
 }
 
-// Lines the file cannot take are refused with their place in the text file;
-// the lines after them go in, and the status says what was left out.
-TEST_F(TextImportTest, BadLinesAreRefusedByTheirNumberAndTheRunGoesOn)
+// Lines the file cannot take are named by their line and field in one
+// question before anything of the file is written; Yes imports the others,
+// and the status says what was left out.
+TEST_F(TextImportTest, BadLinesAreRefusedByLineAndFieldAndTheOthersGoIn)
 {
-    const std::string question = "\r\n Do you wish to ignore this line and continue?";
+    const std::string notADay = "\" is not a day from 1902 to 2100 in the format YYyymmdd";
     struct Row {
         const char* name;
         std::string bad;
-        const char* problem;
+        std::string why;
         bool openInterest = false; // the lines carry an open interest after the volume
     } rows[] = {
-        {"30 February", "BHP,20120230,1,1,1,1,100", "Invalid date"},
-        {"month 13", "BHP,20121305,1,1,1,1,100", "Invalid date"},
-        {"month 00", "BHP,20120005,1,1,1,1,100", "Invalid date"},
-        {"no date at all", "BHP,yesterday,1,1,1,1,100", "Invalid date"},
-        {"a negative close", "BHP,20120306,1,1,1,-1,100", "Negative price"},
-        {"a negative open", "BHP,20120306,-11,12,10,11,100", "Negative price"},
-        {"a volume beyond 32 bits", "BHP,20120306,1,1,1,1,99999999999", "Number too large"},
-        {"a price beyond single precision", "BHP,20120306,1,1,1,1" + std::string(40, '0') + ",1", "Number too large"},
-        {"a price beyond single precision in exponent form", "BHP,20120306,1,1,1,1e39,1", "Number too large"},
-        {"a volume beyond 32 bits in exponent form", "BHP,20120306,1,1,1,1,3E+9", "Number too large"},
-        {"a negative volume", "BHP,20120306,1,1,1,1,-100", "Negative volume"},
-        {"a negative open interest", "BHP,20120306,1,1,1,1,100,-7", "Negative open interest", true},
-        {"an open interest beyond 32 bits", "BHP,20120306,1,1,1,1,100,3E+9", "Number too large", true},
-        {"a line of 100 KB", "BHP,20120306,1,1,1,1," + std::string(100'000, '1'), "Line longer than 64 KB"},
+        {"30 February", "BHP,20120230,1,1,1,1,100", "the Date (field 2) \"20120230" + notADay},
+        {"month 13", "BHP,20121305,1,1,1,1,100", "the Date (field 2) \"20121305" + notADay},
+        {"month 00", "BHP,20120005,1,1,1,1,100", "the Date (field 2) \"20120005" + notADay},
+        {"no date at all", "BHP,yesterday,1,1,1,1,100", "the Date (field 2) \"yesterday" + notADay},
+        {"a negative close", "BHP,20120306,1,1,1,-1,100", "the Close Price (field 6) \"-1\" is negative"},
+        {"a negative open", "BHP,20120306,-11,12,10,11,100", "the Open Price (field 3) \"-11\" is negative"},
+        {"a volume beyond 32 bits", "BHP,20120306,1,1,1,1,99999999999",
+         "the Volume (field 7) \"99999999999\" is too large for the file"},
+        {"a price beyond single precision", "BHP,20120306,1,1,1,1" + std::string(40, '0') + ",1",
+         "the Close Price (field 6) \"1" + std::string(40, '0') + "\" is too large for the file"},
+        {"a price beyond single precision in exponent form", "BHP,20120306,1,1,1,1e39,1",
+         "the Close Price (field 6) \"1e39\" is too large for the file"},
+        {"a volume beyond 32 bits in exponent form", "BHP,20120306,1,1,1,1,3E+9",
+         "the Volume (field 7) \"3E+9\" is too large for the file"},
+        {"a negative volume", "BHP,20120306,1,1,1,1,-100", "the Volume (field 7) \"-100\" is negative"},
+        {"a negative open interest", "BHP,20120306,1,1,1,1,100,-7", "the Open Interest (field 8) \"-7\" is negative",
+         true},
+        {"an open interest beyond 32 bits", "BHP,20120306,1,1,1,1,100,3E+9",
+         "the Open Interest (field 8) \"3E+9\" is too large for the file", true},
+        {"too few fields", "BHP,20120306,1,1,1", "incorrect number of fields, 5 instead of 7: \"BHP,20120306,1,1,1\""},
+        {"a code that names no file", "a/b,20120306,1,1,1,1,100", "the code \"a/b\" cannot name a file"},
+        {"a line of 100 KB", "BHP,20120306,1,1,1,1," + std::string(100'000, '1'), "it is longer than 64 KB"},
     };
     for (const auto& row : rows) {
         existing("BHP.EOD", day(2012, 3, 5), 1);
@@ -255,11 +269,12 @@ TEST_F(TextImportTest, BadLinesAreRefusedByTheirNumberAndTheRunGoesOn)
         const auto result = run({"prices.txt"});
         ASSERT_TRUE(result.completed) << row.name;
         ASSERT_EQ(box.messages().size(), 1u) << row.name;
-        // The question quotes at most the line's first 80 characters.
-        const std::string quoted = row.bad.size() > 80 ? row.bad.substr(0, 80) + "..." : row.bad;
-        EXPECT_EQ(box.messages()[0].text, std::string(row.problem) + " on line 2 of prices.txt\r\n" + quoted + question)
+        EXPECT_EQ(box.messages()[0].text, "1 line of prices.txt cannot be imported:\r\nLine 2: " + row.why +
+                                              ".\r\n\r\nDo you wish to import its other 2 lines? No leaves the file as "
+                                              "it is.")
             << row.name;
         EXPECT_EQ(box.messages()[0].title, "File Error") << row.name;
+        EXPECT_EQ(result.refusals, std::vector<std::string>{"prices.txt line 2: " + row.why + "."}) << row.name;
         const auto file = contents("BHP.EOD");
         ASSERT_EQ(file.count, 3) << row.name;
         EXPECT_EQ(file.records[2].Close, 2.0f) << row.name;
@@ -269,10 +284,10 @@ TEST_F(TextImportTest, BadLinesAreRefusedByTheirNumberAndTheRunGoesOn)
         EXPECT_EQ(m_progress.updates.back(), " Update Completed, 1 line not imported") << row.name;
     }
 
-    // No leaves the rest of the file, which stays visible.
+    // No leaves the whole file as it was, and visible.
     existing("BHP.EOD", day(2012, 3, 5), 1);
     m_settings.HideAfterImport = true;
-    text("prices.txt", "BHP,20120230,1,1,1,1,100\r\n" + line("BHP", day(2012, 3, 6), "3,3,3,3,100"));
+    text("prices.txt", line("BHP", day(2012, 3, 6), "3,3,3,3,100") + "BHP,20120230,1,1,1,1,100\r\n");
     tqtest::ScriptedMessageBox box;
     box.answer(platform::IDNO);
     const auto result = run({"prices.txt"});
@@ -281,6 +296,109 @@ TEST_F(TextImportTest, BadLinesAreRefusedByTheirNumberAndTheRunGoesOn)
     EXPECT_TRUE(platform::fileExists(m_dir.file("ASCII/prices.txt")));
     EXPECT_EQ(m_progress.updates.back(), " Update Completed, 1 line not imported, 1 file left unfinished");
     EXPECT_EQ(result.unfinishedFiles, 1);
+}
+
+// A file of a semicolon-separated spreadsheet: one question names the
+// count and the first lines, and the run keeps every refused line for the
+// window.
+TEST_F(TextImportTest, AFileOfManyRefusedLinesAsksOnce)
+{
+    std::string semicolons;
+    for (int32_t i = 0, date = day(2001, 1, 1); i < 1200; ++i, date = INCDATE(date))
+        semicolons += "BHP;" + std::to_string(date) + ";10,50;10,80;10,40;10,70;1000\r\n";
+    text("semicolons.csv", semicolons);
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDOK);
+    const auto result = run({"semicolons.csv"});
+    ASSERT_TRUE(result.completed);
+    ASSERT_EQ(box.messages().size(), 1u);
+    const std::string& text = box.messages()[0].text;
+    EXPECT_EQ(text.substr(0, text.find("\r\n")), "No line of semicolons.csv can be imported; 1200 lines refused:");
+    EXPECT_NE(text.find("\r\nLine 5: incorrect number of fields, 5 instead of 7: \"BHP;"), std::string::npos);
+    EXPECT_EQ(text.find("\r\nLine 6:"), std::string::npos);
+    EXPECT_NE(text.find("\r\nand 1195 more.\r\n\r\nThe file is left as it is."), std::string::npos);
+    EXPECT_EQ(box.messages()[0].style, platform::MB_Exclamation);
+    EXPECT_EQ(result.refusedLines, 1200);
+    EXPECT_EQ(result.refusals.size(), 1000u);
+    EXPECT_EQ(result.refusals[999].substr(0, 32), "semicolons.csv line 1000: incorr");
+    EXPECT_EQ(result.refusalsNotKept, 200);
+    EXPECT_FALSE(platform::fileExists(m_dir.file("Data/ASX/BHP.EOD")));
+    EXPECT_EQ(m_progress.updates.back(), " Update Completed, 1200 lines not imported, 1 file left unfinished");
+}
+
+// Lines as spreadsheets save them: each is stored as written or refused by
+// its line and field, and nothing of a refused line is stored.
+TEST_F(TextImportTest, SpreadsheetLinesAreStoredAsWrittenOrRefused)
+{
+    struct Row {
+        const char* name;
+        int mask; // entry of the date-format list
+        int fields;
+        std::string line;
+        int32_t date = 0;
+        float close = 0;
+        int32_t volume = 0;
+        std::string refusal = {}; // why line 1 is refused, when it is
+    };
+    const std::string notADay = "\" is not a day from 1902 to 2100 in the format ";
+    const Row rows[] = {
+        {"a volume with grouping commas", 0, 7, "BHP,20010924,10.5,10.8,10.4,10.7,\"1,870,906\"", day(2001, 9, 24), 10.7f,
+         1870906},
+        {"prices with grouping commas", 0, 7, "XJO,20010924,\"1,620.5\",\"1,630\",\"1,610.25\",\"1,628.75\",\"12,000\"",
+         day(2001, 9, 24), 1628.75f, 12000},
+        {"a blank last column", 0, 4, "XJO,20010924,3180.5,", day(2001, 9, 24), 3180.5f, 0},
+        {"day/month/year without leading zeros", 2, 7, "BHP,2/1/1985,1,1,1,1.25,100", day(1985, 1, 2), 1.25f, 100},
+        {"a two-digit year", 2, 7, "BHP,2/1/85,1,1,1,1.25,100", day(1985, 1, 2), 1.25f, 100},
+        {"month/day/year as a spreadsheet writes it", 4, 7, "BHP,1/2/1985,1,1,1,1.25,100", day(1985, 1, 2), 1.25f, 100},
+        {"a month name", 3, 7, "BHP,5-Jan-2004,1,1,1,1.25,100", day(2004, 1, 5), 1.25f, 100},
+        {"a byte-order mark", 0, 7, "\xEF\xBB\xBF" "BHP,20010924,10.5,10.8,10.4,10.7,100", day(2001, 9, 24), 10.7f, 100},
+        {"a decimal comma", 0, 7, "BHP,20010924,3.10,3.20,3.05,\"3,18\",1000", 0, 0, 0,
+         "the Close Price (field 6) \"3,18\" is not a number"},
+        {"a trailing letter", 0, 7, "BHP,20010924,10.5,10.8x,10.4,10.7,100", 0, 0, 0,
+         "the High Price (field 4) \"10.8x\" is not a number"},
+        {"grouping commas out of place", 0, 7, "BHP,20010924,10.5,10.8,10.4,10.7,\"18,70,906\"", 0, 0, 0,
+         "the Volume (field 7) \"18,70,906\" is not a number"},
+        {"an empty price", 0, 7, "BHP,20010924,,10.8,10.4,10.7,100", 0, 0, 0, "the Open Price (field 3) is empty"},
+        {"an empty close", 0, 4, "BHP,20010924, ,100", 0, 0, 0, "the Close Price (field 3) is empty"},
+        {"a year of three digits", 2, 7, "BHP,2/1/985,1,1,1,1,100", 0, 0, 0,
+         "the Date (field 2) \"2/1/985" + notADay + "ddmmyyYY"},
+        {"a year before 1902", 2, 7, "BHP,2/1/1850,1,1,1,1,100", 0, 0, 0,
+         "the Date (field 2) \"2/1/1850" + notADay + "ddmmyyYY"},
+        {"a day the mask's order does not give", 2, 7, "BHP,1985-01-02,1,1,1,1,100", 0, 0, 0,
+         "the Date (field 2) \"1985-01-02" + notADay + "ddmmyyYY"},
+    };
+    for (const Row& row : rows) {
+        platform::removeFile(m_dir.file("Data/ASX/BHP.EOD"));
+        platform::removeFile(m_dir.file("Data/ASX/XJO.EOD"));
+        m_settings.DateMask = kDateFormats[static_cast<std::size_t>(row.mask)];
+        m_settings.FieldCount = row.fields;
+        m_settings.FieldTypes = DefaultLayout(row.fields);
+        text("sheet.csv", row.line + "\r\n");
+        tqtest::ScriptedMessageBox box;
+        if (!row.refusal.empty())
+            box.answer(platform::IDOK);
+        const auto result = run({"sheet.csv"});
+        ASSERT_TRUE(result.completed) << row.name;
+        if (!row.refusal.empty()) {
+            ASSERT_EQ(box.messages().size(), 1u) << row.name;
+            EXPECT_EQ(box.messages()[0].text, "No line of sheet.csv can be imported; 1 line refused:\r\nLine 1: " +
+                                                  row.refusal + ".\r\n\r\nThe file is left as it is.")
+                << row.name;
+            EXPECT_EQ(platform::paths::list(m_dir.file("Data/ASX"), "*"), std::vector<std::string>{}) << row.name;
+            continue;
+        }
+        EXPECT_TRUE(box.messages().empty()) << row.name;
+        const std::string code = row.line.find("XJO") != std::string::npos ? "XJO" : "BHP";
+        EXPECT_EQ(platform::paths::list(m_dir.file("Data/ASX"), "*"), std::vector<std::string>{code + ".EOD"})
+            << row.name;
+        const auto file = contents(code + ".EOD");
+        ASSERT_EQ(file.count, 1) << row.name;
+        EXPECT_EQ(file.records[1].Date, row.date) << row.name;
+        EXPECT_FLOAT_EQ(file.records[1].Close, row.close) << row.name;
+        EXPECT_EQ(file.records[1].Volume, row.volume) << row.name;
+        EXPECT_EQ(file.records[1].TradingFlag, row.volume == 0 ? 3 : 1) << row.name;
+        EXPECT_EQ(tqmain::fieldText(file.header.Symbol), code) << row.name;
+    }
 }
 
 // A spreadsheet's numbers in exponent form are the numbers written, and
@@ -296,8 +414,9 @@ TEST_F(TextImportTest, ExponentsAndTheExchangesTomorrowGoIn)
     box.answer(platform::IDYES);
     ASSERT_TRUE(run({"prices.txt"}).completed);
     ASSERT_EQ(box.messages().size(), 1u);
-    EXPECT_EQ(box.messages()[0].text, "Date after today on line 3 of prices.txt\r\nBHP,20120312,1,1,1,1,1\r\n Do you "
-                                      "wish to ignore this line and continue?");
+    EXPECT_EQ(box.messages()[0].text, "1 line of prices.txt cannot be imported:\r\nLine 3: the Date (field 2) "
+                                      "\"20120312\" is after today.\r\n\r\nDo you wish to import its other 2 lines? "
+                                      "No leaves the file as it is.");
     const auto file = contents("BHP.EOD");
     ASSERT_EQ(file.count, 5);
     EXPECT_EQ(file.records[4].Date, day(2012, 3, 8));
@@ -333,11 +452,37 @@ TEST_F(TextImportTest, TheLineReaderCutsAnEndlessLineAndReadsOn)
     }
 }
 
-// Letters where a price should be read as 0 and are filled from the close;
-// the bar then spans its open and close.
+// The reader leaves a leading byte-order mark out of the first line and
+// tells a last line the file stops in from one with its end.
+TEST_F(TextImportTest, TheLineReaderSkipsAByteOrderMarkAndTellsACutOffLastLine)
+{
+    using DataManagerInternal::TextLineReader;
+    struct Row {
+        const char* name;
+        std::string content;
+        std::vector<std::pair<std::string, bool>> lines; // text, ended
+    } rows[] = {
+        {"a mark and a last line cut off", "\xEF\xBB\xBF" "first\r\nsec", {{"first", true}, {"sec", false}}},
+        {"every line ended", "first\r\nsecond\n", {{"first", true}, {"second", true}}},
+        {"a mark alone", "\xEF\xBB\xBF", {}},
+        {"half a mark", "\xEF\xBB", {{"\xEF\xBB", false}}},
+        {"a mark inside", "a\xEF\xBB\xBF\r", {{"a\xEF\xBB\xBF", true}}},
+    };
+    for (const auto& row : rows) {
+        TextLineReader reader(text("lines.txt", row.content));
+        std::vector<std::pair<std::string, bool>> lines;
+        std::string line;
+        while (reader.next(line))
+            lines.emplace_back(line, reader.ended());
+        EXPECT_EQ(lines, row.lines) << row.name;
+    }
+}
+
+// Prices of 0 are no prices and are filled from the close; the bar then
+// spans its open and close.
 TEST_F(TextImportTest, PricesOutOfOrderAreMadeIntoASoundBar)
 {
-    text("prices.txt", "BHP,20120305,1.00,abc,xyz,11.45,100\r\n"
+    text("prices.txt", "BHP,20120305,1.00,0,0,11.45,100\r\n"
                        "BHP,20120306,10,9,8,11,100\r\n");
     ASSERT_TRUE(run({"prices.txt"}).completed);
     const auto file = contents("BHP.EOD");
@@ -438,8 +583,9 @@ TEST_F(TextImportTest, ImportedFilesAreHiddenUnlessALineWasRefused)
     box.answer(platform::IDNO);
     ASSERT_TRUE(run({"good.txt", "bad.txt"}).completed);
     ASSERT_EQ(box.messages().size(), 1u);
-    EXPECT_EQ(box.messages()[0].text,
-              "Incorrect number of fields on line\r\nBHP,20120306,1,1,1\r\n Do you wish to ignore this line and continue?");
+    EXPECT_EQ(box.messages()[0].text, "1 line of bad.txt cannot be imported:\r\nLine 1: incorrect number of fields, 5 "
+                                      "instead of 7: \"BHP,20120306,1,1,1\".\r\n\r\nDo you wish to import its other "
+                                      "line? No leaves the file as it is.");
     EXPECT_EQ(box.messages()[0].title, "File Error");
     EXPECT_TRUE(platform::fileExists(m_dir.file("ASCII/good.TX#")));
     EXPECT_TRUE(platform::fileExists(m_dir.file("ASCII/bad.txt"))); // abandoned: stays visible
@@ -451,12 +597,13 @@ TEST_F(TextImportTest, ACodeNeverNamesAFileOutsideTheDataFolder)
     text("prices.txt", line("../../escape", day(2012, 3, 5), "1,1,1,1,1") + line("a/b", day(2012, 3, 5), "1,1,1,1,1") +
                            line("", day(2012, 3, 5), "1,1,1,1,1") + line("BHP", day(2012, 3, 5), "1,1,1,1,1"));
     tqtest::ScriptedMessageBox box;
-    box.answer(platform::IDYES).answer(platform::IDYES).answer(platform::IDYES);
+    box.answer(platform::IDYES);
     ASSERT_TRUE(run({"prices.txt"}).completed);
-    ASSERT_EQ(box.messages().size(), 3u);
-    EXPECT_EQ(box.messages()[1].text,
-              "Invalid instrument code on line 2 of prices.txt\r\na/b,20120305,1,1,1,1,1\r\n Do you wish to ignore this "
-              "line and continue?");
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].text,
+              "3 lines of prices.txt cannot be imported:\r\nLine 1: the code \"../../escape\" cannot name a file.\r\n"
+              "Line 2: the code \"a/b\" cannot name a file.\r\nLine 3: the code \"\" cannot name a file.\r\n\r\n"
+              "Do you wish to import its other line? No leaves the file as it is.");
     EXPECT_EQ(platform::paths::list(m_dir.path(), "*.EOD"), std::vector<std::string>{});
     EXPECT_EQ(platform::paths::list(m_dir.file("Data/ASX"), "*"), std::vector<std::string>{"BHP.EOD"});
 }

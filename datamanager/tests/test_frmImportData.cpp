@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -412,9 +413,9 @@ TEST_F(ImportWindowTest, ImportListFiles)
 }
 
 // A one-instrument price file with a header, chosen from a folder typed
-// into "Look In:": its bad lines are refused by their number, the lines
-// after them go in, the bars written are sound, and the status says what
-// was left out.
+// into "Look In:": its bad lines are named by line and field in one
+// question, the other lines go in, the status says what was left out, and
+// "Refused Lines" lists them after the question has gone.
 TEST_F(ImportWindowTest, BadLinesOfATypedFolderAreRefusedAndTheStatusSaysSo)
 {
     writeIni("RizuVorovod", "Import File Type", "1");        // *.CSV
@@ -452,35 +453,66 @@ TEST_F(ImportWindowTest, BadLinesOfATypedFolderAreRefusedAndTheStatusSaysSo)
     QTest::mouseClick(window.File1->viewport(), Qt::LeftButton, {},
                       window.File1->visualItemRect(window.File1->item(0)).center());
 
-    const std::string question = "\r\n Do you wish to ignore this line and continue?";
+    const std::string refused[] = {
+        "Line 3: the Date (field 2) \"2012-02-30\" is not a day from 1902 to 2100 in the format YYyymmdd.",
+        "Line 4: the High Price (field 4) \"abc\" is not a number.",
+        "Line 5: the Open Price (field 3) \"-11.00\" is negative.",
+        "Line 6: the Volume (field 7) \"99999999999\" is too large for the file.",
+    };
     tqtest::ScriptedMessageBox box;
-    box.answer(platform::IDYES).answer(platform::IDYES).answer(platform::IDYES).answer(platform::IDYES);
+    box.answer(platform::IDYES).answer(platform::IDYES);
     QTest::mouseClick(window.btnImport, Qt::LeftButton);
-    ASSERT_EQ(box.messages().size(), 4u);
+    ASSERT_EQ(box.messages().size(), 2u);
     EXPECT_EQ(box.messages()[0].title, "Update Data Files");
-    EXPECT_EQ(box.messages()[1].text, "Invalid date on line 3 of BADCO.CSV\r\n"
-                                      "BADCO,2012-02-30,11.00,11.60,10.90,11.50,1000" + question);
-    EXPECT_EQ(box.messages()[2].text, "Negative price on line 5 of BADCO.CSV\r\n"
-                                      "BADCO,2012-02-29,-11.00,11.60,10.90,11.50,1000" + question);
-    EXPECT_EQ(box.messages()[3].text, "Number too large on line 6 of BADCO.CSV\r\n"
-                                      "BADCO,2012-03-01,1e6,11.60,10.90,11.50,99999999999" + question);
-    EXPECT_EQ(window.labUpdating->text(), " Update Completed, 3 lines not imported");
+    EXPECT_EQ(box.messages()[1].text, "4 lines of BADCO.CSV cannot be imported:\r\n" + refused[0] + "\r\n" + refused[1] +
+                                          "\r\n" + refused[2] + "\r\n" + refused[3] +
+                                          "\r\n\r\nDo you wish to import its other 2 lines? No leaves the file as it is.");
+    EXPECT_EQ(box.messages()[1].title, "File Error");
+    EXPECT_EQ(window.labUpdating->text(), " Update Completed, 4 lines not imported");
     tqtest::keepShot(window, "import-bad-lines.png");
 
-    // 27 and 28 February, the two refused days padded, and 2 March.
+    // 27 February, the refused days padded at its close, and 2 March.
     const auto records = recordsOf(m_dir.file("Data/ASX/BADCO.EOD"));
     ASSERT_EQ(records.size(), 5u);
     const int32_t dates[] = {day(2012, 2, 27), day(2012, 2, 28), day(2012, 2, 29), day(2012, 3, 1), day(2012, 3, 2)};
     for (std::size_t i = 0; i < records.size(); ++i) {
         const auto& r = records[i];
         EXPECT_EQ(r.Date, dates[i]) << i;
-        EXPECT_GE(r.Low, 0.0f) << i;
-        EXPECT_LE(r.Low, std::min(r.Open, r.Close)) << i;
-        EXPECT_GE(r.High, std::max(r.Open, r.Close)) << i;
+        EXPECT_EQ(r.TradingFlag, i == 0 || i == 4 ? 1 : 3) << i;
+        EXPECT_EQ(r.Close, 11.5f) << i;
     }
-    EXPECT_EQ(records[1].High, 11.45f);
-    EXPECT_EQ(records[1].Low, 1.0f);
-    EXPECT_EQ(records[4].Close, 11.5f);
+
+    // The refused lines stay to be seen once the question has gone.
+    ASSERT_TRUE(window.btnRefusedLines->isEnabled());
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        auto* list = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->windowTitle(), "TQ-Data Manager - Refused Lines");
+        auto* lines = list->findChild<QPlainTextEdit*>();
+        ASSERT_NE(lines, nullptr);
+        shown = lines->toPlainText();
+        tqtest::keepShot(*list, "import-refused-lines.png");
+        QTest::mouseClick(list->findChild<QPushButton*>(), Qt::LeftButton);
+    });
+    QTest::mouseClick(window.btnRefusedLines, Qt::LeftButton);
+    QString expected;
+    for (const auto& line : refused)
+        expected += (expected.isEmpty() ? "BADCO.CSV l" : "\nBADCO.CSV l") + QString::fromStdString(line.substr(1));
+    EXPECT_EQ(shown, expected);
+
+    // A run without a refused line has none to show.
+    m_dir.write("Prices/BADCO.CSV", "Code,Date,Open,High,Low,Close,Volume\r\n"
+                                    "BADCO,2012-03-05,11.00,11.60,10.90,11.50,1000\r\n");
+    window.File1->refresh();
+    QTest::mouseClick(window.File1->viewport(), Qt::LeftButton, {},
+                      window.File1->visualItemRect(window.File1->item(0)).center());
+    box.clear();
+    box.answer(platform::IDYES);
+    QTest::mouseClick(window.btnImport, Qt::LeftButton);
+    EXPECT_EQ(window.labUpdating->text(), " Update Completed");
+    EXPECT_FALSE(window.btnRefusedLines->isEnabled());
+    EXPECT_TRUE(window.refusedLines().empty());
 }
 
 // What the import writes as a new file's instrument type: a share, even

@@ -32,8 +32,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <functional>
@@ -221,6 +223,10 @@ void frmImportData::buildControls()
     btnImport = button(this, "Import", 10, 398, 110, 30);
     btnAbort = button(this, "&Stop", 10, 398, 110, 30);
     btnAbort->hide();
+    // The lines a run refused stay to be seen after its message has gone.
+    btnRefusedLines = button(this, "Refused Lines", 124, 398, 92, 30);
+    btnRefusedLines->setEnabled(false);
+    connect(btnRefusedLines, &QPushButton::clicked, this, [this] { btnRefusedLines_Click(); });
     btnOK = button(this, "Close", 220, 398, 110, 30);
     connect(btnImport, &QPushButton::clicked, this, [this] { btnImport_Click(); });
     connect(btnAbort, &QPushButton::clicked, this, [this] { btnAbort_Click(); });
@@ -676,7 +682,10 @@ void frmImportData::btnImport_Click()
     QApplication::setOverrideCursor(Qt::WaitCursor);
 
     LabelObserver observer(labCurrentRead, labUpdating);
-    TextImport::RunImport(settings, files, observer, programState().StopRequested);
+    const auto result = TextImport::RunImport(settings, files, observer, programState().StopRequested);
+    m_refusedLines = result.refusals;
+    if (result.refusalsNotKept > 0)
+        m_refusedLines.push_back("and " + std::to_string(result.refusalsNotKept) + " more lines not listed.");
 
     const QListWidget* source = listMode ? static_cast<QListWidget*>(List1) : File1;
     m_lastImportedFile = source->currentItem() ? fromQString(source->currentItem()->text()) : std::string();
@@ -686,9 +695,31 @@ void frmImportData::btnImport_Click()
     disableUnusedFields();
     // "All Files" keeps Hide and the backup buttons off after a run too.
     enableHideButtons();
+    btnRefusedLines->setEnabled(!m_refusedLines.empty());
     File1->refresh();
     QApplication::restoreOverrideCursor();
     m_importRunning = false;
+}
+
+void frmImportData::btnRefusedLines_Click()
+{
+    QDialog list(this, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    list.setWindowTitle("TQ-Data Manager - Refused Lines");
+    list.resize(700, 340);
+    auto* lines = new QPlainTextEdit(&list);
+    lines->setReadOnly(true);
+    lines->setLineWrapMode(QPlainTextEdit::NoWrap);
+    std::string text;
+    for (const auto& refusal : m_refusedLines)
+        text += (text.empty() ? "" : "\n") + refusal;
+    lines->setPlainText(toQString(text));
+    auto* close = new QPushButton("Close", &list);
+    close->setAutoDefault(false);
+    connect(close, &QPushButton::clicked, &list, &QDialog::accept);
+    auto* layout = new QVBoxLayout(&list);
+    layout->addWidget(lines);
+    layout->addWidget(close, 0, Qt::AlignRight);
+    list.exec();
 }
 
 void frmImportData::Timer1_Timer()

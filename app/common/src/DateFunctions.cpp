@@ -197,7 +197,7 @@ void SetDateFormats(int16_t& index)
 
 namespace {
 
-int32_t parseDateText(std::string& text, std::string& mask, int16_t& separatorFlag, bool exact)
+int32_t parseDateText(std::string& text, std::string& mask, int16_t& separatorFlag)
 {
     using Internal::middle;
     using Internal::position;
@@ -284,15 +284,93 @@ int32_t parseDateText(std::string& text, std::string& mask, int16_t& separatorFl
 
     if (monthAt == 0 || yearAt == 0 || dayAt == 0)
         return 0;
-    if (exact) {
-        // Only a day the calendar has: no month 0, no month name that is
-        // none, no 30 February running on into March.
-        const bool namedMonth = monthLength != 3 || (monthText.size() == 3 &&
-                                                     Internal::position("JANFEBMARAPRMAYJUNJULAUGSEPOCTNOVDEC",
-                                                                        platform::text::upper(monthText)) % 3 == 1);
-        if (!namedMonth || month < 1 || day > MonthLength(MakeDate(year, month, 1)))
+    return MakeDate(year, month, day);
+}
+
+bool allDigits(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A file's date read whole: the day, the month and the year each the part
+// the mask gives it, between the separators or, without them, by its
+// width; every part all digits (a month name of three letters where the
+// mask names the month), no day the calendar lacks and no year outside the
+// calendar's exact span.
+int32_t parseFileDate(std::string& text, std::string& mask, int16_t& separatorFlag)
+{
+    using Internal::position;
+
+    text = platform::text::trim(text);
+    if (mask.empty())
+        mask = "DDMMMYYYY";
+    mask = platform::text::upper(mask);
+    const bool separated = text.find_first_of("-/ ") != std::string::npos;
+    if (separated)
+        separatorFlag = -1;
+
+    int monthAt = position(mask, "MMM");
+    const bool monthName = monthAt != 0;
+    if (!monthName)
+        monthAt = position(mask, "MM");
+    struct Part {
+        int at;
+        char kind;
+        std::string_view text;
+    };
+    std::array<Part, 3> parts = {{{position(mask, "YYYY"), 'Y', {}}, {monthAt, 'M', {}}, {position(mask, "DD"), 'D', {}}}};
+    if (std::any_of(parts.begin(), parts.end(), [](const Part& part) { return part.at == 0; }))
+        return 0;
+    std::sort(parts.begin(), parts.end(), [](const Part& a, const Part& b) { return a.at < b.at; });
+
+    const std::string_view whole(text);
+    if (separated) {
+        std::size_t from = 0;
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            const std::size_t to = i + 1 < parts.size() ? whole.find_first_of("-/ ", from) : whole.size();
+            if (to == std::string_view::npos)
+                return 0;
+            parts[i].text = whole.substr(from, to - from);
+            from = to + 1;
+        }
+        if (whole.find_first_of("-/ ", parts[2].text.data() - whole.data()) != std::string_view::npos)
             return 0;
+    } else {
+        const std::size_t monthWidth = monthName ? 3 : 2;
+        if (whole.size() != 2 + monthWidth + 4 && whole.size() != 2 + monthWidth + 2)
+            return 0;
+        std::size_t from = 0;
+        for (Part& part : parts) {
+            const std::size_t width = part.kind == 'D' ? 2 : part.kind == 'M' ? monthWidth : whole.size() - 2 - monthWidth;
+            part.text = whole.substr(from, width);
+            from += width;
+        }
     }
+
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    for (const Part& part : parts) {
+        const std::string_view t = part.text;
+        if (part.kind == 'M' && monthName) {
+            const int at = t.size() == 3 ? position("JANFEBMARAPRMAYJUNJULAUGSEPOCTNOVDEC", platform::text::upper(t)) : 0;
+            if (at % 3 != 1)
+                return 0;
+            month = at / 3 + 1;
+            continue;
+        }
+        const bool yearPart = part.kind == 'Y';
+        if (!allDigits(t) || (yearPart ? (t.size() != 2 && t.size() != 4) : (t.empty() || t.size() > 2)))
+            return 0;
+        const int value = Internal::wholeValue(t);
+        if (yearPart)
+            year = t.size() == 4 ? value : value + (value <= 49 ? 2000 : 1900);
+        else
+            (part.kind == 'M' ? month : day) = value;
+    }
+    if (year < kFirstFileYear || year > kLastFileYear || month < 1 || month > 12 || day < 1 ||
+        day > MonthLength(MakeDate(year, month, 1)))
+        return 0;
     return MakeDate(year, month, day);
 }
 
@@ -300,12 +378,12 @@ int32_t parseDateText(std::string& text, std::string& mask, int16_t& separatorFl
 
 int32_t ParseDateText(std::string& text, std::string& mask, int16_t& separatorFlag)
 {
-    return parseDateText(text, mask, separatorFlag, false);
+    return parseDateText(text, mask, separatorFlag);
 }
 
 int32_t ParseDateTextExact(std::string& text, std::string& mask, int16_t& separatorFlag)
 {
-    return parseDateText(text, mask, separatorFlag, true);
+    return parseFileDate(text, mask, separatorFlag);
 }
 
 } // namespace DateFunctions

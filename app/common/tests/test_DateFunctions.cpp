@@ -181,6 +181,27 @@ TEST(DateFunctions, ParseDateTextExactRefusesDaysTheCalendarLacks)
         {"", "15-Xyz-2012", 0},
         {"", "15-Dec-2012", day(2012, 12, 15)},
         {"YYYYMMDD", "20120315", day(2012, 3, 15)},
+        // Between separators the parts are read whole, in the mask's order.
+        {"DDMMYYYY", "2/1/1985", day(1985, 1, 2)},
+        {"MMDDYYYY", "1/2/1985", day(1985, 1, 2)},
+        {"DDMMYYYY", "2/1/85", day(1985, 1, 2)},
+        {"YYYYMMDD", "2001-9-3", day(2001, 9, 3)},
+        {"", "5-jan-2004", day(2004, 1, 5)},
+        {"DDMMYYYY", "2/1/985", 0},
+        {"DDMMYYYY", "31/12/1901", 0},
+        {"DDMMYYYY", "1/1/2101", 0},
+        {"DDMMYYYY", "1/1/1902", day(1902, 1, 1)},
+        {"DDMMYYYY", "2/1/1985 0:00", 0},
+        {"DDMMYYYY", "2//1985", 0},
+        {"DDMMYYYY", "1985-01-02", 0},
+        {"DDMMYYYY", "2/1x/1985", 0},
+        {"", "5-January-2004", 0},
+        // Without them, by width only.
+        {"DDMMYYYY", "02011985", day(1985, 1, 2)},
+        {"DDMMYYYY", "020185", day(1985, 1, 2)},
+        {"DDMMYYYY", "2011985", 0},
+        {"YYYYMMDD", "2012031", 0},
+        {"YYYYMMDD", "2012O315", 0},
     };
     for (const auto& row : rows) {
         std::string text = row.text;

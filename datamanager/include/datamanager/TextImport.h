@@ -105,8 +105,12 @@ struct RunResult {
     bool stopped = false;       // ended by the user (Stop, Cancel)
     int64_t recordsWritten = 0; // fillers, new and overwritten records
     int filesRead = 0;
-    int64_t refusedLines = 0;   // lines not imported after a question
-    int unfinishedFiles = 0;    // files left after a refused line
+    int64_t refusedLines = 0;   // lines that cannot go in
+    int unfinishedFiles = 0;    // files left as they were for their refused lines
+    // Each refused line as "<file> line <n>: <why>.", in the order read;
+    // beyond the first thousand only counted.
+    std::vector<std::string> refusals;
+    int64_t refusalsNotKept = 0;
 };
 
 // What the window's "Updating:-" label shows after a run: " Update
@@ -115,12 +119,15 @@ struct RunResult {
 std::string StatusText(const RunResult& result);
 
 // One run over the files (names in settings.SourceFolder, in order), after
-// ConfirmImport and CheckSettings. The questions of a run (short files,
-// existing days, stopping, and lines it refuses: too few fields, a bad code,
-// a date the calendar lacks or after today, a number too large for the file
-// or a negative price, each but the first named by its line number) and a
-// failure's "Import data Error" message go through the message box. stop is
-// read after every line.
+// ConfirmImport and CheckSettings. Each file is checked whole before any of
+// it is written: the lines it refuses (too few fields, a code that cannot
+// name a file, a date that is none or after today, a number field that is
+// not wholly a number, an empty price, a number too large for the file or
+// below zero) are named by line and field in one question for the file,
+// which imports its other lines or leaves it as it is. The questions of a
+// run (short files, refused lines, existing days, stopping) and a failure's
+// "Import data Error" message go through the message box. stop is read
+// after every line.
 RunResult RunImport(const ImportSettings& settings, const std::vector<std::string>& files, ImportObserver& observer,
                     platform::StopFlag& stop);
 

@@ -12,6 +12,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 class DataFileList;
 class QCheckBox;
@@ -75,6 +76,9 @@ public:
     void btnShowMain_Click();
     void btnHide_Click();
     void btnRestore_Click();
+    // Shows the lines the last run refused, each with its file, line and
+    // why, in a window of their own ("TQ-Data Manager - Refused Lines").
+    void btnRefusedLines_Click();
     void Timer1_Timer();
     void Image1_Click();
     void DDEImportItem_Change(const std::string& text);
@@ -86,6 +90,8 @@ public:
     bool importRunning() const { return m_importRunning; }
     const std::string& fileTypeExtension() const { return m_fileTypeExtension; }
     const std::string& lastImportedFile() const { return m_lastImportedFile; }
+    // The lines the last run refused, as "Refused Lines" shows them.
+    const std::vector<std::string>& refusedLines() const { return m_refusedLines; }
 
     QLineEdit* txtImportFolder = nullptr;
     QPushButton* btnBrowse = nullptr;
@@ -112,6 +118,7 @@ public:
     QPushButton* btnShowMain = nullptr;
     QPushButton* btnHide = nullptr;
     QPushButton* btnRestore = nullptr;
+    QPushButton* btnRefusedLines = nullptr;
     QLabel* labCurrentRead = nullptr;
     QLabel* labUpdating = nullptr;
     QCheckBox* chkNoDataBase = nullptr;
@@ -142,5 +149,6 @@ private:
     bool m_unloaded = false;
     std::string m_fileTypeExtension = "TXT";
     std::string m_lastImportedFile;
+    std::vector<std::string> m_refusedLines;
     std::unique_ptr<platform::qt::DdeItemServer> m_ddeItem;
 };

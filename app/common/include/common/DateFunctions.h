@@ -81,10 +81,22 @@ void SetDateFormats(int16_t& index);
 // "-", "/" or " " in the text sets separatorFlag (-1); without one the flag
 // keeps the caller's value. Two-digit years 0-49 are 20xx, 50-99 19xx.
 int32_t ParseDateText(std::string& text, std::string& mask, int16_t& separatorFlag);
-// The same reading, but a day the calendar does not have is no date (0):
-// 30 February, month 00 or a month name that is none, where ParseDateText
-// runs the day on into the next month or takes January. For dates read
-// from files, where such a day is a fault in the file, not a slip to mend.
+// The years a date read from a file may have: those the calendar
+// arithmetic holds exactly.
+inline constexpr int kFirstFileYear = 1902;
+inline constexpr int kLastFileYear = 2100;
+// A date of a file read whole, 0 when the text is no date: the day, the
+// month and the year each the part the mask's order gives it, between the
+// separators ("-", "/" or a blank: "2/1/1985" and "02/01/1985" alike, the
+// day and the month of one or two digits) or, in a text without them, by
+// its width (two-digit day and month, the year of two or four digits). A
+// part that is not all digits (a month name of three letters where the
+// mask has "MMM"), a day the calendar lacks (30 February, month 00) and a
+// year outside kFirstFileYear to kLastFileYear are no date. Where
+// ParseDateText reads by position, such texts give another date: files
+// hold them as faults, never as slips to mend. The text comes back
+// trimmed and the mask in capitals; a separator sets separatorFlag (-1),
+// which this reading does not use otherwise.
 int32_t ParseDateTextExact(std::string& text, std::string& mask, int16_t& separatorFlag);
 
 } // namespace DateFunctions
