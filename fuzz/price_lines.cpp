@@ -1,9 +1,12 @@
 // The price-file import's line reading: the whole input as a price file,
-// read line by line the way the import walks it.
+// read line by line the way the import walks it, each field read whole as
+// a number.
 
 #include "frame.h"
 
 #include "PriceImport.h"
+
+#include <platform/text.h>
 
 #include <string>
 #include <vector>
@@ -17,8 +20,12 @@ TQ_FUZZ_TARGET(price_lines)
     for (std::size_t at = 0; at < text.size();) {
         const std::size_t next = ReadCsvLine(text, at, line);
         tqfuzz::check(next > at && next <= text.size(), "each line moves forward within the text");
-        for (const auto& field : line.fields)
+        tqfuzz::check(line.ended || next == text.size(), "only the text's last line ends without a line end");
+        for (const auto& field : line.fields) {
             tqfuzz::check(field.size() <= kMaxFieldLength, "fields are cut to their longest");
+            const auto value = platform::text::wholeNumber(field);
+            tqfuzz::check(!value || field.find_first_of("0123456789") != std::string::npos, "a number has a digit");
+        }
         // The line's own fields as the Always-Process patterns of its code.
         (void)IsAlwaysProcessed(line.fields[1], {line.fields[0], line.fields[2], line.fields[3]});
         at = next;

@@ -22,6 +22,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <initializer_list>
+#include <optional>
 #include <unordered_set>
 
 namespace tqprocessdata::Internal {
@@ -42,23 +43,22 @@ constexpr std::size_t kQuotedStart = 80;
 constexpr std::array<const char*, kPriceFields> kFieldNames = {
     "data code", "code", "date", "open", "high", "low", "close", "volume", "open interest"};
 
-// A field that holds something must start with a number; "12abc" reads as
-// 12, an empty field as 0, "abc" is refused.
-bool startsWithNumber(std::string_view field)
+// A number field read whole, as services and spreadsheets write numbers:
+// grouped thousands ("1,374" saved back by a spreadsheet is 1374) and an
+// exponent ("1.5E+3" is 1500) are read, an empty field is 0, and nothing
+// comes of a field that is not wholly a number ("13,74", "1374x").
+std::optional<double> fieldNumber(std::string_view field)
 {
-    std::size_t at = field.find_first_not_of(" \t");
-    if (at == std::string_view::npos)
-        return true;
-    if (field[at] == '+' || field[at] == '-')
-        ++at;
-    if (at < field.size() && field[at] == '.')
-        ++at;
-    return at < field.size() && field[at] >= '0' && field[at] <= '9';
+    if (platform::text::trimView(field).empty())
+        return 0.0;
+    return platform::text::wholeNumber(field);
 }
 
-// A number as services and spreadsheets write them, exponent included
-// ("1.5E+3" is 1500).
-double number(std::string_view field) { return platform::text::leadingNumberWithExponent(field); }
+// A field checked by fieldNumber.
+double number(std::string_view field) { return fieldNumber(field).value_or(0.0); }
+
+// A line that holds nothing but blanks.
+bool isEmptyLine(const CsvLine& line) { return line.count == 1 && platform::text::trimView(line.fields[0]).empty(); }
 
 // A code that could name a file outside its data folder.
 bool holdsPathCharacters(std::string_view code)
@@ -154,7 +154,7 @@ void ImportRun::reportRefusedLines() const
 bool ImportRun::refuseNonNumeric(const CsvLine& line, std::initializer_list<std::size_t> fields)
 {
     for (std::size_t i : fields) {
-        if (!startsWithNumber(line.fields[i])) {
+        if (!fieldNumber(line.fields[i])) {
             refuse(std::string("the ") + kFieldNames[i] + " field " + quotedField(line.fields[i]) + " is not a number.");
             return true;
         }
@@ -207,8 +207,8 @@ ImportRun::LineResult ImportRun::importLine(const CsvLine& line)
 {
     const auto& f = line.fields;
     m_code = platform::text::fromCp1252(f[1]);
-    if (line.count == 1 && platform::text::trim(f[0]).empty())
-        return LineResult::Next; // an empty line
+    if (isEmptyLine(line))
+        return LineResult::Next;
     if (line.count != kPriceFields) {
         refuse(std::to_string(line.count) + " fields instead of 9.");
         return LineResult::Next;
@@ -355,6 +355,9 @@ int32_t ImportRun::run()
         return -1;
     }
     handle.close();
+    // A mark an editor puts at the start of a text is no part of its first
+    // line's data code.
+    text.erase(0, text.size() - platform::text::skipByteOrderMark(text).size());
     m_length = text.size();
 
     if (FirstLineFieldCount(text) != kPriceFields) {
@@ -372,6 +375,12 @@ int32_t ImportRun::run()
         reportProgress(position);
         if (line.tooLong)
             refuse("it is longer than 64 KB: " + quotedField(text.substr(start, kQuotedStart)) + "...");
+        else if (!line.ended && !isEmptyLine(line))
+            // The file stops inside its last line, as an interrupted
+            // download leaves it: its last number may be cut ("399470" as
+            // "39"), and a day once stored is not taken again from the
+            // whole file sent later.
+            refuse("it is cut off (the file ends before its line end).");
         else if (importLine(line) == LineResult::Stop)
             return -1;
         if (m_state.HaltRequested != 1)
@@ -398,6 +407,7 @@ std::size_t ReadCsvLine(std::string_view text, std::size_t position, CsvLine& li
         field.clear();
     line.count = 0;
     line.tooLong = false;
+    line.ended = false;
     // Characters go straight into the field they belong to; those of fields
     // beyond the nine kept are read into a scratch text and dropped.
     std::string dropped;
@@ -425,12 +435,14 @@ std::size_t ReadCsvLine(std::string_view text, std::size_t position, CsvLine& li
             const std::size_t end = text.find_first_of("\r\n", at);
             if (end == std::string_view::npos)
                 return text.size();
+            line.ended = true;
             return end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
         }
         if (c == '\r' || c == '\n') {
             bool crlf = c == '\r' && at + 1 < text.size() && text[at + 1] == '\n';
             if (!inQuotes) {
                 store();
+                line.ended = true;
                 return at + (crlf ? 2 : 1);
             }
             add("\r\n");

@@ -26,13 +26,16 @@ struct CsvLine {
     // The line ran past kLongestLine characters: its fields are not whole
     // and the rest of it was passed over.
     bool tooLong = false;
+    // The line ended with a line end, not with the end of the text.
+    bool ended = false;
 };
 
 // Reads the line that starts at position into line (fields in double
 // quotes may hold commas, line ends and doubled quotes) and returns the
 // position of the next line. CR LF, a lone CR and a lone LF end a line.
 // A line longer than kLongestLine is read no further than that: the
-// position after its end is returned and tooLong set.
+// position after its end is returned and tooLong set. ended tells a line
+// with its line end from a last line the text stops in.
 std::size_t ReadCsvLine(std::string_view text, std::size_t position, CsvLine& line);
 // Comma-separated fields of the text's first line.
 int FirstLineFieldCount(std::string_view text);
@@ -43,7 +46,9 @@ bool IsAlwaysProcessed(std::string_view code, const std::vector<std::string>& pa
 int32_t LocalToday();
 // The import of TQProcessDataFile: records written, minus them when the
 // user stopped, -1 when the file was refused or an error stopped it. A line
-// dated after today is refused like a weekend line.
+// dated after today is refused like a weekend line, and so is a last line
+// without its line end (a cut-off download) and a number field that is not
+// wholly a number. A UTF-8 byte-order mark at the start is left out.
 int32_t ImportPriceFile(const std::string& fileName, int32_t today);
 
 } // namespace tqprocessdata::Internal

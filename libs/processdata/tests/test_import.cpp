@@ -32,10 +32,11 @@ protected:
 
 TEST_F(PriceImport, OneLineCreatesAFileWithTheDividedPrices)
 {
-    for (const char* ending : {"\r\n", ""}) {
+    // With a byte-order mark too: an editor's mark is no part of the data code.
+    for (const char* start : {"", "\xEF\xBB\xBF"}) {
         platform::removeFile(asxFile("BHP.EOD"));
         ASSERT_EQ(loadTables(), 4.0f);
-        EXPECT_EQ(import("1,BHP,20240315,1000,1050,990,1020,123456,0" + std::string(ending)), 1) << ending;
+        EXPECT_EQ(import(start + std::string("1,BHP,20240315,1000,1050,990,1020,123456,0\r\n")), 1);
 
         auto file = readEod(asxFile("BHP.EOD"));
         EXPECT_EQ(file.size, 1338);
@@ -59,6 +60,32 @@ TEST_F(PriceImport, OneLineCreatesAFileWithTheDividedPrices)
         EXPECT_EQ(r.Volume, 123456);
         EXPECT_FLOAT_EQ(TQGetLastEODDBPrice("BHP!ASX", 0), 10.2f);
     }
+}
+
+// A download cut short stops inside its last line: that line is refused
+// and named, never stored as far as it goes (an open interest of 399470
+// as 39), and the whole file sent again brings it in.
+TEST_F(PriceImport, ALastLineCutOffIsRefusedUntilTheWholeFileComes)
+{
+    const std::string whole = priceLine("BHP", "20240315", 1020) + "1,RIO,20240315,4980,5030,4970,5000,123456,399470\r\n";
+    auto file = priceFile(whole.substr(0, whole.size() - 6));
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDOK);
+    EXPECT_EQ(TQProcessDataFile(file.c_str()), 1);
+    expectMessages(box,
+                   {{"These lines of file " + file + " were not imported:\nLine 2: it is cut off (the file ends "
+                     "before its line end).",
+                     "Import File Error"}},
+                   "cut off");
+    EXPECT_FALSE(platform::fileExists(asxFile("RIO.EOD")));
+    EXPECT_EQ(TQGetLastEODDBPrice("RIO!ASX", 0), 0.0f);
+
+    file = priceFile(whole);
+    EXPECT_EQ(TQProcessDataFile(file.c_str()), 2);
+    const auto rio = readEod(asxFile("RIO.EOD"));
+    ASSERT_EQ(rio.records.size(), 1u);
+    EXPECT_EQ(rio.records[0].OpenInterest, 399470);
+    EXPECT_FLOAT_EQ(rio.records[0].Close, 50.0f);
 }
 
 TEST_F(PriceImport, MondayAfterWednesdayPadsThursdayAndFriday)
@@ -384,6 +411,13 @@ TEST(PriceImportBadInput, EachGetsAClearMessageAndDamagesNothing)
          {{refused + "the open field \"abc\" is not a number.", importError}}},
         {"non-numeric data code", "x,XYZ,20240315,1000,1050,990,1020,100,0\r\n", 2,
          {{refused + "the data code field \"x\" is not a number.", importError}}},
+        // A line saved back from a spreadsheet: its numbers are read whole.
+        {"grouped thousands", "1,BHP,20240315,\"1,000\",\"1,050\",990,\"1,030\",\"1,200\",0\r\n", 3, {}, true, false,
+         10.3f},
+        {"a decimal comma", "1,BHP,20240315,1000,1050,990,\"10,3\",100,0\r\n", 2,
+         {{refused + "the close field \"10,3\" is not a number.", importError}}},
+        {"a trailing letter", "1,BHP,20240315,1000,1050,990,1030,100x,0\r\n", 2,
+         {{refused + "the volume field \"100x\" is not a number.", importError}}},
         {"data code without a folder", priceLine("XYZ", "20240315", 1000, 7), -1,
          {{"Error - No path has been specified for data type 7 in file {file}.", "Data Path Error"}}, false},
         {"weekend date", priceLine("XYZ", "20240316", 1000), 2,
