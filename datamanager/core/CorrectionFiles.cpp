@@ -129,6 +129,13 @@ FileOutcome CorrectionRun::apply(const std::string& correctionFile)
             return outcome;
         }
         std::string line = platform::text::trim(raw);
+        // A delivered file that stops inside its last line came cut short:
+        // the line may decode to another factor or date.
+        if (!m_test && !reader.ended() && !line.empty()) {
+            runError("Error - 'Line Cut Off'", line, lineNumber, correctionFile);
+            outcome.endRun = true;
+            return outcome;
+        }
         if (m_test && line.size() < 10) {
             runError("Error - 'Line Length Too Short' (" + std::to_string(line.size()) + " Chars)", line, lineNumber,
                      correctionFile);

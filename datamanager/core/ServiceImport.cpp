@@ -332,6 +332,10 @@ OverlayOutcome AddMinutesToOverlay(const std::string& minuteFile, MinuteMarket m
             return refuse("it is longer than 64 KB");
         if (trimmed.empty())
             continue;
+        // A minute cut short ("20" of "2045.5") would stay for good: only
+        // later minutes go in, so the whole file sent again could not mend it.
+        if (!reader.ended())
+            return refuse(DataManagerInternal::kCutOffLine);
         MinuteRecord record;
         if (const auto wrong = parseMinuteLine(trimmed, latestDate, record))
             return refuse(*wrong);

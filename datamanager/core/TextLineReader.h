@@ -52,6 +52,10 @@ private:
     bool m_atStart = true;
 };
 
+// Why a last line without its line end is refused: a delivered file that
+// stops inside a line came cut short.
+inline constexpr const char* kCutOffLine = "it is cut off (the file ends before its line end)";
+
 // What a message quotes of a line of a file (Windows-1252): its first 80
 // characters, and "..." when there are more.
 std::string QuotedLineStart(std::string_view line);

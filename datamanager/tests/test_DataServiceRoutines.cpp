@@ -127,10 +127,16 @@ TEST_F(DataServiceTest, AMalformedLineEndsTheRunBeforeItsFileChangesAnything)
     const std::string zero = writeCorrection("Corr0311.Dat", {"ABC,20040303,0.5", "XYZ,20040303,0"});
     const std::string negative = writeCorrection("Corr0312.Dat", {"ABC,20040303,0.5", "XYZ,20040303,-5e-1"});
     const std::string huge = writeCorrection("Corr0313.Dat", {"ABC,20040303,0.5", "XYZ,20040303,1e39"});
+    // A delivery cut short in its last line: "0.25" would decode as "0.2".
+    writeCorrection("Corr0310.Dat", {"ABC,20040303,0.5", "XYZ,20040303,0.25"});
+    const std::string whole = m_dir.read("ASCII/Corr0310.Dat");
+    const std::string cut = m_dir.write("ASCII/Corr0310.Dat", whole.substr(0, whole.size() - 4));
+    const std::string cutLine = whole.substr(whole.find("\r\n") + 2, whole.size() - whole.find("\r\n") - 6);
     const struct {
         std::string file;
         std::string message;
     } rows[] = {
+        {cut, "Error - 'Line Cut Off'\r\non line " + cutLine + ", line number 2\r\nin file " + cut},
         {zero, "Error - 'Invalid Factor'\r\non line XYZ,20040303,0, line number 2\r\nin file " + zero},
         {negative, "Error - 'Invalid Factor'\r\non line XYZ,20040303,-5e-1, line number 2\r\nin file " + negative},
         {huge, "Error - 'Invalid Factor'\r\non line XYZ,20040303,1e39, line number 2\r\nin file " + huge},
@@ -159,6 +165,12 @@ TEST_F(DataServiceTest, AMalformedLineEndsTheRunBeforeItsFileChangesAnything)
     platform::removeFile(later);
     EXPECT_TRUE(ApplyCorrectionFiles(false));
     EXPECT_TRUE(box.messages().empty());
+
+    // The cut-off file sent again whole goes in.
+    m_dir.write("ASCII/Corr0310.Dat", whole);
+    EXPECT_TRUE(ApplyCorrectionFiles(false));
+    EXPECT_TRUE(box.messages().empty());
+    EXPECT_EQ(recordsOf(m_xyz)[2].Close, 12.5f * 0.25f);
 }
 
 TEST_F(DataServiceTest, ATestRunKeepsTheFirstCopiesAndListsThem)

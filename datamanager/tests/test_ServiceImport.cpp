@@ -273,6 +273,19 @@ TEST_F(ServiceImportTest, AMinuteFileWithABadLineChangesNoOverlay)
                                      ") is refused: " + row.reason + ".");
         EXPECT_EQ(m_dir.read("Data/TIC/FUT-XJO2012.DAT"), before) << row.line;
     }
+    // A download cut short: its last minute is refused, not kept as "42"
+    // where no later sending of the whole file could mend it.
+    const std::string whole = "20120308,10:00,5,4200\r\n20120308,10:01,7,4215.5\r\n";
+    const std::string cut = m_dir.write("ASCII/XC20120308.Dat", whole.substr(0, whole.size() - 6));
+    const OverlayOutcome cutOff = AddMinutesToOverlay(cut, MinuteMarket::XJO, m_dir.file("Data/TIC"));
+    EXPECT_FALSE(cutOff.ok);
+    EXPECT_EQ(cutOff.error, "The minute file XC20120308.Dat was not added to the XJO overlay: line 2 (20120308,10:01,7,42) "
+                            "is refused: it is cut off (the file ends before its line end).");
+    EXPECT_EQ(m_dir.read("Data/TIC/FUT-XJO2012.DAT"), before);
+    m_dir.write("ASCII/XC20120308.Dat", whole);
+    EXPECT_EQ(AddMinutesToOverlay(cut, MinuteMarket::XJO, m_dir.file("Data/TIC")).appended, 2);
+    m_dir.write("Data/TIC/FUT-XJO2012.DAT", before);
+
     // The day after today is the exchange's today for a user west of it.
     const std::string tomorrow = m_dir.write("ASCII/XC20120310.Dat", "20120310,09:00,5,4200\r\n");
     EXPECT_EQ(AddMinutesToOverlay(tomorrow, MinuteMarket::XJO, m_dir.file("Data/TIC")).appended, 1);
