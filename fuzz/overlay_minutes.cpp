@@ -4,7 +4,8 @@
 // its 16-byte records (a byte), taken off the input as they stand, a kill's
 // short record after them when a third byte is odd; the rest is the minute
 // file. A file taken grows each overlay by whole records of finite positive
-// prices, each later than the last; a refused file changes none.
+// prices, each later than the last; a refused file changes none, and a file
+// that stops inside its last line is refused.
 
 #include "data_manager.h"
 
@@ -12,6 +13,7 @@
 
 #include <platform/files.h>
 #include <platform/paths.h>
+#include <platform/text.h>
 
 #include <bit>
 #include <cmath>
@@ -59,7 +61,13 @@ TQ_FUZZ_TARGET(overlay_minutes)
     if (!overlay.empty())
         tqfuzz::writeScratch("Overlays/" + ServiceImport::OverlayFileName(ServiceImport::MinuteMarket::EMini, year),
                              overlay);
-    const std::string minutes = tqfuzz::writeScratch("Import/TC20240628.Dat", input.rest());
+    const auto rest = input.rest();
+    const std::string minutes = tqfuzz::writeScratch("Import/TC20240628.Dat", rest);
+    // What follows the file's last line end: a minute cut short unless blank.
+    const std::string_view text(reinterpret_cast<const char*>(rest.data()), rest.size());
+    const std::size_t lastEnd = text.find_last_of("\r\n");
+    const std::string_view tail = lastEnd == std::string_view::npos ? platform::text::skipByteOrderMark(text)
+                                                                    : text.substr(lastEnd + 1);
 
     const auto before = overlays(tic);
     const ServiceImport::OverlayOutcome outcome =
@@ -70,6 +78,7 @@ TQ_FUZZ_TARGET(overlay_minutes)
         tqfuzz::check(after == before, "a refused minute file changes no overlay");
         return 0;
     }
+    tqfuzz::check(platform::text::trimView(tail).empty(), "a file that stops inside a line is refused");
     int appended = 0;
     for (const auto& [name, bytes] : after) {
         const auto old = before.find(name);
