@@ -298,10 +298,22 @@ LoadedHistory LoadCompanyHistory(Database& database, const std::string& symbol, 
     return loaded;
 }
 
-std::string RefreshPERatio(const std::string& priceBox, const std::string& earningsBox, const std::string& peBox)
+std::string RefreshPERatio(const std::string& priceBox, const std::string& earningsBox, const std::string& peBox,
+                           const std::string& pickedPrice, const std::string& pickedEarnings)
 {
     const double price = number(priceBox);
-    return price > 0 ? format(number(earningsBox) / price, "0.00") : peBox;
+    const double earnings = number(earningsBox);
+    // A box passed through unchanged keeps the stored ratio: worked out
+    // again from the rounded figures the boxes show it would drift.
+    if (price == number(pickedPrice) && earnings == number(pickedEarnings))
+        return peBox;
+    if (!(price > 0))
+        return peBox;
+    const double ratio = earnings != 0 ? price / earnings : 0.0;
+    for (const YearlyRow& shape : kYearlyRows)
+        if (shape.row == 5)
+            return format(ratio, shape.pattern);
+    return peBox;
 }
 
 std::string RollInYear(Grid& grid, const std::string& longDateFormat)
@@ -381,7 +393,7 @@ Status RefreshRatios(Database& fundamentals, const std::string& symbol, const st
                                                platform::text::trim(market)});
     if (!records)
         return records.status();
-    const RatioUpdate::RunResult run = RatioUpdate::UpdateRecords(fundamentals, *records, {});
+    const RatioUpdate::RunResult run = RatioUpdate::UpdateRecords(fundamentals, *records, {}, true);
     if (run.End == RatioUpdate::RunEnd::Failed)
         return Status::failure(run.Error);
     return Status::success();

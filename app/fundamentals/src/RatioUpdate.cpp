@@ -69,7 +69,7 @@ std::optional<std::string> StripScheme(const std::string& url)
 }
 
 RatioValues ComputeRatios(const CompanyFigures& figures, std::optional<double> sharesOnIssue,
-                          const std::string& url, int32_t startUpDate)
+                          const std::string& url, int32_t startUpDate, const std::optional<WrittenFigures>& written)
 {
     RatioValues values;
     values.LastPrice = figures.LastPrice;
@@ -84,6 +84,10 @@ RatioValues ComputeRatios(const CompanyFigures& figures, std::optional<double> s
     }
     if (sharesOnIssue)
         values.MarketCap = figures.LastPrice * *sharesOnIssue / 1000000.0;
+    if (written) {
+        values.EPS = written->EPS;
+        values.DebitToEquity = written->DebitToEquity;
+    }
     values.PERatio = values.EPS > 0 && figures.LastPrice > 0 ? figures.LastPrice / values.EPS : 0.0;
 
     float annual = 0;
@@ -122,7 +126,7 @@ CompanyFigures ReadFigures(const std::string& code, const std::string& market)
 }
 
 RunResult UpdateRecords(Database& database, Recordset& records,
-                        const std::function<bool(int32_t updated)>& afterRecord)
+                        const std::function<bool(int32_t updated)>& afterRecord, bool keepWrittenFigures)
 {
     auto& shared = DataBaseDef::sharedDatabases();
     const int32_t startUpDate = programState().TodaySerial;
@@ -151,9 +155,12 @@ RunResult UpdateRecords(Database& database, Recordset& records,
             market = programState().CurrentMarketCode;
         const Value shares = records.field("SharesOnIssue");
         const CompanyFigures figures = ReadFigures(code, market);
+        std::optional<WrittenFigures> written;
+        if (keepWrittenFigures)
+            written = WrittenFigures{records.field("EPS").toDouble(), records.field("DebitToEquity").toDouble()};
         const RatioValues values =
             ComputeRatios(figures, shares.isNull() ? std::nullopt : std::optional<double>(shares.toDouble()),
-                          records.field("URL").toText(), startUpDate);
+                          records.field("URL").toText(), startUpDate, written);
         if (Status status = writeValues(database, records.field("ID"), values); !status) {
             result.End = RunEnd::Failed;
             result.Error = status.error();

@@ -695,7 +695,10 @@ void frmFundamentalHistoryUpdate::txtVEdit_LostFocus(int index)
 {
     if (index != 6)
         return;
-    txtVEdit[5]->setText(qs(HM::RefreshPERatio(textOf(txtVEdit[1]), textOf(txtVEdit[6]), textOf(txtVEdit[5]))));
+    const bool picked = SelectedGridColumn > 0;
+    txtVEdit[5]->setText(qs(HM::RefreshPERatio(textOf(txtVEdit[1]), textOf(txtVEdit[6]), textOf(txtVEdit[5]),
+                                               picked ? Grid.cell(1, SelectedGridColumn) : std::string(),
+                                               picked ? Grid.cell(6, SelectedGridColumn) : std::string())));
 }
 
 void frmFundamentalHistoryUpdate::btnRollInYear_Click()
@@ -788,7 +791,8 @@ void frmFundamentalHistoryUpdate::SaveChanges()
 void frmFundamentalHistoryUpdate::refreshRatios()
 {
     // The save set the last price, capitalisation, ratios and yield to 0;
-    // the summary shows them worked out again at once.
+    // the summary shows them worked out again at once. The earnings and
+    // debt to equity the window shows stay as it wrote them.
     const auto refreshed = HM::RefreshRatios(DataBaseDef::sharedDatabases().FundamentalDatabase, textOf(txtSymbol),
                                              textOf(txtExchange));
     if (!refreshed)

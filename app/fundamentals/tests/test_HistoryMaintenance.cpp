@@ -8,11 +8,13 @@
 
 #include <platform/testing/userinput.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 
 #include <map>
 
@@ -166,11 +168,11 @@ TEST_F(HistoryTest, TheColumnEditorPutsAYearIntoTheGridAndTheSaveWritesIt)
     window.txtVEdit[2]->setText("5.00");
     window.txtVEdit[7]->setText("-5");
     window.txtVEdit[10]->setText("12.5");
-    // Leaving the earnings box works out earnings / price.
+    // Leaving the earnings box works out price / earnings.
     window.txtVEdit[1]->setText("12.00");
     window.txtVEdit[6]->setText("1.20");
     window.txtVEdit_LostFocus(6);
-    EXPECT_EQ(window.txtVEdit[5]->text().toStdString(), "0.10");
+    EXPECT_EQ(window.txtVEdit[5]->text().toStdString(), "10.00");
 
     // Saving with an edit still open refuses.
     {
@@ -272,6 +274,7 @@ TEST_F(HistoryTest, ASaveReplacesOnlyTheYearsShownAndKeepsWhatWasNotEdited)
     }
     EXPECT_EQ(years[2026].pe, 23.6748) << "the P/E of an unedited year as stored";
     EXPECT_EQ(years[2025].eps, 0.5) << "the edited figure";
+    EXPECT_EQ(years[2025].pe, 20.6) << "10.30 / 0.5, worked out as the earnings box was left";
     savePicture(window, "fundamental-history-saved.png");
 
     user::click(window.btnRollInYear);
@@ -286,6 +289,70 @@ TEST_F(HistoryTest, ASaveReplacesOnlyTheYearsShownAndKeepsWhatWasNotEdited)
     EXPECT_EQ(years[2026].eps, 0.43506);
     EXPECT_EQ(years[2026].shares, 2600000000.0) << "kept from the first save";
     EXPECT_EQ(years[2024].shares, 2000000000.0 + 2024);
+}
+
+TEST(PriceEarningsBox, IsPriceOverEarningsOnlyWhenEitherChanged)
+{
+    struct Row {
+        const char *price, *earnings, *shown, *pickedPrice, *pickedEarnings, *expected;
+    } rows[] = {
+        {"45.10", "1.2621", "35.733", "45.10", "1.2621", "35.733"}, // passed through: the stored ratio
+        {"45.10", "1.26210", "35.733", "45.10", "1.2621", "35.733"}, // the same figure retyped
+        {"45.10", "1.5", "35.733", "45.10", "1.2621", "30.067"},
+        {"45.10", "-0.5", "35.733", "45.10", "1.2621", "-90.20"},   // a loss
+        {"45.10", "0", "35.733", "45.10", "1.2621", "0.00"},
+        {"0", "1.5", "35.733", "0", "1.2621", "35.733"},          // no price: the box stays
+        {"12.00", "1.20", "NA", "", "", "10.00"},                 // no column picked
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(HM::RefreshPERatio(row.price, row.earnings, row.shown, row.pickedPrice, row.pickedEarnings),
+                  row.expected)
+            << row.price << " / " << row.earnings;
+}
+
+// BHP's 2023 as the user met it: passing through the earnings box of the
+// column editor leaves the ratio as stored, through to the save; typing new
+// earnings gives price / earnings.
+TEST_F(HistoryTest, PassingThroughTheEarningsBoxKeepsTheStoredRatio)
+{
+    namespace user = tqtest::userinput;
+    makeDatabases();
+    addCompany({{"Symbol", "BHP"}, {"Market", "ASX"}, {"CompanyName", "BHP Group"}, {"Country", "Australia"},
+                {"SharesOnIssue", 2500000000.0}});
+    for (int year = 2018; year <= 2023; ++year)
+        addHistoryYear("BHP", year,
+                       {{"P30June", 45.10}, {"EPS", 1.2621}, {"PERatio", 35.733}, {"Rounding", 1000000}});
+    frmFundamentalHistoryUpdate window("BHP");
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QTableWidget* grid = window.grdFundInfo;
+    const auto pickYear = [&] { user::click(grid->viewport(), grid->visualRect(grid->model()->index(0, 6)).center()); };
+    pickYear();
+    ASSERT_EQ(window.txtVEdit[0]->text().toStdString(), "2023");
+    ASSERT_EQ(window.txtVEdit[5]->text().toStdString(), "35.733");
+
+    user::click(window.txtVEdit[6]);
+    ASSERT_TRUE(window.txtVEdit[6]->hasFocus());
+    QTest::keyClick(window.txtVEdit[6], Qt::Key_Tab);
+    ASSERT_FALSE(window.txtVEdit[6]->hasFocus());
+    EXPECT_EQ(window.txtVEdit[5]->text().toStdString(), "35.733");
+    user::click(window.txtVEdit[0]);
+    EXPECT_EQ(window.Grid.cell(5, 6), "35.733");
+    tqtest::ScriptedMessageBox box;
+    user::click(window.btnSaveChanges);
+    EXPECT_TRUE(box.messages().empty());
+    auto storedRatio = [this] {
+        auto database = open(common("Fundamental.MDB"));
+        auto row = database.openRecordset("SELECT PERatio FROM tblHistoryNew WHERE Symbol = 'BHP' AND Year = 2023");
+        return row && !row->eof() ? row->field("PERatio").toDouble() : -1.0;
+    };
+    EXPECT_EQ(storedRatio(), 35.733);
+
+    pickYear();
+    user::type(window.txtVEdit[6], "1.5");
+    QTest::keyClick(window.txtVEdit[6], Qt::Key_Tab);
+    EXPECT_EQ(window.txtVEdit[5]->text().toStdString(), "30.067") << "45.10 / 1.5";
+    savePicture(window, "fundamental-history-ratio.png");
 }
 
 TEST_F(HistoryTest, RollingInMovesTheYearsAndASecondRollInIsRefused)

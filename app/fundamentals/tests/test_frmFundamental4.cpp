@@ -346,7 +346,8 @@ TEST_F(CompanyWindowTest, OnlyTheWhatIfFiguresTakeTyping)
 
 // "Update History" of the official-use panel: a share count that is no
 // number is refused and stores nothing; a good one is stored with the
-// price-dependent figures worked out again, not left at 0.
+// price-dependent figures worked out again, not left at 0, and the
+// earnings and debt to equity typed stay as typed (not the latest year's).
 TEST_F(CompanyWindowTest, TheHistoryWindowRefusesFiguresThatAreNoNumberAndRefreshesTheRatios)
 {
     makeDatabases();
@@ -359,7 +360,7 @@ TEST_F(CompanyWindowTest, TheHistoryWindowRefusesFiguresThatAreNoNumberAndRefres
                 {"MarketCap", 250.0},
                 {"PERatio", 10.0}});
     writePriceFile("RIO.EOD", day(2008, 7, 1), day(2008, 8, 14), 2.5f);
-    addHistoryYear("RIO", 2008, {{"EPS", 0.25}, {"P30June", 2.0}});
+    addHistoryYear("RIO", 2008, {{"EPS", 0.25}, {"P30June", 2.0}, {"DtE", 0.3172}});
     addDividend("RIO", 10, day(2005, 3, 1), day(2005, 3, 20));
     frmFundamental4 window(CompanyWindowCaller::AlarmManager, "RIO");
     window.show();
@@ -392,6 +393,8 @@ TEST_F(CompanyWindowTest, TheHistoryWindowRefusesFiguresThatAreNoNumberAndRefres
 
         history->txtSOI->selectAll();
         QTest::keyClicks(history->txtSOI, "200000000");
+        tqtest::userinput::type(history->txtEPS, "0.2");
+        tqtest::userinput::type(history->txtDTE, "0.36");
         QTest::mouseClick(history->btnSaveChanges, Qt::LeftButton);
         EXPECT_EQ(box.messages().size(), 1u);
     });
@@ -400,7 +403,9 @@ TEST_F(CompanyWindowTest, TheHistoryWindowRefusesFiguresThatAreNoNumberAndRefres
     EXPECT_EQ(stored("SharesOnIssue"), 200000000.0);
     EXPECT_EQ(stored("LastPrice"), 2.5);
     EXPECT_EQ(stored("MarketCap"), 500.0) << "2.50 x 200,000,000 in millions";
-    EXPECT_EQ(stored("PERatio"), 10.0) << "2.50 / 0.25";
+    EXPECT_EQ(stored("EPS"), 0.2) << "as typed";
+    EXPECT_EQ(stored("DebitToEquity"), 0.36) << "as typed, not the latest year's 0.3172";
+    EXPECT_EQ(stored("PERatio"), 12.5) << "2.50 / the earnings kept";
     EXPECT_EQ(stored("PriceGrowth"), 25.0) << "from 2.00 at 30 June";
 }
 

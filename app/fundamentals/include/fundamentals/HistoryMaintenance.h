@@ -69,10 +69,13 @@ LoadedHistory LoadCompanyHistory(platform::db::Database& database, const std::st
 
 // ---- Editing ----------------------------------------------------------------
 
-// The price earnings box after the earnings box is left: earnings / price
-// in "0.00" when the price is above 0, otherwise the box as it was.
-std::string RefreshPERatio(const std::string& priceBox, const std::string& earningsBox,
-                           const std::string& peBox);
+// The price earnings box after the earnings box is left: price / earnings
+// (0 for earnings of 0) in the grid's pattern for the ratio when the price
+// is above 0 and the price or the earnings differ from the figures the
+// column was picked with (pickedPrice, pickedEarnings); otherwise the box as
+// it was.
+std::string RefreshPERatio(const std::string& priceBox, const std::string& earningsBox, const std::string& peBox,
+                           const std::string& pickedPrice, const std::string& pickedEarnings);
 // Opens a new newest year: the six years move one column left (rows 0 to
 // 17), column 6 becomes the year after its old heading with "0" in rows 1
 // to 17. The reporting period of the new year's calendar year comes back.
@@ -119,7 +122,9 @@ SaveResult SaveCompanyRecord(platform::db::Database& fundamentals, platform::db:
                              const CompanyRecord& record, bool adding);
 // Works out the price-dependent figures of the company's row of its code
 // and market as the summary's ratio update does, so that a save does not
-// leave them at 0 until the next update.
+// leave them at 0 until the next update. The earnings per share and debt to
+// equity stay as the save wrote them from the window's boxes, and the price
+// earnings ratio is the last close over those earnings.
 platform::db::Status RefreshRatios(platform::db::Database& fundamentals, const std::string& symbol,
                                    const std::string& market);
 // Writes the grid's six years into the code's tblHistoryNew rows; the

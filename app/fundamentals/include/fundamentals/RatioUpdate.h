@@ -52,10 +52,20 @@ struct RatioValues {
 // in lower case; none when it holds no scheme and stays as stored.
 std::optional<std::string> StripScheme(const std::string& url);
 
+// The earnings per share and debt to equity a company row holds as the user
+// wrote them.
+struct WrittenFigures {
+    double EPS = 0;
+    double DebitToEquity = 0;
+};
+
 // The values of one company from its figures, its shares on issue (none
-// when Null), its stored address and the day the program started.
+// when Null), its stored address and the day the program started. With
+// written figures the row keeps them in place of its latest history year's,
+// and its price earnings ratio is worked out from the earnings it keeps.
 RatioValues ComputeRatios(const CompanyFigures& figures, std::optional<double> sharesOnIssue,
-                          const std::string& url, int32_t startUpDate);
+                          const std::string& url, int32_t startUpDate,
+                          const std::optional<WrittenFigures>& written = std::nullopt);
 
 // Reads the figures of one company: the last close of its end-of-day file,
 // its latest history year (on the open fundamentals database) and its
@@ -79,8 +89,10 @@ struct RunResult {
 // row and writes every company's row; the record set keeps the values it
 // read, so the caller reads its view again afterwards. afterRecord, called after each company is written
 // with the number written so far, answers false to stop there. The
-// dividend database is opened when it is not open and left open.
+// dividend database is opened when it is not open and left open. With
+// keepWrittenFigures each row keeps the earnings per share and debt to
+// equity it holds (a save of the company has just written them).
 RunResult UpdateRecords(platform::db::Database& database, platform::db::Recordset& records,
-                        const std::function<bool(int32_t updated)>& afterRecord);
+                        const std::function<bool(int32_t updated)>& afterRecord, bool keepWrittenFigures = false);
 
 } // namespace RatioUpdate
