@@ -7,6 +7,7 @@
 #include <platform/qt/qtplatform.h>
 #include <platform/testing/killing.h>
 #include <platform/testing/shots.h>
+#include <platform/testing/userinput.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,6 +19,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 
 #include <cstdlib>
 
@@ -92,6 +94,53 @@ TEST_F(EditDataTest, AFileOpensAsRowsAndHeaderFieldsAndAnUnchangedSaveKeepsItBut
     after[firstFlag] = before[firstFlag];
     EXPECT_EQ(after, before);
     EXPECT_EQ(platform::readFile(DataFileRoutines::BackupFileName(path)).value(), before);
+}
+
+// BHP's open of 24.97 and low of 24.38 as the user met them: the grid shows
+// the shortest decimal of each stored single, whole in its column; the
+// edit box shows the same, a typed 24.969999 becomes the 24.97 it stores,
+// and a save with nothing changed keeps every byte.
+TEST_F(EditDataTest, StoredSinglesShowAsTheirShortestDecimal)
+{
+    namespace user = tqtest::userinput;
+    const std::string path =
+        writeEod("Data/ASX/BHP.EOD", {makeBar(day(2024, 3, 4), 24.97f, 25.1f, 24.38f, 24.95f, 1000, 0, 1),
+                                      makeBar(day(2024, 3, 5), 1234.5677f, 1234.6f, 1234.5f, 1234.5677f, 10, 0, 1)});
+    const auto before = platform::readFile(path).value();
+    auto window = open(path);
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    QTableWidget* grid = window->MSFlexGrid1;
+    const std::vector<std::vector<std::string>> rows = {{"24.97", "25.10", "24.38", "24.95"},
+                                                        {"1234.5677", "1234.60", "1234.50", "1234.5677"}};
+    const QFontMetrics metrics(grid->font());
+    for (int row = 0; row < 2; ++row)
+        for (int column = 2; column <= 5; ++column) {
+            const std::string shown = text(grid, row, column);
+            EXPECT_EQ(shown, rows[row][column - 2]) << row << "," << column;
+            EXPECT_LE(metrics.horizontalAdvance(QString::fromStdString(shown)), grid->columnWidth(column) - 4)
+                << shown << " shows whole";
+        }
+    tqtest::keepShot(*window, "edit-data-singles.png");
+
+    user::click(grid->viewport(), grid->visualRect(grid->model()->index(0, 1)).center());
+    user::click(window->btnEdit);
+    ASSERT_TRUE(window->picEditBox->isVisible());
+    EXPECT_EQ(window->txtOpen->text(), "24.97");
+    EXPECT_EQ(window->txtLow->text(), "24.38");
+    user::type(window->txtOpen, "24.969999");
+    QTest::keyClick(window->txtOpen, Qt::Key_Tab);
+    EXPECT_EQ(window->txtOpen->text(), "24.97") << "the single it stores";
+    tqtest::keepShot(*window, "edit-data-singles-box.png");
+    user::click(window->btnReturn);
+    EXPECT_EQ(text(grid, 0, 2), "24.97");
+
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDYES);
+    user::click(window->btnSave);
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].title, "Save Changes");
+    EXPECT_EQ(platform::readFile(path).value(), before) << "every single as it was";
 }
 
 TEST_F(EditDataTest, AddProposesTheNextWeekdayInsertThePreviousOneAboveTheCurrentRow)
@@ -179,6 +228,8 @@ TEST_F(EditDataTest, ThePriceChecksGiveTheMessageOfTheLastFailingTest)
     EXPECT_EQ(window->rowCount(), 3);
     EXPECT_EQ(EditDataText::PriceText(1.0 / 3.0), "0.333333");
     EXPECT_EQ(EditDataText::PriceText(123), "123.00");
+    EXPECT_EQ(EditDataText::PriceText(24.969999313354492), "24.97") << "the single 24.97f";
+    EXPECT_EQ(EditDataText::PriceText(1e40), "10000000000000000000000000000000000000000.00") << "past a single";
 }
 
 TEST_F(EditDataTest, ANewFileStartsEmptyIsRefusedInOrderAndSavesItsDefaults)

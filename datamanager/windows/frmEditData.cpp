@@ -19,6 +19,7 @@
 #include <platform/dialogs.h>
 #include <platform/files.h>
 #include <platform/msgbox.h>
+#include <platform/numeric.h>
 #include <platform/paths.h>
 #include <platform/qt/qtplatform.h>
 #include <platform/text.h>
@@ -34,6 +35,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -49,13 +51,12 @@ namespace EditDataText {
 
 std::string PriceText(double value)
 {
-    std::string text = fromQString(QString::number(value, 'f', 6));
-    const auto point = text.find('.');
-    if (point == std::string::npos)
-        return text + ".00";
-    while (text.size() > point + 3 && text.back() == '0')
-        text.pop_back();
-    return text;
+    // The file keeps singles: shown by their shortest decimal, 24.97 reads
+    // as typed rather than as 24.969999, and a row saved unchanged stores
+    // the single it was loaded from.
+    if (std::fabs(value) <= std::numeric_limits<float>::max())
+        return platform::formatShortest(static_cast<float>(value), "0.00####");
+    return platform::formatNumber(value, "0.00####");
 }
 
 std::string TradingCode(int16_t flag)
@@ -716,6 +717,17 @@ void frmEditData::UpdateViewList()
 void frmEditData::setRow(int row, const QStringList& cells)
 {
     for (int column = 0; column < 8 && column < cells.size(); ++column) {
+        // A column grows to the longest text it is given rather than cut it
+        // (a price of six decimals, a large volume); only a text longer than
+        // any before it is measured.
+        auto& widest = m_widestText[static_cast<std::size_t>(column)];
+        if (cells[column].size() > widest) {
+            widest = cells[column].size();
+            const int margin = 2 * (MSFlexGrid1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, MSFlexGrid1) + 1) + 1;
+            const int needed = MSFlexGrid1->fontMetrics().horizontalAdvance(cells[column]) + margin;
+            if (needed > MSFlexGrid1->columnWidth(column))
+                MSFlexGrid1->setColumnWidth(column, needed);
+        }
         auto* item = MSFlexGrid1->item(row, column);
         if (item)
             item->setText(cells[column]);

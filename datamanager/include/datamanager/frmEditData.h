@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QPoint>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -25,7 +26,9 @@ class QPushButton;
 class QTableWidget;
 
 namespace EditDataText {
-// "0.00####": at least two, at most six decimals.
+// A price as the single a record keeps it, the shortest decimal that reads
+// back as that single, in "0.00####": at least two, at most six decimals. A
+// value past the single's range shows as it is.
 std::string PriceText(double value);
 // The grid's two-letter code of a trading flag (0 and 1 "Td").
 std::string TradingCode(int16_t flag);
@@ -170,6 +173,7 @@ private:
     bool m_newFile = false;
     bool m_refused = false;
     int m_rowCount = 0;
+    std::array<qsizetype, 8> m_widestText{}; // the longest text each grid column was given
     int m_editRow = 0;
     bool m_addMode = false;
     bool m_insertMode = false;

@@ -31,14 +31,20 @@ void stripTrailingZeros(Decimal& d)
     }
 }
 
+// The digits of the shortest decimal that reads back as the value.
+constexpr int kShortest = 0;
+
 // The value correctly rounded to `significant` digits: 15 for a double and
-// 7 for a single, the digits the value shows when it is printed.
+// 7 for a single, the digits the value shows when it is printed; or, for
+// kShortest, the shortest decimal that reads back as the value.
 template <typename T>
 Decimal decimalOf(T value, int significant)
 {
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                      std::chars_format::scientific, significant - 1);
+    const auto result = significant == kShortest
+                            ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific)
+                            : std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific,
+                                            significant - 1);
     std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
 
     Decimal d;
@@ -483,6 +489,14 @@ std::string formatNumber(double value, std::string_view pattern)
 std::string formatNumber(float value, std::string_view pattern)
 {
     return formatOf(value, pattern, kSingleDigits);
+}
+
+std::string formatShortest(float value, std::string_view pattern)
+{
+    if (!std::isfinite(value))
+        return generalOf(value, kSingleDigits);
+    // A single needs at most 9 significant digits to read back.
+    return formatDecimal(decimalOf(value, kShortest), pattern, 9);
 }
 
 std::string generalNumber(double value)

@@ -175,6 +175,34 @@ TEST(FormatNumber, SingleRoundsToSevenDigitsFirst)
     EXPECT_EQ(formatNumber(-1.2399f, "0.0000000"), "-1.2399000");
 }
 
+TEST(FormatShortest, ASingleShowsTheShortestDecimalThatReadsBackAsIt)
+{
+    const struct {
+        float single;
+        const char* pattern;
+        const char* expected;
+    } table[] = {
+        {24.97f, "0.00####", "24.97"},        // 24.9699993... to 7 digits is 24.97 too
+        {24.38f, "0.00####", "24.38"},
+        {1234.5677f, "0.00####", "1234.5677"}, // 7 digits give 1234.568, another single
+        {8388607.5f, "0.00####", "8388607.50"},
+        {0.0012345678f, "0.00####", "0.001235"}, // more decimals than the pattern shows
+        {123.0f, "0.00####", "123.00"},
+        {-0.5f, "0.00####", "-0.50"},
+        {0.0f, "0.00####", "0.00"},
+        {1.0f / 3.0f, "0.00####", "0.333333"},
+        {16777216.0f, "0", "16777216"},
+        {0.1f, "", "0.1"},
+    };
+    for (const auto& c : table)
+        EXPECT_EQ(platform::formatShortest(c.single, c.pattern), c.expected) << c.expected;
+    EXPECT_EQ(formatNumber(1234.5677f, "0.00####"), "1234.568") << "the 7-digit form, for comparison";
+    EXPECT_EQ(platform::formatShortest(std::numeric_limits<float>::infinity(), "0.00"), "Inf");
+    // What is shown reads back as the single it came from.
+    for (float single : {24.97f, 1234.5677f, 8388.6085f, 99999.99f, 0.000123f})
+        EXPECT_EQ(std::stof(platform::formatShortest(single, "0.00#######")), single) << single;
+}
+
 TEST(FormatGeneralNumber, ShortestTextUpToFifteenDigits)
 {
     const struct {

@@ -76,6 +76,12 @@ std::optional<int64_t> wholePartWithin(double value, int64_t low, int64_t high);
 // rounds to 7 significant digits first, as a single-precision value reads.
 std::string formatNumber(double value, std::string_view pattern);
 std::string formatNumber(float value, std::string_view pattern);
+// A single formatted from the shortest decimal that reads back as that
+// single, where the float overload above takes its first 7 digits: 24.97f
+// (24.9699993...) shows as 24.97, and 1234.5677f as 1234.5677 where 7 digits
+// give the text of a neighbouring single. Where the pattern shows as many
+// decimals as that decimal has, the text reads back as the same single.
+std::string formatShortest(float value, std::string_view pattern);
 // The general number text: up to 15 significant digits, no trailing zeros,
 // no grouping ("2.5", "-0.001", "1E+20" style for very large or small values).
 std::string generalNumber(double value);
