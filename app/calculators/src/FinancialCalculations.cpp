@@ -6,6 +6,7 @@
 #include <platform/numeric.h>
 
 #include <cmath>
+#include <limits>
 
 namespace FinancialCalculations {
 
@@ -54,18 +55,25 @@ LoanAnswer solved(LoanField field, double value, const char* pattern, bool sched
     return answer;
 }
 
+// The value rounded to single precision; a value past a single's range
+// stays as it is.
+double single(double value)
+{
+    return std::fabs(value) <= std::numeric_limits<float>::max() ? static_cast<float>(value) : value;
+}
+
 LoanAnswer solveRate(const LoanFields& f)
 {
     const double amount = f.Amount;
     const double repayment = f.Repayment;
-    // The count is worked out in single precision, so that one year of
-    // twelfths is exactly one repayment.
-    const float n = static_cast<float>(f.PeriodsPerYear) * f.Years;
+    // The count is taken to single precision, so that one year of twelfths
+    // is exactly one repayment.
+    const double n = single(f.PeriodsPerYear * f.Years);
     double rate = 0;
-    if (n == 1.0f) {
+    if (n == 1.0) {
         rate = (repayment / amount - 1.0) * f.PeriodsPerYear * 100.0;
     } else {
-        if (static_cast<float>(amount) > static_cast<float>(repayment * n))
+        if (single(amount) > single(repayment * n))
             return refused(cannotRepay());
         double step = 100;
         for (;;) {
@@ -134,7 +142,7 @@ int16_t PeriodsPerYear(int frequencyIndex)
     }
 }
 
-double PaymentForRate(double amount, double rate, int16_t periodsPerYear, float repayments)
+double PaymentForRate(double amount, double rate, int16_t periodsPerYear, double repayments)
 {
     const double i = rate / (periodsPerYear * 100.0);
     const double n = repayments;
@@ -171,7 +179,7 @@ LoanAnswer SolveLoan(bool interestOnly, const LoanFields& f)
     // monthly equivalent of the repayment.
     const double r = f.Rate * 0.01 / 12;
     const double months = 12.0 * f.Years;
-    const double monthly = f.PeriodsPerYear * static_cast<double>(f.Repayment) / 12;
+    const double monthly = f.PeriodsPerYear * f.Repayment / 12;
     // Without interest the annuity is the amount spread evenly.
     const bool interestFree = r == 0;
     if (noAmount)
@@ -205,15 +213,15 @@ int32_t NextRepaymentDate(int32_t date, int16_t periodsPerYear)
 std::optional<Refusal> BuildSchedule(const LoanFields& f, int32_t startDate, Schedule& schedule)
 {
     schedule = Schedule{};
-    const double limit = static_cast<double>(f.Years) * f.PeriodsPerYear + 20;
+    const double limit = f.Years * f.PeriodsPerYear + 20;
     // The repayment numbers are 16-bit: a longer schedule cannot be shown.
     if (!std::isfinite(limit) || limit > INT16_MAX)
         return kLoanFailure;
     schedule.GridRows = static_cast<int32_t>(std::max<int64_t>(1, platform::roundHalfEven(limit)));
-    if (static_cast<double>(f.Years) * f.Repayment * (f.ZeroRate ? 1.0f : f.Rate) * f.Amount == 0)
+    if (f.Years * f.Repayment * (f.ZeroRate ? 1.0 : f.Rate) * f.Amount == 0)
         return kIncomplete;
 
-    const double periodRate = static_cast<double>(f.Rate) / f.PeriodsPerYear;
+    const double periodRate = f.Rate / f.PeriodsPerYear;
     double balance = f.Amount;
     double totalInterest = 0;
     double totalPayments = 0;
@@ -226,7 +234,7 @@ std::optional<Refusal> BuildSchedule(const LoanFields& f, int32_t startDate, Sch
         const double owed = balance + interest;
         // The last repayment is what is still owed: the loan ends at 0, not
         // overpaid by the rest of a full repayment.
-        const double payment = f.Repayment < owed ? static_cast<double>(f.Repayment) : owed;
+        const double payment = f.Repayment < owed ? f.Repayment : owed;
         balance = owed - payment;
         totalInterest += interest;
         totalPayments += payment;

@@ -170,9 +170,9 @@ void frmCalcLoan::btnStartDate_Click()
 void frmCalcLoan::btnCalculate_Click()
 {
     fc::LoanFields fields;
-    fields.Repayment = static_cast<float>(BoxNumber(txtRepayments));
-    fields.Years = static_cast<float>(BoxNumber(txtYears));
-    fields.Rate = static_cast<float>(BoxNumber(txtInterest));
+    fields.Repayment = BoxNumber(txtRepayments);
+    fields.Years = BoxNumber(txtYears);
+    fields.Rate = BoxNumber(txtInterest);
     fields.ZeroRate = fields.Rate == 0 && HoldsNumber(txtInterest);
     fields.Amount = BoxNumber(txtAmount);
     if (cmbRepayments->currentIndex() >= 0)
@@ -200,9 +200,9 @@ void frmCalcLoan::BuildRepaymentSchedule()
     fc::LoanFields fields;
     // The figures as the boxes show them, a value just worked out rounded to
     // its pattern.
-    fields.Repayment = static_cast<float>(BoxNumber(txtRepayments));
-    fields.Years = static_cast<float>(BoxNumber(txtYears));
-    fields.Rate = static_cast<float>(BoxNumber(txtInterest));
+    fields.Repayment = BoxNumber(txtRepayments);
+    fields.Years = BoxNumber(txtYears);
+    fields.Rate = BoxNumber(txtInterest);
     fields.ZeroRate = fields.Rate == 0 && HoldsNumber(txtInterest);
     fields.Amount = BoxNumber(txtAmount);
     fields.PeriodsPerYear = fc::PeriodsPerYear(cmbRepayments->currentIndex());

@@ -153,6 +153,7 @@ TEST_F(CalculatorWindowsTest, LoanDefaultsSolveTheRepaymentAndFillTheSchedule)
     EXPECT_EQ(window.grdResults->rowCount(), 79) << "5 x 12 + 20 rows with the heading";
     EXPECT_EQ(cell(*window.grdResults, 1, 1), "15-Apr-2023");
     EXPECT_EQ(cell(*window.grdResults, 1, 2), "41.67");
+    EXPECT_EQ(cell(*window.grdResults, 59, 5), "188.09");
     EXPECT_EQ(cell(*window.grdResults, 60, 5), "0.16");
     // The last repayment is the 0.16 still owed.
     EXPECT_EQ(cell(*window.grdResults, 61, 2), "0.00");

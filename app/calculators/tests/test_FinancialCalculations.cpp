@@ -73,7 +73,7 @@ TEST(FixedInterest, RefusalsOfInputAndSize)
     EXPECT_EQ(TabulateInterest(5, 0.4, 1000, InterestPeriod::Yearly, true, kept)->Title, "Calculation Error");
 }
 
-LoanFields loan(double amount, float years, float rate, float repayment, int16_t perYear = 12)
+LoanFields loan(double amount, double years, double rate, double repayment, int16_t perYear = 12)
 {
     LoanFields f;
     f.Amount = amount;
@@ -96,10 +96,10 @@ TEST(LoanCalculator, TheWorkedExamplesSolveTheBlankField)
         {"monthly repayment", loan(10000, 5, 5, 0), LoanField::Repayment, "188.71", true},
         {"weekly repayment", loan(10000, 5, 5, 0, 52), LoanField::Repayment, "43.55", true},
         {"fortnightly repayment", loan(10000, 5, 5, 0, 26), LoanField::Repayment, "87.10", true},
-        {"amount", loan(0, 5, 5, 188.71f), LoanField::Amount, "9999.88", true},
+        {"amount", loan(0, 5, 5, 188.71), LoanField::Amount, "9999.88", true},
         {"term", loan(10000, 0, 5, 200), LoanField::Years, "4.7", true},
-        {"rate", loan(10000, 5, 0, 188.71f), LoanField::Rate, "05.00", false},
-        {"rate of one repayment", loan(10000, 1.0f / 12, 0, 10100), LoanField::Rate, "12.00", false},
+        {"rate", loan(10000, 5, 0, 188.71), LoanField::Rate, "05.00", false},
+        {"rate of one repayment", loan(10000, 1.0 / 12, 0, 10100), LoanField::Rate, "12.00", false},
         {"rate of repayments that add up to the amount", loan(12000, 5, 0, 200), LoanField::Rate, "00.00", false},
         {"interest only is no field", loan(10000, 5, 5, 200), LoanField::None, "", true},
     };
@@ -136,7 +136,7 @@ TEST(LoanCalculator, RefusedLoans)
         {"term and repayment blank", loan(10000, 0, 5, 0), fieldError},
         {"the first month's interest is the repayment", loan(10000, 0, 12, 100), unpaid},
         {"the repayments add up to less than the amount", loan(10000, 5, 0, 150), unpaid},
-        {"a rate below -100 % a month", loan(0, 5.01f, -1300, 100), Refusal{"An error has occurred in the calculations.",
+        {"a rate below -100 % a month", loan(0, 5.01, -1300, 100), Refusal{"An error has occurred in the calculations.",
                                                                        "Calculation Error", true}},
     };
     for (const Case& c : cases) {
@@ -151,12 +151,13 @@ TEST(LoanSchedule, TheLastRepaymentIsWhatIsStillOwed)
 {
     Schedule s;
     const int32_t start = DateFunctions::MakeDate(2023, 3, 15);
-    ASSERT_FALSE(BuildSchedule(loan(10000, 5, 5, 188.71f), start, s));
+    ASSERT_FALSE(BuildSchedule(loan(10000, 5, 5, 188.71), start, s));
     EXPECT_EQ(s.GridRows, 80);
     ASSERT_EQ(s.Rows.size(), 61u);
     EXPECT_EQ(money(s.Rows[0].Interest), "41.67");
     EXPECT_EQ(money(s.Rows[0].Balance), "9852.96");
     EXPECT_EQ(s.Rows[0].Date, DateFunctions::MakeDate(2023, 4, 15));
+    EXPECT_EQ(money(s.Rows[58].Balance), "188.09") << "the repayment as typed, not its single 188.7100067";
     EXPECT_EQ(money(s.Rows[59].Balance), "0.16");
     EXPECT_EQ(money(s.Rows[59].TotalPayments), "11322.60");
     EXPECT_EQ(money(s.Rows[60].Interest), "0.00");
@@ -171,7 +172,7 @@ TEST(LoanSchedule, WeeklyRepaymentsAndTheirDates)
 {
     Schedule s;
     const int32_t monday = DateFunctions::MakeDate(2023, 3, 13);
-    ASSERT_FALSE(BuildSchedule(loan(10000, 5, 5, 43.55f, 52), monday, s));
+    ASSERT_FALSE(BuildSchedule(loan(10000, 5, 5, 43.55, 52), monday, s));
     EXPECT_EQ(s.GridRows, 280);
     ASSERT_EQ(s.Rows.size(), 260u);
     EXPECT_EQ(money(s.Rows.back().TotalPayments - s.Rows[258].TotalPayments), "25.17");
@@ -206,7 +207,7 @@ TEST(LoanSchedule, IncompleteAndUnpaidLoansAreRefused)
     EXPECT_EQ(refusal->Title, "Calculation Error");
     EXPECT_EQ(s.Rows.size(), 31u);
 
-    EXPECT_EQ(BuildSchedule(loan(10000, 1e6f, 5, 50), 45000, s)->Title, "Calculation Error");
+    EXPECT_EQ(BuildSchedule(loan(10000, 1e6, 5, 50), 45000, s)->Title, "Calculation Error");
 }
 
 } // namespace

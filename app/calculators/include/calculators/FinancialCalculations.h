@@ -51,13 +51,13 @@ std::optional<Refusal> TabulateInterest(double rate, double years, double amount
 // and "Monthly".
 int16_t PeriodsPerYear(int frequencyIndex);
 
-// The loan's four fields as read from their boxes (0 counts as blank, but
-// for a rate of 0 that was typed: an interest-free loan).
+// The loan's four fields as read from their boxes, each as typed (0 counts
+// as blank, but for a rate of 0 that was typed: an interest-free loan).
 struct LoanFields {
     double Amount = 0;
-    float Years = 0;
-    float Rate = 0;      // percent a year
-    float Repayment = 0; // per period
+    double Years = 0;
+    double Rate = 0;      // percent a year
+    double Repayment = 0; // per period
     int16_t PeriodsPerYear = 12;
     bool ZeroRate = false; // the rate box holds the number 0
 };
@@ -81,7 +81,7 @@ struct LoanAnswer {
 LoanAnswer SolveLoan(bool interestOnly, const LoanFields& fields);
 
 // The repayment for an annual rate in percent over n repayments.
-double PaymentForRate(double amount, double rate, int16_t periodsPerYear, float repayments);
+double PaymentForRate(double amount, double rate, int16_t periodsPerYear, double repayments);
 
 struct ScheduleRow {
     int32_t Number = 0;
