@@ -67,13 +67,17 @@ QPixmap DrawKeypad(bool pressed)
 
 } // namespace CalculatorWindows
 
+// A tool window that names its title bar's one button, so the desktop
+// draws no minimise or maximise button beside the caption.
 frmCalculator::frmCalculator(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint)
+    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName("frmCalculator");
     setWindowTitle("Calculator");
     setAttribute(Qt::WA_DeleteOnClose);
     buildControls();
+    platform::qt::widenToShowCaption(*this);
     Form_Load();
     openCalculator() = this;
 }

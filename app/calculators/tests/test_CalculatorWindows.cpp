@@ -8,6 +8,7 @@
 #include <common/DateFunctions.h>
 
 #include <platform/msgbox.h>
+#include <platform/qt/qtplatform.h>
 
 #include <QClipboard>
 #include <QComboBox>
@@ -280,7 +281,16 @@ TEST_F(CalculatorWindowsTest, ThePocketCalculatorWorksWithTheMouse)
     window->show();
     EXPECT_EQ(frmCalculator::openWindow(), window);
     EXPECT_EQ(window->windowTitle(), "Calculator");
-    EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
+    const Qt::WindowFlags flags = window->windowFlags();
+    EXPECT_TRUE(flags & Qt::WindowStaysOnTopHint);
+    // A tool window whose title bar holds its caption and a close button
+    // only, and has room for the whole caption at its own size.
+    EXPECT_EQ(window->windowType(), Qt::Tool);
+    EXPECT_TRUE(flags & Qt::CustomizeWindowHint) << "the desktop is told which buttons";
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(window->size(), QSize(calculators::Internal::px(2370), calculators::Internal::px(1785)));
+    EXPECT_GE(window->width(), platform::qt::captionWidth(*window));
     EXPECT_EQ(window->Results->text(), "0");
     EXPECT_FALSE(window->labMemoryFlag->isVisible());
     const auto click = [window](int16_t code) {

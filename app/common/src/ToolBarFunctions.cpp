@@ -11,7 +11,6 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
-#include <QStyle>
 #include <QWidget>
 
 #include <algorithm>
@@ -379,30 +378,6 @@ void ShrinkFontToFit(QLabel* label, int smallestPoints)
     while (!fits() && font.pointSizeF() - 1 >= smallestPoints)
         font.setPointSizeF(font.pointSizeF() - 1);
     label->setFont(font);
-}
-
-int CaptionWidth(const QWidget* window)
-{
-    if (!window)
-        return 0;
-    // The desktop draws the title bar in its own face, which the program
-    // cannot ask for: the window's face, bold and a point larger, is the
-    // common one at worst. Room is kept for the icon, three buttons and the
-    // gaps between them.
-    QFont face = window->font();
-    face.setBold(true);
-    face.setPointSizeF(face.pointSizeF() + 1);
-    const int bar = std::max(window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window), 24);
-    return QFontMetrics(face).horizontalAdvance(window->windowTitle()) + 4 * bar + 24;
-}
-
-void WidenToShowCaption(QWidget* window)
-{
-    if (!window)
-        return;
-    const int needed = CaptionWidth(window);
-    if (window->width() < needed)
-        window->setFixedWidth(needed);
 }
 
 QPoint ChartAreaTopLeft()

@@ -247,7 +247,7 @@ frmGetValues::frmGetValues(int page, QWidget* parent) : QDialog(parent, Qt::Dial
     setUpPage();
     // "Point and Figure Chart" and the like are longer than the window is
     // wide: the window grows rather than have its caption cut.
-    ToolBarFunctions::WidenToShowCaption(this);
+    platform::qt::widenToShowCaption(*this);
     labTitle->resize(width() - TwipsToPixels(240), labTitle->height());
     ToolBarFunctions::ShrinkFontToFit(labTitle);
     fitUnits();

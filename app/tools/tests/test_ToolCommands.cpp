@@ -13,9 +13,9 @@
 #include <chart/frmDisplayScreen.h>
 
 #include <common/ProgramState.h>
-#include <common/ToolBarFunctions.h>
 
 #include <platform/paths.h>
+#include <platform/qt/qtplatform.h>
 #include <platform/testing/shots.h>
 #include <platform/testing/testing.h>
 
@@ -521,7 +521,7 @@ TEST(ToolValuesDialog, EveryPageShowsItsTextsWhole)
                      P::ReversalPoints}) {
         tools::frmGetValues dialog(page);
         dialog.show();
-        EXPECT_GE(dialog.width(), ToolBarFunctions::CaptionWidth(&dialog)) << page << ": " << dialog.windowTitle().toStdString();
+        EXPECT_GE(dialog.width(), platform::qt::captionWidth(dialog)) << page << ": " << dialog.windowTitle().toStdString();
         if (page == P::PointFigure)
             tqtest::keepShot(dialog, "point-and-figure-values.png");
         const QList<QPushButton*> buttons = dialog.findChildren<QPushButton*>();

@@ -14,7 +14,9 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QInputDialog>
@@ -22,9 +24,12 @@
 #include <QPrinterInfo>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSpacerItem>
+#include <QStyle>
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -192,6 +197,39 @@ QString startPath(const FileDialogRequest& request)
 
 } // namespace
 
+int captionWidth(const QWidget& window)
+{
+    // The desktop draws the title bar in its own face, which the program
+    // cannot ask for: the window's face, bold and a point larger, is the
+    // common one at worst. Room is kept for the icon, the buttons and the
+    // gaps between them.
+    QFont face = window.font();
+    face.setBold(true);
+    face.setPointSizeF(face.pointSizeF() + 1);
+    const int bar = std::max(window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window), 24);
+    const Qt::WindowFlags flags = window.windowFlags();
+    int boxes = 4; // the icon, minimise, maximise and close
+    if (flags & Qt::CustomizeWindowHint) {
+        boxes = 0;
+        for (const Qt::WindowType hint : {Qt::WindowSystemMenuHint, Qt::WindowMinimizeButtonHint,
+                                          Qt::WindowMaximizeButtonHint, Qt::WindowCloseButtonHint,
+                                          Qt::WindowContextHelpButtonHint})
+            boxes += (flags & hint) ? 1 : 0;
+    }
+    return QFontMetrics(face).horizontalAdvance(window.windowTitle()) + boxes * bar + 24;
+}
+
+void widenToShowCaption(QWidget& window)
+{
+    const int needed = captionWidth(window);
+    if (window.width() >= needed)
+        return;
+    if (window.minimumWidth() == window.maximumWidth())
+        window.setFixedWidth(needed);
+    else
+        window.resize(needed, window.height());
+}
+
 int QtMessageBoxes::show(const std::string& text, int style, const std::string& title)
 {
     static const int kButtonResults[6][3] = {
@@ -221,6 +259,12 @@ int QtMessageBoxes::show(const std::string& text, int style, const std::string& 
         box.setEscapeButton(QMessageBox::Cancel);
     else if (buttons == MB_OKOnly)
         box.setEscapeButton(QMessageBox::Ok);
+    // A short message under a longer title ("Calculator Error") would leave
+    // the box too narrow for its caption: the box sizes itself to its
+    // layout, so the layout is given the caption's width.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(captionWidth(box), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     int clicked = box.exec();
     return resultFor(clicked);
 }

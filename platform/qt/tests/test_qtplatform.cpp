@@ -64,6 +64,35 @@ TEST(QtPlatform, MessageBoxShowsStyleAndReturnsClassicResult)
     EXPECT_EQ(retry.icon, QMessageBox::Critical);
 }
 
+// A short message under a longer title is as wide as its whole caption
+// needs; a window that names its title-bar buttons needs room for those
+// only.
+TEST(QtPlatform, MessageBoxAndWindowsHaveRoomForTheirCaption)
+{
+    QtMessageBoxes handler;
+    int width = 0;
+    int needed = 0;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        width = box->width();
+        needed = captionWidth(*box);
+        box->button(QMessageBox::Ok)->click();
+    });
+    EXPECT_EQ(handler.show("Can not divide by 0.", MB_OKOnly + MB_Critical, "Calculator Error"), IDOK);
+    EXPECT_GT(needed, 0);
+    EXPECT_GE(width, needed);
+
+    QWidget plain;
+    plain.setWindowTitle("Calculator");
+    QWidget tool(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    tool.setWindowTitle("Calculator");
+    EXPECT_GT(captionWidth(plain), captionWidth(tool)) << "no icon, minimise or maximise to make room for";
+    tool.setFixedSize(20, 30);
+    widenToShowCaption(tool);
+    EXPECT_EQ(tool.size(), QSize(captionWidth(tool), 30)) << "a fixed window widened, its height kept";
+}
+
 TEST(QtPlatform, ClassicFiltersBecomeQtFiltersInBothCases)
 {
     QStringList filters = qtFilters("Price files (*.EOD)|*.EOD|Text (*.txt;*.csv)|*.txt;*.csv");

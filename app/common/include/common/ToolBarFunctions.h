@@ -91,14 +91,6 @@ void SetPeriodButtons(int16_t mode, float period);
 // time down to smallestPoints, so that the whole text shows in its place.
 void ShrinkFontToFit(QLabel* label, int smallestPoints = 7);
 
-// The width a window needs for the desktop to show its whole caption in its
-// title bar: the caption in the title bar's bold face, the window's icon and
-// the title bar's buttons.
-int CaptionWidth(const QWidget* window);
-// Widens a window of a fixed size to its caption's width when the caption
-// would be cut short in its title bar.
-void WidenToShowCaption(QWidget* window);
-
 // The cover window's place over the chart area of the main window (screen
 // pixels).
 QRect BlankScreenGeometry(const QRect& mainWindow, int indicatorToolBarWidth, int mainToolBarHeight);

@@ -45,6 +45,15 @@ QImage newPicture(QSize size, QImage::Format format);
 // the patterns matched in either case.
 QStringList qtFilters(const std::string& classicFilter);
 
+// The width a window needs for the desktop to show its whole caption in its
+// title bar: the caption in the title bar's bold face, the window's icon and
+// the title bar's buttons. A window that names its title-bar buttons
+// (Qt::CustomizeWindowHint) is given room for those; any other for three.
+int captionWidth(const QWidget& window);
+// Widens a window to its caption's width when the caption would be cut
+// short in its title bar; a window of a fixed size keeps its fixed height.
+void widenToShowCaption(QWidget& window);
+
 class QtMessageBoxes : public platform::MessageHandler {
 public:
     int show(const std::string& text, int style, const std::string& title) override;
