@@ -13,6 +13,11 @@
 #include <QString>
 
 #include <algorithm>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <system_error>
+#include <vector>
 
 namespace RecentFiles {
 
@@ -83,6 +88,72 @@ std::optional<RecentFileEntry> readEntry(platform::ByteReader& in)
     return entry;
 }
 
+// The file a stored path names, the same text for every spelling of it:
+// "%" and drive letters, either separator, another case of an existing
+// name, "." and "..", and links to folders on the way.
+std::string fileKey(const std::string& path)
+{
+    std::error_code error;
+    const std::filesystem::path named(platform::paths::fromStored(platform::text::trim(path)));
+    const std::filesystem::path file = std::filesystem::weakly_canonical(named, error);
+    return (error ? named.lexically_normal() : file).string();
+}
+
+// Drops the older entry of every file listed twice, and every entry of the
+// file `opening` names (a chart about to be listed again), and closes the
+// ring up: the entries keep their order of use from the slot of the oldest
+// one on, the newest becomes the current slot, and the slots freed follow
+// it, the next to be filled. The slots stay as they are when nothing is
+// dropped; true when they moved.
+bool closeUpRing(const std::string& opening)
+{
+    auto& state = programState();
+    const int inUse = slotsInUse();
+    const int current = state.CurrentRecentSlot;
+    if (current < 1 || current > inUse)
+        return false;
+    const auto slotAfter = [inUse](int slot, int steps) { return (slot - 1 + steps) % inUse + 1; };
+    // The filled slots from the oldest to the newest entry.
+    std::vector<int> filled;
+    for (int step = 1; step <= inUse; ++step) {
+        const int slot = slotAfter(current, step);
+        const RecentFileEntry& entry = state.RecentFileSlots[static_cast<std::size_t>(slot)];
+        if (!platform::text::trim(entry.Path).empty() || !entry.FileName.empty())
+            filled.push_back(slot);
+    }
+    // Two paths name one file only where their file names agree but for
+    // case: the file behind a path is looked up only for such a name, so a
+    // list of different names costs no look-up on disk.
+    std::map<std::string, int> names;
+    const auto nameOf = [](const std::string& path) {
+        return platform::text::lower(platform::paths::fileName(platform::text::trim(path)));
+    };
+    if (!platform::text::trim(opening).empty())
+        ++names[nameOf(opening)];
+    for (const int slot : filled)
+        ++names[nameOf(state.RecentFileSlots[static_cast<std::size_t>(slot)].Path)];
+    std::vector<RecentFileEntry> kept; // newest first
+    std::set<std::string> files;
+    if (!platform::text::trim(opening).empty() && names[nameOf(opening)] > 1)
+        files.insert(fileKey(opening));
+    for (auto slot = filled.rbegin(); slot != filled.rend(); ++slot) {
+        const RecentFileEntry& entry = state.RecentFileSlots[static_cast<std::size_t>(*slot)];
+        const std::string path = platform::text::trim(entry.Path);
+        if (path.empty() || names[nameOf(path)] < 2 || files.insert(fileKey(path)).second)
+            kept.push_back(entry);
+    }
+    if (kept.size() == filled.size())
+        return false;
+    const int first = filled.front();
+    for (int slot = 1; slot <= inUse; ++slot)
+        state.RecentFileSlots[static_cast<std::size_t>(slot)] = RecentFileEntry{};
+    const int count = static_cast<int>(kept.size());
+    for (int i = 0; i < count; ++i)
+        state.RecentFileSlots[static_cast<std::size_t>(slotAfter(first, i))] = kept[static_cast<std::size_t>(count - 1 - i)];
+    state.CurrentRecentSlot = static_cast<int16_t>(slotAfter(first, count - 1));
+    return true;
+}
+
 } // namespace Internal
 
 std::string RecentFileCaption(int slot, const RecentFileEntry& entry)
@@ -97,6 +168,18 @@ void AddRecentFile(const ChartHeader& header, const std::string& sourcePath)
     const int inUse = Internal::slotsInUse();
     if (inUse < 1)
         return;
+    // The same file opened before leaves its older place first, so a full
+    // ring loses no other file to it: every item is captioned again and an
+    // emptied one hidden.
+    if (Internal::closeUpRing(sourcePath)) {
+        const auto& items = mainWindowLink().mnuRecentFiles;
+        for (int other = 1; other <= inUse; ++other) {
+            if (!state.RecentFileSlots[static_cast<std::size_t>(other)].FileName.empty())
+                Internal::showMenuItem(other);
+            else if (QAction* item = items[static_cast<std::size_t>(other - 1)])
+                item->setVisible(false);
+        }
+    }
     int slot = state.CurrentRecentSlot + 1;
     // A stored slot outside the entries in use (the screen lowered their number,
     // or the file held a stray value) starts the ring again at slot 1.
@@ -186,6 +269,8 @@ bool LoadRecentFiles()
             return false;
         state.RecentFileSlots[static_cast<std::size_t>(slot)] = std::move(*entry);
     }
+    // A list saved with a file twice (by an earlier version) shows it once.
+    Internal::closeUpRing({});
     return true;
 }
 

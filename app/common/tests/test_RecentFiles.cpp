@@ -95,6 +95,83 @@ TEST_F(RecentFilesTest, NinthChartReplacesTheFirstSlot)
     EXPECT_EQ(m_items[0]->text().toStdString(), "1: C9.EOD (D)");
 }
 
+// A file opened again under another spelling of its path (stored form,
+// another case, backslashes, "..") leaves its older place; the others close
+// up behind it in their order of use, and the file keeps its layout.
+TEST_F(RecentFilesTest, AFileOpenedAgainIsListedOnceInItsNewestPlace)
+{
+    for (const char* name : {"Data/BHP.EOD", "Data/NAB.EOD", "Data/ANZ.EOD", "Data/abc.eod", "Data/ABC.EOD"})
+        m_dir.write(name, "x");
+    platform::paths::createFolders(m_dir.file("Data/x"));
+    auto shown = [this] {
+        std::vector<std::string> captions;
+        for (const auto& item : m_items)
+            if (item->isVisible())
+                captions.push_back(item->text().toStdString());
+        return captions;
+    };
+    addChart(m_dir.file("Data/BHP.EOD"));
+    addChart(m_dir.file("Data/NAB.EOD"));
+    addChart(m_dir.file("Data/ANZ.EOD"));
+    addChart("%\\data\\bhp.eod", 5);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"1: NAB.EOD (D)", "2: ANZ.EOD (D)", "3: bhp.eod (W)"}));
+    EXPECT_EQ(programState().CurrentRecentSlot, 3);
+    EXPECT_EQ(programState().RecentFileSlots[3].Path, "%\\data\\bhp.eod") << "the newest entry as opened";
+
+    addChart(m_dir.file("Data/x/../NAB.EOD"));
+    EXPECT_EQ(shown(), (std::vector<std::string>{"1: ANZ.EOD (D)", "2: bhp.eod (W)", "3: NAB.EOD (D)"}));
+    addChart(m_dir.file("Data/abc.eod"));
+    addChart(m_dir.file("Data/ABC.EOD"));
+    EXPECT_EQ(shown().size(), 5u) << "two files whose names differ in case are two files";
+    EXPECT_EQ(programState().CurrentRecentSlot, 5);
+
+    // The saved list reads back as it was, in the same layout.
+    ASSERT_TRUE(SaveRecentFiles());
+    const auto saved = m_dir.read("Common/RecentFiles.Dat");
+    EXPECT_EQ(saved, bytesOf(EncodeRecentFiles(5, programState().RecentFileSlots, 8)));
+    ASSERT_TRUE(LoadRecentFiles());
+    EXPECT_EQ(m_dir.read("Common/RecentFiles.Dat"), saved);
+    EXPECT_EQ(programState().RecentFileSlots[2].FileName, "bhp.eod");
+}
+
+// In a full ring the file opened again moves to the end of the list and no
+// other file is lost to it.
+TEST_F(RecentFilesTest, InAFullRingAFileOpenedAgainMovesToTheEnd)
+{
+    for (int i = 1; i <= 8; ++i)
+        addChart("/d/F" + std::to_string(i) + ".EOD");
+    addChart("/d/./F3.EOD");
+    std::vector<std::string> names;
+    for (int slot = 1; slot <= 8; ++slot)
+        names.push_back(programState().RecentFileSlots[static_cast<std::size_t>(slot)].FileName);
+    EXPECT_EQ(names, (std::vector<std::string>{"F1.EOD", "F2.EOD", "F4.EOD", "F5.EOD", "F6.EOD", "F7.EOD", "F8.EOD",
+                                               "F3.EOD"}));
+    EXPECT_EQ(programState().CurrentRecentSlot, 8);
+    EXPECT_EQ(m_items[2]->text().toStdString(), "3: F4.EOD (D)");
+    EXPECT_EQ(m_items[7]->text().toStdString(), "8: F3.EOD (D)");
+    addChart("/d/F9.EOD");
+    EXPECT_EQ(programState().CurrentRecentSlot, 1);
+    EXPECT_EQ(m_items[0]->text().toStdString(), "1: F9.EOD (D)") << "the oldest gives way, as before";
+}
+
+// A list an earlier version saved with a file twice shows it once, in its
+// newest place.
+TEST_F(RecentFilesTest, AListSavedWithAFileTwiceLoadsItOnce)
+{
+    m_dir.write("Data/BHP.EOD", "x");
+    std::array<RecentFileEntry, kRecentSlots + 1> entries{};
+    entries[1] = {m_dir.file("Data/BHP.EOD"), "BHP", "ASX", "BHP.EOD", 1, 1, 10};
+    entries[2] = {m_dir.file("Data/NAB.EOD"), "NAB", "ASX", "NAB.EOD", 1, 1, 10};
+    entries[3] = {m_dir.file("Data/BHP.EOD"), "BHP", "ASX", "BHP.EOD", 5, 1, 20};
+    m_dir.write("Common/RecentFiles.Dat", bytesOf(EncodeRecentFiles(3, entries, 8)));
+    ASSERT_TRUE(LoadRecentFiles());
+    const auto& loaded = programState().RecentFileSlots;
+    EXPECT_EQ(loaded[1], entries[2]);
+    EXPECT_EQ(loaded[2], entries[3]) << "the newer entry, its period and bars";
+    EXPECT_TRUE(loaded[3].FileName.empty()) << "freed, the next to be filled";
+    EXPECT_EQ(programState().CurrentRecentSlot, 2);
+}
+
 TEST_F(RecentFilesTest, SmallScreenUsesFourSlotsAndRestartsTheRing)
 {
     std::array<RecentFileEntry, kRecentSlots + 1> entries{};

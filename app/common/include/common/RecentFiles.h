@@ -23,7 +23,11 @@ std::string RecentFileCaption(int slot, const RecentFileEntry& entry);
 // Puts the chart into the slot after the current one (slot 1 after the last
 // slot in use) and shows that slot's menu item: its chart type, period,
 // market, loaded bars and symbol (both kept blank-padded to 20 characters),
-// the source path and the path's file name.
+// the source path and the path's file name. A file listed already, under
+// any spelling of its path, leaves its older slot: the entries close up
+// from the oldest one's slot on, keeping their order of use, the newest in
+// the current slot, and the menu items are captioned again (an emptied one
+// hidden).
 void AddRecentFile(const ChartHeader& header, const std::string& sourcePath);
 
 // Captions and shows the menu item of every slot in use that holds a file;
@@ -48,7 +52,8 @@ bool SaveRecentFiles();
 // Clears every slot and reads "RecentFiles.Dat" when it exists: the current
 // slot, and, when that lies from 1 to the slots in use, every slot in use.
 // A file that ends after a whole slot (saved with fewer slots in use) leaves
-// the later slots empty. False when a slot is cut short or the file is
+// the later slots empty; a file listed twice keeps its newer entry, as
+// AddRecentFile does. False when a slot is cut short or the file is
 // unreadable; the slots read before the failure stay. A missing file is no
 // failure.
 bool LoadRecentFiles();
