@@ -14,10 +14,12 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QFontMetrics>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -26,6 +28,8 @@
 #include <QRegularExpression>
 #include <QSpacerItem>
 #include <QStyle>
+#include <QTimer>
+#include <QTreeView>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -195,6 +199,66 @@ QString startPath(const FileDialogRequest& request)
     return name.isEmpty() ? folder : folder + '/' + name;
 }
 
+// The details view of a file dialog with its Size, Type and Date Modified
+// columns as wide as their texts and the name taking the rest; the dialog
+// widens when that leaves the name too little room. Fitted whenever the
+// view shows and when a folder is read while it shows.
+class DetailColumns : public QObject {
+public:
+    DetailColumns(QFileDialog& dialog, QTreeView& tree) : QObject(&dialog), m_dialog(dialog), m_tree(tree)
+    {
+        tree.installEventFilter(this);
+        if (auto* model = dialog.findChild<QFileSystemModel*>())
+            QObject::connect(model, &QFileSystemModel::directoryLoaded, this, [this] { fit(); });
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &m_tree && event->type() == QEvent::Show)
+            QTimer::singleShot(0, this, [this] { fit(); });
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void fit()
+    {
+        QHeaderView* header = m_tree.header();
+        if (!m_tree.isVisible() || header->count() < 2)
+            return;
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        int others = 0;
+        for (int column = 1; column < header->count(); ++column) {
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+            // The view's own measure of the column's texts (public on the base).
+            const int texts = static_cast<const QAbstractItemView&>(m_tree).sizeHintForColumn(column);
+            others += std::max(header->sectionSize(column), texts);
+        }
+        // The name has room for the longest name up to 48 characters, and
+        // for 30 at least.
+        const int character = header->fontMetrics().averageCharWidth();
+        const int names = static_cast<const QAbstractItemView&>(m_tree).sizeHintForColumn(0);
+        const int nameRoom = std::clamp(names, 30 * character, 48 * character);
+        const int missing = others + nameRoom - m_tree.viewport()->width();
+        if (missing > 0)
+            m_dialog.resize(m_dialog.width() + missing, m_dialog.height());
+    }
+
+    QFileDialog& m_dialog;
+    QTreeView& m_tree;
+};
+
+// Shows a file dialog (its details view fitted; a desktop's own dialog is
+// left as it is) and answers the first path chosen.
+std::optional<std::string> runFileDialog(QFileDialog& dialog)
+{
+    if (auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView")))
+        new DetailColumns(dialog, *tree);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return chosenPath(dialog.selectedFiles().constFirst());
+}
+
 } // namespace
 
 int captionWidth(const QWidget& window)
@@ -284,33 +348,34 @@ std::optional<std::string> QtMessageBoxes::input(const std::string& prompt, cons
 
 std::optional<std::string> QtCommonDialogs::openFile(const FileDialogRequest& request)
 {
-    QStringList filters = qtFilters(request.filter);
-    QString selected = filters.value(request.filterIndex - 1);
-    QFileDialog::Options options;
-    QString path = QFileDialog::getOpenFileName(dialogParent(), toQString(request.title), startPath(request),
-                                                filters.join(";;"), &selected, options);
-    if (!path.isEmpty() && request.mustExist && !QFileInfo::exists(path))
+    const QStringList filters = qtFilters(request.filter);
+    QFileDialog dialog(dialogParent(), toQString(request.title), startPath(request), filters.join(";;"));
+    dialog.selectNameFilter(filters.value(request.filterIndex - 1));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    const auto path = runFileDialog(dialog);
+    if (path && request.mustExist && !QFileInfo::exists(toQString(*path)))
         return std::nullopt;
-    return chosenPath(path);
+    return path;
 }
 
 std::optional<std::string> QtCommonDialogs::saveFile(const FileDialogRequest& request)
 {
-    QStringList filters = qtFilters(request.filter);
-    QString selected = filters.value(request.filterIndex - 1);
-    QFileDialog::Options options;
-    if (!request.confirmOverwrite)
-        options |= QFileDialog::DontConfirmOverwrite;
+    const QStringList filters = qtFilters(request.filter);
     // A pattern given as the file name ("*.EOD") is what the filter already
     // says; the name box starts empty so the user types the new name.
     FileDialogRequest start = request;
     if (start.fileName.find_first_of("*?") != std::string::npos)
         start.fileName.clear();
-    QString path = QFileDialog::getSaveFileName(dialogParent(), toQString(request.title), startPath(start),
-                                                filters.join(";;"), &selected, options);
-    if (!path.isEmpty() && !request.defaultExtension.empty() && QFileInfo(path).suffix().isEmpty())
-        path += '.' + toQString(request.defaultExtension);
-    return chosenPath(path);
+    QFileDialog dialog(dialogParent(), toQString(request.title), startPath(start), filters.join(";;"));
+    dialog.selectNameFilter(filters.value(request.filterIndex - 1));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
+    auto path = runFileDialog(dialog);
+    if (path && !request.defaultExtension.empty() && QFileInfo(toQString(*path)).suffix().isEmpty())
+        *path += "." + request.defaultExtension;
+    return path;
 }
 
 std::optional<uint32_t> QtCommonDialogs::chooseColour(uint32_t initial, const std::string& title)
@@ -323,7 +388,10 @@ std::optional<uint32_t> QtCommonDialogs::chooseColour(uint32_t initial, const st
 
 std::optional<std::string> QtCommonDialogs::chooseFolder(const std::string& title, const std::string& initialFolder)
 {
-    return chosenPath(QFileDialog::getExistingDirectory(dialogParent(), toQString(title), toQString(initialFolder)));
+    QFileDialog dialog(dialogParent(), toQString(title), toQString(initialFolder));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    return runFileDialog(dialog);
 }
 
 PrinterSetupDialog::PrinterSetupDialog(const PrinterChoice& initial, QWidget* parent)

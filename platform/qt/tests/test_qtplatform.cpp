@@ -4,11 +4,20 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QSettings>
+#include <QStandardItemModel>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -91,6 +100,66 @@ TEST(QtPlatform, MessageBoxAndWindowsHaveRoomForTheirCaption)
     tool.setFixedSize(20, 30);
     widenToShowCaption(tool);
     EXPECT_EQ(tool.size(), QSize(captionWidth(tool), 30)) << "a fixed window widened, its height kept";
+}
+
+// The file dialogs' details view shows the Size, Type and Date Modified of
+// every file whole, and leaves the name its room, whatever column widths
+// the dialog kept from an earlier run (in the test's own settings folder).
+TEST(QtPlatform, FileDialogsShowTheirDetailColumnsWhole)
+{
+    QTemporaryDir folder;
+    QTemporaryDir settingsFolder;
+    ASSERT_TRUE(folder.isValid() && settingsFolder.isValid());
+    const QString userSettings = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder.path());
+    const auto restore = qScopeGuard([&userSettings] {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, userSettings);
+    });
+    {
+        QHeaderView narrow(Qt::Horizontal);
+        QStandardItemModel columns(0, 4);
+        narrow.setModel(&columns);
+        for (int column = 1; column <= 3; ++column)
+            narrow.resizeSection(column, 30);
+        QSettings kept(QSettings::UserScope, QStringLiteral("QtProject"));
+        kept.setValue(QStringLiteral("FileDialog/treeViewHeader"), narrow.saveState());
+    }
+    for (const auto& [name, bytes] : {std::pair{"BHP.EOD", 123456}, {"Commonwealth Bank of Australia.EOD", 1048577},
+                                      {"notes.txt", 17}}) {
+        QFile file(folder.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(bytes, 'x'));
+    }
+    QtCommonDialogs dialogs;
+    FileDialogRequest request;
+    request.title = "Create New Data File";
+    request.filter = "All files (*.*)|*.*";
+    request.initialFolder = fromQString(folder.path());
+    request.fileName = "*.EOD";
+    request.mustExist = false;
+    bool looked = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        const auto closer = qScopeGuard([dialog] { dialog->reject(); });
+        dialog->setViewMode(QFileDialog::Detail);
+        auto* tree = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        ASSERT_NE(tree, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([tree] { return tree->isVisible() && tree->model()->rowCount(tree->rootIndex()) == 3; }));
+        QHeaderView* header = tree->header();
+        const auto whole = [header, tree](int column) {
+            return header->sectionSize(column) >= static_cast<QAbstractItemView*>(tree)->sizeHintForColumn(column);
+        };
+        // The columns are fitted once the view has shown the folder.
+        QTest::qWaitFor([&whole] { return whole(1) && whole(2) && whole(3); }, 2000);
+        for (int column = 1; column <= 3; ++column)
+            EXPECT_TRUE(whole(column)) << "column " << column;
+        EXPECT_GE(header->sectionSize(0), header->fontMetrics().averageCharWidth() * 30) << "the name keeps its room";
+        EXPECT_LE(header->length(), tree->viewport()->width());
+        looked = true;
+    });
+    EXPECT_FALSE(dialogs.saveFile(request));
+    EXPECT_TRUE(looked);
 }
 
 TEST(QtPlatform, ClassicFiltersBecomeQtFiltersInBothCases)
