@@ -364,6 +364,15 @@ TEST_F(EditDataTest, ExportWritesTheGridRowsOfTheRangeAndCountsThem)
     }
     EXPECT_EQ(EditDataText::ExportDate(day(2004, 1, 5), 4), "040105");
     EXPECT_EQ(EditDataText::ExportDate(day(2004, 1, 5), 6), "01-05-04");
+
+    // Esc does what the frame's Cancel does: the frame goes, the window and
+    // its header fields stay.
+    QApplication::setActiveWindow(window.get());
+    window->cmbDateFormat->setFocus();
+    tqtest::typeKey(window->cmbDateFormat, Qt::Key_Escape);
+    EXPECT_FALSE(window->fmeExport->isVisible());
+    EXPECT_TRUE(window->fmeEditHeader->isVisible());
+    EXPECT_TRUE(window->isVisible());
 }
 
 TEST_F(EditDataTest, MultiplyingChangesTheRowsOfTheRangeOnlyAndRefusesWhatCannotBeStored)

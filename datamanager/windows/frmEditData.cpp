@@ -453,6 +453,7 @@ void frmEditData::buildExport()
     btnCancel3 = new QPushButton("&Cancel", e);
     btnCancel3->setGeometry(108, 366, 86, 28);
     connect(btnCancel3, &QPushButton::clicked, this, [this] { btnCancel3_Click(); });
+    MiscFunctions::EscapeClicks(btnCancel3);
     fmeExport->hide();
 }
 

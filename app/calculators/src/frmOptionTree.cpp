@@ -6,6 +6,7 @@
 
 #include <common/DateFunctions.h>
 #include <common/MainWindowLink.h>
+#include <common/MiscFunctions.h>
 #include <common/ProgramState.h>
 #include <common/ToolBarFunctions.h>
 #include <common/WebFunctions.h>
@@ -162,6 +163,7 @@ void frmOptionTree::buildControls()
     connect(btnData, &QPushButton::clicked, this, [this] { btnData_Click(); });
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOK_Click(); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancel_Click(); });
+    MiscFunctions::EscapeClicks(btnCancel);
     connect(btnImport, &QPushButton::clicked, this, [this] { btnImport_Click(); });
     connect(btnUpdate, &QPushButton::clicked, this, [this] { btnUpdate_Click(); });
     connect(btnReturn, &QPushButton::clicked, this, [this] { btnReturn_Click(); });

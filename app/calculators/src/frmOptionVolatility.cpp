@@ -4,6 +4,7 @@
 
 #include <common/MainIni.h>
 #include <common/MainWindowLink.h>
+#include <common/MiscFunctions.h>
 #include <common/WebFunctions.h>
 
 #include <platform/msgbox.h>
@@ -95,6 +96,7 @@ void frmOptionVolatility::buildControls()
     connect(btnLookUp, &QPushButton::clicked, this, [this] { btnLookUp_Click(); });
     connect(btnReturn, &QPushButton::clicked, this, [this] { btnReturn_Click(); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancel_Click(); });
+    MiscFunctions::EscapeClicks(btnCancel);
     // The cell editor's value goes into the cell it lay over before the
     // current cell moves on.
     connect(grdVolatility, &QTableWidget::currentCellChanged, this, [this] { grdVolatility_LeaveCell(); });

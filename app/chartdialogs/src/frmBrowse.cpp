@@ -6,6 +6,7 @@
 #include "WindowHelpers.h"
 
 #include <common/FolderFunctions.h>
+#include <common/MiscFunctions.h>
 #include <common/ProgramState.h>
 
 #include <platform/msgbox.h>
@@ -111,6 +112,7 @@ void frmBrowse::buildControls()
     connect(btnNewFolder, &QPushButton::clicked, this, [this] { btnNewFolder_Click(); });
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOK_Click(); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancel_Click(); });
+    MiscFunctions::EscapeClicks(btnCancel);
 }
 
 void frmBrowse::setTextBackground(const QColor& colour)

@@ -98,6 +98,7 @@ frmChangeScale::frmChangeScale(ChartScaleRequest& request, QWidget* parent) : QD
     connect(btnOk, &QPushButton::clicked, this, [this] { btnOK_Click(); });
     connect(btnReset, &QPushButton::clicked, this, [this] { btnReset_Click(); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancel_Click(); });
+    MiscFunctions::EscapeClicks(btnCancel);
     ChartDialogs::Internal::CentreOnMainWindow(this);
 }
 

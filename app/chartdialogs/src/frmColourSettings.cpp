@@ -4,6 +4,7 @@
 
 #include "WindowHelpers.h"
 
+#include <common/MiscFunctions.h>
 #include <common/ProgramState.h>
 
 #include <indicatorsettings/FactorySettings.h>
@@ -158,6 +159,7 @@ frmColourSettings::frmColourSettings(SettingsStore& store, QWidget* parent) : QD
     connect(btnRecordChanges, &QPushButton::clicked, this, [this] { btnRecordChanges_Click(); });
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOK_Click(); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancel_Click(); });
+    MiscFunctions::EscapeClicks(btnCancel);
 
     ChartDialogs::Internal::CentreOnMainWindow(this);
     showSample(0xFFFFFF);

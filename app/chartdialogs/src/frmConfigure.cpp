@@ -546,6 +546,7 @@ frmConfigure::frmConfigure(SettingsStore& store, QWidget* parent) : QDialog(pare
     connect(grdConfig->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { grdConfig_Scroll(); });
     connect(btnReturn, &QPushButton::clicked, this, [this] { btnReturn_Click(); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancel_Click(); });
+    MiscFunctions::EscapeClicks(btnCancel);
 
     ChartDialogs::Internal::CentreOnMainWindow(this);
     m_open = ReadOpenState(m_store);

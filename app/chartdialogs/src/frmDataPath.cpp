@@ -257,6 +257,7 @@ void frmDataPath::buildControls()
     panelLayout->addWidget(btnCancel, 4, 1, Qt::AlignRight);
     connect(btnReturn, &QPushButton::clicked, this, [this] { btnReturn_Click(); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancel_Click(); });
+    MiscFunctions::EscapeClicks(btnCancel);
     for (QLineEdit* box : {txtMarketCode, txtMarketDesc})
         box->installEventFilter(this);
     panel->hide();

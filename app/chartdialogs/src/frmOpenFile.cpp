@@ -336,6 +336,7 @@ void frmOpenFile::buildSettingsHalf()
     connect(BtnEndDate, &QPushButton::clicked, this, [this] { BtnEndDate_Click(); });
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOK_Click(); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancel_Click(); });
+    MiscFunctions::EscapeClicks(btnCancel);
 }
 
 // ---- Opening ---------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <chartdialogs/DialogMessage.h>
 
 #include <common/DataBaseDef.h>
+#include <common/MiscFunctions.h>
 
 #include <platform/msgbox.h>
 #include <platform/text.h>
@@ -80,6 +81,7 @@ frmSearchCode::frmSearchCode(QLineEdit* instrumentBox, QWidget* parent)
     connect(txtFileName, &QLineEdit::textChanged, this, [this] { txtFileName_Change(); });
     connect(btnReturn, &QPushButton::clicked, this, [this] { btnReturn_Click(); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancel_Click(); });
+    MiscFunctions::EscapeClicks(btnCancel);
 
     ChartDialogs::Internal::CentreOnMainWindow(this);
     FillTheList();

@@ -2,6 +2,9 @@
 
 #include <chartdialogs/frmChangeScale.h>
 
+#include <platform/testing/userinput.h>
+
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 
@@ -92,6 +95,21 @@ TEST_F(ChangeScaleTest, ResetCancelAndTheCloseBox)
     frmChangeScale(request).reject();
     EXPECT_EQ(request.MaxPrice, fixed.MaxPrice) << "the close box changes nothing";
     EXPECT_EQ(request.FreeSpace, fixed.FreeSpace);
+}
+
+// Esc typed in a number box does what Cancel does: the window closes and
+// the request is marked cancelled.
+TEST_F(ChangeScaleTest, EscapeInANumberBoxCancels)
+{
+    ChartScaleRequest request{2000.f, 1000.f, 500.f, 10.f, 12.f, true};
+    frmChangeScale window(request);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    window.TxtMaxPrice->setFocus();
+    tqtest::typeKey(window.TxtMaxPrice, Qt::Key_Escape);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(window.result(), QDialog::Rejected);
+    EXPECT_EQ(request.MaxPrice, -1) << "as Cancel marks it";
 }
 
 } // namespace

@@ -7,6 +7,9 @@
 
 #include <platform/files.h>
 #include <platform/paths.h>
+#include <platform/testing/userinput.h>
+
+#include <QApplication>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -99,6 +102,23 @@ TEST_F(DataPathTest, PanelChecksInOrder)
         EXPECT_EQ(check.message, row.message) << row.name;
     }
     EXPECT_FALSE(platform::paths::exists(fresh)) << "the checks make no folder";
+}
+
+// Esc in the details panel does what its Cancel does: the panel goes, the
+// window stays.
+TEST_F(DataPathTest, EscapeCancelsTheDetailsPanelFirst)
+{
+    frmDataPath window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(window.Dir1->setPath(m_dir.file("Data/NYSE")));
+    window.btnAddNew_Click();
+    ASSERT_TRUE(window.detailsShown());
+    window.txtMarketCode->setFocus();
+    tqtest::typeKey(window.txtMarketCode, Qt::Key_Escape);
+    EXPECT_FALSE(window.detailsShown());
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(gridText(window, 2, 1), "") << "nothing added";
 }
 
 TEST_F(DataPathTest, RowsAreAppendedUpToTheLimitAndRemovedInPlace)

@@ -8,11 +8,14 @@
 #include <platform/numeric.h>
 #include <platform/text.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QKeySequence>
 #include <QPlainTextEdit>
+#include <QShortcut>
 #include <QTextEdit>
 
 #include <algorithm>
@@ -120,6 +123,14 @@ void FocusNextField(QWidget* owner)
             next->setFocus(Qt::TabFocusReason);
             return;
         }
+}
+
+void EscapeClicks(QAbstractButton* cancel)
+{
+    // A shortcut of the button itself answers only while the button is shown
+    // and enabled in the active window; the button's own shortcut stays its
+    // mnemonic ("&Cancel").
+    new QShortcut(QKeySequence(Qt::Key_Escape), cancel, [cancel] { cancel->click(); }, Qt::WindowShortcut);
 }
 
 void SelectAllText(QWidget* control)

@@ -1,6 +1,7 @@
 #include <common/frmCalendar.h>
 
 #include <common/DateFunctions.h>
+#include <common/MiscFunctions.h>
 #include <common/ProgramState.h>
 
 #include <platform/numeric.h>
@@ -201,6 +202,7 @@ void frmCalendar::buildControls()
     btnCancel->setGeometry(kWindowWidth - 88, kWindowHeight - 36, 75, 26);
     connect(btnReturn, &QPushButton::clicked, this, [this] { btnReturn_Click(); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancel_Click(); });
+    MiscFunctions::EscapeClicks(btnCancel);
 }
 
 void frmCalendar::showSelectedDate()

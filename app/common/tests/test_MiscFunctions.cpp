@@ -4,11 +4,15 @@
 
 #include <platform/msgbox.h>
 #include <platform/numeric.h>
+#include <platform/testing/userinput.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -85,6 +89,57 @@ TEST_F(MiscFunctionsTest, KeyEventsOfANumberField)
         EXPECT_EQ(FilterNumericKey(&window, &event, true), row.dropped) << row.key;
         EXPECT_EQ(box.beeps(), row.beeps) << row.key;
     }
+}
+
+// A number box that drops Esc, as the windows' boxes do.
+class NumberBox : public QLineEdit {
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (!FilterNumericKey(this, event, true))
+            QLineEdit::keyPressEvent(event);
+    }
+};
+
+// Esc typed anywhere in the window clicks its Cancel button, while the
+// button is shown and enabled; a cell being edited takes its Esc first.
+TEST_F(MiscFunctionsTest, EscapeClicksTheWindowsCancelButton)
+{
+    QDialog window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* number = new NumberBox;
+    auto* grid = new QTableWidget(2, 2);
+    auto* cancel = new QPushButton("&Cancel");
+    for (QWidget* control : std::initializer_list<QWidget*>{number, grid, cancel})
+        layout->addWidget(control);
+    int clicks = 0;
+    QObject::connect(cancel, &QPushButton::clicked, [&clicks] { ++clicks; });
+    EscapeClicks(cancel);
+    window.show();
+    QApplication::setActiveWindow(&window);
+
+    number->setFocus();
+    tqtest::typeKey(number, Qt::Key_Escape);
+    EXPECT_EQ(clicks, 1) << "from a number box that drops the key";
+    EXPECT_TRUE(window.isVisible()) << "the click's work, not the window's own Esc";
+
+    grid->setItem(0, 0, new QTableWidgetItem("1"));
+    grid->setFocus();
+    grid->setCurrentCell(0, 0);
+    grid->editItem(grid->item(0, 0));
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, grid);
+    tqtest::typeKey(editor, Qt::Key_Escape);
+    EXPECT_EQ(clicks, 1) << "the cell's editor closes first";
+    tqtest::typeKey(grid, Qt::Key_Escape);
+    EXPECT_EQ(clicks, 2);
+
+    cancel->setEnabled(false);
+    tqtest::typeKey(number, Qt::Key_Escape);
+    cancel->setEnabled(true);
+    cancel->hide();
+    tqtest::typeKey(number, Qt::Key_Escape);
+    EXPECT_EQ(clicks, 2) << "a disabled or hidden button is not clicked";
 }
 
 TEST_F(MiscFunctionsTest, SelectAllTextSelectsTheWholeTextAndIgnoresOtherControls)

@@ -577,6 +577,7 @@ void frmFundamental4::buildOfficialPanel()
     };
     connect(btnNextDiv, &QPushButton::clicked, this, [this] { btnNextDiv_Click(); });
     connect(btnCancalDiv, &QPushButton::clicked, this, [this] { btnCancalDiv_Click(); });
+    MiscFunctions::EscapeClicks(btnCancalDiv);
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancel_Click(); });
     picImportDiv->hide();
 }

@@ -188,6 +188,7 @@ void frmIndicatorSettings::buildControls()
 
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOK_Click(); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancel_Click(); });
+    MiscFunctions::EscapeClicks(btnCancel);
     connect(btnRecordChanges, &QPushButton::clicked, this, [this] { btnRecordChanges_Click(); });
     connect(cmbMAType, &QComboBox::activated, this, [this] { cmbMAType_Change(); });
     connect(CmbIndicators, &QComboBox::currentIndexChanged, this, [this] { CmbIndicators_Click(); });

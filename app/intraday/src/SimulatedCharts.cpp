@@ -277,6 +277,7 @@ frmSimCharts::frmSimCharts(QWidget* parent) : QDialog(parent)
     });
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOK_Click(); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancel_Click(); });
+    MiscFunctions::EscapeClicks(btnCancel);
     txtSelectedInstrument->installEventFilter(new NameBoxKeys(*this));
 
     if (File1->count() > 0) {

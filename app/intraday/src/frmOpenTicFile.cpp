@@ -323,6 +323,7 @@ void frmOpenTicFile::buildControls()
     connect(txtSelectedInstrument, &QLineEdit::textEdited, this, [this] { txtSelectedInstrument_KeyPress(); });
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOK_Click(); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancel_Click(); });
+    MiscFunctions::EscapeClicks(btnCancel);
     connect(btnDeleteAutoScrollfiles, &QPushButton::clicked, this, [this] { btnDeleteAutoScrollfiles_Click(); });
     connect(List1, &QListWidget::itemClicked, this, [this] { List1_Click(); });
     connect(btnDeleteFile, &QPushButton::clicked, this, [this] { btnDeleteFile_Click(); });

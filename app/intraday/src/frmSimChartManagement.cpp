@@ -83,6 +83,7 @@ frmSimChartManagement::frmSimChartManagement(QWidget* parent) : QDialog(parent)
     btnCancel->setGeometry(254, 220, 76, 28);
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOK_Click(); });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    MiscFunctions::EscapeClicks(btnCancel);
 
     for (int i = 1; i <= 100; ++i)
         CmbStepSize->addItem(QString::number(i));

@@ -114,6 +114,7 @@ void HoldingEntryWindow::buildPanelButtons(int saveLeft, int top, const std::vec
     btnCancel->setGeometry(px(saveLeft + 1240), px(top), px(1100), px(380));
     connect(btnReturn, &QPushButton::clicked, this, [this] { btnReturn_Click(); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancel_Click(); });
+    MiscFunctions::EscapeClicks(btnCancel);
     for (QPushButton* b : {btnReturn, btnCancel, btnDate})
         b->setProperty("Tag", "L");
     for (QPushButton* b : extra)

@@ -336,6 +336,7 @@ void frmPortfolioAddEdit::buildControls()
     });
     connect(btnAddNow, &QPushButton::clicked, this, [this] { btnAddNow_Click(); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancel_Click(); });
+    MiscFunctions::EscapeClicks(btnCancel);
     connect(btnGetDate1, &QPushButton::clicked, this, [this] { btnGetDate1_Click(); });
     connect(btnGetDate2, &QPushButton::clicked, this, [this] { btnGetDate2_Click(); });
     connect(btnQES, &QPushButton::clicked, this, [this] { btnQES_Click(); });

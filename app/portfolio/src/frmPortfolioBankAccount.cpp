@@ -250,6 +250,7 @@ void frmPortfolioBankAccount::buildControls()
     connect(btnDate3, &QPushButton::clicked, this, [this] { btnDate3_Click(); });
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOK_Click(); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancel_Click(); });
+    MiscFunctions::EscapeClicks(btnCancel);
 
     // The note pad.
     picNotes = new RoundedPanel(this, true);

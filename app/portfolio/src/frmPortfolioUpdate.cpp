@@ -119,6 +119,7 @@ frmPortfolioUpdate::frmPortfolioUpdate(QWidget* parent)
     btnReturn->setGeometry(btnCancel->x() - 8 - 80, height() - 38, 80, 26);
     connect(btnReturn, &QPushButton::clicked, this, [this] { btnReturn_Click(); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancel_Click(); });
+    MiscFunctions::EscapeClicks(btnCancel);
 
     Form_Load();
 }

@@ -202,6 +202,7 @@ void frmPortfolioWriteOptions::buildControls()
     connect(btnExpiryDate, &QPushButton::clicked, this, [this] { btnExpiryDate_Click(); });
     connect(btnReturn, &QPushButton::clicked, this, [this] { btnReturn_Click(); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancel_Click(); });
+    MiscFunctions::EscapeClicks(btnCancel);
     connect(cmbOptionType, &QComboBox::currentIndexChanged, this, [this] { cmbOptionType_Click(); });
     for (QLineEdit* figure : {txtNumOfConts, txtSharesPerCont, txtUnitPrice, txtBrokerage, txtGST})
         connect(figure, &QLineEdit::textEdited, this, [this] { IncomeStands = false; });

@@ -4,6 +4,7 @@
 #include <print/Printer.h>
 
 #include <common/MainWindowLink.h>
+#include <common/MiscFunctions.h>
 
 #include <platform/numeric.h>
 #include <platform/qt/qtplatform.h>
@@ -149,6 +150,7 @@ frmPrintPreview::frmPrintPreview(QWidget* parent)
     connect(btnZoom, &QPushButton::clicked, this, [this] { btnZoom_Click(); });
     connect(btnPrint, &QPushButton::clicked, this, [this] { btnPrint_Click(); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancel_Click(); });
+    MiscFunctions::EscapeClicks(btnCancel);
     connect(HScroll1, &QScrollBar::valueChanged, this, [this](int value) { HScroll1_Change(value); });
 
     Form_Load();

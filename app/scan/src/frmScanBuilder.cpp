@@ -230,6 +230,7 @@ void frmScanBuilder::buildControls()
     connect(Image2, &QPushButton::clicked, this, [this] { Image2_Click(); });
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOK_Click(); });
     connect(btnCancel2, &QPushButton::clicked, this, [this] { reject(); });
+    MiscFunctions::EscapeClicks(btnCancel2);
 }
 
 void frmScanBuilder::Form_Load()

@@ -191,6 +191,7 @@ void frmScanMarket::buildActions()
         close();
     });
     connect(btnClose, &QPushButton::clicked, this, [this] { close(); });
+    MiscFunctions::EscapeClicks(btnClose);
 
     picToolTip = new QFrame(this);
     picToolTip->setFrameShape(QFrame::Box);

@@ -18,9 +18,11 @@
 #include <platform/longop.h>
 #include <platform/paths.h>
 #include <platform/testing/shots.h>
+#include <platform/testing/userinput.h>
 
 #include "DataFixture.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QLabel>
@@ -220,6 +222,22 @@ TEST_F(ScannerWindowTest, RefusesARunWithoutScansAndWritesTheSettingsOnClose)
     EXPECT_EQ(MainIni::ReadINI("Range Upper", ""), "25");
     EXPECT_EQ(MainIni::ReadINI("Turnover", ""), "1.5");
     EXPECT_EQ(frmScanMarket::openWindow(), nullptr);
+}
+
+// Esc typed in a box of the scanner does what its Cancel button does: the
+// window closes, keeping its settings.
+TEST_F(ScannerWindowTest, EscapeClosesTheWindowAsCancelDoes)
+{
+    auto window = open();
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    window->txtPriceRange[1]->setText("25");
+    window->txtPriceRange[1]->setFocus();
+    tqtest::typeKey(window->txtPriceRange[1], Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(frmScanMarket::openWindow(), nullptr);
+    MainIni::ScopedIniSection section("Scan Settings");
+    EXPECT_EQ(MainIni::ReadINI("Range Upper", ""), "25");
 }
 
 TEST_F(ScannerWindowTest, OwnScansAndAddInFiles)

@@ -296,6 +296,7 @@ void frmToolValues::buildControls()
     connect(btnClearAll, &QPushButton::clicked, this, [this] { btnClearAll_Click(); });
     connect(btnsave, &QPushButton::clicked, this, [this] { btnsave_Click(); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancel_Click(); });
+    MiscFunctions::EscapeClicks(btnCancel);
 }
 
 std::string frmToolValues::formatValue(float value) const

@@ -468,6 +468,7 @@ void frmAlarmMngr::buildPanel()
     btnCancel->setObjectName("btnCancel");
     btnCancel->setGeometry(384, 294, 80, 26);
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancel_Click(); });
+    MiscFunctions::EscapeClicks(btnCancel);
 
     picAlarmDetails->hide();
 }

@@ -1,6 +1,7 @@
 #include <watch/frmWorkspace.h>
 
 #include <common/MainWindowLink.h>
+#include <common/MiscFunctions.h>
 #include <common/ToolBarFunctions.h>
 
 #include <tqmain/tqmain.h>
@@ -105,6 +106,7 @@ frmWorkspace::frmWorkspace(std::vector<chart::WorkspaceChart> charts, const std:
     btnCancel->setGeometry(width() - 102, height() - 40, 90, 30);
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOK_Click(); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancel_Click(); });
+    MiscFunctions::EscapeClicks(btnCancel);
     Form_Load();
 }
 

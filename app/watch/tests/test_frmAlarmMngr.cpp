@@ -221,6 +221,11 @@ TEST_F(AlarmWindowTest, ThePanelAndTheListShowOneLatestPriceForAScaledFile)
     tqtest::userinput::type(window->txtMoveAmount[0], "10");
     window->txtRefPrice->setFocus(); // the figure box loses the focus
     EXPECT_EQ(window->labResult->text(), "2.25 ");
+    // Esc does what the panel's Cancel does: the panel goes, the list stays.
+    tqtest::typeKey(window->txtRefPrice, Qt::Key_Escape);
+    EXPECT_FALSE(window->picAlarmDetails->isVisible());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->alarmCount(), 1) << "nothing saved";
 }
 
 TEST_F(AlarmWindowTest, ASaveRefusesAMissingInstrumentAndAZeroOrNegativeFigure)

@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 
+class QAbstractButton;
 class QKeyEvent;
 class QWidget;
 
@@ -39,6 +40,13 @@ bool FilterNumericKey(QWidget* owner, const QKeyEvent* key, bool decimals);
 // Moves the focus from owner's focused control to the next one that takes
 // the Tab key, as a Tab keystroke would.
 void FocusNextField(QWidget* owner);
+
+// Esc in the window of a Cancel button does what a click of the button
+// does, wherever the focus is in that window (a number box that drops the
+// key, a list, a grid), while the button is shown and enabled. A control
+// that takes Esc for itself first (an open list, a cell being edited) still
+// does.
+void EscapeClicks(QAbstractButton* cancel);
 
 // Selects the whole text of a text box (or an editable combo box); a control
 // without a text selection is left alone.
