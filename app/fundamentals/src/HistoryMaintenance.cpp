@@ -464,28 +464,41 @@ SaveResult SaveCompanyRecord(Database& fundamentals, Database* dividends, const 
                       number(record.PaidValue),
                       trim(record.YTDPeriod),
                       reportDate};
-        static const char* const columns =
-            "Symbol, CompanyName, URL, GICSSector, GICSIndustry, MemberIndex, ShortSell, Options, CFD, "
-            "CompanyProfile, Market, Country, SharesOnIssue, NTA, EPS, EBIT, DebitToEquity, NPAT, ParValue, "
-            "PaidValue, YTDPeriod, RecordUpdated";
+        static const char* const columns[] = {
+            "Symbol",        "CompanyName", "URL",     "GICSSector",    "GICSIndustry", "MemberIndex",
+            "ShortSell",     "Options",     "CFD",     "CompanyProfile", "Market",      "Country",
+            "SharesOnIssue", "NTA",         "EPS",     "EBIT",          "DebitToEquity", "NPAT",
+            "ParValue",      "PaidValue",   "YTDPeriod", "RecordUpdated"};
         Result<int64_t> written = 0;
         if (adding) {
-            std::string insert = "INSERT INTO tblFundamental (";
-            insert += columns;
-            insert += ", LastPrice, MarketCap, PERatio, CurrentFrankingRate, DivTotal, Yield, EPSGrowth, PEG, "
-                      "PriceGrowth) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0, "
-                      "0, 0, 0, 0, 0, 0)";
-            written = fundamentals.execute(insert, values);
-        } else {
-            values.push_back(existing->field("ID"));
+            std::string names;
+            std::string marks;
+            for (const char* column : columns) {
+                names += std::string(column) + ", ";
+                marks += "?, ";
+            }
             written = fundamentals.execute(
-                "UPDATE tblFundamental SET Symbol = ?, CompanyName = ?, URL = ?, GICSSector = ?, GICSIndustry = ?, "
-                "MemberIndex = ?, ShortSell = ?, Options = ?, CFD = ?, CompanyProfile = ?, Market = ?, Country = ?, "
-                "SharesOnIssue = ?, NTA = ?, EPS = ?, EBIT = ?, DebitToEquity = ?, NPAT = ?, ParValue = ?, "
-                "PaidValue = ?, YTDPeriod = ?, RecordUpdated = ?, LastPrice = 0, MarketCap = 0, PERatio = 0, "
-                "CurrentFrankingRate = 0, DivTotal = 0, Yield = 0, EPSGrowth = 0, PEG = 0, PriceGrowth = 0 "
-                "WHERE ID = ?",
+                "INSERT INTO tblFundamental (" + names +
+                    "LastPrice, MarketCap, PERatio, CurrentFrankingRate, DivTotal, Yield, EPSGrowth, PEG, "
+                    "PriceGrowth) VALUES (" + marks + "0, 0, 0, 0, 0, 0, 0, 0, 0)",
                 values);
+        } else {
+            // Every column the record gives, but the figures it keeps as
+            // stored.
+            std::string sets;
+            Params kept;
+            for (std::size_t i = 0; i < std::size(columns); ++i) {
+                if (record.KeepStored.count(columns[i]))
+                    continue;
+                sets += std::string(columns[i]) + " = ?, ";
+                kept.push_back(values[i]);
+            }
+            kept.push_back(existing->field("ID"));
+            written = fundamentals.execute(
+                "UPDATE tblFundamental SET " + sets +
+                    "LastPrice = 0, MarketCap = 0, PERatio = 0, CurrentFrankingRate = 0, DivTotal = 0, "
+                    "Yield = 0, EPSGrowth = 0, PEG = 0, PriceGrowth = 0 WHERE ID = ?",
+                kept);
         }
         if (!written || !transaction.commit())
             return unknown;

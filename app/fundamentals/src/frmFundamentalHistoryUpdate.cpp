@@ -556,6 +556,9 @@ void frmFundamentalHistoryUpdate::UpdateFundDisplay()
     txtDTE->setText(number("DebitToEquity", "0.00", "0.00"));
     txtParValue->setText(number("ParValue", "0.00#", "0.00"));
     txtPaidValue->setText(number("PaidValue", "0.00", "0.00"));
+    loadedFigures_.clear();
+    for (const auto& [column, box] : figureBoxes())
+        loadedFigures_[column] = box->text();
     const std::string period = text("YTDPeriod");
     txtYTDDateRange->setText(qs(period.size() > 10 ? period : thisCalendarYear()));
     txtDivCycle->setText(qs(cycle.size() > 2 ? cycle : std::string("Not Specified")));
@@ -563,6 +566,7 @@ void frmFundamentalHistoryUpdate::UpdateFundDisplay()
 
 void frmFundamentalHistoryUpdate::ClearFundamentalFields()
 {
+    loadedFigures_.clear();
     const QString startYear = txtStartYear->text();
     for (QLineEdit* edit : findChildren<QLineEdit*>())
         edit->clear();
@@ -712,6 +716,12 @@ void frmFundamentalHistoryUpdate::btnRollInYear_Click()
     unsaved() = true;
 }
 
+std::vector<std::pair<const char*, QLineEdit*>> frmFundamentalHistoryUpdate::figureBoxes() const
+{
+    return {{"SharesOnIssue", txtSOI}, {"NTA", txtNTA},         {"EPS", txtEPS},           {"EBIT", txtEBIT},
+            {"NPAT", txtNPAT},         {"DebitToEquity", txtDTE}, {"ParValue", txtParValue}, {"PaidValue", txtPaidValue}};
+}
+
 HM::CompanyRecord frmFundamentalHistoryUpdate::recordFromFields() const
 {
     HM::CompanyRecord record;
@@ -739,6 +749,11 @@ HM::CompanyRecord frmFundamentalHistoryUpdate::recordFromFields() const
     record.YTDPeriod = textOf(txtYTDDateRange);
     record.ReportDate = ss(labReportDate->text());
     record.DividendCycle = textOf(txtDivCycle);
+    // A figure shown rounded ("0.051" of 0.05127) and left as it was keeps
+    // its stored value.
+    for (const auto& [column, box] : figureBoxes())
+        if (const auto loaded = loadedFigures_.find(column); loaded != loadedFigures_.end() && loaded->second == box->text())
+            record.KeepStored.insert(column);
     return record;
 }
 

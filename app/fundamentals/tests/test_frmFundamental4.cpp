@@ -347,7 +347,8 @@ TEST_F(CompanyWindowTest, OnlyTheWhatIfFiguresTakeTyping)
 // "Update History" of the official-use panel: a share count that is no
 // number is refused and stores nothing; a good one is stored with the
 // price-dependent figures worked out again, not left at 0, and the
-// earnings and debt to equity typed stay as typed (not the latest year's).
+// earnings and debt to equity typed stay as typed (not the latest year's),
+// and a figure left as shown keeps its stored value.
 TEST_F(CompanyWindowTest, TheHistoryWindowRefusesFiguresThatAreNoNumberAndRefreshesTheRatios)
 {
     makeDatabases();
@@ -356,6 +357,7 @@ TEST_F(CompanyWindowTest, TheHistoryWindowRefusesFiguresThatAreNoNumberAndRefres
                 {"CompanyName", "Rio Tinto"},
                 {"Country", "Australia"},
                 {"SharesOnIssue", 100000000.0},
+                {"NTA", 12.3456},
                 {"LastPrice", 2.5},
                 {"MarketCap", 250.0},
                 {"PERatio", 10.0}});
@@ -405,6 +407,7 @@ TEST_F(CompanyWindowTest, TheHistoryWindowRefusesFiguresThatAreNoNumberAndRefres
     EXPECT_EQ(stored("MarketCap"), 500.0) << "2.50 x 200,000,000 in millions";
     EXPECT_EQ(stored("EPS"), 0.2) << "as typed";
     EXPECT_EQ(stored("DebitToEquity"), 0.36) << "as typed, not the latest year's 0.3172";
+    EXPECT_EQ(stored("NTA"), 12.3456) << "shown as 12.35 and left alone: kept as stored";
     EXPECT_EQ(stored("PERatio"), 12.5) << "2.50 / the earnings kept";
     EXPECT_EQ(stored("PriceGrowth"), 25.0) << "from 2.00 at 30 June";
 }

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,10 @@ struct CompanyRecord {
     std::string YTDPeriod;
     std::string ReportDate; // as shown, read with the default date mask
     std::string DividendCycle; // "Mar, Sep"
+    // The figure columns ("EPS", "DebitToEquity" and the like) whose boxes
+    // still show the text they were loaded with: an edit keeps their stored
+    // values rather than the rounded figures the boxes show.
+    std::set<std::string> KeepStored;
 };
 
 enum class SaveOutcome { Saved, Invalid, Exists, Failed };

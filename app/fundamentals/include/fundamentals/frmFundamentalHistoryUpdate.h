@@ -13,7 +13,10 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -133,7 +136,12 @@ private:
     void buildControls();
     void showGrid();
     HistoryMaintenance::CompanyRecord recordFromFields() const;
+    // The figure boxes with the column each saves to.
+    std::vector<std::pair<const char*, QLineEdit*>> figureBoxes() const;
     // The shown company's price-dependent figures worked out after a save.
     void refreshRatios();
     bool closing_ = false;
+    // The texts the figure boxes were loaded with, by the column each
+    // saves to.
+    std::map<std::string, QString> loadedFigures_;
 };
