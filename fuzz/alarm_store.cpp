@@ -21,13 +21,21 @@ TQ_FUZZ_TARGET(alarm_store)
     auto& state = tqfuzz::freshProgramState();
     state.TodaySerial = 46005;
     DataBaseDef::sharedDatabases() = DataBaseDef::SharedDatabases{};
-    tqfuzz::writeScratchDatabase("Common/TQAlarm.mdb", DataBaseDef::AlarmSchema(), {}, input);
+    // A store holding a number that is not finite is refused by any read
+    // that meets it.
+    bool damaged = false;
+    tqfuzz::writeScratchDatabase("Common/TQAlarm.mdb", DataBaseDef::AlarmSchema(), {}, input, 6, &damaged);
 
     auto listed = Alarms::ListAlarms(order, ascending);
-    tqfuzz::check(listed.ok(), "a sound alarm store lists");
+    tqfuzz::check(listed.ok() || damaged, "a sound alarm store lists");
+    if (!listed.ok()) {
+        Alarms::CloseStore();
+        DataBaseDef::sharedDatabases() = DataBaseDef::SharedDatabases{};
+        return 0;
+    }
     for (const Alarms::AlarmRecord& alarm : *listed) {
         auto loaded = Alarms::LoadAlarm(alarm.Id);
-        tqfuzz::check(loaded.ok() && loaded->has_value() && (*loaded)->Symbol == alarm.Symbol,
+        tqfuzz::check((loaded.ok() && loaded->has_value() && (*loaded)->Symbol == alarm.Symbol) || damaged,
                       "a listed alarm loads as listed");
         (void)Alarms::AlarmsOf(alarm.Symbol, alarm.Market);
         (void)Alarms::RenderListRow(alarm, state.LongDateFormat);
@@ -39,7 +47,7 @@ TQ_FUZZ_TARGET(alarm_store)
     }
     (void)Alarms::AlarmCharts(*listed, false);
     auto evaluated = Alarms::EvaluateAlarms(order, ascending, state.TodaySerial, {});
-    tqfuzz::check(evaluated.ok() && evaluated->rows == static_cast<int>(listed->size()),
+    tqfuzz::check((evaluated.ok() && evaluated->rows == static_cast<int>(listed->size())) || damaged,
                   "the evaluation visits every alarm");
     Alarms::CloseStore();
     DataBaseDef::sharedDatabases() = DataBaseDef::SharedDatabases{};

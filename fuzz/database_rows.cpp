@@ -101,8 +101,10 @@ Value hostileValue(const platform::db::ColumnDef& column, Input& input)
 }
 
 std::string writeScratchDatabase(std::string_view name, const platform::db::SchemaDef& schema,
-                                 std::string_view password, Input& input, int maxRows)
+                                 std::string_view password, Input& input, int maxRows, bool* nonFinite)
 {
+    if (nonFinite)
+        *nonFinite = false;
     const std::string& from = templateFile(name, schema, password);
     const std::string path = platform::paths::join(scratchFolder(), std::string(name));
     platform::paths::createFolders(platform::paths::parent(path));
@@ -115,15 +117,28 @@ std::string writeScratchDatabase(std::string_view name, const platform::db::Sche
             std::string columns;
             std::string marks;
             platform::db::Params values;
+            bool infinite = false;
             for (const auto& column : table.columns) {
                 if (column.type == ColumnType::Counter)
                     continue;
                 columns += (columns.empty() ? "" : ", ") + column.name;
+                Value value = hostileValue(column, input);
+                const double number = value.toDouble();
+                if (value.kind() == Value::Kind::Real && std::isnan(number)) {
+                    value = Value();
+                } else if (value.kind() == Value::Kind::Real && std::isinf(number)) {
+                    // A text column turns it into the text "Inf".
+                    infinite = infinite || (column.type != ColumnType::Text && column.type != ColumnType::Memo);
+                    marks += std::string(marks.empty() ? "" : ", ") + (number > 0 ? "9e999" : "-9e999");
+                    continue;
+                }
                 marks += marks.empty() ? "?" : ", ?";
-                values.push_back(hostileValue(column, input));
+                values.push_back(std::move(value));
             }
-            (void)database->execute("INSERT INTO " + table.name + " (" + columns + ") VALUES (" + marks + ")",
-                                    values);
+            const auto added =
+                database->execute("INSERT INTO " + table.name + " (" + columns + ") VALUES (" + marks + ")", values);
+            if (nonFinite && infinite && added)
+                *nonFinite = true;
         }
     }
     database->close();

@@ -20,9 +20,13 @@ namespace tqfuzz {
 // the layout, protected by the password, and fills every table with at
 // most maxRows rows taken off the input. The file is copied from one made
 // on first use, so an input costs no password hash. Rows the database
-// refuses (a duplicate key) are left out.
+// refuses (a duplicate key) are left out. An infinity is written as the
+// damaged file would hold it (the layer refuses to store one), a NaN as the
+// Null SQLite makes of it; nonFinite, when given, tells whether a row kept
+// an infinity in a column that holds numbers.
 std::string writeScratchDatabase(std::string_view name, const platform::db::SchemaDef& schema,
-                                 std::string_view password, Input& input, int maxRows = 6);
+                                 std::string_view password, Input& input, int maxRows = 6,
+                                 bool* nonFinite = nullptr);
 
 // A value for the column taken off the input.
 platform::db::Value hostileValue(const platform::db::ColumnDef& column, Input& input);

@@ -39,23 +39,33 @@ TQ_FUZZ_TARGET(option_database)
     auto& state = tqfuzz::freshProgramState();
     state.TodaySerial = 46005;
     DataBaseDef::sharedDatabases() = DataBaseDef::SharedDatabases{};
+    // A database holding a number that is not finite is refused by any read
+    // that meets it.
+    bool damaged = false;
     const std::string path = tqfuzz::writeScratchDatabase("Common/OptTree.mdb", DataBaseDef::OptionTreeSchema(),
-                                                          DataBaseDef::ReadDatabasePasswords().OptionTree, input);
+                                                          DataBaseDef::ReadDatabasePasswords().OptionTree, input, 6,
+                                                          &damaged);
 
     auto database = OptionTreeStore::OpenConnection();
     tqfuzz::check(database.has_value(), "a sound option database opens");
     auto all = OptionTreeStore::ReadSeries(*database, OptionTreeStore::EditorSelection("", 0));
-    tqfuzz::check(all.ok(), "the tree editor's list reads");
+    tqfuzz::check(all.ok() || damaged, "the tree editor's list reads");
     (void)OptionTreeStore::ListVolatilities(*database);
     auto parents = OptionTreeStore::ParentCodes(*database);
-    tqfuzz::check(parents.ok(), "the parent codes read");
+    tqfuzz::check(parents.ok() || damaged, "the parent codes read");
+    if (!parents.ok()) {
+        DataBaseDef::sharedDatabases() = DataBaseDef::SharedDatabases{};
+        return 0;
+    }
     for (const std::string& parent : *parents) {
         auto volatility = OptionTreeStore::VolatilityOf(*database, parent);
         auto series = OptionTreeStore::ReadSeries(*database, OptionTreeStore::ParentSeries(parent));
         (void)OptionTreeStore::ReadSeries(*database,
                                           OptionTreeStore::ExpiringSeries(parent, 'C', state.TodaySerial,
                                                                           state.TodaySerial + 400));
-        tqfuzz::check(volatility.ok() && series.ok(), "a parent's volatility and series read");
+        tqfuzz::check((volatility.ok() && series.ok()) || damaged, "a parent's volatility and series read");
+        if (!series.ok())
+            continue;
         for (const auto& option : *series)
             tqfuzz::check(sameAsciiCaseless(platform::text::trim(option.ParentCode), parent),
                           "a parent's series are its own");

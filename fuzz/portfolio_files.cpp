@@ -1,7 +1,9 @@
 // A portfolio file (".TWP") of hostile rows, opened as the portfolio window
 // opens it, its holdings read, each holding's transactions and written
 // options read and shown, and the reports of the whole file made: tax,
-// income, open positions, cost base and the account statement.
+// income, open positions, cost base and the account statement. A file
+// holding a number that is not finite is refused before anything is
+// written: the file stays as it was and no backup replaces the last one.
 
 #include "database_rows.h"
 #include "program_state.h"
@@ -13,7 +15,10 @@
 #include <portfolio/WrittenOptions.h>
 
 #include <common/DataBaseDef.h>
+#include <common/DataFiles.h>
 #include <common/DatabaseSchemas.h>
+
+#include <platform/files.h>
 
 TQ_FUZZ_TARGET(portfolio_files)
 {
@@ -23,11 +28,22 @@ TQ_FUZZ_TARGET(portfolio_files)
     auto& shared = DataBaseDef::sharedDatabases();
     shared = DataBaseDef::SharedDatabases{};
     PortfolioStore::portfolioState() = PortfolioStore::PortfolioState{};
+    bool damaged = false;
     const std::string path = tqfuzz::writeScratchDatabase("Portfolios/FUZZ.TWP", DataBaseDef::PortfolioSchema(),
-                                                          DataBaseDef::ReadDatabasePasswords().Portfolio, input);
+                                                          DataBaseDef::ReadDatabasePasswords().Portfolio, input, 6,
+                                                          &damaged);
+    const std::string backup = DataFileRoutines::BackupFileName(path);
+    platform::removeFile(backup);
+    const auto written = platform::readFile(path);
 
     std::string order;
-    if (DataBaseDef::OpenPortfolioDatabase(path, order) && PortfolioStore::LoadHoldingsFromSummary()) {
+    const bool opened = DataBaseDef::OpenPortfolioDatabase(path, order);
+    if (damaged) {
+        tqfuzz::check(!opened, "a portfolio holding a number that is not finite is refused");
+        tqfuzz::check(platform::readFile(path) == written, "a refused portfolio is left as it was");
+        tqfuzz::check(!platform::fileExists(backup), "a refused portfolio replaces no backup");
+    }
+    if (opened && PortfolioStore::LoadHoldingsFromSummary()) {
         auto& portfolio = PortfolioStore::portfolioState();
         tqfuzz::check(portfolio.HoldingCount >= 0 && portfolio.HoldingCount <= PortfolioStore::kMaxHoldings,
                       "a portfolio holds what it may");

@@ -46,6 +46,10 @@ Currency Times(Currency amount, double factor)
         !__builtin_mul_overflow(amount.raw(), static_cast<int64_t>(factor), &product))
         return Currency::fromRaw(product);
     const long double exact = static_cast<long double>(amount.raw()) * static_cast<long double>(factor);
+    // Stored units are finite, but units per contract times units can pass
+    // the largest double: a price of 0 times that is 0.
+    if (std::isnan(exact))
+        return Currency();
     long double whole = std::nearbyint(exact); // the default rounding: halves to even
     if (whole > static_cast<long double>(std::numeric_limits<int64_t>::max()))
         whole = static_cast<long double>(std::numeric_limits<int64_t>::max());

@@ -154,6 +154,7 @@ TEST(PortfolioValuation, TimesRoundsHalvesToEvenAndHoldsTheRange)
 {
     constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
     constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
     struct Case {
         int64_t raw;
         double factor;
@@ -165,6 +166,8 @@ TEST(PortfolioValuation, TimesRoundsHalvesToEvenAndHoldsTheRange)
         {-5, 0.5, -2},             {8000, 1000, 8000000},    {10000, 0.1, 1000},
         {3, 1e18, 3000000000000000000}, {int64_t{1} << 62, 2, kMax}, {-(int64_t{1} << 62), 2, kMin},
         {-(int64_t{1} << 62), 3, kMin}, {kMax, -1, -kMax},
+        // More units than a double holds (units per contract times units).
+        {0, kInfinity, 0},         {5, kInfinity, kMax},     {5, -kInfinity, kMin},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Times(Currency::fromRaw(c.raw), c.factor).raw(), c.expected) << c.raw << " x " << c.factor;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -146,6 +147,12 @@ bool Statement::bind(const Params& params)
             rc = sqlite3_bind_int64(m_statement, slot, value.toInt());
             break;
         case Value::Kind::Real:
+            // SQLite would keep an infinity, which no reader takes back,
+            // and turn a NaN into Null.
+            if (!std::isfinite(value.toDouble())) {
+                m_error = "A number that is not finite can not be stored.";
+                return false;
+            }
             rc = sqlite3_bind_double(m_statement, slot, value.toDouble());
             break;
         case Value::Kind::Text: {
@@ -195,6 +202,22 @@ Value readColumn(sqlite3_stmt* statement, int column, std::string_view declaredT
     default:
         return Value();
     }
+}
+
+int nonFiniteColumn(sqlite3_stmt* statement, int first)
+{
+    const int count = sqlite3_column_count(statement);
+    for (int c = first; c < count; ++c)
+        if (sqlite3_column_type(statement, c) == SQLITE_FLOAT && !std::isfinite(sqlite3_column_double(statement, c)))
+            return c;
+    return -1;
+}
+
+Status nonFiniteNumber(const std::string& path, sqlite3_stmt* statement, int column)
+{
+    const char* name = sqlite3_column_name(statement, column);
+    return Status::failure("'" + path + "' is damaged: its column " + std::string(name ? name : "?") +
+                           " holds a number that is not finite.");
 }
 
 std::string quoteIdentifier(std::string_view name)
@@ -488,6 +511,8 @@ Result<Recordset> Database::openRecordset(std::string_view sql, const Params& pa
         records.m_declaredTypes.emplace_back(declared ? declared : "");
     }
     for (; rc == SQLITE_ROW; rc = statement.step()) {
+        if (const int damaged = Internal::nonFiniteColumn(statement.get(), first); damaged >= 0)
+            return Internal::nonFiniteNumber(m_connection->path, statement.get(), damaged);
         Recordset::Row row;
         if (plain)
             row.rowid = sqlite3_column_int64(statement.get(), 0);
@@ -528,6 +553,8 @@ Status Database::forEachRow(std::string_view sql, const Params& params,
     row.m_names = &names;
     row.m_values = &values;
     for (; rc == SQLITE_ROW; rc = statement.step()) {
+        if (const int damaged = Internal::nonFiniteColumn(statement.get(), 0); damaged >= 0)
+            return Internal::nonFiniteNumber(m_connection->path, statement.get(), damaged);
         for (int c = 0; c < count; ++c)
             values[static_cast<std::size_t>(c)] =
                 Internal::readColumn(statement.get(), c, declaredTypes[static_cast<std::size_t>(c)]);
@@ -623,6 +650,44 @@ Status Database::check()
     std::string answer = Internal::readColumn(statement.get(), 0, {}).toText();
     if (answer != "ok")
         return Status::failure("The database is damaged: " + answer);
+    return findNonFiniteNumber();
+}
+
+Status Database::findNonFiniteNumber()
+{
+    std::vector<std::string> tables;
+    {
+        Statement list(m_connection->handle,
+                       "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
+        int rc;
+        while ((rc = list.step()) == SQLITE_ROW)
+            tables.push_back(Internal::readColumn(list.get(), 0, {}).toText());
+        if (rc != SQLITE_DONE)
+            return Status::failure(list.error());
+    }
+    for (const std::string& table : tables) {
+        auto columnList = columns(table);
+        if (!columnList)
+            return columnList.status();
+        if (columnList->empty())
+            continue;
+        std::string selected, condition;
+        for (const ColumnInfo& column : *columnList) {
+            const std::string name = Internal::quoteIdentifier(column.name);
+            selected += (selected.empty() ? "" : ", ") + name;
+            condition += (condition.empty() ? "" : " OR ") + ("(typeof(" + name + ") = 'real' AND abs(" + name +
+                                                               ") > 1.7976931348623157e308)");
+        }
+        Statement statement(m_connection->handle, "SELECT " + selected + " FROM " + Internal::quoteIdentifier(table) +
+                                                      " WHERE " + condition + " LIMIT 1");
+        const int rc = statement.step();
+        if (rc == SQLITE_ROW) {
+            const int damaged = Internal::nonFiniteColumn(statement.get(), 0);
+            return Internal::nonFiniteNumber(m_connection->path, statement.get(), damaged < 0 ? 0 : damaged);
+        }
+        if (rc != SQLITE_DONE)
+            return Status::failure(statement.error());
+    }
     return Status::success();
 }
 
@@ -774,6 +839,11 @@ bool Cursor::next()
     }
     const int rc = m_impl->statement->step();
     if (rc == SQLITE_ROW) {
+        if (const int damaged = Internal::nonFiniteColumn(m_impl->statement->get(), 0); damaged >= 0) {
+            m_status = Internal::nonFiniteNumber(m_impl->connection->path, m_impl->statement->get(), damaged);
+            m_impl->statement.reset();
+            return false;
+        }
         std::fill(m_impl->types.begin(), m_impl->types.end(), -1);
         return true;
     }

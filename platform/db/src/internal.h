@@ -103,6 +103,13 @@ private:
 };
 
 Value readColumn(sqlite3_stmt* statement, int column, std::string_view declaredType);
+// A stored number that is not finite (a damaged file: SQLite keeps an
+// infinity it is given, and reads a NaN's bytes as Null) is refused by
+// every read: the first such column of the statement's current row from
+// column first on, or -1.
+int nonFiniteColumn(sqlite3_stmt* statement, int first);
+// The message of that refusal, naming the file and the column.
+Status nonFiniteNumber(const std::string& path, sqlite3_stmt* statement, int column);
 // Fits a value to the kind of the column it is written to, as the stored
 // files expect (whole numbers rounded halves to even, singles at single
 // precision, money in ten-thousandths).

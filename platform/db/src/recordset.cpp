@@ -199,6 +199,8 @@ Status Recordset::refreshRow(int64_t rowid, Row& row)
         return Status::failure(statement.error());
     if (statement.step() != SQLITE_ROW)
         return Status::failure("The row written could not be read back.");
+    if (const int damaged = Internal::nonFiniteColumn(statement.get(), 0); damaged >= 0)
+        return Internal::nonFiniteNumber(m_connection->path, statement.get(), damaged);
     row.rowid = rowid;
     row.values.clear();
     for (std::size_t c = 0; c < m_names.size(); ++c)

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace db = platform::db;
 
 namespace {
@@ -155,6 +158,38 @@ TEST_F(DbDatabaseTest, CheckFindsADamagedFile)
     auto damaged = db::Database::open(m_path);
     ASSERT_TRUE(damaged);
     EXPECT_FALSE(damaged->check());
+}
+
+// A damaged file can hold an infinity (SQLite reads a NaN's bytes as Null):
+// every read refuses the row, naming the file and the column, and the layer
+// never stores a number that is not finite itself.
+TEST_F(DbDatabaseTest, ANumberThatIsNotFiniteIsNeitherReadNorStored)
+{
+    ASSERT_TRUE(m_db.execute("UPDATE tblQuote SET Price = -9e999 WHERE Symbol = ?", {"ASX"}));
+    const auto before = platform::readFile(m_path);
+    const std::string refusal = "'" + m_path + "' is damaged: its column Price holds a number that is not finite.";
+    const std::string all = "SELECT * FROM tblQuote ORDER BY Id";
+
+    auto records = m_db.openRecordset(all);
+    ASSERT_FALSE(records);
+    EXPECT_EQ(records.error(), refusal);
+    int visited = 0;
+    EXPECT_EQ(m_db.forEachRow(all, {}, [&](const db::RowView&) { return ++visited > 0; }).error(), refusal);
+    EXPECT_EQ(visited, 1) << "the row before the damaged one was handed over";
+    auto cursor = m_db.openCursor(all);
+    ASSERT_TRUE(cursor);
+    EXPECT_TRUE(cursor->next());
+    EXPECT_FALSE(cursor->next());
+    EXPECT_EQ(cursor->status().error(), refusal);
+    EXPECT_EQ(m_db.check().error(), refusal);
+    EXPECT_TRUE(m_db.openRecordset("SELECT Symbol FROM tblQuote")) << "a read of other columns is not refused";
+
+    for (double number : {std::numeric_limits<double>::infinity(), std::nan("")}) {
+        auto stored = m_db.execute("UPDATE tblQuote SET Price = ? WHERE Symbol = ?", {number, "BHP"});
+        ASSERT_FALSE(stored);
+        EXPECT_EQ(stored.error(), "A number that is not finite can not be stored.");
+    }
+    EXPECT_TRUE(platform::readFile(m_path) == before) << "a refusal changes nothing";
 }
 
 // The connection keeps the statements it prepared: a query run again must

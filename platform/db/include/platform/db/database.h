@@ -166,7 +166,10 @@ public:
     // The tables the system defined (the layer's own bookkeeping left out).
     Result<std::vector<std::string>> tableNames();
 
-    // A quick structural check of the whole file.
+    // A quick structural check of the whole file, and that it holds no
+    // number that is not finite (which every read refuses, naming the file
+    // and the column): an opener that checks first can refuse a damaged
+    // file before it writes anything to it.
     Status check();
     // Writes a consistent copy of the open database to path, readable by its
     // owner only, through a temporary file renamed into place.
@@ -174,6 +177,7 @@ public:
 
 private:
     explicit Database(std::shared_ptr<Internal::Connection> connection);
+    Status findNonFiniteNumber();
     friend class Transaction;
     std::shared_ptr<Internal::Connection> m_connection;
 };
