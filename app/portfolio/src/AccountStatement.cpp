@@ -1,5 +1,7 @@
 #include <portfolio/AccountStatement.h>
 
+#include <portfolio/PortfolioRoutines.h>
+
 #include <platform/numeric.h>
 #include <platform/text.h>
 
@@ -97,8 +99,6 @@ private:
     std::map<std::pair<std::string, std::string>, std::string> m_known;
 };
 
-constexpr int kExitTrade = 9;
-
 } // namespace
 
 Status CollectTransactionLines(Database& database, std::vector<StatementLine>& lines)
@@ -111,7 +111,7 @@ Status CollectTransactionLines(Database& database, std::vector<StatementLine>& l
         if (!type)
             return type.status();
         const int64_t tradeType = row.field("TradeType").toInt();
-        const bool exit = tradeType == kExitTrade;
+        const bool exit = tradeType == PortfolioRoutines::kTradeExit;
         const bool isLong = row.field("TradePosition").toText().rfind('L', 0) == 0;
         const bool onMargin = row.field("TradeAt").toInt() == 1;
         const std::string units = platform::generalNumber(amountOf(row.field("NumOfUnits")));

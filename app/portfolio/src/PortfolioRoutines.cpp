@@ -72,11 +72,11 @@ int16_t PositionCode(const std::string& text) { return codeOf(kPositions, text);
 std::string TradeTypeText(int16_t code)
 {
     switch (code) {
-    case 0: return "Enter";
-    case 1: return "Dividend";
-    case 2: return "Bonus";
-    case 3: return "Right";
-    case 9: return "Exit";
+    case kTradeEnter: return "Enter";
+    case kTradeDividend: return "Dividend";
+    case kTradeBonus: return "Bonus";
+    case kTradeRights: return "Right";
+    case kTradeExit: return "Exit";
     default: return "";
     }
 }

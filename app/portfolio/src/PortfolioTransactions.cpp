@@ -236,7 +236,7 @@ Result<int64_t> WriteTransactionRow(Database& database, const TransactionEntry& 
     if (Status adding = records->addNew(); !adding)
         return adding;
     float taxRule = 0;
-    if (entry.TradeType == kExitTrade && entry.DateOfSale > 0 && entry.OriginalCost.raw() > 0)
+    if (entry.TradeType == PortfolioRoutines::kTradeExit && entry.DateOfSale > 0 && entry.OriginalCost.raw() > 0)
         taxRule = PortfolioRoutines::ChooseTaxRule(entry.DateOfPurchase, entry.DateOfSale, entry.OriginalCost,
                                                    entry.Profit);
     RowWriter row(*records);
@@ -429,7 +429,7 @@ Status StoreHoldingExit(Database& database, const TransactionEntry& sale, const 
             return closed;
         TransactionEntry e = sale;
         e.ASXCode = upper(trim(sale.ASXCode));
-        e.TradeType = kExitTrade;
+        e.TradeType = PortfolioRoutines::kTradeExit;
         e.DateOfPurchase = row.DateOfPurchase;
         e.NumOfUnits = row.NumOfUnits;
         e.CostOFUnits = PortfolioStore::Times(sale.UnitPrice, contractSize * row.NumOfUnits);

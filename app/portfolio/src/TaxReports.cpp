@@ -41,9 +41,10 @@ std::string date(int64_t serial)
 
 // Reads the query's rows through read; the table's error when it fails.
 template <typename Read>
-void readRows(platform::db::Database& database, const std::string& sql, Table& table, Read read)
+void readRows(platform::db::Database& database, const std::string& sql, const platform::db::Params& params, Table& table,
+              Read read)
 {
-    auto cursor = database.openCursor(sql);
+    auto cursor = database.openCursor(sql, params);
     if (!cursor) {
         table.error = cursor.error();
         return;
@@ -88,8 +89,8 @@ Table SalesTable(platform::db::Database& database)
     Currency gains, losses;
     readRows(database,
              "SELECT ASXCode, TradePosition, DateOfPurchase, DateOfSale, NumOfUnits, OriginalCost, NetProceeds, Profit, "
-             "TaxRule FROM tblTransactions WHERE DateOfSale > 0 AND TradeType = 9 ORDER BY DateOfSale, ASXCode",
-             table, [&](const platform::db::Cursor& row) {
+             "TaxRule FROM tblTransactions WHERE DateOfSale > 0 AND TradeType = ? ORDER BY DateOfSale, ASXCode",
+             {PortfolioRoutines::kTradeExit}, table, [&](const platform::db::Cursor& row) {
                  const Currency profit = row.currency(7);
                  Currency& side = profit < Currency() ? losses : gains;
                  side = side + profit;
@@ -132,7 +133,7 @@ Table IncomeTable(platform::db::Database& database)
     std::string select = "SELECT ASXCode, DateOfIncome";
     for (const char* component : kComponents)
         select += std::string(", ") + component;
-    readRows(database, select + " FROM tblIncome ORDER BY DateOfIncome, ASXCode", table,
+    readRows(database, select + " FROM tblIncome ORDER BY DateOfIncome, ASXCode", {}, table,
              [&](const platform::db::Cursor& row) {
                  std::vector<std::string> components;
                  Currency cash;
@@ -147,14 +148,14 @@ Table IncomeTable(platform::db::Database& database)
                  add(trim(row.text(0)), row.integer(1), "Dividend", std::move(components), cash);
              });
     // A CFD's interest and adjustments: a debit counts against its income.
-    readRows(database, "SELECT Symbol, DateOfAdj, Credit, Debit FROM tblCFDIncome ORDER BY DateOfAdj, Symbol", table,
+    readRows(database, "SELECT Symbol, DateOfAdj, Credit, Debit FROM tblCFDIncome ORDER BY DateOfAdj, Symbol", {}, table,
              [&](const platform::db::Cursor& row) {
                  const Currency amount = row.currency(2) - row.currency(3);
                  cfd = cfd + amount;
                  add(trim(row.text(0)), row.integer(1), "CFD Income", {}, amount);
              });
     // The premium of a written option, net of its costs, as received.
-    readRows(database, "SELECT ParentCode, WriteDate, Income FROM tblWriteOpts ORDER BY WriteDate, ParentCode", table,
+    readRows(database, "SELECT ParentCode, WriteDate, Income FROM tblWriteOpts ORDER BY WriteDate, ParentCode", {}, table,
              [&](const platform::db::Cursor& row) {
                  const Currency amount = row.currency(2);
                  premiums = premiums + amount;
@@ -188,7 +189,7 @@ Table OpenPositionsTable(platform::db::Database& database)
     readRows(database,
              "SELECT ASXCode, CompanyName, SecurityType, TradePosition, NumOfUnits, TotalCost, CurrentValue, Profit "
              "FROM tblSummary WHERE NumOfUnits <> 0 ORDER BY ASXCode",
-             table, [&](const platform::db::Cursor& row) {
+             {}, table, [&](const platform::db::Cursor& row) {
                  cost = cost + row.currency(5);
                  value = value + row.currency(6);
                  profit = profit + row.currency(7);
@@ -207,8 +208,8 @@ Table CostBaseTable(platform::db::Database& database)
     Currency total;
     readRows(database,
              "SELECT ASXCode, TradePosition, PSerial, DateOfPurchase, NumOfUnits, NetProceeds FROM tblTransactions "
-             "WHERE DateOfSale = 0 AND TradeType <> 9 ORDER BY ASXCode, PSerial, TSerial",
-             table, [&](const platform::db::Cursor& row) {
+             "WHERE DateOfSale = 0 AND TradeType <> ? ORDER BY ASXCode, PSerial, TSerial",
+             {PortfolioRoutines::kTradeExit}, table, [&](const platform::db::Cursor& row) {
                  const Currency cost = row.currency(5);
                  const double units = row.real(4);
                  total = total + cost;

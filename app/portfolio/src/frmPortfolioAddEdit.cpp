@@ -55,7 +55,7 @@ constexpr int kWidth = 12600;
 constexpr int kCaptionLeft[3] = {180, 5050, 8850};
 constexpr int kBoxLeft[3] = {2550, 6850, 10900};
 constexpr int kBoxWidth[3] = {2300, 1800, 1500};
-constexpr int16_t kExit = 9;
+constexpr int16_t kExit = PortfolioRoutines::kTradeExit;
 constexpr int16_t kTypeCFD = PortfolioRoutines::kSecurityTypeCFD;
 constexpr int16_t kTypeISF = PortfolioRoutines::kSecurityTypeISF;
 
@@ -94,11 +94,12 @@ const std::array<const char*, 11> kShareSubTypes = {"Ordinary",        "Contribu
                                                     "Unsecured Note",  "Debenture",      "Capital",
                                                     "Preferred Ordinary", "Special"};
 
-const std::array<std::pair<const char*, int16_t>, 5> kTradeTypes = {{{"Enter a Position", 0},
-                                                                      {"Dividend Reinvestment (Buy)", 1},
-                                                                      {"Bonus Issue (Buy)", 2},
-                                                                      {"Rights Issue (Buy)", 3},
-                                                                      {"Exit a Position", kExit}}};
+const std::array<std::pair<const char*, int16_t>, 5> kTradeTypes = {
+    {{"Enter a Position", PortfolioRoutines::kTradeEnter},
+     {"Dividend Reinvestment (Buy)", PortfolioRoutines::kTradeDividend},
+     {"Bonus Issue (Buy)", PortfolioRoutines::kTradeBonus},
+     {"Rights Issue (Buy)", PortfolioRoutines::kTradeRights},
+     {"Exit a Position", kExit}}};
 
 std::string moneyText(platform::db::Currency amount, const char* mask)
 {

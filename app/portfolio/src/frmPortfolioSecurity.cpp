@@ -772,7 +772,7 @@ void fillSaleInstrument(TransactionEntry& e, int index)
     std::string subType = h.SecuritySubType;
     e.SecuritySubType = PortfolioRoutines::SubTypeCode(subType);
     e.CompanyName = PortfolioRoutines::HoldingDisplayName(index, "");
-    e.TradeType = PortfolioTransactions::kExitTrade;
+    e.TradeType = PortfolioRoutines::kTradeExit;
     e.DateOfSale = programState().TodaySerial;
     e.OutlayMargin = 100;
 }

@@ -32,6 +32,16 @@ std::string PositionText(int16_t code);
 int16_t PositionCode(const std::string& text);
 std::string TradeTypeText(int16_t code);
 
+// The trade type of a transaction row: the four purchases that bring units
+// into a parcel, and the sale that closes it.
+enum TradeTypeCode : int16_t {
+    kTradeEnter = 0,
+    kTradeDividend = 1,
+    kTradeBonus = 2,
+    kTradeRights = 3,
+    kTradeExit = 9,
+};
+
 inline constexpr int16_t kSecurityTypeCFD = 10;
 inline constexpr int16_t kSecurityTypeISF = 11;
 

@@ -24,8 +24,6 @@ using platform::db::Currency;
 using platform::db::Database;
 using platform::db::Status;
 
-inline constexpr int16_t kExitTrade = 9;
-
 // One tblTransactions row as read (Null amounts, dates and TradeAt as 0).
 struct TransactionRow {
     int64_t Id = 0;
@@ -59,7 +57,7 @@ struct TransactionRow {
     Currency OutlayCosts;
     Currency OutlayTotal;
 
-    bool isExit() const { return TradeType == kExitTrade; }
+    bool isExit() const { return TradeType == PortfolioRoutines::kTradeExit; }
     bool isSold() const { return DateOfSale > 0; }
 };
 
