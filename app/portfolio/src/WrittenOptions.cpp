@@ -6,7 +6,9 @@
 #include <platform/numeric.h>
 #include <platform/text.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace WrittenOptions {
 
@@ -111,6 +113,13 @@ IncomeFigures CalculateValues(bool fromReceived, double received, double contrac
     figures.Income = static_cast<double>(income);
     figures.Return = static_cast<double>(income / base * 100.0f);
     return figures;
+}
+
+Currency HoldingOutlay(double unitsHeld, double avgCost)
+{
+    constexpr int64_t kMostCents = std::numeric_limits<int64_t>::max() / 100;
+    const int64_t cents = std::clamp(platform::roundHalfEven(unitsHeld * avgCost * 100.0), -kMostCents, kMostCents);
+    return Currency::fromRaw(cents * 100);
 }
 
 int32_t CoverableContracts(double unitsHeld, double sharesPerContract)

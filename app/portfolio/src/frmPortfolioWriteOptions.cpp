@@ -187,9 +187,17 @@ void frmPortfolioWriteOptions::buildControls()
     txtGST = edit(v2, 2700, 1400);
     label("Income Received", c2, 3120, 1500, picTransactions);
     txtReceived = edit(v2, 3100, 1400);
+    // The caption takes the width of its longer text (a put's) and the value
+    // follows it, up to the second column.
     labObligation = label("% Return on Outlay", c1, 3150, 1800, picTransactions);
-    labReturn = label("", v1, 3150, 1400, picTransactions);
+    const QFontMetrics captionMetrics(labObligation->font());
+    labObligation->setFixedWidth(std::max(captionMetrics.horizontalAdvance("% Return on Obligation"),
+                                          captionMetrics.horizontalAdvance("% Return on Outlay")) +
+                                 px(60));
+    labReturn = label("", c1, 3150, 1400, picTransactions);
     labReturn->setFont(bold);
+    labReturn->setGeometry(labObligation->geometry().right() + px(60), labReturn->y(),
+                           px(c2 - 60) - (labObligation->geometry().right() + px(60)), labReturn->height());
     btnReturn = new QPushButton("Save", picTransactions);
     btnReturn->setProperty("Tag", "L");
     btnReturn->setGeometry(px(7000 - 2500), px(110), px(1100), px(380));
@@ -219,7 +227,7 @@ void frmPortfolioWriteOptions::Form_Load()
     cmbStatus->addItems({"Open", "Closed"});
     cmbOptionType->addItems({"Call", "Put"});
     ClearEntryFields();
-    TotalOutlay = UnitsHeld * AvgCostCopy;
+    TotalOutlay = WrittenOptions::HoldingOutlay(UnitsHeld, AvgCostCopy).toDouble();
     labMaxAvailable->setText(q(platform::generalNumber(UnitsHeld) + " @ " + platform::formatNumber(AvgCostCopy, "0.00##") +
                                " Per Share"));
     labTotalOutlay->setText(q(platform::formatNumber(TotalOutlay, "0.00##")));

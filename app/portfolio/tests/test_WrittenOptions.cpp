@@ -2,6 +2,7 @@
 #include "TransactionFixture.h"
 
 #include <portfolio/WrittenOptions.h>
+#include <portfolio/frmPortfolioAddEdit.h>
 #include <portfolio/frmPortfolioMainStartup.h>
 #include <portfolio/frmPortfolioSecurity.h>
 #include <portfolio/frmPortfolioWriteOptions.h>
@@ -13,6 +14,7 @@
 #include <indicatorsettings/FactorySettings.h>
 #include <indicatorsettings/SettingsStore.h>
 
+#include <platform/numeric.h>
 #include <platform/qt/qtplatform.h>
 #include <platform/testing/shots.h>
 #include <platform/testing/userinput.h>
@@ -51,6 +53,8 @@ TEST(WrittenOptionRules, IncomeReturnCoverAndProposal)
     EXPECT_NEAR(put.Return, 1.0, 1e-6) << "on the obligation of 10000";
     EXPECT_NEAR(CalculateValues(true, 100, 0, 0, 0, 0, 0, false, 0, 0).Return, 10000, 1e-3) << "a zero base is 1";
 
+    EXPECT_EQ(HoldingOutlay(1100, 10435.1999 / 1100), money(10435.20)) << "money in cents";
+    EXPECT_EQ(HoldingOutlay(3, 0.125), money(0.38)) << "half a cent rounds to even";
     EXPECT_EQ(CoverableContracts(5500, 1000), 6);
     EXPECT_EQ(CoverableContracts(4500, 1000), 4);
     EXPECT_EQ(ProposedContracts(4500, 4), 0);
@@ -247,6 +251,71 @@ TEST_F(WriteOptionsTest, TheIncomeOfARefusedSaveIsWorkedOutAgainForTheFiguresSav
     });
     user::doubleClickCell(main.grdSummary, 0, 1);
     EXPECT_DOUBLE_EQ(stored, 480.05) << "10 x 1000 x 0.05 less 19.95";
+}
+
+// A parcel of 1320 units costing 12,522.24, of which 220 are sold: the
+// single-precision split leaves the 1100 units a cost of 10435.1999.
+class PartSoldHoldingTest : public TransactionFixture {
+protected:
+    PartSoldHoldingTest()
+    {
+        settingsStore().GSTRate = 0.1;
+        programState().Settings.GSTCalculate = 0;
+        makeTransactionPortfolio({{"BHP", "Long", 1320, 12522.24, 10, "Share", 1, "BHP Group"}},
+                                 {{.units = 1320, .price = 9.4865, .netProceeds = 12522.24, .costOfUnits = 12522.24}});
+    }
+};
+
+// From the portfolio window, as the user goes: the holding, "Exit Parcel"
+// for 220 units, then "Covered Option Income..." and New with an income.
+TEST_F(PartSoldHoldingTest, TheOutlayIsMoneyInCentsAndTheReturnReadsBesideItsCaption)
+{
+    const auto shown = showPortfolioWindow();
+    tqtest::ScriptedMessageBox box;
+    std::string outlay, available, shownReturn, remainderCost;
+    user::whenModal<frmPortfolioSecurity>([&](frmPortfolioSecurity& security) {
+        user::click(security.grdSecurity->viewport(),
+                    security.grdSecurity->visualRect(security.grdSecurity->model()->index(0, 1)).center());
+        user::whenModal<frmPortfolioAddEdit>([&](frmPortfolioAddEdit& dialog) {
+            user::type(dialog.txtNumOfUnits, "220");
+            user::type(dialog.txtUnitPrice, "10");
+            user::click(dialog.btnAddNow);
+        });
+        user::click(security.picButtonBar, QPoint(2 * 87 + 40, 12)); // Exit Parcel
+        const auto rows = rowsOf();
+        if (!rows.empty())
+            remainderCost = platform::formatNumber(rows.front().NetProceeds.toDouble(), "0.0000");
+
+        user::whenModal<frmPortfolioWriteOptions>([&](frmPortfolioWriteOptions& window) {
+            outlay = text(window.labTotalOutlay);
+            available = text(window.labMaxAvailable);
+            user::click(window.picButtonBar, QPoint(10, 10)); // New
+            user::type(window.txtReceived, "369");
+            user::click(window.txtGST); // the income is taken as it leaves its box
+            shownReturn = text(window.labReturn);
+            // The caption reads whole and its figure stands beside it, for
+            // a call and for a put.
+            for (int type : {0, 1}) {
+                window.cmbOptionType->setCurrentIndex(type);
+                const QLabel* caption = window.labObligation;
+                EXPECT_LE(caption->fontMetrics().horizontalAdvance(caption->text()), caption->width())
+                    << text(caption);
+                EXPECT_GE(window.labReturn->x(), caption->x() + caption->width()) << text(caption);
+                EXPECT_LE(window.labReturn->geometry().right(), window.txtGST->x()) << "clear of the second column";
+            }
+            window.cmbOptionType->setCurrentIndex(0);
+            tqtest::keepShot(window, "portfolio-write-options-part-sold.png");
+            user::click(window.btnCancel);
+            user::click(window.btnOk);
+        });
+        user::click(security.btnWrite);
+        user::click(security.btnOk);
+    });
+    user::doubleClickCell(shown->grdSummary, 0, 1);
+    EXPECT_EQ(remainderCost, "10435.1999") << "the split as the parcel keeps it";
+    EXPECT_EQ(outlay, "10435.20");
+    EXPECT_EQ(available, "1100 @ 9.4865 Per Share");
+    EXPECT_EQ(shownReturn, "3.54") << "369 on 10,435.20";
 }
 
 TEST_F(WriteOptionsTest, AnOpenOptionCannotBeDeletedAndAClosedOneAsksFirst)

@@ -72,6 +72,12 @@ IncomeFigures CalculateValues(bool fromReceived, double received, double contrac
                               double unitPrice, double brokerage, double gst, bool put, double exercisePrice,
                               double totalOutlay);
 
+// The holding's outlay, its units at their average cost: money, so whole
+// cents. The average comes from a cost that a part sale's single-precision
+// split can leave a few ten-thousandths off its cents (10435.1999 for
+// 10,435.20).
+Currency HoldingOutlay(double unitsHeld, double avgCost);
+
 // Contracts a holding covers: units over shares per contract, halves to
 // even.
 int32_t CoverableContracts(double unitsHeld, double sharesPerContract);
