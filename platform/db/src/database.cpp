@@ -288,6 +288,21 @@ std::string folderOf(const std::string& path)
 
 } // namespace
 
+std::string whyNotWritten(const std::string& error)
+{
+    // SQLite's texts for the answers a write gets from the system.
+    static const std::pair<std::string_view, std::string_view> kReasons[] = {
+        {"database is locked", "another program is using the database"},
+        {"database or disk is full", "the disk is full"},
+        {"attempt to write a readonly database", "the database file is read-only"},
+        {"unable to open database file", "the database's folder can not be written"},
+    };
+    for (const auto& [system, plain] : kReasons)
+        if (error.find(system) != std::string::npos)
+            return std::string(plain) + " (" + error + ")";
+    return error;
+}
+
 const std::string& Status::error() const
 {
     static const std::string none;
@@ -723,17 +738,30 @@ Status Database::copyTo(const std::string& path)
     return result;
 }
 
-Transaction::Transaction(Database& database)
+Transaction::Transaction(Database& database, Kind kind)
     : m_connection(database.m_connection)
 {
-    if (!m_connection || !m_connection->handle)
+    if (!m_connection || !m_connection->handle) {
+        m_status = notOpen();
         return;
+    }
     m_outermost = sqlite3_get_autocommit(m_connection->handle) != 0;
+    if (m_outermost && kind == Kind::Immediate) {
+        if (sqlite3_exec(m_connection->handle, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            m_status = Status::failure(Internal::lastError(m_connection->handle));
+            return;
+        }
+        m_begun = true;
+    }
     m_name = "tqdb_guard_" + std::to_string(++m_connection->savepoints);
     std::string sql = "SAVEPOINT " + m_name;
     m_active = sqlite3_exec(m_connection->handle, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
-    if (!m_active)
+    if (!m_active) {
+        m_status = Status::failure(Internal::lastError(m_connection->handle));
         --m_connection->savepoints;
+        if (m_begun)
+            sqlite3_exec(m_connection->handle, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
 }
 
 Transaction::~Transaction()
@@ -753,7 +781,9 @@ Status Transaction::commit()
         return Status::failure("The transaction is not active.");
     if (!m_connection->handle)
         return notOpen();
-    std::string sql = "RELEASE " + m_name;
+    // A commit refused (the disk full, a reader that keeps its lock) leaves
+    // the guard active, so that its end undoes everything.
+    std::string sql = "RELEASE " + m_name + (m_begun ? "; COMMIT" : "");
     if (sqlite3_exec(m_connection->handle, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
         return Status::failure(Internal::lastError(m_connection->handle));
     m_active = false;

@@ -63,6 +63,11 @@ private:
     Status m_status = Status::success();
 };
 
+// Why a write failed, said as the user meets it, with the system's own
+// words after it in brackets: another program holding the database, a full
+// disk, a read-only file or folder. Any other failure is given as it is.
+std::string whyNotWritten(const std::string& error);
+
 struct ColumnInfo {
     std::string name;
     std::string declaredType;
@@ -296,12 +301,21 @@ private:
 
 class Transaction {
 public:
-    explicit Transaction(Database& database);
+    // How an outermost guard begins. Deferred takes the write lock at its
+    // first write. Immediate takes it at once, waiting for another writer
+    // as any write does: what the guard reads before it writes (the next
+    // free number) then stays true until it commits, and a second writer
+    // waits for the first instead of failing halfway.
+    enum class Kind { Deferred, Immediate };
+    explicit Transaction(Database& database, Kind kind = Kind::Deferred);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
 
     bool active() const { return m_active; }
+    // Why the guard is not active (the write lock was not had); success
+    // while it is.
+    const Status& status() const { return m_status; }
     Status commit();
 
 private:
@@ -309,6 +323,8 @@ private:
     std::string m_name;
     bool m_active = false;
     bool m_outermost = false;
+    bool m_begun = false; // began with BEGIN IMMEDIATE, which its commit ends
+    Status m_status = Status::success();
 };
 
 } // namespace platform::db
