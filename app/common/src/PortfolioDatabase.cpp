@@ -18,7 +18,11 @@ namespace {
 
 const char* const kDefaultOrder = "ASXCode Desc";
 
-void ShowPortfolioError() { ShowDatabaseError("Error opening this portfolio.", "Portfolio Error"); }
+// The reason follows the system's message on a line of its own.
+void ShowPortfolioError(const std::string& reason)
+{
+    ShowDatabaseError("Error opening this portfolio.\n" + reason, "Portfolio Error");
+}
 
 // Sale rows take the GST of their parcel's previous event.
 Status FillOriginalGst(Database& database)
@@ -52,10 +56,22 @@ Status UpgradeTemplateTables(Database& database)
     Transaction transaction(database);
     if (Status status = UpgradeTemplateTable(database, "tblSummary"); !status)
         return status;
-    auto averaged = database.execute("UPDATE tblSummary SET AvgCosts = CASE WHEN NumOfUnits * SharesPerContract > 0 "
-                                     "THEN TotalCost * 1.0 / (NumOfUnits * SharesPerContract) ELSE 0 END");
-    if (!averaged)
-        return averaged.status();
+    // Rows whose average is already right are not written: a portfolio
+    // that needs no change opens without a write, so it can be viewed where
+    // it cannot be written.
+    const std::string average = "(CASE WHEN NumOfUnits * SharesPerContract > 0 "
+                                "THEN TotalCost * 1.0 / (NumOfUnits * SharesPerContract) ELSE 0 END)";
+    auto stale = database.openCursor("SELECT 1 FROM tblSummary WHERE AvgCosts IS NOT " + average + " LIMIT 1");
+    if (!stale)
+        return stale.status();
+    if (stale->next()) {
+        auto averaged = database.execute("UPDATE tblSummary SET AvgCosts = " + average + " WHERE AvgCosts IS NOT " +
+                                         average);
+        if (!averaged)
+            return averaged.status();
+    } else if (!stale->status()) {
+        return stale->status();
+    }
     Status transactions = UpgradeTemplateTable(database, "tblTransactions", [&database](int version) {
         return version == kOriginalGstVersion ? FillOriginalGst(database) : Status::success();
     });
@@ -99,28 +115,38 @@ bool OpenPortfolioDatabase(const std::string& path, std::string& order)
     auto& shared = sharedDatabases();
     ClosePortfolioDatabase();
     auto clause = SummaryOrder(order);
+    if (!clause) {
+        ShowPortfolioError("The order '" + order + "' names no column of the summary.");
+        return false;
+    }
     auto opened = Database::open(path, ReadDatabasePasswords().Portfolio);
-    if (!clause || !opened) {
-        ShowPortfolioError();
+    if (!opened) {
+        ShowPortfolioError(opened.error());
         return false;
     }
     Database& database = *opened;
+    // Only a file that opened cleanly may replace the last backup, and a
+    // damaged one is refused before anything is written to it.
+    if (Status checked = database.check(); !checked) {
+        ShowPortfolioError(checked.error());
+        return false;
+    }
     auto summaryExists = database.tableExists("tblSummary");
-    // Only a file that opened cleanly may replace the last backup.
-    if (!database.check() || !summaryExists || !*summaryExists) {
-        ShowPortfolioError();
+    if (!summaryExists || !*summaryExists) {
+        ShowPortfolioError(summaryExists ? "The file holds no portfolio." : summaryExists.error());
         return false;
     }
     database.copyTo(DataFileRoutines::BackupFileName(path));
-    if (!UpgradeTemplateTables(database)) {
-        ShowPortfolioError();
+    if (Status upgraded = UpgradeTemplateTables(database); !upgraded) {
+        ShowPortfolioError("It could not be brought up to date: " + platform::db::whyNotWritten(upgraded.error()) +
+                           ".");
         return false;
     }
     AddLaterTables(database);
     std::string select = "Select * From tblSummary order by " + *clause;
     auto summary = database.openRecordset(select);
     if (!summary) {
-        ShowPortfolioError();
+        ShowPortfolioError(summary.error());
         return false;
     }
     shared.PortfolioDatabase = std::move(database);
@@ -134,10 +160,12 @@ bool OpenPortfolioForReport(const std::string& path, std::string& order)
     auto& shared = sharedDatabases();
     auto clause = SummaryOrder(order);
     auto opened = Database::open(path, ReadDatabasePasswords().Portfolio);
-    Result<Recordset> summary = opened && clause ? opened->openRecordset("Select * From tblSummary order by " + *clause)
-                                                 : Result<Recordset>::failure("not opened");
+    Result<Recordset> summary = !clause ? Result<Recordset>::failure("The order '" + order +
+                                                                      "' names no column of the summary.")
+                                : !opened ? Result<Recordset>(opened.status())
+                                          : opened->openRecordset("Select * From tblSummary order by " + *clause);
     if (!summary) {
-        ShowPortfolioError();
+        ShowPortfolioError(summary.error());
         return false;
     }
     shared.ReportDatabase = std::move(*opened);

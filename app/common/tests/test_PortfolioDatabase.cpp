@@ -121,7 +121,8 @@ TEST_F(PortfolioDbTest, ASummaryWithoutAverageCostsIsRefusedUntouched)
     std::string order;
     EXPECT_FALSE(OpenPortfolioDatabase(m_path, order));
     ASSERT_EQ(box.messages().size(), 1u);
-    EXPECT_EQ(box.messages()[0].text, "Error opening this portfolio.");
+    EXPECT_EQ(box.messages()[0].text,
+              "Error opening this portfolio.\nIt could not be brought up to date: no such column: AvgCosts.");
     EXPECT_EQ(box.messages()[0].title, "Portfolio Error");
     EXPECT_EQ(box.messages()[0].style, kCritical);
     EXPECT_EQ(box.beeps(), 1);
@@ -144,7 +145,8 @@ TEST_F(PortfolioDbTest, AFailedUpgradeLeavesTheFileAsItWas)
     box.answer(platform::IDOK);
     std::string order;
     EXPECT_FALSE(OpenPortfolioDatabase(m_path, order));
-    EXPECT_EQ(box.messages().at(0).text, "Error opening this portfolio.");
+    EXPECT_EQ(box.messages().at(0).text,
+              "Error opening this portfolio.\nIt could not be brought up to date: no such column: p.GST.");
     EXPECT_TRUE(fileBytes(m_path) == before) << "the file changed";
     auto reopened = open(m_path, "marlobon");
     EXPECT_EQ(columnNames(reopened, "tblSummary").size(), 18u);
@@ -169,14 +171,24 @@ TEST_F(PortfolioDbTest, ADamagedFileNeverReplacesTheLastGoodBackup)
     struct Case {
         const char* name;
         std::function<void()> damage;
+        std::string reason; // how the message's second line begins
     };
     const Case cases[] = {
-        {"not a database", [&] { m_dir.write("install/Portfolios/Mine.TWP", std::string(8192, 'x')); }},
+        {"not a database", [&] { m_dir.write("install/Portfolios/Mine.TWP", std::string(8192, 'x')); },
+         "'" + m_path + "' is not a database"},
         {"another password",
          [&] {
              platform::removeFile(m_path);
              make(m_path, PortfolioSchema(), "other").close();
-         }},
+         },
+         "Not a valid password."},
+        {"a number that is not finite",
+         [&] {
+             platform::removeFile(m_path);
+             auto database = makeOldPortfolio(m_path);
+             ASSERT_TRUE(database.execute("UPDATE tblSummary SET NumOfUnits = 9e999 WHERE ASXCode = ?", {"CBA"}));
+         },
+         "'" + m_path + "' is damaged: its column NumOfUnits holds a number that is not finite."},
         {"damaged pages",
          [&] {
              platform::removeFile(m_path);
@@ -191,7 +203,8 @@ TEST_F(PortfolioDbTest, ADamagedFileNeverReplacesTheLastGoodBackup)
              for (std::size_t i = 4 * 4096; i < 6 * 4096 && i < bytes.size(); ++i)
                  bytes[i] = static_cast<uint8_t>(i * 13);
              ASSERT_TRUE(platform::writeFileAtomic(m_path, std::span<const uint8_t>(bytes)));
-         }},
+         },
+         "The database is damaged: "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -200,7 +213,8 @@ TEST_F(PortfolioDbTest, ADamagedFileNeverReplacesTheLastGoodBackup)
         tqtest::ScriptedMessageBox box;
         box.answer(platform::IDOK);
         EXPECT_FALSE(OpenPortfolioDatabase(m_path, order));
-        EXPECT_EQ(box.messages().at(0).text, "Error opening this portfolio.");
+        const std::string heading = "Error opening this portfolio.\n";
+        EXPECT_EQ(box.messages().at(0).text.substr(0, heading.size() + c.reason.size()), heading + c.reason);
         EXPECT_TRUE(fileBytes(backup) == goodBackup) << "the file changed";
         EXPECT_TRUE(fileBytes(m_path) == damaged) << "the file changed";
     }

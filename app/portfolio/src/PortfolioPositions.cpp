@@ -1,5 +1,7 @@
 #include <portfolio/PortfolioPositions.h>
 
+#include <portfolio/PortfolioTransactions.h>
+
 #include <common/DataBaseDef.h>
 
 #include <platform/numeric.h>
@@ -48,7 +50,34 @@ double AverageCost(const HoldingSummary& holding)
 WriteResult WritePosition(platform::db::Database& database, const HoldingSummary& h, const TransactionEntry& e)
 {
     WriteResult result;
-    platform::db::Transaction transaction(database);
+    platform::db::Transaction transaction(database, platform::db::Transaction::Kind::Immediate);
+    if (!transaction.active()) {
+        result.error = transaction.status().error();
+        return result;
+    }
+    auto held = database.openCursor("SELECT ASXCode, Market, TradePosition, SecurityType FROM tblSummary");
+    if (!held) {
+        result.error = held.error();
+        return result;
+    }
+    const HoldingTexts wanted{h.ASXCode, h.Market, h.TradePosition, h.SecurityType};
+    while (held->next()) {
+        if (HoldingsClash(wanted, {std::string(held->text(0)), std::string(held->text(1)), std::string(held->text(2)),
+                                   std::string(held->text(3))},
+                          DuplicateCheck::Blocking)) {
+            result.duplicate = true;
+            return result;
+        }
+    }
+    if (!held->status()) {
+        result.error = held->status().error();
+        return result;
+    }
+    auto parcel = PortfolioTransactions::NextParcelNumber(database, {h.ASXCode, h.TradePosition, h.Market, h.SecurityType}, 1);
+    if (!parcel) {
+        result.error = parcel.error();
+        return result;
+    }
     auto summary = database.execute(
         "INSERT INTO tblSummary (ASXCode, Market, TradePosition, SecurityType, SecuritySubType, CompanyName, "
         "NumOfUnits, TotalCost, CurrentPrice, CurrentValue, Profit, PercProfit, ExpiryDate, LastUpDate, "
@@ -74,8 +103,8 @@ WriteResult WritePosition(platform::db::Database& database, const HoldingSummary
         "DateOfPurchase, DateOfSale, UnitPrice, NumOfUnits, CostOFUnits, Brokerage, GST, StampDuty, NetProceeds, "
         "Profit, TaxRule, OriginalCost, OriginalGST, Broker, TransactionNum, SRN, HIN, TradeAt, OutlayMargin, "
         "OutlayAmount, OutlayCosts, OutlayTotal) "
-        "VALUES (?, ?, ?, ?, 1, 1, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-        {e.ASXCode, e.Market, h.TradePosition, h.SecurityType, e.TradeType, e.DateOfPurchase, e.UnitPrice.toDouble(),
+        "VALUES (?, ?, ?, ?, ?, 1, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        {e.ASXCode, e.Market, h.TradePosition, h.SecurityType, *parcel, e.TradeType, e.DateOfPurchase, e.UnitPrice.toDouble(),
          e.NumOfUnits, e.CostOFUnits.toDouble(), e.Brokerage.toDouble(), e.GST.toDouble(), e.StampDuty.toDouble(),
          e.NetProceeds.toDouble(), e.Broker, e.TransactionNum, e.SRN, e.HIN, e.TradeAt,
          static_cast<double>(e.OutlayMargin), e.OutlayAmount.toDouble(), e.OutlayCosts.toDouble(),

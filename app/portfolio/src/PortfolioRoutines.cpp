@@ -103,40 +103,48 @@ void ClearTransactionEntry()
     handOver.Entry = fresh;
 }
 
+bool HoldingsClash(const HoldingTexts& wanted, const HoldingTexts& held, DuplicateCheck mode)
+{
+    if (key(held.code) != key(wanted.code) || key(held.market) != key(wanted.market))
+        return false;
+    if (mode == DuplicateCheck::Warning)
+        return true;
+    if (key(held.position) != key(wanted.position))
+        return false;
+    const std::string wantedType = key(wanted.securityType);
+    const std::string type = key(held.securityType);
+    const bool ownClass = wantedType == "ISF" || wantedType == "CFD";
+    return ownClass ? type == wantedType : type != "ISF" && type != "CFD";
+}
+
+void ShowDuplicateCode(DuplicateCheck mode)
+{
+    platform::Beep();
+    if (mode == DuplicateCheck::Warning)
+        platform::MsgBox("Warning: This CODE with this position already exists. You will\r\n"
+                         "have to change the code or the position taken (Long/Short) or\r\n"
+                         "select an allowable security type (eg: Share, CFD or ISF).",
+                         platform::MB_OKOnly | platform::MB_Information, "Existing Instrument Code");
+    else
+        platform::MsgBox("This instrument CODE already exists in the portfolio and\r\n"
+                         "therefore you can not add/edit this transaction.\r\n"
+                         "The transaction will need to be added directly to the\r\n"
+                         "existing code.",
+                         platform::MB_OKOnly | platform::MB_Critical, "Existing Instrument Code");
+}
+
 bool CheckDuplicateCode(const std::string& code, const std::string& market, const std::string& position,
                         const std::string& securityType, DuplicateCheck mode)
 {
     const auto& state = PortfolioStore::portfolioState();
-    const std::string wantedCode = key(code);
-    const std::string wantedMarket = key(market);
-    const std::string wantedPosition = key(position);
-    const std::string wantedType = key(securityType);
-    const bool ownClass = wantedType == "ISF" || wantedType == "CFD";
+    const HoldingTexts wanted{code, market, position, securityType};
     for (int k = 1; k <= state.HoldingCount; ++k) {
         const auto& holding = state.HoldingSummaries[static_cast<std::size_t>(k)];
-        if (key(holding.ASXCode) != wantedCode || key(holding.Market) != wantedMarket)
-            continue;
-        if (mode == DuplicateCheck::Blocking) {
-            if (key(holding.TradePosition) != wantedPosition)
-                continue;
-            const std::string type = key(holding.SecurityType);
-            const bool clash = ownClass ? type == wantedType : type != "ISF" && type != "CFD";
-            if (!clash)
-                continue;
+        if (HoldingsClash(wanted, {holding.ASXCode, holding.Market, holding.TradePosition, holding.SecurityType},
+                          mode)) {
+            ShowDuplicateCode(mode);
+            return true;
         }
-        platform::Beep();
-        if (mode == DuplicateCheck::Warning)
-            platform::MsgBox("Warning: This CODE with this position already exists. You will\r\n"
-                             "have to change the code or the position taken (Long/Short) or\r\n"
-                             "select an allowable security type (eg: Share, CFD or ISF).",
-                             platform::MB_OKOnly | platform::MB_Information, "Existing Instrument Code");
-        else
-            platform::MsgBox("This instrument CODE already exists in the portfolio and\r\n"
-                             "therefore you can not add/edit this transaction.\r\n"
-                             "The transaction will need to be added directly to the\r\n"
-                             "existing code.",
-                             platform::MB_OKOnly | platform::MB_Critical, "Existing Instrument Code");
-        return true;
     }
     return false;
 }

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace PortfolioTransactions {
 
@@ -280,22 +281,46 @@ Status WriteHoldingDetails(Database& database, int32_t summaryId, const Transact
         .finish();
 }
 
-Status StoreNewParcel(Database& database, const TransactionEntry& entry, int16_t pSerial, int32_t summaryId)
+Result<int16_t> NextParcelNumber(Database& database, HoldingKey holding, int16_t proposed)
 {
-    platform::db::Transaction transaction(database);
-    auto written = WriteTransactionRow(database, entry, pSerial, 1);
+    const auto criteria = DataBaseDef::BuildHoldingCriteria(holding.code, holding.position, holding.market,
+                                                            holding.securityType);
+    auto highest = database.openCursor("SELECT MAX(PSerial) FROM tblTransactions WHERE " + criteria.sql,
+                                       criteria.params);
+    if (!highest)
+        return highest.status();
+    if (!highest->next())
+        return highest->status();
+    const int64_t next = highest->isNull(0) ? 1 : highest->integer(0) + 1;
+    if (next > std::numeric_limits<int16_t>::max())
+        return Status::failure("The holding has no parcel number left.");
+    return std::max(proposed, static_cast<int16_t>(std::max<int64_t>(next, 1)));
+}
+
+Result<int16_t> StoreNewParcel(Database& database, const TransactionEntry& entry, HoldingKey holding,
+                               int16_t proposed, int32_t summaryId)
+{
+    platform::db::Transaction transaction(database, platform::db::Transaction::Kind::Immediate);
+    if (!transaction.active())
+        return transaction.status();
+    auto number = NextParcelNumber(database, std::move(holding), proposed);
+    if (!number)
+        return number.status();
+    auto written = WriteTransactionRow(database, entry, *number, 1);
     if (!written)
         return written.status();
     if (Status details = WriteHoldingDetails(database, summaryId, entry); !details)
         return details;
-    return transaction.commit();
+    if (Status committed = transaction.commit(); !committed)
+        return committed;
+    return number;
 }
 
 Status StoreEditedTransaction(Database& database, const EditedRow& edited, const TransactionEntry& entry,
                               HoldingKey holding, int32_t summaryId)
 {
     const TransactionRow& before = edited.before;
-    const bool saleRow = entry.TradeType == kExitTrade;
+    const bool saleRow = entry.TradeType == PortfolioRoutines::kTradeExit;
     const bool isShort = entry.TradePosition == 1;
     const std::string keptMarket = upper(trim(before.Market));
     const std::string newMarket = upper(trim(entry.Market));
@@ -726,11 +751,22 @@ Result<std::optional<SummaryTotals>> UpdateHoldingSummary(Database& database, in
         return records.status();
     if (records->eof())
         return std::optional<SummaryTotals>();
-    if (Status editing = records->edit(); !editing)
-        return editing;
     const SummaryTotals t = ComputeSummaryTotals(
         units, openParcelCost, latestPurchaseDate, records->field("SharesPerContract").toDouble(),
         records->field("CurrentPrice").toCurrency(), isShortText(trim(records->field("TradePosition").toText())));
+    // A holding looked at and left as it was is not written: a portfolio
+    // that can only be read closes its windows as it opened them.
+    const bool unchanged = records->field("NumOfUnits") == Value(t.NumOfUnits) &&
+                           records->field("TotalCost").toCurrency() == t.TotalCost &&
+                           records->field("AvgCosts") == Value(t.AvgCosts) &&
+                           records->field("CurrentValue").toCurrency() == t.CurrentValue &&
+                           records->field("Profit").toCurrency() == t.Profit &&
+                           records->field("PercProfit") == Value(t.PercProfit) &&
+                           records->field("LastAcquiredDate") == Value(static_cast<long long>(t.LastAcquiredDate));
+    if (unchanged)
+        return std::optional<SummaryTotals>(t);
+    if (Status editing = records->edit(); !editing)
+        return editing;
     Status written = RowWriter(*records)
                          .set("NumOfUnits", t.NumOfUnits)
                          .money("TotalCost", t.TotalCost)

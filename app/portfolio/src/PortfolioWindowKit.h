@@ -6,6 +6,7 @@
 #include <chart/DrawingFunctions.h>
 #include <print/PanelDrag.h>
 
+#include <platform/db/database.h>
 #include <platform/msgbox.h>
 #include <platform/qt/qtplatform.h>
 #include <platform/text.h>
@@ -58,6 +59,15 @@ inline void critical(const std::string& text, const std::string& title)
 {
     platform::Beep();
     platform::MsgBox(text, platform::MB_OKOnly | platform::MB_Critical, title);
+}
+
+// An entry of the transaction dialog the portfolio could not take, and why;
+// the dialog stays open with the entry.
+inline void EntryNotStored(const std::string& error)
+{
+    critical("This transaction could not be stored: " + platform::db::whyNotWritten(error) +
+                 ".\nNothing of it was stored; it is kept here to try again.",
+             "Portfolio Error");
 }
 
 class RoundedPanel : public QFrame {

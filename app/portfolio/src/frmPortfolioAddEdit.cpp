@@ -121,20 +121,32 @@ std::function<void(QWidget*)>& runner()
     return run;
 }
 
-bool Show(QWidget* parent)
+bool ShowAndStore(const std::function<void()>& show, const std::function<bool()>& store)
 {
-    transactionHandOver().TransactionDialogResult = 0;
-    runner()(parent);
-    return transactionHandOver().TransactionDialogResult != 0;
+    auto& handOver = transactionHandOver();
+    handOver.TransactionDialogResult = 0;
+    handOver.StoreEntry = store;
+    handOver.EntryStored = false;
+    if (show)
+        show();
+    handOver.StoreEntry = nullptr;
+    if (handOver.TransactionDialogResult == 0)
+        return false;
+    return !store || handOver.EntryStored || store();
 }
 
-bool AddPosition(QWidget* parent)
+bool Show(QWidget* parent, const std::function<bool()>& store)
+{
+    return ShowAndStore([parent] { runner()(parent); }, store);
+}
+
+bool AddPosition(QWidget* parent, const std::function<bool()>& store)
 {
     auto& handOver = transactionHandOver();
     if (handOver.TransactionDialogMode != PortfolioRoutines::kNewPositionFromChart)
         handOver.TransactionDialogMode = PortfolioRoutines::kNewPosition;
     PortfolioRoutines::ClearTransactionEntry();
-    const bool entered = Show(parent);
+    const bool entered = Show(parent, store);
     handOver.TransactionDialogMode = PortfolioRoutines::kNoTransaction;
     return entered;
 }
@@ -1022,6 +1034,14 @@ void frmPortfolioAddEdit::btnAddNow_Click()
     handOver.TransactionDialogResult = -1;
     programState().Settings.GSTCalculate = chkCalculateGST->isChecked() ? 1 : 0;
     programState().UnsavedChanges = true;
+    if (handOver.StoreEntry) {
+        // A store refused has said why; what was typed stays for another try.
+        if (!handOver.StoreEntry()) {
+            handOver.TransactionDialogResult = 0;
+            return;
+        }
+        handOver.EntryStored = true;
+    }
     accept();
 }
 

@@ -116,6 +116,7 @@ QColor colourOf(int32_t rgb)
 }
 
 using PortfolioWindowKit::critical;
+using PortfolioWindowKit::EntryNotStored;
 
 // A main INI flag as the windows write it: "-1" set, "0" clear; set when
 // it reads below 0.
@@ -176,7 +177,7 @@ frmPortfolioMainStartup::frmPortfolioMainStartup(QWidget* parent) : QWidget(pare
         window.exec();
     };
     ShowSecurityWindow = [this] { SecurityWindow::Show(this); };
-    ShowTransactionDialog = [this] { TransactionDialog::Show(this); };
+    ShowTransactionDialog = [this] { TransactionDialog::runner()(this); };
     ShowPriceUpdate = [this] {
         frmPortfolioUpdate window(this);
         window.exec();
@@ -815,51 +816,58 @@ void frmPortfolioMainStartup::btnEditPosition()
     if (handOver.TransactionDialogMode != kNewPositionFromChart)
         handOver.TransactionDialogMode = kNewPosition;
     ClearTransactionEntry();
-    handOver.TransactionDialogResult = 0;
-    if (ShowTransactionDialog)
-        ShowTransactionDialog();
-    const bool confirmed = handOver.TransactionDialogResult != 0;
+    bool clash = false;
+    // Runs on the dialog's OK: an entry the portfolio cannot take stays in
+    // the dialog, as typed.
+    const auto store = [&] {
+        const TransactionEntry& entry = handOver.Entry;
+        if (CheckDuplicateCode(entry.ASXCode, entry.Market, PositionText(entry.TradePosition),
+                               SecurityTypeText(entry.SecurityType), DuplicateCheck::Blocking)) {
+            clash = true;
+            return true;
+        }
+        auto& portfolio = portfolioState();
+        if (portfolio.HoldingCount >= PortfolioStore::kMaxHoldings) {
+            critical("The portfolio holds 512 instruments, the most it can hold.", "Portfolio Error");
+            return false;
+        }
+        int16_t n = static_cast<int16_t>(portfolio.HoldingCount + 1);
+        portfolio.HoldingSummaries.resize(static_cast<std::size_t>(n));
+        portfolio.HoldingSummaries.push_back(PortfolioPositions::HoldingFromEntry(entry, n));
+        portfolio.HoldingCount = n;
+        const int32_t id = WriteDataToDB(n);
+        if (id == 0) {
+            // Nothing was stored: the holdings stay as the database has them.
+            portfolio.HoldingSummaries.pop_back();
+            portfolio.HoldingCount = static_cast<int16_t>(n - 1);
+            return false;
+        }
+        portfolio.holding(n).Id = id;
+        return true;
+    };
+    const bool stored = TransactionDialog::ShowAndStore(ShowTransactionDialog, store);
     handOver.TransactionDialogMode = kNoTransaction;
-    if (!confirmed)
-        return;
-    const TransactionEntry& entry = handOver.Entry;
-    if (CheckDuplicateCode(entry.ASXCode, entry.Market, PositionText(entry.TradePosition),
-                           SecurityTypeText(entry.SecurityType), DuplicateCheck::Blocking)) {
+    if (clash) {
         showMaximized();
         return;
     }
-    auto& portfolio = portfolioState();
-    if (portfolio.HoldingCount >= PortfolioStore::kMaxHoldings) {
-        critical("The portfolio holds 512 instruments, the most it can hold.", "Portfolio Error");
-        return;
-    }
-    int16_t n = static_cast<int16_t>(portfolio.HoldingCount + 1);
-    PortfolioStore::HoldingSummary holding = PortfolioPositions::HoldingFromEntry(entry, n);
-    portfolio.HoldingSummaries.resize(static_cast<std::size_t>(n));
-    portfolio.HoldingSummaries.push_back(holding);
-    portfolio.HoldingCount = n;
-    const int32_t id = WriteDataToDB(n);
-    if (id == 0) {
-        // Nothing was stored: the holdings stay as the database has them.
-        portfolio.HoldingSummaries.pop_back();
-        portfolio.HoldingCount = static_cast<int16_t>(n - 1);
-        return;
-    }
-    portfolio.holding(n).Id = id;
-    FillSummaryGrid();
+    if (stored)
+        FillSummaryGrid();
 }
 
 int32_t frmPortfolioMainStartup::WriteDataToDB(int16_t& n)
 {
-    std::string order = SortSummary(m_sort.SortColumn);
-    auto& shared = DataBaseDef::sharedDatabases();
-    DataBaseDef::OpenPortfolioDatabase(PortfolioStore::CurrentPortfolioPath(), order);
-    if (!shared.PortfolioDatabase.isOpen())
+    // Written through the portfolio as it is open: opening it again would
+    // close it first, and a failure there would leave the window without it.
+    const auto written =
+        PortfolioPositions::WritePosition(DataBaseDef::sharedDatabases().PortfolioDatabase,
+                                          portfolioState().holding(n), PortfolioRoutines::transactionHandOver().Entry);
+    if (written.duplicate) {
+        PortfolioRoutines::ShowDuplicateCode(PortfolioRoutines::DuplicateCheck::Blocking);
         return 0;
-    const auto written = PortfolioPositions::WritePosition(shared.PortfolioDatabase, portfolioState().holding(n),
-                                                           PortfolioRoutines::transactionHandOver().Entry);
+    }
     if (!written.error.empty()) {
-        critical(written.error + " error while storing this position.", "Portfolio Error");
+        EntryNotStored(written.error);
         return 0;
     }
     return written.id;

@@ -461,9 +461,9 @@ void frmPortfolioSecurity::drawPie(double share)
 
 void frmPortfolioSecurity::showStoreError(const std::string& error)
 {
-    platform::Beep();
-    platform::MsgBox("The portfolio database could not be updated: " + error + "\nNothing of this change was stored.",
-                     platform::MB_OKOnly | platform::MB_Critical, "Database Error");
+    critical("The portfolio database could not be updated: " + platform::db::whyNotWritten(error) +
+                 ".\nNothing of this change was stored.",
+             "Database Error");
 }
 
 // ---- Grid rows ---------------------------------------------------------------------
@@ -571,16 +571,21 @@ void frmPortfolioSecurity::AddTransaction()
     e.OriginalGST = {};
     e.HIN = trim(Figures.LastHIN);
     e.SRN = trim(Figures.LastSRN);
-    const bool entered = TransactionDialog::Show(this);
+    auto& database = DataBaseDef::sharedDatabases().PortfolioDatabase;
+    const bool entered = TransactionDialog::Show(this, [&] {
+        auto stored = PortfolioTransactions::StoreNewParcel(database, handOver.Entry, holdingKey(), Figures.MaxPSerial,
+                                                            SummaryId);
+        if (!stored) {
+            EntryNotStored(stored.error());
+            return false;
+        }
+        Figures.MaxPSerial = *stored;
+        return true;
+    });
     handOver.TransactionDialogMode = PortfolioRoutines::kNoTransaction;
     if (!entered)
         return;
     const TransactionEntry entry = handOver.Entry;
-    auto& database = DataBaseDef::sharedDatabases().PortfolioDatabase;
-    if (auto stored = PortfolioTransactions::StoreNewParcel(database, entry, Figures.MaxPSerial, SummaryId); !stored) {
-        showStoreError(stored.error());
-        return;
-    }
     UpdateSecurityTable();
     writeHoldingDetails(entry);
 }
@@ -645,19 +650,21 @@ void frmPortfolioSecurity::EditTransaction()
         edited.purchaseRowId = rowData(row + 1);
 
     handOver.TransactionDialogMode = PortfolioRoutines::kEditTransaction;
-    const bool entered = TransactionDialog::Show(this);
+    const bool entered = TransactionDialog::Show(this, [&] {
+        if (auto saved =
+                PortfolioTransactions::StoreEditedTransaction(database, edited, handOver.Entry, holdingKey(), SummaryId);
+            !saved) {
+            EntryNotStored(saved.error());
+            return false;
+        }
+        return true;
+    });
     handOver.TransactionDialogMode = PortfolioRoutines::kNoTransaction;
     if (!entered)
         return;
     const TransactionEntry entry = handOver.Entry;
     ContractSize = entry.SharesPerContract;
     HoldingExpiry = entry.ExpiryDate;
-    if (auto saved = PortfolioTransactions::StoreEditedTransaction(database, edited, entry, holdingKey(), SummaryId);
-        !saved) {
-        showStoreError(saved.error());
-        UpdateSecurityTable();
-        return;
-    }
     TransactionEntry details = entry;
     details.Market = platform::text::upper(trim(entry.Market));
     writeHoldingDetails(details);
@@ -795,27 +802,30 @@ void frmPortfolioSecurity::ExitHolding()
     e.SharesPerContract = platform::toInt16(h.SharesPerContract);
     e.ExpiryDate = h.ExpiryDate;
     handOver.TransactionDialogMode = PortfolioRoutines::kExitHolding;
-    const bool entered = TransactionDialog::Show(this);
+    auto& database = DataBaseDef::sharedDatabases().PortfolioDatabase;
+    const bool entered = TransactionDialog::Show(this, [&] {
+        const TransactionEntry& sale = handOver.Entry;
+        // Every open parcel is closed in full here, so the fees can only be
+        // shared out over the whole holding.
+        if (static_cast<float>(sale.NumOfUnits) != static_cast<float>(held)) {
+            critical("The whole holding of " + NumberText(held) +
+                         " units is sold here. To sell fewer units, exit the parcel they come from.",
+                     "Exit error");
+            return false;
+        }
+        auto rows = PortfolioTransactions::ReadHoldingRows(database, holdingKey());
+        Status stored = rows ? PortfolioTransactions::StoreHoldingExit(database, sale, *rows, ContractSize, SummaryId)
+                             : rows.status();
+        if (!stored) {
+            EntryNotStored(stored.error());
+            return false;
+        }
+        return true;
+    });
     handOver.TransactionDialogMode = PortfolioRoutines::kNoTransaction;
     if (!entered)
         return;
     const TransactionEntry sale = handOver.Entry;
-    // Every open parcel is closed in full here, so the fees can only be
-    // shared out over the whole holding.
-    if (static_cast<float>(sale.NumOfUnits) != static_cast<float>(held)) {
-        critical("The whole holding of " + NumberText(held) +
-                     " units is sold here. To sell fewer units, exit the parcel they come from.",
-                 "Exit error");
-        return;
-    }
-    auto& database = DataBaseDef::sharedDatabases().PortfolioDatabase;
-    auto rows = PortfolioTransactions::ReadHoldingRows(database, holdingKey());
-    Status stored = rows ? PortfolioTransactions::StoreHoldingExit(database, sale, *rows, ContractSize, SummaryId)
-                         : rows.status();
-    if (!stored) {
-        showStoreError(stored.error());
-        return;
-    }
     writeHoldingDetails(sale);
     UpdateSecurityTable();
 }
@@ -850,20 +860,23 @@ void frmPortfolioSecurity::ExitParcel()
     e.HIN = parcel->HIN;
     e.TradeAt = parcel->TradeAt;
     handOver.TransactionDialogMode = PortfolioRoutines::kExitParcel;
-    const bool entered = TransactionDialog::Show(this);
+    const bool entered = TransactionDialog::Show(this, [&] {
+        const TransactionEntry& sale = handOver.Entry;
+        if (!(sale.NumOfUnits > 0) || sale.NumOfUnits > parcel->NumOfUnits) {
+            critical("You are attempting to exit more units than are available on this postion.", "Data Error");
+            return false;
+        }
+        if (Status stored = PortfolioTransactions::StoreParcelExit(database, sale, *parcel, ContractSize, SummaryId);
+            !stored) {
+            EntryNotStored(stored.error());
+            return false;
+        }
+        return true;
+    });
     handOver.TransactionDialogMode = PortfolioRoutines::kNoTransaction;
     if (!entered)
         return;
     const TransactionEntry sale = handOver.Entry;
-    if (!(sale.NumOfUnits > 0) || sale.NumOfUnits > parcel->NumOfUnits) {
-        critical("You are attempting to exit more units than are available on this postion.", "Data Error");
-        return;
-    }
-    if (Status stored = PortfolioTransactions::StoreParcelExit(database, sale, *parcel, ContractSize, SummaryId);
-        !stored) {
-        showStoreError(stored.error());
-        return;
-    }
     writeHoldingDetails(sale);
     UpdateSecurityTable();
 }

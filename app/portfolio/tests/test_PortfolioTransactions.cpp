@@ -120,13 +120,20 @@ TEST_F(PortfolioTransactionsTest, ANewParcelIsOneRowAndTheHoldingsDetailsInOneTr
     e.SharesPerContract = 1;
     const int32_t id = PortfolioStore::portfolioState().holding(1).Id;
 
+    const HoldingKey bhp{"BHP", "Long", "ASX", "Share"};
     const std::string before = tableDump("tblTransactions");
     failWritesOf("tblSummary");
-    EXPECT_FALSE(StoreNewParcel(database(), e, 3, id));
+    EXPECT_FALSE(StoreNewParcel(database(), e, bhp, 3, id));
     EXPECT_EQ(tableDump("tblTransactions"), before) << "the row is undone with the failed summary write";
     ASSERT_TRUE(database().execute("DROP TRIGGER injected_failure"));
 
-    ASSERT_TRUE(StoreNewParcel(database(), e, 3, id));
+    auto stored = StoreNewParcel(database(), e, bhp, 3, id);
+    ASSERT_TRUE(stored) << stored.error();
+    EXPECT_EQ(*stored, 3) << "the number proposed, above those stored";
+    stored = StoreNewParcel(database(), e, bhp, 2, id);
+    ASSERT_TRUE(stored) << stored.error();
+    EXPECT_EQ(*stored, 4) << "a number proposed that is taken gives way to the next the database has";
+    ASSERT_TRUE(database().execute("DELETE FROM tblTransactions WHERE PSerial = 4"));
     const auto rows = rowsOf();
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0].PSerial, 3);

@@ -27,11 +27,16 @@ HoldingSummary HoldingFromEntry(const TransactionEntry& entry, int16_t rowIndex)
 double AverageCost(const HoldingSummary& holding);
 
 struct WriteResult {
-    int32_t id = 0;    // of the new tblSummary row
-    std::string error; // empty when written
+    int32_t id = 0;         // of the new tblSummary row
+    bool duplicate = false; // the portfolio holds the instrument already: nothing written
+    std::string error;      // empty when written or a duplicate
 };
 // Writes the holding's tblSummary row and its first tblTransactions row in
-// one transaction: both or neither.
+// one transaction: both or neither. The clash rule of CheckDuplicateCode
+// (blocking) is asked of the stored holdings inside that transaction, and
+// the first parcel takes its number there (NextParcelNumber, 1 for a new
+// holding), so another copy of the program that added the instrument
+// meanwhile is seen rather than doubled.
 WriteResult WritePosition(platform::db::Database& database, const HoldingSummary& holding,
                           const TransactionEntry& entry);
 

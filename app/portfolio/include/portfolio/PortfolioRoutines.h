@@ -12,6 +12,7 @@
 #include <platform/db/value.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace PortfolioRoutines {
@@ -99,11 +100,16 @@ enum TransactionMode : int16_t {
 
 // The shared entry and the dialog's mode and answer (-1 confirmed, 0
 // cancelled): the caller resets and fills the entry, sets the mode, shows
-// the dialog modally and sets the mode back to 0.
+// the dialog modally and sets the mode back to 0. A caller that stores the
+// entry gives StoreEntry (TransactionDialog::Show): the dialog's OK runs it
+// on the filled entry and closes only when it answers true, so an entry the
+// portfolio could not take stays in the open dialog as typed.
 struct TransactionHandOver {
     TransactionEntry Entry;
     int16_t TransactionDialogMode = kNoTransaction;
     int16_t TransactionDialogResult = 0;
+    std::function<bool()> StoreEntry;
+    bool EntryStored = false; // StoreEntry ran and answered true
 };
 TransactionHandOver& transactionHandOver();
 
@@ -122,6 +128,18 @@ enum class DuplicateCheck : int16_t { Blocking = 0, Warning = 1 };
 // holding of the code and market clashes, whatever its position and type.
 bool CheckDuplicateCode(const std::string& code, const std::string& market, const std::string& position,
                         const std::string& securityType, DuplicateCheck mode);
+// The rule alone, for one holding (its texts as stored): whether it clashes
+// with the code, market, position and type. Texts compare trimmed and
+// without case.
+struct HoldingTexts {
+    std::string code;
+    std::string market;
+    std::string position;
+    std::string securityType;
+};
+bool HoldingsClash(const HoldingTexts& wanted, const HoldingTexts& held, DuplicateCheck mode);
+// The beep and the "Existing Instrument Code" message of a clash.
+void ShowDuplicateCode(DuplicateCheck mode);
 
 // The holding's trimmed name, else the trimmed fallback, else its code in
 // proper case. index is 1-based into the open portfolio's holdings.

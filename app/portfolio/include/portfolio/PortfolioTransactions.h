@@ -124,9 +124,18 @@ platform::db::Result<int64_t> WriteTransactionRow(Database& database, const Tran
 // (nothing when summaryId is not above 0).
 Status WriteHoldingDetails(Database& database, int32_t summaryId, const TransactionEntry& entry);
 
-// Adds the entry as parcel pSerial, transaction 1, and writes the holding's
-// descriptive columns.
-Status StoreNewParcel(Database& database, const TransactionEntry& entry, int16_t pSerial, int32_t summaryId);
+// The number a new parcel of the holding takes: proposed (the window's
+// next), or the one after the highest the database holds for the holding
+// when that is higher, as when another copy of the program has added a
+// parcel meanwhile. Read inside the transaction that writes the parcel
+// (an immediate one), so no two writers can give one number twice.
+platform::db::Result<int16_t> NextParcelNumber(Database& database, HoldingKey holding, int16_t proposed);
+
+// Adds the entry as a new parcel of the holding, transaction 1, numbered by
+// NextParcelNumber from proposed, and writes the holding's descriptive
+// columns. The parcel's number.
+platform::db::Result<int16_t> StoreNewParcel(Database& database, const TransactionEntry& entry, HoldingKey holding,
+                                             int16_t proposed, int32_t summaryId);
 
 // What an edit keeps of the row from before the dialog.
 struct EditedRow {

@@ -142,16 +142,23 @@ private:
 namespace TransactionDialog {
 
 // Shows the dialog modally on the shared entry and mode; the answer
-// (TransactionDialogResult) is true when the entry was filled.
-bool Show(QWidget* parent);
+// (TransactionDialogResult) is true when the entry was filled. With store,
+// the answer is true only once store has taken the entry: the dialog's OK
+// runs it before closing, and a store that answers false (having said why)
+// leaves the dialog open with the entry as typed, for another try or
+// Cancel.
+bool Show(QWidget* parent, const std::function<bool()>& store = {});
+// The same around show, the dialog or a stand-in for it. A stand-in that
+// answers for the dialog without storing leaves the store to this, once.
+bool ShowAndStore(const std::function<void()>& show, const std::function<bool()>& store);
 // How Show shows it; tests put a stand-in here that fills the entry and
 // the answer as the user would.
 std::function<void(QWidget* parent)>& runner();
 
 // The portfolio window's add-position command up to the dialog's answer:
 // mode 1 (6 stays), the entry cleared, the dialog shown and the mode set
-// back to 0. True when a position was entered.
-bool AddPosition(QWidget* parent);
+// back to 0. True when a position was entered (and stored, with store).
+bool AddPosition(QWidget* parent, const std::function<bool()>& store = {});
 
 // The date text of the program's long date format, "" for 0.
 std::string LongDate(int32_t serial);

@@ -64,7 +64,8 @@ public:
     // Positions.
     void btnEditPosition();
     // Stores holding n (1-based, already in the holdings) with its first
-    // transaction; the new summary row's Id, 0 when it could not be stored.
+    // transaction in the open portfolio; the new summary row's Id, 0 when it
+    // could not be stored (after a message saying why).
     int32_t WriteDataToDB(int16_t& n);
     void DeleteSecurity();
 

@@ -1,0 +1,306 @@
+// The portfolio as it is shared and as the disk lets it be written: a second
+// copy of the program on the same install, another program's lock, a full
+// disk and a read-only install. Every path is driven from the portfolio
+// window with the user's clicks.
+
+#include "TransactionFixture.h"
+
+#include <portfolio/PortfolioPositions.h>
+#include <portfolio/frmPortfolioAddEdit.h>
+#include <portfolio/frmPortfolioMainStartup.h>
+#include <portfolio/frmPortfolioSecurity.h>
+
+#include <database_faults.h>
+
+#include <platform/qt/qtplatform.h>
+#include <platform/testing/shots.h>
+#include <platform/testing/userinput.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include <algorithm>
+
+using PortfolioRoutines::TransactionEntry;
+using PortfolioStore::portfolioState;
+
+namespace {
+
+namespace user = tqtest::userinput;
+
+std::string text(const QLineEdit* box)
+{
+    return platform::qt::fromQString(box->text());
+}
+
+constexpr const char* kNotStoredTitle = "Portfolio Error";
+
+std::string notStored(const std::string& why)
+{
+    return "This transaction could not be stored: " + why + ".\nNothing of it was stored; it is kept here to try again.";
+}
+
+class PortfolioFaultsTest : public TransactionFixture {
+protected:
+    PortfolioFaultsTest()
+    {
+        auto& folders = programState().DataFolders;
+        folders.Count = 1;
+        folders.Rows[1] = {m_dir.file("asx"), "ASX", "Australia"};
+    }
+
+    // ACK held in three parcels, 1000 units open in parcel 3.
+    std::string makeAckPortfolio()
+    {
+        return makeTransactionPortfolio(
+            {{"ACK", "Long", 1000, 2500, 3, "Share", 1, "Ackworth"}},
+            {{.code = "ACK", .pSerial = 1, .tSerial = 1, .purchased = 44000, .sold = 44100},
+             {.code = "ACK", .pSerial = 1, .tSerial = 2, .tradeType = 9, .purchased = 44000, .sold = 44100,
+              .originalCost = 2500},
+             {.code = "ACK", .pSerial = 2, .tSerial = 1, .purchased = 44150, .sold = 44200},
+             {.code = "ACK", .pSerial = 2, .tSerial = 2, .tradeType = 9, .purchased = 44150, .sold = 44200,
+              .originalCost = 2500},
+             {.code = "ACK", .pSerial = 3, .tSerial = 1, .purchased = 44300}});
+    }
+
+    // Types a first purchase into the open transaction dialog.
+    static void typeEntry(frmPortfolioAddEdit& dialog, const char* code, const char* units, const char* price)
+    {
+        if (dialog.txtTickerCode->isEnabled())
+            user::type(dialog.txtTickerCode, code);
+        user::type(dialog.txtNumOfUnits, units);
+        user::type(dialog.txtUnitPrice, price);
+        user::click(dialog.txtBrokerage); // the price is taken as it leaves its box
+    }
+
+    // A click on a row (1-based) of a grid, as the user picks it.
+    static void clickRow(QTableWidget* grid, int row)
+    {
+        user::click(grid->viewport(), grid->visualRect(grid->model()->index(row - 1, 1)).center());
+    }
+
+    // The parcels of a code as stored, in number order, each once.
+    std::vector<int16_t> parcelsOf(const std::string& code)
+    {
+        std::vector<int16_t> numbers;
+        for (const auto& row : rowsOf(code))
+            numbers.push_back(row.PSerial);
+        std::sort(numbers.begin(), numbers.end());
+        numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+        return numbers;
+    }
+};
+
+} // namespace
+
+// Two copies of the program on one install, each with ACK's transactions
+// open: the other copy stores its new parcel first, then this window adds
+// one. Each parcel keeps a number of its own, so selling this window's
+// parcel and deleting it whole leaves the other copy's units alone.
+TEST_F(PortfolioFaultsTest, TwoCopiesAddingParcelsGiveThemDistinctNumbers)
+{
+    const std::string path = makeAckPortfolio();
+    tqtest::DatabaseFaults faults; // only so that no lock is waited for
+    const auto shown = showPortfolioWindow();
+    tqtest::ScriptedMessageBox box;
+    int16_t proposed = 0;
+    user::whenModal<frmPortfolioSecurity>([&](frmPortfolioSecurity& security) {
+        ASSERT_EQ(security.figures().MaxPSerial, 3);
+        // The other copy, which also saw parcel 3 as the last, adds its
+        // 1000 units as parcel 4 through its own connection.
+        {
+            auto other = open(path, password());
+            TransactionEntry e;
+            e.ASXCode = "ACK";
+            e.Market = "ASX";
+            e.SecurityType = 1;
+            e.DateOfPurchase = kToday;
+            e.NumOfUnits = 1000;
+            e.UnitPrice = money(2);
+            e.CostOFUnits = money(2000);
+            e.NetProceeds = money(2000);
+            auto stored = PortfolioTransactions::StoreNewParcel(other, e, {"ACK", "Long", "ASX", "Share"}, 4, 0);
+            ASSERT_TRUE(stored) << stored.error();
+            EXPECT_EQ(*stored, 4);
+        }
+        user::whenModal<frmPortfolioAddEdit>([&](frmPortfolioAddEdit& dialog) {
+            proposed = PortfolioRoutines::transactionHandOver().Entry.PSerial;
+            typeEntry(dialog, "ACK", "500", "2.10");
+            user::click(dialog.btnAddNow);
+        });
+        user::click(security.picButtonBar, QPoint(40, 12)); // Add
+        EXPECT_EQ(security.cell(1, 1), "005");
+        EXPECT_EQ(security.cell(2, 1), "004");
+
+        // This window's parcel is sold, then deleted whole.
+        clickRow(security.grdSecurity, 1);
+        user::whenModal<frmPortfolioAddEdit>([&](frmPortfolioAddEdit& dialog) {
+            user::type(dialog.txtUnitPrice, "2.20");
+            user::click(dialog.btnAddNow);
+        });
+        user::click(security.picButtonBar, QPoint(2 * 87 + 40, 12)); // Exit Parcel
+        EXPECT_EQ(security.cell(2, 1), "(S)-005");
+        clickRow(security.grdSecurity, 2);
+        box.answer(platform::IDOK);
+        user::click(security.picButtonBar, QPoint(4 * 87 + 40, 12)); // Delete
+        user::click(security.btnOk);
+    });
+    user::doubleClickCell(shown->grdSummary, 0, 1);
+    EXPECT_EQ(proposed, 4) << "the window's own guess";
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_NE(box.messages()[0].text.find("(in this case parcel number 5)"), std::string::npos);
+    EXPECT_EQ(parcelsOf("ACK"), (std::vector<int16_t>{1, 2, 3, 4}));
+    const auto rows = rowsOf("ACK");
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows.front().PSerial, 4);
+    EXPECT_EQ(rows.front().NumOfUnits, 1000) << "the other copy's units are kept";
+}
+
+// Add Position while another program holds the portfolio's lock, then on a
+// full disk: each time the message says why and the dialog stays open with
+// what was typed; once the lock is gone or the disk has room, OK stores it.
+// A holding the other copy added meanwhile is refused as a duplicate.
+TEST_F(PortfolioFaultsTest, ALockedOrFullPortfolioKeepsTheEntryInTheDialog)
+{
+    const std::string path = makeAckPortfolio();
+    tqtest::DatabaseFaults faults;
+    const auto shown = showPortfolioWindow();
+    auto& main = *shown;
+    tqtest::ScriptedMessageBox box;
+    const std::string before = tableDump("tblSummary") + tableDump("tblTransactions");
+
+    auto other = open(path, password());
+    ASSERT_TRUE(other.execute("BEGIN IMMEDIATE")); // another program's write lock
+    user::whenModal<frmPortfolioAddEdit>([&](frmPortfolioAddEdit& dialog) {
+        typeEntry(dialog, "BHP", "1000", "45.10");
+        box.answer(platform::IDOK);
+        user::click(dialog.btnAddNow);
+        ASSERT_EQ(box.messages().size(), 1u);
+        EXPECT_EQ(box.messages()[0].text, notStored("another program is using the database (database is locked)"));
+        EXPECT_EQ(box.messages()[0].title, kNotStoredTitle);
+        EXPECT_TRUE(dialog.isVisible()) << "the dialog stays open";
+        EXPECT_EQ(text(dialog.txtTickerCode), "BHP");
+        EXPECT_EQ(text(dialog.txtNumOfUnits), "1000");
+        EXPECT_EQ(tableDump("tblSummary") + tableDump("tblTransactions"), before);
+        tqtest::keepShot(dialog, "portfolio-add-position-kept.png");
+
+        ASSERT_TRUE(other.execute("ROLLBACK"));
+        user::click(dialog.btnAddNow);
+    });
+    user::click(main.picButtonBar, QPoint(87 + 40, 12)); // Add Position
+    EXPECT_EQ(box.messages().size(), 1u);
+    ASSERT_EQ(portfolioState().HoldingCount, 2);
+    EXPECT_EQ(parcelsOf("BHP"), (std::vector<int16_t>{1}));
+
+    faults.setDiskFull(true);
+    user::whenModal<frmPortfolioAddEdit>([&](frmPortfolioAddEdit& dialog) {
+        typeEntry(dialog, "NAB", "200", "30");
+        box.answer(platform::IDOK);
+        user::click(dialog.btnAddNow);
+        ASSERT_EQ(box.messages().size(), 2u);
+        EXPECT_EQ(box.messages()[1].text, notStored("the disk is full (database or disk is full)"));
+        EXPECT_EQ(box.messages()[1].title, kNotStoredTitle);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(text(dialog.txtTickerCode), "NAB");
+        faults.setDiskFull(false);
+        user::click(dialog.btnAddNow);
+    });
+    user::click(main.picButtonBar, QPoint(87 + 40, 12));
+    EXPECT_EQ(portfolioState().HoldingCount, 3);
+    EXPECT_EQ(parcelsOf("NAB"), (std::vector<int16_t>{1}));
+
+    // The other copy adds CBA, which this window has not seen.
+    {
+        TransactionEntry e;
+        e.ASXCode = "CBA";
+        e.Market = "ASX";
+        e.SecurityType = 1;
+        e.NumOfUnits = 10;
+        ASSERT_TRUE(PortfolioPositions::WritePosition(other, PortfolioPositions::HoldingFromEntry(e, 1), e).error.empty());
+    }
+    user::whenModal<frmPortfolioAddEdit>([&](frmPortfolioAddEdit& dialog) {
+        typeEntry(dialog, "CBA", "50", "100");
+        box.answer(platform::IDOK);
+        user::click(dialog.btnAddNow);
+        ASSERT_EQ(box.messages().size(), 3u);
+        EXPECT_EQ(box.messages()[2].title, "Existing Instrument Code");
+        EXPECT_TRUE(dialog.isVisible());
+        user::click(dialog.btnCancel);
+    });
+    user::click(main.picButtonBar, QPoint(87 + 40, 12));
+    EXPECT_EQ(portfolioState().HoldingCount, 3);
+    EXPECT_EQ(parcelsOf("CBA"), (std::vector<int16_t>{1})) << "the other copy's holding, once";
+}
+
+// A portfolio on a read-only install opens for viewing: its holdings and
+// transactions show and close as they opened, without a write. An entry
+// says why it cannot be stored and stays in the dialog; a portfolio that
+// would need bringing up to date says why it cannot be opened.
+TEST_F(PortfolioFaultsTest, AReadOnlyInstallOpensItsPortfolioForViewing)
+{
+    const std::string path = makeAckPortfolio();
+    tqtest::DatabaseFaults faults;
+    {
+        // A first run brings the file up to date and leaves the holding's
+        // totals as its transactions make them.
+        const auto shown = showPortfolioWindow();
+        user::whenModal<frmPortfolioSecurity>([](frmPortfolioSecurity& security) { user::click(security.btnOk); });
+        user::doubleClickCell(shown->grdSummary, 0, 1);
+    }
+    DataBaseDef::sharedDatabases() = DataBaseDef::SharedDatabases{};
+    const std::string bytes = fileBytes(path);
+    const std::string backup = fileBytes(portfolios("TEST.BAK"));
+
+    faults.setReadOnly(true);
+    tqtest::ScriptedMessageBox box;
+    const auto shown = showPortfolioWindow();
+    auto& main = *shown;
+    ASSERT_EQ(portfolioState().HoldingCount, 1);
+    EXPECT_EQ(platform::qt::fromQString(main.grdSummary->item(0, 1)->text()), "Ackworth");
+    bool closed = false;
+    user::whenModal<frmPortfolioSecurity>([&](frmPortfolioSecurity& security) {
+        EXPECT_EQ(security.figures().TransactionCount, 5);
+        user::click(security.btnOk);
+        closed = !security.isVisible();
+    });
+    user::doubleClickCell(main.grdSummary, 0, 1);
+    EXPECT_TRUE(closed) << "OK closes a holding looked at and left as it was";
+    tqtest::keepShot(main, "portfolio-read-only.png");
+
+    user::whenModal<frmPortfolioAddEdit>([&](frmPortfolioAddEdit& dialog) {
+        typeEntry(dialog, "BHP", "1000", "45.10");
+        box.answer(platform::IDOK);
+        user::click(dialog.btnAddNow);
+        ASSERT_EQ(box.messages().size(), 1u);
+        EXPECT_EQ(box.messages()[0].text,
+                  notStored("the database file is read-only (attempt to write a readonly database)"));
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(text(dialog.txtUnitPrice), "45.10");
+        user::click(dialog.btnCancel);
+    });
+    user::click(main.picButtonBar, QPoint(87 + 40, 12));
+    EXPECT_EQ(portfolioState().HoldingCount, 1);
+    main.close();
+    DataBaseDef::sharedDatabases() = DataBaseDef::SharedDatabases{};
+    EXPECT_TRUE(fileBytes(path) == bytes) << "the portfolio is as it was";
+    EXPECT_TRUE(fileBytes(portfolios("TEST.BAK")) == backup) << "and its backup";
+
+    // An older file: tblIncome without its two later columns.
+    faults.setReadOnly(false);
+    {
+        auto database = open(path, password());
+        ASSERT_TRUE(database.execute("ALTER TABLE tblIncome DROP COLUMN UnallocatedIncome"));
+    }
+    faults.setReadOnly(true);
+    std::string order;
+    box.answer(platform::IDOK);
+    EXPECT_FALSE(DataBaseDef::OpenPortfolioDatabase(path, order));
+    ASSERT_EQ(box.messages().size(), 2u);
+    EXPECT_EQ(box.messages()[1].text, "Error opening this portfolio.\nIt could not be brought up to date: the database "
+                                      "file is read-only (attempt to write a readonly database).");
+    EXPECT_EQ(box.messages()[1].title, "Portfolio Error");
+}
