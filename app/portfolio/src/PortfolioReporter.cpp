@@ -244,6 +244,7 @@ double UpdateAllPrices(const std::string& folder, const std::vector<std::string>
             HoldingSummary h;
         };
         std::vector<Update> updates;
+        double fileProfit = 0;
         {
             auto rows = database->openCursor(
                 "Select ID, ASXCode, NumOfUnits, TotalCost, Profit, TradePosition from tblSummary where NumOfUnits > 0 "
@@ -253,7 +254,7 @@ double UpdateAllPrices(const std::string& folder, const std::vector<std::string>
                     platform::paths::join(dataPath, DataFileRoutines::MakeDataFileName(trim(rows->text(1)), "EOD"));
                 PriceBar last{};
                 if (ReadEODDataRecordByNumber(path.c_str(), -1, &last, 0) == 0) {
-                    profitSum += rows->real(4);
+                    fileProfit += rows->real(4);
                     continue;
                 }
                 HoldingSummary h;
@@ -265,10 +266,15 @@ double UpdateAllPrices(const std::string& folder, const std::vector<std::string>
                 // The profit's sign follows the position, as everywhere else
                 // the summary row is written.
                 PortfolioStore::ComputeProfit(h);
-                profitSum += h.Profit.toDouble();
+                fileProfit += h.Profit.toDouble();
                 updates.push_back({rows->integer(0), h});
             }
+            // A file read only in part (a damaged row refused) is left as it
+            // was; the report's reload names it.
+            if (!rows || !rows->status())
+                continue;
         }
+        profitSum += fileProfit;
         platform::db::Transaction transaction(*database);
         for (const Update& u : updates)
             database->execute("UPDATE tblSummary SET CurrentPrice = ?, CurrentValue = ?, Profit = ?, PercProfit = ?, "

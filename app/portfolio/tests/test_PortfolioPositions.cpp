@@ -771,6 +771,41 @@ TEST_F(PositionsTest, TheReporterTotalsOneInstrumentOverAllPortfoliosAndUpdatesA
     EXPECT_EQ(box.messages()[1].text, "Money under managerment has changed by $650.00");
 }
 
+// A portfolio with a damaged row (a number that is not finite) is named and
+// passed over by the reporter, and updating every portfolio's prices leaves
+// it as it was, the rows read before the damaged one included.
+TEST_F(PositionsTest, TheReporterNamesADamagedPortfolioAndUpdatesNothingOfIt)
+{
+    makePortfolio("A.TWP", {{"ABC", "Long", 100, 1000, 12}});
+    const std::string damaged = makePortfolio("C.TWP", {{"AAA", "Long", 1000, 4500, 4}, {"ZZZ", "Long", 10, 10, 1}});
+    {
+        auto c = open(damaged, password());
+        ASSERT_TRUE(c.execute("UPDATE tblSummary SET NumOfUnits = 9e999 WHERE ASXCode = 'ZZZ'"));
+    }
+    const std::string bytes = fileBytes(damaged);
+    programState().CurrentDataPath = m_dir.file("Data/ASX");
+    writeWeek("AAA.EOD", 5, 5.25f, 100);
+    auto& main = load("A.TWP");
+    const std::string refusal =
+        "Error opening this portfolio.\n'" + damaged + "' is damaged: its column NumOfUnits holds a number that is not finite.";
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDOK);
+    user::click(main.picButtonBar, QPoint(8 * 87 + 10, 10)); // Reporter
+    frmPortfolioReporter* reporter = frmPortfolioReporter::openWindow();
+    ASSERT_TRUE(reporter);
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].text, refusal);
+    EXPECT_EQ(box.messages()[0].title, "Portfolio Error");
+    EXPECT_EQ(platform::qt::fromQString(reporter->LabFunds[0]->text()), "1") << "only A.TWP's holding";
+
+    box.answer(platform::IDYES).answer(platform::IDOK).answer(platform::IDOK);
+    user::click(reporter->btnUpdatePrices);
+    ASSERT_EQ(box.messages().size(), 4u);
+    EXPECT_EQ(box.messages()[2].text, refusal) << "named again as the report is made afresh";
+    EXPECT_EQ(box.messages()[3].title, "Profit Report");
+    EXPECT_TRUE(fileBytes(damaged) == bytes) << "AAA's price is not written either";
+}
+
 // One portfolio: the reporter's funds under management are the portfolio
 // window's totals, a short position's cost and value counting against the
 // long ones' and each row's profit by its own position (the option calls
