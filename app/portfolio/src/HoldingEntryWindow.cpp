@@ -218,7 +218,7 @@ int64_t HoldingEntryWindow::rowId(int row) const
 
 void HoldingEntryWindow::databaseError(const std::string& what, const std::string& reason) const
 {
-    critical("The " + m_noun + " could not be " + what + ": " + reason, "Database Error");
+    critical("The " + m_noun + " could not be " + what + ": " + platform::db::whyNotWritten(reason), "Database Error");
 }
 
 // ---- Commands ----------------------------------------------------------------------

@@ -496,7 +496,8 @@ bool frmPortfolioBankAccount::SaveAccDetails()
     if (!status) {
         if (records)
             records->cancelUpdate();
-        critical("The account details could not be saved: " + status.error(), "Database Error");
+        critical("The account details could not be saved: " + platform::db::whyNotWritten(status.error()),
+                 "Database Error");
         return false;
     }
     return true;
@@ -601,7 +602,8 @@ void frmPortfolioBankAccount::DeleteBankEntry()
         return;
     if (auto removed = database().execute("DELETE FROM tblBankings WHERE ID = ?", {static_cast<long long>(line.SourceId)});
         !removed)
-        critical("The bank entry could not be deleted: " + removed.error(), "Database Error");
+        critical("The bank entry could not be deleted: " + platform::db::whyNotWritten(removed.error()),
+                 "Database Error");
     GetData();
 }
 
@@ -658,7 +660,7 @@ void frmPortfolioBankAccount::btnOK_Click()
             write(*records, false, id);
     }
     if (!status) {
-        critical("The bank entry could not be saved: " + status.error(), "Database Error");
+        critical("The bank entry could not be saved: " + platform::db::whyNotWritten(status.error()), "Database Error");
         return;
     }
     EnableWindowControls(true);

@@ -406,7 +406,8 @@ void frmPortfolioWriteOptions::DeleteWrittenOption()
         if (platform::MsgBox("There may be tax implications by deleting a closed position, Continue to delete?",
                              platform::MB_YesNo | platform::MB_Question, "Continue Action") == platform::IDYES)
             if (auto deleted = WrittenOptions::DeleteWrittenOption(database, id); !deleted)
-                refuse("The written option could not be deleted: " + deleted.error(), "Database Error");
+                refuse("The written option could not be deleted: " + platform::db::whyNotWritten(deleted.error()),
+                       "Database Error");
     } else {
         platform::MsgBox("An open position can not be deleted. Close the postion and then delete.",
                          platform::MB_OKOnly | platform::MB_Critical, "Illegal Action");
@@ -526,7 +527,8 @@ void frmPortfolioWriteOptions::btnReturn_Click()
     o.ReturnOnOutlay = platform::text::leadingNumber(s(labReturn->text()));
     auto& database = DataBaseDef::sharedDatabases().PortfolioDatabase;
     if (auto saved = WrittenOptions::SaveWrittenOption(database, o); !saved) {
-        refuse("The written option could not be saved: " + saved.error(), "Database Error");
+        refuse("The written option could not be saved: " + platform::db::whyNotWritten(saved.error()),
+               "Database Error");
         return;
     }
     FillWriteOptionsGrid();
@@ -555,7 +557,7 @@ void frmPortfolioWriteOptions::btnOK_Click()
     auto& database = DataBaseDef::sharedDatabases().PortfolioDatabase;
     auto stored = WrittenOptions::StoreReservation(database, h.Id, reservation);
     if (!stored) {
-        refuse("The reservation could not be saved: " + stored.error(), "Database Error");
+        refuse("The reservation could not be saved: " + platform::db::whyNotWritten(stored.error()), "Database Error");
         return;
     }
     if (*stored)
