@@ -5,7 +5,7 @@
 #include <platform/files.h>
 #include <platform/msgbox.h>
 #include <platform/paths.h>
-#include <platform/qt/qtplatform.h>
+#include <platform/shell.h>
 #include <platform/text.h>
 
 #include <cerrno>
@@ -45,10 +45,9 @@ bool DeleteDataFile(const std::string& path)
 {
     const std::string file = platform::paths::resolve(platform::text::trim(path));
     const bool found = platform::fileExists(file);
-    if (found && platform::qt::moveToTrash(file))
+    if (found && platform::moveToTrash(file))
         return true;
-    // The descriptions the platform gave these two failures.
-    const std::string reason = found ? "Permission denied" : "File not found";
+    const std::string reason = found ? platform::systemErrorText(errno) : "File not found";
     platform::MsgBox(reason + ". Close TQT and try this opertation again.", platform::MB_Critical, "File Error");
     return false;
 }

@@ -3,7 +3,7 @@
 #include "EodFile.h"
 
 #include <platform/paths.h>
-#include <platform/qt/qtplatform.h>
+#include <platform/shell.h>
 #include <platform/files.h>
 #include <platform/text.h>
 
@@ -138,7 +138,7 @@ void FindNonTrading(const FolderFiles& folder, const std::vector<std::string>& n
 
 bool RecycleFile(const std::string& path)
 {
-    return !platform::qt::moveToTrash(path);
+    return !platform::moveToTrash(path);
 }
 
 std::string OptionsFolderOf(const std::string& dataPath)

@@ -1,10 +1,13 @@
 #include <platform/files.h>
+#include <platform/test_faults.h>
 
 #include <platform/text.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <unordered_set>
@@ -37,8 +40,14 @@ std::string nameOf(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+std::atomic<int> g_standInWriteError{0};
+
 bool writeAll(int fd, const uint8_t* data, std::size_t size)
 {
+    if (const int error = g_standInWriteError.load(); error != 0 && size > 0) {
+        errno = error;
+        return false;
+    }
     while (size > 0) {
         ssize_t n = ::write(fd, data, size);
         if (n < 0) {
@@ -127,6 +136,10 @@ void removeStaleTemporaries(const std::string& folder)
 AtomicFile::AtomicFile(std::string target)
     : m_target(std::move(target))
 {
+    if (const int refused = writeRefusal(m_target); refused != 0) {
+        m_error = refused;
+        return;
+    }
     // The temporary name starts with a point and ends with random letters, so
     // wildcard listings such as "*.EOD" never pick up a half-written file.
     const std::string folder = folderOf(m_target);
@@ -136,8 +149,10 @@ AtomicFile::AtomicFile(std::string target)
         buffer.push_back('\0');
         // Not inherited: a started program would hold the lock for its life.
         const int fd = ::mkostemp(buffer.data(), O_CLOEXEC);
-        if (fd < 0)
+        if (fd < 0) {
+            m_error = errno;
             return;
+        }
         if (lockTemporary(fd, buffer.data())) {
             m_fd = fd;
             m_temp = buffer.data();
@@ -170,13 +185,21 @@ AtomicFile::~AtomicFile()
         ::close(m_fd);
 }
 
+bool AtomicFile::fail(int error)
+{
+    if (m_error == 0)
+        m_error = error != 0 ? error : EIO;
+    m_ok = false;
+    return false;
+}
+
 bool AtomicFile::write(std::span<const uint8_t> data)
 {
     if (!m_ok || m_fd < 0)
-        return m_ok = false;
+        return fail(m_error);
     if (!writeAll(m_fd, data.data(), data.size()))
-        m_ok = false;
-    return m_ok;
+        return fail(errno);
+    return true;
 }
 
 bool AtomicFile::write(std::string_view data)
@@ -187,7 +210,7 @@ bool AtomicFile::write(std::string_view data)
 bool AtomicFile::commit()
 {
     if (!m_ok || m_fd < 0 || m_committed)
-        return false;
+        return fail(m_error);
     struct stat existing {};
     mode_t mode;
     if (::stat(m_target.c_str(), &existing) == 0) {
@@ -201,12 +224,11 @@ bool AtomicFile::commit()
     // off the temporary.
     const bool good = ::fchmod(m_fd, mode) == 0 && ::fsync(m_fd) == 0 &&
                       ::rename(m_temp.c_str(), m_target.c_str()) == 0;
+    const int error = errno;
     ::close(m_fd);
     m_fd = -1;
-    if (!good) {
-        m_ok = false;
-        return false;
-    }
+    if (!good)
+        return fail(error);
     m_committed = true;
     syncFolder(folderOf(m_target));
     return true;
@@ -240,14 +262,73 @@ std::optional<std::string> readTextFile(const std::string& path)
 
 bool writeFileAtomic(const std::string& path, std::span<const uint8_t> data)
 {
-    AtomicFile file(path);
-    return file.write(data) && file.commit();
+    int error = 0;
+    {
+        AtomicFile file(path);
+        if (file.write(data) && file.commit())
+            return true;
+        error = file.error();
+    }
+    // The temporary's removal must not take the reason's place.
+    errno = error;
+    return false;
 }
 
 bool writeFileAtomic(const std::string& path, std::string_view data)
 {
-    AtomicFile file(path);
-    return file.write(data) && file.commit();
+    return writeFileAtomic(path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(data.data()), data.size()));
+}
+
+int writeRefusal(const std::string& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return 0;
+    if ((info.st_mode & S_IWUSR) == 0)
+        return EACCES;
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT)
+        return errno;
+    return 0;
+}
+
+int writeRefusal(int fd)
+{
+    // Anyone but the administrator has been refused at the open already.
+    struct stat info {};
+    if (::geteuid() != 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return 0;
+    return (info.st_mode & S_IWUSR) == 0 ? EACCES : 0;
+}
+
+std::string systemErrorText(int error)
+{
+    if (const char* text = ::strerrordesc_np(error))
+        return text;
+    return "error " + std::to_string(error);
+}
+
+std::string writeErrorText(const std::string& path, int error)
+{
+    struct stat info {};
+    if ((error == EACCES || error == EPERM) && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+        (info.st_mode & S_IWUSR) == 0)
+        return "the file is read-only";
+    return systemErrorText(error);
+}
+
+int standInWriteError()
+{
+    return g_standInWriteError.load();
+}
+
+ScopedWriteFailure::ScopedWriteFailure(int error)
+{
+    g_standInWriteError.store(error);
+}
+
+ScopedWriteFailure::~ScopedWriteFailure()
+{
+    g_standInWriteError.store(0);
 }
 
 bool fileExists(const std::string& path)
@@ -264,8 +345,10 @@ bool folderExists(const std::string& path)
 
 bool copyFile(const std::string& from, const std::string& to, bool overwrite)
 {
-    if (!overwrite && fs::exists(to))
+    if (!overwrite && fs::exists(to)) {
+        errno = EEXIST;
         return false;
+    }
     auto data = readFile(from);
     if (!data)
         return false;

@@ -1,15 +1,21 @@
 #include <platform/shell.h>
 
+#include <platform/files.h>
+
 #include <cerrno>
 #include <cctype>
+#include <cstdlib>
 #include <chrono>
+#include <ctime>
 #include <climits>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <poll.h>
+#include <pwd.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -232,5 +238,138 @@ bool isWebAddress(const std::string& address)
 }
 
 int64_t currentProcessId() { return ::getpid(); }
+
+namespace {
+
+std::string homeFolder()
+{
+    if (const char* home = std::getenv("HOME"); home && *home == '/')
+        return home;
+    if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir && *user->pw_dir == '/')
+        return user->pw_dir;
+    return {};
+}
+
+bool makeFolder(const std::string& folder)
+{
+    if (::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST) {
+        struct stat info {};
+        return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    }
+    return false;
+}
+
+// Every level of an absolute folder, made private when it is made.
+bool makeFolders(const std::string& folder)
+{
+    for (std::size_t slash = folder.find('/', 1); slash != std::string::npos; slash = folder.find('/', slash + 1))
+        if (!makeFolder(folder.substr(0, slash)))
+            return false;
+    return makeFolder(folder);
+}
+
+// A path as the trash's notes keep it: every byte but the unreserved
+// characters and "/" written as %XX.
+std::string escapedPath(const std::string& path)
+{
+    static const char* const digits = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : path) {
+        const auto u = static_cast<unsigned char>(c);
+        if (std::isalnum(u) || std::strchr("/-_.~", c)) {
+            out += c;
+        } else {
+            out += '%';
+            out += digits[u >> 4];
+            out += digits[u & 0x0f];
+        }
+    }
+    return out;
+}
+
+std::string absolutePath(const std::string& path)
+{
+    if (!path.empty() && path.front() == '/')
+        return path;
+    char here[PATH_MAX];
+    return ::getcwd(here, sizeof here) ? std::string(here) + "/" + path : path;
+}
+
+} // namespace
+
+std::string trashFolder()
+{
+    // A relative XDG_DATA_HOME is to be ignored.
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    if (dataHome && *dataHome == '/')
+        return std::string(dataHome) + "/Trash";
+    const std::string home = homeFolder();
+    return home.empty() ? std::string() : home + "/.local/share/Trash";
+}
+
+bool moveToTrash(const std::string& path)
+{
+    const std::string source = absolutePath(path);
+    struct stat info {};
+    if (::lstat(source.c_str(), &info) != 0)
+        return false;
+    const std::string trash = trashFolder();
+    if (trash.empty()) {
+        errno = ENOENT;
+        return false;
+    }
+    if (!makeFolders(trash + "/files") || !makeFolders(trash + "/info"))
+        return false;
+
+    const auto slash = source.find_last_of('/');
+    const std::string name = source.substr(slash + 1);
+    char when[32];
+    const std::time_t now = std::time(nullptr);
+    std::tm local {};
+    ::localtime_r(&now, &local);
+    std::strftime(when, sizeof when, "%Y-%m-%dT%H:%M:%S", &local);
+    const std::string note = "[Trash Info]\nPath=" + escapedPath(source) + "\nDeletionDate=" + when + "\n";
+
+    // The note claims the name: made only where none is, so two deletions
+    // of one name never share it.
+    for (int number = 1; number < 10000; ++number) {
+        const std::string kept = number == 1 ? name : name + "." + std::to_string(number);
+        const std::string noteFile = trash + "/info/" + kept + ".trashinfo";
+        const int fd = ::open(noteFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return false;
+        }
+        const bool noted = ::write(fd, note.data(), note.size()) == static_cast<ssize_t>(note.size());
+        int error = errno;
+        if (::close(fd) != 0 && noted)
+            error = errno;
+        const std::string target = trash + "/files/" + kept;
+        bool moved = false;
+        struct stat taken {};
+        if (noted && ::lstat(target.c_str(), &taken) != 0) {
+            moved = ::rename(source.c_str(), target.c_str()) == 0;
+            error = errno;
+            // Another file system: the file is copied in, then removed.
+            if (!moved && error == EXDEV && S_ISREG(info.st_mode)) {
+                moved = copyFile(source, target, false) && removeFile(source);
+                error = errno;
+                if (!moved)
+                    removeFile(target);
+            }
+        } else if (noted) {
+            ::unlink(noteFile.c_str());
+            continue;
+        }
+        if (moved)
+            return true;
+        ::unlink(noteFile.c_str());
+        errno = error;
+        return false;
+    }
+    errno = EEXIST;
+    return false;
+}
 
 } // namespace platform

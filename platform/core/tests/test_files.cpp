@@ -1,9 +1,11 @@
 #include <platform/files.h>
+#include <platform/test_faults.h>
 #include <platform/testing/testing.h>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -112,6 +114,58 @@ TEST(Files, ATextLeavesOutTheByteOrderMarkOnly)
     EXPECT_EQ(readTextFile(path), "BHP\r\n");
     EXPECT_EQ(readFile(path)->size(), 8u);
     EXPECT_EQ(readTextFile(dir.write("plain.txt", "BHP\xEF\xBB\xBF")), "BHP\xEF\xBB\xBF");
+}
+
+// A rename replaces a file whatever its permission says: the layer refuses
+// a read-only one itself, before anything is written, for every writer and
+// for the administrator too.
+TEST(Files, AReadOnlyFileIsNeverReplaced)
+{
+    tqtest::TempDir dir;
+    const std::string path = dir.write("BHP.EOD", "kept");
+    const std::string source = dir.write("delivered.EOD", "new");
+    ::chmod(path.c_str(), 0444);
+    EXPECT_EQ(writeRefusal(path), EACCES);
+    EXPECT_EQ(writeRefusal(dir.file("missing.EOD")), 0);
+    EXPECT_EQ(writeRefusal(source), 0);
+    {
+        AtomicFile file(path);
+        EXPECT_FALSE(file.ok());
+        EXPECT_EQ(file.error(), EACCES);
+    }
+    errno = 0;
+    EXPECT_FALSE(writeFileAtomic(path, std::string_view("replaced")));
+    EXPECT_EQ(errno, EACCES);
+    EXPECT_FALSE(copyFile(source, path));
+    EXPECT_EQ(dir.read("BHP.EOD"), "kept");
+    EXPECT_EQ(writeErrorText(path, errno), "the file is read-only");
+    // Nothing was left beside it, and a file open for writing is judged
+    // by the same rule.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    EXPECT_EQ(writeRefusal(fd), ::geteuid() == 0 ? EACCES : 0);
+    ::close(fd);
+}
+
+TEST(Files, AFailedWriteLeavesTheOldFileAndTheSystemsReason)
+{
+    tqtest::TempDir dir;
+    const std::string path = dir.write("LastPce.dat", "old");
+    {
+        ScopedWriteFailure full(ENOSPC);
+        EXPECT_EQ(standInWriteError(), ENOSPC);
+        errno = 0;
+        EXPECT_FALSE(writeFileAtomic(path, std::string_view("new")));
+        EXPECT_EQ(errno, ENOSPC);
+        EXPECT_EQ(writeErrorText(path, errno), "No space left on device");
+        EXPECT_FALSE(copyFile(path, dir.file("copy.dat")));
+        EXPECT_EQ(errno, ENOSPC);
+    }
+    EXPECT_EQ(standInWriteError(), 0);
+    EXPECT_EQ(dir.read("LastPce.dat"), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+    EXPECT_TRUE(writeFileAtomic(path, std::string_view("new")));
+    EXPECT_EQ(systemErrorText(EACCES), "Permission denied");
 }
 
 TEST(Files, CopyRenameSizeAndOwnerOnly)

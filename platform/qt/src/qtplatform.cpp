@@ -11,7 +11,6 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -477,11 +476,6 @@ bool openDocument(const std::string& path)
     if (!QFileInfo::exists(file))
         return false;
     return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()));
-}
-
-bool moveToTrash(const std::string& path)
-{
-    return QFile::moveToTrash(toQString(path));
 }
 
 } // namespace platform::qt

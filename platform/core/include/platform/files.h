@@ -2,6 +2,12 @@
 // File helpers. Every rewrite of a whole file goes through AtomicFile: the new
 // content is written to a temporary file in the same folder, flushed and
 // renamed into place, so a crash leaves either the old file or the new one.
+//
+// A file marked read-only is never rewritten. The rename would replace it
+// whatever its permission says, so the layer refuses it first, as the system
+// refuses a read-only file to a plain write: every writer of a user's file
+// then fails with EACCES and leaves it as it was. A failed write leaves the
+// system's reason in errno for the caller's message (writeErrorText).
 
 #include <cstdint>
 #include <optional>
@@ -14,12 +20,15 @@ namespace platform {
 
 class AtomicFile {
 public:
+    // A read-only target is refused here: ok() is false and error() EACCES.
     explicit AtomicFile(std::string target);
     ~AtomicFile(); // removes the temporary file unless committed
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
 
     bool ok() const { return m_ok; }
+    // The system's error number of the first failure, 0 while none.
+    int error() const { return m_error; }
     const std::string& target() const { return m_target; }
     const std::string& temporaryPath() const { return m_temp; }
 
@@ -31,16 +40,43 @@ public:
     bool commit();
 
 private:
+    bool fail(int error);
+
     std::string m_target;
     std::string m_temp;
     int m_fd = -1;
+    int m_error = 0;
     bool m_ok = false;
     bool m_committed = false;
 };
 
+// Whether the file at path may not be rewritten: it is marked read-only (its
+// owner may not write it), or this process may not write it. 0 when it may
+// (a missing file included), else the error a write would fail with
+// (EACCES). The administrator is refused a read-only file too, so that a
+// file a user marked read-only stays as it is whoever runs the program.
+// Writers that do something first (a backup, a question) ask it before.
+int writeRefusal(const std::string& path);
+// The same for a file already opened for writing: the system refuses a
+// read-only file to everyone but the administrator, whom this refuses.
+int writeRefusal(int fd);
+
+// Why a write of path failed with the system's error number, for a
+// message: "the file is read-only" for a file marked so, else the system's
+// description of the error ("No space left on device"), in English
+// whatever the locale.
+std::string writeErrorText(const std::string& path, int error);
+// The system's description of an error number, in English.
+std::string systemErrorText(int error);
+
+// The error that a write of file content fails with while a test stands a
+// failing device in (platform/test_faults.h); 0 otherwise. Writers that
+// write content themselves, not through AtomicFile, ask it first.
+int standInWriteError();
+
 // Whole-file helpers. readTextFile leaves out the UTF-8 byte-order mark an
 // editor may put at the start of a text. writeFileAtomic replaces the file
-// through AtomicFile.
+// through AtomicFile; a failure leaves the system's reason in errno.
 std::optional<std::vector<uint8_t>> readFile(const std::string& path);
 std::optional<std::string> readTextFile(const std::string& path);
 bool writeFileAtomic(const std::string& path, std::span<const uint8_t> data);
@@ -48,7 +84,8 @@ bool writeFileAtomic(const std::string& path, std::string_view data);
 
 bool fileExists(const std::string& path);   // a regular file
 bool folderExists(const std::string& path);
-// Copies through a temporary file, so a failed copy never leaves half a file.
+// Copies through a temporary file, so a failed copy never leaves half a file;
+// a read-only target is refused. A failure leaves the reason in errno.
 bool copyFile(const std::string& from, const std::string& to, bool overwrite = true);
 bool removeFile(const std::string& path);
 // Renames, replacing an existing target.

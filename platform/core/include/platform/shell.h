@@ -1,6 +1,6 @@
 #pragma once
 // Starting programs: always a program and an argument list, never a shell
-// command line.
+// command line. And the desktop's trash.
 
 #include <cstdint>
 #include <optional>
@@ -35,5 +35,15 @@ bool isProcessAlive(int64_t pid, const std::string& programName = {});
 bool isWebAddress(const std::string& address);
 
 int64_t currentProcessId();
+
+// The user's trash as the desktop keeps it (the XDG convention):
+// "$XDG_DATA_HOME/Trash", else "~/.local/share/Trash", with its folders
+// "files" and "info" made when missing.
+std::string trashFolder();
+// Moves the file into the trash, with the note of where it came from and
+// when that lets the desktop put it back; a name already in the trash gets
+// a number. False, with the file left where it was and errno saying why,
+// when it cannot be moved (no home folder, no such file, no room).
+bool moveToTrash(const std::string& path);
 
 } // namespace platform

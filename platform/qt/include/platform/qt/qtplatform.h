@@ -99,7 +99,5 @@ void installQtPlatform();
 bool openWebAddress(const std::string& address);
 // Opens an existing document with the desktop's program for it.
 bool openDocument(const std::string& path);
-// Moves a file or folder to the desktop's trash.
-bool moveToTrash(const std::string& path);
 
 } // namespace platform::qt
