@@ -144,10 +144,19 @@ int32_t WriteDayArray(const std::string& file, DayArray& days, bool backup)
     const auto bytes = eodFileBytes(days.header, records);
     if (platform::readFile(file) == bytes)
         return days.header.RecordCount;
+    // A file that may not be rewritten is refused before its backup is
+    // made, so nothing at all changes.
+    platform::AtomicFile out(file);
+    if (!out.ok()) {
+        errno = out.error();
+        return 0;
+    }
     if (backup && !MakeBackupFile(file))
         return 0;
-    if (!platform::writeFileAtomic(file, std::span<const uint8_t>(bytes)))
+    if (!out.write(std::span<const uint8_t>(bytes)) || !out.commit()) {
+        errno = out.error();
         return 0;
+    }
     return days.header.RecordCount;
 }
 
@@ -159,8 +168,11 @@ int32_t TQRepairEODFile(const char* fileName, int16_t backup)
 {
     auto file = existingFile(trimmedText(fileName));
     DayArray days;
-    if (file.empty() || LoadDayArray(file, days) <= 0)
+    if (file.empty() || LoadDayArray(file, days) <= 0) {
+        errno = 0;
         return 0;
+    }
+    errno = 0;
     return WriteDayArray(file, days, backup > 0);
 }
 

@@ -25,6 +25,15 @@ OpenFile::OpenFile(const std::string& path, int flags, Stat stat)
         m_error = errno;
         return;
     }
+    // A file marked read-only is refused to every writer, as the system
+    // refuses it to anyone but the administrator.
+    if ((flags & O_ACCMODE) != O_RDONLY) {
+        if (const int refused = platform::writeRefusal(m_fd); refused != 0) {
+            close();
+            m_error = refused;
+            return;
+        }
+    }
     if (stat == Stat::AtOpen && statSize() < 0)
         close();
 }
@@ -102,6 +111,10 @@ int64_t OpenFile::readOnce(int64_t position, std::span<uint8_t> out)
 
 bool OpenFile::writeAt(int64_t position, std::span<const uint8_t> data)
 {
+    if (const int error = platform::standInWriteError(); error != 0 && !data.empty()) {
+        m_error = error;
+        return false;
+    }
     std::size_t done = 0;
     while (done < data.size()) {
         ssize_t n = ::pwrite(m_fd, data.data() + done, data.size() - done, static_cast<off_t>(position + done));

@@ -32,10 +32,12 @@ constexpr std::size_t kChangedHeaderEnd = 116;
 constexpr int16_t kFlagHoliday = 2;
 constexpr int16_t kFlagPadded = 3;
 
+// The message keeps errno as the failure left it, for the caller.
 void showWriteError(int error, const std::string& file)
 {
     platform::MsgBox("File error " + std::to_string(error) + " updating " + file, platform::MB_Critical,
                      "File Write Error");
+    errno = error;
 }
 
 EodRecord flatRecord(int16_t flag, int32_t date, float price)
@@ -209,7 +211,9 @@ bool CreateEODFile(const std::string& file, std::string_view code, std::string_v
     header.ProviderCode = 123;
     if (writeEodFile(file, header, std::span<const EodRecord>(&record, 1)))
         return true;
+    const int error = errno;
     platform::MsgBox("Error creating new file " + file, platform::MB_Critical, "New File Error");
+    errno = error;
     return false;
 }
 
@@ -236,7 +240,9 @@ void FileNameIndex::added(const std::string& path)
     folder(path).emplace(platform::text::upper(name), name);
 }
 
-bool WriteImportedRecord(const std::string& named, std::string_view code, std::string_view folderSymbol,
+namespace {
+
+bool writeImportedRecord(const std::string& named, std::string_view code, std::string_view folderSymbol,
                          const EodRecord& record, FileNameIndex* index)
 {
     int32_t day = wholeDay(record.Date);
@@ -299,6 +305,7 @@ bool WriteImportedRecord(const std::string& named, std::string_view code, std::s
         }
         if (auto shape = eodShape(size, *header); shape != EodShape::Sound) {
             showEodShapeMessage(shape, file);
+            errno = 0;
             return false;
         }
         if (wholeDay(header->FirstDate) > day && !expanded) {
@@ -317,6 +324,7 @@ bool WriteImportedRecord(const std::string& named, std::string_view code, std::s
         }
         if (wholeDay(last->Date) != wholeDay(header->LastDate)) {
             showEodShapeMessage(EodShape::InvalidRecords, file);
+            errno = 0;
             return false;
         }
         int32_t next = tqdates::INCDATE(wholeDay(last->Date));
@@ -326,8 +334,10 @@ bool WriteImportedRecord(const std::string& named, std::string_view code, std::s
         // A day still before the first record after the expansion has no
         // place in the file: nothing is written.
         int64_t position = size - (tqdates::GetDaysBetween(day, next) - 1) * kRecordSize;
-        if (position < kHeaderSize)
+        if (position < kHeaderSize) {
+            errno = 0;
             return false;
+        }
         std::array<uint8_t, tqmain::kEodRecordSize> bytes;
         tqmain::encodeEodRecord(record, bytes);
         if (handle.writeAt(position, bytes))
@@ -335,6 +345,19 @@ bool WriteImportedRecord(const std::string& named, std::string_view code, std::s
         showWriteError(handle.error(), file);
         return false;
     }
+}
+
+} // namespace
+
+bool WriteImportedRecord(const std::string& named, std::string_view code, std::string_view folderSymbol,
+                         const EodRecord& record, FileNameIndex* index, int* error)
+{
+    errno = 0;
+    if (writeImportedRecord(named, code, folderSymbol, record, index))
+        return true;
+    if (error)
+        *error = errno;
+    return false;
 }
 
 bool ExpandEODFileStart(const std::string& file, int32_t newFirstDate)
@@ -346,22 +369,28 @@ bool ExpandEODFileStart(const std::string& file, int32_t newFirstDate)
         if (size >= 0)
             bytes.resize(static_cast<std::size_t>(size));
         if (size < 0 || !handle.readAt(0, bytes)) {
-            showOpenErrorMessage(handle.error(), file);
+            const int error = handle.error();
+            showOpenErrorMessage(error, file);
+            errno = error;
             return false;
         }
     }
     if (bytes.size() < tqmain::kEodHeaderSize) {
         showEodShapeMessage(EodShape::InvalidData, file);
+        errno = 0;
         return false;
     }
     auto header = tqmain::decodeEodHeader(std::span<const uint8_t, tqmain::kEodHeaderSize>(bytes.data(),
                                                                                             tqmain::kEodHeaderSize));
     if (auto shape = eodShape(static_cast<int64_t>(bytes.size()), header); shape != EodShape::Sound) {
         showEodShapeMessage(shape, file);
+        errno = 0;
         return false;
     }
-    if (!isCalendarDay(newFirstDate))
+    if (!isCalendarDay(newFirstDate)) {
+        errno = 0;
         return false;
+    }
     // The padding starts on the new first date, or the Monday after it at a
     // weekend. Counted from a Sunday the weekday count would take the Sunday
     // as a weekday and pad one day too many.
@@ -370,8 +399,10 @@ bool ExpandEODFileStart(const std::string& file, int32_t newFirstDate)
     auto records = decodeEodRecords(std::span<const uint8_t>(bytes).subspan(tqmain::kEodHeaderSize),
                                     static_cast<std::size_t>(header.RecordCount));
     // Without a record there is no price to carry back.
-    if (gap <= 0 || records.empty())
+    if (gap <= 0 || records.empty()) {
+        errno = 0;
         return false;
+    }
 
     // The padding carries the first real close, flagged as padded, so that
     // no chart or scan takes it for trading.
@@ -384,7 +415,9 @@ bool ExpandEODFileStart(const std::string& file, int32_t newFirstDate)
     header.RecordCount = static_cast<int32_t>(expanded.size());
     if (writeEodFile(file, header, expanded))
         return true;
-    showOpenErrorMessage(errno ? errno : EIO, file);
+    const int error = errno ? errno : EIO;
+    showOpenErrorMessage(error, file);
+    errno = error;
     return false;
 }
 

@@ -45,10 +45,11 @@ private:
 
 // Writes the record (a weekday) into the file. A file missing as named is
 // looked for ignoring case (through index when given, which the import
-// keeps for a whole price file). False when nothing was written; the
-// message saying why has been shown.
+// keeps for a whole price file). A read-only file is refused. False when
+// nothing was written; the message saying why has been shown, and error
+// (when given) holds the system's error number, 0 for a damaged file.
 bool WriteImportedRecord(const std::string& file, std::string_view code, std::string_view folderSymbol,
-                         const EodRecord& record, FileNameIndex* index = nullptr);
+                         const EodRecord& record, FileNameIndex* index = nullptr, int* error = nullptr);
 
 // Puts padded records in front of the file's first record so that it
 // starts on newFirstDate (or the weekday after it). False when the date

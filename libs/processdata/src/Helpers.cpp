@@ -138,22 +138,6 @@ int MonthFromAbbreviation(std::string_view text)
     return 0;
 }
 
-std::string GuardDeviceName(std::string_view code)
-{
-    // Every reserved device name has three or four characters, each one
-    // byte; most codes are longer and need no look.
-    const auto first = code.find_first_not_of(" \t");
-    const auto last = code.find_last_not_of(" \t");
-    if (first == std::string_view::npos || last - first + 1 > 4)
-        return std::string(code);
-    auto device = platform::text::upper(platform::text::trim(code));
-    // The platform's check also looks through an extension; a code is
-    // compared whole.
-    if (device.find('.') == std::string::npos && platform::paths::isReservedDeviceName(device))
-        return device + "!";
-    return std::string(code);
-}
-
 std::string backupFileName(std::string_view file) { return platform::paths::changeExtension(file, "BAK"); }
 
 bool MakeBackupFile(const std::string& file)

@@ -22,11 +22,6 @@ bool ValidPatternDate(std::string_view text, std::string_view pattern);
 // "JAN" .. "DEC" in any case give 1 .. 12, anything else 0.
 int MonthFromAbbreviation(std::string_view text);
 
-// The file stem for an instrument code: a reserved device name (CON, PRN,
-// AUX, NUL, COM1-9, LPT1-9; trimmed, any case) gets "!" appended, upper
-// cased; any other code comes back unchanged.
-std::string GuardDeviceName(std::string_view code);
-
 // The backup name of a file: its extension replaced by "BAK" (".BAK"
 // appended when it has none), in the file's own folder.
 std::string backupFileName(std::string_view file);

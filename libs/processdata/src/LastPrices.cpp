@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <cstring>
 #include <numeric>
+#include <optional>
 
 #include <fcntl.h>
 
@@ -250,6 +251,51 @@ int readLastTwoRecords(const std::string& file, PriceBar& last, PriceBar& before
     return size < 0 ? 0 : std::max(readBack(tqmain::eodCommittedSize(size, header->RecordCount)), 0);
 }
 
+// A file's last day as a rebuild measures it: its figures, and the change
+// from the record before it (0 for a file of one record). Nothing when the
+// last record cannot be read.
+std::optional<LastPriceRecord> measuredFromFile(const std::string& file, std::string_view key, int32_t market)
+{
+    PriceBar last{};
+    PriceBar before{};
+    const int read = readLastTwoRecords(file, last, before);
+    if (read == 0)
+        return std::nullopt;
+    LastPriceRecord record;
+    record.Key = makeLastPriceKey(key);
+    record.Market = static_cast<int16_t>(market);
+    record.Date = last.Date;
+    record.Open = last.Open;
+    record.High = last.High;
+    record.Low = last.Low;
+    record.Close = last.Close;
+    record.Volume = last.Volume;
+    record.OpenInterest = last.OpenInterest;
+    if (read == 2) {
+        setChangeFigures(record, before.Close);
+    } else {
+        setChangeFigures(record, 0);
+        record.Change = 0;
+    }
+    return record;
+}
+
+// The folder with a trailing separator, the code (the file name cut before
+// its first ".") and the key of a rebuild's file.
+struct FileKey {
+    std::string folder;
+    std::string code;
+    std::string key;
+};
+FileKey fileKeyOf(std::string folder, std::string_view fileName, int32_t market)
+{
+    if (folder.empty() || (folder.back() != '/' && folder.back() != '\\'))
+        folder += '/';
+    std::string code(fileName.substr(0, fileName.find('.')));
+    std::string key = code + (market == 4 ? "!OPT" : "!ASX");
+    return {std::move(folder), std::move(code), std::move(key)};
+}
+
 } // namespace
 
 bool writeLastPriceFile(const std::string& path, LastPriceTable& table)
@@ -386,42 +432,39 @@ int32_t AddDataToLastPriceDB(char* fileName, int32_t fileNameSize, char* folder,
     if (!fileName || !folder)
         return count();
 
-    std::string folderText(folder);
-    if (folderText.empty() || (folderText.back() != '/' && folderText.back() != '\\'))
-        folderText += '/';
-    copyOut(folder, folderSize, folderText);
-    std::string code(fileName);
-    code = code.substr(0, code.find('.'));
-    copyOut(fileName, fileNameSize, code);
+    const FileKey named = fileKeyOf(folder, fileName, market);
+    copyOut(folder, folderSize, named.folder);
+    copyOut(fileName, fileNameSize, named.code);
 
     // The rebuild sized the table for the files it counted.
     if (table.count() >= table.capacity())
         return count();
-    auto file = folderText + code + ".EOD";
-    PriceBar last{};
-    PriceBar before{};
-    const int read = readLastTwoRecords(file, last, before);
-    if (read == 0)
+    const auto record = measuredFromFile(named.folder + named.code + ".EOD", named.key, market);
+    if (!record)
         return count();
-
-    LastPriceRecord record;
-    auto key = code + (market == 4 ? "!OPT" : "!ASX");
-    copyOut(fileName, fileNameSize, key);
-    record.Key = makeLastPriceKey(key);
-    record.Market = static_cast<int16_t>(market);
-    record.Date = last.Date;
-    record.Open = last.Open;
-    record.High = last.High;
-    record.Low = last.Low;
-    record.Close = last.Close;
-    record.Volume = last.Volume;
-    record.OpenInterest = last.OpenInterest;
-    if (read == 2) {
-        setChangeFigures(record, before.Close);
-    } else {
-        setChangeFigures(record, 0);
-        record.Change = 0;
-    }
-    table.append(record);
+    copyOut(fileName, fileNameSize, named.key);
+    table.append(*record);
     return count();
+}
+
+int32_t TQRefreshLastPrice(const char* fileName, const char* folder, int32_t market)
+{
+    if (!fileName || !folder)
+        return 0;
+    auto& table = libraryState().LastPrices;
+    if (table.empty())
+        readLatestPrice(0);
+    const FileKey named = fileKeyOf(folder, fileName, market);
+    const int32_t number = table.find(makeLastPriceKey(named.key));
+    if (number == 0)
+        return 0;
+    auto& stored = table.at(number);
+    const auto measured = measuredFromFile(named.folder + named.code + ".EOD", named.key, market);
+    // A file whose last day is not the table's says nothing of that day.
+    if (!measured || wholeDay(measured->Date) != wholeDay(stored.Date))
+        return 0;
+    const int16_t kept = stored.Market;
+    stored = *measured;
+    stored.Market = kept;
+    return writeLastPriceFile(lastPriceFile(), table) ? 1 : -1;
 }

@@ -195,6 +195,14 @@ float TQDataVersion(const char* dataRoot, TQProgressCallback progress, void* con
     return loadDataCodeTables(state) ? 4.0f : 0.0f;
 }
 
+int32_t TQSetImportNoticeCallback(TQImportNoticeCallback callback, void* context)
+{
+    auto& state = libraryState();
+    state.Notices = callback;
+    state.NoticesContext = context;
+    return 0;
+}
+
 int32_t TQHaltOperation(int32_t flag)
 {
     libraryState().HaltRequested = flag > 0 ? 1 : 0;

@@ -32,6 +32,8 @@ struct LibraryState {
     std::string DataRoot;
     TQProgressCallback Progress = nullptr;
     void* ProgressContext = nullptr;
+    TQImportNoticeCallback Notices = nullptr;
+    void* NoticesContext = nullptr;
     int16_t HaltRequested = 0;
     std::array<DataCodeEntry, kDataCodeCount> DataCodeTable; // data code N at N - 1
     std::vector<std::string> AlwaysProcessCodes;

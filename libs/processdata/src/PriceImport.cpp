@@ -6,6 +6,7 @@
 #include "LibraryState.h"
 
 #include <tqdates/dates.h>
+#include <tqmain/delivered.h>
 
 #include <platform/files.h>
 #include <platform/longop.h>
@@ -34,9 +35,6 @@ constexpr int kYesNoQuestion = platform::MB_YesNo + platform::MB_Question + plat
 // Refused lines listed one by one in the closing message; the rest are
 // counted.
 constexpr std::size_t kListedRefusals = 20;
-// A line may be dated this many days after the machine's date: the
-// exchange's day can begin before the user's.
-constexpr int32_t kDaysAheadOfLocalDate = 1;
 // Characters of an overlong line a refusal quotes.
 constexpr std::size_t kQuotedStart = 80;
 
@@ -60,13 +58,6 @@ double number(std::string_view field) { return fieldNumber(field).value_or(0.0);
 // A line that holds nothing but blanks.
 bool isEmptyLine(const CsvLine& line) { return line.count == 1 && platform::text::trimView(line.fields[0]).empty(); }
 
-// A code that could name a file outside its data folder.
-bool holdsPathCharacters(std::string_view code)
-{
-    return code.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos
-        || code.find("..") != std::string_view::npos;
-}
-
 std::string quoted(std::string_view utf8) { return "\"" + std::string(utf8) + "\""; }
 // A field as read from the file (Windows-1252), quoted for a message.
 std::string quotedField(std::string_view field) { return quoted(platform::text::fromCp1252(field)); }
@@ -89,6 +80,7 @@ private:
     LineResult importLine(const CsvLine& line);
     bool refuseNonNumeric(const CsvLine& line, std::initializer_list<std::size_t> fields);
     void refuse(const std::string& reason);
+    void notify(int32_t kind, int32_t error, const std::string& text) const;
     void askDelete(const std::string& question, const char* title);
     void reportProgress(std::size_t position);
     bool folderReady(const std::string& folder, int dataCode);
@@ -112,6 +104,7 @@ private:
     int32_t m_written = 0;
     int m_lastProgress = -1;
     std::string m_code; // of the current line, for the general message
+    std::string_view m_line; // the current line as the file holds it
     std::vector<std::string> m_refusals;
     std::size_t m_refusedCount = 0;
     std::unordered_set<std::string> m_readyFolders;
@@ -136,6 +129,16 @@ void ImportRun::refuse(const std::string& reason)
     if (m_refusals.size() < kListedRefusals)
         m_refusals.push_back("Line " + std::to_string(m_lineNumber) + ": " + reason);
     ++m_refusedCount;
+    notify(1, 0, reason);
+}
+
+void ImportRun::notify(int32_t kind, int32_t error, const std::string& text) const
+{
+    if (!m_state.Notices)
+        return;
+    const std::string line(m_line.substr(0, m_line.find_first_of("\r\n")));
+    const TQImportNotice notice{kind, m_lineNumber, error, text.c_str(), line.c_str()};
+    m_state.Notices(&notice, m_state.NoticesContext);
 }
 
 void ImportRun::reportRefusedLines() const
@@ -235,12 +238,12 @@ ImportRun::LineResult ImportRun::importLine(const CsvLine& line)
 
     if (refuseNonNumeric(line, {3, 4, 5, 6, 7, 8}))
         return LineResult::Next;
-    if (holdsPathCharacters(code)) {
+    const std::string fileName = tqmain::deliveredFileName(code);
+    if (fileName.empty()) {
         refuse("the code " + quoted(code) + " holds path characters.");
         return LineResult::Next;
     }
-    if (auto point = code.find('.'); point != std::string::npos)
-        code[point] = '-';
+    code = tqmain::deliveredCode(code);
     if (!ValidPatternDate(f[2], "YYYYMMDD")) {
         refuse(quotedField(f[2]) + " is not a date.");
         return LineResult::Next;
@@ -253,7 +256,7 @@ ImportRun::LineResult ImportRun::importLine(const CsvLine& line)
     // A day that has not come yet would pad the file with filler days up to
     // it and leave a last date every real day after it falls before. The
     // exchange's today may be a day ahead of the machine's.
-    if (date > m_today + kDaysAheadOfLocalDate) {
+    if (date > tqmain::latestDeliveredDate(m_today)) {
         refuse("the date " + quotedField(f[2]) + " is after today.");
         return LineResult::Next;
     }
@@ -292,43 +295,56 @@ ImportRun::LineResult ImportRun::importLine(const CsvLine& line)
     auto key = makeLastPriceKey(code + suffix);
     int32_t recordNumber = table.find(key);
     double previousClose = 0;
+    int32_t latestDay = 0;
     if (recordNumber > 0) {
         const auto& stored = table.at(recordNumber);
+        latestDay = wholeDay(stored.Date);
         // A second import of the same day (a correction) measures the change
         // from the day before, not from the day itself.
-        previousClose = wholeDay(stored.Date) == date ? stored.Close - stored.Change : stored.Close;
+        previousClose = latestDay == date ? stored.Close - stored.Change : stored.Close;
     } else {
         LastPriceRecord fresh;
         fresh.Key = key;
         recordNumber = table.append(fresh);
     }
     auto& record = table.at(recordNumber);
-    record.Market = static_cast<int16_t>(dataCode);
-    record.Date = date;
-    record.Open = prices[0];
-    record.High = prices[1];
-    record.Low = prices[2];
-    record.Close = prices[3];
-    record.Volume = volume;
-    record.OpenInterest = openInterest;
-    setChangeFigures(record, previousClose);
+    if (latestDay > date) {
+        // An older day (a late correction) never takes the latest day's
+        // place; the latest day's change is measured from it when it is the
+        // trading day before.
+        if (tqdates::INCDATE(date) == latestDay)
+            setChangeFigures(record, prices[3]);
+    } else {
+        record.Market = static_cast<int16_t>(dataCode);
+        record.Date = date;
+        record.Open = prices[0];
+        record.High = prices[1];
+        record.Low = prices[2];
+        record.Close = prices[3];
+        record.Volume = volume;
+        record.OpenInterest = openInterest;
+        setChangeFigures(record, previousClose);
+    }
 
     EodRecord eod{1,
                   static_cast<double>(date),
-                  static_cast<float>(record.Open),
-                  static_cast<float>(record.High),
-                  static_cast<float>(record.Low),
-                  static_cast<float>(record.Close),
-                  platform::toInt32(record.Volume),
-                  platform::toInt32(record.OpenInterest)};
+                  static_cast<float>(prices[0]),
+                  static_cast<float>(prices[1]),
+                  static_cast<float>(prices[2]),
+                  static_cast<float>(prices[3]),
+                  platform::toInt32(volume),
+                  platform::toInt32(openInterest)};
     if (!CheckRecordPrices(eod))
         return LineResult::Next;
 
     if (!folderReady(texts.folder, dataCode))
         return LineResult::Stop;
-    auto file = platform::paths::join(texts.folder, GuardDeviceName(code) + ".EOD");
-    if (WriteImportedRecord(file, code, texts.folderSymbol, eod, &m_files))
+    auto file = platform::paths::join(texts.folder, fileName);
+    int error = 0;
+    if (WriteImportedRecord(file, code, texts.folderSymbol, eod, &m_files, &error))
         ++m_written;
+    else
+        notify(2, error, m_files.existing(file));
     return LineResult::Next;
 }
 
@@ -372,6 +388,7 @@ int32_t ImportRun::run()
         ++m_lineNumber;
         const std::size_t start = position;
         position = ReadCsvLine(text, position, line);
+        m_line = std::string_view(text).substr(start, position - start);
         reportProgress(position);
         if (line.tooLong)
             refuse("it is longer than 64 KB: " + quotedField(text.substr(start, kQuotedStart)) + "...");

@@ -10,7 +10,13 @@
 #include <platform/numeric.h>
 #include <platform/paths.h>
 
+#include <platform/test_faults.h>
+
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <optional>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <functional>
@@ -93,6 +99,46 @@ TEST_F(DayArrayFiles, RepairDropsNegativePricesAndLeavesASoundFileAndItsBackupAl
     for (const auto& record : repaired.records)
         EXPECT_TRUE(record.Low >= 0 && record.Low <= record.High) << record.Date;
     EXPECT_EQ(readEod(file("BHP.BAK")).records[2].Low, -3.0f);
+}
+
+// A repair that cannot be written changes nothing, no backup included, and
+// says why in errno: the caller tells a damaged file (0) from a failed
+// write.
+TEST_F(DayArrayFiles, ARepairThatCannotBeWrittenLeavesTheFileAndItsBackupAsTheyWere)
+{
+    auto records = twoWeeks();
+    records.erase(records.begin() + 2); // a hole to repair
+    auto header = headerFor(records);
+    header.RecordCount = static_cast<int32_t>(records.size());
+    const struct {
+        const char* name;
+        int mode;
+        int injected;
+        int error;
+    } rows[] = {{"read-only", 0444, 0, EACCES}, {"a full disk", 0644, ENOSPC, ENOSPC}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        writeEod(file(), header, records);
+        m_dir.write("BHP.BAK", "older backup");
+        const std::string before = m_dir.read("BHP.EOD");
+        ::chmod(file().c_str(), static_cast<mode_t>(row.mode));
+        {
+            std::optional<platform::ScopedWriteFailure> full;
+            if (row.injected != 0)
+                full.emplace(row.injected);
+            errno = -1;
+            EXPECT_EQ(TQRepairEODFile(file().c_str(), 1), 0);
+            EXPECT_EQ(errno, row.error);
+        }
+        EXPECT_EQ(m_dir.read("BHP.EOD"), before);
+        EXPECT_EQ(m_dir.read("BHP.BAK"), "older backup");
+        ::chmod(file().c_str(), 0644);
+    }
+    // A file it cannot read leaves errno 0.
+    m_dir.write("BHP.EOD", "short");
+    errno = -1;
+    EXPECT_EQ(TQRepairEODFile(file().c_str(), 1), 0);
+    EXPECT_EQ(errno, 0);
 }
 
 TEST_F(DayArrayFiles, FilesWithoutAWholeRecordAreLeftAlone)

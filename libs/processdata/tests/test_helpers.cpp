@@ -77,16 +77,6 @@ TEST(DateTextPatterns, MonthFromAbbreviation)
     EXPECT_EQ(MonthFromAbbreviation(""), 0);
 }
 
-TEST(EodFileNames, GuardDeviceNameMarksReservedNamesOnly)
-{
-    EXPECT_EQ(GuardDeviceName(" com1 "), "COM1!");
-    EXPECT_EQ(GuardDeviceName("CON"), "CON!");
-    EXPECT_EQ(GuardDeviceName("lpt9"), "LPT9!");
-    EXPECT_EQ(GuardDeviceName("COM1A"), "COM1A");
-    EXPECT_EQ(GuardDeviceName("bhp"), "bhp");
-    EXPECT_EQ(GuardDeviceName("CON-A"), "CON-A");
-}
-
 TEST(EodFileNames, BackupLiesBesideTheFile)
 {
     EXPECT_EQ(backupFileName("/x/Data.Old/X.EOD"), "/x/Data.Old/X.BAK");

@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <functional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -134,6 +136,112 @@ TEST_F(PriceImport, CorrectionOfTheSameDayMeasuresTheChangeFromTheDayBefore)
     EXPECT_FLOAT_EQ(TQGetLastEODDBPrice("BHP!ASX", 0), 12.3f);
     EXPECT_FLOAT_EQ(TQGetLastEODDBPrice("BHP!ASX", 6), 1.3f);
     EXPECT_NEAR(TQGetLastEODDBPrice("BHP!ASX", 7), 100.0 * 1.3 / 11.0, 1e-4);
+}
+
+// A late day re-delivered beside a new one: every change is measured from
+// the instrument's trading day before it, and the older day never takes the
+// latest day's place in the table.
+TEST_F(PriceImport, AnOlderDayNeverTakesTheLatestDaysPlace)
+{
+    writeEod(asxFile("XJO.EOD"), weekdays(kWed13Mar2024 - 2, 2)); // Mon 11 and Tue 12, closes 10 and 11
+    ASSERT_EQ(import(priceLine("XJO", "20240313", 1200)), 1);
+    ASSERT_EQ(import(priceLine("XJO", "20240314", 1250)), 1); // Thursday 12.50 after 12
+    ASSERT_EQ(TQFinishImport(kThu14Mar2024), 1);
+    ASSERT_EQ(TQReadLatestPrice(0), 1);
+    // One run: Tuesday corrected, then Friday new.
+    ASSERT_EQ(import(priceLine("XJO", "20240312", 1100)), 1);
+    EXPECT_FLOAT_EQ(TQGetLastEODDBPrice("XJO!ASX", 0), 12.5f);
+    EXPECT_FLOAT_EQ(TQGetLastEODDBPrice("XJO!ASX", 6), 0.5f);
+    ASSERT_EQ(import(priceLine("XJO", "20240315", 1275)), 1);
+    EXPECT_FLOAT_EQ(TQGetLastEODDBPrice("XJO!ASX", 0), 12.75f);
+    EXPECT_FLOAT_EQ(TQGetLastEODDBPrice("XJO!ASX", 6), 0.25f);
+    EXPECT_NEAR(TQGetLastEODDBPrice("XJO!ASX", 7), 2.0, 1e-5);
+    const auto file = readEod(asxFile("XJO.EOD"));
+    ASSERT_EQ(file.records.size(), 5u);
+    EXPECT_FLOAT_EQ(file.records[1].Close, 11.0f);
+    // Thursday corrected after Friday: Friday's change is measured from it.
+    ASSERT_EQ(import(priceLine("XJO", "20240314", 1260)), 1);
+    EXPECT_FLOAT_EQ(TQGetLastEODDBPrice("XJO!ASX", 0), 12.75f);
+    EXPECT_FLOAT_EQ(TQGetLastEODDBPrice("XJO!ASX", 6), 0.15f);
+    const auto& table = libraryState().LastPrices;
+    EXPECT_EQ(table.at(table.find(makeLastPriceKey("XJO!ASX"))).Date, kFri15Mar2024);
+}
+
+// Nothing an import leaves out is gone once its message box closes: the
+// caller hears of each refused line and each file not written, with the
+// line as the file holds it.
+TEST_F(PriceImport, TheCallerHearsOfEveryLineLeftOut)
+{
+    struct Heard {
+        int32_t kind;
+        int32_t line;
+        int32_t error;
+        std::string text;
+        std::string raw;
+    };
+    std::vector<Heard> heard;
+    TQSetImportNoticeCallback(
+        [](const TQImportNotice* notice, void* context) {
+            static_cast<std::vector<Heard>*>(context)->push_back(
+                {notice->Kind, notice->LineNumber, notice->Error, notice->Text, notice->Line});
+        },
+        &heard);
+    writeEod(asxFile("RIO.EOD"), weekdays(kWed13Mar2024, 1));
+    ::chmod(asxFile("RIO.EOD").c_str(), 0444);
+    m_dir.write("data/asx/WES.EOD", std::string(1400, 'x')); // damaged
+    const std::string rio = priceLine("RIO", "20240315", 9000);
+    const std::string wes = priceLine("WES", "20240315", 5000);
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDOK).answer(platform::IDOK).answer(platform::IDOK);
+    EXPECT_EQ(import(priceLine("BHP", "20240315", 1020) + rio + "1,ANZ,20240316,1,1,1,1,1,0\r\n" + wes), 1);
+    TQSetImportNoticeCallback(nullptr, nullptr);
+    ASSERT_EQ(heard.size(), 3u);
+    EXPECT_EQ(heard[0].kind, 2);
+    EXPECT_EQ(heard[0].line, 2);
+    EXPECT_EQ(heard[0].error, EACCES);
+    EXPECT_EQ(heard[0].text, asxFile("RIO.EOD"));
+    EXPECT_EQ(heard[0].raw + "\r\n", rio);
+    EXPECT_EQ(heard[1].kind, 1);
+    EXPECT_EQ(heard[1].line, 3);
+    EXPECT_EQ(heard[1].text, "the date \"20240316\" is a Saturday.");
+    EXPECT_EQ(heard[1].raw, "1,ANZ,20240316,1,1,1,1,1,0");
+    EXPECT_EQ(heard[2].kind, 2);
+    EXPECT_EQ(heard[2].error, 0);
+    EXPECT_EQ(heard[2].text, asxFile("WES.EOD"));
+    // The boxes say the same, as before.
+    ASSERT_EQ(box.messages().size(), 3u);
+    EXPECT_EQ(box.messages()[0].text, "File error 13 updating " + asxFile("RIO.EOD"));
+    EXPECT_EQ(box.messages()[0].title, "File Write Error");
+    EXPECT_EQ(readEod(asxFile("RIO.EOD")).records.size(), 1u);
+}
+
+// After a share adjustment outside the import, the record of the file's
+// last day is measured again from the file: a split day's change is
+// measured from the close before it as adjusted.
+TEST_F(PriceImport, AnAdjustedFileIsMeasuredAgainForTheLastPrices)
+{
+    writeEod(asxFile("BHP.EOD"), weekdays(kWed13Mar2024 - 2, 3)); // Mon 11 to Wed 13
+    ASSERT_EQ(import(priceLine("BHP", "20240314", 1300)), 1);
+    ASSERT_EQ(import(priceLine("BHP", "20240315", 650)), 1); // a 2-for-1 split on Friday
+    EXPECT_NEAR(TQGetLastEODDBPrice("BHP!ASX", 7), -50.0, 1e-4);
+    ASSERT_EQ(TQFinishImport(kFri15Mar2024), 1);
+    // The history up to Thursday halved, as the correction pass does it.
+    auto records = readEod(asxFile("BHP.EOD")).records;
+    for (std::size_t i = 0; i + 1 < records.size(); ++i)
+        records[i].Close /= 2;
+    writeEod(asxFile("BHP.EOD"), records);
+    EXPECT_EQ(TQRefreshLastPrice("BHP.EOD", asxFile("").c_str(), 1), 1);
+    EXPECT_FLOAT_EQ(TQGetLastEODDBPrice("BHP!ASX", 0), 6.5f);
+    EXPECT_FLOAT_EQ(TQGetLastEODDBPrice("BHP!ASX", 6), 0.0f);
+    // Written, and read back so.
+    libraryState().LastPrices.reset(0);
+    EXPECT_FLOAT_EQ(TQGetLastEODDBPrice("BHP!ASX", 7), 0.0f);
+    EXPECT_FLOAT_EQ(TQGetLastEODDBPrice("BHP!ASX", 0), 6.5f);
+    // No record of that code, or a file whose last day is another: nothing.
+    EXPECT_EQ(TQRefreshLastPrice("RIO.EOD", asxFile("").c_str(), 1), 0);
+    records.pop_back();
+    writeEod(asxFile("BHP.EOD"), records);
+    EXPECT_EQ(TQRefreshLastPrice("BHP.EOD", asxFile("").c_str(), 1), 0);
 }
 
 TEST_F(PriceImport, DayBeforeTheFirstDateExtendsTheFileWithPaddedRecords)

@@ -22,7 +22,7 @@ TEST(ProcessDataLibrary, LoadsByNameAndExportsEveryFunction)
         "TQDataVersion", "TQHaltOperation", "FileCount", "TQProcessDataFile", "TQReadLatestPrice", "TQFinishImport",
         "TQGetLastEODDBPrice", "ResetLastPriceDB", "AddDataToLastPriceDB", "ResetTop150", "GetTop150",
         "GetLastDBFiguresByCode", "TQRepairEODFile", "TQSliceEODFile", "TQEODReportFileDates", "TQAdjustEODFile",
-        "CopyPasteData", "TQExpandEODFile",
+        "CopyPasteData", "TQExpandEODFile", "TQSetImportNoticeCallback", "TQRefreshLastPrice",
         // The date functions, under the same names as TQ-Main's.
         "TQFreeText", "IsLeap", "DaysInMonth", "DateSerial", "TimeSerial", "WeekDay", "INCDATE", "DECDATE",
         "GetDaysBetween", "GetLastWeekDateOfMonth", "GetLastWeekDateOfLastMonth", "GetLastWeekDateOfQtr", "Hour",

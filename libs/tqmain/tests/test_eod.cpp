@@ -3,6 +3,7 @@
 
 #include "eod_fixture.h"
 
+#include <tqmain/delivered.h>
 #include <tqmain/eod.h>
 #include <tqmain/tqmain.h>
 
@@ -43,6 +44,38 @@ void expectSameBar(const PriceBar& actual, const PriceBar& expected)
     EXPECT_EQ(actual.Close, expected.Close);
     EXPECT_EQ(actual.Volume, expected.Volume);
     EXPECT_EQ(actual.OpenInterest, expected.OpenInterest);
+}
+
+// The price import and the correction files find an instrument's file by
+// this one rule.
+TEST(TQMainDelivered, ACodeIsKeptInTheFileItsPricesGoTo)
+{
+    const struct {
+        const char* code;
+        const char* kept;
+        const char* file;
+    } rows[] = {
+        {"BHP.X", "BHP-X", "BHP-X.EOD"},
+        {" bhp ", "BHP", "BHP.EOD"},
+        {"BHP.X.Y", "BHP-X.Y", "BHP-X.Y.EOD"},
+        {" com1 ", "COM1", "COM1!.EOD"},
+        {"CON", "CON", "CON!.EOD"},
+        {"lpt9", "LPT9", "LPT9!.EOD"},
+        {"COM1A", "COM1A", "COM1A.EOD"},
+        {"CON.A", "CON-A", "CON-A.EOD"},
+        {"../BHP", "", ""},
+        {"A/B", "", ""},
+        {"A\\B", "", ""},
+        {"", "", ""},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(tqmain::deliveredFileName(row.code), row.file) << row.code;
+        if (*row.file) {
+            EXPECT_EQ(tqmain::deliveredCode(row.code), row.kept) << row.code;
+        }
+    }
+    EXPECT_EQ(tqmain::deliveredFileName(std::string_view("A\0B", 3)), "");
+    EXPECT_EQ(tqmain::latestDeliveredDate(40000), 40001);
 }
 
 TEST(TQMainEodLayout, HeaderFieldsSitAtTheirOffsets)

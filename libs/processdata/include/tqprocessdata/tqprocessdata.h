@@ -50,8 +50,31 @@ TQ_API int32_t FileCount(const char* pattern);
  * written when the whole file was read; minus that number when the user
  * stopped the import; -1 when the file was refused or an error stopped it.
  * Call order: TQDataVersion, TQReadLatestPrice, TQProcessDataFile per file,
- * TQFinishImport. */
+ * TQFinishImport.
+ * A day older than the one the last-price table holds for its instrument
+ * is written into the end-of-day file but leaves the table's day, price and
+ * change as they were; when it is the trading day before that day, the
+ * change of that day is measured from it again. */
 TQ_API int32_t TQProcessDataFile(const char* fileName);
+
+/* What an import leaves out, told to the caller line by line as it happens
+ * (after the message box that says it, if any), so that nothing is gone
+ * once the box is closed. */
+typedef struct TQImportNotice {
+    int32_t Kind;       /* 1: the line was refused; 2: the line's end-of-day
+                           file could not be written */
+    int32_t LineNumber; /* from 1 */
+    int32_t Error;      /* kind 2: the system's error number, 0 when the file
+                           is damaged */
+    const char* Text;   /* kind 1: why the line was refused; kind 2: the
+                           end-of-day file */
+    const char* Line;   /* the line as the price file holds it, without its
+                           line end */
+} TQImportNotice;
+typedef void (*TQImportNoticeCallback)(const TQImportNotice* notice, void* context);
+/* Sets the receiver of the notices of the imports that follow (null: none).
+ * Returns 0. */
+TQ_API int32_t TQSetImportNoticeCallback(TQImportNoticeCallback callback, void* context);
 
 /* Last-price database */
 
@@ -67,6 +90,15 @@ TQ_API int32_t TQFinishImport(int32_t date);
  * 7 PercentChange, 8 Turnover of the record of key ("BHP!ASX"); 0.0 when
  * the key or the field is unknown. */
 TQ_API float TQGetLastEODDBPrice(const char* key, int16_t field);
+/* The record of an instrument whose end-of-day file was changed outside an
+ * import (a share adjustment) measured again from the file, as a rebuild
+ * measures it: the last record's figures, and the change from the record
+ * before it. fileName, folder and market name the record as for
+ * AddDataToLastPriceDB; the database is loaded first when the table is
+ * empty. Only a record of the file's last day changes. 1 when the record
+ * changed and "Common\LastPce.dat" was written, 0 when there was nothing to
+ * change, -1 when the file could not be written. */
+TQ_API int32_t TQRefreshLastPrice(const char* fileName, const char* folder, int32_t market);
 /* Empties the table for a rebuild of up to capacity records. */
 TQ_API int32_t ResetLastPriceDB(int32_t capacity);
 /* market -2 writes "Common\LastPce.dat". Otherwise adds the last record of
@@ -114,7 +146,10 @@ TQ_API int32_t GetLastDBFiguresByCode(const char* key, Top150Entry* list, int32_
 /* Whole-file repair, slicing, adjustment and copying */
 
 /* One record per weekday, holes filled with the previous close; backup > 0
- * keeps the old file as the ".BAK". Records written, 0 on failure. */
+ * keeps the old file as the ".BAK". Records written, 0 on failure: errno is
+ * then the system's error number when the repaired file could not be
+ * written (a read-only file is refused before its backup is made), and 0
+ * when the file is missing, could not be read or holds no usable record. */
 TQ_API int32_t TQRepairEODFile(const char* fileName, int16_t backup);
 /* Keeps fromDate (0: 23000) .. toDate (0: 999999). Records written. */
 TQ_API int32_t TQSliceEODFile(const char* fileName, int32_t fromDate, int32_t toDate, int16_t backup);
