@@ -253,7 +253,8 @@ TEST_F(ActiveChartsTest, SaveRefusalsNamesAndWriteErrors)
     box.answer(platform::IDOK);
     EXPECT_EQ(save(savePath("Locked.ACT"), -1), SaveOutcome::NotSaved);
     ASSERT_EQ(box.messages().size(), 1u);
-    EXPECT_EQ(box.messages()[0].text, "The active chart " + savePath("Locked.ACT") + " could not be written.");
+    EXPECT_EQ(box.messages()[0].text, "The active chart " + savePath("Locked.ACT") +
+                                          " could not be written: Is a directory.");
 
     // The active-chart folder gone.
     programState().CurrentActivePath = m_dir.file("Gone");

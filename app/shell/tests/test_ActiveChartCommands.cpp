@@ -23,10 +23,12 @@
 #include <platform/ini.h>
 #include <platform/paths.h>
 #include <platform/testing/shots.h>
+#include <platform/testing/userinput.h>
 
 #include <QLineEdit>
 
 #include <cstdlib>
+#include <sys/stat.h>
 
 namespace {
 
@@ -301,6 +303,28 @@ TEST_F(ActiveChartCommandsTest, SavingAnActiveChartMakesItsNameSafe)
     EXPECT_FALSE(platform::fileExists(m_dir.file("x.ACT")));
     EXPECT_EQ(programState().CurrentActivePath, install("Active"));
     EXPECT_EQ(dialogs.fileRequests().size(), 4u);
+}
+
+// Saving over an active chart marked read-only, from the File menu: no
+// overwrite question that could replace it, a message naming it, and the
+// file as it was.
+TEST_F(ActiveChartCommandsTest, SavingOverAReadOnlyActiveChartIsRefused)
+{
+    ASSERT_TRUE(m_started.ok);
+    ASSERT_NE(openBhp(), nullptr);
+    const std::string kept = install("Active/Kept.ACT");
+    m_dir.write("install/Active/Kept.ACT", "the user's chart");
+    ::chmod(kept.c_str(), 0444);
+    tqtest::ScriptedDialogs dialogs;
+    dialogs.answerSave(kept);
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDOK);
+    ASSERT_TRUE(tqtest::chooseMenuItem(window().commands().action("mnuFileSaveChart")));
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].text, "The active chart " + kept + " could not be written: the file is read-only.");
+    EXPECT_EQ(box.messages()[0].title, "Save Active Chart");
+    EXPECT_EQ(m_dir.read("install/Active/Kept.ACT"), "the user's chart");
+    ::chmod(kept.c_str(), 0644);
 }
 
 TEST_F(ActiveChartCommandsTest, StyleSheetsSaveOnlyInTheirFolderAndDeleteOnYes)

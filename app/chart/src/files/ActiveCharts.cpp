@@ -23,6 +23,7 @@
 #include <platform/text.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 
 namespace chart {
@@ -356,16 +357,24 @@ SaveOutcome ActiveCharts::SaveActiveChart(std::string& fileName, const std::stri
     }
     fileName = path;
 
+    auto notWritten = [&](int error) {
+        criticalMessage("The active chart " + path + " could not be written: " + platform::writeErrorText(path, error) +
+                            ".",
+                        kSaveActiveTitle);
+        return SaveOutcome::NotSaved;
+    };
+    // A read-only chart is refused before anything is asked: no answer
+    // could let it be replaced.
+    if (const int refused = platform::writeRefusal(path); refused != 0)
+        return notWritten(refused);
     if (!given.empty() && holdWarning == 0 && platform::fileExists(path)) {
         platform::Beep();
         if (platform::MsgBox("File " + path + " exists, OVERWRITE?",
                              platform::MB_YesNo + platform::MB_Question, "Overwrite Warning") != platform::IDYES)
             return SaveOutcome::NotSaved;
     }
-    if (!WriteActiveChartFile(path, BuildActiveChartFile(comments))) {
-        criticalMessage("The active chart " + path + " could not be written.", kSaveActiveTitle);
-        return SaveOutcome::NotSaved;
-    }
+    if (!WriteActiveChartFile(path, BuildActiveChartFile(comments)))
+        return notWritten(errno);
     return SaveOutcome::Saved;
 }
 
