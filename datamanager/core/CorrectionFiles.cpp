@@ -12,6 +12,8 @@
 #include <common/DateFunctions.h>
 #include <common/ProgramState.h>
 
+#include <tqmain/delivered.h>
+
 #include <platform/dialogs.h>
 #include <platform/files.h>
 #include <platform/longop.h>
@@ -23,6 +25,7 @@
 #include <QApplication>
 #include <QCursor>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -63,34 +66,39 @@ private:
     bool m_set = true;
 };
 
-void runError(const std::string& firstLine, const std::string& line, int lineNumber, const std::string& file)
-{
-    platform::Beep();
-    platform::MsgBox(firstLine + "\r\non line " + line + ", line number " + std::to_string(lineNumber) +
-                         "\r\nin file " + file,
-                     platform::MB_Critical, "Adjustment Error");
-}
-
 // One correction file of a run.
 struct FileOutcome {
     bool endRun = false;             // a line's message ended the whole run
     bool readFailed = false;
-    std::vector<std::string> failed; // data files that could not be adjusted
+    std::vector<std::string> failed; // data files that could not be adjusted, each with why
 };
 
 class CorrectionRun {
 public:
-    explicit CorrectionRun(bool test) : m_test(test) {}
+    CorrectionRun(bool test, PassOutcome& outcome) : m_test(test), m_outcome(outcome) {}
 
     FileOutcome apply(const std::string& correctionFile);
     bool writeList() const;
 
 private:
     bool holdCopy(const std::string& dataFile, const std::string& name);
+    // The message that ends a run, kept in the notes as well.
+    void runError(const std::string& firstLine, const std::string& line, int lineNumber, const std::string& file);
 
     bool m_test;
+    PassOutcome& m_outcome;
     std::string m_list; // the test run's list of files copied into "HoldAdj"
 };
+
+void CorrectionRun::runError(const std::string& firstLine, const std::string& line, int lineNumber,
+                             const std::string& file)
+{
+    const std::string text = firstLine + "\r\non line " + line + ", line number " + std::to_string(lineNumber) +
+                             "\r\nin file " + file;
+    platform::Beep();
+    platform::MsgBox(text, platform::MB_Critical, "Adjustment Error");
+    m_outcome.notes.push_back(text);
+}
 
 bool CorrectionRun::holdCopy(const std::string& dataFile, const std::string& name)
 {
@@ -116,6 +124,7 @@ FileOutcome CorrectionRun::apply(const std::string& correctionFile)
         std::string code;
         int32_t date = 0;
         float factor = 0;
+        int lineNumber = 0;
     };
     std::vector<Correction> corrections;
     int lineNumber = 0;
@@ -178,7 +187,7 @@ FileOutcome CorrectionRun::apply(const std::string& correctionFile)
             outcome.endRun = true;
             return outcome;
         }
-        corrections.push_back({platform::text::trim(fields[0]), date, factor});
+        corrections.push_back({platform::text::trim(fields[0]), date, factor, lineNumber});
     }
     if (reader.error() != 0) {
         outcome.readFailed = true;
@@ -187,15 +196,27 @@ FileOutcome CorrectionRun::apply(const std::string& correctionFile)
 
     const std::string dataFolder = platform::paths::resolve(programState().CurrentDataPath);
     for (Correction& correction : corrections) {
-        // A code that names no file of the data folder is passed over like
-        // a code without a file.
-        const std::string name = DataFileRoutines::MakeDataFileName(correction.code, "EOD");
-        if (platform::paths::isNameInFolder(dataFolder, name)) {
-            const std::string dataFile = platform::paths::resolve(platform::paths::join(dataFolder, name));
-            if (!m_test || holdCopy(dataFile, name)) {
-                if (!ShareAdjustment::ApplyShareAdjustment(dataFile, correction.date, correction.factor, true, false))
-                    outcome.failed.push_back(name);
-            }
+        // The file the price import keeps the code's prices in: BHP.X is
+        // BHP-X.EOD, never BHP.EOD. A code without a file there is said and
+        // passed over.
+        const std::string code = platform::text::fromCp1252(correction.code);
+        const std::string name = tqmain::deliveredFileName(code);
+        const std::string dataFile =
+            name.empty() ? std::string() : platform::paths::resolve(platform::paths::join(dataFolder, name));
+        if (name.empty() || !platform::paths::isNameInFolder(dataFolder, name) || !platform::fileExists(dataFile)) {
+            m_outcome.notes.push_back(platform::paths::fileName(correctionFile) + ", line " +
+                                      std::to_string(correction.lineNumber) + ": " + code +
+                                      " has no end-of-day file" + (name.empty() ? "" : " " + name) + " in " +
+                                      dataFolder + "; nothing was adjusted for it.");
+        } else if (!m_test || holdCopy(dataFile, name)) {
+            ShareAdjustment::AdjustmentResult result;
+            if (!ShareAdjustment::ApplyShareAdjustment(dataFile, correction.date, correction.factor, true, false,
+                                                       &result))
+                outcome.failed.push_back(
+                    name + (result.error != 0 ? ": " + platform::writeErrorText(dataFile, result.error) : ""));
+            else if (result.changed && std::find(m_outcome.adjusted.begin(), m_outcome.adjusted.end(), dataFile) ==
+                                           m_outcome.adjusted.end())
+                m_outcome.adjusted.push_back(dataFile);
         }
         platform::processEventsAndCheck(nullptr);
         if (dataManagerState().AdjustmentLog)
@@ -309,14 +330,15 @@ std::string TestRunListPath()
     return platform::paths::fromStored("C:\\Brindlemarkets\\quickview\\Adjustments.QCV");
 }
 
-bool ApplyCorrectionFiles(bool test)
+PassOutcome ApplyCorrectionFiles(bool test)
 {
+    PassOutcome pass;
     const std::string importFolder = platform::paths::resolve(dataManagerState().ImportFolder);
     std::vector<std::string> names;
     if (test) {
         const auto chosen = chooseFile("Select Correction File to Test", "*.*");
         if (!chosen)
-            return false;
+            return pass;
         // The file is read from the import folder whichever folder it was
         // chosen in.
         names.push_back(platform::paths::fileName(*chosen));
@@ -326,7 +348,7 @@ bool ApplyCorrectionFiles(bool test)
         DataManagerFiles::ListMatchingFiles(names, platform::paths::join(importFolder, "Corr*.Dat"));
     }
 
-    CorrectionRun run(test);
+    CorrectionRun run(test, pass);
     bool whole = true;
     {
         BusyCursor busy;
@@ -345,8 +367,10 @@ bool ApplyCorrectionFiles(bool test)
                 whole = false;
                 if (!outcome.failed.empty()) {
                     std::string list;
-                    for (const auto& failed : outcome.failed)
+                    for (const auto& failed : outcome.failed) {
                         list += failed + "\r\n";
+                        pass.notes.push_back(name + ": " + failed + "; not adjusted.");
+                    }
                     platform::Beep();
                     platform::MsgBox("These data files could not be adjusted:\r\n" + list + "The correction file " +
                                          file + " is kept for the next run.",
@@ -358,7 +382,8 @@ bool ApplyCorrectionFiles(bool test)
                 whole = false;
         }
     }
-    return run.writeList() && whole;
+    pass.ok = run.writeList() && whole;
+    return pass;
 }
 
 bool EncodeCorrectionFile()

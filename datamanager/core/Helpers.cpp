@@ -61,9 +61,4 @@ void ShowProcessDataVersionError()
                      platform::MB_Critical, "Version Error");
 }
 
-int32_t LatestDeliveredDate(int32_t today)
-{
-    return today + 1;
-}
-
 } // namespace DataManagerHelpers

@@ -15,6 +15,7 @@
 #include <common/ProgramState.h>
 
 #include <tqdates/exports.h>
+#include <tqmain/delivered.h>
 #include <tqmain/tqmain.h>
 
 #include <platform/files.h>
@@ -31,6 +32,7 @@
 #include <cstdlib>
 #include <limits>
 #include <map>
+#include <memory>
 #include <tuple>
 #include <vector>
 
@@ -61,7 +63,7 @@ int32_t compactDate(std::string_view text)
 // The latest day a delivered file or line may carry.
 int32_t latestDeliveredDate()
 {
-    return DataManagerHelpers::LatestDeliveredDate(programState().TodaySerial);
+    return tqmain::latestDeliveredDate(programState().TodaySerial);
 }
 
 std::string shownDate(int32_t date)
@@ -212,12 +214,21 @@ public:
     ProgressGuard& operator=(const ProgressGuard&) = delete;
 };
 
-void stopMessage(const std::string& name, const std::string& reason)
+// A message box of the run, kept in its log as well: nothing it says is
+// gone once the box is closed.
+void runMessage(RunObserver& observer, const std::string& text, const char* title)
 {
+    observer.step(text);
     platform::Beep();
-    platform::MsgBox("The import stopped at the price file " + name + ": " + reason +
-                         "\r\nThe files not yet processed are left in the import folder.",
-                     platform::MB_Critical, "Import Error");
+    platform::MsgBox(text, platform::MB_Critical, title);
+}
+
+void stopMessage(RunObserver& observer, const std::string& name, const std::string& reason)
+{
+    runMessage(observer,
+               "The import stopped at the price file " + name + ": " + reason +
+                   "\r\nThe files not yet processed are left in the import folder.",
+               "Import Error");
 }
 
 // Why a price file cannot be imported now, if it cannot.
@@ -256,6 +267,32 @@ std::string plural(int count, const char* one, const char* many)
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
+void collectNotice(const TQImportNotice* notice, void* context)
+{
+    PriceFileNotice kept;
+    kept.kind = notice->Kind == 2 ? PriceFileNotice::Kind::NotWritten : PriceFileNotice::Kind::LineRefused;
+    kept.lineNumber = notice->LineNumber;
+    kept.error = notice->Error;
+    kept.text = notice->Text ? notice->Text : "";
+    kept.line = notice->Line ? notice->Line : "";
+    static_cast<std::vector<PriceFileNotice>*>(context)->push_back(std::move(kept));
+}
+
+// The market of a data folder as the last-price database keys it: 4 for the
+// folder-list row coded "OPT", else 1, as a rebuild takes it.
+int32_t marketOfFolder(const std::string& folder)
+{
+    const auto& table = programState().DataFolders;
+    const std::string wanted = platform::paths::withTrailingSeparator(platform::paths::resolve(folder));
+    for (int row = 1; row <= table.Count; ++row) {
+        const auto& entry = table.Rows[static_cast<std::size_t>(row)];
+        if (platform::paths::withTrailingSeparator(platform::paths::resolve(platform::text::trim(entry.Path))) ==
+            wanted)
+            return platform::text::upper(platform::text::trim(entry.Code)) == "OPT" ? 4 : 1;
+    }
+    return 1;
+}
+
 } // namespace
 
 Settings ReadSettings()
@@ -272,17 +309,33 @@ Settings ReadSettings()
     return settings;
 }
 
-void WriteSettings(const Settings& settings)
+bool WriteSettings(const Settings& settings)
 {
     MainIni::ScopedIniSection section(kDataManagerSection);
     // A folder inside the install folder is kept as "%\..." so the install
     // can move.
-    MainIni::WriteINI("tQImport Folder", platform::paths::toStored(platform::text::trim(settings.Folder)));
-    MainIni::WriteINI("tQImport Last Download", platform::text::trim(settings.LastDownload));
-    MainIni::WriteINI("tQImport Last Processed", platform::text::trim(settings.LastProcessed));
-    MainIni::WriteINI("tQImport Last Status", settings.LastStatus > 0 ? "1" : "0");
-    MainIni::WriteINI("tQAdjData", settings.AdjustData ? "1" : "0");
-    MainIni::WriteINI("ALog", settings.AdjustmentLog ? "1" : "0");
+    const std::pair<const char*, std::string> keys[] = {
+        {"tQImport Folder", platform::paths::toStored(platform::text::trim(settings.Folder))},
+        {"tQImport Last Download", platform::text::trim(settings.LastDownload)},
+        {"tQImport Last Processed", platform::text::trim(settings.LastProcessed)},
+        {"tQImport Last Status", settings.LastStatus > 0 ? "1" : "0"},
+        {"tQAdjData", settings.AdjustData ? "1" : "0"},
+        {"ALog", settings.AdjustmentLog ? "1" : "0"},
+    };
+    // A run saves its settings as it goes and each write rewrites the
+    // file: only the keys that change are written.
+    const platform::ini::Reader stored(programState().MainIniPath);
+    constexpr const char* kMissing = "\x01";
+    int error = 0;
+    for (const auto& [key, value] : keys) {
+        if (stored.readString(kDataManagerSection, key, kMissing, 4096) == value)
+            continue;
+        errno = 0;
+        if (!MainIni::WriteINI(key, value) && error == 0)
+            error = errno ? errno : EIO;
+    }
+    errno = error;
+    return error == 0;
 }
 
 std::string PriceFileName(int32_t date)
@@ -444,24 +497,44 @@ float ImportCalls::DataVersion(const std::string& dataRoot, TQProgressCallback p
 {
     return TQDataVersion(dataRoot.c_str(), progress, context);
 }
-int16_t ImportCalls::MoveRecommendationFiles() { return DeliveredFiles::MoveRecommendationFiles(); }
-int16_t ImportCalls::MoveDeliveredEODFiles() { return DeliveredFiles::MoveDeliveredEODFiles(); }
-int16_t ImportCalls::MoveTHChartFiles() { return DeliveredFiles::MoveTHChartFiles(); }
-int16_t ImportCalls::MoveTHWorkbooks() { return DeliveredFiles::MoveTHWorkbooks(); }
-int16_t ImportCalls::MoveWRTFiles() { return DeliveredFiles::MoveWRTFiles(); }
+int16_t ImportCalls::MoveRecommendationFiles(std::string* failure)
+{
+    return DeliveredFiles::MoveRecommendationFiles(failure);
+}
+int16_t ImportCalls::MoveDeliveredEODFiles(std::string* failure)
+{
+    return DeliveredFiles::MoveDeliveredEODFiles(failure);
+}
+int16_t ImportCalls::MoveTHChartFiles(std::string* failure) { return DeliveredFiles::MoveTHChartFiles(failure); }
+int16_t ImportCalls::MoveTHWorkbooks(std::string* failure) { return DeliveredFiles::MoveTHWorkbooks(failure); }
+int16_t ImportCalls::MoveWRTFiles(std::string* failure) { return DeliveredFiles::MoveWRTFiles(failure); }
 OverlayOutcome ImportCalls::AddMinutes(const std::string& minuteFile, MinuteMarket market, const std::string& ticFolder)
 {
     return AddMinutesToOverlay(minuteFile, market, ticFolder);
 }
 int16_t ImportCalls::MoveIntradayFiles(DeliveredFiles::IntradayKind kind, std::string& lastDate,
-                                       const std::vector<std::string>& leave)
+                                       const std::vector<std::string>& leave, std::string* failure)
 {
-    return DeliveredFiles::MoveIntradayFiles(kind, lastDate, leave);
+    return DeliveredFiles::MoveIntradayFiles(kind, lastDate, leave, failure);
 }
 int32_t ImportCalls::ReadLatestPrice() { return TQReadLatestPrice(0); }
-int32_t ImportCalls::ProcessPriceFile(const std::string& path) { return TQProcessDataFile(path.c_str()); }
+int32_t ImportCalls::ProcessPriceFile(const std::string& path, std::vector<PriceFileNotice>& notices)
+{
+    TQSetImportNoticeCallback(&collectNotice, &notices);
+    const int32_t written = TQProcessDataFile(path.c_str());
+    TQSetImportNoticeCallback(nullptr, nullptr);
+    return written;
+}
 int32_t ImportCalls::FinishImport(int32_t date) { return TQFinishImport(date); }
-bool ImportCalls::ApplyCorrectionFiles(bool test) { return CorrectionFiles::ApplyCorrectionFiles(test); }
+CorrectionFiles::PassOutcome ImportCalls::ApplyCorrectionFiles(bool test)
+{
+    return CorrectionFiles::ApplyCorrectionFiles(test);
+}
+int32_t ImportCalls::RefreshLastPrice(const std::string& eodFile)
+{
+    const std::string folder = platform::paths::parent(eodFile);
+    return TQRefreshLastPrice(platform::paths::fileName(eodFile).c_str(), folder.c_str(), marketOfFolder(folder));
+}
 // ShowMessageNote, a window, is defined with the note window.
 
 RunOutcome RunImport(Settings& settings, ImportCalls& calls, RunObserver& observer)
@@ -471,17 +544,37 @@ RunOutcome RunImport(Settings& settings, ImportCalls& calls, RunObserver& observ
     observer.step("Downloading from the data service is not available in this version of the Data Manager: "
                   "the files already in the import folder are processed instead.");
     const std::string folder = platform::paths::resolve(platform::text::trim(settings.Folder));
+    bool failed = false;     // a price file stopped the run
+    bool incomplete = false; // something else failed
+    auto fault = [&](const std::string& text) {
+        incomplete = true;
+        observer.step(text);
+    };
+    // The settings as they stand, or why the main INI keeps older ones
+    // (said once).
+    bool settingsFailed = false;
+    auto saveSettings = [&] {
+        if (WriteSettings(settings))
+            return true;
+        if (!settingsFailed)
+            fault("The import's settings could not be saved in " + state.MainIniPath + ": " +
+                  platform::writeErrorText(state.MainIniPath, errno) +
+                  ". This window shows what the run did; the file keeps the settings from before it.");
+        settingsFailed = true;
+        incomplete = true;
+        return false;
+    };
     auto finish = [&](bool ok) {
-        outcome.ok = ok;
         settings.LastStatus = ok ? 1 : 0;
-        WriteSettings(settings);
+        outcome.ok = saveSettings() && ok;
+        if (!outcome.ok)
+            settings.LastStatus = 0;
         return outcome;
     };
-    WriteSettings(settings);
+    saveSettings();
     if (folder.empty() || !platform::folderExists(folder)) {
-        platform::Beep();
-        platform::MsgBox("The import folder " + platform::text::trim(settings.Folder) + " does not exist.",
-                         platform::MB_Critical, "Folder Error");
+        runMessage(observer, "The import folder " + platform::text::trim(settings.Folder) + " does not exist.",
+                   "Folder Error");
         return finish(false);
     }
     ProgressGuard progressGuard(observer);
@@ -493,18 +586,29 @@ RunOutcome RunImport(Settings& settings, ImportCalls& calls, RunObserver& observ
     dataManagerState().AdjustmentLog = settings.AdjustmentLog;
 
     // What the service delivers beside its price files goes where the main
-    // program looks for it.
+    // program looks for it. A file that cannot be placed stays in the import
+    // folder for the next run, and the run says why.
     int moved = 0;
-    auto placed = [&](int16_t count, const char* one, const char* many, const char* where) {
+    auto placed = [&](int16_t count, const std::string& failure, const char* one, const char* many,
+                      const char* where) {
         moved += count;
         if (count > 0)
             observer.step(plural(count, one, many) + " placed in " + where + ".");
+        if (!failure.empty())
+            fault(failure + " It stays in the import folder for the next run.");
     };
-    placed(calls.MoveRecommendationFiles(), "market report", "market reports", "Recommendations");
-    placed(calls.MoveDeliveredEODFiles(), "end-of-day file", "end-of-day files", "the data folder");
-    placed(calls.MoveTHChartFiles(), "chart", "charts", "THCharts");
-    placed(calls.MoveTHWorkbooks(), "workbook", "workbooks", "THWorkBooks");
-    placed(calls.MoveWRTFiles(), "indicator file", "indicator files", "ASCII/WRTFiles");
+    using Move = int16_t (ImportCalls::*)(std::string*);
+    for (const auto& [move, one, many, where] :
+         {std::tuple{Move(&ImportCalls::MoveRecommendationFiles), "market report", "market reports", "Recommendations"},
+          std::tuple{Move(&ImportCalls::MoveDeliveredEODFiles), "end-of-day file", "end-of-day files",
+                     "the data folder"},
+          std::tuple{Move(&ImportCalls::MoveTHChartFiles), "chart", "charts", "THCharts"},
+          std::tuple{Move(&ImportCalls::MoveTHWorkbooks), "workbook", "workbooks", "THWorkBooks"},
+          std::tuple{Move(&ImportCalls::MoveWRTFiles), "indicator file", "indicator files", "ASCII/WRTFiles"}}) {
+        std::string failure;
+        const int16_t count = (calls.*move)(&failure);
+        placed(count, failure, one, many, where);
+    }
 
     // The futures minutes go into the chart's overlay files while they are
     // still in the import folder, so a run cut short adds them again the
@@ -520,10 +624,10 @@ RunOutcome RunImport(Settings& settings, ImportCalls& calls, RunObserver& observ
             const OverlayOutcome added = calls.AddMinutes(platform::paths::join(folder, name), market, overlayFolder);
             if (!added.ok) {
                 refusedMinuteFiles.push_back(name);
-                platform::Beep();
-                platform::MsgBox(added.error + "\r\nIts overlay file is left as it was, and the minute file stays in "
-                                               "the import folder.",
-                                 platform::MB_Critical, "Minute File Error");
+                runMessage(observer,
+                           added.error + "\r\nIts overlay file is left as it was, and the minute file stays in "
+                                         "the import folder.",
+                           "Minute File Error");
                 continue;
             }
             observer.step(name + ": " + plural(added.appended, "minute", "minutes") + " added to the " +
@@ -535,16 +639,25 @@ RunOutcome RunImport(Settings& settings, ImportCalls& calls, RunObserver& observ
          {std::tuple{DeliveredFiles::IntradayKind::SI, "intraday file \"SI\"", "intraday files \"SI\""},
           std::tuple{DeliveredFiles::IntradayKind::TC, "eMini minute file", "eMini minute files"},
           std::tuple{DeliveredFiles::IntradayKind::XC, "index minute file", "index minute files"},
-          std::tuple{DeliveredFiles::IntradayKind::SP, "intraday file \"SP\"", "intraday files \"SP\""}})
-        placed(calls.MoveIntradayFiles(kind, intradayDate, refusedMinuteFiles), one, many, "the intraday folder");
+          std::tuple{DeliveredFiles::IntradayKind::SP, "intraday file \"SP\"", "intraday files \"SP\""}}) {
+        std::string failure;
+        const int16_t count = calls.MoveIntradayFiles(kind, intradayDate, refusedMinuteFiles, &failure);
+        placed(count, failure, one, many, "the intraday folder");
+    }
     if (moved > 0)
         observer.folderChanged();
 
-    // The daily price files, oldest first.
+    // The daily price files, oldest first. A name the service never gives
+    // (a browser's second download "TD20240315 (1).CSV", a day that cannot
+    // be) is said, not taken.
     std::vector<std::pair<int32_t, std::string>> priceFiles;
-    for (const auto& name : platform::paths::list(folder, "TD*.CSV", platform::paths::ListKind::Both))
+    for (const auto& name : platform::paths::list(folder, "TD*.CSV", platform::paths::ListKind::Both)) {
         if (const int32_t date = PriceFileDate(name); date > 0)
             priceFiles.emplace_back(date, name);
+        else
+            observer.step(name + " is not imported: a price file of the data service is named TD<YYYYMMDD>.CSV "
+                                 "for its day. It is left in the import folder.");
+    }
     std::sort(priceFiles.begin(), priceFiles.end());
     if (priceFiles.empty())
         observer.step("There are no price files of the data service in the import folder.");
@@ -555,12 +668,6 @@ RunOutcome RunImport(Settings& settings, ImportCalls& calls, RunObserver& observ
     auto taken = [&](int32_t date, const std::string& name, std::string& key) {
         if (date > PriceFileDate(key))
             key = name;
-    };
-    bool failed = false;     // a price file stopped the run
-    bool incomplete = false; // something after the price files failed
-    auto fault = [&](const std::string& text) {
-        incomplete = true;
-        observer.step(text);
     };
     if (!priceFiles.empty())
         calls.ReadLatestPrice();
@@ -581,15 +688,18 @@ RunOutcome RunImport(Settings& settings, ImportCalls& calls, RunObserver& observ
         }
         const std::string path = platform::paths::join(folder, name);
         if (const auto why = refusal(folder, name, date)) {
-            stopMessage(name, *why);
+            stopMessage(observer, name, *why);
             failed = true;
             break;
         }
         const std::string hidden = TextImport::HiddenName(name, "CSV");
+        // The settings say a file is processed before it takes its hidden
+        // name: a run killed in between imports it again, and never leaves
+        // "Last File Processed" on the day before.
         auto hide = [&] {
             if (TextImport::HideImportFile(path, true, folder, "CSV"))
                 return true;
-            stopMessage(name, "it could not be renamed to " + hidden + ".");
+            stopMessage(observer, name, "it could not be renamed to " + hidden + ".");
             failed = true;
             return false;
         };
@@ -597,10 +707,10 @@ RunOutcome RunImport(Settings& settings, ImportCalls& calls, RunObserver& observ
         // passed over; a changed one is imported over the day it replaces.
         const std::string processed = platform::paths::resolve(platform::paths::join(folder, hidden));
         if (CompareFilesByCRC(path.c_str(), processed.c_str()) != 0) {
+            taken(date, name, settings.LastDownload);
+            saveSettings();
             if (!hide())
                 break;
-            taken(date, name, settings.LastDownload);
-            WriteSettings(settings);
             observer.step(name + ": the same as the file already imported, passed over.");
             observer.folderChanged();
             continue;
@@ -608,32 +718,82 @@ RunOutcome RunImport(Settings& settings, ImportCalls& calls, RunObserver& observ
         observer.step("Importing " + name + " (" + std::to_string(i + 1) + " of " + std::to_string(priceFiles.size()) +
                       ")...");
         observer.progress(0);
-        const int32_t written = calls.ProcessPriceFile(path);
+        std::vector<PriceFileNotice> notices;
+        const int32_t written = calls.ProcessPriceFile(path, notices);
+        std::string keptLines; // of the instruments whose files could not be written
+        std::vector<std::string> notWritten;
+        for (const PriceFileNotice& notice : notices) {
+            if (notice.kind == PriceFileNotice::Kind::LineRefused) {
+                observer.step(name + ", line " + std::to_string(notice.lineNumber) + " refused: " + notice.text);
+                continue;
+            }
+            keptLines += notice.line + "\r\n";
+            notWritten.push_back(platform::paths::fileName(notice.text) + ": " +
+                                 (notice.error != 0 ? platform::writeErrorText(notice.text, notice.error)
+                                                    : std::string("the file is damaged")));
+        }
         if (written < 0) {
-            stopMessage(name, "TQ-ProcessData did not import it.");
+            stopMessage(observer, name, "TQ-ProcessData did not import it.");
             failed = true;
             break;
+        }
+        // The lines of the instruments whose files could not be written
+        // take the price file's name once it is hidden, so that the next run
+        // imports them alone: the other instruments' days, adjusted since
+        // perhaps, are not written over again. When even they cannot be
+        // written, the whole file stays for the next run.
+        std::unique_ptr<platform::AtomicFile> retry;
+        bool keepWhole = false;
+        if (!notWritten.empty()) {
+            retry = std::make_unique<platform::AtomicFile>(path);
+            keepWhole = !retry->write(keptLines);
         }
         if (calls.FinishImport(date) < 0)
             fault("The last-price database (Common/LastPce.dat) could not be written after " + name +
                   ": the Top 150 lists do not show its prices yet.");
-        if (!hide())
-            break;
         taken(date, name, settings.LastDownload);
         taken(date, name, settings.LastProcessed);
-        WriteSettings(settings);
+        saveSettings();
+        if (!keepWhole && !hide())
+            break;
         if (processList && !appendToProcessList(DataManagerFiles::FileNameOfPath(path)))
             observer.step("Processlist.txt could not be written.");
         ++outcome.imported;
-        observer.step(written > 0 ? name + ": " + plural(written, "price", "prices") + " imported."
-                                  : name + ": no price in it was imported; it is kept as processed.");
+        observer.step(written > 0         ? name + ": " + plural(written, "price", "prices") + " imported."
+                      : notWritten.empty() ? name + ": no price in it was imported; it is kept as processed."
+                                           : name + ": no price in it was imported.");
+        if (!notWritten.empty()) {
+            fault(name + ": the prices of " + plural(static_cast<int>(notWritten.size()), "instrument", "instruments") +
+                  " could not be written:");
+            for (const auto& instrument : notWritten)
+                observer.step("    " + instrument);
+            if (keepWhole)
+                observer.step("    The whole file stays in the import folder for the next run: their lines could "
+                              "not be kept alone (" + platform::writeErrorText(path, retry->error()) + ").");
+            else if (retry->commit())
+                observer.step("    Their lines stay in the import folder as " + name + " for the next run.");
+            else
+                observer.step("    Their lines could not be kept for the next run: " +
+                              platform::writeErrorText(path, retry->error()) + ".");
+        }
         observer.folderChanged();
     }
 
     if (!failed && !outcome.stopped && settings.AdjustData) {
         observer.step("Applying the correction files...");
-        if (!calls.ApplyCorrectionFiles(false))
+        const CorrectionFiles::PassOutcome pass = calls.ApplyCorrectionFiles(false);
+        for (const auto& note : pass.notes)
+            observer.step(note);
+        if (!pass.ok)
             fault("The correction files were not all applied: those not applied are left in the import folder.");
+        // A day's change in the last prices is measured from the close
+        // before it as the adjustment left it: a split day's fall is none.
+        bool lastPricesWritten = true;
+        for (const auto& file : pass.adjusted)
+            lastPricesWritten = calls.RefreshLastPrice(file) >= 0 && lastPricesWritten;
+        if (!lastPricesWritten)
+            fault("The last-price database (Common/LastPce.dat) could not be written after the correction files: "
+                  "the changes of the adjusted instruments are measured from their closes before the adjustment.");
         observer.folderChanged();
     }
 
@@ -646,9 +806,8 @@ RunOutcome RunImport(Settings& settings, ImportCalls& calls, RunObserver& observ
             : NoteReading{std::nullopt, "The message note " + std::string(kMessageFile) +
                                             " is a link to a file outside the import folder: it is not shown."};
         if (!reading.error.empty()) {
-            platform::Beep();
-            platform::MsgBox(reading.error, platform::MB_Critical, "Import Error");
-            fault(reading.error);
+            incomplete = true;
+            runMessage(observer, reading.error, "Import Error");
         } else if (reading.note) {
             calls.ShowMessageNote(*reading.note);
             // Read once: the note keeps its hidden name beside the price files.
@@ -658,11 +817,12 @@ RunOutcome RunImport(Settings& settings, ImportCalls& calls, RunObserver& observ
             observer.folderChanged();
         }
     }
+    finish(!failed && !incomplete);
     observer.step(outcome.stopped ? "Import stopped."
                   : failed        ? "Import stopped by an error."
-                  : incomplete    ? "Import finished with errors."
+                  : !outcome.ok   ? "Import finished with errors."
                                   : "Import finished.");
-    return finish(!failed && !incomplete);
+    return outcome;
 }
 
 } // namespace ServiceImport

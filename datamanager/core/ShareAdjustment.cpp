@@ -71,10 +71,11 @@ float AdjustmentFactor(int type, float newShares, float heldShares)
 }
 
 bool ApplyShareAdjustment(const std::string& path, int32_t& adjustDate, float factor, bool backup, bool showMessages,
-                          int* errorNumber)
+                          AdjustmentResult* result)
 {
-    if (errorNumber)
-        *errorNumber = 0;
+    AdjustmentResult ignored;
+    AdjustmentResult& outcome = result ? *result : ignored;
+    outcome = {};
     const std::string file = platform::paths::resolve(platform::text::trim(path));
     if (!platform::fileExists(file))
         return true;
@@ -124,6 +125,12 @@ bool ApplyShareAdjustment(const std::string& path, int32_t& adjustDate, float fa
         adjustDate = DataManagerInternal::wholeDay(header.LastDate);
     }
 
+    // Refused before the backup, so a read-only file leaves its old backup
+    // as well.
+    if (const int refused = platform::writeRefusal(file); refused != 0) {
+        outcome.error = refused;
+        return fail("", "");
+    }
     if (backup)
         DataFileRoutines::MakeBackupCopy(file);
 
@@ -133,13 +140,13 @@ bool ApplyShareAdjustment(const std::string& path, int32_t& adjustDate, float fa
         return fail("", "");
     // Every record is adjusted in memory first; the file changes only by
     // the one whole-file write at the end.
-    std::vector<EodRecord> result = records;
+    std::vector<EodRecord> adjustedRecords = records;
     for (int32_t i = 1; i <= count; ++i) {
         recordIndex = i;
         const auto changed = adjusted(records[static_cast<std::size_t>(i)], factor);
         if (!changed)
             return fail("", "");
-        result[static_cast<std::size_t>(i)] = *changed;
+        adjustedRecords[static_cast<std::size_t>(i)] = *changed;
         if (changed->Date >= adjustDate)
             break;
     }
@@ -148,12 +155,12 @@ bool ApplyShareAdjustment(const std::string& path, int32_t& adjustDate, float fa
     state.FileHeader.AdjustmentDate = requestedDate;
     state.FileHeader.AdjustmentFactor = factor;
     errno = 0;
-    if (!DataManagerFiles::PutEODFile(file, result)) {
-        if (errorNumber)
-            *errorNumber = errno;
+    if (!DataManagerFiles::PutEODFile(file, adjustedRecords)) {
+        outcome.error = errno;
         return fail("", "");
     }
-    records = std::move(result);
+    records = std::move(adjustedRecords);
+    outcome.changed = true;
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include <common/CalendarFunctions.h>
 
 #include <tqmain/bars.h>
+#include <tqmain/delivered.h>
 #include <tqmain/eod.h>
 #include <tqmain/tqmain.h>
 
@@ -174,7 +175,7 @@ public:
     {
         if (m_today == 0)
             m_today = CalendarFunctions::TodaySerial();
-        m_latestDate = DataManagerHelpers::LatestDeliveredDate(m_today);
+        m_latestDate = tqmain::latestDeliveredDate(m_today);
     }
 
     RunResult run(const std::vector<std::string>& files)

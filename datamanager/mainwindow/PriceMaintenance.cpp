@@ -26,6 +26,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <cerrno>
 
 std::string MainWindowFunctions::RepairSummary(std::size_t checked, std::size_t repaired, std::size_t passedOver)
 {
@@ -38,6 +39,16 @@ std::string MainWindowFunctions::RepairSummary(std::size_t checked, std::size_t 
     if (repaired > 0)
         text += "\r\nWhat a repaired file held before is kept in its .BAK file.";
     return text;
+}
+
+std::string MainWindowFunctions::RepairFailure(const std::string& path, int writeError)
+{
+    // Only a damaged file is to be deleted: one whose repair could not be
+    // written is whole, and stays as it was.
+    if (writeError == 0)
+        return "File " + path + " could not be repaired. You must delete this file and run data repair again.";
+    return "File " + path + " could not be repaired: the repaired file could not be written (" +
+           platform::writeErrorText(path, writeError) + "). The file is as it was.";
 }
 
 bool MainWindowFunctions::HoldsNoRecord(const std::vector<uint8_t>& file)
@@ -132,7 +143,9 @@ void frmMainStartup::repairDataFiles()
         // A file the repair changes is rewritten whole after a .BAK of what
         // it held; a file already in order is left as it is, backup and all.
         const auto before = platform::readFile(path);
+        errno = 0;
         const bool done = TQRepairEODFile(path.c_str(), 1) > 0;
+        const int writeError = done ? 0 : errno;
         // A header without a record is a sound file with nothing to repair
         // (the text import makes one for a new code whose only line fell on
         // a weekend): it is passed over, and only a file that could not be
@@ -141,9 +154,8 @@ void frmMainStartup::repairDataFiles()
             ++passedOver;
         } else if (!done) {
             platform::Beep();
-            platform::MsgBox("File " + path +
-                                 " could not be repaired. You must delete this file and run data repair again.",
-                             platform::MB_Critical, "Data File Error");
+            platform::MsgBox(MainWindowFunctions::RepairFailure(path, writeError), platform::MB_Critical,
+                             "Data File Error");
             failed = true;
             break;
         } else if (platform::readFile(path) != before) {

@@ -24,37 +24,56 @@ public:
         calls.push_back("DataVersion");
         return ImportCalls::DataVersion(dataRoot, progress, context);
     }
-    int16_t MoveRecommendationFiles() override { return record("MoveRecommendationFiles", ImportCalls::MoveRecommendationFiles()); }
-    int16_t MoveDeliveredEODFiles() override { return record("MoveDeliveredEODFiles", ImportCalls::MoveDeliveredEODFiles()); }
-    int16_t MoveTHChartFiles() override { return record("MoveTHChartFiles", ImportCalls::MoveTHChartFiles()); }
-    int16_t MoveTHWorkbooks() override { return record("MoveTHWorkbooks", ImportCalls::MoveTHWorkbooks()); }
-    int16_t MoveWRTFiles() override { return record("MoveWRTFiles", ImportCalls::MoveWRTFiles()); }
+    int16_t MoveRecommendationFiles(std::string* failure) override
+    {
+        return record("MoveRecommendationFiles", ImportCalls::MoveRecommendationFiles(failure));
+    }
+    int16_t MoveDeliveredEODFiles(std::string* failure) override
+    {
+        return record("MoveDeliveredEODFiles", ImportCalls::MoveDeliveredEODFiles(failure));
+    }
+    int16_t MoveTHChartFiles(std::string* failure) override
+    {
+        return record("MoveTHChartFiles", ImportCalls::MoveTHChartFiles(failure));
+    }
+    int16_t MoveTHWorkbooks(std::string* failure) override
+    {
+        return record("MoveTHWorkbooks", ImportCalls::MoveTHWorkbooks(failure));
+    }
+    int16_t MoveWRTFiles(std::string* failure) override { return record("MoveWRTFiles", ImportCalls::MoveWRTFiles(failure)); }
     OverlayOutcome AddMinutes(const std::string& minuteFile, MinuteMarket market, const std::string& ticFolder) override
     {
         calls.push_back("AddMinutes " + platform::paths::fileName(minuteFile));
         return ImportCalls::AddMinutes(minuteFile, market, ticFolder);
     }
     int16_t MoveIntradayFiles(DeliveredFiles::IntradayKind kind, std::string& lastDate,
-                              const std::vector<std::string>& leave) override
+                              const std::vector<std::string>& leave, std::string* failure) override
     {
         static const char* const kinds[] = {"SI", "TC", "XC", "SP"};
         return record(std::string("MoveIntradayFiles ") + kinds[static_cast<int>(kind)],
-                      ImportCalls::MoveIntradayFiles(kind, lastDate, leave));
+                      ImportCalls::MoveIntradayFiles(kind, lastDate, leave, failure));
     }
     int32_t ReadLatestPrice() override { return record("ReadLatestPrice", ImportCalls::ReadLatestPrice()); }
-    int32_t ProcessPriceFile(const std::string& path) override
+    int32_t ProcessPriceFile(const std::string& path, std::vector<PriceFileNotice>& notices) override
     {
         calls.push_back("ProcessPriceFile " + platform::paths::fileName(path));
-        const int32_t written = ImportCalls::ProcessPriceFile(path);
+        const int32_t written = ImportCalls::ProcessPriceFile(path, notices);
         if (afterPriceFile)
             afterPriceFile();
         return written;
     }
     int32_t FinishImport(int32_t date) override { return record("FinishImport", ImportCalls::FinishImport(date)); }
-    bool ApplyCorrectionFiles(bool test) override
+    CorrectionFiles::PassOutcome ApplyCorrectionFiles(bool test) override
     {
         calls.push_back(std::string("ApplyCorrectionFiles ") + (test ? "test" : "pass"));
-        return test || ImportCalls::ApplyCorrectionFiles(test);
+        if (test)
+            return {true, {}, {}};
+        return ImportCalls::ApplyCorrectionFiles(test);
+    }
+    int32_t RefreshLastPrice(const std::string& eodFile) override
+    {
+        calls.push_back("RefreshLastPrice " + platform::paths::fileName(eodFile));
+        return ImportCalls::RefreshLastPrice(eodFile);
     }
     void ShowMessageNote(const ServiceNote& shown) override
     {

@@ -6,12 +6,17 @@
 #include <datamanager/DeliveredFiles.h>
 #include <datamanager/frmMessages.h>
 
+#include <platform/test_faults.h>
+#include <platform/testing/killing.h>
 #include <platform/testing/shots.h>
 
 #include <QLabel>
 #include <QPushButton>
 
+#include <cerrno>
 #include <filesystem>
+#include <optional>
+#include <sys/stat.h>
 
 using namespace CorrectionFiles;
 using namespace DeliveredFiles;
@@ -73,8 +78,16 @@ TEST_F(DataServiceTest, APassAdjustsEveryNamedFileKeepsBackupsAndRemovesTheCorre
     writeCorrection("Corr0315.Dat", {"ABC,20040303,5e-1", "NONE,20040303,2,", "../../ABC,20040303,2",
                                      "XYZ,20040305,0.2E+1"});
     tqtest::ScriptedMessageBox none;
-    EXPECT_TRUE(ApplyCorrectionFiles(false));
+    const PassOutcome pass = ApplyCorrectionFiles(false);
+    EXPECT_TRUE(pass.ok);
     EXPECT_TRUE(none.messages().empty()) << none.messages()[0].text;
+    // The codes without a file are said; the files adjusted are named once.
+    EXPECT_EQ(pass.notes, (std::vector<std::string>{
+                              "Corr0315.Dat, line 2: NONE has no end-of-day file NONE.EOD in " + m_dir.file("Data/ASX") +
+                                  "; nothing was adjusted for it.",
+                              "Corr0315.Dat, line 3: ../../ABC has no end-of-day file in " + m_dir.file("Data/ASX") +
+                                  "; nothing was adjusted for it."}));
+    EXPECT_EQ(pass.adjusted, (std::vector<std::string>{m_abc, m_xyz}));
     EXPECT_FALSE(platform::paths::exists(m_dir.file("ASCII/Corr0315.Dat")));
     EXPECT_EQ(trashedNames(), std::vector<std::string>{"Corr0315.Dat"});
     EXPECT_EQ(m_dir.read("Data/ASX/ABC.BAK"), abcBefore);
@@ -89,26 +102,62 @@ TEST_F(DataServiceTest, APassAdjustsEveryNamedFileKeepsBackupsAndRemovesTheCorre
     // The same adjustment delivered again changes nothing.
     const std::string abcOnce = m_dir.read("Data/ASX/ABC.EOD");
     writeCorrection("Corr0315.Dat", {"ABC,20040303,0.5"});
-    EXPECT_TRUE(ApplyCorrectionFiles(false));
+    const PassOutcome again = ApplyCorrectionFiles(false);
+    EXPECT_TRUE(again.ok);
+    EXPECT_TRUE(again.adjusted.empty());
     EXPECT_EQ(m_dir.read("Data/ASX/ABC.EOD"), abcOnce);
     EXPECT_EQ(m_dir.read("Data/ASX/ABC.BAK"), abcBefore);
 }
 
+// A file the pass cannot adjust is named with why, left byte for byte as it
+// was with its old backup, and its correction file kept for the next pass.
 TEST_F(DataServiceTest, AFileThatCannotBeAdjustedIsReportedAndItsCorrectionFileKept)
 {
+    const std::string abcBefore = m_dir.read("Data/ASX/ABC.EOD");
     const std::string xyzBefore = m_dir.read("Data/ASX/XYZ.EOD");
-    // XYZ holds nothing before its first day.
-    const std::string corr = writeCorrection("Corr0316.Dat", {"XYZ,20040101,2", "ABC,20040303,0.5"});
-    tqtest::ScriptedMessageBox box;
-    box.answer(platform::IDOK);
-    EXPECT_FALSE(ApplyCorrectionFiles(false));
-    ASSERT_EQ(box.messages().size(), 1u);
-    EXPECT_EQ(box.messages()[0].text, "These data files could not be adjusted:\r\nXYZ.EOD\r\nThe correction file " + corr +
-                                          " is kept for the next run.");
-    EXPECT_EQ(box.messages()[0].title, "Adjustment Error");
-    EXPECT_TRUE(platform::fileExists(corr));
-    EXPECT_EQ(m_dir.read("Data/ASX/XYZ.EOD"), xyzBefore);
-    EXPECT_EQ(recordsOf(m_abc)[0].Close, 10.5f / 2);
+    const struct {
+        const char* name;
+        std::string line;
+        int mode;
+        int injected;
+        std::string listed;
+        bool abcAdjusted;
+    } rows[] = {
+        // XYZ holds nothing before its first day.
+        {"a date before the file", "XYZ,20040101,2", 0644, 0, "XYZ.EOD\r\n", true},
+        {"read-only", "XYZ,20040303,2", 0444, 0, "XYZ.EOD: the file is read-only\r\n", true},
+        {"a full disk", "XYZ,20040303,2", 0644, ENOSPC,
+         "XYZ.EOD: No space left on device\r\nABC.EOD: No space left on device\r\n", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_dir.write("Data/ASX/ABC.EOD", abcBefore);
+        m_dir.write("Data/ASX/XYZ.EOD", xyzBefore);
+        m_dir.write("Data/ASX/XYZ.BAK", "an older backup");
+        ::chmod(m_xyz.c_str(), static_cast<mode_t>(row.mode));
+        const std::string corr = writeCorrection("Corr0316.Dat", {row.line, "ABC,20040303,0.5"});
+        tqtest::ScriptedMessageBox box;
+        box.answer(platform::IDOK);
+        PassOutcome pass;
+        {
+            std::optional<platform::ScopedWriteFailure> full;
+            if (row.injected != 0)
+                full.emplace(row.injected);
+            pass = ApplyCorrectionFiles(false);
+        }
+        EXPECT_FALSE(pass.ok);
+        ASSERT_EQ(box.messages().size(), 1u);
+        EXPECT_EQ(box.messages()[0].text,
+                  "These data files could not be adjusted:\r\n" + row.listed + "The correction file " + corr +
+                      " is kept for the next run.");
+        EXPECT_EQ(box.messages()[0].title, "Adjustment Error");
+        EXPECT_EQ(pass.notes.front(), "Corr0316.Dat: " + row.listed.substr(0, row.listed.find('\r')) + "; not adjusted.");
+        EXPECT_TRUE(platform::fileExists(corr));
+        EXPECT_EQ(m_dir.read("Data/ASX/XYZ.EOD"), xyzBefore);
+        EXPECT_EQ(m_dir.read("Data/ASX/XYZ.BAK"), "an older backup");
+        EXPECT_EQ(recordsOf(m_abc)[0].Close, row.abcAdjusted ? 10.5f / 2 : 10.5f);
+        ::chmod(m_xyz.c_str(), 0644);
+    }
 }
 
 TEST_F(DataServiceTest, AMalformedLineEndsTheRunBeforeItsFileChangesAnything)
@@ -147,7 +196,7 @@ TEST_F(DataServiceTest, AMalformedLineEndsTheRunBeforeItsFileChangesAnything)
     for (const auto& row : rows) {
         tqtest::ScriptedMessageBox box;
         box.answer(platform::IDOK);
-        EXPECT_FALSE(ApplyCorrectionFiles(false));
+        EXPECT_FALSE(ApplyCorrectionFiles(false).ok);
         ASSERT_EQ(box.messages().size(), 1u);
         EXPECT_EQ(box.messages()[0].text, row.message);
         EXPECT_EQ(box.messages()[0].title, "Adjustment Error");
@@ -163,7 +212,7 @@ TEST_F(DataServiceTest, AMalformedLineEndsTheRunBeforeItsFileChangesAnything)
 
     // With nothing waiting, a pass changes nothing.
     platform::removeFile(later);
-    EXPECT_TRUE(ApplyCorrectionFiles(false));
+    EXPECT_TRUE(ApplyCorrectionFiles(false).ok);
     EXPECT_TRUE(box.messages().empty());
 
     // The cut-off file sent again whole goes in.
@@ -181,22 +230,22 @@ TEST_F(DataServiceTest, ATestRunKeepsTheFirstCopiesAndListsThem)
     // Chosen anywhere: the file is read from the import folder.
     dialogs.answerOpen(std::nullopt).answerOpen(m_dir.file("elsewhere/plain.txt")).answerOpen(m_dir.file("plain.txt"));
     tqtest::ScriptedMessageBox box;
-    EXPECT_FALSE(ApplyCorrectionFiles(true)); // cancelled
+    EXPECT_FALSE(ApplyCorrectionFiles(true).ok); // cancelled
     EXPECT_EQ(box.beeps(), 1);
     EXPECT_EQ(dialogs.fileRequests()[0].title, "Select Correction File to Test");
     EXPECT_EQ(dialogs.fileRequests()[0].initialFolder, m_dir.file("Brindlemarkets/ASCII"));
 
-    EXPECT_TRUE(ApplyCorrectionFiles(true));
+    EXPECT_TRUE(ApplyCorrectionFiles(true).ok);
     EXPECT_TRUE(box.messages().empty());
     EXPECT_EQ(m_dir.read("Data/ASX/HoldAdj/ABC.EOD"), abcBefore);
-    EXPECT_EQ(m_dir.read("Brindlemarkets/quickview/Adjustments.QCV"), "ABC.EOD,ASX\r\nNONE.EOD,ASX\r\n");
+    EXPECT_EQ(m_dir.read("Brindlemarkets/quickview/Adjustments.QCV"), "ABC.EOD,ASX\r\n");
     EXPECT_TRUE(platform::fileExists(m_dir.file("ASCII/plain.txt")));
     const std::string once = m_dir.read("Data/ASX/ABC.EOD");
     EXPECT_NE(once, abcBefore);
 
     // Again: ABC is already held, and its line is already applied.
-    EXPECT_TRUE(ApplyCorrectionFiles(true));
-    EXPECT_EQ(m_dir.read("Brindlemarkets/quickview/Adjustments.QCV"), "NONE.EOD,ASX\r\n");
+    EXPECT_TRUE(ApplyCorrectionFiles(true).ok);
+    EXPECT_EQ(m_dir.read("Brindlemarkets/quickview/Adjustments.QCV"), "");
     EXPECT_EQ(m_dir.read("Data/ASX/ABC.EOD"), once);
 
     // A line too short, and a bad factor, refused before anything is held
@@ -215,7 +264,7 @@ TEST_F(DataServiceTest, ATestRunKeepsTheFirstCopiesAndListsThem)
         dialogs.answerOpen(m_dir.file(row.name));
         tqtest::ScriptedMessageBox refusal;
         refusal.answer(platform::IDOK);
-        EXPECT_FALSE(ApplyCorrectionFiles(true));
+        EXPECT_FALSE(ApplyCorrectionFiles(true).ok);
         ASSERT_EQ(refusal.messages().size(), 1u) << row.name;
         EXPECT_EQ(refusal.messages()[0].text, row.problem + "\r\non line " + row.line + ", line number 1\r\nin file " +
                                                   m_dir.file("ASCII/" + row.name));
@@ -285,6 +334,66 @@ TEST_F(DataServiceTest, DeliveredFilesGoToTheirFolders)
     EXPECT_EQ(platform::paths::list(m_dir.file("ASCII"), "*"), std::vector<std::string>{"LINK.EOD"});
     EXPECT_FALSE(platform::paths::exists(m_dir.file("Data/ASX/LINK.EOD")));
     EXPECT_EQ(m_dir.read("private/KEY.EOD"), "not delivered");
+}
+
+// A run killed while it places a delivered end-of-day file: the rerun
+// finishes the placement, and the backup holds the file before the delivery
+// whichever moment the kill came at.
+TEST_F(DataServiceTest, AKilledPlacementKeepsTheBackupOfTheFileBeforeIt)
+{
+    const std::string oldAbc = m_dir.read("Data/ASX/ABC.EOD");
+    auto deliver = [&] {
+        m_dir.write("Data/ASX/ABC.EOD", oldAbc);
+        m_dir.write("Data/ASX/ABC.BAK", "an older backup");
+        m_dir.write("ASCII/ABC.EOD", "delivered");
+    };
+    auto place = [] { MoveDeliveredEODFiles(); };
+    deliver();
+    const auto whole = tqtest::runKilledAt(0, place);
+    ASSERT_TRUE(whole.failure.empty()) << whole.failure;
+    ASSERT_GT(whole.fileChanges, 2);
+    for (int killAt = 1; killAt <= whole.fileChanges; ++killAt) {
+        deliver();
+        const auto run = tqtest::runKilledAt(killAt, place);
+        ASSERT_TRUE(run.failure.empty()) << run.failure;
+        ASSERT_TRUE(run.killed) << killAt;
+        MoveDeliveredEODFiles();
+        EXPECT_EQ(m_dir.read("Data/ASX/ABC.EOD"), "delivered") << "killed at change " << killAt;
+        EXPECT_EQ(m_dir.read("Data/ASX/ABC.BAK"), oldAbc) << "killed at change " << killAt;
+        EXPECT_FALSE(platform::paths::exists(m_dir.file("ASCII/ABC.EOD"))) << "killed at change " << killAt;
+    }
+    // The moment that lost it: placed, not yet removed from the import
+    // folder.
+    deliver();
+    m_dir.write("Data/ASX/ABC.BAK", oldAbc);
+    m_dir.write("Data/ASX/ABC.EOD", "delivered");
+    EXPECT_EQ(MoveDeliveredEODFiles(), 1);
+    EXPECT_EQ(m_dir.read("Data/ASX/ABC.BAK"), oldAbc);
+}
+
+// On a full disk a file that cannot be placed stays in the import folder,
+// and the routine says which, where and why.
+TEST_F(DataServiceTest, AFileThatCannotBePlacedIsSaidAndStays)
+{
+    const std::string oldAbc = m_dir.read("Data/ASX/ABC.EOD");
+    m_dir.write("Data/ASX/ABC.BAK", "an older backup");
+    m_dir.write("ASCII/ABC.EOD", "delivered");
+    m_dir.write("ASCII/new.REC", "new");
+    std::string eod;
+    std::string report;
+    {
+        platform::ScopedWriteFailure full(ENOSPC);
+        EXPECT_EQ(MoveDeliveredEODFiles(&eod), 0);
+        EXPECT_EQ(MoveRecommendationFiles(&report), 0);
+    }
+    EXPECT_EQ(eod, "ABC.EOD could not be placed in " + m_dir.file("Data/ASX") +
+                       ": its old file could not be kept as ABC.BAK: No space left on device.");
+    EXPECT_EQ(report, "new.REC could not be placed in " + m_dir.file("Recommendations") + ": No space left on device.");
+    EXPECT_EQ(m_dir.read("ASCII/ABC.EOD"), "delivered");
+    EXPECT_EQ(m_dir.read("ASCII/new.REC"), "new");
+    EXPECT_EQ(m_dir.read("Data/ASX/ABC.EOD"), oldAbc);
+    EXPECT_EQ(m_dir.read("Data/ASX/ABC.BAK"), "an older backup");
+    EXPECT_FALSE(platform::paths::exists(m_dir.file("Recommendations/new.REC")));
 }
 
 TEST(MessageNoteColours, TheBackgroundFollowsTheDayOfTheMonth)

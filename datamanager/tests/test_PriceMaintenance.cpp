@@ -3,6 +3,7 @@
 #include <datamanager/DataFileList.h>
 #include <datamanager/frmMainStartup.h>
 
+#include <platform/test_faults.h>
 #include <platform/testing/userinput.h>
 
 #include <QCheckBox>
@@ -10,8 +11,11 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <cerrno>
 #include <memory>
+#include <optional>
 #include <span>
+#include <sys/stat.h>
 
 using namespace MainWindowFunctions;
 
@@ -172,6 +176,47 @@ TEST_F(PriceMaintenanceTest, RepairChangesOnlyWhatNeedsIt)
         EXPECT_GE(record.Low, 0.0f) << record.Date;
     EXPECT_EQ(repaired[2].Close, repaired[1].Close);
     EXPECT_EQ(recordsOf(m_dir.file("Data/ASX/BBB.BAK"))[2].Low, -4.0f);
+}
+
+// A whole file whose repair cannot be written is not called damaged: the
+// message says what failed, and the file and its old backup stay as they
+// were.
+TEST_F(PriceMaintenanceTest, ARepairThatCannotBeWrittenSaysWhyAndChangesNothing)
+{
+    std::vector<PriceBar> gapped = tqmain::fixture::weekdayRecords(day(2012, 1, 2), 5);
+    gapped.erase(gapped.begin() + 2, gapped.begin() + 4);
+    const struct {
+        const char* name;
+        int mode;
+        int injected;
+        const char* reason;
+    } rows[] = {{"read-only", 0444, 0, "the file is read-only"},
+                {"a full disk", 0644, ENOSPC, "No space left on device"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string path = writeEod("Data/ASX/AAA.EOD", gapped, "AAA");
+        m_dir.write("Data/ASX/AAA.BAK", "an older backup");
+        ::chmod(path.c_str(), static_cast<mode_t>(row.mode));
+        const auto before = platform::readFile(path);
+        auto shown = showShareFolder();
+        frmMainStartup& window = *shown;
+        tqtest::ScriptedMessageBox box;
+        box.answer(platform::IDOK);
+        {
+            std::optional<platform::ScopedWriteFailure> full;
+            if (row.injected != 0)
+                full.emplace(row.injected);
+            tqtest::userinput::click(window.imgButton[RepairDataFiles]);
+        }
+        ASSERT_EQ(box.messages().size(), 1u);
+        EXPECT_EQ(box.messages()[0].text, "File " + window.File1->pathOf("AAA.EOD") +
+                                              " could not be repaired: the repaired file could not be written (" +
+                                              row.reason + "). The file is as it was.");
+        EXPECT_EQ(box.messages()[0].title, "Data File Error");
+        EXPECT_EQ(platform::readFile(path), before);
+        EXPECT_EQ(m_dir.read("Data/ASX/AAA.BAK"), "an older backup");
+        ::chmod(path.c_str(), 0644);
+    }
 }
 
 // A file of a header and no record is sound: the run passes it over, goes

@@ -3,9 +3,12 @@
 // refusals.
 #include "ServiceImportFixture.h"
 
+#include <platform/testing/killing.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <sys/stat.h>
 
 using namespace servicetest;
 
@@ -62,8 +65,10 @@ TEST_F(ServiceImportTest, ARunPlacesImportsAdjustsAndShowsTheNoteInItsOrder)
             "MoveWRTFiles", "AddMinutes TC20120308.Dat", "AddMinutes XC20120308.Dat", "MoveIntradayFiles SI",
             "MoveIntradayFiles TC", "MoveIntradayFiles XC", "MoveIntradayFiles SP", "ReadLatestPrice",
             "ProcessPriceFile TD20120307.CSV", "FinishImport", "ProcessPriceFile TD20120308.CSV", "FinishImport"};
-        if (row.adjust)
+        if (row.adjust) {
             expected.push_back("ApplyCorrectionFiles pass");
+            expected.push_back("RefreshLastPrice BHP.EOD");
+        }
         expected.push_back("ShowMessageNote");
         EXPECT_EQ(calls.calls, expected);
 
@@ -376,6 +381,19 @@ TEST_F(ServiceImportTest, EachDeliveryLandsWhereItBelongsOrIsRefusedWithoutLoss)
          {tce},
          {"Import finished."},
          day(2012, 3, 6)},
+        {"price files under names the service never gives",
+         {{"ASCII/TD20120307 (1).CSV", priceLine("BHP", "20120307", 1010)},
+          {"ASCII/TD20120230.CSV", priceLine("BHP", "20120307", 1010)}},
+         {},
+         {"TD20120230.CSV", "TD20120307 (1).CSV"},
+         {},
+         {"ASCII/TD20120307 (1).CSV", "ASCII/TD20120230.CSV"},
+         {"TD20120230.CSV is not imported: a price file of the data service is named TD<YYYYMMDD>.CSV for its "
+          "day. It is left in the import folder.",
+          "TD20120307 (1).CSV is not imported: a price file of the data service is named TD<YYYYMMDD>.CSV for its "
+          "day. It is left in the import folder.",
+          "There are no price files of the data service in the import folder.", "Import finished."},
+         day(2012, 3, 6)},
         {"prices in exponent form",
          {{"ASCII/TD20120307.CSV", "1,BHP,20120307,1.01E+3,1.03e3,9.9E2,1.02E3,5e3,0\r\n"}},
          {},
@@ -634,6 +652,201 @@ TEST_F(ServiceImportTest, AMissingImportFolderOrAnOldLibraryStopsBeforeAnything)
     EXPECT_EQ(calls.calls, std::vector<std::string>{"DataVersion"});
     EXPECT_TRUE(platform::fileExists(m_dir.file("ASCII/TD20120307.CSV")));
     EXPECT_EQ(iniValue("RizuVorovod", "tQImport Last Status"), "0");
+}
+
+} // namespace
+
+namespace {
+
+std::string correctionLines(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const auto& line : lines)
+        text += CorrectionFiles::CypherText(line, CorrectionFiles::kCorrectionKey, false) + "\r\n";
+    return text;
+}
+
+// Every change column and the Top 150 lists read a day's change from the
+// last prices: it is measured from the instrument's trading day before,
+// whatever else the run brought.
+TEST_F(ServiceImportTest, EachDaysChangeIsMeasuredFromTheTradingDayBefore)
+{
+    using Files = std::vector<std::pair<std::string, std::string>>;
+    const struct {
+        const char* name;
+        Files before; // the run before
+        Files files;  // this run
+        float close;
+        float change;
+    } rows[] = {
+        // Friday's 10.20 after Wednesday's 10.00, with Tuesday corrected
+        // in the same run: not 3% from Tuesday's 9.90.
+        {"a corrected late day and a new day",
+         {{"ASCII/TD20120307.CSV", priceLine("BHP", "20120307", 1000)}},
+         {{"ASCII/TD20120306.CSV", priceLine("BHP", "20120306", 990)},
+          {"ASCII/TD20120308.CSV", priceLine("BHP", "20120308", 1020)}},
+         10.20f,
+         0.20f},
+        // Split two for one after Tuesday's 10.00: Wednesday's 5.10 is 2%
+        // up on the adjusted 5.00, not 49% down.
+        {"a split day",
+         {{"ASCII/TD20120306.CSV", priceLine("BHP", "20120306", 1000)}},
+         {{"ASCII/TD20120307.CSV", priceLine("BHP", "20120307", 510)},
+          {"ASCII/Corr0307.Dat", correctionLines({"BHP,20120306,0.5"})}},
+         5.10f,
+         0.10f},
+    };
+    const std::vector<PriceBar> bhp = recordsOf(m_bhp);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        writeEod("Data/ASX/BHP.EOD", bhp);
+        std::filesystem::remove_all(m_dir.file("ASCII"));
+        platform::removeFile(m_dir.file("Common/LastPce.dat"));
+        for (const auto& [path, bytes] : row.before)
+            m_dir.write(path, bytes);
+        ASSERT_TRUE(quietRun().ok);
+        for (const auto& [path, bytes] : row.files)
+            m_dir.write(path, bytes);
+        ASSERT_TRUE(quietRun().ok);
+        // As the file keeps them.
+        ASSERT_GT(TQReadLatestPrice(0), 0);
+        EXPECT_FLOAT_EQ(TQGetLastEODDBPrice("BHP!ASX", 0), row.close);
+        EXPECT_NEAR(TQGetLastEODDBPrice("BHP!ASX", 6), row.change, 1e-5);
+        EXPECT_NEAR(TQGetLastEODDBPrice("BHP!ASX", 7), 2.0, 1e-3);
+    }
+    // The corrected late day is in the file all the same.
+    writeEod("Data/ASX/BHP.EOD", bhp);
+    std::filesystem::remove_all(m_dir.file("ASCII"));
+    m_dir.write("ASCII/TD20120306.CSV", priceLine("BHP", "20120306", 990));
+    ASSERT_TRUE(quietRun().ok);
+    EXPECT_FLOAT_EQ(recordsOf(m_bhp).back().Close, 9.90f);
+}
+
+// Prices for BHP.X are kept in BHP-X.EOD; its correction adjusts that file,
+// never BHP's, and a code without a file is said.
+TEST_F(ServiceImportTest, ACorrectionAdjustsTheFileItsCodesPricesGoTo)
+{
+    const std::string bhpx = writeEod("Data/ASX/BHP-X.EOD", recordsOf(m_bhp), "BHP-X");
+    const std::string bhpBefore = m_dir.read("Data/ASX/BHP.EOD");
+    const std::vector<PriceBar> before = recordsOf(bhpx);
+    m_dir.write("ASCII/TD20120307.CSV", priceLine("BHP.X", "20120307", 1010));
+    m_dir.write("ASCII/Corr0307.Dat", correctionLines({"BHP.X,20120306,0.5", "RIO.X,20120306,0.5"}));
+    Settings s = ReadSettings();
+    RecordingCalls calls;
+    StepLog log;
+    tqtest::ScriptedMessageBox box;
+    EXPECT_TRUE(RunImport(s, calls, log).ok);
+    EXPECT_EQ(m_dir.read("Data/ASX/BHP.EOD"), bhpBefore);
+    const auto after = recordsOf(bhpx);
+    ASSERT_EQ(after.size(), before.size() + 1);
+    EXPECT_FLOAT_EQ(after.front().Close, before.front().Close / 2);
+    EXPECT_FLOAT_EQ(after[before.size() - 1].Close, before.back().Close / 2);
+    EXPECT_FLOAT_EQ(after.back().Close, 10.10f);
+    EXPECT_TRUE(log.holds("Corr0307.Dat, line 2: RIO.X has no end-of-day file RIO-X.EOD in " +
+                          m_dir.file("Data/ASX") + "; nothing was adjusted for it."));
+    EXPECT_EQ(log.steps.back(), "Import finished.");
+    EXPECT_FALSE(platform::paths::exists(m_dir.file("ASCII/Corr0307.Dat")));
+}
+
+// Instruments whose files could not be written (read-only, damaged) end the
+// run with errors, named; their lines alone come again at the next run, and
+// every refused line stays in the log after its box has closed.
+TEST_F(ServiceImportTest, InstrumentsWhoseFilesCannotBeWrittenAreNamedAndComeAgain)
+{
+    const std::vector<PriceBar> short3 = tqmain::fixture::weekdayRecords(day(2012, 3, 5), 2);
+    const std::string rio = writeEod("Data/ASX/RIO.EOD", short3, "RIO");
+    ::chmod(rio.c_str(), 0444);
+    const std::string rioBefore = m_dir.read("Data/ASX/RIO.EOD");
+    std::string damaged = m_dir.read("Data/ASX/BHP.EOD");
+    damaged.resize(damaged.size() - 10);
+    const std::string wes = m_dir.write("Data/ASX/WES.EOD", damaged);
+    const std::string rioLine = priceLine("RIO", "20120307", 9000);
+    const std::string wesLine = priceLine("WES", "20120307", 3000);
+    const std::string prices = priceLine("BHP", "20120307", 1010) + rioLine + wesLine + "1,ANZ,20120310,1,1,1,1,1,0\r\n";
+    m_dir.write("ASCII/TD20120307.CSV", prices);
+    Settings s = ReadSettings();
+    RecordingCalls calls;
+    StepLog log;
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDOK).answer(platform::IDOK).answer(platform::IDOK);
+    const RunOutcome outcome = RunImport(s, calls, log);
+    ASSERT_EQ(box.messages().size(), 3u);
+    EXPECT_EQ(box.messages()[0].text, "File error 13 updating " + rio);
+    EXPECT_EQ(box.messages()[1].text,
+              "File " + wes + " does not contain valid records. This file must be repaired before proceeding.");
+    EXPECT_EQ(box.messages()[2].title, "Import File Error");
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.imported, 1);
+    EXPECT_EQ(iniValue("RizuVorovod", "tQImport Last Status"), "0");
+    EXPECT_EQ(iniValue("RizuVorovod", "tQImport Last Processed"), "TD20120307.CSV");
+    const std::vector<std::string> said = {"TD20120307.CSV: 1 price imported.",
+                                           "TD20120307.CSV: the prices of 2 instruments could not be written:",
+                                           "    RIO.EOD: the file is read-only",
+                                           "    WES.EOD: the file is damaged",
+                                           "    Their lines stay in the import folder as TD20120307.CSV for the next run."};
+    const auto at = std::search(log.steps.begin(), log.steps.end(), said.begin(), said.end());
+    EXPECT_NE(at, log.steps.end()) << testing::PrintToString(log.steps);
+    EXPECT_TRUE(log.holds("TD20120307.CSV, line 4 refused: the date \"20120310\" is a Saturday."));
+    EXPECT_EQ(log.steps.back(), "Import finished with errors.");
+    EXPECT_EQ(m_dir.read("Data/ASX/RIO.EOD"), rioBefore);
+    EXPECT_EQ(m_dir.read("ASCII/TD20120307.CS#"), prices);
+    EXPECT_EQ(m_dir.read("ASCII/TD20120307.CSV"), rioLine + wesLine);
+
+    // Mended, the next run brings their day in and no other.
+    ::chmod(rio.c_str(), 0644);
+    writeEod("Data/ASX/WES.EOD", short3, "WES");
+    const std::string bhpAfter = m_dir.read("Data/ASX/BHP.EOD");
+    EXPECT_TRUE(quietRun().ok);
+    EXPECT_EQ(m_dir.read("Data/ASX/BHP.EOD"), bhpAfter);
+    EXPECT_FLOAT_EQ(recordsOf(rio).back().Close, 90.0f);
+    EXPECT_FLOAT_EQ(recordsOf(wes).back().Close, 30.0f);
+    EXPECT_EQ(importFolderNames(), std::vector<std::string>{"TD20120307.CS#"});
+    EXPECT_EQ(iniValue("RizuVorovod", "tQImport Last Status"), "1");
+}
+
+// A run killed at any moment as it takes a price file in: the rerun leaves
+// "Last File Processed" on that file and the data as a run never
+// interrupted leaves them. (Killed between the file's hidden name and the
+// settings, the settings stayed on the day before for good.)
+TEST_F(ServiceImportTest, AKilledRunNeverLeavesLastFileProcessedOnTheDayBefore)
+{
+    writeIni("RizuVorovod", "tQImport Last Processed", "TD20120306.CSV");
+    const std::string prices = priceLine("BHP", "20120307", 1010);
+    const std::string ini = m_dir.read("TQ-Tarnwick.INI");
+    const std::string bhp = m_dir.read("Data/ASX/BHP.EOD");
+    auto restore = [&] {
+        std::filesystem::remove_all(m_dir.file("ASCII"));
+        platform::removeFile(m_dir.file("Common/LastPce.dat"));
+        m_dir.write("TQ-Tarnwick.INI", ini);
+        m_dir.write("Data/ASX/BHP.EOD", bhp);
+        m_dir.write("ASCII/TD20120307.CSV", prices);
+    };
+    auto run = [] {
+        platform::SilentMessageHandler quiet;
+        platform::ScopedMessageHandler handler(&quiet);
+        Settings s = ReadSettings();
+        RecordingCalls calls;
+        RunObserver observer;
+        RunImport(s, calls, observer);
+    };
+    // The folders a first run makes are there before the counted one.
+    restore();
+    run();
+    restore();
+    const auto whole = tqtest::runKilledAt(0, run);
+    ASSERT_TRUE(whole.failure.empty()) << whole.failure;
+    const std::string imported = m_dir.read("Data/ASX/BHP.EOD");
+    ASSERT_NE(imported, bhp);
+    for (int killAt = 1; killAt <= whole.fileChanges; ++killAt) {
+        restore();
+        const auto killed = tqtest::runKilledAt(killAt, run);
+        ASSERT_TRUE(killed.failure.empty()) << killed.failure;
+        ASSERT_TRUE(killed.killed) << killAt;
+        ASSERT_TRUE(quietRun().ok) << "killed at change " << killAt;
+        EXPECT_EQ(iniValue("RizuVorovod", "tQImport Last Processed"), "TD20120307.CSV") << "killed at change " << killAt;
+        EXPECT_EQ(m_dir.read("Data/ASX/BHP.EOD"), imported) << "killed at change " << killAt;
+        EXPECT_EQ(importFolderNames(), std::vector<std::string>{"TD20120307.CS#"}) << "killed at change " << killAt;
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <platform/qt/ddeitem.h>
 #include <platform/qt/qtplatform.h>
+#include <platform/test_faults.h>
 #include <platform/testing/shots.h>
 
 #include <QApplication>
@@ -17,7 +18,10 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <cerrno>
 #include <cstdlib>
+#include <optional>
+#include <sys/stat.h>
 
 using platform::qt::fromQString;
 
@@ -147,6 +151,50 @@ TEST_F(AdjustWindowTest, AdjustingReportsTheFilesMessagesThenItsOwn)
     EXPECT_EQ(records[1].Close, 11.5f / 2);
     EXPECT_EQ(records[2].Close, 12.5f);
     EXPECT_TRUE(platform::fileExists(m_dir.file("Data/ASX/BHP.BAK")));
+}
+
+// A file that cannot be written says why, and stays as it was with its
+// old backup: no "Error 0" over a full disk or a read-only file.
+TEST_F(AdjustWindowTest, AnAdjustmentThatCannotBeWrittenSaysWhy)
+{
+    dataManagerState().SelectedFilePath = m_file;
+    const std::string before = m_dir.read("Data/ASX/BHP.EOD");
+    const struct {
+        const char* name;
+        int mode;
+        int injected;
+        std::string message;
+    } rows[] = {{"read-only", 0444, 0, "Error 13 has occurred whilst adjusting data: the file is read-only."},
+                {"a full disk", 0644, ENOSPC, "Error 28 has occurred whilst adjusting data: No space left on device."}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_dir.write("Data/ASX/BHP.BAK", "an older backup");
+        ::chmod(m_file.c_str(), static_cast<mode_t>(row.mode));
+        frmAdjust window;
+        window.cmbAdjustmentType->setCurrentIndex(0);
+        window.cmbAdjustmentType_Click();
+        window.txtOffer1->setText("6");
+        window.txtOffer2->setText("3");
+        window.ShowCalendar = [] { programState().CalendarResultDate = DateFunctions::MakeDate(2004, 1, 2); };
+        window.show();
+        QTest::mouseClick(window.btnDate, Qt::LeftButton);
+        tqtest::ScriptedMessageBox box;
+        box.answer(platform::IDOK).answer(platform::IDOK);
+        {
+            std::optional<platform::ScopedWriteFailure> full;
+            if (row.injected != 0)
+                full.emplace(row.injected);
+            QTest::mouseClick(window.btnAdjustData, Qt::LeftButton);
+        }
+        ASSERT_EQ(box.messages().size(), 2u);
+        EXPECT_EQ(box.messages()[0].text, "Error adjusting file " + m_file + " at record " +
+                                              (row.injected != 0 ? "2" : "0"));
+        EXPECT_EQ(box.messages()[1].text, row.message);
+        EXPECT_EQ(box.messages()[1].title, "Adjustment Error");
+        EXPECT_EQ(m_dir.read("Data/ASX/BHP.EOD"), before);
+        EXPECT_EQ(m_dir.read("Data/ASX/BHP.BAK"), "an older backup");
+        ::chmod(m_file.c_str(), 0644);
+    }
 }
 
 // The conversation of an outside program over the window's DDE item.

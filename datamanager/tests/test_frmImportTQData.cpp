@@ -9,6 +9,7 @@
 #include <datamanager/frmMessages.h>
 
 #include <platform/qt/qtplatform.h>
+#include <platform/test_faults.h>
 #include <platform/testing/shots.h>
 #include <platform/testing/userinput.h>
 
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
@@ -255,6 +257,81 @@ TEST_F(ServiceImportTest, CommandLineModesOpenTheWindowAndEndTheProgramWithIt)
     EXPECT_TRUE(platform::fileExists(m_dir.file("ASCII/TD20120307.CS#")));
     EXPECT_EQ(recordsOf(m_bhp).back().Date, day(2012, 3, 7));
     EXPECT_TRUE(box.messages().empty());
+}
+
+// On a full disk the run says what could not be written and why, leaves
+// every file of the import folder for the next run and the data as they
+// were; the log keeps what each box said. With room again, the next click
+// brings it all in.
+TEST_F(ServiceImportTest, OnAFullDiskTheRunSaysWhatFailedAndLosesNothing)
+{
+    writeIni("RizuVorovod", "tQImport Last Processed", "TD20120306.CSV");
+    m_dir.write("ASCII/Desk!Weekly.REC", "report");
+    writeEod("ASCII/ABC.EOD", tqmain::fixture::weekdayRecords(day(2012, 1, 2), 5), "ABC");
+    writeEod("Data/ASX/ABC.EOD", tqmain::fixture::weekdayRecords(day(2012, 1, 2), 3), "ABC");
+    m_dir.write("Data/ASX/ABC.BAK", "an older backup");
+    const std::string prices = priceLine("BHP", "20120307", 1010) + "1,ANZ,20120310,1,1,1,1,1,0\r\n";
+    m_dir.write("ASCII/TD20120307.CSV", prices);
+    const std::string bhp = m_dir.read("Data/ASX/BHP.EOD");
+    const std::string abcBefore = m_dir.read("Data/ASX/ABC.EOD");
+    const auto delivered = importFolderNames();
+
+    frmImportTQData window;
+    window.show();
+    const std::string ini = m_dir.read("TQ-Tarnwick.INI");
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDOK).answer(platform::IDOK);
+    {
+        platform::ScopedWriteFailure full(ENOSPC);
+        click(window.btnImport);
+    }
+    ASSERT_EQ(box.messages().size(), 2u);
+    EXPECT_EQ(box.messages()[0].text, "File error 28 updating " + m_bhp);
+    EXPECT_EQ(box.messages()[0].title, "File Write Error");
+    EXPECT_EQ(box.messages()[1].text, "These lines of file " + m_dir.file("ASCII/TD20120307.CSV") +
+                                          " were not imported:\nLine 2: the date \"20120310\" is a Saturday.");
+    std::vector<std::string> log;
+    for (int i = 0; i < window.lstProgress->count(); ++i)
+        log.push_back(fromQString(window.lstProgress->item(i)->text()));
+    for (const std::string& said :
+         {"The import's settings could not be saved in " + m_dir.file("TQ-Tarnwick.INI") +
+              ": No space left on device. This window shows what the run did; the file keeps the settings from "
+              "before it.",
+          "Desk!Weekly.REC could not be placed in " + m_dir.file("Recommendations") +
+              ": No space left on device. It stays in the import folder for the next run.",
+          "ABC.EOD could not be placed in " + m_dir.file("Data/ASX") +
+              ": its old file could not be kept as ABC.BAK: No space left on device. It stays in the import folder "
+              "for the next run.",
+          std::string("TD20120307.CSV, line 2 refused: the date \"20120310\" is a Saturday."),
+          std::string("TD20120307.CSV: no price in it was imported."),
+          std::string("TD20120307.CSV: the prices of 1 instrument could not be written:"),
+          std::string("    BHP.EOD: No space left on device"),
+          std::string("    The whole file stays in the import folder for the next run: their lines could not be "
+                      "kept alone (No space left on device)."),
+          std::string("Import finished with errors.")})
+        EXPECT_NE(std::find(log.begin(), log.end(), said), log.end()) << said;
+    EXPECT_EQ(log.back(), "Import finished with errors.");
+    EXPECT_EQ(window.labLastStatus->text(), "Last Import: ended with an error");
+    tqtest::keepShot(window, "data-service-import-full-disk.png");
+    // Byte for byte as they were.
+    EXPECT_EQ(importFolderNames(), delivered);
+    EXPECT_EQ(m_dir.read("ASCII/TD20120307.CSV"), prices);
+    EXPECT_EQ(m_dir.read("TQ-Tarnwick.INI"), ini);
+    EXPECT_EQ(m_dir.read("Data/ASX/BHP.EOD"), bhp);
+    EXPECT_EQ(m_dir.read("Data/ASX/ABC.EOD"), abcBefore);
+    EXPECT_EQ(m_dir.read("Data/ASX/ABC.BAK"), "an older backup");
+    EXPECT_FALSE(platform::paths::exists(m_dir.file("Common/LastPce.dat")));
+
+    box.answer(platform::IDOK);
+    click(window.btnImport);
+    EXPECT_EQ(fromQString(window.lstProgress->item(window.lstProgress->count() - 1)->text()), "Import finished.");
+    EXPECT_EQ(importFolderNames(), std::vector<std::string>{"TD20120307.CS#"});
+    EXPECT_EQ(recordsOf(m_bhp).back().Date, day(2012, 3, 7));
+    EXPECT_EQ(m_dir.read("Recommendations/Desk!Weekly.REC"), "report");
+    EXPECT_EQ(m_dir.read("Data/ASX/ABC.BAK"), abcBefore);
+    EXPECT_EQ(iniValue("RizuVorovod", "tQImport Last Processed"), "TD20120307.CSV");
+    EXPECT_EQ(window.labLastStatus->text(), "Last Import: completed");
+    window.close();
 }
 
 } // namespace

@@ -10,7 +10,9 @@
 #include <common/ProgramState.h>
 #include <common/frmCalendar.h>
 
+#include <platform/files.h>
 #include <platform/msgbox.h>
+#include <platform/paths.h>
 #include <platform/qt/ddeitem.h>
 #include <platform/qt/qtplatform.h>
 #include <platform/text.h>
@@ -269,13 +271,15 @@ void frmAdjust::btnAdjustData_Click()
     }
 
     int32_t date = m_lastDate;
-    int error = 0;
-    if (ApplyShareAdjustment(m_filePath, date, CurrentFactor(),
-                             chkBackup->isChecked(), true, &error)) {
+    AdjustmentResult result;
+    if (ApplyShareAdjustment(m_filePath, date, CurrentFactor(), chkBackup->isChecked(), true, &result)) {
         platform::MsgBox("Adjustment completed sucessfully.", platform::MB_Information, "Adjustment");
         return;
     }
-    adjustmentError("Error " + std::to_string(error) + " has occurred whilst adjusting data.");
+    // A file that could not be written says why; the file is as it was.
+    const std::string file = platform::paths::resolve(platform::text::trim(m_filePath));
+    const std::string reason = result.error != 0 ? ": " + platform::writeErrorText(file, result.error) : "";
+    adjustmentError("Error " + std::to_string(result.error) + " has occurred whilst adjusting data" + reason + ".");
 }
 
 void frmAdjust::DDEAdjustItem_Change(const std::string& text)

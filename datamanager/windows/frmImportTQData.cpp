@@ -281,7 +281,12 @@ void frmImportTQData::btnTestAdjust_Click()
 {
     ServiceImport::ScopedImportFolder folder(platform::paths::resolve(importFolder()));
     dataManagerState().AdjustmentLog = chkAdjustLog->isChecked();
-    Calls->ApplyCorrectionFiles(true);
+    const CorrectionFiles::PassOutcome tested = Calls->ApplyCorrectionFiles(true);
+    // What the test run passed over or could not do stays in the log.
+    for (const auto& note : tested.notes)
+        lstProgress->addItem(toQString(note));
+    if (!tested.notes.empty())
+        lstProgress->scrollToBottom();
     File1->refresh();
 }
 

@@ -8,10 +8,10 @@
 
 namespace MainIni {
 
-void WriteINI(const std::string& key, const std::string& value)
+bool WriteINI(const std::string& key, const std::string& value)
 {
     const auto& state = programState();
-    WriteToINIFile(state.MainIniPath.c_str(), state.IniSection.c_str(), key.c_str(), value.c_str());
+    return WriteToINIFile(state.MainIniPath.c_str(), state.IniSection.c_str(), key.c_str(), value.c_str()) != 0;
 }
 
 std::string ReadINI(const std::string& key, const std::string& defaultValue, int16_t rangeCheck, float minimum,

@@ -13,6 +13,7 @@
 // and keeps the first unadjusted copy of each file in "HoldAdj".
 
 #include <string>
+#include <vector>
 
 namespace CorrectionFiles {
 
@@ -45,12 +46,23 @@ struct CypheredFile {
 CypheredFile CypherFile(const std::string& path, bool decode);
 
 // The pass (test false) over every correction file of the import folder, or
-// a test run over one plain file the user chooses. False when the user
-// cancelled the choice, a line ended the run with its message, or a file
-// could not be read, adjusted or removed. A factor is read with its
-// exponent ("5e-1" is 0.5); one that is not above 0 or that no single
-// holds ends the run like a malformed line.
-bool ApplyCorrectionFiles(bool test);
+// a test run over one plain file the user chooses. A line's code finds its
+// end-of-day file in the data folder by the price import's own rule
+// (BHP.X is BHP-X.EOD); a code without a file there is said in the notes
+// and changes nothing. A factor is read with its exponent ("5e-1" is 0.5);
+// one that is not above 0 or that no single holds ends the run like a
+// malformed line.
+struct PassOutcome {
+    // False when the user cancelled the choice, a line ended the run with
+    // its message, or a file could not be read, adjusted or removed.
+    bool ok = false;
+    // For the window's log: codes without a file, and files not adjusted
+    // with why.
+    std::vector<std::string> notes;
+    // The end-of-day files adjusted now, each once.
+    std::vector<std::string> adjusted;
+};
+PassOutcome ApplyCorrectionFiles(bool test);
 
 // Writes a plain correction file the user chooses, line by line in the
 // service's format, as "<name>.DAT" in the service's ASCII folder. False

@@ -27,11 +27,6 @@ std::string FileTypeCode(const std::string& entry);
 // answers false.
 bool DeleteDataFile(const std::string& path);
 
-// The latest day a delivered or imported line may carry: the day after
-// today, since the exchange's day can begin before the user's (a user west
-// of the exchange gets its evening delivery before midnight).
-int32_t LatestDeliveredDate(int32_t today);
-
 // The message of a TQ-ProcessData that answers too old a version or could
 // not load its tables ("Version Error"), after a beep.
 void ShowProcessDataVersionError();

@@ -17,8 +17,13 @@
 // Every file a run writes is written whole and renamed into place, or
 // appended by TQ-ProcessData, whose header is the commit: a kill leaves each
 // as it was or as it became. A price file keeps its name until its import
-// is done, so the next run imports it again (the same day overwritten).
+// is done and the settings say so, so the next run imports it again (the
+// same day overwritten). The lines of a price file whose end-of-day files
+// could not be written (read-only, damaged, a full disk) are kept under the
+// price file's name for the next run, which imports those instruments
+// alone again.
 
+#include <datamanager/CorrectionFiles.h>
 #include <datamanager/DeliveredFiles.h>
 
 #include <tqprocessdata/tqprocessdata.h>
@@ -40,7 +45,8 @@ struct Settings {
     bool AdjustmentLog = false;  // "ALog": the correction pass keeps a copy of each correction file
 };
 Settings ReadSettings();
-void WriteSettings(const Settings& settings);
+// False when the main INI could not be written; errno then says why.
+bool WriteSettings(const Settings& settings);
 
 // "TD20240315.CSV" for 15 March 2024; PriceFileDate reads such a name (any
 // letter case) back into its day serial, 0 for any other name.
@@ -111,23 +117,39 @@ private:
     std::string m_saved;
 };
 
+// What TQ-ProcessData left out of a price file (TQImportNotice).
+struct PriceFileNotice {
+    enum class Kind { LineRefused = 1, NotWritten = 2 };
+    Kind kind = Kind::LineRefused;
+    int32_t lineNumber = 0;
+    int error = 0;    // NotWritten: the system's error number, 0 for a damaged file
+    std::string text; // LineRefused: why; NotWritten: the end-of-day file
+    std::string line; // as the price file holds it
+};
+
 // The routines a run calls, in the order it calls them; tests record them.
+// A placement routine that stops at a file it cannot place says which and
+// why in failure.
 class ImportCalls {
 public:
     virtual ~ImportCalls() = default;
     virtual float DataVersion(const std::string& dataRoot, TQProgressCallback progress, void* context);
-    virtual int16_t MoveRecommendationFiles();
-    virtual int16_t MoveDeliveredEODFiles();
-    virtual int16_t MoveTHChartFiles();
-    virtual int16_t MoveTHWorkbooks();
-    virtual int16_t MoveWRTFiles();
+    virtual int16_t MoveRecommendationFiles(std::string* failure);
+    virtual int16_t MoveDeliveredEODFiles(std::string* failure);
+    virtual int16_t MoveTHChartFiles(std::string* failure);
+    virtual int16_t MoveTHWorkbooks(std::string* failure);
+    virtual int16_t MoveWRTFiles(std::string* failure);
     virtual OverlayOutcome AddMinutes(const std::string& minuteFile, MinuteMarket market, const std::string& ticFolder);
     virtual int16_t MoveIntradayFiles(DeliveredFiles::IntradayKind kind, std::string& lastDate,
-                                      const std::vector<std::string>& leave);
+                                      const std::vector<std::string>& leave, std::string* failure);
     virtual int32_t ReadLatestPrice();
-    virtual int32_t ProcessPriceFile(const std::string& path);
+    // TQProcessDataFile, with what it left out.
+    virtual int32_t ProcessPriceFile(const std::string& path, std::vector<PriceFileNotice>& notices);
     virtual int32_t FinishImport(int32_t date);
-    virtual bool ApplyCorrectionFiles(bool test);
+    virtual CorrectionFiles::PassOutcome ApplyCorrectionFiles(bool test);
+    // TQRefreshLastPrice for an end-of-day file the correction pass
+    // adjusted, in the market of its folder's row of the folder list.
+    virtual int32_t RefreshLastPrice(const std::string& eodFile);
     // Shows the message note window modally; defined with that window, so
     // the run itself holds no window.
     virtual void ShowMessageNote(const ServiceNote& note);
@@ -151,16 +173,19 @@ struct RunOutcome {
     int imported = 0;      // price files imported
 };
 
-// The whole run over settings.Folder. Failures are shown as messages; a
-// price file that is refused (a folder, a link out, unreadable, dated after
-// the day after today) or that TQ-ProcessData fails (a negative result)
-// stops the run there, leaving it and the later ones in the import folder.
-// A file of which no line went in is kept as processed and said in the log.
+// The whole run over settings.Folder. Failures are shown as messages and
+// kept in the log; a price file that is refused (a folder, a link out,
+// unreadable, dated after the day after today) or that TQ-ProcessData fails
+// (a negative result) stops the run there, leaving it and the later ones in
+// the import folder. A file of which no line went in is kept as processed
+// and said in the log; so is each line TQ-ProcessData refused, and a file
+// named "TD*.CSV" that is no price file's name ("TD20240315 (1).CSV").
 // Between price files the stop request (programState().StopRequested) is
 // answered with a question. The settings' download, processed and status
 // keys are updated and written as it goes; the status is 0 when anything
-// failed, the correction pass, the last-price database and the note
-// included.
+// failed: a file that could not be placed, an instrument whose end-of-day
+// file could not be written, the correction pass, the last-price database,
+// the settings themselves and the note included.
 RunOutcome RunImport(Settings& settings, ImportCalls& calls, RunObserver& observer);
 
 } // namespace ServiceImport

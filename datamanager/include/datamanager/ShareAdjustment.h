@@ -30,9 +30,13 @@ float AdjustmentFactor(int type, float newShares, float heldShares);
 // after the file's last date, the whole file is adjusted and adjustDate
 // becomes the last date; the header still records the date asked for. A
 // factor that is not above 0, or one that would take a price beyond a
-// single, is refused (false) with the file untouched. errorNumber, when
-// given, gets the system's error number of a failed write (0 otherwise).
+// single, is refused (false) with the file untouched. A file that may not
+// be rewritten (read-only) is refused before its backup is made.
+struct AdjustmentResult {
+    int error = 0;        // the system's error number of a failed write or refusal, else 0
+    bool changed = false; // the file was adjusted now
+};
 bool ApplyShareAdjustment(const std::string& path, int32_t& adjustDate, float factor, bool backup, bool showMessages,
-                          int* errorNumber = nullptr);
+                          AdjustmentResult* result = nullptr);
 
 } // namespace ShareAdjustment

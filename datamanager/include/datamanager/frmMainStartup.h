@@ -57,6 +57,11 @@ std::string RepairSummary(std::size_t checked, std::size_t repaired, std::size_t
 // A data file of its header and no whole record.
 bool HoldsNoRecord(const std::vector<uint8_t>& file);
 
+// Why "Repair Data Files" stopped at a file: a damaged one is to be deleted
+// and repaired again; one whose repair could not be written (writeError,
+// the system's error number) is whole and says why.
+std::string RepairFailure(const std::string& path, int writeError);
+
 } // namespace MainWindowFunctions
 
 class frmMainStartup : public QWidget {

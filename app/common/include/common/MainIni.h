@@ -10,9 +10,9 @@
 namespace MainIni {
 
 // Writes Value under Key in the current section; the file and the section are
-// made when missing. A write that cannot be done is lost, as the callers
-// expect no answer.
-void WriteINI(const std::string& key, const std::string& value);
+// made when missing. False when the file could not be written (errno then
+// says why); most callers expect no answer and leave it.
+bool WriteINI(const std::string& key, const std::string& value);
 
 // The value of Key in the current section (at most 255 characters), or
 // Default when the key is missing or empty. With rangeCheck non-zero, a value
