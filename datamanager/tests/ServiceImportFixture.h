@@ -67,7 +67,7 @@ public:
     {
         calls.push_back(std::string("ApplyCorrectionFiles ") + (test ? "test" : "pass"));
         if (test)
-            return {true, {}, {}};
+            return {true, testNotes, {}};
         return ImportCalls::ApplyCorrectionFiles(test);
     }
     int32_t RefreshLastPrice(const std::string& eodFile) override
@@ -84,6 +84,7 @@ public:
     }
 
     std::vector<std::string> calls;
+    std::vector<std::string> testNotes; // what a test run answers
     std::function<void()> afterPriceFile;
     std::function<void()> afterNote;
     std::optional<ServiceNote> note;

@@ -157,8 +157,14 @@ TEST_F(ServiceImportTest, ThePictureRevealsTheCorrectionFileTools)
     EXPECT_EQ(window.btnDecode->text(), "Decode File");
     tqtest::keepShot(window, "data-service-import-support.png");
 
+    // What the test run passed over stays in the window's log.
+    recorded->testNotes = {"plain.txt, line 2: RIO.X has no end-of-day file RIO-X.EOD in " + m_dir.file("Data/ASX") +
+                           "; nothing was adjusted for it."};
     click(window.btnTestAdjust);
     EXPECT_EQ(recorded->calls, std::vector<std::string>{"ApplyCorrectionFiles test"});
+    ASSERT_GT(window.lstProgress->count(), 0);
+    EXPECT_EQ(fromQString(window.lstProgress->item(window.lstProgress->count() - 1)->text()),
+              recorded->testNotes.front());
 
     const std::string good = m_dir.write(
         "ASCII/Corr0308.Dat", CorrectionFiles::CypherText("BHP,20120306,0.5", CorrectionFiles::kCorrectionKey, false) +
