@@ -268,7 +268,7 @@ platform::db::PasswordChecks::PasswordChecks(std::vector<File> files, std::funct
                                              std::function<void()> firstChecked)
     : m_worker(std::make_unique<Worker>())
 {
-    std::ranges::stable_partition(files, &File::first);
+    std::stable_partition(files.begin(), files.end(), [](const File& file) { return file.first; });
     const auto firstCount = static_cast<std::size_t>(std::ranges::count_if(files, &File::first));
     m_worker->thread = std::thread([stop = &m_worker->stop, files = std::move(files), firstCount,
                                     done = std::move(done), firstChecked = std::move(firstChecked)] {
