@@ -217,7 +217,7 @@ TEST_F(DataServiceTest, AMalformedLineEndsTheRunBeforeItsFileChangesAnything)
 
     // The cut-off file sent again whole goes in.
     m_dir.write("ASCII/Corr0310.Dat", whole);
-    EXPECT_TRUE(ApplyCorrectionFiles(false));
+    EXPECT_TRUE(ApplyCorrectionFiles(false).ok);
     EXPECT_TRUE(box.messages().empty());
     EXPECT_EQ(recordsOf(m_xyz)[2].Close, 12.5f * 0.25f);
 }
