@@ -87,6 +87,21 @@ protected:
         return w;
     }
 
+    // Opens the workspace, each chart into a chart of its own; whether
+    // every chart was there.
+    static bool openWorkspace(const std::string& path, std::vector<std::unique_ptr<Chart>>& reopened)
+    {
+        mainWindowLink().SetupActiveChart = [&](const std::string& file) {
+            reopened.push_back(std::make_unique<Chart>());
+            std::string name = file;
+            EXPECT_EQ(reopened.back()->charts.LoadActiveChart(name), LoadOutcome::Loaded) << file;
+            return int(reopened.size());
+        };
+        const bool opened = DataFileRoutines::OpenWorkspaceFile(path);
+        mainWindowLink().SetupActiveChart = nullptr;
+        return opened;
+    }
+
     std::string wsNumber() { return platform::ini::readString(programState().MainIniPath, "Files", "WS Number", "-"); }
 };
 
@@ -110,14 +125,7 @@ TEST_F(WorkspaceTest, SavesEveryChartAndReopensThem)
 
     // Opening the workspace rebuilds each chart from its file.
     std::vector<std::unique_ptr<Chart>> reopened;
-    mainWindowLink().SetupActiveChart = [&](const std::string& file) {
-        reopened.push_back(std::make_unique<Chart>());
-        std::string name = file;
-        EXPECT_EQ(reopened.back()->charts.LoadActiveChart(name), LoadOutcome::Loaded) << file;
-        return int(reopened.size());
-    };
-    EXPECT_TRUE(DataFileRoutines::OpenWorkspaceFile(path));
-    mainWindowLink().SetupActiveChart = nullptr;
+    EXPECT_TRUE(openWorkspace(path, reopened));
     ASSERT_EQ(reopened.size(), 3u);
     EXPECT_EQ(reopened[0]->state.Objects.LineCount, 2);
     EXPECT_EQ(reopened[1]->state.Objects.LineCount, 3);
@@ -169,6 +177,57 @@ TEST_F(WorkspaceTest, ACodeThatMakesNoPlainFileNameIsLeftOut)
     EXPECT_EQ(SaveAllChartsToWorkspace(path, {held, entry(*one)}), 1);
     EXPECT_EQ(*platform::readTextFile(path), "Ver 2.00\r\n0,150,300,6000,4500\r\n1001XYZ_D01.ACT\r\n");
     EXPECT_EQ(platform::paths::list(m_dir.file("WorkSpace"), "*.ACT"), std::vector<std::string>{"1001XYZ_D01.ACT"});
+}
+
+// A zoomed chart cannot be saved: the user hears which, and the workspace
+// keeps its place under the name it would have had, so that opening the
+// workspace names it as missing. A workspace of zoomed charts alone is not
+// written.
+TEST_F(WorkspaceTest, AZoomedChartIsNamedAndKeepsItsPlaceForTheOpening)
+{
+    auto one = openChart("XYZ", 1);
+    auto two = openChart("XYZ", 2);
+    auto three = openChart("ABC", 1, 5);
+    WorkspaceChart zoomed = entry(*one);
+    zoomed.Zoomed = true;
+    WorkspaceChart zoomedWeekly = entry(*three);
+    zoomedWeekly.Zoomed = true;
+    const std::string path = m_dir.file("WorkSpace/zoomed.wsp");
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDYES).answer(platform::IDOK);
+    EXPECT_EQ(SaveAllChartsToWorkspace(path, {zoomed, entry(*two), zoomedWeekly}), 1);
+    ASSERT_EQ(box.messages().size(), 2u);
+    EXPECT_EQ(box.messages()[1].text, "A zoomed chart cannot be saved as an active chart.\r\n"
+                                      "Not saved in this workspace: XYZ (Daily), ABC (Weekly). Zoom out and save "
+                                      "the workspace again to keep them.");
+    EXPECT_EQ(box.messages()[1].title, "Save Active Chart");
+    EXPECT_EQ(*platform::readTextFile(path), "Ver 2.00\r\n"
+                                             "0,150,300,6000,4500\r\n1001XYZ_D01.ACT\r\n"
+                                             "0,150,300,6000,4500\r\n1001XYZ_D02.ACT\r\n"
+                                             "0,150,300,6000,4500\r\n1001ABC_W01.ACT\r\n");
+    EXPECT_EQ(platform::paths::list(m_dir.file("WorkSpace"), "*.ACT"), std::vector<std::string>{"1001XYZ_D02.ACT"})
+        << "the second XYZ chart does not take the name the first keeps";
+
+    std::vector<std::unique_ptr<Chart>> reopened;
+    box.clear();
+    box.answer(platform::IDOK);
+    EXPECT_FALSE(openWorkspace(path, reopened));
+    ASSERT_EQ(reopened.size(), 1u);
+    EXPECT_EQ(reopened[0]->state.Objects.LineCount, 2);
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].text, "Some charts were missing and could not be loaded. You will need to re-save "
+                                      "this workspace.\r\nNot found: 1001XYZ_D01.ACT, 1001ABC_W01.ACT.");
+    EXPECT_EQ(box.messages()[0].title, "File Error");
+
+    box.clear();
+    box.answer(platform::IDYES).answer(platform::IDOK);
+    EXPECT_EQ(SaveAllChartsToWorkspace(m_dir.file("WorkSpace/none.wsp"), {zoomed}), 0);
+    ASSERT_EQ(box.messages().size(), 2u);
+    EXPECT_EQ(box.messages()[1].text, "A zoomed chart cannot be saved as an active chart.\r\n"
+                                      "Not saved in this workspace: XYZ (Daily). Zoom out and save the workspace "
+                                      "again to keep it.");
+    EXPECT_FALSE(platform::fileExists(m_dir.file("WorkSpace/none.wsp")));
+    EXPECT_EQ(wsNumber(), "1001") << "no number taken by a workspace not written";
 }
 
 TEST_F(WorkspaceTest, QuarterlySeriesRunsFromMarchOfTheFirstYear)

@@ -181,6 +181,14 @@ std::optional<WorkspaceContents> ReadWorkspaceFile(const std::string& path, cons
     return contents;
 }
 
+std::string MissingWorkspaceChartsMessage(const std::string& names)
+{
+    std::string text = "Some charts were missing and could not be loaded. You will need to re-save this workspace.";
+    if (!names.empty())
+        text += "\r\nNot found: " + names + ".";
+    return text;
+}
+
 bool OpenWorkspaceFile(const std::string& path)
 {
     auto& state = programState();
@@ -191,6 +199,7 @@ bool OpenWorkspaceFile(const std::string& path)
     const auto& link = mainWindowLink();
     std::vector<int> screens(contents->charts.size(), 0);
     int missing = 0;
+    std::string missingNames;
     bool kept = false;
     if (!contents->charts.empty()) {
         state.OpeningWorkspacePath = platform::text::trim(path);
@@ -198,8 +207,11 @@ bool OpenWorkspaceFile(const std::string& path)
             link.ChartSet(true);
         for (std::size_t i = 0; i < contents->charts.size() && !kept; ++i) {
             const std::string chart = platform::paths::resolve(contents->charts[i]);
-            if (!platform::fileExists(chart))
+            if (!platform::fileExists(chart)) {
                 ++missing;
+                if (!chart.empty())
+                    missingNames += (missingNames.empty() ? "" : ", ") + platform::paths::fileName(chart);
+            }
             else if (link.SetupActiveChart)
                 screens[i] = link.SetupActiveChart(chart);
             // The user would not close a chart window for the workspace:
@@ -226,8 +238,7 @@ bool OpenWorkspaceFile(const std::string& path)
     if (missing == 0)
         return !kept;
     platform::Beep();
-    platform::MsgBox("Some charts were missing and could not be loaded. You will need to re-save this workspace.",
-                     platform::MB_Critical, "File Error");
+    platform::MsgBox(MissingWorkspaceChartsMessage(missingNames), platform::MB_Critical, "File Error");
     return false;
 }
 

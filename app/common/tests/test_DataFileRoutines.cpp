@@ -93,7 +93,7 @@ TEST_F(DataFileRoutinesTest, WorkspaceLayoutStopsAtTheFirstMinimisedLine)
     EXPECT_TRUE(programState().OpeningWorkspacePath.empty());
 }
 
-TEST_F(DataFileRoutinesTest, MissingChartIsReportedOnceAndTheOthersOpen)
+TEST_F(DataFileRoutinesTest, MissingChartIsNamedOnceAndTheOthersOpen)
 {
     FakeChartWindows charts;
     const std::string there = m_dir.write("Active/A.ACT", "x");
@@ -106,7 +106,8 @@ TEST_F(DataFileRoutinesTest, MissingChartIsReportedOnceAndTheOthersOpen)
     EXPECT_EQ(charts.opened.size(), 2u);
     ASSERT_EQ(box.messages().size(), 1u);
     EXPECT_EQ(box.messages()[0].text,
-              "Some charts were missing and could not be loaded. You will need to re-save this workspace.");
+              "Some charts were missing and could not be loaded. You will need to re-save this workspace.\r\n"
+              "Not found: GONE.ACT.");
     EXPECT_EQ(box.messages()[0].title, "File Error");
     EXPECT_EQ(box.beeps(), 1);
 }

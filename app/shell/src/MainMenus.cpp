@@ -100,12 +100,18 @@ std::string PlayWorkspacesQuestion(int openCharts)
 
 std::string WorkspaceSavePath(const std::string& chosenPath)
 {
-    const std::string name = DataFileRoutines::MakeDataFileName(platform::paths::fileName(chosenPath), "WSP");
+    const std::string chosenName = platform::paths::fileName(chosenPath);
+    const std::string name = DataFileRoutines::MakeDataFileName(chosenName, "WSP");
     if (name.empty())
         return {};
-    // The name keeps the user's letters: names are case-sensitive here, and
-    // "MyWS" is the name the user will look for.
-    return platform::paths::join(platform::paths::parent(chosenPath), name);
+    // An existing workspace is the file the user chose, whatever its letters:
+    // writing the new one beside it would leave the old one to be played.
+    // A new workspace keeps the user's letters ("MyWS" is the name the user
+    // will look for).
+    const std::string folder = platform::paths::parent(chosenPath);
+    if (platform::text::iequals(chosenName, name) && platform::paths::isFile(chosenPath))
+        return chosenPath;
+    return platform::paths::resolve(platform::paths::join(folder, name));
 }
 
 int ChartTypeOfButton(int button)

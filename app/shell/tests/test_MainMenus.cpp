@@ -52,17 +52,25 @@ using MainCommands::ItemName;
 
 TEST(MainMenus, WorkspaceFileNamesAndFolders)
 {
+    tqtest::TempDir dir;
+    dir.write("Sets/monday.wsp", "Ver 2.00\r\n");
+    dir.write("Sets/week.wsp", "Ver 2.00\r\n");
     const struct {
         std::string chosen;
         std::string saved;
     } rows[] = {
-        {"/u/Sets/Week.12", "/u/Sets/Week.WSP"},
-        {"/u/Sets/monday.wsp", "/u/Sets/monday.WSP"},
-        {"/u/MySets/MyWS", "/u/MySets/MyWS.WSP"}, // folder and name keep their case
-        {"/u/Sets/CON", "/u/Sets/CON!.WSP"},      // a device name gets its "!"
+        // A new workspace keeps the user's letters.
+        {"/Sets/Fri.12", "/Sets/Fri.WSP"},
+        {"/Sets/tuesday.wsp", "/Sets/tuesday.WSP"},
+        {"/MySets/MyWS", "/MySets/MyWS.WSP"}, // folder and name keep their case
+        {"/Sets/CON", "/Sets/CON!.WSP"},      // a device name gets its "!"
+        // An existing one is written over, in its own letters.
+        {"/Sets/monday.wsp", "/Sets/monday.wsp"},
+        {"/Sets/MONDAY", "/Sets/monday.wsp"},
+        {"/Sets/Week.12", "/Sets/week.wsp"},
     };
     for (const auto& row : rows)
-        EXPECT_EQ(MainMenus::WorkspaceSavePath(row.chosen), row.saved) << row.chosen;
+        EXPECT_EQ(MainMenus::WorkspaceSavePath(dir.path() + row.chosen), dir.path() + row.saved) << row.chosen;
     EXPECT_EQ(MainMenus::WorkspaceFolderOf("/d/Sets/Monday.WSP"), "/d/Sets");
     // A folder named like the file further up does not cut the folder short.
     EXPECT_EQ(MainMenus::WorkspaceFolderOf("/d/monday/x/Monday.WSP"), "/d/monday/x");

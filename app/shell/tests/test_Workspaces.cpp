@@ -100,6 +100,69 @@ TEST_F(WorkspacesTest, AReopenedWorkspaceShowsItsChartsAsTheyWereSaved)
     shoot(window(), "workspace-reopened.png");
 }
 
+// A workspace saved over one of an earlier version whose name has other
+// letters replaces it: the folder keeps one workspace of that name, and it
+// is the new one that plays.
+TEST_F(WorkspacesTest, SavingOverAnOlderWorkspaceOfOtherLettersReplacesIt)
+{
+    ASSERT_TRUE(m_started.ok);
+    programState().WorkspaceFolder = install("WorkSpace");
+    write("WorkSpace/monday.wsp", "Ver 2.00\r\n0,0,0,3000,3000\r\n1000OLD_D01.ACT\r\n");
+    ASSERT_NE(open("BHP"), nullptr);
+    saveWorkspace(install("WorkSpace/monday.wsp"));
+    EXPECT_EQ(platform::paths::list(install("WorkSpace"), "*.WSP"), std::vector<std::string>{"monday.wsp"});
+    EXPECT_NE(read("WorkSpace/monday.wsp").find("1001BHP_D01.ACT"), std::string::npos);
+
+    ASSERT_TRUE(choose("mnuFileNew"));
+    tqtest::typeKey(&window(), Qt::Key_Q, Qt::ControlModifier);
+    frmFloatAutoPlay* panel = frmFloatAutoPlay::instance();
+    ASSERT_NE(panel, nullptr);
+    panel->Timer2_Timer();
+    ASSERT_EQ(chart::displayScreens().count(), 1);
+    EXPECT_EQ(chart::displayScreens().currentScreen()->state().LoadedSymbol, "BHP");
+}
+
+// A zoomed chart cannot go into a workspace: saving says which chart was
+// not saved, and opening the workspace names the chart file it lacks.
+TEST_F(WorkspacesTest, AZoomedChartIsNamedWhenSavedAndWhenOpened)
+{
+    ASSERT_TRUE(m_started.ok);
+    programState().WorkspaceFolder = install("WorkSpace");
+    platform::paths::createFolders(programState().WorkspaceFolder);
+    ASSERT_NE(open("BHP"), nullptr);
+    frmDisplayScreen* zoomed = open("CBA");
+    ASSERT_NE(zoomed, nullptr);
+    auto* price = zoomed->DisplayArea[0];
+    const int w = price->width();
+    const int h = price->height();
+    ASSERT_TRUE(choose("mnuViewZoomIn"));
+    QTest::mousePress(price, Qt::LeftButton, {}, {w / 4, h / 2});
+    QTest::mouseMove(price, {w * 3 / 4, h / 2});
+    QTest::mouseRelease(price, Qt::LeftButton, {}, {w * 3 / 4, h / 2});
+    ASSERT_EQ(zoomed->state().ZoomedDisplay, 1);
+
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDOK);
+    saveWorkspace(install("WorkSpace/Zoomed.wsp"));
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].text, "A zoomed chart cannot be saved as an active chart.\r\n"
+                                      "Not saved in this workspace: CBA (Daily). Zoom out and save the workspace "
+                                      "again to keep it.");
+    EXPECT_EQ(box.messages()[0].title, "Save Active Chart");
+
+    ASSERT_TRUE(choose("mnuFileNew"));
+    box.clear();
+    box.answer(platform::IDOK);
+    tqtest::ScriptedDialogs dialogs;
+    dialogs.answerOpen(install("WorkSpace/Zoomed.WSP"));
+    ASSERT_TRUE(choose("mnuFileOpenWorkSpace"));
+    EXPECT_EQ(chart::displayScreens().count(), 1);
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].text, "Some charts were missing and could not be loaded. You will need to re-save "
+                                      "this workspace.\r\nNot found: 1001CBA_D01.ACT.");
+    EXPECT_EQ(box.messages()[0].title, "File Error");
+}
+
 // "Play Workspace Charts" closes the charts that are open only once the
 // user agreed.
 TEST_F(WorkspacesTest, PlayingWorkspacesAsksBeforeItClosesTheOpenCharts)

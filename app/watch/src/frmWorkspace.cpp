@@ -55,11 +55,6 @@ QPixmap workspaceChoicePicture(bool chosen)
 
 } // namespace
 
-std::string WorkspacePeriodText(float period)
-{
-    return period == 1.0f ? "Daily" : period == 5.0f ? "Weekly" : "Monthly";
-}
-
 std::string WorkspaceChartTypeText(int16_t chartType)
 {
     switch (chartType) {
@@ -138,7 +133,7 @@ void frmWorkspace::Form_Load()
         m_listed.push_back(i);
         const int row = int(m_listed.size()) - 1;
         const std::string cells[] = {"", platform::text::upper(trim(chart.LoadedSymbol)),
-                                     WorkspacePeriodText(chart.Period), WorkspaceChartTypeText(chart.ChartType),
+                                     chart::WorkspacePeriodText(chart.Period), WorkspaceChartTypeText(chart.ChartType),
                                      trim(chart.SourceFile), std::to_string(chart.ScreenNumber)};
         for (int c = 0; c < 6; ++c) {
             auto* item = new QTableWidgetItem(toQString(cells[c]));

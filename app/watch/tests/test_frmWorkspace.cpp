@@ -99,10 +99,12 @@ TEST_F(WorkspaceWindowTest, NumbersAreTakenOnlyByAWorkspaceWritten)
     EXPECT_EQ(chart::WriteWorkspace(path, {chartOf("BHP", 1, 1), maximised}), 2);
     EXPECT_EQ(bytesOf(path), "Ver 2.00\r\n0,120,60,9000,5400\r\n1001BHP_D01.ACT\r\n1,0,0,0,0\r\n1001BHP_D02.ACT\r\n");
 
-    // A chart that fails to save is left out; with none saved, nothing is
-    // written and the number stays.
+    // A chart that fails to save keeps its place, for the opening to name
+    // it as missing; with none saved, nothing is written and the number
+    // stays.
     EXPECT_EQ(chart::WriteWorkspace(path, {chartOf("CBA", 1, 1, false), chartOf("NAB", 1, 2)}), 1);
-    EXPECT_EQ(bytesOf(path), "Ver 2.00\r\n0,120,60,9000,5400\r\n1002NAB_D01.ACT\r\n");
+    EXPECT_EQ(bytesOf(path), "Ver 2.00\r\n0,120,60,9000,5400\r\n1002CBA_D01.ACT\r\n"
+                             "0,120,60,9000,5400\r\n1002NAB_D01.ACT\r\n");
     EXPECT_EQ(wsNumber(), "1002");
     frmWorkspace none({chartOf("CBA", 1, 1, false)}, m_dir.file("WorkSpace/None.WSP"));
     none.btnOK_Click();

@@ -26,6 +26,8 @@ struct WorkspaceChart {
     int16_t ChartType = 0;
     std::string SourceFile;
     int16_t ScreenNumber = 0;
+    // A zoomed chart cannot be saved as an active chart.
+    bool Zoomed = false;
     // Saves the chart as an active chart at the full path given, without
     // comments, questions or the simulated-chart refusal; true when saved.
     std::function<bool(const std::string& path)> Save;
@@ -34,10 +36,17 @@ struct WorkspaceChart {
 // The most charts a workspace file holds.
 inline constexpr int kMaxWorkspaceFileCharts = 12;
 
+// What the user is told of the zoomed charts a workspace save could not
+// keep, each named by its code and period word ("BHP (Daily)").
+std::string ZoomedChartsNotSavedMessage(const std::vector<std::string>& charts);
+
 // Whether a chart may go into a workspace: an ordinary chart (not from a
 // portfolio, a market report, an automatic save, a temporary or simulated
 // chart) whose code is not a DedUru one.
 bool WorkspaceEligible(const WorkspaceChart& chart);
+
+// The period word of a chart: "Daily" (1), "Weekly" (5), else "Monthly".
+std::string WorkspacePeriodText(float period);
 
 // "0,left,top,width,height" for a window in normal state, else "1,0,0,0,0".
 std::string WorkspaceWindowLine(const WorkspaceChart& chart);
@@ -49,10 +58,13 @@ std::string WorkspaceWindowLine(const WorkspaceChart& chart);
 std::string WorkspaceChartFileName(int64_t number, const std::string& symbol, float period, int counter);
 
 // Writes workspace number "WS Number" + 1 at path: saves each chart given
-// (the first 12, in order) beside it and lists the ones that were saved.
-// The number is taken only when the workspace file was written. Answers
-// the charts listed; 0 when nothing was written (after a message when the
-// file could not be).
+// (the first 12, in order) beside it and lists them all. A chart that could
+// not be saved keeps its place under the name it would have had, so that
+// opening the workspace names it as missing; zoomed charts, which cannot be
+// saved, are named to the user at once. The number is taken only when the
+// workspace file was written, which needs at least one chart saved.
+// Answers the charts saved; 0 when nothing was written (after a message
+// when the file could not be).
 int WriteWorkspace(const std::string& path, const std::vector<WorkspaceChart>& charts);
 
 // Saves the eligible charts into the workspace's folder and writes the

@@ -34,6 +34,20 @@ bool WorkspaceEligible(const WorkspaceChart& chart)
            platform::text::upper(platform::text::trim(chart.LoadedSymbol)).find("DEDURU") == std::string::npos;
 }
 
+std::string WorkspacePeriodText(float period)
+{
+    return period == 1.0f ? "Daily" : period == 5.0f ? "Weekly" : "Monthly";
+}
+
+std::string ZoomedChartsNotSavedMessage(const std::vector<std::string>& charts)
+{
+    std::string names;
+    for (const std::string& chart : charts)
+        names += (names.empty() ? "" : ", ") + chart;
+    return std::string(kZoomedNotSavedMessage) + "\r\nNot saved in this workspace: " + names +
+           ". Zoom out and save the workspace again to keep " + (charts.size() == 1 ? "it." : "them.");
+}
+
 std::string WorkspaceWindowLine(const WorkspaceChart& chart)
 {
     if (!chart.NormalState)
@@ -65,21 +79,37 @@ int WriteWorkspace(const std::string& path, const std::vector<WorkspaceChart>& c
     std::string contents = "Ver 2.00\r\n";
     int saved = 0;
     int taken = 0;
+    std::vector<std::string> names;
+    std::vector<std::string> zoomed;
     for (const WorkspaceChart& chart : charts) {
         if (++taken > kMaxWorkspaceFileCharts)
             break;
+        // A name is taken once: by a file already there or by a chart of
+        // this workspace, saved or not.
+        const auto inUse = [&](const std::string& name) {
+            return platform::fileExists(paths::resolve(paths::join(folder, name))) ||
+                   std::any_of(names.begin(), names.end(),
+                               [&name](const std::string& t) { return platform::text::iequals(t, name); });
+        };
         std::string name = WorkspaceChartFileName(number, chart.LoadedSymbol, chart.Period, 1);
         if (name.empty())
             continue;
         int counter = 1;
-        while (platform::fileExists(paths::resolve(paths::join(folder, name))))
+        while (inUse(name))
             name = WorkspaceChartFileName(number, chart.LoadedSymbol, chart.Period, ++counter);
-        // A chart that could not be saved is left out: the workspace would
-        // otherwise name a file that is not there.
-        if (!chart.Save || !chart.Save(paths::join(folder, name)))
-            continue;
+        names.push_back(name);
+        // A chart that could not be saved keeps its place, so that opening
+        // the workspace says which chart it lacks.
+        if (chart.Zoomed)
+            zoomed.push_back(platform::text::upper(platform::text::trim(chart.LoadedSymbol)) + " (" +
+                             WorkspacePeriodText(chart.Period) + ")");
+        else if (chart.Save && chart.Save(paths::join(folder, name)))
+            ++saved;
         contents += WorkspaceWindowLine(chart) + "\r\n" + name + "\r\n";
-        ++saved;
+    }
+    if (!zoomed.empty()) {
+        platform::Beep();
+        platform::MsgBox(ZoomedChartsNotSavedMessage(zoomed), platform::MB_Exclamation, kSaveActiveTitle);
     }
     if (saved == 0)
         return 0;
@@ -129,6 +159,7 @@ std::vector<WorkspaceChart> OpenWorkspaceCharts()
         chart.ChartType = state.Header.ChartType;
         chart.SourceFile = state.SourceFile;
         chart.ScreenNumber = n;
+        chart.Zoomed = state.ZoomedDisplay >= 1;
         // The sub-window that holds the chart in the main window's area.
         const QWidget* frame = window->parentWidget() ? window->parentWidget() : window;
         chart.NormalState = !(frame->isMinimized() || frame->isMaximized());

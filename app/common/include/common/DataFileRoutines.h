@@ -32,11 +32,14 @@ std::optional<WorkspaceContents> ReadWorkspaceFile(const std::string& path, cons
 
 // Opens every chart of the workspace that exists in a new chart window and
 // puts the windows where the layout lines say, up to the first line whose
-// state is 1. True when every chart was found; a missing chart is reported
-// once. A file that cannot be read gives false without a message. With the
+// state is 1. True when every chart was found; the missing charts are
+// reported once, by their file names. A file that cannot be read gives false without a message. With the
 // chart windows full the user is asked once whether charts may be closed
 // for the workspace; No ends the opening there, with false.
 bool OpenWorkspaceFile(const std::string& path);
+// The report of a workspace's missing charts; names, when not empty, lists
+// the chart files that were not found.
+std::string MissingWorkspaceChartsMessage(const std::string& names);
 
 // Makes the chart type stored in the style sheet at position index of
 // programState().StyleSheetNames (from 1) the default of the next chart,

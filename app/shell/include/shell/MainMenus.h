@@ -40,7 +40,8 @@ std::string WorkspaceFolderOf(const std::string& chosenPath);
 
 // The file a workspace chosen in the save dialog is written to: the chosen
 // folder and the chosen name up to its first ".", as a data-file name with
-// the extension "WSP", in the letters the user chose.
+// the extension "WSP". A workspace file of that name already there is the
+// one written, in whatever letters it has; a new one takes the user's.
 std::string WorkspaceSavePath(const std::string& chosenPath);
 
 // The question "Play Workspace Charts" asks while charts are open, which

@@ -54,6 +54,5 @@ private:
     int m_saved = 0;
 };
 
-// The period word and chart-type caption the window shows.
-std::string WorkspacePeriodText(float period);
+// The chart-type caption the window shows.
 std::string WorkspaceChartTypeText(int16_t chartType);
