@@ -113,6 +113,38 @@ TEST(DataWindowValues, RowsOfTheBarAndItsIndicators)
     EXPECT_EQ(minute.SelectedDateText, "");
 }
 
+// Each line shows its own value: the offset a line carries comes off, and
+// nothing more.
+TEST(DataWindowValues, IndicatorLinesShowTheirOwnValues)
+{
+    std::vector<indicators::IndicatorSlot> lines(8);
+    const auto place = [&lines](int slot, int16_t id, int16_t head, float offset, float factor) {
+        indicators::IndicatorSlot& s = lines[static_cast<std::size_t>(slot - 1)];
+        s.IndicatorId = id;
+        s.GroupSlot = head;
+        s.ValueOffset = offset;
+        s.ScaleFactor = factor;
+    };
+    place(1, 64, 1, 127.8f, 0.01f); // TRIX, lifted by 1.278
+    place(2, 65, 1, 0, 0.01f);      // its trigger, lifted with it
+    place(3, 19, 3, 0, 1);          // ADX
+    place(4, 18, 4, 0, 1);          // DX
+    place(5, 20, 5, 0, 1);          // ADXR
+    place(6, 7, 6, 250, 0.01f);     // MACD, lifted by 2.5
+    place(7, 8, 6, 0, 0.01f);       // its trigger
+    place(8, 1, 8, 0, 1);           // RSI, stored as a fraction
+    const struct {
+        int slot;
+        float stored;
+        double shown;
+    } rows[] = {
+        {1, 1.605f, 0.327}, {2, 1.537f, 0.259}, {3, 42.32f, 42.32}, {4, 17.86f, 17.86},
+        {5, 9.5f, 9.5},     {6, 3.1f, 0.6},     {7, 2.0f, -0.5},    {8, 0.7f, 70},
+    };
+    for (const auto& row : rows)
+        EXPECT_NEAR(DataWindowIndicatorValue(lines, row.slot, row.stored), row.shown, 1e-5) << row.slot;
+}
+
 TEST(ExportData, ProposesTheCodeAndPeriodAndWritesTheBars)
 {
     EXPECT_EQ(ExportFileProposal("BHP", 1), "BHP_D.CSV");

@@ -10,14 +10,17 @@
 
 #include <chart/DisplayScreens.h>
 #include <chart/frmDisplayScreen.h>
+#include <chart/frmDataWindow.h>
 
 #include <indicatorsettings/SettingsStore.h>
 
 #include <platform/ini.h>
+#include <platform/text.h>
 #include <platform/testing/shots.h>
 #include <platform/testing/userinput.h>
 
 #include <QLabel>
+#include <QTableWidget>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -143,6 +146,61 @@ TEST_F(IndicatorChartTest, HullMultipleMovingAverageLeavesTheHullChoiceInRecord2
     const auto ids = placedIds(chartWindow);
     ASSERT_FALSE(ids.empty());
     EXPECT_EQ(ids.front(), 25);
+}
+
+// The data window shows each indicator line as it is and every label
+// whole: TRIX's trigger without the offset the pane lifts both lines by,
+// the directional lines with their own decimals.
+TEST_F(IndicatorChartTest, TheDataWindowShowsEachLineAsItIsUnderItsWholeLabel)
+{
+    ASSERT_TRUE(m_started.ok);
+    frmDisplayScreen& chartWindow = openChart(1);
+    for (const char* item : {"mnuIndTrix", "mnuIndHMA", "mnuIndForceInx", "mnuIndADX"})
+        ASSERT_TRUE(tqtest::chooseMenuItem(window().commands().action(item))) << item;
+    ASSERT_TRUE(tqtest::chooseMenuItem(window().commands().action("mnuViewDiplayData")));
+    frmDataWindow* data = frmDataWindow::instance(false);
+    ASSERT_TRUE(data && data->isVisible());
+    QApplication::sendPostedEvents();
+
+    const chart::ChartState& state = chartWindow.state();
+    const int16_t bar = data->LastRecNumber;
+    // The stored value of the line under a label, and the value shown.
+    const auto line = [&](const std::string& label) {
+        int slot = 0;
+        for (std::size_t k = 0; k < state.IndicatorSlots.size() && slot == 0; ++k)
+            if (platform::text::trim(state.IndicatorSlots[k].Label) == label)
+                slot = static_cast<int>(k) + 1;
+        int row = -1;
+        for (int r = 0; r < data->rowCount() && row < 0; ++r)
+            if (data->cellText(r, 0) == label)
+                row = r;
+        EXPECT_TRUE(slot > 0 && row >= 0) << label;
+        const double stored = slot > 0 ? state.IndicatorValues(slot, bar) : 0;
+        const double shown = row >= 0 ? platform::text::leadingNumber(data->cellText(row, 1)) : 0;
+        return std::pair{stored, shown};
+    };
+    const auto [trix, trixShown] = line("TRIX Oscillator(13)");
+    const auto [trigger, triggerShown] = line("TRIX Trigger(13)");
+    EXPECT_NEAR(triggerShown - trixShown, trigger - trix, 0.002) << "both lines lose the same offset";
+    EXPECT_NE(triggerShown, trigger) << "the trigger is lifted in the pane, not in the data window";
+    const auto [adx, adxShown] = line("ADX(14)");
+    ASSERT_NE(adx, std::floor(adx));
+    EXPECT_NEAR(adxShown, adx, 0.005);
+
+    // No label or value is cut: each fits its cell in the grid's own font.
+    QTableWidget* grid = data->grdData;
+    const QFontMetrics metrics(grid->font());
+    for (int r = 0; r < data->rowCount(); ++r) {
+        for (int c = 0; c < 2; ++c) {
+            const QTableWidgetItem* item = grid->item(r, c);
+            if (item && !item->text().isEmpty()) {
+                EXPECT_LE(metrics.horizontalAdvance(item->text()) + data->cellMargins(), grid->columnWidth(c))
+                    << item->text().toStdString();
+            }
+        }
+    }
+    EXPECT_GE(data->width(), grid->columnWidth(0) + grid->columnWidth(1));
+    tqtest::keepShot(*data, "data-window-indicators.png");
 }
 
 TEST_F(IndicatorChartTest, HoveringTheRsiButtonShowsItsSettings)

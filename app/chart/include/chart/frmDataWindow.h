@@ -36,7 +36,8 @@ public:
     // its font; the window is as wide as the columns.
     void layOut(bool large);
     // The rows, label and value each; the picture 0 rise, 1 fall, 2 no
-    // change beside the "Inc/Dec" row; the window's height follows the rows.
+    // change beside the "Inc/Dec" row; the window's height follows the rows,
+    // and a column widens for a label or value it would cut.
     void fill(const std::vector<std::pair<std::string, std::string>>& rows, int changePicture);
     // Empties the rows' values and forgets the chart they came from.
     void clear();
@@ -50,6 +51,8 @@ public:
     std::string cellText(int row, int column) const;
     int rowCount() const;
     int shownPicture() const { return m_shownPicture; }
+    // What a cell takes beside its text: padding, text margins, grid line.
+    int cellMargins() const;
 
     QTableWidget* grdData = nullptr;
     QLabel* picChange = nullptr;

@@ -113,8 +113,13 @@ double DataWindowIndicatorValue(std::span<const indicators::IndicatorSlot> plotS
         const indicators::IndicatorSlot& before = slot >= 2 ? plotSlots[static_cast<std::size_t>(slot - 2)] : s;
         return v - static_cast<double>(before.ValueOffset) * before.ScaleFactor;
     }
-    case 18: case 19: case 20:
-        return std::floor(v - offset);
+    case 65: {
+        // TRIX lifts its trigger line with the oscillator, whose head slot
+        // alone records the offset.
+        const bool inGroup = s.GroupSlot >= 1 && static_cast<std::size_t>(s.GroupSlot) <= plotSlots.size();
+        const indicators::IndicatorSlot& head = inGroup ? plotSlots[static_cast<std::size_t>(s.GroupSlot - 1)] : s;
+        return v - static_cast<double>(head.ValueOffset) * head.ScaleFactor;
+    }
     case 36:
         return 100 - (v - offset) * 100;
     case 88:

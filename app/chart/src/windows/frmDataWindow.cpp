@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
+#include <QStyle>
 #include <QTableWidget>
 
 #include <algorithm>
@@ -125,6 +126,14 @@ void frmDataWindow::layOut(bool large)
     grdData->setGeometry(0, 0, width - px(65), height());
 }
 
+int frmDataWindow::cellMargins() const
+{
+    // The item's padding (one pixel each side) and the style's text margin
+    // on either side of the text, and the grid line.
+    const int textMargin = grdData->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grdData) + 1;
+    return 2 + 2 * textMargin + 1;
+}
+
 double frmDataWindow::rowHeightTwips() const
 {
     const double h = m_minRowHeight + 18;
@@ -146,6 +155,17 @@ void frmDataWindow::fill(const std::vector<std::pair<std::string, std::string>>&
     m_shownPicture = changePicture >= 0 && changePicture <= 2 ? changePicture : 2;
     picChange->setPixmap(imgChange[static_cast<std::size_t>(m_shownPicture)]);
 
+    // The columns are as wide as the layout says, and wider where a label
+    // or a value would be cut: an indicator's label carries its settings.
+    std::array<int, 2> columns{px(m_columnWidths[0]), px(m_columnWidths[1])};
+    const QFontMetrics metrics(grdData->font());
+    for (const auto& [label, value] : rows) {
+        columns[0] = std::max(columns[0], metrics.horizontalAdvance(platform::qt::toQString(label)) + cellMargins());
+        columns[1] = std::max(columns[1], metrics.horizontalAdvance(platform::qt::toQString(value)) + cellMargins());
+    }
+    grdData->setColumnWidth(0, columns[0]);
+    grdData->setColumnWidth(1, columns[1]);
+
     // The height follows the rows: at least the bar's own eight.
     const double h = rowHeightTwips();
     for (int r = 0; r < grdData->rowCount(); ++r)
@@ -153,11 +173,11 @@ void frmDataWindow::fill(const std::vector<std::pair<std::string, std::string>>&
     // The caption and borders are the window system's: the client area
     // takes the rows alone.
     const int lastRow = static_cast<int>(rows.size()) - 1;
-    resize(width(), (std::max(lastRow, 7) + 1) * px(h) + 2);
+    resize(columns[0] + columns[1] + px(65), (std::max(lastRow, 7) + 1) * px(h) + 2);
     grdData->setGeometry(0, 0, width() - px(65), this->height());
     // The picture sits 15 twips right of the first column, centred in the
     // change row.
-    picChange->move(px(m_columnWidths[0] + 15),
+    picChange->move(columns[0] + px(15),
                     grdData->rowViewportPosition(kChangeRow) + (grdData->rowHeight(kChangeRow) - picChange->height()) / 2);
     picChange->raise();
     update();
