@@ -1,6 +1,7 @@
 #include <common/MessageCatalogue.h>
 
 #include <common/MainWindowLink.h>
+#include <common/ProgramState.h>
 
 #include <platform/msgbox.h>
 #include <platform/text.h>
@@ -184,6 +185,25 @@ int16_t DisplayMessage(int32_t code, int32_t style, const std::string& insert1, 
     const int answer = platform::MsgBox(message ? message->text : std::string(), style,
                                         message ? message->title : std::string());
     return reply != 0 ? static_cast<int16_t>(answer) : 0;
+}
+
+Warning WarningText(int32_t number)
+{
+    if (number == kStartDateWarning)
+        return {"The start date is more that 1500 periods back. Continue to load?", "Data Warning"};
+    return {};
+}
+
+int AskWarning(int32_t number)
+{
+    auto& state = programState();
+    if (number >= 1 && number <= kMessageTagCount && state.MessageTags[static_cast<std::size_t>(number - 1)] != 0)
+        return platform::IDYES;
+    platform::Beep();
+    if (const auto& show = mainWindowLink().ShowWarningMessage)
+        return show(number) == platform::IDYES ? platform::IDYES : platform::IDNO;
+    const Warning warning = WarningText(number);
+    return platform::MsgBox(warning.text, platform::MB_YesNo + platform::MB_Exclamation, warning.caption);
 }
 
 std::string ToolBarToolTip(int button)

@@ -3,6 +3,7 @@
 #include "ShellWidgets.h"
 
 #include <common/MainWindowLink.h>
+#include <common/MessageCatalogue.h>
 #include <common/ProgramState.h>
 
 #include <QApplication>
@@ -10,17 +11,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
-
-namespace WarningMessages {
-
-Warning WarningText(int32_t number)
-{
-    if (number == 1)
-        return {"The start date is more that 1500 periods back. Continue to load?", "Data Warning"};
-    return {};
-}
-
-} // namespace WarningMessages
 
 frmMessage::frmMessage(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint)
 {
@@ -52,7 +42,7 @@ frmMessage::frmMessage(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::MSWindo
 void frmMessage::Form_Load()
 {
     ShellWidgets::CentreOnMainWindow(this);
-    const auto warning = WarningMessages::WarningText(programState().WarningMessageNumber);
+    const auto warning = MessageCatalogue::WarningText(programState().WarningMessageNumber);
     labMsg->setText(QString::fromStdString(warning.text));
     setWindowTitle(QString::fromStdString(warning.caption));
 }

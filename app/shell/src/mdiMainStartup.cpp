@@ -1,4 +1,5 @@
 #include <shell/mdiMainStartup.h>
+#include <shell/frmMessage.h>
 
 #include "ShellPictures.h"
 
@@ -213,6 +214,14 @@ void mdiMainStartup::connectChartWindows()
             chart::displayScreens().endChartSet();
     };
     link.DisplayScreen = [](int screen) -> QWidget* { return chart::displayScreens().DisplayScreen(screen); };
+    link.ShowWarningMessage = [this](int32_t number) {
+        auto& state = programState();
+        state.WarningMessageNumber = number;
+        state.WarningMessageAnswer = 0;
+        frmMessage window(this);
+        window.exec();
+        return int(state.WarningMessageAnswer);
+    };
 }
 
 void mdiMainStartup::buildControls()

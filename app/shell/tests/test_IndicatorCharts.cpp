@@ -6,6 +6,7 @@
 #include <shell/IndicatorMenu.h>
 #include <shell/IndicatorToolBar.h>
 #include <shell/StartUp.h>
+#include <shell/frmMessage.h>
 #include <shell/mdiMainStartup.h>
 
 #include <chart/DisplayScreens.h>
@@ -19,7 +20,9 @@
 #include <platform/testing/shots.h>
 #include <platform/testing/userinput.h>
 
+#include <QCheckBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QMouseEvent>
 
@@ -203,6 +206,57 @@ TEST_F(IndicatorChartTest, TheDataWindowShowsEachLineAsItIsUnderItsWholeLabel)
     tqtest::keepShot(*data, "data-window-indicators.png");
 }
 
+// Coming back to a period of a chart whose first bar lies more than 1500
+// periods before today asks through the warning window, which offers not
+// to ask again; ticked, the period changes that follow do not ask.
+TEST_F(IndicatorChartTest, TheStartDateWarningOffersNotToBeShownAgain)
+{
+    ASSERT_TRUE(m_started.ok);
+    programState().TodaySerial = 48000; // the bars lie more than 1500 weeks back
+    frmDisplayScreen& chartWindow = openChart(1);
+    auto& link = mainWindowLink();
+    const auto warningWindow = link.ShowWarningMessage;
+    ASSERT_TRUE(warningWindow);
+    int asked = 0;
+    int expected = 0;
+    // A warning beyond those expected is counted, not shown.
+    link.ShowWarningMessage = [&](int32_t number) {
+        ++asked;
+        return asked <= expected ? warningWindow(number) : platform::IDYES;
+    };
+    const auto press = [this](int button) {
+        tqtest::userinput::click(window().imgTBButton[static_cast<std::size_t>(button)]);
+    };
+    const auto answer = [&expected](bool dontShowAgain) {
+        ++expected;
+        tqtest::userinput::whenModal<frmMessage>([dontShowAgain](frmMessage& warning) {
+            EXPECT_EQ(warning.windowTitle(), "Data Warning");
+            EXPECT_EQ(warning.labMsg->text(), "The start date is more that 1500 periods back. Continue to load?");
+            EXPECT_EQ(warning.chkDontShowAgain->text(), "Don't show this message again");
+            tqtest::keepShot(warning, "start-date-warning.png");
+            if (dontShowAgain)
+                QTest::mouseClick(warning.chkDontShowAgain, Qt::LeftButton);
+            QTest::mouseClick(warning.btnOK, Qt::LeftButton);
+        });
+    };
+    press(10); // weekly, loaded afresh
+    EXPECT_EQ(asked, 0);
+    answer(false);
+    press(9); // back to the daily chart kept for the period
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(chartWindow.state().Header.Period, 1.0f);
+    answer(true);
+    press(10);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(chartWindow.state().Header.Period, 5.0f);
+    EXPECT_EQ(programState().MessageTags[0], 1);
+    press(9);
+    press(10);
+    EXPECT_EQ(asked, 2) << "not asked again";
+    EXPECT_EQ(chartWindow.state().Header.Period, 5.0f);
+    link.ShowWarningMessage = warningWindow;
+}
+
 TEST_F(IndicatorChartTest, HoveringTheRsiButtonShowsItsSettings)
 {
     ASSERT_TRUE(m_started.ok);
@@ -232,6 +286,8 @@ TEST_F(IndicatorChartTest, HoveringTheRsiButtonShowsItsSettings)
 TEST_F(IndicatorChartTest, PeriodButtonsLeaveNoEmptyPaneAndKeepTheChartsSource)
 {
     ASSERT_TRUE(m_started.ok);
+    // Today shortly after the file's last bar: no start-date warning.
+    programState().TodaySerial = 39650;
     window().resize(1000, 700);
     window().show();
     frmDisplayScreen& chartWindow = openChart(1);

@@ -5,6 +5,7 @@
 #include <shell/MainCommands.h>
 #include <shell/MainMenus.h>
 #include <shell/StartUp.h>
+#include <shell/frmMessage.h>
 #include <shell/mdiMainStartup.h>
 
 #include <chart/DisplayScreens.h>
@@ -34,6 +35,7 @@
 #include <platform/msgbox.h>
 #include <platform/paths.h>
 #include <platform/testing/shots.h>
+#include <platform/testing/userinput.h>
 #include <platform/text.h>
 
 #include <QAction>
@@ -314,7 +316,8 @@ TEST_F(MainMenusTest, WorkspacesAreSavedUnderTheCutNameAndMoveTheFolder)
     // the recent files.
     window().SetupNewScreen();
     dialogs.answerOpen(sets + "/Week.WSP");
-    box.answer(platform::IDYES); // the fixture's bars lie far back
+    // The fixture's bars lie far back: the warning window asks.
+    tqtest::userinput::whenModal<frmMessage>([](frmMessage& warning) { warning.btnOK_Click(); });
     window().commands().trigger("mnuFileOpenWorkSpace");
     EXPECT_EQ(chart::displayScreens().count(), 1);
     EXPECT_EQ(platform::paths::fileName(programState().RecentFileSlots[1].Path), "Week.WSP");

@@ -49,7 +49,6 @@ inline constexpr const char* kWrongVersionMessage =
     "again and re-saved.";
 inline constexpr const char* kLoadingErrorMessage = "There has been error loading this chart.";
 inline constexpr const char* kLoadingErrorTitle = "Active Loading Error";
-inline constexpr const char* kStartDateWarning = "The start date is more that 1500 periods back. Continue to load?";
 inline constexpr const char* kRangeChartPeriodMessage = "You can not change period on a set range chart.";
 
 // The extension of a kind (an auto-save file by the chart's period).

@@ -11,6 +11,7 @@
 #include <common/DataFiles.h>
 #include <common/DateFunctions.h>
 #include <common/FolderFunctions.h>
+#include <common/MessageCatalogue.h>
 #include <common/MiscFunctions.h>
 #include <common/ProgramState.h>
 
@@ -647,10 +648,9 @@ LoadOutcome ActiveCharts::LoadActiveChart(std::string& fileName)
         criticalMessage("An error has occurred loading " + fileName + ".", "Data Error");
         return LoadOutcome::Stopped;
     }
-    if (double(program.TodaySerial) - double(h.Period) * 1500 > h.FirstBarDate && program.MessageTags[0] == 0) {
-        platform::Beep();
-        if (platform::MsgBox(kStartDateWarning, platform::MB_YesNo + platform::MB_Exclamation, "Data Warning") !=
-            platform::IDYES)
+    if (double(program.TodaySerial) - double(h.Period) * 1500 > h.FirstBarDate &&
+        program.MessageTags[MessageCatalogue::kStartDateWarning - 1] == 0) {
+        if (MessageCatalogue::AskWarning(MessageCatalogue::kStartDateWarning) != platform::IDYES)
             return LoadOutcome::Stopped;
         if (h.FirstBarDate < 28000)
             h.FirstBarDate = program.TodaySerial - 365;

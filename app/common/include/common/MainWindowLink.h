@@ -41,6 +41,10 @@ struct MainWindowLink {
     // Runs the indicator command of an indicator id on the current chart,
     // as choosing it in the Indicators menu does.
     std::function<void(int16_t id)> CallIndicatorMenu;
+    // Shows the warning window on warning number (MessageCatalogue) and
+    // answers IDYES or IDNO; the window keeps the user's "Don't show this
+    // message again".
+    std::function<int(int32_t number)> ShowWarningMessage;
     // Shows the auto-play panel on the list of programState().AutoPlay
     // (closing one already open first). Empty until the panel exists.
     std::function<void()> ShowAutoPlayPanel;

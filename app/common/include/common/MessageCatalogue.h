@@ -25,6 +25,22 @@ std::optional<CatalogueMessage> CatalogueText(int number, const std::string& ins
 int16_t DisplayMessage(int32_t code, int32_t style, const std::string& insert1 = {},
                        const std::string& insert2 = {});
 
+// The warnings of the warning window, which offers "Don't show this
+// message again" for each; 1 is the start-date warning of an active chart.
+inline constexpr int32_t kStartDateWarning = 1;
+struct Warning {
+    std::string text;
+    std::string caption;
+};
+// The text and caption of warning number; empty for a number without one.
+Warning WarningText(int32_t number);
+
+// Asks warning number: IDYES at once, without asking, when the user chose
+// not to see it again; else beeps and asks through the main window's
+// warning window (a Yes/No message box where no main window is there, as in
+// a module's own tests), answering IDYES or IDNO.
+int AskWarning(int32_t number);
+
 // The tool tip of main tool-bar button 0 to 39; empty for the missing
 // buttons 28 and 31 and outside the bar.
 std::string ToolBarToolTip(int button);

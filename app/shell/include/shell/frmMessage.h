@@ -1,8 +1,10 @@
 #pragma once
 // "Warning Message": a warning with Yes and No and a "Don't show this
-// message again" box whose state is kept per message number. The caller
-// sets WarningMessageNumber, tests the message's flag first, shows the
-// window modally and reads WarningMessageAnswer (6 Yes, 7 No).
+// message again" box whose state is kept per message number. The main
+// window shows it for MessageCatalogue::AskWarning, which tests the
+// message's flag first: it sets WarningMessageNumber, shows the window
+// modally and reads WarningMessageAnswer (6 Yes, 7 No, 0 when closed). The
+// texts are MessageCatalogue::WarningText's.
 
 #include <QDialog>
 
@@ -12,17 +14,6 @@
 class QCheckBox;
 class QLabel;
 class QPushButton;
-
-namespace WarningMessages {
-
-// The text and caption of warning number; empty for a number without one.
-struct Warning {
-    std::string text;
-    std::string caption;
-};
-Warning WarningText(int32_t number);
-
-} // namespace WarningMessages
 
 class frmMessage : public QDialog {
 public:
