@@ -99,14 +99,24 @@ int pixels(double twips)
     return static_cast<int>(std::lround(platform::pixelsFromTwips(twips)));
 }
 
-// A row's picture and its highlight lie over the band of pointer positions
-// that selects the row, which is centred on the row's top edge: half a row
-// higher than the edge itself, so the pointer is always over the picture it
-// highlights.
+// The top of the band of pointer positions that selects row n, which is
+// centred on the row's top edge (twips).
+double bandTop(int n)
+{
+    return kFirstRowTop + kRowHeight * n - kRowHeight / 2;
+}
+
+// A row's picture and its highlight lie over the band that selects the row,
+// from its first pixel whose pointer position selects the row: the pointer
+// is always over the picture it highlights, and every pixel of a picture
+// selects it.
 int rowTop(int n)
 {
-    return pixels(kFirstRowTop + kRowHeight * n - kRowHeight / 2);
+    return static_cast<int>(std::ceil(platform::pixelsFromTwips(bandTop(n))));
 }
+
+// The pictures' left edge (twips).
+constexpr double kPictureLeft = 10;
 
 // What a row's picture shows beside its text: the kind of drawing the
 // indicator makes.
@@ -284,18 +294,26 @@ void ToolBar::hideHighlight()
     imgIndButton->hide();
 }
 
+QRect ToolBar::RowPicture(int row) const
+{
+    const int left = pixels(kPictureLeft);
+    return {left, rowTop(row), std::max(1, width() - 6), rowTop(row + 1) - rowTop(row)};
+}
+
 void ToolBar::picToolBar2_MouseMove(double x, double y)
 {
-    if (y <= kFirstRowTop) {
+    // Above the first row's picture lie the small buttons' panel.
+    if (y < bandTop(0)) {
         hideHighlight();
         return;
     }
     const int n = RowAt(y);
-    if (x < kHighlightColumn) {
+    // The highlight follows the pointer over the pictures' whole width.
+    if (x < platform::twipsFromPixels(RowPicture(0).right() + 1)) {
         if (n >= kRowCount) {
             hideHighlight();
         } else {
-            imgIndButton->setGeometry(pixels(10), rowTop(n), imgIndButton->width(), imgIndButton->height());
+            imgIndButton->setGeometry(pixels(kPictureLeft), rowTop(n), imgIndButton->width(), imgIndButton->height());
             imgIndButton->setFrameShape(QFrame::Box);
             imgIndButton->show();
             HoveredIndicatorButton = n;
@@ -375,11 +393,8 @@ void ToolBar::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.fillRect(rect(), palette().window());
-    const int width = std::max(1, this->width() - 6);
-    for (int row = 0; row < kRowCount; ++row) {
-        const int top = rowTop(row);
-        drawRowPicture(p, row, QRect(pixels(10), top, width, rowTop(row + 1) - top));
-    }
+    for (int row = 0; row < kRowCount; ++row)
+        drawRowPicture(p, row, RowPicture(row));
 }
 
 void ToolBar::mouseMoveEvent(QMouseEvent* event)

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 
 #include <functional>
 #include <map>
@@ -381,8 +382,8 @@ TEST_F(IndicatorToolBarTest, HoverMovesTheHighlightAndTheTipOnlyWhereTheRulesSay
     EXPECT_EQ(tb.imgIndButton->toolTip(), "Relative Strength Index 14 Period");
     const int rsiTop = tb.imgIndButton->y();
 
-    // Right of the highlight column: the tip follows, the highlight stays.
-    tb.picToolBar2_MouseMove(500, 320 + 210 * 26);
+    // Right of the pictures: the tip follows, the highlight stays.
+    tb.picToolBar2_MouseMove(560, 320 + 210 * 26);
     EXPECT_EQ(tb.HoveredIndicatorButton, 27);
     EXPECT_EQ(tb.imgIndButton->y(), rsiTop);
     EXPECT_EQ(tb.imgIndButton->toolTip().toStdString(), *IndicatorToolBar::ButtonTip(26, settingsStore().Indicators));
@@ -393,11 +394,44 @@ TEST_F(IndicatorToolBarTest, HoverMovesTheHighlightAndTheTipOnlyWhereTheRulesSay
     EXPECT_EQ(tb.imgIndButton->toolTip().toStdString(), *IndicatorToolBar::ButtonTip(26, settingsStore().Indicators));
 
     // Over the small buttons' panel: hidden, the hovered row kept.
-    tb.picToolBar2_MouseMove(100, 300);
-    tb.picToolBar2_MouseMove(100, 320);
+    tb.picToolBar2_MouseMove(100, 100);
+    tb.picToolBar2_MouseMove(100, 210);
     EXPECT_FALSE(tb.imgIndButton->isVisibleTo(&tb));
     EXPECT_EQ(tb.imgIndButton->y(), 0);
     EXPECT_EQ(tb.HoveredIndicatorButton, 27);
+}
+
+// Every row answers wherever its picture is drawn, to its corner pixels:
+// the pointer moves the highlight onto it, and a press runs it. Above the
+// first picture lies the small buttons' panel.
+TEST_F(IndicatorToolBarTest, EveryRowAnswersWhereverItsPictureIsDrawn)
+{
+    auto& tb = m_toolBar;
+    tb.show();
+    const auto send = [&tb](QEvent::Type type, QPoint at, Qt::MouseButton button) {
+        QMouseEvent event(type, QPointF(at), tb.mapToGlobal(QPointF(at)), button, button, Qt::NoModifier);
+        QCoreApplication::sendEvent(&tb, &event);
+    };
+    for (int row = 0; row < IndicatorToolBar::kRowCount; ++row) {
+        const QRect picture = tb.RowPicture(row);
+        ASSERT_FALSE(picture.intersects(tb.RowPicture(row + 1))) << row;
+        for (const QPoint at : {picture.topLeft(), picture.topRight(), picture.bottomLeft(), picture.bottomRight()}) {
+            send(QEvent::MouseMove, at, Qt::NoButton);
+            EXPECT_EQ(tb.HoveredIndicatorButton, row) << row << " at " << at.x() << "," << at.y();
+            EXPECT_TRUE(tb.imgIndButton->isVisibleTo(&tb) && tb.imgIndButton->geometry().contains(at)) << row;
+        }
+    }
+    // The ATR row's picture, from its top edge on, to the panel above it.
+    const QRect atr = tb.RowPicture(0);
+    for (const QPoint at : {atr.topLeft(), atr.topRight()}) {
+        send(QEvent::MouseMove, at, Qt::NoButton);
+        m_plotted.clear();
+        send(QEvent::MouseButtonPress, at, Qt::LeftButton);
+        EXPECT_EQ(m_plotted, std::vector<int>{37}) << at.x();
+    }
+    send(QEvent::MouseMove, atr.topLeft() - QPoint(0, 1), Qt::NoButton);
+    EXPECT_FALSE(tb.imgIndButton->isVisibleTo(&tb));
+    EXPECT_EQ(tb.Picture2->geometry().bottom() + 1, atr.top());
 }
 
 TEST_F(IndicatorToolBarTest, ALeftPressRunsTheRowsIndicatorCommand)

@@ -32,11 +32,12 @@ class IndicatorCommands;
 namespace IndicatorToolBar {
 
 inline constexpr int kRowCount = 34;
-// Rows start 320 twips below the top, 210 twips apart.
+// Rows start 320 twips below the top, 210 twips apart. A row's picture
+// covers the band of pointer positions that selects it, from half a row
+// above its top to half a row below; over the pictures, the pointer moves
+// the highlight, and right of them it only changes the tool tip.
 inline constexpr double kFirstRowTop = 320;
 inline constexpr double kRowHeight = 210;
-// Left of this (twips) the pointer moves the highlight.
-inline constexpr double kHighlightColumn = 500;
 // The directional-movement row opens a chooser; the volume row runs
 // "Volume Chart" and its right button turns the average-volume line over.
 inline constexpr int kDirectionalRow = 3;
@@ -57,7 +58,7 @@ const std::array<Row, kRowCount>& Rows();
 void SetupIndicatorToolBar(std::array<int16_t, 51>& IndicatorButtonIds);
 
 // The row whose band holds y (twips from the tool bar's top), rounded
-// halves to even; only meaningful for y above kFirstRowTop.
+// halves to even; only meaningful from the first band's top on.
 int RowAt(double y);
 
 // The tool tip of row n with the settings as they are; nothing for a row
@@ -91,6 +92,8 @@ public:
     void btnUseOptimiser_Click();
     // The highlight back to the top, without its border.
     void Picture2_Click();
+    // Where row 0 to 33's picture is drawn (pixels of the tool bar).
+    QRect RowPicture(int row) const;
 
     // The chooser of the directional-movement row; a test puts its own in.
     std::function<int()> ChooseDirectionalIndicator;
