@@ -294,7 +294,6 @@ bool frmPrintChart::eventFilter(QObject* watched, QEvent* event)
 void frmPrintChart::ShowChart(const ChartPainter& draw, const std::string& title, const std::string& values)
 {
     m_draw = draw;
-    m_caption.reset();
     txtChartTitle->setText(platform::qt::toQString(title));
     txtChartTitle->setCursorPosition(0);
     labChartValues->setText(platform::qt::toQString(values));
@@ -311,18 +310,20 @@ void frmPrintChart::redrawPicture()
         QPainter painter(&m_picture);
         m_draw(painter, size);
     }
-    if (m_caption)
-        writeCaption();
     Picture1->update();
 }
 
-void frmPrintChart::writeCaption()
+QImage frmPrintChart::captionedPicture() const
 {
-    QPainter painter(&m_picture);
+    const QString caption = QStringLiteral("TQ-Tarnwick, ") +
+                            platform::qt::toQString(platform::text::trim(platform::qt::fromQString(txtChartTitle->text()))) +
+                            QStringLiteral("          ") + labChartValues->text();
+    QImage picture = m_picture.copy();
+    QPainter painter(&picture);
     painter.setFont(Picture1->font());
     painter.setPen(Picture1->palette().color(QPalette::WindowText));
-    painter.drawText(QPoint(10, 5 + painter.fontMetrics().ascent()), *m_caption);
-    Picture1->update();
+    painter.drawText(QPoint(10, 5 + painter.fontMetrics().ascent()), caption);
+    return picture;
 }
 
 void frmPrintChart::btnPageSetup_Click()
@@ -406,12 +407,11 @@ void frmPrintChart::btnPrintToFile_Click()
     if (!chosen || chosen->empty())
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    m_caption = QStringLiteral("TQ-Tarnwick, ") +
-                platform::qt::toQString(platform::text::trim(platform::qt::fromQString(txtChartTitle->text()))) +
-                QStringLiteral("          ") + labChartValues->text();
-    writeCaption();
+    // The caption goes on the saved picture only: a printout prints the
+    // title itself, and would otherwise show it twice.
+    const QImage picture = captionedPicture();
     const PictureTarget target = ChartPictureTarget(*chosen);
-    const bool saved = target.Bitmap ? saveBitmap(m_picture, target.Path) : saveJpeg(m_picture, target.Path);
+    const bool saved = target.Bitmap ? saveBitmap(picture, target.Path) : saveJpeg(picture, target.Path);
     QApplication::restoreOverrideCursor();
     if (!saved) {
         platform::Beep();

@@ -40,6 +40,7 @@ struct DrawnImage {
     int page = 0;
     QSize size;
     double x = 0, y = 0, width = 0, height = 0;
+    QImage image;
 };
 
 struct PrintLog {
@@ -98,7 +99,7 @@ public:
     void drawImage(const QImage& image, double x, double y, double width, double height) override
     {
         begin();
-        m_log->images.push_back({m_log->pages, image.size(), x, y, width, height});
+        m_log->images.push_back({m_log->pages, image.size(), x, y, width, height, image});
     }
     void newPage() override
     {

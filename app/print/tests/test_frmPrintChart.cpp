@@ -247,12 +247,12 @@ protected:
     tqtest::ScriptedDialogs dialogs;
 };
 
-TEST_F(SaveChartTest, SavesAViewableJpegWithItsCaption)
+TEST_F(SaveChartTest, SavesAViewableJpegWithItsCaptionAndPrintsTheTitleOnce)
 {
     platform::paths::createFolders(m_dir.file("out"));
     const QImage before = window->picture();
     dialogs.answerSave(m_dir.file("out/chart"));
-    window->btnPrintToFile_Click();
+    QTest::mouseClick(window->btnPrintToFile, Qt::LeftButton);
 
     ASSERT_EQ(dialogs.fileRequests().size(), 1u);
     const platform::FileDialogRequest& request = dialogs.fileRequests()[0];
@@ -268,11 +268,18 @@ TEST_F(SaveChartTest, SavesAViewableJpegWithItsCaption)
     const QImage saved = QImage::fromData(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())), "JPG");
     ASSERT_FALSE(saved.isNull());
     EXPECT_EQ(saved.size(), before.size());
-    EXPECT_NE(window->picture(), before) << "the caption is written on the picture";
-    EXPECT_EQ(window->picture().pixel(400, 300), before.pixel(400, 300));
+    EXPECT_NE(window->captionedPicture(), before) << "the saved picture carries the caption";
     const QColor low = saved.pixelColor(10, saved.height() - 10);
     EXPECT_NEAR(low.red(), 240, 8);
     EXPECT_NEAR(low.green(), 180, 8);
+
+    // The window's picture keeps no caption: a printout after the save
+    // prints the title once, in its title line.
+    EXPECT_EQ(window->picture(), before);
+    QTest::mouseClick(window->btnPrint, Qt::LeftButton);
+    ASSERT_EQ(log().texts.size(), 1u);
+    ASSERT_EQ(log().images.size(), 1u);
+    EXPECT_EQ(log().images[0].image, before);
 }
 
 TEST_F(SaveChartTest, ReplacesAnOldPictureOnlyOnceTheNewOneIsWritten)

@@ -60,8 +60,11 @@ public:
 
     // What DrawChartOnPrintForm does to an open window.
     void ShowChart(const ChartPainter& draw, const std::string& title, const std::string& values);
-    // The picture as shown (with the caption once saved).
+    // The picture as shown and printed.
     const QImage& picture() const { return m_picture; }
+    // The picture as "Save" writes it: with the caption "TQ-Tarnwick, ",
+    // the title and the values at its top left.
+    QImage captionedPicture() const;
 
     void Form_Load();
     void Form_Unload();
@@ -93,14 +96,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Draws the chart into Picture1 at its size, and the caption again
-    // when one was written.
+    // Draws the chart into Picture1 at its size.
     void redrawPicture();
-    void writeCaption();
 
     ChartPainter m_draw;
     QImage m_picture;
-    std::optional<QString> m_caption;
 };
 
 } // namespace print
