@@ -490,7 +490,7 @@ const std::vector<MenuRow>& MenuTree()
         {1, "mnuServices(0)", "Brindle Markets OnLine"},
         {1, "mnuServices(1)", "Online Bookstore"},
         {1, "mnuServices(2)", "-"},
-        {1, "mnuServices(3)", "Help for TQ-Tarnwick...."},
+        {1, "mnuServices(3)", "Help for TQ-Tarnwick....", "F1"},
         {1, "mnuServices(4)", "On Line support...."},
         {1, "mnuServices(5)", "TQ-Tutorial Files...."},
         {1, "mnuServices(6)", "-"},

@@ -79,7 +79,6 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QIcon>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -974,18 +973,28 @@ void mdiMainStartup::mnuServices_Click(int index)
                                                         "onto the internet manually.");
         break;
     }
-    case 3:
-        // The window in front opens the help on its F1 key.
-        if (QWidget* target = QApplication::activeWindow() ? QApplication::activeWindow() : this) {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
-            QApplication::sendEvent(target, &press);
-        }
+    case 3: {
+        // The item's F1 key opens the help too. The help file is the
+        // install folder's, shown by the desktop's viewer for it.
+        const std::string help = platform::paths::resolve(state.HelpFile);
+        if (platform::fileExists(help) && platform::qt::openDocument(help))
+            break;
+        platform::Beep();
+        platform::MsgBox(platform::fileExists(help)
+                             ? "The help file " + help + " could not be opened: the desktop has no program that shows it."
+                             : "The help file " + help + " is not installed, so there is no help to show.",
+                         platform::MB_Information, state.ProductName + " Help");
         break;
+    }
     case 4: {
         const std::string support =
             platform::paths::resolve(platform::paths::join({state.ProgramFolder, "Common", "TQOnLineSupport.exe"}));
-        if (!platform::fileExists(support))
+        if (!platform::fileExists(support)) {
+            platform::Beep();
+            platform::MsgBox("The on-line support program " + support + " is not installed.",
+                             platform::MB_Information, "On Line Support");
             break;
+        }
         if (!platform::startProgram(support, {}))
             MessageCatalogue::DisplayMessage(kOnLineSupportProblem, platform::MB_Critical);
         break;

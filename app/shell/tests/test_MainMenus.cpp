@@ -388,6 +388,32 @@ TEST_F(MainMenusTest, TheDataInstallerAndThePrinterSetUpReportWhatTheyFound)
     print::printer().SetUp({});
 }
 
+// Without a help file or the on-line support program in the install folder,
+// the Services items and the F1 key say so rather than do nothing.
+TEST_F(MainMenusTest, TheHelpAndTheOnLineSupportSayWhenTheyAreNotInstalled)
+{
+    ASSERT_TRUE(m_started.ok);
+    window().show();
+    const std::string help = install("tqt.chm");
+    const std::string support = install("Common/TQOnLineSupport.exe");
+    const std::string helpText = "The help file " + help + " is not installed, so there is no help to show.";
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDOK).answer(platform::IDOK).answer(platform::IDOK);
+    // The Services menu stands in the menu bar's overflow on the test's
+    // screen: its items are triggered, the help's key is pressed.
+    ASSERT_TRUE(window().commands().trigger(ItemName("mnuServices", 3)));
+    tqtest::typeKey(&window(), Qt::Key_F1);
+    ASSERT_TRUE(window().commands().trigger(ItemName("mnuServices", 4)));
+    ASSERT_EQ(box.messages().size(), 3u);
+    for (int k : {0, 1}) {
+        EXPECT_EQ(box.messages()[k].text, helpText) << k;
+        EXPECT_EQ(box.messages()[k].title, "TQ-Tarnwick Help") << k;
+    }
+    EXPECT_EQ(box.messages()[2].text, "The on-line support program " + support + " is not installed.");
+    EXPECT_EQ(box.messages()[2].title, "On Line Support");
+    EXPECT_EQ(box.beeps(), 3);
+}
+
 TEST_F(MainMenusTest, ToolBarButtonsFollowTheirCommandsAndDrawTheirEdges)
 {
     ASSERT_TRUE(m_started.ok);
