@@ -583,6 +583,26 @@ TEST(ScaleChange, TheDialogsAnswerIsAppliedOnlyWhenItChangesSomething)
     EXPECT_FALSE(request.UseMaxScale);
 }
 
+TEST(ScaleChange, AScaleThatLeavesAPriceOutWidensToTakeItIn)
+{
+    ChartHeader header;
+    header.ScaleTop = 1200;
+    header.ScaleBottom = 800;
+    const struct {
+        std::vector<float> prices;
+        std::optional<std::pair<float, float>> scale;
+    } rows[] = {
+        {{10, 12, 8}, std::nullopt},            // all on the scale, its edges too
+        {{10, 0, -3}, std::nullopt},            // an empty or negative price counts for nothing
+        {{10, 13}, std::pair{1325.0f, 800.0f}}, // above: 500 of range, 25 to spare on top
+        {{7, 11}, std::pair{1200.0f, 675.0f}},  // below
+        {{14, 6}, std::pair{1440.0f, 560.0f}},  // both sides widen
+        {{0.1f, 12}, std::pair{1200.0f, 0.0f}}, // the room never takes the scale below 0
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(ScaleTakingIn(header, row.prices), row.scale) << row.prices.front() << ", " << row.prices.back();
+}
+
 TEST_F(ZoomTest, TheScaleChangesOnlyInFullViewAndKeepsTheObjects)
 {
     drawWork();

@@ -677,6 +677,12 @@ void frmTradePlanner::btnPlot_Click()
                                {static_cast<float>(valueOf(txtPrice[2])), 1, "Stop", "SP"}};
     if (programState().Settings.PlotBreakEven)
         lines.push_back({static_cast<float>(valueOf(labBreakEven)), 3, "Even", "BE"});
+    // The plan is seen whole: a price beyond the price scale (a target above
+    // the highest bars, most often) widens the scale to take it in.
+    std::vector<float> prices;
+    for (const Line& line : lines)
+        prices.push_back(line.price);
+    m_window.TakeIntoScale(prices);
     const chart::PaneGeometry geometry(s.Header, s.PriceBars);
     const int32_t colour = settingsStore().Colours[4];
     float entryY = 0;

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 using tradeplanner::frmChartInfo;
 using tradeplanner::frmTradePlanner;
@@ -215,23 +216,61 @@ TEST_F(TradePlannerTest, CfdKindsTakeAndKeepTheirMarginAndInterest)
     EXPECT_EQ(programState().Settings.DefaultTradePlanner, 4);
 }
 
-TEST_F(TradePlannerTest, PlotTradeDrawsTheLinesOnTheScaleOnce)
+// "Plot Trade" shows the whole plan: a target above the price scale widens
+// the scale, and every line lies inside the pane, between the scale's ends.
+// Plotting again draws no line twice.
+TEST_F(TradePlannerTest, PlotTradeBringsEveryLineIntoViewOnce)
 {
     frmTradePlanner& p = openPlanner();
     const ChartHeader& h = m_window->state().Header;
     const float bottom = h.ScaleBottom / 100;
     const float top = h.ScaleTop / 100;
     const float mid = (bottom + top) / 2;
+    const float target = top + (top - bottom) / 2; // above the scale
     p.txtPrice[0]->setText(QString::number(mid, 'f', 2));
-    p.txtPrice[1]->setText(QString::number(mid + (top - mid) / 2, 'f', 2));
-    p.txtPrice[2]->setText(QString::number(bottom - 1, 'f', 2)); // below the scale
+    p.txtPrice[1]->setText(QString::number(target, 'f', 2));
+    p.txtPrice[2]->setText(QString::number(bottom + 0.5, 'f', 2));
     p.txtTrade[0]->setText(QStringLiteral("100"));
-    p.btnCalculate_Click();
+    QTest::mouseClick(p.btnCalculate, Qt::LeftButton);
     const int before = m_window->state().Objects.LineCount;
-    p.btnPlot_Click();
+    QTest::mouseClick(p.btnPlot, Qt::LeftButton);
+    const chart::DrawnObjects& o = m_window->state().Objects;
+    ASSERT_EQ(o.LineCount, before + 3);
+    const chart::PaneGeometry geometry(h, m_window->state().PriceBars);
+    for (int k = before + 1; k <= o.LineCount; ++k) {
+        const chart::DrawnLine& line = o.Lines[static_cast<std::size_t>(k)];
+        EXPECT_GE(line.EndValue * 100, h.ScaleBottom) << line.EndValue;
+        EXPECT_LE(line.EndValue * 100, h.ScaleTop) << line.EndValue;
+        EXPECT_GT(line.Y1, 0) << line.EndValue;
+        EXPECT_LT(line.Y1, 20000) << line.EndValue;
+        EXPECT_NEAR(line.Y1, geometry.ConvertPriceToY(line.EndValue), 1) << line.EndValue;
+    }
+    EXPECT_EQ(h.FixedScale, -1);
+    EXPECT_GT(h.ScaleTop, target * 100) << "the target lies inside the scale, not on its edge";
+    QTest::mouseClick(p.btnPlot, Qt::LeftButton);
+    EXPECT_EQ(o.LineCount, before + 3);
+    charttest::ChartWindowFixture::snapshot(m_window, "trade-plotted");
+}
+
+// A zoomed chart keeps the zoom's scale: a line beyond it is not drawn.
+TEST_F(TradePlannerTest, PlotTradeOnAZoomedChartKeepsItsScale)
+{
+    frmTradePlanner& p = openPlanner();
+    m_window->ZoomIn(20, 80);
+    const ChartHeader& h = m_window->state().Header;
+    ASSERT_EQ(m_window->state().ZoomedDisplay, 1);
+    const float scaleTop = h.ScaleTop;
+    const float bottom = h.ScaleBottom / 100;
+    const float top = h.ScaleTop / 100;
+    p.txtPrice[0]->setText(QString::number((bottom + top) / 2, 'f', 2));
+    p.txtPrice[1]->setText(QString::number(top + 1, 'f', 2));
+    p.txtPrice[2]->setText(QString::number(bottom + 0.01, 'f', 2));
+    p.txtTrade[0]->setText(QStringLiteral("100"));
+    QTest::mouseClick(p.btnCalculate, Qt::LeftButton);
+    const int before = m_window->state().Objects.LineCount;
+    QTest::mouseClick(p.btnPlot, Qt::LeftButton);
     EXPECT_EQ(m_window->state().Objects.LineCount, before + 2);
-    p.btnPlot_Click();
-    EXPECT_EQ(m_window->state().Objects.LineCount, before + 2);
+    EXPECT_EQ(h.ScaleTop, scaleTop);
 }
 
 TEST_F(TradePlannerTest, AlarmsOfAPlanGoThroughTheChartsAlarmAdding)

@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <utility>
 
 struct ChartScaleRequest;
@@ -146,6 +147,13 @@ void ApplyScaleRequest(ChartScaleRequest& request, ChartHeader& header);
 // reader places a stored scale there before an automatic scale change).
 ChartScaleRequest& ScaleDialogValues();
 
+// The price scale (top and bottom, price x 100) that takes in the prices
+// given (price units; those not above 0 do not count) when the header's
+// scale leaves one out: the scale widened to the lowest and highest of
+// them, with a twentieth of the new range to spare on each side widened.
+// Nothing when the scale holds them all.
+std::optional<std::pair<float, float>> ScaleTakingIn(const ChartHeader& header, std::span<const float> prices);
+
 // Whether a period change must first ask, because the chart is zoomed and
 // the period it leaves cannot be saved.
 bool PeriodChangeLosesWork(const ChartState& state);
@@ -190,6 +198,9 @@ public:
     void RestoreAllDisplayedTools();
     // Asks for the scale (autoScale false) or applies ScaleDialogValues().
     void ChangeScaleSettings(bool autoScale);
+    // Widens the price scale of an unzoomed chart to ScaleTakingIn the
+    // prices, as the scale dialog would fix it; true when it changed.
+    bool TakeIntoScale(std::span<const float> prices);
 
 private:
     void replotIndicators(bool zoomIn, int16_t start, int16_t end);

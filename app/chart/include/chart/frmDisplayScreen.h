@@ -165,6 +165,7 @@ public:
     void StoreAllDisplayedTools() { m_zoom.StoreAllDisplayedTools(); }
     void RestoreAllDisplayedTools() { m_zoom.RestoreAllDisplayedTools(); }
     void ChangeScaleSettings(bool autoScale) { m_zoom.ChangeScaleSettings(autoScale); }
+    bool TakeIntoScale(std::span<const float> prices) { return m_zoom.TakeIntoScale(prices); }
     // What the zoom asks of the main window and the dialogs; a test may
     // replace its members.
     chart::ZoomHost& zoomHost() { return m_zoomHost; }

@@ -614,6 +614,28 @@ ChartScaleRequest& ScaleDialogValues()
     return values;
 }
 
+std::optional<std::pair<float, float>> ScaleTakingIn(const ChartHeader& header, std::span<const float> prices)
+{
+    float top = header.ScaleTop;
+    float bottom = header.ScaleBottom;
+    for (const float price : prices) {
+        if (!(price > 0))
+            continue;
+        top = std::max(top, price * 100);
+        bottom = std::min(bottom, price * 100);
+    }
+    if (top == header.ScaleTop && bottom == header.ScaleBottom)
+        return std::nullopt;
+    // The widened side keeps a little room, so that its line lies inside
+    // the scale's labels rather than on the pane's edge.
+    const float room = (top - bottom) / 20;
+    if (top > header.ScaleTop)
+        top += room;
+    if (bottom < header.ScaleBottom)
+        bottom = std::max(0.0f, bottom - room);
+    return std::pair{top, bottom};
+}
+
 bool PeriodChangeLosesWork(const ChartState& state)
 {
     return state.ZoomedDisplay != 0 && state.Header.IntradayChart != 1;
@@ -804,6 +826,23 @@ void ChartZoom::RefreshEODDisplay(int32_t& stepSize)
 void ChartZoom::RefreshTICDisplay()
 {
     refresh(true, 0);
+}
+
+bool ChartZoom::TakeIntoScale(std::span<const float> prices)
+{
+    ChartState& s = m_state;
+    // A zoomed chart's scale is the zoom's: it is not changed.
+    if (s.ZoomedDisplay > 0)
+        return false;
+    const auto scale = ScaleTakingIn(s.Header, prices);
+    if (!scale)
+        return false;
+    ChartScaleRequest& request = ScaleDialogValues();
+    FillScaleRequest(request, s.Header);
+    request.MaxPrice = scale->first;
+    request.MinPrice = scale->second;
+    ChangeScaleSettings(true);
+    return true;
 }
 
 void ChartZoom::ChangeScaleSettings(bool autoScale)
