@@ -106,6 +106,8 @@ protected:
     {
         for (int16_t n : chart::displayScreens().openScreens())
             chart::displayScreens().closeScreen(n);
+        // The checks end first: their thread calls back into the window.
+        m_started.passwordChecks.reset();
         m_started.mainWindow.reset();
     }
 

@@ -250,6 +250,7 @@ TEST_F(StartUpTest, RunRecordsCountRunsAndReadTheModes)
     EXPECT_TRUE(programState().HiddenMode);
     EXPECT_TRUE(programState().ShowMode);
     EXPECT_FALSE(platform::fileExists(install("TQTemp/old.tmp")));
+    started.passwordChecks.reset();
     started.mainWindow.reset();
 
     platform::ini::writeString(ini, "Event Log", "Seq Number", "5907142");
