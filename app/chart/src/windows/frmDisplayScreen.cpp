@@ -675,9 +675,13 @@ void frmDisplayScreen::fitReadout(int firstLeft)
     const int room = strip.width() - at.x();
     QStringList lines;
     QString current;
-    for (const QString& part : line.split(QStringLiteral(", "))) {
+    const QStringList parts = line.split(QStringLiteral(", "));
+    for (qsizetype k = 0; k < parts.size(); ++k) {
+        const QString& part = parts[k];
         const QString joined = current.isEmpty() ? part : current + QStringLiteral(", ") + part;
-        if (!current.isEmpty() && metrics.horizontalAdvance(joined) > room) {
+        // A line that ends before the last part ends with its comma.
+        const QString shown = k + 1 < parts.size() ? joined + QLatin1Char(',') : joined;
+        if (!current.isEmpty() && metrics.horizontalAdvance(shown) > room) {
             lines << current + QLatin1Char(',');
             current = part;
         } else {
