@@ -96,6 +96,14 @@ function(tq_add_test name)
     LC_ALL=C.UTF-8
     TQT_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config
     TQT_HOME=${CMAKE_BINARY_DIR}/test-home)
+  # The window tests (the programs that draw with Qt) carry the label
+  # "window": scripts/test --other-fonts runs them again under another font
+  # configuration.
+  if(ARG_QT)
+    set(labels window)
+  else()
+    set(labels "")
+  endif()
   # ctest reads this in place of gtest_discover_tests' own include file,
   # which it includes when the cases run one by one.
   get_property(includes DIRECTORY PROPERTY TEST_INCLUDE_FILES)

@@ -7,6 +7,7 @@
 #include "ChartTestSupport.h"
 
 #include <chart/DisplayScreens.h>
+#include <chart/PictureBox.h>
 #include <chart/frmDisplayScreen.h>
 
 #include <common/ChartRequest.h>
@@ -18,12 +19,13 @@
 #include <eod_fixture.h>
 
 #include <platform/numeric.h>
+#include <platform/testing/pictures.h>
 #include <platform/testing/shots.h>
 #include <platform/testing/testing.h>
 
 #include <QDir>
-#include <QFontMetrics>
 #include <QImage>
+#include <QLabel>
 #include <QMdiArea>
 #include <QRegion>
 
@@ -126,47 +128,46 @@ protected:
     QMdiArea m_area;
 };
 
-// Pixels of a colour, outside `skip`.
-inline int countColour(const QImage& image, QColor colour, const QRegion& skip = {})
+// Where a picture box drew its layers' texts, in its pixels, each widened
+// by the halo around its letters and a glyph's reach past its advance: the
+// part of a pane whose pixels depend on how the font is rasterised. The
+// rectangles are where the box placed the texts (moved in from an edge,
+// out of another's way, set by their right end), not where they were
+// recorded.
+inline QRegion paneTextRegion(const chart::PictureBox& box)
 {
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            count += image.pixelColor(x, y) == colour && !skip.contains(QPoint(x, y)) ? 1 : 0;
-    return count;
-}
-
-// Where a pane's layers write text, in the pane's pixels with a margin:
-// the part of a pane whose pixels depend on how the font is rasterised.
-inline QRegion textRegion(const chart::ChartLayers& layers, int area, QSize size, const QFont& font)
-{
-    const QImage device(1, 1, QImage::Format_RGB32);
-    const QFontMetrics metrics(font, &device);
     QRegion region;
-    for (int id = 0; id < chart::kLayersPerArea; ++id) {
-        const chart::Layer& layer = layers.at(area, id);
-        for (const auto* text : commandsOf(layer, chart::Layer::Shape::Text)) {
-            const QPoint at = layer.points(*text)[0];
-            const int x = static_cast<int>(std::lround(at.x() * size.width() / 20000.0));
-            const int y = static_cast<int>(std::lround(at.y() * size.height() / 20000.0));
-            region += QRect(x - 2, y - 2, metrics.horizontalAdvance(layer.text(*text)) + 4, metrics.height() + 4);
-        }
-    }
+    for (const chart::TextPlacer::Placed& text : box.texts().placed())
+        region += text.rect.adjusted(-3, -3, 3, 3);
     return region;
 }
 
 inline QRegion paneTextRegion(frmDisplayScreen* window, int area)
 {
-    const auto* box = window->DisplayArea[static_cast<std::size_t>(area)];
-    return textRegion(window->state().Layers, area, box->size(), box->font());
+    return paneTextRegion(*window->DisplayArea[static_cast<std::size_t>(area)]);
+}
+
+// Where a chart window shows text, in its pixels: its panes' texts, its
+// labels and buttons, and the lamps set beside the lights' captions, which
+// move with the captions' widths.
+inline QRegion windowTextRegion(frmDisplayScreen* window)
+{
+    QRegion region = tqtest::textWidgetRegion(*window);
+    for (const QLabel* label : window->findChildren<QLabel*>())
+        if (label->isVisibleTo(window))
+            region += QRect(label->mapTo(window, QPoint(0, 0)), label->size()).adjusted(-2, -2, 2, 2);
+    for (const chart::PictureBox* box : window->DisplayArea)
+        if (box && box->isVisibleTo(window))
+            region += paneTextRegion(*box).translated(box->mapTo(window, QPoint(0, 0)));
+    return region;
 }
 
 // Pixels of a colour in a chart window's pane where no text is drawn, so
 // the count does not depend on the font.
 inline int countPaneColour(frmDisplayScreen* window, int area, QColor colour)
 {
-    return countColour(window->DisplayArea[static_cast<std::size_t>(area)]->image(), colour,
-                       paneTextRegion(window, area));
+    return tqtest::countColour(window->DisplayArea[static_cast<std::size_t>(area)]->image(), colour,
+                               paneTextRegion(window, area));
 }
 
 } // namespace charttest

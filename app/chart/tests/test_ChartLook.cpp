@@ -190,23 +190,6 @@ TEST_F(ChartLookTest, ALayerLineRunsCornerToCornerAfterAnyResize)
     }
 }
 
-// The share of pixels that differ clearly between two images of one size.
-double differingShare(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size())
-        return 1;
-    int differing = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QColor p = a.pixelColor(x, y);
-            const QColor q = b.pixelColor(x, y);
-            if (std::abs(p.red() - q.red()) > 64 || std::abs(p.green() - q.green()) > 64 ||
-                std::abs(p.blue() - q.blue()) > 64)
-                ++differing;
-        }
-    return static_cast<double>(differing) / (a.width() * a.height());
-}
-
 TEST_F(ChartLookTest, LooksLikeTheReferenceImages)
 {
     open(120, QSize(640, 420));
@@ -222,12 +205,13 @@ TEST_F(ChartLookTest, LooksLikeTheReferenceImages)
         plot(reference.type, reference.candleStyle);
         const QImage image = grab(m_window);
         const QString path = folder.filePath(QString::fromUtf8(reference.file));
-        if (update)
-            image.save(path);
-        const QImage expected = QImage(path).convertToFormat(QImage::Format_RGB32);
-        ASSERT_FALSE(expected.isNull()) << reference.file;
-        // Font rendering may shift a few text pixels; the chart itself must match.
-        EXPECT_LT(differingShare(image, expected), 0.01) << reference.file;
+        const QRegion text = charttest::windowTextRegion(m_window);
+        if (update) {
+            ASSERT_TRUE(tqtest::saveReference(image, path, text)) << reference.file;
+        }
+        // Compared where neither picture shows text: the chart itself must
+        // match whatever font version, hinting and anti-aliasing drew it.
+        EXPECT_LT(tqtest::differingShareFromReference(image, path, text), 0.001) << reference.file;
     }
 }
 

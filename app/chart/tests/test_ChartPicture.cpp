@@ -99,11 +99,14 @@ TEST(StackedChartPicture, TheCaptionStandsAtTheTopLeftOverThePricePane)
 {
     PictureFixture f;
     const QImage picture = f.stack({1, 0, 0, 1, 1}, QStringLiteral("BHP - Daily"));
-    int black = 0;
-    for (int y = 1; y < 16; ++y)
-        for (int x = 10; x < 80; ++x)
-            black += blackAt(picture, x, y) ? 1 : 0;
-    EXPECT_GT(black, 20);
+    // Its cell starts at (10, 1), above the letters; what the letters look
+    // like is the font's.
+    EXPECT_EQ(picture.pixel(10, 1), qRgb(255, 255, 255));
+    bool letters = false;
+    for (int y = 1; y < 16 && !letters; ++y)
+        for (int x = 10; x < 80 && !letters; ++x)
+            letters = blackAt(picture, x, y);
+    EXPECT_TRUE(letters);
     EXPECT_EQ(picture.pixel(9, 5), PictureFixture::rgb(kPaneColours[0])); // nothing left of it
     EXPECT_EQ(picture.pixel(200, 100), PictureFixture::rgb(kPaneColours[0]));
 }

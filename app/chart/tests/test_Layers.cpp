@@ -176,13 +176,14 @@ TEST(Layer, TextsKeepTheFontSizeAtAnyPaneSize)
     const int small = inkRows(played(layer, QSize(300, 150)));
     EXPECT_GT(small, 4);
     EXPECT_EQ(inkRows(played(layer, QSize(900, 900))), small);
-    // A text recorded without a colour takes the picture box's fore colour.
-    const QImage white = played(layer, QSize(300, 150), Qt::red);
-    bool red = false;
-    for (int y = 0; y < white.height() && !red; ++y)
-        for (int x = 0; x < white.width() && !red; ++x)
-            red = white.pixelColor(x, y) == QColor(Qt::red);
-    EXPECT_TRUE(red);
+    // A text recorded without a colour takes the picture box's fore colour:
+    // it shows as the same text recorded in that colour.
+    Layer red;
+    LayerDC redDC(red, kEnv);
+    redDC.setTextColour(0x0000FF);
+    redDC.textOut(QPoint(1000, 1000), QStringLiteral("MMMM"));
+    EXPECT_TRUE(played(layer, QSize(300, 150), Qt::red) == played(red, QSize(300, 150)));
+    EXPECT_FALSE(played(layer, QSize(300, 150)) == played(red, QSize(300, 150)));
 }
 
 // Widths are measured as the picture boxes draw, in the font asked for,
@@ -267,21 +268,30 @@ TEST(Layer, LabelsStayOnTopOfTheirLayersShapes)
 {
     Layer layer;
     LayerDC dc(layer, kEnv);
+    const Pen blue{PenStyle::Solid, 0, 0xFF0000};
+    const Brush blueFill{BrushKind::Solid, 0xFF0000};
     dc.setTextColour(0x0000FF); // red
     dc.textOut(QPoint(2000, 2000), QStringLiteral("88%"), TextFit::Label);
-    dc.rectangle(QPoint(1000, 1000), QPoint(12000, 12000), Pen{PenStyle::Solid, 0, 0xFF0000},
-                 Brush{BrushKind::Solid, 0xFF0000});
+    dc.rectangle(QPoint(1000, 1000), QPoint(12000, 12000), blue, blueFill);
     const QImage image = played(layer, QSize(200, 200));
-    int red = 0;
-    int white = 0;
-    for (int y = 20; y < 36; ++y)
-        for (int x = 19; x < 45; ++x) {
-            red += image.pixelColor(x, y).red() > 200 && image.pixelColor(x, y).blue() < 100 ? 1 : 0;
+    // As though the rectangle had been recorded first.
+    Layer shapeFirst;
+    LayerDC shapeFirstDC(shapeFirst, kEnv);
+    shapeFirstDC.rectangle(QPoint(1000, 1000), QPoint(12000, 12000), blue, blueFill);
+    shapeFirstDC.setTextColour(0x0000FF);
+    shapeFirstDC.textOut(QPoint(2000, 2000), QStringLiteral("88%"), TextFit::Label);
+    EXPECT_TRUE(image == played(shapeFirst, QSize(200, 200)));
+    Layer shapeAlone;
+    LayerDC(shapeAlone, kEnv).rectangle(QPoint(1000, 1000), QPoint(12000, 12000), blue, blueFill);
+    EXPECT_FALSE(image == played(shapeAlone, QSize(200, 200))) << "the label shows";
+    // Inside the rectangle only the halo can be light.
+    bool halo = false;
+    for (int y = 11; y < 120 && !halo; ++y)
+        for (int x = 11; x < 120 && !halo; ++x) {
             const QColor c = image.pixelColor(x, y);
-            white += c.red() > 200 && c.green() > 200 && c.blue() > 200 ? 1 : 0;
+            halo = c.red() > 200 && c.green() > 200 && c.blue() > 200;
         }
-    EXPECT_GT(red, 10) << "the label's letters show";
-    EXPECT_GT(white, 10) << "in a halo";
+    EXPECT_TRUE(halo) << "in a halo";
 }
 
 // A label that a narrow pane moves in off its line's end stands over the
@@ -290,7 +300,10 @@ TEST(Layer, LabelsStayOnTopOfTheirLayersShapes)
 TEST(Layer, ALabelMovedOverThePlotStandsOnAPlateOfTheBackground)
 {
     const QSize size(120, 60);
-    auto whiteShare = [&](TextAnchor anchor, int x) {
+    // Whether the column just left of the label's box is all background:
+    // the plate covers the box and a pixel either side; without it the bars
+    // show there but for a few pixels of the halo.
+    auto plated = [&](TextAnchor anchor, int x) {
         Layer layer;
         LayerDC dc(layer, kEnv);
         dc.rectangle(QPoint(0, 0), QPoint(20000, 20000), Pen{PenStyle::Solid, 0, 0},
@@ -307,15 +320,15 @@ TEST(Layer, ALabelMovedOverThePlotStandsOnAPlateOfTheBackground)
         painter.end();
         const QRect rect = texts.placed().back().rect;
         EXPECT_TRUE(image.rect().contains(rect));
-        int white = 0;
+        EXPECT_GT(rect.left(), 0);
+        bool background = true;
         for (int y = rect.top(); y <= rect.bottom(); ++y)
-            for (int px = rect.left(); px <= rect.right(); ++px)
-                white += image.pixelColor(px, y).lightness() > 200 ? 1 : 0;
-        return static_cast<double>(white) / (rect.width() * rect.height());
+            background = background && image.pixelColor(rect.left() - 1, y) == QColor(Qt::white);
+        return background;
     };
-    EXPECT_GT(whiteShare(TextAnchor::Left, 18100), 0.6) << "moved in from past the right edge";
-    EXPECT_LT(whiteShare(TextAnchor::Left, 2000), 0.6) << "in its place: the halo only";
-    EXPECT_LT(whiteShare(TextAnchor::Right, 19000), 0.6) << "ending where it was put, it is in its place";
+    EXPECT_TRUE(plated(TextAnchor::Left, 18100)) << "moved in from past the right edge";
+    EXPECT_FALSE(plated(TextAnchor::Left, 2000)) << "in its place: the halo only";
+    EXPECT_FALSE(plated(TextAnchor::Right, 19000)) << "ending where it was put, it is in its place";
 }
 
 TEST(PictureBox, XorShapesComeOffAgain)
@@ -437,12 +450,14 @@ TEST(DisplayAreas, DefaultTextsShowWhiteOnADarkBackground)
     RedrawState state;
     state.BackgroundColour = Rgb::Black;
     panes.areas.UpdateDisplayAreas(panes.layers, 0, 0, 0, 0, state);
-    const QImage& image = panes.box(0).image();
-    bool white = false;
-    for (int y = 0; y < image.height() && !white; ++y)
-        for (int x = 0; x < image.width() && !white; ++x)
-            white = image.pixelColor(x, y) == QColor(Qt::white);
-    EXPECT_TRUE(white);
+    // As the same text recorded in white shows.
+    SixPanes white;
+    white.box(0).setBackColor(Rgb::Black);
+    LayerDC whiteDC = white.layers.CreateNewMetaFile(0, 0, kEnv);
+    whiteDC.setTextColour(Rgb::White);
+    whiteDC.textOut(QPoint(2000, 2000), QStringLiteral("MMMM"));
+    white.areas.UpdateDisplayAreas(white.layers, 0, 0, 0, 0, state);
+    EXPECT_TRUE(panes.box(0).image() == white.box(0).image());
     EXPECT_EQ(panes.box(0).ForeColor(), 0x123456u);
 }
 
