@@ -13,14 +13,34 @@ namespace platform {
 
 namespace {
 
-constexpr std::size_t kLargePage = std::size_t{2} << 20;
 // The heap's step: room for start-up and a few charts before it grows again.
 constexpr std::size_t kHeapStep = std::size_t{32} << 20;
 // Blocks above this that the heap cannot hold get a mapping of their own,
 // returned whole when freed.
 constexpr std::size_t kOwnMapping = std::size_t{4} << 20;
 
+constexpr std::uintptr_t kLargePageMask = ~(std::uintptr_t{kLargePageBytes} - 1);
+
+std::uintptr_t largePageAbove(std::uintptr_t address)
+{
+    return (address + kLargePageBytes - 1) & kLargePageMask;
+}
+
+std::uintptr_t largePageBelow(std::uintptr_t address)
+{
+    return address & kLargePageMask;
+}
+
 } // namespace
+
+bool adviseLargePages(std::uintptr_t from, std::uintptr_t to)
+{
+    const std::uintptr_t start = largePageAbove(from);
+    const std::uintptr_t end = largePageBelow(to);
+    if (to <= from || end <= start)
+        return false;
+    return ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE) == 0;
+}
 
 bool useLargeHeapPages()
 {
@@ -44,11 +64,34 @@ bool useLargeHeapPages()
     }
     for (void* block : blocks)
         std::free(block);
-    const std::uintptr_t start = (before + kLargePage - 1) & ~(std::uintptr_t{kLargePage} - 1);
-    const std::uintptr_t end = after & ~(std::uintptr_t{kLargePage} - 1);
-    if (after == before || end <= start)
-        return false;
-    return ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE) == 0;
+    return after != before && adviseLargePages(before, after);
+}
+
+void* mapLargePageMemory(std::size_t bytes)
+{
+    if (bytes == 0 || bytes > SIZE_MAX - kLargePageBytes)
+        return nullptr;
+    // Mapped with a large page's room to spare and cut to start on a large
+    // page's boundary.
+    const std::size_t room = bytes + kLargePageBytes;
+    void* mapped = ::mmap(nullptr, room, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        return nullptr;
+    const auto base = reinterpret_cast<std::uintptr_t>(mapped);
+    const std::uintptr_t start = largePageAbove(base);
+    const std::uintptr_t end = (start + bytes + 4095) & ~std::uintptr_t{4095};
+    if (start > base)
+        ::munmap(mapped, start - base);
+    if (base + room > end)
+        ::munmap(reinterpret_cast<void*>(end), base + room - end);
+    adviseLargePages(start, start + bytes);
+    return reinterpret_cast<void*>(start);
+}
+
+void unmapLargePageMemory(void* start, std::size_t bytes)
+{
+    if (start)
+        ::munmap(start, bytes);
 }
 
 } // namespace platform

@@ -3,6 +3,7 @@
 #include <platform/qt/fonts.h>
 
 #include <platform/longop.h>
+#include <platform/memory.h>
 #include <platform/shell.h>
 #include <platform/text.h>
 
@@ -36,7 +37,6 @@
 #include <cstdint>
 #include <limits>
 
-#include <sys/mman.h>
 
 namespace platform::qt {
 
@@ -64,19 +64,15 @@ QByteArray toCp1252(const QString& text)
 
 namespace {
 
-// Large pages are 2 MB on the systems the programs run on; a picture takes
-// them only when it fills at least one.
-constexpr std::size_t kLargePage = std::size_t{2} << 20;
-
 struct PictureMemory {
     void* start;
-    std::size_t length;
+    std::size_t bytes;
 };
 
 void releasePicture(void* info)
 {
     auto* memory = static_cast<PictureMemory*>(info);
-    ::munmap(memory->start, memory->length);
+    platform::unmapLargePageMemory(memory->start, memory->bytes);
     delete memory;
 }
 
@@ -90,26 +86,16 @@ QImage newPicture(QSize size, QImage::Format format)
         return QImage(size, native);
     const auto bytesPerLine = static_cast<std::size_t>(size.width()) * static_cast<std::size_t>(depth / 8);
     const std::size_t bytes = bytesPerLine * static_cast<std::size_t>(size.height());
-    if (bytes < kLargePage || bytesPerLine % 4 != 0 || bytesPerLine > std::size_t(std::numeric_limits<int>::max()))
+    // A picture takes memory of its own only when it fills a large page.
+    if (bytes < platform::kLargePageBytes || bytesPerLine % 4 != 0 ||
+        bytesPerLine > std::size_t(std::numeric_limits<int>::max()))
         return QImage(size, native);
-    // Mapped with a large page's room to spare and cut to start on a large
-    // page's boundary, so that every whole large page of the picture can
-    // be one; the tail keeps small pages, so no memory is given away.
-    void* mapped = ::mmap(nullptr, bytes + kLargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped == MAP_FAILED)
+    void* start = platform::mapLargePageMemory(bytes);
+    if (!start)
         return QImage(size, native);
-    const auto base = reinterpret_cast<std::uintptr_t>(mapped);
-    const std::uintptr_t start = (base + kLargePage - 1) & ~(std::uintptr_t{kLargePage} - 1);
-    const std::size_t length = (bytes + 4095) & ~std::size_t{4095};
-    if (start > base)
-        ::munmap(mapped, start - base);
-    if (const std::uintptr_t end = base + bytes + kLargePage; end > start + length)
-        ::munmap(reinterpret_cast<void*>(start + length), end - (start + length));
-    auto* memory = new PictureMemory{reinterpret_cast<void*>(start), length};
-    // Advice only: where large pages are off the picture is as any other.
-    ::madvise(memory->start, length, MADV_HUGEPAGE);
-    return QImage(static_cast<uchar*>(memory->start), size.width(), size.height(), static_cast<qsizetype>(bytesPerLine),
-                  native, releasePicture, memory);
+    auto* memory = new PictureMemory{start, bytes};
+    return QImage(static_cast<uchar*>(start), size.width(), size.height(), static_cast<qsizetype>(bytesPerLine), native,
+                  releasePicture, memory);
 }
 
 QColor colourFromRgb(uint32_t rgb)

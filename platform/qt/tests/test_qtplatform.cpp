@@ -1,5 +1,7 @@
 #include <platform/qt/qtplatform.h>
 
+#include <platform/memory.h>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
@@ -20,6 +22,11 @@
 #include <QTreeView>
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include <sys/mman.h>
 
 using namespace platform;
 using namespace platform::qt;
@@ -178,24 +185,52 @@ TEST(QtPlatform, ColoursAreRgbLongs)
     EXPECT_EQ(rgbFromColour(QColor(1, 2, 3)), 1u + 2u * 256u + 3u * 65536u);
 }
 
-// A picture of a few megabytes lies in memory of its own; it must behave as
-// any image: every row writable to its last pixel, copies detached from it,
-// and its memory given back when the last copy goes (the sanitizer run
-// reports a leak).
+namespace {
+
+// Whether the pages from start on are mapped: mincore fails on memory
+// that is not.
+bool pagesMapped(const void* start, std::size_t bytes)
+{
+    std::vector<unsigned char> pages((bytes + 4095) / 4096);
+    return ::mincore(const_cast<void*>(start), bytes, pages.data()) == 0;
+}
+
+} // namespace
+
+// A picture of a few megabytes lies in memory of its own, from a large
+// page's boundary; it must behave as any image: every row writable to its
+// last pixel, copies written to detached from it, and its memory kept while
+// any copy shares it and given back with the last.
 TEST(QtPlatform, NewPicturesBehaveAsImagesOfEverySize)
 {
     for (const QSize size : {QSize(2, 1), QSize(300, 200), QSize(1600, 1000), QSize(1601, 999)}) {
+        const bool ownMemory = std::size_t(size.width()) * std::size_t(size.height()) * 4 >= platform::kLargePageBytes;
         QImage picture = platform::qt::newPicture(size, QImage::Format_RGB32);
         ASSERT_EQ(picture.size(), size);
         ASSERT_EQ(picture.format(), QImage::Format_RGB32);
         picture.fill(Qt::white);
         picture.setPixel(size.width() - 1, size.height() - 1, qRgb(1, 2, 3));
-        QImage copy = picture;
-        copy.setPixel(0, 0, qRgb(4, 5, 6));
+        const uchar* memory = picture.constBits();
+        const auto bytes = static_cast<std::size_t>(picture.sizeInBytes());
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(memory) % platform::kLargePageBytes == 0, ownMemory)
+            << size.width();
+
+        QImage written = picture;
+        written.setPixel(0, 0, qRgb(4, 5, 6));
         EXPECT_EQ(picture.pixel(0, 0), qRgb(255, 255, 255)) << size.width();
-        EXPECT_EQ(copy.pixel(size.width() - 1, size.height() - 1), qRgb(1, 2, 3)) << size.width();
+        EXPECT_EQ(written.pixel(size.width() - 1, size.height() - 1), qRgb(1, 2, 3)) << size.width();
+
+        // The picture goes first; a copy that shares its memory keeps it.
+        QImage shared = picture;
         picture = QImage();
-        EXPECT_EQ(copy.pixel(0, 0), qRgb(4, 5, 6)) << size.width();
+        ASSERT_EQ(shared.constBits(), memory);
+        EXPECT_EQ(shared.pixel(size.width() - 1, size.height() - 1), qRgb(1, 2, 3)) << size.width();
+        if (ownMemory) {
+            EXPECT_TRUE(pagesMapped(memory, bytes)) << size.width();
+            shared = QImage();
+            EXPECT_FALSE(pagesMapped(memory, bytes)) << size.width() << ": given back with the last copy";
+        }
+        EXPECT_EQ(written.pixel(0, 0), qRgb(4, 5, 6)) << size.width();
     }
 }
 
