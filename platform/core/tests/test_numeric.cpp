@@ -5,6 +5,7 @@
 #include <optional>
 
 #include <cmath>
+#include <iomanip>
 #include <limits>
 #include <set>
 #include <string>
@@ -302,6 +303,37 @@ TEST(RoundHalfEven, NarrowConversionsClamp)
     EXPECT_EQ(platform::toInt32(3e9), std::numeric_limits<int32_t>::max());
     EXPECT_EQ(platform::toInt32(-2147483648.5), std::numeric_limits<int32_t>::min());
     EXPECT_EQ(platform::toInt32(std::nan("")), 0);
+}
+
+// The drawing's rounding is the library's llround over every value llround
+// answers for: the halves and their neighbours on both sides, where the
+// fraction a cut leaves is exact and past it, and random values of every
+// size a chart's mapping meets (a logical point times a pane's scale) and
+// more. Beyond llround's range it clamps, as roundHalfEven does.
+TEST(RoundHalfAway, GivesWhatLlroundGives)
+{
+    constexpr double k52 = 4503599627370496.0; // 2^52
+    std::vector<double> values = {0.0,   -0.0,     0.5,          -0.5,          1.5,         -1.5,
+                                  2.5,   -2.5,     k52 - 0.5,    -(k52 - 0.5),  k52 - 1.5,   k52,
+                                  -k52,  k52 + 1,  2 * k52 + 2,  -(2 * k52 + 2), 1e18,       -1e18,
+                                  4e-320, -4e-320, 9223372036854774784.0, -9223372036854775808.0};
+    for (int k = -2000; k <= 2000; ++k) {
+        const double half = k + 0.5;
+        values.insert(values.end(), {half, std::nextafter(half, 1e300), std::nextafter(half, -1e300), double(k)});
+    }
+    platform::Random random(52);
+    for (int k = 0; k < 200000; ++k) {
+        const double magnitude = std::pow(2.0, random.nextInt(-10, 62));
+        values.push_back((random.next() - 0.5) * magnitude);
+    }
+    for (const double value : values)
+        ASSERT_EQ(platform::roundHalfAway(value), std::llround(value)) << std::setprecision(17) << value;
+
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+    constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+    EXPECT_EQ(platform::roundHalfAway(1e300), kMax);
+    EXPECT_EQ(platform::roundHalfAway(-std::numeric_limits<double>::infinity()), kMin);
+    EXPECT_EQ(platform::roundHalfAway(std::nan("")), 0);
 }
 
 TEST(WholePart, CutsTowardsZeroWithinTheRangeOrRefuses)

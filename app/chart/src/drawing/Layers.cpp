@@ -1,5 +1,6 @@
 #include <chart/Layers.h>
 
+#include <platform/numeric.h>
 #include <platform/qt/fonts.h>
 #include <platform/qt/qtplatform.h>
 
@@ -227,20 +228,8 @@ void LayerDC::textOut(QPoint at, const QString& text, TextFit fit, TextAnchor an
 
 namespace {
 
-// std::lround's whole number (halves away from zero) without the library
-// call every mapped point would make: below 2^52 the fraction the cut
-// leaves is exact, so the comparisons with a half decide as lround does.
-inline int rounded(double value)
-{
-    if (!(std::fabs(value) < 4503599627370496.0)) [[unlikely]]
-        return static_cast<int>(std::lround(value));
-    const auto whole = static_cast<int64_t>(value);
-    const double fraction = value - static_cast<double>(whole);
-    return static_cast<int>(whole + (fraction >= 0.5) - (fraction <= -0.5));
-}
-
 // Maps logical points onto the viewport the way the platform's stretched
-// mapping did: scaled, then rounded to whole pixels.
+// mapping did: scaled, then rounded to whole pixels, halves away from zero.
 class Mapper {
 public:
     explicit Mapper(const PlayMapping& mapping)
@@ -252,7 +241,8 @@ public:
 
     QPoint map(QPoint p) const
     {
-        return {m_origin.x() + rounded(p.x() * m_sx), m_origin.y() + rounded(p.y() * m_sy)};
+        return {m_origin.x() + static_cast<int>(platform::roundHalfAway(p.x() * m_sx)),
+                m_origin.y() + static_cast<int>(platform::roundHalfAway(p.y() * m_sy))};
     }
     double scaleX() const { return m_sx; }
     double scaleY() const { return m_sy; }

@@ -1,6 +1,6 @@
 #pragma once
 // The arithmetic the system's code relies on: conversion to whole numbers
-// with halves to even, the number formatter for the system's format
+// with halves to even (and away from zero, for drawing), the number formatter for the system's format
 // patterns, and a seedable random generator.
 
 #include <algorithm>
@@ -39,6 +39,23 @@ inline int64_t roundHalfEven(double value)
     const double rest = value - static_cast<double>(below); // exact for every double
     below += static_cast<int64_t>((rest > 0.5) | ((rest == 0.5) & ((below & 1) != 0)));
     return below;
+}
+
+// Nearest whole number, halves away from zero (2.5 -> 3, -2.5 -> -3), as
+// std::llround gives it but without the library call: a chart maps every
+// point it plays to pixels this way. Values beyond the int64 range are
+// clamped; NaN gives 0.
+inline int64_t roundHalfAway(double value)
+{
+    // At 2^52 and beyond every double is whole (and NaN and the clamped
+    // ones are roundHalfEven's); below it the fraction the cut leaves is
+    // exact, so comparing it with a half decides as llround does. The
+    // steps are added as numbers, as above.
+    if (!(std::fabs(value) < 4503599627370496.0)) [[unlikely]]
+        return roundHalfEven(value);
+    const auto whole = static_cast<int64_t>(value);
+    const double fraction = value - static_cast<double>(whole);
+    return whole + static_cast<int64_t>(fraction >= 0.5) - static_cast<int64_t>(fraction <= -0.5);
 }
 
 // The same, clamped into the 16- and 32-bit ranges.
