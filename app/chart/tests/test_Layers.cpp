@@ -7,7 +7,10 @@
 #include <chart/Layers.h>
 #include <chart/PictureBox.h>
 
+#include <platform/testing/probefont.h>
+
 #include <QApplication>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
@@ -188,7 +191,10 @@ TEST(Layer, TextsKeepTheFontSizeAtAnyPaneSize)
 
 // Widths are measured as the picture boxes draw, in the font asked for,
 // however the fonts asked for follow each other and after the installed
-// fonts change.
+// fonts change: a font the test makes, of a family no machine has, is
+// measured as what stands in for it, added, and taken away again. (A
+// font's metrics made before a change and used again after it keep the
+// face they find then through the next change.)
 TEST(Layer, TextWidthsFollowTheFontAskedFor)
 {
     const QImage device(1, 1, QImage::Format_RGB32);
@@ -205,7 +211,21 @@ TEST(Layer, TextWidthsFollowTheFontAskedFor)
     };
     expectFresh("first");
     EXPECT_NE(textWidthPixels(fonts[0], texts[1]), textWidthPixels(fonts[2], texts[1]));
-    emit qGuiApp->fontDatabaseChanged();
+
+    // Nothing else is measured in between, so metrics kept across both
+    // changes would show the probe's widths after it went.
+    const QString probe = QStringLiteral("Tarnwick Probe Face");
+    auto probeWidth = [&] { return textWidthPixels(QFont(probe, 9), texts[2]); };
+    auto freshProbeWidth = [&] { return QFontMetrics(QFont(probe, 9), &device).horizontalAdvance(texts[2]); };
+    const int standIn = probeWidth();
+    const int id = QFontDatabase::addApplicationFontFromData(tqtest::probeFont(probe, 1500));
+    ASSERT_GE(id, 0);
+    const int own = freshProbeWidth();
+    ASSERT_NE(own, standIn) << "the probe font has widths of its own";
+    EXPECT_EQ(probeWidth(), own);
+    ASSERT_TRUE(QFontDatabase::removeApplicationFont(id));
+    ASSERT_EQ(freshProbeWidth(), standIn);
+    EXPECT_EQ(probeWidth(), standIn) << "the metrics kept went with the changes";
     expectFresh("after the fonts changed");
 }
 
