@@ -83,6 +83,7 @@ bool bollinger(const BarView& bars, IndicatorValues& values, std::span<Indicator
                 // as a Single, so the squares take the routine's own steps.
                 // A bar whose sums reach the largest Single is taken as
                 // below.
+                tookQuick(QuickForm::BandSums);
                 for (; b <= last; ++b) {
                     const float leaving = A::close(bars, b - n), entering = A::close(bars, b);
                     const float less = sum - leaving;

@@ -348,6 +348,7 @@ void addLineOffset(IndicatorValues& values, int line, int from, int to, float sm
         addLineOffset(values, line, from, to, smallest);
         return;
     }
+    tookQuick(QuickForm::LineOffset);
     float* cells = values.cells(line);
     for (int b = from; b <= to; ++b)
         cells[b - 1] = static_cast<float>(cells[b - 1] + offset);

@@ -96,6 +96,25 @@ using Ints4 = int32_t __attribute__((vector_size(16)));
 // Whether the quicker forms of the loops may run (below).
 inline bool fastPaths();
 
+// The quicker forms a calculation can take. Each is tallied as a routine
+// takes it (once a call, never once a bar) in the calculation state, so
+// that a test which holds a quick run against the general loops sees the
+// quick run took the form it means to check: a guard that never let it run
+// would compare the general loops with themselves.
+enum class QuickForm : uint8_t {
+    UncheckedAccess,  // withAccess's plain access
+    SlidingSums,      // slideSum's single-precision steps
+    ProvenMacd,
+    WeightedSums,     // the weighted average's sliding sums
+    FusedDirectional, // the average directional index in one pass
+    BlockExtremes,    // the windowed highs and lows by blocks
+    LineOffset,       // a line raised without a check a cell
+    QuickDeviations,  // the mean deviations four windows at a time
+    BandSums,         // the Bollinger bands' single-precision window sums
+    Count
+};
+inline void tookQuick(QuickForm form);
+
 // Whether two Singles are the same to the bit (+0 and -0 are not).
 inline bool sameSingle(float a, float b)
 {
@@ -148,6 +167,8 @@ private:
 template <class Entering, class Leaving, class Store>
 float slideSum(float sum, int from, int to, Entering&& entering, Leaving&& leaving, Store&& store)
 {
+    if (fastPaths() && from <= to)
+        tookQuick(QuickForm::SlidingSums);
     for (int k = from; k <= to; ++k) {
         sum = slideStep(sum, entering(k), leaving(k));
         store(k, sum);
@@ -291,6 +312,8 @@ struct CalcState {
     bool Quiet = false; // a QuietCalculations guard lives
     bool GeneralOnly = false; // a GeneralRoutinesOnly guard lives
     LineStore* Lines = nullptr; // the innermost SharedLines guard's
+    // How often each quicker form was taken (tookQuick); never reset.
+    std::array<uint64_t, static_cast<std::size_t>(QuickForm::Count)> QuickTaken{};
 };
 
 namespace Detail {
@@ -318,6 +341,11 @@ inline LineStore* sharedLinesFor(const BarView& bars)
 inline bool fastPaths()
 {
     return !calcState().GeneralOnly;
+}
+
+inline void tookQuick(QuickForm form)
+{
+    ++calcState().QuickTaken[static_cast<std::size_t>(form)];
 }
 
 // While one lives, every routine runs its general loops only, with every
@@ -525,8 +553,10 @@ inline bool workFits(long from, long to)
 template <class Body>
 decltype(auto) withAccess(bool fits, Body&& body)
 {
-    if (fits && fastPaths())
+    if (fits && fastPaths()) {
+        tookQuick(QuickForm::UncheckedAccess);
         return body.template operator()<PlainAccess>();
+    }
     return body.template operator()<CheckedAccess>();
 }
 
@@ -550,6 +580,7 @@ decltype(auto) withAccess(bool fits, Body&& body)
 template <class Each>
 void blockHighLow(const BarView& bars, int windows, int count, Each&& each)
 {
+    tookQuick(QuickForm::BlockExtremes);
     const int read = windows + count - 1;
     const std::unique_ptr<float[]> tails(new float[2 * std::size_t(read)]);
     float* const tailHigh = tails.get();

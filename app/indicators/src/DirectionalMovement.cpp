@@ -290,6 +290,7 @@ bool directionalIndex(const BarView& bars, IndicatorValues& values, std::span<In
 bool fusedAverageDirectional(const BarView& bars, IndicatorValues& values, int index, int n, int last,
                              Extremes& rangeOut)
 {
+    tookQuick(QuickForm::FusedDirectional);
     CalcState& state = calcState();
     state.DxMaximum = -99999;
     state.DxMinimum = 999999;

@@ -160,6 +160,7 @@ bool commodityChannel(const BarView& bars, IndicatorValues& values, std::span<In
         };
         int w = 1;
         if constexpr (std::is_same_v<A, PlainAccess>) {
+            tookQuick(QuickForm::QuickDeviations);
             IndicatorValues& buffer = calcState().CalcWorkBuffer;
             const float* const prices = buffer.cells(1);
             const float* const averages = buffer.cells(2);

@@ -117,6 +117,7 @@ decltype(auto) withPrice(Price price, Body&& body)
 template <Price P>
 bool slidingWeightedAverage(const BarView& bars, IndicatorValues& values, int index, int n, int last)
 {
+    tookQuick(QuickForm::WeightedSums);
     // No weighted average of prices this large or smaller rounds beyond
     // the largest Single.
     constexpr uint32_t BoundBits = std::bit_cast<uint32_t>(FLT_MAX / 4);

@@ -144,6 +144,7 @@ bool closesWithinMacdBound(const BarView& bars, int last)
 void provenMacd(const BarView& bars, IndicatorValues& values, int index, const MacdSettings& s, int last,
                 bool asHistogram, bool calcOnly, Extremes& rangeOut, Extremes& histogramOut)
 {
+    tookQuick(QuickForm::ProvenMacd);
     const int p1 = s.shorter, p2 = s.longer, p3 = s.trigger;
     IndicatorValues& buffer = calcState().CalcWorkBuffer;
     Extremes range = rangeOut;

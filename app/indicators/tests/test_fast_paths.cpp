@@ -4,7 +4,11 @@
 // the windowed extremes by blocks) each claim to give every value, slot
 // field, work row and fault that the general loops give. Every row of the
 // catalogue runs both ways on random bars and on bars that push the
-// quicker forms to their edges, and the two must agree to the bit.
+// quicker forms to their edges, with each period at its smallest as well,
+// and the two must agree to the bit; the quick run must have taken the
+// quicker forms (the cases that reach each one's proof are named), for a
+// guard that kept one from running would compare the general loops with
+// themselves.
 
 #include "CalcEngine.h"
 #include "IndicatorFixtures.h"
@@ -12,14 +16,17 @@
 #include <platform/numeric.h>
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <iomanip>
 #include <limits>
+#include <map>
 #include <optional>
 #include <sstream>
+#include <tuple>
 #include <utility>
 
 namespace indicators::testing::fastpaths {
@@ -55,6 +62,14 @@ Bars walkUpTo(uint64_t seed, float largest)
     for (const TestBar& bar : bars)
         top = std::max(top, bar.Close);
     scalePrices(bars, largest / top);
+    return bars;
+}
+
+// The walk with its middle bar's prices scaled by `factor`.
+Bars middleBarScaled(uint64_t seed, float factor)
+{
+    Bars bars = randomWalk(ChartBars, seed);
+    scalePrices(bars[ChartBars / 2], factor);
     return bars;
 }
 
@@ -94,12 +109,7 @@ const BarSet barSets[] = {
          return bars;
      }},
     {"tiny prices", [] { return walkUpTo(18, 1.0e-35f); }},
-    {"a huge bar",
-     [] {
-         Bars bars = randomWalk(ChartBars, 19);
-         scalePrices(bars[ChartBars / 2], 1.0e37f);
-         return bars;
-     }},
+    {"a huge bar", [] { return middleBarScaled(19, 1.0e37f); }},
     {"bars a Single's range apart",
      [] {
          // Each move from one bar to the next is beyond the largest Single.
@@ -110,13 +120,24 @@ const BarSet barSets[] = {
          }
          return bars;
      }},
-    {"a NaN bar",
+    {"a NaN bar", [] { return middleBarScaled(20, std::numeric_limits<float>::quiet_NaN()); }},
+    // Below the bound under which the weighted average slides its sums, but
+    // too far from the other prices for those sums to stay exact.
+    {"a bar of 1e28", [] { return middleBarScaled(23, 1.0e27f); }},
+    // The windowed extremes pass over a high or a low that is not a number,
+    // where the closes (and so the values they give) stay numbers.
+    {"NaN highs and lows under numbers",
      [] {
-         Bars bars = randomWalk(ChartBars, 20);
-         scalePrices(bars[ChartBars / 2], std::numeric_limits<float>::quiet_NaN());
+         Bars bars = randomWalk(ChartBars, 24);
+         bars[ChartBars / 2].High = std::numeric_limits<float>::quiet_NaN();
+         bars[ChartBars / 2 + 11].Low = std::numeric_limits<float>::quiet_NaN();
+         bars[ChartBars / 2 + 30].High = std::numeric_limits<float>::quiet_NaN();
+         bars[ChartBars / 2 + 30].Low = std::numeric_limits<float>::quiet_NaN();
          return bars;
      }},
 };
+
+using Tally = std::array<uint64_t, static_cast<std::size_t>(Internal::QuickForm::Count)>;
 
 // What a calculation leaves: its result, every cell of the value matrix,
 // the slots and the work buffer.
@@ -125,6 +146,7 @@ struct Outcome {
     IndicatorValues values;
     std::array<IndicatorSlot, IndicatorValues::ChartLines> slots{};
     IndicatorValues work;
+    Tally taken{}; // the quicker forms the run took
 };
 
 Outcome run(const CatalogueEntry& entry, const Bars& bars, const std::function<void(IndicatorSlot&)>& settings,
@@ -139,12 +161,15 @@ Outcome run(const CatalogueEntry& entry, const Bars& bars, const std::function<v
     IndicatorValues& buffer = Internal::calcState().CalcWorkBuffer;
     buffer.fill(Untouched);
     Outcome outcome;
+    const Tally before = Internal::calcState().QuickTaken;
     {
         std::optional<Internal::GeneralRoutinesOnly> only;
         if (general)
             only.emplace();
         outcome.result = chart.run(entry, Index);
     }
+    for (std::size_t k = 0; k < outcome.taken.size(); ++k)
+        outcome.taken[k] = Internal::calcState().QuickTaken[k] - before[k];
     outcome.values = std::move(chart.values);
     outcome.slots = chart.slots;
     outcome.work = buffer;
@@ -210,39 +235,49 @@ std::string firstDifference(int id, const Outcome& quick, const Outcome& general
     return {};
 }
 
-// The settings each row runs with: its factory settings, numbers only, and
+// The settings each row runs with: its factory settings, numbers only,
 // every average type, price field and degree, each of which takes a loop
-// of its own.
+// of its own, and each period at its smallest, where a loop's first and
+// last windows meet.
 struct Variant {
     std::string name;
     std::function<void(IndicatorSlot&)> settings;
     bool calcOnly = false;
 };
 
+// The head slot's setting `field` (1..6) at v.
+Variant setting(const std::string& name, int field, float v)
+{
+    return {name + "=" + std::to_string(int(v)), [field, v](IndicatorSlot& head) {
+                float* fields[] = {&head.Value1, &head.Value2, &head.Value3, &head.Value4, &head.Value5, &head.Value6};
+                *fields[field - 1] = v;
+            }};
+}
+
 std::vector<Variant> variantsOf(const CatalogueEntry& entry)
 {
     std::vector<Variant> variants{{"factory", {}}, {"numbers only", {}, true}};
     for (const IndicatorParameter& parameter : entry.parameters) {
         const std::string name(parameter.name);
+        const bool period = name.find("period") != std::string::npos || name == "lag" || name == "window";
+        if (period && parameter.minimum != parameter.defaultValue)
+            variants.push_back(setting(name, parameter.field, parameter.minimum));
         if (name != "average type" && name != "price" && name != "degree")
             continue;
-        for (float v = parameter.minimum; v <= parameter.maximum; v += 1) {
-            if (v == parameter.defaultValue)
-                continue;
-            const int field = parameter.field;
-            variants.push_back({name + "=" + std::to_string(int(v)), [field, v](IndicatorSlot& head) {
-                                    float* fields[] = {&head.Value1, &head.Value2, &head.Value3,
-                                                       &head.Value4, &head.Value5, &head.Value6};
-                                    *fields[field - 1] = v;
-                                }});
-        }
+        for (float v = parameter.minimum; v <= parameter.maximum; v += 1)
+            if (v != parameter.defaultValue)
+                variants.push_back(setting(name, parameter.field, v));
     }
     return variants;
 }
 
 TEST(IndicatorFastPaths, EveryRowGivesWhatItsGeneralLoopsGive)
 {
+    using Internal::QuickForm;
     QuietCalculations quiet;
+    // What each quick run took, by bar set, row and settings.
+    std::map<std::tuple<std::string, int, std::string>, Tally> taken;
+    Tally everywhere{};
     for (const BarSet& set : barSets) {
         const Bars bars = set.make();
         for (const CatalogueEntry& entry : indicatorCatalogue()) {
@@ -255,8 +290,42 @@ TEST(IndicatorFastPaths, EveryRowGivesWhatItsGeneralLoopsGive)
                 const std::string where = firstDifference(entry.id, quick, general);
                 EXPECT_TRUE(where.empty()) << entry.id << " " << entry.name << ", " << variant.name << ", " << set.name
                                            << ": " << where;
+                EXPECT_EQ(general.taken, Tally{}) << entry.id << " " << entry.name << ", " << variant.name << ", "
+                                                  << set.name << ": the general run took a quicker form";
+                taken[{set.name, entry.id, variant.name}] = quick.taken;
+                for (std::size_t k = 0; k < everywhere.size(); ++k)
+                    everywhere[k] += quick.taken[k];
             }
         }
+    }
+    for (std::size_t k = 0; k < everywhere.size(); ++k)
+        EXPECT_GT(everywhere[k], 0u) << "quicker form " << k << " never ran";
+
+    // The cases that reach the proofs the quicker forms stand on took them.
+    struct Reach {
+        const char* set;
+        int id;
+        const char* variant;
+        QuickForm form;
+        const char* proof;
+    };
+    const Reach reaches[] = {
+        {"a bar of 1e28", 6, "average type=2", QuickForm::WeightedSums, "the weighted sums are exact"},
+        {"a bar of 1e28", 39, "average type=2", QuickForm::WeightedSums, "the weighted sums are exact"},
+        {"a walk", 20, "period=1", QuickForm::FusedDirectional, "the rating of a period of 1"},
+        {"a walk", 19, "period=1", QuickForm::FusedDirectional, "the index of a period of 1"},
+        {"NaN highs and lows under numbers", 2, "factory", QuickForm::BlockExtremes, "no NaN is an extreme"},
+        {"NaN highs and lows under numbers", 36, "factory", QuickForm::BlockExtremes, "no NaN is an extreme"},
+        {"a walk", 2, "period=1", QuickForm::BlockExtremes, "windows of one bar"},
+        {"a walk", 10, "factory", QuickForm::BandSums, "the closes' sums fit"},
+        {"closes at the MACD bound", 7, "factory", QuickForm::ProvenMacd, "the closes are within the bound"},
+        {"a walk", 50, "factory", QuickForm::QuickDeviations, "the deviations are exact"},
+    };
+    for (const Reach& reach : reaches) {
+        const auto found = taken.find({reach.set, reach.id, reach.variant});
+        ASSERT_NE(found, taken.end()) << reach.set << ", " << reach.id << ", " << reach.variant;
+        EXPECT_GT(found->second[static_cast<std::size_t>(reach.form)], 0u)
+            << reach.set << ", " << reach.id << ", " << reach.variant << ": " << reach.proof;
     }
 }
 
