@@ -171,7 +171,7 @@ FileOutcome CorrectionRun::apply(const std::string& correctionFile)
         std::string dateText = fields[1];
         std::string mask = "YYYYMMDD";
         int16_t separators = 0;
-        const int32_t date = DateFunctions::ParseDateTextExact(dateText, mask, separators);
+        const int32_t date = DateFunctions::ParseDateText(dateText, mask, separators);
         if (date == 0) {
             runError("Error - 'Invalid Date'", line, lineNumber, correctionFile);
             outcome.endRun = true;

@@ -457,10 +457,10 @@ private:
         std::string dateText = field(Date);
         std::string mask = m_settings.DateMask;
         int16_t separators = m_settings.DateSeparators ? -1 : 0;
-        const int32_t date = DateFunctions::ParseDateTextExact(dateText, mask, separators);
+        const int32_t date = DateFunctions::ParseDateText(dateText, mask, separators);
         if (date == 0) {
             why = fieldName(Date) + " " + quotedField(Date) + " is not a day from " +
-                std::to_string(DateFunctions::kFirstFileYear) + " to " + std::to_string(DateFunctions::kLastFileYear) +
+                std::to_string(DateFunctions::kFirstDateYear) + " to " + std::to_string(DateFunctions::kLastDateYear) +
                 " in the format " + m_settings.DateMask;
             return Verdict::Refuse;
         }

@@ -9,7 +9,9 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 namespace DateFunctions {
 
@@ -46,20 +48,6 @@ int position(std::string_view text, std::string_view needle)
 {
     auto at = text.find(needle);
     return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
-}
-
-// The characters from 1-based start, at most length of them; empty when
-// start lies outside the text.
-std::string_view middle(std::string_view text, int start, std::size_t length = std::string_view::npos)
-{
-    if (start < 1 || static_cast<std::size_t>(start) > text.size())
-        return {};
-    return text.substr(static_cast<std::size_t>(start) - 1, length);
-}
-
-int wholeValue(std::string_view text)
-{
-    return static_cast<int>(platform::roundHalfEven(platform::text::leadingNumber(text)));
 }
 
 } // namespace
@@ -197,193 +185,141 @@ void SetDateFormats(int16_t& index)
 
 namespace {
 
-int32_t parseDateText(std::string& text, std::string& mask, int16_t& separatorFlag)
+bool isDigit(char c)
 {
-    using Internal::middle;
-    using Internal::position;
-    using Internal::wholeValue;
-
-    text = platform::text::trim(text);
-    if (mask.empty())
-        mask = "DDMMMYYYY";
-    mask = platform::text::upper(mask);
-
-    char separator = 0;
-    for (char candidate : {'-', '/', ' '}) {
-        if (text.find(candidate) != std::string::npos) {
-            separator = candidate;
-            separatorFlag = -1;
-            break;
-        }
-    }
-    const bool separated = separatorFlag != 0;
-    const int length = static_cast<int>(text.size());
-
-    int yearAt = position(mask, "YYYY");
-    if (separated && yearAt != 1)
-        yearAt += 2;
-
-    int monthAt = position(mask, "MMM");
-    int monthLength = 3;
-    if (monthAt == 0) {
-        monthAt = position(mask, "MM");
-        monthLength = 2;
-    }
-
-    std::size_t yearLength = 0;
-    if (yearAt != 1) {
-        if (separated && monthAt != 1)
-            monthAt += 1;
-    } else if (separated && (length == 10 || length == 11)) {
-        yearLength = 4;
-        monthAt = 6;
-    } else if (separated && (length == 8 || length == 9)) {
-        yearLength = 2;
-        monthAt = 4;
-    } else if (!separated && (length == 8 || length == 9)) {
-        yearLength = 4;
-        monthAt = 5;
-    } else if (!separated && (length == 6 || length == 7)) {
-        yearLength = 2;
-        monthAt = 3;
-    }
-
-    int dayAt = 0;
-    std::size_t dayLength = 2;
-    if (yearAt == 1) {
-        dayAt = length - 1;
-    } else {
-        dayAt = position(mask, "DD");
-        if (separated && dayAt >= 2 && dayAt <= 4)
-            dayAt += 1;
-        else if (separated && dayAt >= 5)
-            dayAt += 2;
-        if (dayAt == 1 && separator != 0 && position(text, std::string(1, separator)) == 2) {
-            dayLength = 1;
-            monthAt -= 1;
-            yearAt -= 1;
-        }
-    }
-
-    const int day = wholeValue(middle(text, dayAt, dayLength));
-    if (day < 1 || day > 31)
-        dayAt = 0;
-
-    const std::string_view monthText = middle(text, monthAt, static_cast<std::size_t>(monthLength));
-    const int month = monthLength == 3 ? MonthNumberFromName(std::string(monthText)) : wholeValue(monthText);
-    if (month > 12)
-        monthAt = 0;
-
-    const std::string_view yearText =
-        (yearAt == 0 || yearAt == 1) ? std::string_view(text).substr(0, yearLength) : middle(text, yearAt);
-    int year = wholeValue(yearText);
-    if (year >= 0 && year <= 49)
-        year += 2000;
-    else if (year >= 50 && year <= 99)
-        year += 1900;
-
-    if (monthAt == 0 || yearAt == 0 || dayAt == 0)
-        return 0;
-    return MakeDate(year, month, day);
+    return c >= '0' && c <= '9';
 }
 
-bool allDigits(std::string_view text)
+bool isLetter(char c)
 {
-    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-// A file's date read whole: the day, the month and the year each the part
-// the mask gives it, between the separators or, without them, by its
-// width; every part all digits (a month name of three letters where the
-// mask names the month), no day the calendar lacks and no year outside the
-// calendar's exact span.
-int32_t parseFileDate(std::string& text, std::string& mask, int16_t& separatorFlag)
+// Between the parts of a date: the separators a user or a file writes, and
+// the full stop and comma of the "MMM.DD, YYYY" display format.
+bool isSeparator(char c)
 {
-    using Internal::position;
+    return c == '-' || c == '/' || c == ' ' || c == '.' || c == ',';
+}
 
-    text = platform::text::trim(text);
-    if (mask.empty())
-        mask = "DDMMMYYYY";
-    mask = platform::text::upper(mask);
-    const bool separated = text.find_first_of("-/ ") != std::string::npos;
-    if (separated)
-        separatorFlag = -1;
+// 1 to 12 for a month's three-letter abbreviation or its whole name, in
+// any case; 0 for any other text.
+int monthOfName(std::string_view text)
+{
+    static constexpr std::array<std::string_view, 12> kNames = {
+        "JANUARY", "FEBRUARY", "MARCH", "APRIL", "MAY", "JUNE", "JULY", "AUGUST", "SEPTEMBER", "OCTOBER",
+        "NOVEMBER", "DECEMBER"};
+    const std::string name = platform::text::upper(text);
+    for (std::size_t i = 0; i < kNames.size(); ++i)
+        if (name == kNames[i] || name == kNames[i].substr(0, 3))
+            return static_cast<int>(i) + 1;
+    return 0;
+}
 
-    int monthAt = position(mask, "MMM");
-    const bool monthName = monthAt != 0;
-    if (!monthName)
-        monthAt = position(mask, "MM");
-    struct Part {
-        int at;
-        char kind;
-        std::string_view text;
-    };
-    std::array<Part, 3> parts = {{{position(mask, "YYYY"), 'Y', {}}, {monthAt, 'M', {}}, {position(mask, "DD"), 'D', {}}}};
-    if (std::any_of(parts.begin(), parts.end(), [](const Part& part) { return part.at == 0; }))
-        return 0;
-    std::sort(parts.begin(), parts.end(), [](const Part& a, const Part& b) { return a.at < b.at; });
+// The value of one to maxDigits digits and nothing else; -1 otherwise.
+int digitsValue(std::string_view text, std::size_t maxDigits)
+{
+    if (text.empty() || text.size() > maxDigits || !std::all_of(text.begin(), text.end(), isDigit))
+        return -1;
+    int value = 0;
+    for (char c : text)
+        value = value * 10 + (c - '0');
+    return value;
+}
 
-    const std::string_view whole(text);
-    if (separated) {
-        std::size_t from = 0;
-        for (std::size_t i = 0; i < parts.size(); ++i) {
-            const std::size_t to = i + 1 < parts.size() ? whole.find_first_of("-/ ", from) : whole.size();
-            if (to == std::string_view::npos)
-                return 0;
-            parts[i].text = whole.substr(from, to - from);
-            from = to + 1;
-        }
-        if (whole.find_first_of("-/ ", parts[2].text.data() - whole.data()) != std::string_view::npos)
-            return 0;
-    } else {
-        const std::size_t monthWidth = monthName ? 3 : 2;
-        if (whole.size() != 2 + monthWidth + 4 && whole.size() != 2 + monthWidth + 2)
-            return 0;
-        std::size_t from = 0;
-        for (Part& part : parts) {
-            const std::size_t width = part.kind == 'D' ? 2 : part.kind == 'M' ? monthWidth : whole.size() - 2 - monthWidth;
-            part.text = whole.substr(from, width);
-            from += width;
-        }
-    }
-
-    int year = 0;
-    int month = 0;
-    int day = 0;
-    for (const Part& part : parts) {
-        const std::string_view t = part.text;
-        if (part.kind == 'M' && monthName) {
-            const int at = t.size() == 3 ? position("JANFEBMARAPRMAYJUNJULAUGSEPOCTNOVDEC", platform::text::upper(t)) : 0;
-            if (at % 3 != 1)
-                return 0;
-            month = at / 3 + 1;
+// The parts of a date text: runs of digits and runs of letters, split at
+// separators and where digits and letters meet ("15Mar2012"). Nothing when
+// the text holds any other character, starts or ends with a separator, or
+// has more than three parts.
+std::optional<std::vector<std::string_view>> dateParts(std::string_view text)
+{
+    std::vector<std::string_view> parts;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        if (isSeparator(text[at])) {
+            if (parts.empty())
+                return std::nullopt;
+            while (at < text.size() && isSeparator(text[at]))
+                ++at;
+            if (at == text.size())
+                return std::nullopt;
             continue;
         }
-        const bool yearPart = part.kind == 'Y';
-        if (!allDigits(t) || (yearPart ? (t.size() != 2 && t.size() != 4) : (t.empty() || t.size() > 2)))
-            return 0;
-        const int value = Internal::wholeValue(t);
-        if (yearPart)
-            year = t.size() == 4 ? value : value + (value <= 49 ? 2000 : 1900);
-        else
-            (part.kind == 'M' ? month : day) = value;
+        bool (*const sameKind)(char) = isDigit(text[at]) ? isDigit : isLetter(text[at]) ? isLetter : nullptr;
+        if (!sameKind || parts.size() == 3)
+            return std::nullopt;
+        const std::size_t from = at;
+        while (at < text.size() && sameKind(text[at]))
+            ++at;
+        parts.push_back(text.substr(from, at - from));
     }
-    if (year < kFirstFileYear || year > kLastFileYear || month < 1 || month > 12 || day < 1 ||
-        day > MonthLength(MakeDate(year, month, 1)))
-        return 0;
-    return MakeDate(year, month, day);
+    return parts;
 }
 
 } // namespace
 
 int32_t ParseDateText(std::string& text, std::string& mask, int16_t& separatorFlag)
 {
-    return parseDateText(text, mask, separatorFlag);
-}
+    using Internal::position;
 
-int32_t ParseDateTextExact(std::string& text, std::string& mask, int16_t& separatorFlag)
-{
-    return parseFileDate(text, mask, separatorFlag);
+    text = platform::text::trim(text);
+    if (mask.empty())
+        mask = "DDMMMYYYY";
+    mask = platform::text::upper(mask);
+    if (text.find_first_of("-/ ") != std::string::npos)
+        separatorFlag = -1;
+
+    // The mask gives only the order of the parts; "MMM" and "MM" alike take
+    // a month's number or its name.
+    struct Part {
+        int at;
+        char kind;
+        std::string_view text;
+    };
+    std::array<Part, 3> order = {{{position(mask, "YYYY"), 'Y', {}}, {position(mask, "MM"), 'M', {}},
+                                  {position(mask, "DD"), 'D', {}}}};
+    if (std::any_of(order.begin(), order.end(), [](const Part& part) { return part.at == 0; }))
+        return 0;
+    std::sort(order.begin(), order.end(), [](const Part& a, const Part& b) { return a.at < b.at; });
+
+    const auto parts = dateParts(text);
+    if (!parts)
+        return 0;
+    if (parts->size() == 3) {
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i].text = (*parts)[i];
+    } else if (parts->size() == 1 && isDigit(text.front()) && (text.size() == 6 || text.size() == 8)) {
+        // Digits alone: two for the day, two for the month, the rest the year.
+        const std::string_view whole(text);
+        std::size_t from = 0;
+        for (Part& part : order) {
+            const std::size_t width = part.kind == 'Y' ? whole.size() - 4 : 2;
+            part.text = whole.substr(from, width);
+            from += width;
+        }
+    } else {
+        return 0;
+    }
+
+    int year = -1;
+    int month = -1;
+    int day = -1;
+    for (const Part& part : order) {
+        const std::string_view t = part.text;
+        if (part.kind == 'D') {
+            day = digitsValue(t, 2);
+        } else if (part.kind == 'M') {
+            month = isLetter(t.front()) ? monthOfName(t) : digitsValue(t, 2);
+        } else if (t.size() == 2 || t.size() == 4) {
+            year = digitsValue(t, 4);
+            if (year >= 0 && t.size() == 2)
+                year += year <= 49 ? 2000 : 1900;
+        }
+    }
+    if (year < kFirstDateYear || year > kLastDateYear || month < 1 || month > 12 || day < 1 ||
+        day > MonthLength(MakeDate(year, month, 1)))
+        return 0;
+    return MakeDate(year, month, day);
 }
 
 } // namespace DateFunctions

@@ -120,6 +120,9 @@ TEST(DateFunctions, MonthNumberFromName)
     EXPECT_EQ(MonthNumberFromName(""), 1);
 }
 
+// Typed and file dates alike: each part read whole between the separators
+// in the mask's order, and a text that is no day of the calendar's span is
+// no date, never another day.
 TEST(DateFunctions, ParseDateText)
 {
     struct Row {
@@ -127,22 +130,70 @@ TEST(DateFunctions, ParseDateText)
         const char* text;
         int32_t expected;
     } rows[] = {
+        // The default mask, day, month name and year.
         {"", "15-Mar-2012", day(2012, 3, 15)},
         {"", "15Mar2012", day(2012, 3, 15)},
         {"", "5-Mar-12", day(2012, 3, 5)},
         {"", "15 mar 2012", day(2012, 3, 15)},
+        {"", "05-DEC-2012", day(2012, 12, 5)},
+        {"", "15 March 2012", day(2012, 3, 15)},
+        {"", "5/7/1996", day(1996, 7, 5)},
         {"", "32-Mar-2012", 0},
-        {"", "15-Xyz-2012", day(2012, 1, 15)},
+        {"", "31-APR-2004", 0},
+        {"", "15-Xyz-2012", 0},
+        {"", "15-Marc-2012", 0},
         {"", "", 0},
-        {"DDMMYYYY", "15/03/49", day(2049, 3, 15)},
-        {"DDMMYYYY", "15/03/50", day(1950, 3, 15)},
-        {"DDMMYYYY", "31/02/2012", day(2012, 3, 2)},
-        {"DDMMYYYY", "15/13/2012", 0},
+        // The "MMM.DD, YYYY" display format.
+        {"MMMDDYYYY", "Mar.15, 2012", day(2012, 3, 15)},
+        {"MMMDDYYYY", "Mar.5, 12", day(2012, 3, 5)},
+        // Day, month and year, with and without leading zeros, each separator.
         {"ddmmyyyy", "15/07/1996", day(1996, 7, 15)},
         {"DDMMYYYY", "5/07/1996", day(1996, 7, 5)},
+        {"DDMMYYYY", "5/7/1996", day(1996, 7, 5)},
+        {"DDMMYYYY", "05/7/1996", day(1996, 7, 5)},
+        {"DDMMYYYY", "2-1-1985", day(1985, 1, 2)},
+        {"DDMMYYYY", "2 1 1985", day(1985, 1, 2)},
+        {"DDMMYYYY", "2.1.1985", day(1985, 1, 2)},
+        {"DDMMYYYY", "15-Mar-2012", day(2012, 3, 15)},
+        {"DDMMYYYY", "15/03/49", day(2049, 3, 15)},
+        {"DDMMYYYY", "15/03/50", day(1950, 3, 15)},
+        {"DDMMYYYY", "2/1/85", day(1985, 1, 2)},
+        {"DDMMYYYY", "02011985", day(1985, 1, 2)},
+        {"DDMMYYYY", "020185", day(1985, 1, 2)},
+        // The calendar's days and span only.
+        {"DDMMYYYY", "31/02/2012", 0},
+        {"DDMMYYYY", "31/04/2004", 0},
+        {"DDMMYYYY", "30/04/2004", day(2004, 4, 30)},
+        {"DDMMYYYY", "15/13/2012", 0},
+        {"DDMMYYYY", "15/00/2004", 0},
+        {"DDMMYYYY", "00/01/2004", 0},
+        {"DDMMYYYY", "31/12/1901", 0},
+        {"DDMMYYYY", "1/1/1902", day(1902, 1, 1)},
+        {"DDMMYYYY", "31/12/2100", day(2100, 12, 31)},
+        {"DDMMYYYY", "1/1/2101", 0},
+        // Parts of another width or kind, and texts with more or less.
+        {"DDMMYYYY", "2/1/985", 0},
+        {"DDMMYYYY", "2/1/5", 0},
+        {"DDMMYYYY", "123/1/1985", 0},
+        {"DDMMYYYY", "2/1/1985 0:00", 0},
+        {"DDMMYYYY", "2//1985", 0},
+        {"DDMMYYYY", "-2/1/1985", 0},
+        {"DDMMYYYY", "2/1/1985/", 0},
+        {"DDMMYYYY", "1985-01-02", 0},
+        {"DDMMYYYY", "2/1x/1985", 0},
+        {"DDMMYYYY", "2011985", 0},
+        {"MMYYYY", "03/2012", 0},
+        // Month first, year first.
+        {"MMDDYYYY", "03/15/2012", day(2012, 3, 15)},
+        {"MMDDYYYY", "1/2/1985", day(1985, 1, 2)},
         {"YYYYMMDD", "2012-03-15", day(2012, 3, 15)},
         {"YYYYMMDD", "20120315", day(2012, 3, 15)},
-        {"MMDDYYYY", "03/15/2012", day(2012, 3, 15)},
+        {"YYYYMMDD", "120315", day(2012, 3, 15)},
+        {"YYYYMMDD", "2001-9-3", day(2001, 9, 3)},
+        {"YYYYMMDD", "2024-02-29", day(2024, 2, 29)},
+        {"YYYYMMDD", "2023-02-29", 0},
+        {"YYYYMMDD", "2012031", 0},
+        {"YYYYMMDD", "2012O315", 0},
     };
     for (const auto& row : rows) {
         std::string text = std::string("  ") + row.text + " ";
@@ -160,55 +211,12 @@ TEST(DateFunctions, ParseDateText)
     EXPECT_EQ(separator, -1);
     text = "15032012";
     separator = 5;
-    ParseDateText(text, mask, separator);
+    EXPECT_EQ(ParseDateText(text, mask, separator), day(2012, 3, 15));
     EXPECT_EQ(separator, 5) << "without a separator the flag keeps the caller's value";
-}
-
-TEST(DateFunctions, ParseDateTextExactRefusesDaysTheCalendarLacks)
-{
-    struct Row {
-        const char* mask;
-        const char* text;
-        int32_t expected;
-    } rows[] = {
-        {"YYYYMMDD", "2026-02-30", 0},
-        {"YYYYMMDD", "2024-02-29", day(2024, 2, 29)},
-        {"YYYYMMDD", "2023-02-29", 0},
-        {"DDMMYYYY", "31/04/2004", 0},
-        {"DDMMYYYY", "30/04/2004", day(2004, 4, 30)},
-        {"DDMMYYYY", "15/00/2004", 0},
-        {"", "31-APR-2004", 0},
-        {"", "15-Xyz-2012", 0},
-        {"", "15-Dec-2012", day(2012, 12, 15)},
-        {"YYYYMMDD", "20120315", day(2012, 3, 15)},
-        // Between separators the parts are read whole, in the mask's order.
-        {"DDMMYYYY", "2/1/1985", day(1985, 1, 2)},
-        {"MMDDYYYY", "1/2/1985", day(1985, 1, 2)},
-        {"DDMMYYYY", "2/1/85", day(1985, 1, 2)},
-        {"YYYYMMDD", "2001-9-3", day(2001, 9, 3)},
-        {"", "5-jan-2004", day(2004, 1, 5)},
-        {"DDMMYYYY", "2/1/985", 0},
-        {"DDMMYYYY", "31/12/1901", 0},
-        {"DDMMYYYY", "1/1/2101", 0},
-        {"DDMMYYYY", "1/1/1902", day(1902, 1, 1)},
-        {"DDMMYYYY", "2/1/1985 0:00", 0},
-        {"DDMMYYYY", "2//1985", 0},
-        {"DDMMYYYY", "1985-01-02", 0},
-        {"DDMMYYYY", "2/1x/1985", 0},
-        {"", "5-January-2004", 0},
-        // Without them, by width only.
-        {"DDMMYYYY", "02011985", day(1985, 1, 2)},
-        {"DDMMYYYY", "020185", day(1985, 1, 2)},
-        {"DDMMYYYY", "2011985", 0},
-        {"YYYYMMDD", "2012031", 0},
-        {"YYYYMMDD", "2012O315", 0},
-    };
-    for (const auto& row : rows) {
-        std::string text = row.text;
-        std::string mask = row.mask;
-        int16_t separator = 0;
-        EXPECT_EQ(ParseDateTextExact(text, mask, separator), row.expected) << row.mask << " " << row.text;
-    }
+    text = "2.1.1985";
+    separator = 0;
+    ParseDateText(text, mask, separator);
+    EXPECT_EQ(separator, 0) << "only \"-\", \"/\" and a blank set the flag";
 }
 
 class DateFormatsTest : public CommonFixture {};

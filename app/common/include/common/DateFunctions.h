@@ -75,28 +75,27 @@ int16_t MonthNumberFromName(const std::string& text);
 // 0-3 becomes 0, the caller's too.
 void SetDateFormats(int16_t& index);
 
-// The day serial of a typed or imported date text read by mask ("DD", "MM"
-// or "MMM" and "YYYY" without separators; empty means "DDMMMYYYY"), 0 when
-// it is no valid date. The text comes back trimmed and the mask in capitals.
-// "-", "/" or " " in the text sets separatorFlag (-1); without one the flag
-// keeps the caller's value. Two-digit years 0-49 are 20xx, 50-99 19xx.
+// The years a date typed or read from a file may have: those the
+// calendar arithmetic of the libraries holds exactly.
+inline constexpr int kFirstDateYear = 1902;
+inline constexpr int kLastDateYear = 2100;
+
+// The day serial of a date text, typed or read from a file, 0 when it is no
+// date. The mask ("DD", "MM" or "MMM" and "YYYY" without separators; empty
+// means "DDMMMYYYY") gives the order of the day, the month and the year,
+// each read whole between the separators ("-", "/", a blank, and the "."
+// and "," of "Mar.15, 2012"), or where digits and letters meet
+// ("15Mar2012"); a text of digits alone is read by width (two-digit day
+// and month, a year of two or four digits). The day and a month's number
+// have one or two digits, so "5/7/1996" and "05/07/1996" alike are 5 July
+// 1996; the month may also be its three-letter abbreviation or whole name
+// in any case, whether the mask says "MM" or "MMM". A year has four digits,
+// or two: 00-49 are 2000-2049 and 50-99 are 1950-1999. A day the calendar
+// lacks (31 February), a month that is no month ("Xyz", 13), a year of
+// another width or outside kFirstDateYear to kLastDateYear and a text with
+// any other part or character give 0, never another day. The text comes
+// back trimmed and the mask in capitals. "-", "/" or " " in the text sets
+// separatorFlag (-1); without one the flag keeps the caller's value.
 int32_t ParseDateText(std::string& text, std::string& mask, int16_t& separatorFlag);
-// The years a date read from a file may have: those the calendar
-// arithmetic holds exactly.
-inline constexpr int kFirstFileYear = 1902;
-inline constexpr int kLastFileYear = 2100;
-// A date of a file read whole, 0 when the text is no date: the day, the
-// month and the year each the part the mask's order gives it, between the
-// separators ("-", "/" or a blank: "2/1/1985" and "02/01/1985" alike, the
-// day and the month of one or two digits) or, in a text without them, by
-// its width (two-digit day and month, the year of two or four digits). A
-// part that is not all digits (a month name of three letters where the
-// mask has "MMM"), a day the calendar lacks (30 February, month 00) and a
-// year outside kFirstFileYear to kLastFileYear are no date. Where
-// ParseDateText reads by position, such texts give another date: files
-// hold them as faults, never as slips to mend. The text comes back
-// trimmed and the mask in capitals; a separator sets separatorFlag (-1),
-// which this reading does not use otherwise.
-int32_t ParseDateTextExact(std::string& text, std::string& mask, int16_t& separatorFlag);
 
 } // namespace DateFunctions
