@@ -64,7 +64,7 @@ std::string ButtonCaption(int button)
 
 std::string NamedDataFile(const std::string& folder, const std::string& boxText, const std::string& typeCode)
 {
-    const std::string name = DataFileRoutines::MakeDataFileName(platform::text::trim(boxText), typeCode);
+    const std::string name = DataFileRoutines::InstrumentFileName(boxText, typeCode);
     if (!folder.empty() && (folder.back() == '/' || folder.back() == '\\'))
         return folder + name;
     return platform::paths::join(folder, name);

@@ -1,6 +1,7 @@
 #include "DataManagerFixture.h"
 
 #include <datamanager/DataFileList.h>
+#include <datamanager/frmAdjust.h>
 #include <chartdialogs/frmDataPath.h>
 #include <datamanager/frmEditData.h>
 #include <datamanager/frmImportData.h>
@@ -56,6 +57,20 @@ protected:
         QListWidgetItem* item = window.File1->item(static_cast<int>(at - names.begin()));
         window.File1->scrollToItem(item);
         tqtest::userinput::click(window.File1->viewport(), window.File1->visualItemRect(item).center());
+    }
+
+    // Clicks a function button and answers the file the window it opens
+    // (of type Opened) was given to work on.
+    template <class Opened>
+    static std::string fileOpenedBy(frmMainStartup& window, int button)
+    {
+        std::string opened;
+        tqtest::userinput::whenModal<Opened>([&](Opened& shown) {
+            opened = dataManagerState().SelectedFilePath;
+            shown.close();
+        });
+        tqtest::userinput::click(window.imgButton[static_cast<std::size_t>(button)]);
+        return opened;
     }
 
     static void type(QWidget* widget, const QString& text)
@@ -159,14 +174,25 @@ TEST_F(MainWindowTest, AClickOnAFileSelectsItForAddEdit)
     }
 
     tqtest::ScriptedMessageBox messages;
-    std::string edited;
-    tqtest::userinput::whenModal<frmEditData>([&](frmEditData& editor) {
-        edited = dataManagerState().SelectedFilePath;
-        editor.close();
-    });
-    tqtest::userinput::click(window.imgButton[EditDataFile]);
+    EXPECT_EQ(fileOpenedBy<frmEditData>(window, EditDataFile), m_dir.file("Data/ASX/AB.EOD"));
     EXPECT_TRUE(messages.messages().empty()) << messages.messages()[0].text;
-    EXPECT_EQ(edited, m_dir.file("Data/ASX/AB.EOD"));
+}
+
+// A file with points in its name is the file Add/Edit and Adjust work on,
+// not the file of its first part.
+TEST_F(MainWindowTest, AFileWithPointsInItsNameIsTheFileEditedAndAdjusted)
+{
+    writeEod("Data/ASX/BHP.OLD.EOD", tqmain::fixture::weekdayRecords(day(2011, 1, 3), 3));
+    frmMainStartup window;
+    window.show();
+    window.chkShowAllCodes->click();
+    clickFile(window, "BHP.OLD.EOD");
+    EXPECT_EQ(box(window), "BHP.OLD.EOD");
+
+    tqtest::ScriptedMessageBox messages;
+    EXPECT_EQ(fileOpenedBy<frmEditData>(window, EditDataFile), m_dir.file("Data/ASX/BHP.OLD.EOD"));
+    EXPECT_EQ(fileOpenedBy<frmAdjust>(window, AdjustDataFile), m_dir.file("Data/ASX/BHP.OLD.EOD"));
+    EXPECT_TRUE(messages.messages().empty()) << messages.messages()[0].text;
 }
 
 // Files that came into the folder, or left it, while the user was in
@@ -268,6 +294,8 @@ TEST_F(MainWindowTest, TheSelectionBoxNamesTheDataFile)
         {"/d/asx", "CON", "/d/asx/CON!.EOD"},
         {"/", "BHP", "/BHP.EOD"},
         {"/d/My.Data/asx", "BHP", "/d/My.Data/asx/BHP.EOD"},
+        {"/d/asx", "BHP.OLD.EOD", "/d/asx/BHP.OLD.EOD"},
+        {"/d/asx", "con.eod", "/d/asx/con!.eod"},
     };
     for (const auto& row : rows)
         EXPECT_EQ(NamedDataFile(row.folder, row.text, "EOD"), row.file) << row.folder << " " << row.text;

@@ -59,7 +59,7 @@ std::string DataFileNameFor(const std::string& text, const std::string& extensio
         if (isSeparator(trimmed[i]))
             nameStart = i + 1;
     return trimmed.substr(0, nameStart) +
-           DataFileRoutines::MakeDataFileName(trimmed.substr(nameStart), platform::text::trim(extension));
+           DataFileRoutines::InstrumentFileName(trimmed.substr(nameStart), extension);
 }
 
 bool IsFullPath(const std::string& text)

@@ -981,7 +981,13 @@ void frmOpenFile::btnOK_Click()
     settings.endDate = StoredDate(labEndDate);
     settings.path = path;
     settings.fileExists = platform::fileExists(platform::paths::resolve(path));
-    settings.headerVersion = state.EodHeaderBuffer.FileVersion;
+    // The checks and the request take the header of the file that opens: a
+    // code typed past the list (BHPX while the list shows three-letter
+    // codes) names another file than the one the panel shows.
+    const bool shownFile = platform::paths::resolve(path) == platform::paths::resolve(DataFile);
+    const bool unreadable = settings.fileExists && !shownFile &&
+        DataFileRoutines::ReadDataFileHeaderStatus(path, true) == DataFileRoutines::HeaderStatus::Unreadable;
+    settings.headerVersion = unreadable ? int16_t{0} : state.EodHeaderBuffer.FileVersion;
     settings.recordsText = txtRecordsToLoad->text().toStdString();
     settings.period = m_period;
     settings.headerRecords = state.EodHeaderBuffer.RecordCount;
@@ -1025,7 +1031,8 @@ void frmOpenFile::btnOK_Click()
     choice.path = path;
     choice.market = state.CurrentMarketCode;
     choice.listPosition = static_cast<int16_t>(File1->currentRow());
-    choice.symbol = labASXCode->text().toStdString();
+    choice.symbol = shownFile ? labASXCode->text().toStdString()
+                              : platform::text::trim(tqmain::fieldText(state.EodHeaderBuffer.Symbol));
     choice.barsToLoad = static_cast<float>(records);
     choice.period = m_period;
     choice.seasonal = optSeasonal->isChecked();

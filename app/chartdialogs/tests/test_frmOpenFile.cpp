@@ -18,10 +18,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
 #include <QTimer>
+
+#include <algorithm>
 
 using DateFunctions::MakeDate;
 
@@ -204,6 +207,72 @@ TEST_F(OpenFileTest, OkFillsTheChartRequestAndTheChartLoads)
     std::vector<PriceBar> bars(static_cast<std::size_t>(chart.LoadedBars) + 2);
     EXPECT_EQ(DataFileRoutines::LoadBarsByRecordRange(bars, chart), 254);
     EXPECT_EQ(chart.LoadedBars, 254);
+}
+
+// The file picked in the list is the file opened, a point in its name and
+// all; a picked file gone by OK is named, never another opened in its place.
+TEST_F(OpenFileTest, AFileWithPointsInItsNameOpensItself)
+{
+    const std::string old = writeFile("Data/ASX/BHP.OLD.EOD", 40, "BHP", "BHP Billiton Ltd (old)");
+    auto& state = programState();
+    frmOpenFile window;
+    window.show();
+    tqtest::userinput::click(window.chkShowAllCodes, {8, window.chkShowAllCodes->height() / 2});
+    const auto clickOld = [](frmOpenFile& shown) {
+        const auto names = listed(shown);
+        const auto row = static_cast<int>(std::find(names.begin(), names.end(), "BHP.OLD.EOD") - names.begin());
+        ASSERT_LT(row, static_cast<int>(names.size()));
+        QListWidgetItem* item = shown.File1->item(row);
+        shown.File1->scrollToItem(item);
+        tqtest::userinput::click(shown.File1->viewport(), shown.File1->visualItemRect(item).center());
+    };
+    clickOld(window);
+    EXPECT_EQ(window.txtSelectedInstrument->text(), "BHP.OLD.EOD");
+    tqtest::keepShot(window, "open-file-name-with-points.png");
+    tqtest::userinput::click(window.btnOK);
+    ASSERT_EQ(window.result(), QDialog::Accepted);
+    EXPECT_EQ(state.ChartRequest.DataPath, old);
+    EXPECT_EQ(window.txtSelectedInstrument->text(), "BHP.OLD.EOD");
+
+    ChartHeader chart;
+    chart.DataPath = state.ChartRequest.DataPath;
+    chart.Period = state.ChartRequest.Period;
+    chart.LoadedBars = static_cast<int16_t>(state.ChartRequest.BarsToLoad);
+    std::vector<PriceBar> bars(static_cast<std::size_t>(chart.LoadedBars) + 2);
+    ASSERT_EQ(DataFileRoutines::LoadBarsByRecordRange(bars, chart), 40);
+    EXPECT_EQ(bars[40].Close, 49.5f) << "the old file's last close, not BHP.EOD's 263.5";
+
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDOK);
+    frmOpenFile again;
+    again.show();
+    ASSERT_TRUE(again.chkShowAllCodes->isChecked()) << "as OK left it";
+    clickOld(again);
+    EXPECT_EQ(text(again.labCompanyName), "BHP Billiton Ltd (old)");
+    ASSERT_TRUE(platform::removeFile(old));
+    tqtest::userinput::click(again.btnOK);
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].text, m_dir.file("Data/ASX") + "/BHP.OLD.EOD does not exist.");
+    EXPECT_EQ(box.messages()[0].title, "File Error");
+    EXPECT_NE(again.result(), QDialog::Accepted);
+}
+
+// A code typed past the list opens with its own header, not the header of
+// the file the panel still shows.
+TEST_F(OpenFileTest, ATypedCodeTheListDoesNotShowOpensWithItsOwnHeader)
+{
+    writeFile("Data/ASX/BHPX.EOD", 60, "BHPX", "BHP Warrant");
+    frmOpenFile window;
+    pressAKey(window);
+    window.txtSelectedInstrument->setText("BHPX");
+    ASSERT_EQ(text(window.labCompanyName), "ANZ Bank") << "three-letter codes only: the panel keeps the first file";
+    window.btnOK_Click();
+    ASSERT_EQ(window.result(), QDialog::Accepted);
+    const auto& request = programState().ChartRequest;
+    EXPECT_EQ(request.DataPath, m_dir.file("Data/ASX/BHPX.EOD"));
+    EXPECT_EQ(request.Name, "BHP Warrant");
+    EXPECT_EQ(request.Symbol, "BHPX");
+    EXPECT_EQ(request.RecordCount, 60);
 }
 
 TEST_F(OpenFileTest, OkRefusesTooManyWeeklyBars)

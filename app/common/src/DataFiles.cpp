@@ -159,6 +159,23 @@ std::string MakeDataFileName(const std::string& symbol, const std::string& exten
     return MakeDataFileName(stem, ext);
 }
 
+std::string InstrumentFileName(const std::string& name, const std::string& extension)
+{
+    const std::string trimmed = platform::text::trim(name);
+    const std::string ext = platform::text::trim(extension);
+    const std::size_t stemLength = trimmed.size() > ext.size() + 1 ? trimmed.size() - ext.size() - 1 : 0;
+    if (ext.empty() || stemLength == 0 || trimmed[stemLength] != '.' ||
+        platform::text::upper(trimmed.substr(stemLength + 1)) != platform::text::upper(ext) ||
+        platform::text::trim(trimmed.substr(0, trimmed.find('.'))).empty())
+        return MakeDataFileName(trimmed, ext);
+    if (!platform::paths::isPlainName(trimmed))
+        return {};
+    // The name as it is on disk, dots, case and all; a reserved device
+    // name is stored with its "!", as MakeDataFileName writes it.
+    const std::string stem = trimmed.substr(0, stemLength);
+    return IsSafeFileStem(stem) ? trimmed : stem + "!" + trimmed.substr(stemLength);
+}
+
 bool ReadDataFileHeader(const std::string& path, bool quiet)
 {
     return ReadDataFileHeaderStatus(path, quiet) == HeaderStatus::Read;

@@ -58,6 +58,32 @@ TEST(DataFileNames, MakeDataFileNameCutsTheCodeAndGuardsDeviceNames)
     EXPECT_EQ(MakeDataFileName(std::string("COM1"), std::string("EOD")), "COM1!.EOD");
 }
 
+// A file's whole name, as a file list shows it, names that file; anything
+// else is a code that gets the extension.
+TEST(DataFileNames, InstrumentFileNameKeepsAWholeFileName)
+{
+    const struct {
+        const char* name;
+        const char* file;
+    } rows[] = {
+        {"BHP.OLD.EOD", "BHP.OLD.EOD"},
+        {" bhp.old.eod ", "bhp.old.eod"},
+        {"BHP.EOD", "BHP.EOD"},
+        {"BHP", "BHP.EOD"},
+        {"BHP.TXT", "BHP.EOD"},
+        {"bhp.ax", "bhp.EOD"},
+        {"con.eod", "con!.eod"},
+        {"CON!.EOD", "CON!.EOD"},
+        {"LPT1.X.EOD", "LPT1.X.EOD"},
+        {".EOD", ""},
+        {".OLD.EOD", ""},
+        {"A/B.OLD.EOD", ""},
+        {"A\x01" "B.OLD.EOD", ""},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(InstrumentFileName(row.name, " EOD "), row.file) << row.name;
+}
+
 TEST(DataFileNames, NamesThatWouldLeaveTheFolderAreRefused)
 {
     const std::string nul("ESC\0L", 5);

@@ -40,9 +40,10 @@ enum Button : int {
 // The caption of a button in the normal mode.
 std::string ButtonCaption(int button);
 
-// The file that the selection box names in the listed folder: the box's
-// text made a data-file name with the type code as extension ("bhp.txt"
-// and "EOD" give bhp.EOD, "CON" gives CON!.EOD).
+// The file that the selection box names in the listed folder: a file's
+// whole name as the list shows it ("BHP.OLD.EOD" is that file), or a code
+// made a data-file name with the type code as extension ("bhp.txt" and
+// "EOD" give bhp.EOD, "CON" gives CON!.EOD).
 std::string NamedDataFile(const std::string& folder, const std::string& boxText, const std::string& typeCode);
 
 // The file list's pattern for a type code: every file of the type, or only

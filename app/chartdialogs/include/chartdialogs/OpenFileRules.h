@@ -36,9 +36,10 @@ std::string InstrumentPattern(bool showAllInstruments, const std::string& extens
 // a text equal to the current pattern gives "*.EOD" instead.
 std::string UserFilePattern(const std::string& filterText, const std::string& currentPattern);
 
-// The file name of the instrument text with the extension: only the name
-// after the last separator is cut at its first "." (the folders of a full
-// path keep their points).
+// The file name of the instrument text with the extension: the name after
+// the last separator made the instrument's file name (a file's whole name,
+// as the list shows it, stays itself; a code gets the extension), the
+// folders of a full path kept as they are.
 std::string DataFileNameFor(const std::string& text, const std::string& extension);
 // The file the instrument text names: a full path as it is, else the name
 // inside the folder.

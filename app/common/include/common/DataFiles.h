@@ -33,6 +33,14 @@ bool IsSafeFileStem(const std::string& text);
 std::string MakeDataFileName(std::string& symbol, std::string& extension);
 std::string MakeDataFileName(const std::string& symbol, const std::string& extension);
 
+// The file a name picked from a file list, or typed, names for an
+// instrument: a name that already ends in "." and the extension (any case)
+// is that file whole, so "BHP.OLD.EOD" is itself and not BHP.EOD (a
+// reserved device name gets its "!": "con.eod" gives con!.eod); any other
+// name is a code, made a file name by MakeDataFileName ("BHP" and "BHP.TXT"
+// give BHP.EOD). Empty for a name that is no plain name.
+std::string InstrumentFileName(const std::string& name, const std::string& extension);
+
 // Reads the header into EodHeaderBuffer. True when its FileVersion is 1;
 // false silently for a missing or unreadable file; for another version false
 // after "Error reading file <path>" ("File Error") unless quiet.
