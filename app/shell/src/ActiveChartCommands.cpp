@@ -138,9 +138,9 @@ void mdiMainStartup::mnuFileLoadChart_Click()
     if (!chosen)
         return;
 
-    // Only the file's title is cut at its first point: a folder whose name
-    // holds one still leads to the file chosen.
-    std::string name = ActiveChartCommands::ChosenFileName(*chosen, "ACT");
+    // The chart chosen by its whole name opens itself, points and all; a
+    // folder whose name holds one still leads to the file chosen.
+    std::string name = ActiveChartCommands::ChosenFileName(*chosen, "ACT", true);
     if (name.empty() || !platform::fileExists(paths::resolve(name))) {
         MessageCatalogue::DisplayMessage(kFileNotFound, platform::MB_Critical, name.empty() ? trim(*chosen) : name);
         return;

@@ -34,13 +34,14 @@ int32_t roundWhole(const std::string& field)
 
 } // namespace
 
-std::string ChosenFileName(const std::string& chosen, const std::string& extension)
+std::string ChosenFileName(const std::string& chosen, const std::string& extension, bool opening)
 {
     const std::string text = trim(chosen);
     const std::string title = paths::fileName(text);
     if (trim(title.substr(0, title.find('.'))).empty())
         return {};
-    const std::string name = DataFileRoutines::MakeDataFileName(title, extension);
+    const std::string name = opening ? DataFileRoutines::InstrumentFileName(title, extension)
+                                     : DataFileRoutines::MakeDataFileName(title, extension);
     if (name.empty())
         return {};
     const std::string folder = paths::parent(text);

@@ -52,6 +52,10 @@ TEST(ActiveChartNames, OnlyTheTitleIsCutAndNoNameLeavesItsFolder)
     };
     for (const auto& row : rows)
         EXPECT_EQ(ChosenFileName(row.chosen, row.extension), row.expected) << row.chosen;
+    // A chart to open is the file chosen, whole.
+    EXPECT_EQ(ChosenFileName("/d/Active/My.Chart.act", "ACT", true), "/d/Active/My.Chart.act");
+    EXPECT_EQ(ChosenFileName("/d/Active/My.Chart", "ACT", true), "/d/Active/My.ACT");
+    EXPECT_EQ(ChosenFileName("/d/Active/../x.y.ACT", "ACT", true), "");
     EXPECT_EQ(SaveExtension(1), "REC");
     EXPECT_EQ(SaveExtension(2), "PAC");
     EXPECT_EQ(SaveExtension(3), "ACT");
@@ -224,6 +228,21 @@ TEST_F(ActiveChartCommandsTest, TheOpenDialogFindsAChartInAFolderWithAPointInIts
     EXPECT_EQ(dialogs.fileRequests()[0].initialFolder, install("Active"));
     EXPECT_EQ(programState().CurrentActivePath, install("Active/My.Charts"));
     EXPECT_EQ(platform::text::trim(programState().RecentFileSlots[1].Path), active);
+}
+
+TEST_F(ActiveChartCommandsTest, TheOpenDialogOpensAChartWithPointsInItsNameItself)
+{
+    ASSERT_TRUE(m_started.ok);
+    ASSERT_NE(openBhp(), nullptr);
+    const std::string current = saveActive("Active/BHP.ACT");
+    const std::string old = install("Active/BHP.OLD.ACT");
+    ASSERT_TRUE(platform::writeFileAtomic(old, *platform::readFile(current)));
+    chart::displayScreens().closeScreen(chart::displayScreens().CurrentScreen);
+    tqtest::ScriptedDialogs dialogs;
+    dialogs.answerOpen(old);
+    window().mnuFileLoadChart_Click();
+    ASSERT_EQ(chart::displayScreens().count(), 1);
+    EXPECT_EQ(platform::text::trim(programState().RecentFileSlots[1].Path), old) << "not BHP.ACT";
 }
 
 TEST_F(ActiveChartCommandsTest, RecentActiveChartsAndWorkspacesOpen)

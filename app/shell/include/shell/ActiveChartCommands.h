@@ -17,7 +17,9 @@ namespace ActiveChartCommands {
 // extension ("/d/My.Charts/My.Chart.act", "ACT" gives "/d/My.Charts/My.ACT";
 // "CON" gives "CON!.ACT"). Only the title is cut, so a folder whose name
 // holds a point keeps it. Empty when no name can be made (an empty title).
-std::string ChosenFileName(const std::string& chosen, const std::string& extension);
+// A file to open (opening) keeps a title that already ends in "." and the
+// extension whole: "My.Chart.act" is that chart, not My.ACT.
+std::string ChosenFileName(const std::string& chosen, const std::string& extension, bool opening = false);
 
 // Where an active chart's data file is. The stored path is expanded ("%"
 // the install folder); when it names no file, a file of the same name in
