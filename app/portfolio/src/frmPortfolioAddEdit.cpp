@@ -76,6 +76,28 @@ void refuse(const std::string& text, const std::string& title)
     critical(text, title);
 }
 
+// An expiry box that says there is none: empty, or "N/A" as the dialog
+// shows none.
+bool noExpiry(const std::string& trimmed)
+{
+    return trimmed.empty() || upper(trimmed) == "N/A";
+}
+
+// True, after naming the box and what it holds, when the box's text is no
+// date; the box then has the focus with its text selected, for the user to
+// put right.
+bool refuseUnreadableDate(QLineEdit* box, const std::string& caption, bool expiry)
+{
+    const std::string text = trim(s(box->text()));
+    if ((expiry && noExpiry(text)) || TransactionDialog::ParseLongDate(text) != 0)
+        return false;
+    inputError("The " + caption + " \"" + text + "\" is not a date." +
+               (expiry ? " Leave it empty, or N/A, when there is no expiry." : ""));
+    box->setFocus();
+    box->selectAll();
+    return true;
+}
+
 // The type list of the listed market: code order, then ISF.
 const std::array<std::pair<const char*, int16_t>, 11> kListedTypes = {{{"Unknown", 0},
                                                                         {"Share", 1},
@@ -723,14 +745,11 @@ void frmPortfolioAddEdit::txtDatePurchase_LostFocus()
     const std::string text = s(txtDatePurchase->text());
     if (text == TextAtFocus)
         return;
+    // A text that is no date stays as it was typed, for Add to refuse by
+    // name: today in its place would be stored as the trade's day.
     LastParsedDate = ParseLongDate(text);
-    if (LastParsedDate != 0) {
+    if (LastParsedDate != 0)
         txtDatePurchase->setText(q(LongDate(LastParsedDate)));
-    } else {
-        txtDatePurchase->setText(q(LongDate(CalendarFunctions::TodaySerial())));
-        txtDatePurchase->selectAll();
-        txtDatePurchase->setFocus();
-    }
 }
 
 void frmPortfolioAddEdit::btnGetDate1_Click()
@@ -740,7 +759,9 @@ void frmPortfolioAddEdit::btnGetDate1_Click()
     programState().CalendarResultDate = 0;
     ShowCalendar();
     const int32_t picked = programState().CalendarResultDate;
-    txtDatePurchase->setText(q(LongDate(picked != 0 ? picked : start)));
+    // Cancelled, a text that is no date stays as typed.
+    if (picked != 0 || start != 0)
+        txtDatePurchase->setText(q(LongDate(picked != 0 ? picked : start)));
     if (picked != 0)
         LastParsedDate = picked;
 }
@@ -756,8 +777,13 @@ void frmPortfolioAddEdit::txtExpiryDate_LostFocus()
     const std::string text = s(txtExpiryDate->text());
     if (text == TextAtFocus)
         return;
+    // An empty box means no expiry; any other text that is no date stays
+    // as typed, for Add to refuse by name.
     const int32_t date = ParseLongDate(text);
-    txtExpiryDate->setText(date == 0 ? "N/A" : q(LongDate(date)));
+    if (date != 0)
+        txtExpiryDate->setText(q(LongDate(date)));
+    else if (trim(text).empty())
+        txtExpiryDate->setText("N/A");
 }
 
 void frmPortfolioAddEdit::btnGetDate2_Click()
@@ -771,7 +797,12 @@ void frmPortfolioAddEdit::btnGetDate2_Click()
 
 int32_t frmPortfolioAddEdit::transactionDate() const
 {
-    return LastParsedDate != 0 ? LastParsedDate : ParseLongDate(s(txtDatePurchase->text()));
+    if (LastParsedDate != 0)
+        return LastParsedDate;
+    // Until a date that is no date is put right (Add refuses it), the
+    // amounts are worked out for a trade of today.
+    const int32_t typed = ParseLongDate(s(txtDatePurchase->text()));
+    return typed != 0 ? typed : programState().TodaySerial;
 }
 
 // ---- Amounts -----------------------------------------------------------------------
@@ -962,6 +993,9 @@ void frmPortfolioAddEdit::btnAddNow_Click()
         inputError("A transaction date must be provided.");
         return;
     }
+    if (refuseUnreadableDate(txtDatePurchase, "Transaction Date", false) ||
+        refuseUnreadableDate(txtExpiryDate, "Expiry Date", true))
+        return;
     if (valueOf(txtNumOfUnits) == 0) {
         inputError("The number of units must be provided.");
         return;
@@ -1022,7 +1056,7 @@ void frmPortfolioAddEdit::btnAddNow_Click()
     readAmounts(entry, unitsPerContract);
     entry.SharesPerContract = unitsPerContract > 0 ? platform::toInt16(unitsPerContract) : int16_t{1};
     const std::string expiry = trim(s(txtExpiryDate->text()));
-    entry.ExpiryDate = expiry == "N/A" ? 0 : ParseLongDate(expiry);
+    entry.ExpiryDate = noExpiry(expiry) ? 0 : ParseLongDate(expiry);
     entry.TransactionNum = trim(s(txtTransactionNum->text()));
     entry.SRN = trim(s(txtSRN->text()));
     entry.HIN = trim(s(txtHIN->text()));

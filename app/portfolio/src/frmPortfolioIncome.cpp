@@ -211,6 +211,15 @@ bool frmPortfolioIncome::CheckIncome()
         critical("A valid date must be entered before income can be added to the portfolio.", "Invalid Date");
         return false;
     }
+    // An empty box is a payment not yet received; any other text must be
+    // the day it was, never stored as none.
+    const std::string received = trim(s(txtDateReceived->text()));
+    if (!received.empty() && TransactionDialog::ParseLongDate(received) == 0) {
+        critical("The Date Received \"" + received + "\" is not a date. Leave it empty when it is not known.",
+                 "Invalid Date");
+        txtDateReceived->setFocus();
+        return false;
+    }
     for (std::size_t i = 0; i < txtIncome.size(); ++i) {
         const double amount = BoxValue(txtIncome[i]);
         std::string fault;
@@ -242,7 +251,7 @@ bool frmPortfolioIncome::writeRow(bool adding, int64_t id)
         {"ASXCode", trim(h.ASXCode)},
         {"Market", trim(h.Market)},
         {"DateOfIncome", TransactionDialog::ParseLongDate(s(labDate->text()))},
-        {"DateReceived", received.size() > 7 ? TransactionDialog::ParseLongDate(received) : 0},
+        {"DateReceived", received.empty() ? 0 : TransactionDialog::ParseLongDate(received)},
     };
     for (int i = 0; i < kAmounts; ++i)
         columns.emplace_back(kIncomeFields[static_cast<std::size_t>(i)], BoxValue(txtIncome[static_cast<std::size_t>(i)]));

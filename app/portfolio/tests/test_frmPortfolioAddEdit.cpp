@@ -6,15 +6,18 @@
 
 #include <platform/qt/qtplatform.h>
 #include <platform/testing/shots.h>
+#include <platform/testing/userinput.h>
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 
 #include <cstdlib>
@@ -24,6 +27,8 @@ using PortfolioRoutines::transactionHandOver;
 using TransactionAmounts::AmountBox;
 
 namespace {
+
+namespace user = tqtest::userinput;
 
 std::string text(const QLineEdit* box)
 {
@@ -341,6 +346,71 @@ TEST_F(AddEditTest, MovingToAnotherMarketOffersToTakeTheNoteAlong)
     DataBaseDef::sharedDatabases().NotesDatabase.close();
     auto notes = open(portfolios("PortfolioNotes.mdb"));
     EXPECT_EQ(rowCount(notes, "Select * From tblNotes where Market = 'NZX'"), 1);
+}
+
+// Dates can only be picked or pasted: a date pasted into a box that is no
+// date stays there as pasted (not today, not "N/A"), and Add names the box,
+// keeps the dialog open with the entry and stores nothing. Put right (an
+// expiry of "N/A" is none), the same entry goes in.
+TEST_F(AddEditTest, APastedDateThatIsNoDateIsRefusedByItsBox)
+{
+    makeTransactionPortfolio({{"ACK", "Long", 1000, 2500, 1, "Share", 1, "Ackworth"}}, {{.code = "ACK"}});
+    const auto shown = showPortfolioWindow();
+    tqtest::ScriptedMessageBox box;
+    const std::string before = tableDump("tblSummary") + tableDump("tblTransactions");
+    // Entered by the Tab key, a date box selects its text; Ctrl+V replaces it
+    // and Tab leaves.
+    auto paste = [](QLineEdit* dateBox, const char* pasted) {
+        QApplication::clipboard()->setText(pasted);
+        dateBox->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(dateBox, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(dateBox, Qt::Key_Tab);
+    };
+    user::whenModal<frmPortfolioAddEdit>([&](frmPortfolioAddEdit& dialog) {
+        user::type(dialog.txtTickerCode, "BHP");
+        user::type(dialog.txtNumOfUnits, "1000");
+        user::type(dialog.txtUnitPrice, "45.10");
+        user::type(dialog.txtBrokerage, "20");
+        paste(dialog.txtDatePurchase, "31/02/2023");
+        paste(dialog.txtExpiryDate, "2023-13-01");
+        EXPECT_EQ(text(dialog.txtDatePurchase), "31/02/2023");
+        EXPECT_EQ(text(dialog.txtExpiryDate), "2023-13-01");
+        user::click(dialog.txtSRN);
+        EXPECT_EQ(text(dialog.txtGST), "2.00") << "the amounts meanwhile count the trade as today's";
+
+        box.answer(platform::IDOK).answer(platform::IDOK);
+        user::click(dialog.btnAddNow);
+        ASSERT_EQ(box.messages().size(), 1u);
+        EXPECT_EQ(box.messages()[0].text, "The Transaction Date \"31/02/2023\" is not a date.");
+        EXPECT_EQ(box.messages()[0].title, "Input Error");
+        EXPECT_TRUE(dialog.isVisible()) << "the dialog stays open";
+        EXPECT_EQ(QApplication::focusWidget(), dialog.txtDatePurchase);
+        EXPECT_EQ(text(dialog.txtDatePurchase), "31/02/2023");
+        EXPECT_EQ(tableDump("tblSummary") + tableDump("tblTransactions"), before);
+        tqtest::keepShot(dialog, "portfolio-date-refused.png");
+
+        paste(dialog.txtDatePurchase, "5/3/2023");
+        EXPECT_EQ(text(dialog.txtDatePurchase), "05-Mar-2023");
+        user::click(dialog.btnAddNow);
+        ASSERT_EQ(box.messages().size(), 2u);
+        EXPECT_EQ(box.messages()[1].text,
+                  "The Expiry Date \"2023-13-01\" is not a date. Leave it empty, or N/A, when there is no expiry.");
+        EXPECT_EQ(box.messages()[1].title, "Input Error");
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(tableDump("tblSummary") + tableDump("tblTransactions"), before);
+
+        paste(dialog.txtExpiryDate, "N/A");
+        user::click(dialog.btnAddNow);
+    });
+    user::click(shown->picButtonBar, QPoint(87 + 40, 12)); // Add Position
+    EXPECT_EQ(box.messages().size(), 2u);
+    const auto rows = rowsOf("BHP");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].DateOfPurchase, DateFunctions::MakeDate(2023, 3, 5));
+    EXPECT_EQ(rows[0].NumOfUnits, 1000);
+    auto holding = database().openRecordset("Select ExpiryDate From tblSummary Where ASXCode = 'BHP'");
+    ASSERT_TRUE(holding && !holding->eof());
+    EXPECT_EQ(holding->field("ExpiryDate").toInt(), 0);
 }
 
 } // namespace

@@ -101,14 +101,14 @@ TEST_F(IncomeWindowTest, PaymentsAreListedNewestFirstWithTotalsAndZeroAsEmpty)
     EXPECT_EQ(row->field("DateReceived").toInt(), kToday - 2);
     EXPECT_DOUBLE_EQ(row->field("UnAllocatedIncome").toDouble(), -5);
 
-    // Edit: the cells come back into the boxes; a short received date stores 0.
+    // Edit: the cells come back into the boxes; an empty received date stores 0.
     w.setCurrentRow(2);
     w.picButtonBar_MouseDown(87 + 5);
     ASSERT_EQ(w.entryMode(), 2);
     EXPECT_EQ(platform::qt::fromQString(w.txtIncome[0]->text()), "12.50");
     EXPECT_EQ(platform::qt::fromQString(w.txtIncome[1]->text()), "");
     w.txtIncome[1]->setText("7");
-    w.txtDateReceived->setText("1/2/3");
+    w.txtDateReceived->clear();
     w.btnReturn_Click();
     EXPECT_EQ(w.entryMode(), 0);
     EXPECT_EQ(w.cell(2, 3), "7.00");
@@ -234,6 +234,45 @@ TEST_F(IncomeWindowTest, ANegativePartOrAnAmountPastAThousandMillionIsRefused)
     EXPECT_EQ(box.messages()[1].text, "Taxable can not be more than 999999999.99.");
     EXPECT_EQ(box.messages()[1].title, "Incorrect Income");
     EXPECT_EQ(stored, "100.00 500.00 -20.00");
+}
+
+// A received date typed that is no date is refused by name, the entry kept
+// open as typed; a short one that is a date is that day, never none.
+TEST_F(IncomeWindowTest, AReceivedDateThatIsNoDateIsRefused)
+{
+    const auto shown = showPortfolioWindow();
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDOK);
+    user::whenModal<frmPortfolioSecurity>([&](frmPortfolioSecurity& security) {
+        user::whenModal<frmPortfolioIncome>([&](frmPortfolioIncome& w) {
+            user::click(w.picButtonBar, QPoint(10, 10)); // New
+            user::whenModal<frmCalendar>([](frmCalendar& calendar) { user::click(calendar.btnReturn); });
+            user::click(w.btnDate);
+            user::type(w.txtDateReceived, "31/02/2023");
+            user::type(w.txtIncome[4], "500"); // Franked
+            user::click(w.btnReturn);
+            EXPECT_EQ(w.entryMode(), 1) << "the entry stays open";
+            EXPECT_EQ(platform::qt::fromQString(w.txtDateReceived->text()), "31/02/2023");
+            EXPECT_EQ(w.rowsShown(), 0);
+            tqtest::keepShot(w, "portfolio-income-received-refused.png");
+            user::type(w.txtDateReceived, "5/3/23");
+            user::click(w.btnReturn);
+            EXPECT_EQ(w.entryMode(), 0);
+            EXPECT_EQ(w.rowsShown(), 1);
+            user::click(w.btnOK);
+        });
+        user::click(security.btnAddIncome);
+        user::click(security.btnOk);
+    });
+    user::doubleClickCell(shown->grdSummary, 0, 1);
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].text,
+              "The Date Received \"31/02/2023\" is not a date. Leave it empty when it is not known.");
+    EXPECT_EQ(box.messages()[0].title, "Invalid Date");
+    auto row = database().openRecordset("Select * From tblIncome");
+    ASSERT_TRUE(row && !row->eof());
+    EXPECT_EQ(row->field("DateReceived").toInt(), DateFunctions::MakeDate(2023, 3, 5));
+    EXPECT_EQ(row->field("DateOfIncome").toInt(), kToday);
 }
 
 TEST_F(IncomeWindowTest, TheSecurityWindowsIncomeButtonOpensIt)
