@@ -7,6 +7,7 @@
 #include <calculators/OptionTreeStore.h>
 
 #include <common/DatabaseSchemas.h>
+#include <common/DateFunctions.h>
 
 #include <platform/db/schema.h>
 #include <platform/paths.h>
@@ -45,16 +46,23 @@ TQ_FUZZ_TARGET(option_tree_csv)
     auto imported = OptionTreeStore::ImportFile(database, file, true);
     auto after = OptionTreeStore::ReadSeries(database, OptionTreeStore::EditorSelection("", 0));
     tqfuzz::check(after.ok(), "the table reads after the import");
-    if (!imported.ok()) {
+    if (!imported.ok() || imported->Added == 0) {
         tqfuzz::check(after->size() == before->size(), "a refused import changes nothing");
         return 0;
     }
-    tqfuzz::check(imported->Added >= 1, "an import adds a row");
     tqfuzz::check(static_cast<int32_t>(after->size()) == imported->Added, "the table holds the rows added");
-    tqfuzz::check(imported->Added + static_cast<int32_t>(imported->RefusedLines.size()) <= lines,
+    tqfuzz::check(imported->Added + static_cast<int32_t>(imported->RefusedLines.size()) +
+                          static_cast<int32_t>(imported->UnreadableExpiries.size()) <=
+                      lines,
                   "no more rows and refusals than lines");
     for (int32_t line : imported->RefusedLines)
         tqfuzz::check(line >= 1 && line <= lines, "a refused line is a line of the file");
+    for (const auto& refused : imported->UnreadableExpiries)
+        tqfuzz::check(refused.Line >= 1 && refused.Line <= lines, "a refused line is a line of the file");
+    for (const auto& row : *after)
+        tqfuzz::check(row.ExpiryDate == 0 || (row.ExpiryDate >= DateFunctions::MakeDate(1902, 1, 1) &&
+                                               row.ExpiryDate <= DateFunctions::MakeDate(2100, 12, 31)),
+                      "an expiry stored is none or a day the file named");
     tqfuzz::check(!OptionTreeStore::ImportReport(*imported).empty(), "the import reports");
     return 0;
 }

@@ -9,6 +9,7 @@
 #include <platform/paths.h>
 #include <platform/text.h>
 
+#include <functional>
 #include <utility>
 
 namespace OptionTreeStore {
@@ -209,22 +210,31 @@ std::string ImportFileMessagePath()
     return platform::paths::join({programState().ProgramFolder, "Common", "OptionTree.CSV"});
 }
 
-std::optional<OptionSeries> ParseImportLine(const std::string& line)
+ImportLine ParseImportLine(const std::string& line)
 {
+    ImportLine read;
     const std::vector<std::string> fields = splitFields(line);
-    if (fields.size() != 6)
-        return std::nullopt;
-    OptionSeries s;
+    if (fields.size() != 6) {
+        read.Refused = ImportLine::Fault::FieldCount;
+        return read;
+    }
+    OptionSeries& s = read.Series;
     s.ParentCode = fields[0];
     s.OptionCode = fields[1];
     s.OptionType = platform::text::leadingNumber(fields[2]);
     s.PutCall = fields[3];
+    read.Expiry = fields[4];
     std::string date = fields[4];
     std::string mask;
     int16_t separated = 0;
     s.ExpiryDate = DateFunctions::ParseDateText(date, mask, separated);
+    // A listed series always expires: a line without a day would go in as
+    // expiring on day 0 and drop out of every window that lists series by
+    // their expiry.
+    if (s.ExpiryDate == 0)
+        read.Refused = ImportLine::Fault::Expiry;
     s.StrikePrice = platform::text::leadingNumber(fields[5]);
-    return s;
+    return read;
 }
 
 Result<ImportOutcome> ImportFile(Database& database, const std::string& path, bool replaceAll)
@@ -249,13 +259,15 @@ Result<ImportOutcome> ImportFile(Database& database, const std::string& path, bo
             line.pop_back();
         if (trim(line).empty())
             continue;
-        if (auto row = ParseImportLine(line))
-            rows.push_back(std::move(*row));
-        else
-            outcome.RefusedLines.push_back(lineNumber);
+        ImportLine read = ParseImportLine(line);
+        switch (read.Refused) {
+        case ImportLine::Fault::None: rows.push_back(std::move(read.Series)); break;
+        case ImportLine::Fault::FieldCount: outcome.RefusedLines.push_back(lineNumber); break;
+        case ImportLine::Fault::Expiry: outcome.UnreadableExpiries.push_back({lineNumber, read.Expiry}); break;
+        }
     }
     if (rows.empty())
-        return Result<ImportOutcome>::failure("The file holds no option series.");
+        return outcome;
 
     platform::db::Transaction transaction(database);
     if (replaceAll)
@@ -271,18 +283,38 @@ Result<ImportOutcome> ImportFile(Database& database, const std::string& path, bo
     return outcome;
 }
 
+std::string RefusalReport(const ImportOutcome& outcome)
+{
+    constexpr std::size_t kListed = 10;
+    // "<count> lines of the text file <fault> and were left out: <the first ten> ...".
+    auto sentence = [](std::size_t count, const char* fault, const std::function<std::string(std::size_t)>& named) {
+        std::string text = std::to_string(count) + " lines of the text file " + fault + " and were left out: ";
+        for (std::size_t i = 0; i < count && i < kListed; ++i)
+            text += (i == 0 ? "" : ", ") + named(i);
+        return text + (count > kListed ? " ..." : ".");
+    };
+    std::string report;
+    if (!outcome.RefusedLines.empty())
+        report += sentence(outcome.RefusedLines.size(), "do not hold six fields",
+                           [&](std::size_t i) { return std::to_string(outcome.RefusedLines[i]); });
+    if (!outcome.UnreadableExpiries.empty()) {
+        // A long field is shown by its start.
+        constexpr std::size_t kShown = 20;
+        report += std::string(report.empty() ? "" : "\r\n\r\n") +
+            sentence(outcome.UnreadableExpiries.size(), "hold an expiry that is not a date", [&](std::size_t i) {
+                const auto& [line, text] = outcome.UnreadableExpiries[i];
+                const bool cut = platform::text::charCount(text) > kShown;
+                return std::to_string(line) + " (\"" + platform::text::leftChars(text, kShown) + (cut ? "...\")" : "\")");
+            });
+    }
+    return report;
+}
+
 std::string ImportReport(const ImportOutcome& outcome)
 {
-    std::string report = std::to_string(outcome.Added) + " records have been added to the data base.";
-    if (outcome.RefusedLines.empty())
-        return report;
-    constexpr std::size_t kListed = 10;
-    report += "\r\n\r\n" + std::to_string(outcome.RefusedLines.size())
-        + " lines of the text file do not hold six fields and were left out: ";
-    for (std::size_t i = 0; i < outcome.RefusedLines.size() && i < kListed; ++i)
-        report += (i == 0 ? "" : ", ") + std::to_string(outcome.RefusedLines[i]);
-    report += outcome.RefusedLines.size() > kListed ? " ..." : ".";
-    return report;
+    const std::string report = std::to_string(outcome.Added) + " records have been added to the data base.";
+    const std::string refused = RefusalReport(outcome);
+    return refused.empty() ? report : report + "\r\n\r\n" + refused;
 }
 
 } // namespace OptionTreeStore

@@ -473,10 +473,13 @@ void frmOptionTree::btnImport_Click()
             return;
     }
     auto imported = OptionTreeStore::ImportFile(*m_database, path, replaceAll);
-    if (!imported) {
+    if (!imported || imported->Added == 0) {
+        // Nothing was added and nothing changed; the lines it refused say why.
+        const std::string refused = imported ? OptionTreeStore::RefusalReport(*imported) : std::string();
         busy.reset();
         platform::Beep();
-        platform::MsgBox("There is an error in text file " + named + ".", platform::MB_Critical, "Error in File");
+        platform::MsgBox("There is an error in text file " + named + "." + (refused.empty() ? "" : "\r\n\r\n" + refused),
+                         platform::MB_Critical, "Error in File");
         return;
     }
     if (replaceAll)

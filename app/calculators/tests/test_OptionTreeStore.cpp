@@ -17,9 +17,10 @@ protected:
 
 TEST_F(OptionTreeStoreTest, ImportLinesAreReadFieldByField)
 {
+    using Fault = ImportLine::Fault;
     struct Case {
         const char* line;
-        bool read;
+        Fault refused;
         const char* parent;
         const char* code;
         double type;
@@ -27,25 +28,32 @@ TEST_F(OptionTreeStoreTest, ImportLinesAreReadFieldByField)
         int32_t expiry;
         double strike;
     } cases[] = {
-        {"BHP,BHPCK9,0,C,30MAR2023,10.5", true, "BHP", "BHPCK9", 0, "C", DateFunctions::MakeDate(2023, 3, 30), 10.5},
-        {" BHP , BHPCK9 , 1 , P , 30-Mar-2023 , 4.25 ", true, "BHP", "BHPCK9", 1, "P",
+        {"BHP,BHPCK9,0,C,30MAR2023,10.5", Fault::None, "BHP", "BHPCK9", 0, "C", DateFunctions::MakeDate(2023, 3, 30),
+         10.5},
+        {" BHP , BHPCK9 , 1 , P , 30-Mar-2023 , 4.25 ", Fault::None, "BHP", "BHPCK9", 1, "P",
          DateFunctions::MakeDate(2023, 3, 30), 4.25},
-        {"\"BHP\",\"BHP,K\",2x,C,30/Mar/2023,7", true, "BHP", "BHP,K", 2, "C", DateFunctions::MakeDate(2023, 3, 30), 7},
-        {"BHP,BHPCK9,E,C,not a date,abc", true, "BHP", "BHPCK9", 0, "C", 0, 0},
-        {"BHP,BHPCK9,0,C,30MAR2023", false, "", "", 0, "", 0, 0},
-        {"BHP,BHPCK9,0,C,30MAR2023,1,2", false, "", "", 0, "", 0, 0},
+        {"\"BHP\",\"BHP,K\",2x,C,30/Mar/2023,7", Fault::None, "BHP", "BHP,K", 2, "C",
+         DateFunctions::MakeDate(2023, 3, 30), 7},
+        {"BHP,BHPCK9,E,C,5 march 23,abc", Fault::None, "BHP", "BHPCK9", 0, "C", DateFunctions::MakeDate(2023, 3, 5), 0},
+        {"BHP,BHPCK9,0,C,,10", Fault::Expiry, "", "", 0, "", 0, 0},
+        {"BHP,BHPCK9,0,C,not a date,10", Fault::Expiry, "", "", 0, "", 0, 0},
+        {"BHP,BHPCK9,0,C,31FEB2023,10", Fault::Expiry, "", "", 0, "", 0, 0},
+        {"BHP,BHPCK9,0,C,30MAR1899,10", Fault::Expiry, "", "", 0, "", 0, 0},
+        {"BHP,BHPCK9,0,C,30MAR2023", Fault::FieldCount, "", "", 0, "", 0, 0},
+        {"BHP,BHPCK9,0,C,30MAR2023,1,2", Fault::FieldCount, "", "", 0, "", 0, 0},
     };
     for (const Case& c : cases) {
-        const auto row = ParseImportLine(c.line);
-        ASSERT_EQ(row.has_value(), c.read) << c.line;
-        if (!row)
+        const ImportLine read = ParseImportLine(c.line);
+        ASSERT_EQ(read.Refused, c.refused) << c.line;
+        if (read.Refused != Fault::None)
             continue;
-        EXPECT_EQ(row->ParentCode, c.parent) << c.line;
-        EXPECT_EQ(row->OptionCode, c.code) << c.line;
-        EXPECT_EQ(row->OptionType, c.type) << c.line;
-        EXPECT_EQ(row->PutCall, c.putCall) << c.line;
-        EXPECT_EQ(row->ExpiryDate, c.expiry) << c.line;
-        EXPECT_EQ(row->StrikePrice, c.strike) << c.line;
+        const OptionSeries& row = read.Series;
+        EXPECT_EQ(row.ParentCode, c.parent) << c.line;
+        EXPECT_EQ(row.OptionCode, c.code) << c.line;
+        EXPECT_EQ(row.OptionType, c.type) << c.line;
+        EXPECT_EQ(row.PutCall, c.putCall) << c.line;
+        EXPECT_EQ(row.ExpiryDate, c.expiry) << c.line;
+        EXPECT_EQ(row.StrikePrice, c.strike) << c.line;
     }
 }
 
@@ -61,8 +69,13 @@ TEST_F(OptionTreeStoreTest, AnImportIsWholeOrNothing)
     EXPECT_EQ(ReadSeries(db, EditorSelection("", 0))->size(), 2u);
 
     // Nothing readable: the replace never happens.
-    m_dir.write("Common/OptionTree.CSV", "only,four,fields,here\n");
-    EXPECT_FALSE(ImportFile(db, file, true));
+    m_dir.write("Common/OptionTree.CSV", "only,four,fields,here\nNAB,NABCA1,0,C,31FEB2023,30\n");
+    outcome = ImportFile(db, file, true);
+    ASSERT_TRUE(outcome) << outcome.error();
+    EXPECT_EQ(outcome->Added, 0);
+    EXPECT_EQ(RefusalReport(*outcome), "1 lines of the text file do not hold six fields and were left out: 1.\r\n\r\n"
+                                       "1 lines of the text file hold an expiry that is not a date and were left "
+                                       "out: 2 (\"31FEB2023\").");
     EXPECT_EQ(ReadSeries(db, EditorSelection("", 0))->size(), 2u);
     EXPECT_FALSE(ImportFile(db, m_dir.file("Common/Missing.CSV"), true));
 

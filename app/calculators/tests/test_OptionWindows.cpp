@@ -13,6 +13,7 @@
 #include <platform/ini.h>
 #include <platform/msgbox.h>
 #include <platform/testing/shots.h>
+#include <platform/testing/userinput.h>
 
 #include <QComboBox>
 #include <QDesktopServices>
@@ -545,6 +546,49 @@ TEST_F(OptionWindowsTest, TheImportAddsEveryReadableLineAndReportsTheRest)
     ASSERT_EQ(window.SelectionCount, 2) << "the old rows were replaced";
     EXPECT_EQ(cell(*window.grdOptionTree, 2, 1), "NAB,X");
     EXPECT_EQ(cell(*window.grdOptionTree, 2, 2), "Future");
+}
+
+// A line whose expiry is no date, or empty, is left out and named by its
+// line and expiry, never stored as day 0. A file of nothing else adds
+// nothing, replaces nothing and says why.
+TEST_F(OptionWindowsTest, TheImportLeavesOutAnExpiryThatIsNoDateNamingItsLine)
+{
+    namespace user = tqtest::userinput;
+    frmOptionTree window;
+    window.show();
+    user::click(window.imgOfficeUseOnly);
+    m_dir.write("Common/OptionTree.CSV", "NAB,NABCA1,0,C,30MAR2023,30\nNAB,NABCB1,0,C,31FEB2023,31\n"
+                                         "NAB,NABPA1,0,P,,30\nNAB,NABCC1,0,C,30/13/2023,32\n"
+                                         "NAB,NABPA1,0,P,27-Apr-23,30\n");
+    m_messages.answer(platform::IDOK);
+    user::click(window.btnImport);
+    EXPECT_EQ(m_messages.messages().back().text,
+              "2 records have been added to the data base.\r\n\r\n3 lines of the text file hold an expiry that is "
+              "not a date and were left out: 2 (\"31FEB2023\"), 3 (\"\"), 4 (\"30/13/2023\").");
+    EXPECT_EQ(m_messages.messages().back().title, "Information");
+    ASSERT_EQ(window.SelectionCount, 2);
+    auto db = database();
+    auto rows = OptionTreeStore::ReadSeries(db, OptionTreeStore::EditorSelection("", 0));
+    ASSERT_TRUE(rows) << rows.error();
+    ASSERT_EQ(rows->size(), 2u);
+    EXPECT_EQ((*rows)[0].OptionCode, "NABCA1");
+    EXPECT_EQ((*rows)[0].ExpiryDate, kMarchExpiry);
+    EXPECT_EQ((*rows)[1].OptionCode, "NABPA1");
+    EXPECT_EQ((*rows)[1].ExpiryDate, kAprilExpiry);
+    tqtest::keepShot(window, "option-tree-expiry-refused.png");
+
+    user::click(window.optAppendData[1]);
+    m_dir.write("Common/OptionTree.CSV", "NAB,NABCD1,0,C,1-Xyz-2023,33\n");
+    m_messages.answer(platform::IDYES).answer(platform::IDOK);
+    user::click(window.btnImport);
+    EXPECT_EQ(m_messages.messages().back().text,
+              "There is an error in text file " + m_dir.file("Common/OptionTree.CSV") +
+                  ".\r\n\r\n1 lines of the text file hold an expiry that is not a date and were left out: 1 "
+                  "(\"1-Xyz-2023\").");
+    EXPECT_EQ(m_messages.messages().back().title, "Error in File");
+    EXPECT_EQ(window.SelectionCount, 2);
+    EXPECT_EQ(OptionTreeStore::ReadSeries(db, OptionTreeStore::EditorSelection("", 0))->size(), 2u)
+        << "the replace never happened";
 }
 
 // ---- The best-value window ----------------------------------------------------------

@@ -33,7 +33,7 @@ struct OptionSeries {
     std::string OptionCode;   // starts with the parent code
     double OptionType = 0;    // 1 a futures option, anything else exchange-traded
     std::string PutCall;      // "C" or "P"
-    int32_t ExpiryDate = 0;   // day serial, 0 when the date could not be read
+    int32_t ExpiryDate = 0;   // day serial, 0 for none
     double StrikePrice = 0;
 };
 
@@ -85,24 +85,40 @@ Status DeleteVolatility(Database& database, const std::string& code);
 std::string ImportFilePath();
 std::string ImportFileMessagePath();
 
-// One line of the import file as a row: six comma-separated fields (a field
-// in double quotes may hold commas; blanks around a field are dropped):
+// One line of the import file: six comma-separated fields (a field in
+// double quotes may hold commas; blanks around a field are dropped):
 // parent code, option code, option type, C or P, expiry ("DDMMMYYYY", with
-// or without "-", "/" or blank separators; 0 when no date), strike. nullopt
-// for a line without exactly six fields.
-std::optional<OptionSeries> ParseImportLine(const std::string& line);
+// or without "-", "/" or blank separators), strike.
+struct ImportLine {
+    enum class Fault { None, FieldCount, Expiry };
+    Fault Refused = Fault::None;
+    OptionSeries Series; // the row, when nothing refuses the line
+    std::string Expiry;  // the expiry field as the line holds it
+};
+// The line read into a row, or why it is refused: it does not hold exactly
+// six fields, or its expiry is no date (an empty one too).
+ImportLine ParseImportLine(const std::string& line);
 
 struct ImportOutcome {
+    struct UnreadableExpiry {
+        int32_t Line; // from 1
+        std::string Text;
+        bool operator==(const UnreadableExpiry&) const = default;
+    };
     int32_t Added = 0;
-    std::vector<int32_t> RefusedLines; // line numbers from 1
+    std::vector<int32_t> RefusedLines; // without six fields, line numbers from 1
+    std::vector<UnreadableExpiry> UnreadableExpiries;
 };
 // Reads every line of the file (Windows-1252) and, in one transaction,
-// deletes every row first when replaceAll is set, then adds each readable
-// line. Blank lines are passed over; a line that cannot be read is left out
-// and listed. A file that cannot be read or holds no readable line fails
-// and changes nothing, also when replaceAll is set.
+// deletes every row first when replaceAll is set, then adds each line
+// that is read whole. Blank lines are passed over; a line that is refused
+// is left out and listed. A file that cannot be read fails, and one
+// without a line read whole adds nothing (Added 0, the lines it refused
+// listed); neither changes anything, also when replaceAll is set.
 Result<ImportOutcome> ImportFile(Database& database, const std::string& path, bool replaceAll);
 // What the import tells the user: the number added, then the lines left out.
 std::string ImportReport(const ImportOutcome& outcome);
+// The lines left out alone, a sentence for each fault; empty when none was.
+std::string RefusalReport(const ImportOutcome& outcome);
 
 } // namespace OptionTreeStore
