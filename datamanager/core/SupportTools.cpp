@@ -1,5 +1,7 @@
 #include <datamanager/SupportTools.h>
 
+#include <common/DataFiles.h>
+
 #include <tqdates/exports.h>
 
 #include <platform/text.h>
@@ -74,6 +76,16 @@ std::string ExtractLine(const std::string& code, const EodRecord& record)
     return "1," + code + "," + dateText(record.Date) + "," + priceText(record.Open) + "," + priceText(record.High) +
            "," + priceText(record.Low) + "," + priceText(record.Close) + "," + std::to_string(record.Volume) + "," +
            std::to_string(record.OpenInterest) + "\r\n";
+}
+
+std::string ListedCode(const std::string& fileName)
+{
+    return fileName.substr(0, fileName.rfind('.'));
+}
+
+std::string ConvertedFileName(const std::string& fileName)
+{
+    return DataFileRoutines::InstrumentFileName(ListedCode(fileName) + ".MSF", "MSF");
 }
 
 int32_t ExtractRecordNumber(const std::string& answer)

@@ -12,7 +12,6 @@
 
 #include <outside/tictemp.h>
 
-#include <common/DataFiles.h>
 #include <common/ProgramState.h>
 
 #include <tqmain/eod.h>
@@ -80,7 +79,7 @@ void frmMainStartup::btnAscii_Click()
         if (count > 0)
             records.assign(manager.RecordArray.begin() + 1, manager.RecordArray.begin() + 1 + count);
         const std::string symbol = count > 0 ? tqmain::fieldText(manager.FileHeader.Symbol) : std::string();
-        const std::string fileName = DataFileRoutines::MakeDataFileName(name, "MSF");
+        const std::string fileName = SupportTools::ConvertedFileName(name);
         platform::processEventsAndCheck(nullptr);
         if (!fileName.empty())
             platform::writeFileAtomic(platform::paths::join(output, fileName),
@@ -156,7 +155,7 @@ void frmMainStartup::Command4_Click()
         PriceBar bar{};
         const std::string path = File1->pathOf(name);
         if (ReadEODDataRecordByNumber(path.c_str(), number, &bar, 0) != 0 && bar.Close > 0)
-            text += SupportTools::ExtractLine(name.substr(0, name.find('.')), bar);
+            text += SupportTools::ExtractLine(SupportTools::ListedCode(name), bar);
     }
     platform::writeFileAtomic(output, text);
     QApplication::restoreOverrideCursor();

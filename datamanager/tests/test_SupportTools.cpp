@@ -6,8 +6,14 @@
 
 #include <tqmain/minute.h>
 
+#include <platform/testing/shots.h>
+#include <platform/testing/userinput.h>
+
 #include <QCheckBox>
 #include <QPushButton>
+
+#include <array>
+#include <vector>
 
 using tqmain::fixture::makeBar;
 
@@ -44,6 +50,13 @@ TEST_F(SupportToolsTest, IndexCodesAreMatchedWithExactCase)
     EXPECT_EQ(SupportTools::ExtractRecordNumber("-2.4"), -2);
     EXPECT_EQ(SupportTools::ExtractRecordNumber("abc"), 0);
     EXPECT_EQ(SupportTools::MinuteTextName("fut-spi.min.min"), "FUT-SPI.CSV.CSV");
+    for (const auto& [listed, converted, code] : std::vector<std::array<const char*, 3>>{
+             {"BHP.EOD", "BHP.MSF", "BHP"},
+             {"BHP.OLD.EOD", "BHP.OLD.MSF", "BHP.OLD"},
+             {"con.eod", "con!.MSF", "con"}}) {
+        EXPECT_EQ(SupportTools::ConvertedFileName(listed), converted) << listed;
+        EXPECT_EQ(SupportTools::ListedCode(listed), code) << listed;
+    }
 }
 
 TEST_F(SupportToolsTest, ConvertsEveryListedFileWithSharesInCents)
@@ -70,6 +83,37 @@ TEST_F(SupportToolsTest, ConvertsEveryListedFileWithSharesInCents)
     box.answer(platform::IDCANCEL);
     window.btnAscii_Click();
     EXPECT_FALSE(platform::fileExists(m_dir.file("DriveC/ASCII/BHP.MSF")));
+}
+
+// An older file kept beside a code's file is named by its whole name in
+// what the tools write: BHP.OLD.EOD converts to BHP.OLD.MSF, beside BHP.MSF
+// and not over it, and its extracted record is labelled BHP.OLD.
+TEST_F(SupportToolsTest, AnOlderFileOfACodeKeepsItsWholeNameInTheOutput)
+{
+    namespace user = tqtest::userinput;
+    writeEod("Data/ASX/BHP.OLD.EOD",
+             {makeBar(day(2011, 6, 1), 2.0f, 2.5f, 1.5f, 2.25f, 900, 0),
+              makeBar(day(2011, 6, 2), 3.0f, 3.0f, 3.0f, 3.0f, 800, 0)},
+             "BHP");
+    frmMainStartup window;
+    window.show();
+    user::click(window.chkShowAllCodes);
+    ASSERT_EQ(window.File1->names().size(), 5u);
+    user::click(window.Image4); // the support frame's hot spot
+    tqtest::keepShot(window, "datamanager-support-tools.png");
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDOK);
+    user::click(window.btnAscii);
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].title, "ASCII Converter");
+    const std::string bhp = "1,BHP,20120102,120.000,130.000,110.000,123.500,500,0\r\n";
+    EXPECT_EQ(read("DriveC/ASCII/BHP.MSF").substr(0, bhp.size()), bhp) << "BHP's own file, kept";
+    EXPECT_EQ(read("DriveC/ASCII/BHP.OLD.MSF"), "1,BHP,20110601,200.000,250.000,150.000,225.000,900,0\r\n"
+                                                "1,BHP,20110602,300.000,300.000,300.000,300.000,800,0\r\n");
+
+    box.answer(platform::IDOK).answerInput("1");
+    user::click(window.Command4);
+    EXPECT_EQ(read("DriveC/ASCII/ExtractedRecord.CSV"), "1,BHP.OLD,20110602,3.000,3.000,3.000,3.000,800,0\r\n");
 }
 
 TEST_F(SupportToolsTest, ConvertsEveryMinuteFileAndGoesBackToTheShareFolder)

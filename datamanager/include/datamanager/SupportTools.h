@@ -24,6 +24,14 @@ std::string StartDatesLine(const std::string& code, const EodRecord& first, cons
 // "1", code, date, open, high, low, close, volume, open interest.
 std::string ExtractLine(const std::string& code, const EodRecord& record);
 
+// What the tools call a listed file: its whole name less its last
+// extension, so that BHP.OLD.EOD is "BHP.OLD" and never BHP's.
+std::string ListedCode(const std::string& fileName);
+// The converted file of a listed file: its whole name with the extension
+// "MSF" in place of its own (BHP.OLD.EOD gives BHP.OLD.MSF, beside
+// BHP.MSF); empty for a name that cannot name a file.
+std::string ConvertedFileName(const std::string& fileName);
+
 // The text file's name for a minute file: the name in upper case with every
 // ".MIN" made ".CSV".
 std::string MinuteTextName(const std::string& minuteFile);
