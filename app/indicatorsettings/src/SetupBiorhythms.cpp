@@ -9,7 +9,7 @@
 
 #include <platform/msgbox.h>
 
-#include <cctype>
+#include <platform/text.h>
 
 namespace IndicatorSettings {
 namespace {
@@ -18,21 +18,6 @@ using namespace SetupHelpers;
 using indicators::IndicatorSlot;
 
 constexpr int16_t kBiorhythm = 51;
-// 15 July 1952, the start date a date before the calendar's first day
-// falls back to.
-constexpr int32_t kFallbackStartDay = 19190;
-
-// A whole number of digits only.
-std::optional<int> digits(std::string_view text)
-{
-    int value = 0;
-    for (const char c : text) {
-        if (!std::isdigit(static_cast<unsigned char>(c)))
-            return std::nullopt;
-        value = value * 10 + (c - '0');
-    }
-    return value;
-}
 
 const GroupPlan biorhythmPlan{
     kBiorhythm,
@@ -61,24 +46,21 @@ const GroupPlan biorhythmPlan{
 
 std::optional<int32_t> BiorhythmStartDay(std::string_view answer)
 {
+    std::string text(answer);
+    std::string mask = "DDMMYYYY";
+    int16_t separators = 0;
+    const int32_t day = DateFunctions::ParseDateText(text, mask, separators);
+    if (day == 0)
+        return std::nullopt;
+    return day;
+}
+
+std::string BiorhythmRefusal(std::string_view answer)
+{
     const std::string text = platform::text::trim(std::string(answer));
-    if (text.size() != 10)
-        return std::nullopt;
-    // Characters 3 and 6 separate the parts, whatever they are.
-    const std::string_view view(text);
-    const auto day = digits(view.substr(0, 2));
-    const auto month = digits(view.substr(3, 2));
-    auto year = digits(view.substr(6, 4));
-    if (!day || !month || !year)
-        return std::nullopt;
-    if (*year <= 29)
-        *year += 2000;
-    else if (*year <= 99)
-        *year += 1900;
-    const int32_t serial = DateFunctions::MakeDate(*year, *month, *day);
-    if (serial > DateFunctions::kLastDateSerial)
-        return std::nullopt;
-    return serial < 1 ? kFallbackStartDay : serial;
+    if (text.empty())
+        return kBiorhythmFormatMessage;
+    return "\"" + text + "\" is not a date. Must be in the form of 'DD-MM-YYYY'";
 }
 
 SetupResult SetupBiorhythms(SetupContext& chart, int16_t)
@@ -93,7 +75,8 @@ SetupResult SetupBiorhythms(SetupContext& chart, int16_t)
     const std::optional<std::string> answer = platform::InputBox(kBiorhythmPrompt, kBiorhythmTitle, kBiorhythmProposal);
     const std::optional<int32_t> startDay = BiorhythmStartDay(answer.value_or(std::string()));
     if (!startDay) {
-        platform::MsgBox(kBiorhythmFormatMessage, platform::MB_Critical, kBiorhythmFormatTitle);
+        platform::MsgBox(BiorhythmRefusal(answer.value_or(std::string())), platform::MB_Critical,
+                         kBiorhythmFormatTitle);
         return SetupResult::Refused;
     }
     record.Value1 = static_cast<float>(*startDay);

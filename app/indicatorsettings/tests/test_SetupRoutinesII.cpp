@@ -278,17 +278,18 @@ TEST(SetupRoutinesII, BiorhythmStartDays)
         {"02-11-2007", 39388},
         {"15/07/1996", 35261},       // any separator
         {"  02-11-2007 ", 39388},    // blanks around it
-        {"31-13-2007", 39478},       // 31 January 2008
-        {"00-12-2007", 39416},       // 30 November 2007
-        {"30-12-1899", 19190},       // day 0: 15 July 1952 instead
-        {"31-12-1899", 1},
-        {"15-07-0052", 19190},       // a two-digit year 30-99 is 19xx
-        {"01-01-0029", 47119},       // and 0-29 is 20xx
-        {"2-11-2007", std::nullopt}, // nine characters
+        {"2-11-2007", 39388},        // day and month of one digit
+        {"02-11-07", 39388},         // a two-digit year
+        {"02 Nov 2007", 39388},      // the month by name
+        {"31-13-2007", std::nullopt}, // no month 13, not 31 January 2008
+        {"30-02-2008", std::nullopt}, // no 30 February, not 1 March
+        {"00-12-2007", std::nullopt},
+        {"31-12-1899", std::nullopt}, // before the calendar's years
+        {"01-01-0029", std::nullopt},
         {"", std::nullopt},
         {"02-11-20O7", std::nullopt},
         {"-2-11-2007", std::nullopt},
-        {"99-99-9999", std::nullopt}, // past the calendar
+        {"99-99-9999", std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.day, BiorhythmStartDay(c.answer)) << '"' << c.answer << '"';
@@ -322,20 +323,24 @@ TEST(SetupRoutinesII, BiorhythmsAskForTheStartDate)
     }
 
     // A refused answer says why and leaves the chart and the record as they
-    // were.
-    Chart refused;
-    refused.settings[51].DisplayArea = 1;
-    const float before = refused.settings[51].Value1;
-    tqtest::ScriptedMessageBox refusal;
-    refusal.answerInput("2-11-2007").answer(platform::IDOK);
-    EXPECT_EQ(SetupResult::Refused, refused.setUp(51, 1));
-    ASSERT_EQ(1u, refusal.messages().size());
-    EXPECT_EQ("Error in the date format. Must be in the form of 'DD-MM-YYYY'", refusal.messages()[0].text);
-    EXPECT_EQ("Input Error", refusal.messages()[0].title);
-    EXPECT_EQ(platform::MB_Critical, refusal.messages()[0].style);
-    EXPECT_EQ(before, refused.settings[51].Value1);
-    EXPECT_EQ(2, refused.header.PaneLayout);
-    EXPECT_EQ("old", refused.slot(1).Label);
+    // were: an answer that is no date, and a cancelled box.
+    for (const auto& [answer, message] : std::vector<std::pair<std::optional<std::string>, std::string>>{
+             {"31-13-2007", "\"31-13-2007\" is not a date. Must be in the form of 'DD-MM-YYYY'"},
+             {std::nullopt, "Error in the date format. Must be in the form of 'DD-MM-YYYY'"}}) {
+        Chart refused;
+        refused.settings[51].DisplayArea = 1;
+        refused.settings[51].Value1 = 39388;
+        tqtest::ScriptedMessageBox refusal;
+        refusal.answerInput(answer).answer(platform::IDOK);
+        EXPECT_EQ(SetupResult::Refused, refused.setUp(51, 1));
+        ASSERT_EQ(1u, refusal.messages().size());
+        EXPECT_EQ(message, refusal.messages()[0].text);
+        EXPECT_EQ("Input Error", refusal.messages()[0].title);
+        EXPECT_EQ(platform::MB_Critical, refusal.messages()[0].style);
+        EXPECT_EQ(39388, refused.settings[51].Value1) << "the start date as it was";
+        EXPECT_EQ(2, refused.header.PaneLayout);
+        EXPECT_EQ("old", refused.slot(1).Label);
+    }
 }
 
 TEST(SetupRoutinesII, BiorhythmsOverThePricePaneAndWithoutRoom)

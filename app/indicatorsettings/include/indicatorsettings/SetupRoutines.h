@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace IndicatorSettings {
@@ -102,17 +103,19 @@ SetupResult SetupRangeIndicatorRising(SetupContext& chart, int16_t id = 42);
 SetupResult SetupRangeIndicatorFalling(SetupContext& chart, int16_t id = 45);
 SetupResult SetupWorldWideOscillator(SetupContext& chart, int16_t id = 56);
 
-// The biorhythms (51-54): asks for the start date ("DD-MM-YYYY", any
-// separators) through the input box, stores its day number in record 51's
-// Value1 and the head slot, and refuses an answer it cannot read with the
-// format message (Refused) before anything changes.
+// The biorhythms (51-54): asks for the start date ("DD-MM-YYYY") through
+// the input box, stores its day number in record 51's Value1 and the head
+// slot, and refuses an answer that is no date with BiorhythmRefusal's
+// message (Refused) before anything changes, the start date as it was.
 SetupResult SetupBiorhythms(SetupContext& chart, int16_t id = 51);
-// The day number a biorhythm answer names: day, month and year at their
-// fixed places of a ten-character text (blanks around it trimmed), a month
-// or day outside its range carried into its neighbours, a year 0-29 taken
-// as 2000-2029 and 30-99 as 1930-1999, a date before 31 December 1899 as
-// 15 July 1952. nullopt when the answer is not of that form.
+// The day number a biorhythm answer names, read as every typed date is
+// (DateFunctions::ParseDateText, day, month and year in that order): a day
+// the calendar lacks ("31-13-2007", "30-02-2008") is no date, never
+// another day. nullopt when the answer is no date.
 std::optional<int32_t> BiorhythmStartDay(std::string_view answer);
+// Why an answer is refused: the format message for an empty one (a
+// cancelled box), else that the answer, quoted, is not a date.
+std::string BiorhythmRefusal(std::string_view answer);
 inline constexpr const char* kBiorhythmPrompt = "Enter a start date in the format of: 'DD-MM-YYYY'";
 inline constexpr const char* kBiorhythmTitle = "Start Date";
 inline constexpr const char* kBiorhythmProposal = "02-11-2007";
