@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <mutex>
 #include <unordered_set>
+#include <utility>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -232,6 +233,75 @@ bool AtomicFile::commit()
     m_committed = true;
     syncFolder(folderOf(m_target));
     return true;
+}
+
+FileLock::FileLock(std::string path, Wait wait, unsigned mode) : m_path(std::move(path))
+{
+    const int how = wait == Wait::UntilFree ? LOCK_EX : LOCK_EX | LOCK_NB;
+    // A holder removes the file as it lets go, so the file locked may no
+    // longer be the one the name leads to: each further attempt follows such
+    // a holder. The bound only keeps a file system that reports unstable file
+    // numbers from holding the caller for ever.
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        // Not inherited: a started program would hold the lock for its life.
+        const int fd = ::open(m_path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode));
+        if (fd < 0)
+            return;
+        int locked = 0;
+        while ((locked = ::flock(fd, how)) != 0 && errno == EINTR) {
+        }
+        const int error = errno;
+        struct stat opened {};
+        struct stat named {};
+        const bool isFile = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode);
+        const bool current = isFile && ::lstat(m_path.c_str(), &named) == 0 && sameFile(opened, named);
+        if (current && locked == 0) {
+            m_fd = fd;
+            m_state = State::Held;
+            return;
+        }
+        ::close(fd);
+        if (!isFile || (locked != 0 && error != EWOULDBLOCK))
+            return;
+        if (current) {
+            m_state = State::HeldElsewhere;
+            return;
+        }
+    }
+}
+
+FileLock::~FileLock()
+{
+    release();
+}
+
+FileLock::FileLock(FileLock&& other) noexcept
+    : m_path(std::move(other.m_path)), m_fd(std::exchange(other.m_fd, -1)),
+      m_state(std::exchange(other.m_state, State::Unavailable))
+{
+}
+
+FileLock& FileLock::operator=(FileLock&& other) noexcept
+{
+    if (this != &other) {
+        release();
+        m_path = std::move(other.m_path);
+        m_fd = std::exchange(other.m_fd, -1);
+        m_state = std::exchange(other.m_state, State::Unavailable);
+    }
+    return *this;
+}
+
+void FileLock::release()
+{
+    if (m_fd >= 0) {
+        // Removed while still held: a process waiting on this file finds the
+        // name gone, or leading to a newer file, and locks that instead.
+        ::unlink(m_path.c_str());
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    m_state = State::Unavailable;
 }
 
 std::optional<std::vector<uint8_t>> readFile(const std::string& path)

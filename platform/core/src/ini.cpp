@@ -5,14 +5,8 @@
 #include <platform/text.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <optional>
 #include <unordered_map>
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace platform::ini {
 
@@ -111,59 +105,16 @@ bool save(const Document& doc, const std::string& path)
 // file each edit what the other wrote rather than one losing the other's
 // keys. The file itself is renamed over by every write, so the lock lives on
 // a file of its own beside it: "." + name + ".lock", removed by the writer
-// that holds it once done. A holder that was killed left its lock file, not
-// its lock; a writer that finds the name led elsewhere by the time it holds
-// the lock (its holder removed it meanwhile) takes the lock again on the file
-// now there. Where no lock can be had (a folder that cannot be written, a
-// file system without locks) the write goes ahead unlocked, as it would
-// fail or stand alone anyway.
-class WriterLock {
-public:
-    explicit WriterLock(const std::string& path)
-    {
-        auto slash = path.find_last_of('/');
-        const std::string folder = slash == npos ? "." : path.substr(0, slash + 1);
-        m_path = (slash == npos ? "" : folder) + "." + path.substr(slash == npos ? 0 : slash + 1) + ".lock";
-        // Each further attempt follows a holder that finished; the bound only
-        // keeps a file system that reports unstable file numbers from
-        // holding the write for ever.
-        for (int attempt = 0; attempt < 1000; ++attempt) {
-            // Not inherited: a started program would hold the lock for its life.
-            int fd = ::open(m_path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
-            if (fd < 0)
-                return;
-            while (::flock(fd, LOCK_EX) != 0) {
-                if (errno != EINTR) {
-                    ::close(fd);
-                    return;
-                }
-            }
-            struct stat held {};
-            struct stat named {};
-            if (::fstat(fd, &held) == 0 && ::lstat(m_path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
-                held.st_ino == named.st_ino) {
-                m_fd = fd;
-                return;
-            }
-            ::close(fd);
-        }
-    }
-    ~WriterLock()
-    {
-        if (m_fd < 0)
-            return;
-        // Removed while still held: a writer waiting on this file finds the
-        // name gone, or leading to a newer file, and locks again.
-        ::unlink(m_path.c_str());
-        ::close(m_fd);
-    }
-    WriterLock(const WriterLock&) = delete;
-    WriterLock& operator=(const WriterLock&) = delete;
-
-private:
-    std::string m_path;
-    int m_fd = -1;
-};
+// that holds it once done. Where no lock can be had (a folder that cannot be
+// written, a file system without locks) the write goes ahead unlocked, as it
+// would fail or stand alone anyway.
+FileLock writersLock(const std::string& path)
+{
+    auto slash = path.find_last_of('/');
+    const std::string folder = slash == npos ? "" : path.substr(0, slash + 1);
+    return FileLock(folder + "." + path.substr(slash == npos ? 0 : slash + 1) + ".lock", FileLock::Wait::UntilFree,
+                    0666);
+}
 
 // Loads the file, lets edit change the document and writes it back when
 // edit reports a change. False when the file cannot be read or written. The
@@ -173,7 +124,7 @@ template <typename Edit>
 bool rewrite(const std::string& file, Edit edit)
 {
     auto path = paths::resolve(file);
-    const WriterLock lock(path);
+    const FileLock lock = writersLock(path);
     auto doc = load(path);
     if (!doc)
         return false;

@@ -13,6 +13,14 @@
 
 using namespace platform;
 
+namespace platform {
+void PrintTo(FileLock::State state, std::ostream* os)
+{
+    static const char* const kNames[] = {"Unavailable", "Held", "HeldElsewhere"};
+    *os << kNames[static_cast<int>(state)];
+}
+} // namespace platform
+
 TEST(Files, AtomicWriteReplacesAndKeepsMode)
 {
     tqtest::TempDir dir;
@@ -186,4 +194,97 @@ TEST(Files, CopyRenameSizeAndOwnerOnly)
     EXPECT_TRUE(removeFile(a));
     EXPECT_FALSE(removeFile(a));
     EXPECT_FALSE(readFile(a).has_value());
+}
+
+// A lock another holder has is reported, not waited for; the holder's lock
+// file is owner-only and goes with it; one killed leaves its file, not its
+// lock, so a crash locks nobody out.
+TEST(FileLocks, AnotherHolderIsReportedAndAKilledOneLeavesNothingHeld)
+{
+    tqtest::TempDir dir;
+    const std::string path = dir.file(".Program.lock");
+    {
+        FileLock held(path, FileLock::Wait::No, 0600);
+        ASSERT_EQ(held.state(), FileLock::State::Held);
+        struct stat st {};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        EXPECT_EQ(FileLock(path, FileLock::Wait::No, 0600).state(), FileLock::State::HeldElsewhere);
+        tqtest::OtherProcessLock other(path);
+        EXPECT_FALSE(other.holding());
+        FileLock moved(std::move(held));
+        EXPECT_TRUE(moved.held());
+        EXPECT_FALSE(held.held());
+    }
+    EXPECT_FALSE(fileExists(path)) << "the holder removes its lock file as it lets go";
+
+    tqtest::OtherProcessLock other(path);
+    ASSERT_TRUE(other.holding());
+    EXPECT_EQ(FileLock(path, FileLock::Wait::No, 0600).state(), FileLock::State::HeldElsewhere);
+    EXPECT_TRUE(fileExists(path)) << "one that did not get the lock leaves the holder's file";
+    other.kill();
+    ASSERT_TRUE(fileExists(path));
+    EXPECT_EQ(FileLock(path, FileLock::Wait::No, 0600).state(), FileLock::State::Held);
+}
+
+// The holder's programs (the data manager the main program starts) do not
+// inherit the lock: it is free once its holder has become another program.
+TEST(FileLocks, AProgramStartedByTheHolderDoesNotHoldIt)
+{
+    tqtest::TempDir dir;
+    const std::string path = dir.file(".Program.lock");
+    int input[2];
+    int output[2];
+    ASSERT_EQ(::pipe(input), 0);
+    ASSERT_EQ(::pipe(output), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        FileLock held(path, FileLock::Wait::No, 0600);
+        if (!held.held())
+            ::_exit(1);
+        ::dup2(input[0], STDIN_FILENO);
+        ::dup2(output[1], STDOUT_FILENO);
+        for (int fd : {input[0], input[1], output[0], output[1]})
+            ::close(fd);
+        ::execl("/bin/sh", "sh", "-c", "echo started; read line; exit 0", static_cast<char*>(nullptr));
+        ::_exit(2);
+    }
+    ::close(input[0]);
+    ::close(output[1]);
+    char started[8] = {};
+    ASSERT_EQ(::read(output[0], started, 7), 7) << "the started program runs";
+    EXPECT_EQ(std::string(started), "started");
+    EXPECT_EQ(FileLock(path, FileLock::Wait::No, 0600).state(), FileLock::State::Held);
+    ::close(input[1]);
+    ::close(output[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// Where no lock file can be made, nothing is held, nothing is made and no
+// one is reported as holding it: the caller goes ahead without the lock.
+TEST(FileLocks, NoLockFileToBeMadeHoldsNothing)
+{
+    tqtest::TempDir dir;
+    dir.write("plain", "x");
+    dir.write("taken/.keep", "");
+    std::filesystem::create_symlink(dir.file("plain"), dir.file("elsewhere"));
+    const struct {
+        const char* name;
+        const char* lock;
+    } rows[] = {{"a missing folder", "missing/.lock"},
+                {"a folder that is a file", "plain/.lock"},
+                {"a name taken by a folder", "taken"},
+                {"a name leading to another file", "elsewhere"}};
+    for (const auto& row : rows) {
+        for (auto wait : {FileLock::Wait::No, FileLock::Wait::UntilFree}) {
+            FileLock lock(dir.file(row.lock), wait, 0600);
+            EXPECT_EQ(lock.state(), FileLock::State::Unavailable) << row.name;
+        }
+    }
+    EXPECT_FALSE(folderExists(dir.file("missing")));
+    EXPECT_EQ(dir.read("plain"), "x");
+    EXPECT_TRUE(folderExists(dir.file("taken")));
 }

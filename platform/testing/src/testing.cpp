@@ -4,10 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -217,5 +223,54 @@ ScopedEnv::~ScopedEnv()
 ScopedInstallFolder::ScopedInstallFolder(std::string folder) { paths::setInstallFolder(std::move(folder)); }
 
 ScopedInstallFolder::~ScopedInstallFolder() { paths::setInstallFolder({}); }
+
+OtherProcessLock::OtherProcessLock(const std::string& path)
+{
+    int ready[2];
+    int keep[2];
+    if (::pipe2(ready, O_CLOEXEC) != 0)
+        return;
+    if (::pipe2(keep, O_CLOEXEC) != 0) {
+        ::close(ready[0]);
+        ::close(ready[1]);
+        return;
+    }
+    const char* name = path.c_str();
+    m_pid = ::fork();
+    if (m_pid == 0) {
+        // Calls that are safe in the child of a process with threads only.
+        const int fd = ::open(name, O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        char answer = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 'y' : 'n';
+        (void)!::write(ready[1], &answer, 1);
+        ::close(keep[1]);
+        (void)!::read(keep[0], &answer, 1); // until the test's end of the pipe closes
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(keep[0]);
+    m_keep = keep[1];
+    char answer = 'n';
+    m_holding = m_pid > 0 && ::read(ready[0], &answer, 1) == 1 && answer == 'y';
+    ::close(ready[0]);
+    EXPECT_GT(m_pid, 0) << "no process to hold the lock";
+}
+
+OtherProcessLock::~OtherProcessLock()
+{
+    if (m_keep >= 0)
+        ::close(m_keep);
+    if (m_pid > 0)
+        ::waitpid(m_pid, nullptr, 0);
+}
+
+void OtherProcessLock::kill()
+{
+    if (m_pid <= 0)
+        return;
+    ::kill(m_pid, SIGKILL);
+    ::waitpid(m_pid, nullptr, 0);
+    m_pid = -1;
+    m_holding = false;
+}
 
 } // namespace tqtest

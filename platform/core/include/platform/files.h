@@ -50,6 +50,43 @@ private:
     bool m_committed = false;
 };
 
+// An advisory lock (flock) on a lock file of its own, held while the object
+// lives, by which processes agree that one of them at a time does a thing.
+// The system lets go of it when its holder ends, however it ends, so a killed
+// program leaves nothing held; a program the holder starts does not inherit
+// it. The lock file is made with mode (less the umask) and removed by its
+// holder as it lets go; a holder that was killed leaves the file, not the
+// lock. Where no lock can be had (a missing or read-only folder, the name
+// taken by something other than a file, a file system without locks) nothing
+// is held and the state says so: callers go ahead without it.
+class FileLock {
+public:
+    enum class State {
+        Unavailable,   // no lock file could be made or locked
+        Held,          // held by this object
+        HeldElsewhere, // another holder has it, in this process or another (Wait::No)
+    };
+    enum class Wait { UntilFree, No };
+
+    FileLock() = default; // holds nothing
+    FileLock(std::string path, Wait wait, unsigned mode);
+    ~FileLock();
+    FileLock(FileLock&& other) noexcept;
+    FileLock& operator=(FileLock&& other) noexcept;
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+    State state() const { return m_state; }
+    bool held() const { return m_state == State::Held; }
+    // Lets go now, as the end of the object would.
+    void release();
+
+private:
+    std::string m_path;
+    int m_fd = -1;
+    State m_state = State::Unavailable;
+};
+
 // Whether the file at path may not be rewritten: it is marked read-only (its
 // owner may not write it), or this process may not write it. 0 when it may
 // (a missing file included), else the error a write would fail with

@@ -123,4 +123,26 @@ public:
     ~ScopedInstallFolder();
 };
 
+// Another program holding the advisory lock on path (flock, the lock
+// platform::FileLock takes) from construction on: a child process that does
+// nothing but hold it, ended with the object, or by kill() as a crash ends a
+// program. The child never waits for the lock: holding() says whether it got
+// it.
+class OtherProcessLock {
+public:
+    explicit OtherProcessLock(const std::string& path);
+    ~OtherProcessLock();
+    OtherProcessLock(const OtherProcessLock&) = delete;
+    OtherProcessLock& operator=(const OtherProcessLock&) = delete;
+
+    bool holding() const { return m_holding; }
+    // Ends the child with SIGKILL and waits for its end.
+    void kill();
+
+private:
+    int m_pid = -1;
+    int m_keep = -1; // the child lives while this end of its pipe is open
+    bool m_holding = false;
+};
+
 } // namespace tqtest
