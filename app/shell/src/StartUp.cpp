@@ -32,6 +32,8 @@
 #include <QApplication>
 #include <QPointer>
 
+#include <utility>
+
 namespace StartUp {
 
 namespace {
@@ -217,6 +219,26 @@ constexpr const char* kSwitchesSection = "Program Switches";
 constexpr const char* kOriginalSwitches = "Switches-(0011111111)";
 constexpr const char* kOriginalAccessNumber = "5907143";
 
+constexpr const char* kInstallLockName = ".TQ-Tarnwick.lock";
+
+// Takes the install folder for this run. Two copies of the program on one
+// install each write their settings, charts and workspaces over the other's,
+// so a second start asks first; it never refuses outright, and a lock that
+// cannot be had (a read-only install) asks nothing. False when the user
+// chose not to start.
+bool takeInstallFolder(platform::FileLock& lock)
+{
+    const std::string& folder = programState().ProgramFolder;
+    lock = platform::FileLock(join(folder, kInstallLockName), platform::FileLock::Wait::No, 0600);
+    if (lock.state() != platform::FileLock::State::HeldElsewhere)
+        return true;
+    const std::string text = "TQ-Tarnwick is already running on this install folder:" TQ_CRLF + folder +
+                             TQ_CRLF TQ_CRLF "A second copy's settings, charts and workspaces can overwrite the "
+                             "first copy's. Do you wish to start it anyway?";
+    return platform::MsgBox(text, platform::MB_YesNo + platform::MB_Question + platform::MB_DefaultButton2,
+                            "TQ-Tarnwick") == platform::IDYES;
+}
+
 } // namespace
 
 bool CheckMainLibraryVersion(float version)
@@ -317,6 +339,9 @@ StartUpResult Main(const StartUpHooks& hooks)
     if (!CheckMainLibraryVersion(version))
         return result;
     platform::paths::createFolders(programState().ProgramFolder);
+    platform::FileLock installLock;
+    if (!takeInstallFolder(installLock))
+        return result;
     int16_t formats = 0;
     DateFunctions::SetDateFormats(formats);
     renameOldCommonIni();
@@ -332,6 +357,7 @@ StartUpResult Main(const StartUpHooks& hooks)
     result.ok = true;
     result.mainWindow = std::make_unique<mdiMainStartup>();
     mdiMainStartup& window = *result.mainWindow;
+    window.KeepInstallLock(std::move(installLock));
     // Each database password is checked at full cost once a run, on a
     // thread of its own from here on, so the window never waits for it; a
     // window that opens one of those databases sooner waits for what is

@@ -1085,6 +1085,7 @@ void mdiMainStartup::MDIForm_Unload()
     RecentFiles::SaveRecentFiles();
     RecentFiles::SaveMessageTags();
     StartUp::EmptyTemporaryFolder();
+    m_installLock.release();
     QApplication::quit();
 }
 

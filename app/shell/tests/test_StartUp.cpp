@@ -19,6 +19,7 @@
 #include <platform/files.h>
 #include <platform/ini.h>
 #include <platform/paths.h>
+#include <platform/qt/qtplatform.h>
 #include <platform/testing/shots.h>
 #include <platform/testing/userinput.h>
 #include <platform/text.h>
@@ -29,7 +30,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPainter>
+#include <QPushButton>
 
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
@@ -489,6 +492,100 @@ TEST_F(StartUpTest, ARememberedPasswordCheckOfAnEarlierVersionOpensNothing)
     EXPECT_EQ(platform::ini::sectionNames(StartUp::ProgramSwitchesFile()),
               std::vector<std::string>{"Program Switches"});
     EXPECT_EQ(StartUp::ReadProgramSwitches().accessNumber, 5907143);
+}
+
+// The question a start asks on an install folder another copy runs on.
+std::string secondCopyQuestion(const std::string& folder)
+{
+    return "TQ-Tarnwick is already running on this install folder:\r\n" + folder +
+           "\r\n\r\nA second copy's settings, charts and workspaces can overwrite the first copy's. Do you wish to "
+           "start it anyway?";
+}
+
+// A start on an install another copy runs on asks first. No ends the start
+// as a refusal does: no window, and nothing written into the main INI or
+// the location INI. Yes starts beside the other copy, which keeps its lock.
+TEST_F(StartUpTest, ASecondCopyOnTheInstallAsksFirst)
+{
+    installed();
+    const std::string settings = read("TQ-Tarnwick.INI");
+    const std::string lockFile = install(".TQ-Tarnwick.lock");
+    tqtest::OtherProcessLock other(lockFile);
+    ASSERT_TRUE(other.holding());
+    {
+        platform::qt::QtMessageBoxes boxes;
+        platform::MessageHandler* previous = platform::setMessageHandler(&boxes);
+        std::string title, text;
+        bool noByDefault = false;
+        tqtest::whenModalOpens([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            title = platform::qt::fromQString(box->windowTitle());
+            text = platform::qt::fromQString(box->text());
+            noByDefault = box->defaultButton() == box->button(QMessageBox::No);
+            tqtest::keepShot(*box, "second-copy-question.png");
+            tqtest::userinput::click(box->button(QMessageBox::No));
+        });
+        auto refused = start();
+        platform::setMessageHandler(previous);
+        EXPECT_EQ(title, "TQ-Tarnwick");
+        EXPECT_EQ(text, secondCopyQuestion(install()));
+        EXPECT_TRUE(noByDefault);
+        EXPECT_FALSE(refused.ok);
+        EXPECT_EQ(refused.mainWindow, nullptr);
+        EXPECT_EQ(mainWindowLink().mdiMainStartup, nullptr);
+    }
+    EXPECT_EQ(read("TQ-Tarnwick.INI"), settings);
+    EXPECT_FALSE(platform::fileExists(StartUp::LocationIniPath()));
+
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDYES);
+    auto started = start();
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].text, secondCopyQuestion(install()));
+    EXPECT_EQ(box.messages()[0].title, "TQ-Tarnwick");
+    EXPECT_EQ(box.messages()[0].style, platform::MB_YesNo + platform::MB_Question + platform::MB_DefaultButton2);
+    ASSERT_TRUE(started.ok);
+    EXPECT_TRUE(started.mainWindow->isVisible());
+    EXPECT_EQ(iniValue("Event Log", "Run Number"), "1");
+    EXPECT_TRUE(started.mainWindow->close());
+    EXPECT_TRUE(platform::fileExists(lockFile)) << "the first copy's lock file is left to it";
+    EXPECT_EQ(platform::FileLock(lockFile, platform::FileLock::Wait::No, 0600).state(),
+              platform::FileLock::State::HeldElsewhere);
+}
+
+// A start with no other copy asks nothing and holds the install for its
+// run: until its window goes, or until the user ends the run.
+TEST_F(StartUpTest, TheRunHoldsItsInstallFolderUntilItEnds)
+{
+    installed();
+    const std::string lockFile = install(".TQ-Tarnwick.lock");
+    tqtest::ScriptedMessageBox box;
+    auto started = start();
+    ASSERT_TRUE(started.ok);
+    EXPECT_FALSE(tqtest::OtherProcessLock(lockFile).holding()) << "another copy would find the install taken";
+    started.passwordChecks.reset();
+    started.mainWindow.reset();
+    EXPECT_TRUE(tqtest::OtherProcessLock(lockFile).holding()) << "the window gone, the install is free";
+
+    auto again = start();
+    ASSERT_TRUE(again.ok);
+    EXPECT_TRUE(again.mainWindow->close());
+    EXPECT_TRUE(tqtest::OtherProcessLock(lockFile).holding()) << "the run ended, the install is free";
+    EXPECT_TRUE(box.messages().empty());
+}
+
+// An install where no lock file can be made (the name taken here; a
+// read-only install alike) starts as before, without a question.
+TEST_F(StartUpTest, AnInstallWithoutALockStartsWithoutAsking)
+{
+    installed();
+    write(".TQ-Tarnwick.lock/.keep", "");
+    tqtest::ScriptedMessageBox box;
+    auto started = start();
+    ASSERT_TRUE(started.ok);
+    EXPECT_TRUE(started.mainWindow->isVisible());
+    EXPECT_TRUE(box.messages().empty());
 }
 
 } // namespace

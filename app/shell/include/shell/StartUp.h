@@ -28,8 +28,9 @@ struct StartUpHooks {
 };
 
 struct StartUpResult {
-    // False when the program must end at once (wrong TQ-Main); no window has
-    // been shown then.
+    // False when the program must end at once (wrong TQ-Main, or the user
+    // chose not to start beside a copy running on the install folder); no
+    // window has been shown then.
     bool ok = false;
     std::unique_ptr<mdiMainStartup> mainWindow;
     // The run's database password checks, made on a thread of their own;
@@ -38,6 +39,10 @@ struct StartUpResult {
 };
 
 // The whole start-up. The caller runs the event loop afterwards when ok.
+// The run holds a lock on the install folder (the hidden lock file
+// ".TQ-Tarnwick.lock") until its main window's run ends; a start that finds
+// it held by another copy asks whether to start all the same, and goes on
+// without it on Yes.
 StartUpResult Main(const StartUpHooks& hooks = {});
 
 // Shows the start page centred over the main window (a third of the free

@@ -9,6 +9,8 @@
 #include <shell/CommandItem.h>
 #include <shell/MainCommands.h>
 
+#include <platform/files.h>
+
 #include <QMainWindow>
 #include <QPoint>
 
@@ -17,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 class ChartTabBar;
 class MainMenuCommands;
@@ -49,6 +52,9 @@ public:
     bool MDIForm_QueryUnload();
     // Writes the settings back and ends the program.
     void MDIForm_Unload();
+    // The start-up's lock on the install folder, held until the run ends
+    // (its settings written back) or the window goes.
+    void KeepInstallLock(platform::FileLock lock) { m_installLock = std::move(lock); }
     void MDIForm_Resize();
     // Closes every open secondary window (the history window keeping its
     // place) and releases the tick gauge. A window that refuses to close
@@ -350,4 +356,5 @@ private:
     QString m_toolBar3Tag = "0";
     MainMenuCommands* m_mainMenus = nullptr;
     bool m_unloaded = false;
+    platform::FileLock m_installLock;
 };
