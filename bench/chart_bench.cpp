@@ -3,11 +3,11 @@
 // as a chart window does when it opens or is resized; recording an
 // indicator's series and the swing chart.
 
-#include <chart/DrawingFunctions.h>
-#include <chart/IndicatorDrawing.h>
-#include <chart/Layers.h>
-#include <chart/SwingDrawing.h>
-#include <chart/ScalingFunctions.h>
+#include <chart/drawing/DrawingFunctions.h>
+#include <chart/drawing/IndicatorDrawing.h>
+#include <chart/drawing/Layers.h>
+#include <chart/drawing/SwingDrawing.h>
+#include <chart/geometry/ScalingFunctions.h>
 
 #include <platform/numeric.h>
 

@@ -27,8 +27,8 @@
 #include "demo_install.h"
 #include "paired.h"
 
-#include <chart/ChartOperations.h>
-#include <chart/ChartState.h>
+#include <chart/state/ChartOperations.h>
+#include <chart/state/ChartState.h>
 
 #include <common/ChartRequest.h>
 #include <common/DataBaseDef.h>

@@ -5,9 +5,9 @@
 
 #include <tools/AutoOverlays.h>
 
-#include <chart/ChartState.h>
-#include <chart/DrawnObjects.h>
-#include <chart/ScalingFunctions.h>
+#include <chart/geometry/ScalingFunctions.h>
+#include <chart/state/ChartState.h>
+#include <chart/state/DrawnObjects.h>
 
 #include <indicators/CalculateInds.h>
 

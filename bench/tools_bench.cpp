@@ -6,9 +6,9 @@
 
 #include <tools/RubberBand.h>
 
-#include <chart/DrawingFunctions.h>
-#include <chart/PictureBox.h>
-#include <chart/ScalingFunctions.h>
+#include <chart/drawing/DrawingFunctions.h>
+#include <chart/drawing/PictureBox.h>
+#include <chart/geometry/ScalingFunctions.h>
 
 #include <platform/numeric.h>
 #include <platform/twips.h>

@@ -27,9 +27,12 @@ set(TQ_UNITY_SEPARATE
   app/portfolio src/frmPortfolioBankAccount.cpp
   app/portfolio tests/test_AccountStatement.cpp
   app/chart src/overlays/Overlays.cpp
+  app/chart src/overlays/OverlayChart.cpp
   app/chart src/windows/frmDisplayScreen.cpp
   app/chart src/drawing/IndicatorDrawing.cpp
-  app/chart src/drawing/ObjectLayers.cpp
+  app/chart src/state/ObjectLayers.cpp
+  app/chart src/files/ActiveCharts.cpp
+  app/chart src/commands/TickStepCommands.cpp
   app/chart tests/test_ChartOperations.cpp
   app/chart tests/test_DrawnObjects.cpp
   app/indicatorsettings src/SetupRoutinesPrice.cpp

@@ -4,8 +4,8 @@
 
 #include "frame.h"
 
-#include <chart/ActiveChartFile.h>
-#include <chart/StyleSheets.h>
+#include <chart/files/ActiveChartFile.h>
+#include <chart/files/StyleSheets.h>
 
 TQ_FUZZ_TARGET(active_charts)
 {

@@ -8,7 +8,7 @@
 
 #include "ChartInformation.h"
 
-#include <chart/ActiveChartFile.h>
+#include <chart/files/ActiveChartFile.h>
 
 #include <platform/files.h>
 

@@ -6,7 +6,7 @@
 
 #include "frame.h"
 
-#include <chart/MinuteOverlay.h>
+#include <chart/overlays/MinuteOverlay.h>
 #include <intraday/TICDataRoutines.h>
 
 #include <vector>

@@ -3,7 +3,7 @@
 #include <datamanager/CorrectionFiles.h>
 #include <datamanager/ServiceImport.h>
 
-#include <chart/ActiveChartFile.h>
+#include <chart/files/ActiveChartFile.h>
 
 #include <common/ProgramState.h>
 

@@ -2,7 +2,7 @@
 
 #include <watch/SelectionLists.h>
 
-#include <chart/StyleSheets.h>
+#include <chart/files/StyleSheets.h>
 
 #include <indicatorsettings/FactorySettings.h>
 

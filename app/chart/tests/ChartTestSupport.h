@@ -2,8 +2,8 @@
 // Helpers of the chart drawing tests: bar arrays, headers and a look into
 // what a layer recorded.
 
-#include <chart/Layers.h>
-#include <chart/ScalingFunctions.h>
+#include <chart/drawing/Layers.h>
+#include <chart/geometry/ScalingFunctions.h>
 
 #include <common/DateFunctions.h>
 

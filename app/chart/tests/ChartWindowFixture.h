@@ -6,9 +6,9 @@
 
 #include "ChartTestSupport.h"
 
-#include <chart/DisplayScreens.h>
-#include <chart/PictureBox.h>
-#include <chart/frmDisplayScreen.h>
+#include <chart/drawing/PictureBox.h>
+#include <chart/windows/DisplayScreens.h>
+#include <chart/windows/frmDisplayScreen.h>
 
 #include <common/ChartRequest.h>
 #include <common/ProgramState.h>

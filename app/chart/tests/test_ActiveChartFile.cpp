@@ -2,8 +2,8 @@
 // active chart: every field at its offset, every version at its tabled
 // block offsets, and a version-8.0 file read and written back unchanged.
 
-#include <chart/ActiveChartFile.h>
-#include <chart/StyleSheets.h>
+#include <chart/files/ActiveChartFile.h>
+#include <chart/files/StyleSheets.h>
 
 #include <common/ProgramState.h>
 #include <common/DateFunctions.h>

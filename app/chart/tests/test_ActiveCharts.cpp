@@ -4,7 +4,7 @@
 
 #include "ChartWindowFixture.h"
 
-#include <chart/ActiveCharts.h>
+#include <chart/files/ActiveCharts.h>
 
 #include <common/ChartRequest.h>
 

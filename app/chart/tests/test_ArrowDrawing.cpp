@@ -2,7 +2,7 @@
 
 #include "ChartTestSupport.h"
 
-#include <chart/ArrowDrawing.h>
+#include <chart/drawing/ArrowDrawing.h>
 
 #include <gtest/gtest.h>
 

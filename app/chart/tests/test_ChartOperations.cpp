@@ -3,7 +3,7 @@
 
 #include "ChartWindowFixture.h"
 
-#include <chart/ChartOperations.h>
+#include <chart/state/ChartOperations.h>
 
 #include <common/PriceBarLoaders.h>
 

@@ -1,6 +1,6 @@
 // The chart stacked into one captioned picture and put on the clipboard.
 
-#include <chart/ChartPicture.h>
+#include <chart/drawing/ChartPicture.h>
 
 #include <platform/testing/testing.h>
 

@@ -5,12 +5,12 @@
 
 #include "ChartWindowFixture.h"
 
-#include <chart/ChartWindowCommands.h>
-#include <chart/DataReadout.h>
-#include <chart/DrawnObjects.h>
-#include <chart/OverlayChart.h>
-#include <chart/TickDayStep.h>
-#include <chart/frmDataWindow.h>
+#include <chart/commands/ChartWindowCommands.h>
+#include <chart/overlays/OverlayChart.h>
+#include <chart/overlays/TickDayStep.h>
+#include <chart/state/DrawnObjects.h>
+#include <chart/windows/DataReadout.h>
+#include <chart/windows/frmDataWindow.h>
 
 #include <platform/files.h>
 #include <platform/paths.h>

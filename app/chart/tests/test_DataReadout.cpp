@@ -3,7 +3,7 @@
 
 #include "ChartTestSupport.h"
 
-#include <chart/DataReadout.h>
+#include <chart/windows/DataReadout.h>
 
 #include <common/ProgramState.h>
 

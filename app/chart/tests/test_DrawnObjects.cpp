@@ -1,8 +1,8 @@
 // The line, text and arrow stores and the undo list of a chart window,
 // filled directly as the drawing tools would.
 
-#include <chart/ChartState.h>
-#include <chart/DrawnObjects.h>
+#include <chart/state/ChartState.h>
+#include <chart/state/DrawnObjects.h>
 
 #include <platform/testing/testing.h>
 
@@ -270,8 +270,8 @@ TEST_F(DrawnObjectsTest, TextsAreCutRemovedInOrderAndLimited)
 
 #include "ChartTestSupport.h"
 
-#include <chart/ArrowDrawing.h>
-#include <chart/ObjectLayers.h>
+#include <chart/drawing/ArrowDrawing.h>
+#include <chart/state/ObjectLayers.h>
 
 namespace {
 
@@ -399,7 +399,7 @@ TEST(SelectHandles, HandlesOfAPaneAndTheirEdges)
 
 } // namespace
 
-#include <chart/ChartOperations.h>
+#include <chart/state/ChartOperations.h>
 
 namespace {
 

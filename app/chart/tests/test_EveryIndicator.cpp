@@ -3,8 +3,8 @@
 
 #include "ChartWindowFixture.h"
 
-#include <chart/ChartOperations.h>
-#include <chart/OverlayChart.h>
+#include <chart/overlays/OverlayChart.h>
+#include <chart/state/ChartOperations.h>
 
 #include <indicators/IndicatorCatalogue.h>
 #include <indicators/IndicatorFiles.h>

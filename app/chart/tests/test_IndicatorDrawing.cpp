@@ -3,7 +3,7 @@
 
 #include "ChartTestSupport.h"
 
-#include <chart/IndicatorDrawing.h>
+#include <chart/drawing/IndicatorDrawing.h>
 
 #include <gtest/gtest.h>
 

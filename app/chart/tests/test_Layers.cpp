@@ -3,9 +3,9 @@
 
 #include "ChartTestSupport.h"
 
-#include <chart/DrawingFunctions.h>
-#include <chart/Layers.h>
-#include <chart/PictureBox.h>
+#include <chart/drawing/DrawingFunctions.h>
+#include <chart/drawing/Layers.h>
+#include <chart/drawing/PictureBox.h>
 
 #include <platform/testing/probefont.h>
 

@@ -3,7 +3,7 @@
 
 #include "ChartTestSupport.h"
 
-#include <chart/MinuteOverlay.h>
+#include <chart/overlays/MinuteOverlay.h>
 
 #include <platform/records.h>
 #include <platform/testing/testing.h>

@@ -2,9 +2,9 @@
 
 #include "ChartTestSupport.h"
 
-#include <chart/OverlayChart.h>
-#include <chart/MinuteOverlay.h>
-#include <chart/Overlays.h>
+#include <chart/overlays/MinuteOverlay.h>
+#include <chart/overlays/OverlayChart.h>
+#include <chart/overlays/Overlays.h>
 
 #include <common/ProgramState.h>
 

@@ -1,7 +1,7 @@
 // The pane geometry of a chart window in twips: the layout from the height
 // shares and the splitter drops.
 
-#include <chart/PaneLayout.h>
+#include <chart/geometry/PaneLayout.h>
 
 #include <gtest/gtest.h>
 

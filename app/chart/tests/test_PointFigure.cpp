@@ -3,7 +3,7 @@
 
 #include "ChartTestSupport.h"
 
-#include <chart/PointFigure.h>
+#include <chart/drawing/PointFigure.h>
 
 #include <common/ProgramState.h>
 

@@ -3,7 +3,7 @@
 
 #include "ChartTestSupport.h"
 
-#include <chart/DrawingFunctions.h>
+#include <chart/drawing/DrawingFunctions.h>
 
 #include <gtest/gtest.h>
 

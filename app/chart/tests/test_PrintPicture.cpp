@@ -1,7 +1,7 @@
 // The chart stacked for printing, and the frame many windows draw.
 
-#include <chart/DrawingFunctions.h>
-#include <chart/PrintPicture.h>
+#include <chart/drawing/DrawingFunctions.h>
+#include <chart/drawing/PrintPicture.h>
 
 #include <QImage>
 #include <QPainter>

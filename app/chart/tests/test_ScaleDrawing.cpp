@@ -2,7 +2,7 @@
 
 #include "ChartTestSupport.h"
 
-#include <chart/ScaleDrawing.h>
+#include <chart/drawing/ScaleDrawing.h>
 
 #include <common/ProgramState.h>
 

@@ -2,7 +2,7 @@
 
 #include "ChartTestSupport.h"
 
-#include <chart/ScalingFunctions.h>
+#include <chart/geometry/ScalingFunctions.h>
 
 #include <gtest/gtest.h>
 

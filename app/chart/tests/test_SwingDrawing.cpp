@@ -3,7 +3,7 @@
 
 #include "ChartTestSupport.h"
 
-#include <chart/SwingDrawing.h>
+#include <chart/drawing/SwingDrawing.h>
 
 #include <gtest/gtest.h>
 

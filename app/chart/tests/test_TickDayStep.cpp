@@ -2,7 +2,7 @@
 
 #include "ChartTestSupport.h"
 
-#include <chart/TickDayStep.h>
+#include <chart/overlays/TickDayStep.h>
 
 #include <platform/paths.h>
 #include <platform/testing/testing.h>

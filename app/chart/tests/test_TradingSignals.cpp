@@ -4,7 +4,7 @@
 
 #include "ChartWindowFixture.h"
 
-#include <chart/ChartWindowCommands.h>
+#include <chart/commands/ChartWindowCommands.h>
 
 #include <signals/SignalGenerators.h>
 #include <signals/TradeLists.h>

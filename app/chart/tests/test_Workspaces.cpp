@@ -3,8 +3,8 @@
 
 #include "ChartWindowFixture.h"
 
-#include <chart/ActiveCharts.h>
-#include <chart/Workspaces.h>
+#include <chart/files/ActiveCharts.h>
+#include <chart/files/Workspaces.h>
 
 #include <common/DataFileRoutines.h>
 #include <common/MainWindowLink.h>

@@ -5,8 +5,8 @@
 
 #include "ChartWindowFixture.h"
 
-#include <chart/ActiveCharts.h>
-#include <chart/Zoom.h>
+#include <chart/files/ActiveCharts.h>
+#include <chart/state/Zoom.h>
 
 #include <chartdialogs/frmChangeScale.h>
 

@@ -5,6 +5,7 @@
 
 #include "ChartWindowFixture.h"
 
+#include <platform/files.h>
 #include <platform/qt/qtplatform.h>
 #include <platform/twips.h>
 
@@ -195,6 +196,29 @@ TEST_F(DisplayScreenTest, ActivationAndClosingFollowTheWindowTable)
     EXPECT_EQ(table.CurrentScreen, 0);
     EXPECT_EQ(calls.back(), "hide");
     EXPECT_EQ(table.FirstOpenDisplayScreen(), 0);
+}
+
+TEST_F(DisplayScreenTest, TheSimulatedChartIsNotSavedAsAnActiveChartWhileCurrent)
+{
+    const std::string path = writeEod("ABC", charttest::walkRecords(60));
+    ASSERT_NE(open(path, "ABC", "", 50), nullptr);
+    frmDisplayScreen* simulated = open(path, "ABC", "", 50);
+    ASSERT_NE(simulated, nullptr);
+    ASSERT_EQ(displayScreens().CurrentScreen, 2);
+
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDOK);
+    std::string name = m_dir.file("Simulated.ACT");
+    int16_t isRec = 0;
+    int16_t holdWarning = 0;
+    activeChartGlobals().SimChartScreen = 2;
+    const SaveOutcome outcome = simulated->activeCharts().SaveActiveChart(name, "#", isRec, holdWarning);
+    activeChartGlobals().SimChartScreen = 0;
+    EXPECT_EQ(outcome, SaveOutcome::NotSaved);
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].text, "A simulated chart cannot be saved as an active chart.");
+    EXPECT_EQ(box.messages()[0].title, "Save Active Chart");
+    EXPECT_FALSE(platform::fileExists(m_dir.file("Simulated.ACT")));
 }
 
 TEST_F(DisplayScreenTest, CaptionsOfUnnamedAndActiveCharts)

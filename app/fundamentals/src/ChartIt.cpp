@@ -1,8 +1,8 @@
 #include <fundamentals/ChartIt.h>
 
-#include <chart/ChartWindowSettings.h>
-#include <chart/DisplayScreens.h>
-#include <chart/DrawingFunctions.h>
+#include <chart/drawing/DrawingFunctions.h>
+#include <chart/settings/ChartWindowSettings.h>
+#include <chart/windows/DisplayScreens.h>
 
 #include <common/DateFunctions.h>
 #include <common/MiscFunctions.h>

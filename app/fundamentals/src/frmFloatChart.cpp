@@ -1,7 +1,7 @@
 #include <fundamentals/frmFloatChart.h>
 
-#include <chart/DrawingFunctions.h>
-#include <chart/Workspaces.h>
+#include <chart/drawing/DrawingFunctions.h>
+#include <chart/files/Workspaces.h>
 
 #include <QFontMetrics>
 #include <QLabel>

@@ -6,9 +6,9 @@
 #include <fundamentals/frmFloatChart.h>
 #include <fundamentals/frmFundamentalHistoryUpdate.h>
 
-#include <chart/DisplayScreens.h>
-#include <chart/DrawingFunctions.h>
-#include <chart/frmDisplayScreen.h>
+#include <chart/drawing/DrawingFunctions.h>
+#include <chart/windows/DisplayScreens.h>
+#include <chart/windows/frmDisplayScreen.h>
 
 #include <common/DataBaseDef.h>
 #include <common/DataFiles.h>

@@ -3,8 +3,8 @@
 #include <intraday/IntradayTimeAxis.h>
 #include <intraday/TICDataRoutines.h>
 
-#include <chart/ChartWindowCommands.h>
-#include <chart/DisplayScreens.h>
+#include <chart/commands/ChartWindowCommands.h>
+#include <chart/windows/DisplayScreens.h>
 
 #include <common/ProgramState.h>
 

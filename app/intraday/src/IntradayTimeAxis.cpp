@@ -1,8 +1,8 @@
 #include <intraday/IntradayTimeAxis.h>
 
-#include <chart/ChartSettings.h>
-#include <chart/DrawingFunctions.h>
-#include <chart/ScalingFunctions.h>
+#include <chart/drawing/DrawingFunctions.h>
+#include <chart/geometry/ScalingFunctions.h>
+#include <chart/settings/ChartSettings.h>
 
 #include <common/DateFunctions.h>
 #include <common/ProgramState.h>

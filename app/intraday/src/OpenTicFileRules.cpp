@@ -2,7 +2,7 @@
 
 #include <intraday/TICDataRoutines.h>
 
-#include <chart/TickDayStep.h>
+#include <chart/overlays/TickDayStep.h>
 
 #include <common/DateFunctions.h>
 #include <common/frmCalendar.h>

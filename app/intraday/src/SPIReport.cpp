@@ -2,7 +2,7 @@
 
 #include <intraday/TICDataRoutines.h>
 
-#include <chart/DisplayScreens.h>
+#include <chart/windows/DisplayScreens.h>
 
 #include <common/DateFunctions.h>
 #include <common/ProgramState.h>

@@ -3,7 +3,7 @@
 
 #include <intraday/SPIReport.h>
 
-#include <chart/DisplayScreens.h>
+#include <chart/windows/DisplayScreens.h>
 
 #include <common/ProgramState.h>
 

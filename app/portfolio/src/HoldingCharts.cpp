@@ -1,6 +1,6 @@
 #include <portfolio/HoldingCharts.h>
 
-#include <chart/ActiveChartFile.h>
+#include <chart/files/ActiveChartFile.h>
 
 #include <common/DataBaseDef.h>
 #include <common/DataFiles.h>

@@ -3,7 +3,7 @@
 // system and Qt, twips to pixels, the refusal message, and the floating
 // panel with a rounded frame below its title band that the mouse drags.
 
-#include <chart/DrawingFunctions.h>
+#include <chart/drawing/DrawingFunctions.h>
 #include <print/PanelDrag.h>
 
 #include <platform/db/database.h>

@@ -16,9 +16,9 @@
 #include <portfolio/frmPortfolioReporter.h>
 #include <portfolio/frmPortfolioUpdate.h>
 
-#include <chart/DisplayScreens.h>
-#include <chart/DrawingFunctions.h>
-#include <chart/frmDisplayScreen.h>
+#include <chart/drawing/DrawingFunctions.h>
+#include <chart/windows/DisplayScreens.h>
+#include <chart/windows/frmDisplayScreen.h>
 #include <chartdialogs/frmBrowse.h>
 #include <print/PanelDrag.h>
 #include <print/PrintPreview.h>

@@ -28,7 +28,7 @@
 #include <platform/text.h>
 #include <platform/twips.h>
 
-#include <chart/DrawingFunctions.h>
+#include <chart/drawing/DrawingFunctions.h>
 #include <print/PanelDrag.h>
 
 #include <common/frmCalendar.h>

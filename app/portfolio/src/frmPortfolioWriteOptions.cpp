@@ -6,7 +6,7 @@
 #include <portfolio/PortfolioRoutines.h>
 #include <portfolio/PortfolioStore.h>
 
-#include <chart/DrawingFunctions.h>
+#include <chart/drawing/DrawingFunctions.h>
 #include <print/PanelDrag.h>
 
 #include <indicatorsettings/SettingsStore.h>

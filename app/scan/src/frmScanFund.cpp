@@ -2,7 +2,7 @@
 
 #include <scan/frmScanMarket.h>
 
-#include <chart/ActiveChartFile.h>
+#include <chart/files/ActiveChartFile.h>
 #include <common/DataBaseDef.h>
 #include <common/DataFolders.h>
 #include <common/MainWindowLink.h>

@@ -7,7 +7,7 @@
 #include <scan/frmScanFund.h>
 #include <scan/frmScanMarket.h>
 
-#include <chart/ActiveChartFile.h>
+#include <chart/files/ActiveChartFile.h>
 #include <chartdialogs/frmBrowse.h>
 
 #include <common/DataBaseDef.h>

@@ -12,10 +12,10 @@
 
 #include <intraday/TICDataRoutines.h>
 
-#include <chart/ActiveChartFile.h>
-#include <chart/ActiveCharts.h>
-#include <chart/DisplayScreens.h>
-#include <chart/frmDisplayScreen.h>
+#include <chart/files/ActiveChartFile.h>
+#include <chart/files/ActiveCharts.h>
+#include <chart/windows/DisplayScreens.h>
+#include <chart/windows/frmDisplayScreen.h>
 
 #include <common/DataFileRoutines.h>
 #include <common/DataFolders.h>

@@ -1,6 +1,6 @@
 #include <shell/ActiveChartCommands.h>
 
-#include <chart/ActiveChartFile.h>
+#include <chart/files/ActiveChartFile.h>
 
 #include <common/ChartRequest.h>
 #include <common/DataFileRoutines.h>

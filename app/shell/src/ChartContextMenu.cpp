@@ -3,9 +3,9 @@
 #include <shell/MenuState.h>
 #include <shell/mdiMainStartup.h>
 
-#include <chart/DisplayScreens.h>
-#include <chart/OverlayChart.h>
-#include <chart/frmDisplayScreen.h>
+#include <chart/overlays/OverlayChart.h>
+#include <chart/windows/DisplayScreens.h>
+#include <chart/windows/frmDisplayScreen.h>
 
 #include <common/MessageCatalogue.h>
 #include <common/ProgramState.h>

@@ -1,7 +1,7 @@
 #include <shell/ChartTabs.h>
 
-#include <chart/DisplayScreens.h>
-#include <chart/frmDisplayScreen.h>
+#include <chart/windows/DisplayScreens.h>
+#include <chart/windows/frmDisplayScreen.h>
 
 #include <common/DataFileRoutines.h>
 #include <common/ProgramState.h>

@@ -3,8 +3,8 @@
 #include <shell/MainCommands.h>
 #include <tools/frmGetValues.h>
 
-#include <chart/DisplayScreens.h>
-#include <chart/frmDisplayScreen.h>
+#include <chart/windows/DisplayScreens.h>
+#include <chart/windows/frmDisplayScreen.h>
 
 #include <common/DateFunctions.h>
 #include <common/MessageCatalogue.h>

@@ -3,8 +3,8 @@
 #include <shell/IndicatorMenu.h>
 #include <shell/MainCommands.h>
 
-#include <chart/DisplayScreens.h>
-#include <chart/frmDisplayScreen.h>
+#include <chart/windows/DisplayScreens.h>
+#include <chart/windows/frmDisplayScreen.h>
 
 #include <common/MessageCatalogue.h>
 #include <common/ProgramState.h>

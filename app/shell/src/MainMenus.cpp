@@ -7,14 +7,14 @@
 #include <shell/frmSplash.h>
 #include <shell/mdiMainStartup.h>
 
-#include <chart/ActiveCharts.h>
-#include <chart/DisplayScreens.h>
-#include <chart/DrawnObjects.h>
-#include <chart/OverlayChart.h>
-#include <chart/Workspaces.h>
+#include <chart/commands/WorkspaceWindows.h>
+#include <chart/files/ActiveCharts.h>
+#include <chart/overlays/OverlayChart.h>
+#include <chart/state/DrawnObjects.h>
+#include <chart/windows/DisplayScreens.h>
 
 #include <watch/frmWorkspace.h>
-#include <chart/frmDisplayScreen.h>
+#include <chart/windows/frmDisplayScreen.h>
 
 #include <tools/AnalysisTools.h>
 #include <tools/ArrowPlacement.h>

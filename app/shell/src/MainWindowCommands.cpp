@@ -6,8 +6,8 @@
 #include <shell/ChartContextMenu.h>
 #include <shell/mdiMainStartup.h>
 
-#include <chart/DisplayScreens.h>
-#include <chart/frmDisplayScreen.h>
+#include <chart/windows/DisplayScreens.h>
+#include <chart/windows/frmDisplayScreen.h>
 
 #include <common/MessageCatalogue.h>
 #include <common/ProgramState.h>

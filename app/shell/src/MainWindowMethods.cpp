@@ -6,9 +6,9 @@
 #include <shell/ActiveChartCommands.h>
 #include <shell/mdiMainStartup.h>
 
-#include <chart/ActiveCharts.h>
-#include <chart/DisplayScreens.h>
-#include <chart/frmDisplayScreen.h>
+#include <chart/files/ActiveCharts.h>
+#include <chart/windows/DisplayScreens.h>
+#include <chart/windows/frmDisplayScreen.h>
 
 #include <common/MainIni.h>
 #include <common/MainWindowLink.h>

@@ -6,10 +6,10 @@
 #include <shell/FileLists.h>
 #include <shell/mdiMainStartup.h>
 
-#include <chart/ActiveCharts.h>
-#include <chart/DisplayScreens.h>
-#include <chart/StyleSheets.h>
-#include <chart/frmDisplayScreen.h>
+#include <chart/files/ActiveCharts.h>
+#include <chart/files/StyleSheets.h>
+#include <chart/windows/DisplayScreens.h>
+#include <chart/windows/frmDisplayScreen.h>
 
 #include <common/FolderFunctions.h>
 #include <common/MessageCatalogue.h>

@@ -8,10 +8,10 @@
 #include <shell/MainMenus.h>
 #include <shell/mdiMainStartup.h>
 
-#include <chart/ActiveCharts.h>
-#include <chart/ChartWindowCommands.h>
-#include <chart/DisplayScreens.h>
-#include <chart/frmDisplayScreen.h>
+#include <chart/commands/ChartWindowCommands.h>
+#include <chart/files/ActiveCharts.h>
+#include <chart/windows/DisplayScreens.h>
+#include <chart/windows/frmDisplayScreen.h>
 
 #include <common/ChartLists.h>
 #include <common/DataFileRoutines.h>

@@ -12,9 +12,9 @@
 
 #include <watch/AlarmStore.h>
 
-#include <chart/ActiveCharts.h>
-#include <chart/DisplayScreens.h>
-#include <chart/frmDisplayScreen.h>
+#include <chart/files/ActiveCharts.h>
+#include <chart/windows/DisplayScreens.h>
+#include <chart/windows/frmDisplayScreen.h>
 
 #include <common/ChartRequest.h>
 #include <common/MessageCatalogue.h>

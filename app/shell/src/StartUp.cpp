@@ -5,7 +5,7 @@
 #include <shell/frmSplash.h>
 #include <shell/mdiMainStartup.h>
 
-#include <chart/ChartOperations.h>
+#include <chart/state/ChartOperations.h>
 
 #include <common/DataBaseDef.h>
 #include <common/DataFileRoutines.h>

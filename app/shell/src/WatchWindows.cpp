@@ -12,8 +12,8 @@
 
 #include <scan/frmScanMarket.h>
 
-#include <chart/DisplayScreens.h>
-#include <chart/frmDataWindow.h>
+#include <chart/windows/DisplayScreens.h>
+#include <chart/windows/frmDataWindow.h>
 
 #include <common/ProgramState.h>
 

@@ -3,7 +3,7 @@
 #include <intraday/Intraday.h>
 #include <common/WindowHost.h>
 
-#include <chart/DisplayScreens.h>
+#include <chart/windows/DisplayScreens.h>
 
 #include <fundamentals/DividendInfo.h>
 

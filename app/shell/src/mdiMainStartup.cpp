@@ -25,9 +25,9 @@
 #include <fundamentals/frmSectorView.h>
 #include <fundamentals/frmTop150.h>
 
-#include <chart/ChartWindowCommands.h>
-#include <chart/DisplayScreens.h>
-#include <chart/frmDisplayScreen.h>
+#include <chart/commands/ChartWindowCommands.h>
+#include <chart/windows/DisplayScreens.h>
+#include <chart/windows/frmDisplayScreen.h>
 
 #include <chartdialogs/frmConfigure.h>
 #include <chartdialogs/frmOpenFile.h>

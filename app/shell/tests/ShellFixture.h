@@ -3,7 +3,7 @@
 // and chart window table, an install folder and a configuration folder of
 // the test's own.
 
-#include <chart/DisplayScreens.h>
+#include <chart/windows/DisplayScreens.h>
 
 #include <common/ChartRequest.h>
 #include <common/DataBaseDef.h>

@@ -9,11 +9,11 @@
 #include <shell/StartUp.h>
 #include <shell/mdiMainStartup.h>
 
-#include <chart/ActiveChartFile.h>
-#include <chart/ActiveCharts.h>
-#include <chart/DisplayScreens.h>
-#include <chart/StyleSheets.h>
-#include <chart/frmDisplayScreen.h>
+#include <chart/files/ActiveChartFile.h>
+#include <chart/files/ActiveCharts.h>
+#include <chart/files/StyleSheets.h>
+#include <chart/windows/DisplayScreens.h>
+#include <chart/windows/frmDisplayScreen.h>
 
 #include <shell/ChartTabs.h>
 

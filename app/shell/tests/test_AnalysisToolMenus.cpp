@@ -11,10 +11,10 @@
 #include <tools/WindowTools.h>
 #include <tools/frmGetValues.h>
 
-#include <chart/DrawnObjects.h>
-#include <chart/ScalingFunctions.h>
-#include <chart/PictureBox.h>
-#include <chart/frmDisplayScreen.h>
+#include <chart/drawing/PictureBox.h>
+#include <chart/geometry/ScalingFunctions.h>
+#include <chart/state/DrawnObjects.h>
+#include <chart/windows/frmDisplayScreen.h>
 
 #include <common/DateFunctions.h>
 

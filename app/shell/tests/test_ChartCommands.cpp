@@ -10,10 +10,10 @@
 #include <shell/StartUp.h>
 #include <shell/mdiMainStartup.h>
 
-#include <chart/ChartWindowCommands.h>
-#include <chart/DisplayScreens.h>
-#include <chart/OverlayChart.h>
-#include <chart/frmDataWindow.h>
+#include <chart/commands/ChartWindowCommands.h>
+#include <chart/overlays/OverlayChart.h>
+#include <chart/windows/DisplayScreens.h>
+#include <chart/windows/frmDataWindow.h>
 
 #include <common/DataBaseDef.h>
 #include <common/DatabaseSchemas.h>
@@ -28,7 +28,7 @@
 #include <QTimer>
 #include <watch/frmAlarmMngr.h>
 
-#include <chart/StyleSheets.h>
+#include <chart/files/StyleSheets.h>
 
 #include <signals/TradeLists.h>
 
@@ -38,7 +38,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <chart/frmDisplayScreen.h>
+#include <chart/windows/frmDisplayScreen.h>
 
 #include <platform/ini.h>
 #include <platform/testing/shots.h>

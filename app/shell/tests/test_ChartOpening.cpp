@@ -5,8 +5,8 @@
 #include <shell/frmSplash.h>
 #include <shell/mdiMainStartup.h>
 
-#include <chart/DisplayScreens.h>
-#include <chart/frmDisplayScreen.h>
+#include <chart/windows/DisplayScreens.h>
+#include <chart/windows/frmDisplayScreen.h>
 
 #include <platform/ini.h>
 #include <platform/testing/shots.h>

@@ -4,8 +4,8 @@
 #include "ShellFixture.h"
 #include "ShippedScans.h"
 
-#include <chart/DisplayScreens.h>
-#include <chart/frmDisplayScreen.h>
+#include <chart/windows/DisplayScreens.h>
+#include <chart/windows/frmDisplayScreen.h>
 
 #include <common/DataBaseDef.h>
 

@@ -3,9 +3,9 @@
 #include <shell/MainMenus.h>
 #include <shell/mdiMainStartup.h>
 
-#include <chart/DisplayScreens.h>
-#include <chart/Workspaces.h>
-#include <chart/frmDisplayScreen.h>
+#include <chart/files/Workspaces.h>
+#include <chart/windows/DisplayScreens.h>
+#include <chart/windows/frmDisplayScreen.h>
 
 #include <fundamentals/frmFloatChart.h>
 #include <indicatorsettings/SettingsStore.h>

@@ -9,9 +9,9 @@
 #include <shell/frmMessage.h>
 #include <shell/mdiMainStartup.h>
 
-#include <chart/DisplayScreens.h>
-#include <chart/frmDisplayScreen.h>
-#include <chart/frmDataWindow.h>
+#include <chart/windows/DisplayScreens.h>
+#include <chart/windows/frmDataWindow.h>
+#include <chart/windows/frmDisplayScreen.h>
 
 #include <indicatorsettings/SettingsStore.h>
 

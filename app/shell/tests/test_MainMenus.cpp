@@ -8,9 +8,9 @@
 #include <shell/frmMessage.h>
 #include <shell/mdiMainStartup.h>
 
-#include <chart/DisplayScreens.h>
-#include <chart/OverlayChart.h>
-#include <chart/frmDisplayScreen.h>
+#include <chart/overlays/OverlayChart.h>
+#include <chart/windows/DisplayScreens.h>
+#include <chart/windows/frmDisplayScreen.h>
 
 #include <indicatorsettings/frmMyIndicators.h>
 

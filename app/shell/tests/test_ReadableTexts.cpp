@@ -9,9 +9,9 @@
 #include <shell/ChartTabs.h>
 #include <shell/frmSplash.h>
 
-#include <chart/InformationPanel.h>
-#include <chart/PictureBox.h>
-#include <chart/frmDisplayScreen.h>
+#include <chart/drawing/PictureBox.h>
+#include <chart/windows/InformationPanel.h>
+#include <chart/windows/frmDisplayScreen.h>
 
 #include <print/frmPrintChart.h>
 

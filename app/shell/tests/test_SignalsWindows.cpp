@@ -7,8 +7,8 @@
 
 #include <shell/mdiMainStartup.h>
 
-#include <chart/DisplayScreens.h>
-#include <chart/frmDisplayScreen.h>
+#include <chart/windows/DisplayScreens.h>
+#include <chart/windows/frmDisplayScreen.h>
 
 #include <common/DataBaseDef.h>
 #include <common/DatabaseSchemas.h>

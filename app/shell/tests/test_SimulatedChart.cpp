@@ -4,8 +4,8 @@
 
 #include <intraday/SimulatedCharts.h>
 
-#include <chart/DisplayScreens.h>
-#include <chart/frmDisplayScreen.h>
+#include <chart/windows/DisplayScreens.h>
+#include <chart/windows/frmDisplayScreen.h>
 
 #include <platform/paths.h>
 #include <platform/testing/shots.h>

@@ -5,8 +5,8 @@
 #include <shell/frmSplash.h>
 #include <shell/mdiMainStartup.h>
 
-#include <chart/ActiveCharts.h>
-#include <chart/frmDisplayScreen.h>
+#include <chart/files/ActiveCharts.h>
+#include <chart/windows/frmDisplayScreen.h>
 
 #include <chartdialogs/frmOpenFile.h>
 

@@ -10,8 +10,8 @@
 
 #include <outside/ticlib02.h>
 
-#include <chart/DisplayScreens.h>
-#include <chart/frmDisplayScreen.h>
+#include <chart/windows/DisplayScreens.h>
+#include <chart/windows/frmDisplayScreen.h>
 
 #include <tools/ToolCommands.h>
 

@@ -5,8 +5,8 @@
 
 #include "ShellFixture.h"
 
-#include <chart/frmDataWindow.h>
-#include <chart/frmDisplayScreen.h>
+#include <chart/windows/frmDataWindow.h>
+#include <chart/windows/frmDisplayScreen.h>
 
 #include <indicatorsettings/frmMyIndicators.h>
 

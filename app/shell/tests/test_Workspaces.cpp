@@ -3,8 +3,8 @@
 
 #include "ShellFixture.h"
 
-#include <chart/DisplayScreens.h>
-#include <chart/frmDisplayScreen.h>
+#include <chart/windows/DisplayScreens.h>
+#include <chart/windows/frmDisplayScreen.h>
 
 #include <signals/frmFloatAutoPlay.h>
 

@@ -3,8 +3,8 @@
 #include <tools/ToolModes.h>
 #include <tools/frmGetValues.h>
 
-#include <chart/ObjectLayers.h>
-#include <chart/frmDisplayScreen.h>
+#include <chart/state/ObjectLayers.h>
+#include <chart/windows/frmDisplayScreen.h>
 
 #include <platform/msgbox.h>
 #include <platform/numeric.h>

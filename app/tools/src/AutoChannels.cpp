@@ -7,8 +7,8 @@
 #include <tools/AutoOverlays.h>
 #include <tools/WindowTools.h>
 
-#include <chart/DrawingFunctions.h>
-#include <chart/frmDisplayScreen.h>
+#include <chart/drawing/DrawingFunctions.h>
+#include <chart/windows/frmDisplayScreen.h>
 
 #include <common/ProgramState.h>
 

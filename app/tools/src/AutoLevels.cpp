@@ -4,9 +4,9 @@
 
 #include <tools/AutoOverlays.h>
 
-#include <chart/DisplayScreens.h>
-#include <chart/DrawingFunctions.h>
-#include <chart/frmDisplayScreen.h>
+#include <chart/drawing/DrawingFunctions.h>
+#include <chart/windows/DisplayScreens.h>
+#include <chart/windows/frmDisplayScreen.h>
 
 #include <indicators/CalculateInds.h>
 

@@ -8,8 +8,8 @@
 #include <tools/ToolCommands.h>
 #include <tools/WindowTools.h>
 
-#include <chart/DisplayScreens.h>
-#include <chart/frmDisplayScreen.h>
+#include <chart/windows/DisplayScreens.h>
+#include <chart/windows/frmDisplayScreen.h>
 
 namespace tools {
 

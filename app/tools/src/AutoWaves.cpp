@@ -6,8 +6,8 @@
 #include <tools/AutoOverlays.h>
 #include <tools/ToolCommands.h>
 
-#include <chart/DrawingFunctions.h>
-#include <chart/frmDisplayScreen.h>
+#include <chart/drawing/DrawingFunctions.h>
+#include <chart/windows/frmDisplayScreen.h>
 
 #include <common/ProgramState.h>
 

@@ -16,10 +16,10 @@
 #include <fundamentals/DividendInfo.h>
 #include <fundamentals/frmDivDetail.h>
 
-#include <chart/ArrowDrawing.h>
-#include <chart/DisplayScreens.h>
-#include <chart/DrawingFunctions.h>
-#include <chart/frmDisplayScreen.h>
+#include <chart/drawing/ArrowDrawing.h>
+#include <chart/drawing/DrawingFunctions.h>
+#include <chart/windows/DisplayScreens.h>
+#include <chart/windows/frmDisplayScreen.h>
 
 #include <signals/frmFloatAutoPlay.h>
 

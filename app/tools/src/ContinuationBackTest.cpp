@@ -5,7 +5,7 @@
 #include <tools/AutoOverlays.h>
 #include <tools/ContinuationMarks.h>
 
-#include <chart/frmDisplayScreen.h>
+#include <chart/windows/frmDisplayScreen.h>
 
 #include <platform/msgbox.h>
 #include <platform/numeric.h>

@@ -1,6 +1,6 @@
 #include <tools/ContinuationMarks.h>
 
-#include <chart/ArrowDrawing.h>
+#include <chart/drawing/ArrowDrawing.h>
 
 #include <platform/numeric.h>
 #include <platform/text.h>

@@ -2,7 +2,7 @@
 
 #include <tools/ToolModes.h>
 
-#include <chart/ScaleDrawing.h>
+#include <chart/drawing/ScaleDrawing.h>
 
 #include <platform/numeric.h>
 

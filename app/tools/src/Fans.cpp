@@ -7,9 +7,9 @@
 
 #include <tools/ToolModes.h>
 
-#include <chart/ChartState.h>
-#include <chart/DrawingFunctions.h>
-#include <chart/ScalingFunctions.h>
+#include <chart/drawing/DrawingFunctions.h>
+#include <chart/geometry/ScalingFunctions.h>
+#include <chart/state/ChartState.h>
 
 #include <cmath>
 #include <cstddef>

@@ -7,9 +7,9 @@
 
 #include <tools/ToolCommands.h>
 
-#include <chart/ActiveCharts.h>
-#include <chart/ChartState.h>
-#include <chart/ScalingFunctions.h>
+#include <chart/files/ActiveCharts.h>
+#include <chart/geometry/ScalingFunctions.h>
+#include <chart/state/ChartState.h>
 
 #include <tqdates/exports.h>
 #include <tqmain/tqmain.h>

@@ -1,8 +1,8 @@
 #include "LineSets.h"
 
-#include <chart/ChartState.h>
-#include <chart/DrawingFunctions.h>
-#include <chart/frmDisplayScreen.h>
+#include <chart/drawing/DrawingFunctions.h>
+#include <chart/state/ChartState.h>
+#include <chart/windows/frmDisplayScreen.h>
 
 #include <algorithm>
 

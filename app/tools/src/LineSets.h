@@ -5,7 +5,7 @@
 
 #include <tools/WindowTools.h>
 
-#include <chart/DrawnObjects.h>
+#include <chart/state/DrawnObjects.h>
 
 #include <cstdint>
 #include <string>

@@ -8,8 +8,8 @@
 
 #include <tools/ToolModes.h>
 
-#include <chart/ChartState.h>
-#include <chart/ScalingFunctions.h>
+#include <chart/geometry/ScalingFunctions.h>
+#include <chart/state/ChartState.h>
 
 #include <common/MiscFunctions.h>
 #include <common/ProgramState.h>

@@ -1,6 +1,6 @@
 #include <tools/RubberBand.h>
 
-#include <chart/PictureBox.h>
+#include <chart/drawing/PictureBox.h>
 
 #include <platform/twips.h>
 

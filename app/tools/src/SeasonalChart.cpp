@@ -4,11 +4,11 @@
 
 #include <tools/SeasonalChart.h>
 
-#include <chart/OverlayChart.h>
-#include <chart/Overlays.h>
-#include <chart/ScaleDrawing.h>
-#include <chart/ScalingFunctions.h>
-#include <chart/frmDisplayScreen.h>
+#include <chart/drawing/ScaleDrawing.h>
+#include <chart/geometry/ScalingFunctions.h>
+#include <chart/overlays/OverlayChart.h>
+#include <chart/overlays/Overlays.h>
+#include <chart/windows/frmDisplayScreen.h>
 
 namespace tools {
 

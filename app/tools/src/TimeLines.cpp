@@ -7,8 +7,8 @@
 
 #include <tools/ToolModes.h>
 
-#include <chart/ChartState.h>
-#include <chart/ScalingFunctions.h>
+#include <chart/geometry/ScalingFunctions.h>
+#include <chart/state/ChartState.h>
 
 #include <common/DateFunctions.h>
 

@@ -11,8 +11,8 @@
 #include <tools/frmGetValues.h>
 #include <tools/frmToolValues.h>
 
-#include <chart/DisplayScreens.h>
-#include <chart/frmDisplayScreen.h>
+#include <chart/windows/DisplayScreens.h>
+#include <chart/windows/frmDisplayScreen.h>
 
 #include <common/MessageCatalogue.h>
 #include <common/ProgramState.h>

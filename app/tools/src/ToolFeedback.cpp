@@ -8,8 +8,8 @@
 
 #include <tools/RubberBand.h>
 
-#include <chart/DrawingFunctions.h>
-#include <chart/frmDisplayScreen.h>
+#include <chart/drawing/DrawingFunctions.h>
+#include <chart/windows/frmDisplayScreen.h>
 
 #include <common/ProgramState.h>
 #include <common/frmCalendar.h>

@@ -1,7 +1,7 @@
 #include <tools/ToolModes.h>
 
-#include <chart/ChartWindowSettings.h>
-#include <chart/DisplayScreens.h>
+#include <chart/settings/ChartWindowSettings.h>
+#include <chart/windows/DisplayScreens.h>
 
 #include <indicatorsettings/SettingsStore.h>
 

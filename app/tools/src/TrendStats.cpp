@@ -3,11 +3,11 @@
 #include <tools/WindowTools.h>
 #include <tools/RubberBand.h>
 
-#include <chart/ActiveCharts.h>
-#include <chart/DisplayScreens.h>
-#include <chart/ScalingFunctions.h>
-#include <chart/Layers.h>
-#include <chart/frmDisplayScreen.h>
+#include <chart/drawing/Layers.h>
+#include <chart/files/ActiveCharts.h>
+#include <chart/geometry/ScalingFunctions.h>
+#include <chart/windows/DisplayScreens.h>
+#include <chart/windows/frmDisplayScreen.h>
 
 #include <common/ProgramState.h>
 #include <common/ToolBarFunctions.h>

@@ -11,12 +11,12 @@
 #include <tools/ToolCursors.h>
 #include <tools/TrendStats.h>
 
-#include <chart/ActiveCharts.h>
-#include <chart/ArrowDrawing.h>
-#include <chart/DisplayScreens.h>
-#include <chart/DrawingFunctions.h>
-#include <chart/frmDataWindow.h>
-#include <chart/frmDisplayScreen.h>
+#include <chart/drawing/ArrowDrawing.h>
+#include <chart/drawing/DrawingFunctions.h>
+#include <chart/files/ActiveCharts.h>
+#include <chart/windows/DisplayScreens.h>
+#include <chart/windows/frmDataWindow.h>
+#include <chart/windows/frmDisplayScreen.h>
 
 #include <common/ProgramState.h>
 

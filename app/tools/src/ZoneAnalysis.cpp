@@ -5,9 +5,9 @@
 #include <tools/WindowTools.h>
 #include <tools/ZoneAnalysis.h>
 
-#include <chart/DrawingFunctions.h>
-#include <chart/ObjectLayers.h>
-#include <chart/frmDisplayScreen.h>
+#include <chart/drawing/DrawingFunctions.h>
+#include <chart/state/ObjectLayers.h>
+#include <chart/windows/frmDisplayScreen.h>
 
 #include <common/DataBaseDef.h>
 #include <common/DateFunctions.h>

@@ -1,8 +1,8 @@
 #include <tools/frmGetValues.h>
 #include <tools/RubberBand.h>
 
-#include <chart/DisplayScreens.h>
-#include <chart/Layers.h>
+#include <chart/drawing/Layers.h>
+#include <chart/windows/DisplayScreens.h>
 
 #include <common/DateFunctions.h>
 #include <common/MainIni.h>

@@ -1,7 +1,7 @@
 #include <tools/frmToolValues.h>
 #include <tools/RubberBand.h>
 
-#include <chart/Layers.h>
+#include <chart/drawing/Layers.h>
 
 #include <common/MainIni.h>
 #include <common/MainWindowLink.h>

@@ -10,7 +10,7 @@
 
 #include <ChartWindowFixture.h>
 
-#include <chart/ScalingFunctions.h>
+#include <chart/geometry/ScalingFunctions.h>
 
 #include <QCoreApplication>
 #include <QMouseEvent>

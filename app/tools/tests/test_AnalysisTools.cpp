@@ -5,8 +5,8 @@
 
 #include <tools/AnalysisTools.h>
 
-#include <chart/DrawnObjects.h>
-#include <chart/frmDisplayScreen.h>
+#include <chart/state/DrawnObjects.h>
+#include <chart/windows/frmDisplayScreen.h>
 
 #include <common/DateFunctions.h>
 #include <common/ProgramState.h>

@@ -7,11 +7,11 @@
 
 #include <tools/AutoOverlays.h>
 
-#include <chart/ActiveCharts.h>
-#include <chart/ChartState.h>
-#include <chart/DrawnObjects.h>
-#include <chart/DisplayScreens.h>
-#include <chart/frmDisplayScreen.h>
+#include <chart/files/ActiveCharts.h>
+#include <chart/state/ChartState.h>
+#include <chart/state/DrawnObjects.h>
+#include <chart/windows/DisplayScreens.h>
+#include <chart/windows/frmDisplayScreen.h>
 
 #include <common/ProgramState.h>
 

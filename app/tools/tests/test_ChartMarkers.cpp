@@ -12,9 +12,9 @@
 
 #include <watch/AlarmStore.h>
 
-#include <chart/DisplayScreens.h>
-#include <chart/OverlayChart.h>
-#include <chart/frmDisplayScreen.h>
+#include <chart/overlays/OverlayChart.h>
+#include <chart/windows/DisplayScreens.h>
+#include <chart/windows/frmDisplayScreen.h>
 
 #include <common/DataBaseDef.h>
 #include <common/DataFiles.h>

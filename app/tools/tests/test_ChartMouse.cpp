@@ -4,8 +4,8 @@
 
 #include "ToolsFixture.h"
 
-#include <chart/ActiveCharts.h>
-#include <chart/frmDisplayScreen.h>
+#include <chart/files/ActiveCharts.h>
+#include <chart/windows/frmDisplayScreen.h>
 
 #include <common/ProgramState.h>
 #include <common/frmCalendar.h>

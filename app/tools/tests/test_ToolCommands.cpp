@@ -8,9 +8,9 @@
 #include <tools/ToolCursors.h>
 #include <tools/TrendStats.h>
 
-#include <chart/ActiveCharts.h>
-#include <chart/DisplayScreens.h>
-#include <chart/frmDisplayScreen.h>
+#include <chart/files/ActiveCharts.h>
+#include <chart/windows/DisplayScreens.h>
+#include <chart/windows/frmDisplayScreen.h>
 
 #include <common/ProgramState.h>
 

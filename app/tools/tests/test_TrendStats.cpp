@@ -5,7 +5,7 @@
 
 #include <tools/TrendStats.h>
 
-#include <chart/frmDisplayScreen.h>
+#include <chart/windows/frmDisplayScreen.h>
 
 #include <common/ProgramState.h>
 

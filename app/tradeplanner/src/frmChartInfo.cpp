@@ -2,10 +2,10 @@
 
 #include "ChartInformation.h"
 
-#include <chart/ActiveCharts.h>
-#include <chart/DisplayScreens.h>
-#include <chart/OverlayChart.h>
-#include <chart/frmDisplayScreen.h>
+#include <chart/files/ActiveCharts.h>
+#include <chart/overlays/OverlayChart.h>
+#include <chart/windows/DisplayScreens.h>
+#include <chart/windows/frmDisplayScreen.h>
 
 #include <common/DataBaseDef.h>
 #include <common/DataFiles.h>

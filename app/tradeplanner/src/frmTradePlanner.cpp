@@ -6,10 +6,10 @@
 
 #include <calculators/CalculatorWindows.h>
 
-#include <chart/DisplayScreens.h>
-#include <chart/DrawnObjects.h>
-#include <chart/ScalingFunctions.h>
-#include <chart/frmDisplayScreen.h>
+#include <chart/geometry/ScalingFunctions.h>
+#include <chart/state/DrawnObjects.h>
+#include <chart/windows/DisplayScreens.h>
+#include <chart/windows/frmDisplayScreen.h>
 
 #include <common/DateFunctions.h>
 #include <common/MainIni.h>

@@ -2,7 +2,7 @@
 
 #include <ChartWindowFixture.h>
 
-#include <chart/ActiveCharts.h>
+#include <chart/files/ActiveCharts.h>
 
 #include <common/DataBaseDef.h>
 #include <common/DatabaseSchemas.h>

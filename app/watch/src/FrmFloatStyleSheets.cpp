@@ -1,9 +1,9 @@
 #include <watch/FrmFloatStyleSheets.h>
 
-#include <chart/ActiveCharts.h>
-#include <chart/DisplayScreens.h>
-#include <chart/StyleSheets.h>
-#include <chart/frmDisplayScreen.h>
+#include <chart/files/ActiveCharts.h>
+#include <chart/files/StyleSheets.h>
+#include <chart/windows/DisplayScreens.h>
+#include <chart/windows/frmDisplayScreen.h>
 
 #include <common/ProgramState.h>
 #include <common/ToolBarFunctions.h>

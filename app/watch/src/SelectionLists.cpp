@@ -1,6 +1,6 @@
 #include <watch/SelectionLists.h>
 
-#include <chart/ActiveChartFile.h>
+#include <chart/files/ActiveChartFile.h>
 
 #include <common/DataFolders.h>
 #include <common/ProgramState.h>

@@ -3,7 +3,7 @@
 #include <watch/AutoSelection.h>
 #include <watch/SelectionLists.h>
 
-#include <chart/ActiveChartFile.h>
+#include <chart/files/ActiveChartFile.h>
 
 #include <platform/files.h>
 

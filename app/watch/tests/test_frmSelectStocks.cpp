@@ -2,7 +2,7 @@
 
 #include <watch/frmSelectStocks.h>
 
-#include <chart/ActiveChartFile.h>
+#include <chart/files/ActiveChartFile.h>
 
 #include <common/DataBaseDef.h>
 #include <common/DatabaseSchemas.h>

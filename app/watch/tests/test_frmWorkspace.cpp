@@ -2,7 +2,7 @@
 
 #include <watch/frmWorkspace.h>
 
-#include <chart/ActiveCharts.h>
+#include <chart/files/ActiveCharts.h>
 
 #include <common/DataFileRoutines.h>
 

@@ -3,8 +3,8 @@
 // install as they start (the chart knows nothing of that dialog); until then
 // a switch to point and figure is abandoned.
 
-#include <chart/ChartWindowCommands.h>
-#include <chart/TickDayStep.h>
+#include <chart/commands/ChartWindowCommands.h>
+#include <chart/overlays/TickDayStep.h>
 
 #include <common/DataFileRoutines.h>
 #include <common/MainWindowLink.h>

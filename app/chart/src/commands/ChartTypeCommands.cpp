@@ -1,11 +1,11 @@
 // The chart window's chart-type, overlay and swing-chart commands.
 
-#include <chart/ChartWindowCommands.h>
-#include <chart/DisplayScreens.h>
-#include <chart/OverlayChart.h>
-#include <chart/ScaleDrawing.h>
-#include <chart/SwingDrawing.h>
-#include <chart/frmDisplayScreen.h>
+#include <chart/commands/ChartWindowCommands.h>
+#include <chart/drawing/ScaleDrawing.h>
+#include <chart/drawing/SwingDrawing.h>
+#include <chart/overlays/OverlayChart.h>
+#include <chart/windows/DisplayScreens.h>
+#include <chart/windows/frmDisplayScreen.h>
 
 #include <common/ProgramState.h>
 

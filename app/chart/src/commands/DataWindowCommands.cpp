@@ -1,13 +1,13 @@
 // The chart window's read-outs, data window, export, picture copies and the
 // hand-overs of its data to other parts of the program.
 
-#include <chart/ChartPicture.h>
-#include <chart/ChartWindowCommands.h>
-#include <chart/DataReadout.h>
-#include <chart/DisplayScreens.h>
-#include <chart/PrintPicture.h>
-#include <chart/frmDataWindow.h>
-#include <chart/frmDisplayScreen.h>
+#include <chart/commands/ChartWindowCommands.h>
+#include <chart/drawing/ChartPicture.h>
+#include <chart/drawing/PrintPicture.h>
+#include <chart/windows/DataReadout.h>
+#include <chart/windows/DisplayScreens.h>
+#include <chart/windows/frmDataWindow.h>
+#include <chart/windows/frmDisplayScreen.h>
 
 #include <common/DataFileRoutines.h>
 #include <common/ToolBarFunctions.h>

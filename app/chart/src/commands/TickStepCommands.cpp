@@ -1,10 +1,10 @@
 // The step images of an intraday chart: to the previous or next day with
 // minute data, keeping each day's chart as a day-step active chart.
 
-#include <chart/ChartWindowCommands.h>
-#include <chart/DisplayScreens.h>
-#include <chart/TickDayStep.h>
-#include <chart/frmDisplayScreen.h>
+#include <chart/commands/ChartWindowCommands.h>
+#include <chart/overlays/TickDayStep.h>
+#include <chart/windows/DisplayScreens.h>
+#include <chart/windows/frmDisplayScreen.h>
 
 #include <common/DateFunctions.h>
 #include <common/ChartRequest.h>

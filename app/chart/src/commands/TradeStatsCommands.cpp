@@ -2,8 +2,8 @@
 // chart's hand-placed arrows and signal marks, for the statistics window or
 // the optimiser.
 
-#include <chart/ChartWindowCommands.h>
-#include <chart/frmDisplayScreen.h>
+#include <chart/commands/ChartWindowCommands.h>
+#include <chart/windows/frmDisplayScreen.h>
 
 #include <signals/TradeLists.h>
 

@@ -1,6 +1,6 @@
-#include <chart/ArrowDrawing.h>
+#include <chart/drawing/ArrowDrawing.h>
 
-#include <chart/ScalingFunctions.h>
+#include <chart/geometry/ScalingFunctions.h>
 
 #include <platform/numeric.h>
 #include <platform/qt/qtplatform.h>

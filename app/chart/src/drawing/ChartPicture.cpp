@@ -1,7 +1,7 @@
-#include <chart/ChartPicture.h>
+#include <chart/drawing/ChartPicture.h>
 
-#include <chart/DrawingFunctions.h>
-#include <chart/ScalingFunctions.h>
+#include <chart/drawing/DrawingFunctions.h>
+#include <chart/geometry/ScalingFunctions.h>
 
 #include <platform/msgbox.h>
 #include <platform/numeric.h>

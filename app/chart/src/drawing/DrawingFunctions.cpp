@@ -1,6 +1,6 @@
-#include <chart/DrawingFunctions.h>
+#include <chart/drawing/DrawingFunctions.h>
 
-#include <chart/PictureBox.h>
+#include <chart/drawing/PictureBox.h>
 
 #include <platform/msgbox.h>
 #include <platform/numeric.h>

@@ -1,9 +1,9 @@
-#include <chart/IndicatorDrawing.h>
+#include <chart/drawing/IndicatorDrawing.h>
 
 #include "StepLine.h"
 
-#include <chart/DrawingFunctions.h>
-#include <chart/ScalingFunctions.h>
+#include <chart/drawing/DrawingFunctions.h>
+#include <chart/geometry/ScalingFunctions.h>
 
 #include <platform/numeric.h>
 

@@ -1,4 +1,4 @@
-#include <chart/Layers.h>
+#include <chart/drawing/Layers.h>
 
 #include <platform/numeric.h>
 #include <platform/qt/fonts.h>

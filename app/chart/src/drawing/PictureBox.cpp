@@ -1,4 +1,4 @@
-#include <chart/PictureBox.h>
+#include <chart/drawing/PictureBox.h>
 
 #include <platform/qt/qtplatform.h>
 #include <platform/twips.h>

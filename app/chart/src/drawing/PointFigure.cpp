@@ -1,6 +1,6 @@
-#include <chart/PointFigure.h>
+#include <chart/drawing/PointFigure.h>
 
-#include <chart/DrawingFunctions.h>
+#include <chart/drawing/DrawingFunctions.h>
 
 #include <common/ProgramState.h>
 

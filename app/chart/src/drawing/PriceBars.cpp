@@ -1,6 +1,6 @@
 // The price bars of the ordinary chart types and the volume lines.
 
-#include <chart/DrawingFunctions.h>
+#include <chart/drawing/DrawingFunctions.h>
 
 #include <common/DateFunctions.h>
 

@@ -1,4 +1,4 @@
-#include <chart/PrintPicture.h>
+#include <chart/drawing/PrintPicture.h>
 
 #include <platform/numeric.h>
 #include <platform/qt/qtplatform.h>

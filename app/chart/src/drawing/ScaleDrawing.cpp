@@ -1,4 +1,4 @@
-#include <chart/ScaleDrawing.h>
+#include <chart/drawing/ScaleDrawing.h>
 
 #include <common/DateFunctions.h>
 #include <common/ProgramState.h>

@@ -1,11 +1,11 @@
-#include <chart/SwingDrawing.h>
+#include <chart/drawing/SwingDrawing.h>
 
 #include <platform/numeric.h>
 
 #include "StepLine.h"
 
-#include <chart/DrawingFunctions.h>
-#include <chart/IndicatorDrawing.h>
+#include <chart/drawing/DrawingFunctions.h>
+#include <chart/drawing/IndicatorDrawing.h>
 
 #include <indicators/CalculateInds.h>
 

@@ -1,4 +1,4 @@
-#include <chart/ActiveChartFile.h>
+#include <chart/files/ActiveChartFile.h>
 
 #include <common/DataFileRoutines.h>
 #include <common/DataFiles.h>

@@ -1,9 +1,8 @@
-#include <chart/ActiveCharts.h>
+#include <chart/files/ActiveCharts.h>
 
-#include <chart/DisplayScreens.h>
-#include <chart/ScalingFunctions.h>
-#include <chart/StyleSheets.h>
-#include <chart/Zoom.h>
+#include <chart/files/StyleSheets.h>
+#include <chart/geometry/ScalingFunctions.h>
+#include <chart/state/Zoom.h>
 
 #include <chartdialogs/frmChangeScale.h>
 
@@ -302,7 +301,7 @@ SaveOutcome ActiveCharts::SaveActiveChart(std::string& fileName, const std::stri
     if (trim(s.LoadedSymbol).empty())
         return SaveOutcome::NotSaved;
     const int16_t sim = activeChartGlobals().SimChartScreen;
-    if (sim != 0 && sim == displayScreens().CurrentScreen) {
+    if (sim != 0 && m_host.CurrentScreen && sim == m_host.CurrentScreen()) {
         criticalMessage(kSimulatedNotSavedMessage, kSaveActiveTitle);
         return SaveOutcome::NotSaved;
     }

@@ -1,4 +1,4 @@
-#include <chart/StyleSheets.h>
+#include <chart/files/StyleSheets.h>
 
 #include <common/ProgramState.h>
 

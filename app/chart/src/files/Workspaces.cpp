@@ -1,8 +1,6 @@
-#include <chart/Workspaces.h>
+#include <chart/files/Workspaces.h>
 
-#include <chart/ActiveCharts.h>
-#include <chart/DisplayScreens.h>
-#include <chart/frmDisplayScreen.h>
+#include <chart/files/ActiveCharts.h>
 
 #include <common/DataFiles.h>
 #include <common/DateFunctions.h>
@@ -16,9 +14,6 @@
 #include <platform/numeric.h>
 #include <platform/paths.h>
 #include <platform/text.h>
-#include <platform/twips.h>
-
-#include <QPointer>
 
 #include <algorithm>
 #include <iterator>
@@ -141,55 +136,6 @@ int SaveAllChartsToWorkspace(const std::string& path, const std::vector<Workspac
                          platform::MB_YesNo + platform::MB_Question, "Save Workspace") != platform::IDYES)
         return 0;
     return WriteWorkspace(path, eligible);
-}
-
-std::vector<WorkspaceChart> OpenWorkspaceCharts()
-{
-    auto& table = displayScreens();
-    std::vector<WorkspaceChart> charts;
-    for (int16_t n : table.openScreens()) {
-        frmDisplayScreen* window = table.DisplayScreen(n);
-        if (!window)
-            continue;
-        WorkspaceChart chart;
-        const ChartState& state = window->state();
-        chart.ActiveFileType = state.ActiveFileType;
-        chart.LoadedSymbol = state.LoadedSymbol;
-        chart.Period = state.Header.Period;
-        chart.ChartType = state.Header.ChartType;
-        chart.SourceFile = state.SourceFile;
-        chart.ScreenNumber = n;
-        chart.Zoomed = state.ZoomedDisplay >= 1;
-        // The sub-window that holds the chart in the main window's area.
-        const QWidget* frame = window->parentWidget() ? window->parentWidget() : window;
-        chart.NormalState = !(frame->isMinimized() || frame->isMaximized());
-        const QRect geometry = frame->geometry();
-        chart.Left = int32_t(platform::twipsFromPixels(geometry.x()));
-        chart.Top = int32_t(platform::twipsFromPixels(geometry.y()));
-        chart.Width = int32_t(platform::twipsFromPixels(geometry.width()));
-        chart.Height = int32_t(platform::twipsFromPixels(geometry.height()));
-        QPointer<frmDisplayScreen> guarded(window);
-        chart.Save = [guarded](const std::string& file) {
-            if (!guarded)
-                return false;
-            ActiveChartGlobals& globals = activeChartGlobals();
-            const int16_t sim = globals.SimChartScreen;
-            globals.SimChartScreen = 0;
-            std::string name = file;
-            int16_t isRec = 0;
-            int16_t hold = -1;
-            const SaveOutcome outcome = guarded->activeCharts().SaveActiveChart(name, "#", isRec, hold);
-            globals.SimChartScreen = sim;
-            return outcome == SaveOutcome::Saved && platform::fileExists(paths::resolve(name));
-        };
-        charts.push_back(std::move(chart));
-    }
-    return charts;
-}
-
-int SaveAllChartsToWorkspace(const std::string& path)
-{
-    return SaveAllChartsToWorkspace(path, OpenWorkspaceCharts());
 }
 
 std::optional<std::vector<QuarterPoint>> QuarterlyHistorySeries(const std::string& path)

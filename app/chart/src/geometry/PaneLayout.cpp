@@ -1,4 +1,4 @@
-#include <chart/PaneLayout.h>
+#include <chart/geometry/PaneLayout.h>
 
 #include <platform/twips.h>
 

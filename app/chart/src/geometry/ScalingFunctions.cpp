@@ -1,4 +1,4 @@
-#include <chart/ScalingFunctions.h>
+#include <chart/geometry/ScalingFunctions.h>
 
 #include <common/DateFunctions.h>
 

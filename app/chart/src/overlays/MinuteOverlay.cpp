@@ -1,6 +1,6 @@
-#include <chart/MinuteOverlay.h>
+#include <chart/overlays/MinuteOverlay.h>
 
-#include <chart/DrawingFunctions.h>
+#include <chart/drawing/DrawingFunctions.h>
 
 #include <common/DateFunctions.h>
 

@@ -1,7 +1,7 @@
-#include <chart/OverlayChart.h>
+#include <chart/overlays/OverlayChart.h>
 
-#include <chart/DrawingFunctions.h>
-#include <chart/Overlays.h>
+#include <chart/drawing/DrawingFunctions.h>
+#include <chart/overlays/Overlays.h>
 
 #include <platform/msgbox.h>
 #include <platform/text.h>

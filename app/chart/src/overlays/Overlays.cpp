@@ -1,4 +1,4 @@
-#include <chart/Overlays.h>
+#include <chart/overlays/Overlays.h>
 
 #include <common/ProgramState.h>
 

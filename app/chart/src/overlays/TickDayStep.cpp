@@ -1,4 +1,4 @@
-#include <chart/TickDayStep.h>
+#include <chart/overlays/TickDayStep.h>
 
 #include <common/DateFunctions.h>
 #include <common/QuickViews.h>

@@ -1,4 +1,4 @@
-#include <chart/DataReadout.h>
+#include <chart/windows/DataReadout.h>
 
 #include <common/CsvText.h>
 #include <common/DateFunctions.h>

@@ -1,6 +1,6 @@
-#include <chart/DisplayScreens.h>
+#include <chart/windows/DisplayScreens.h>
 
-#include <chart/frmDisplayScreen.h>
+#include <chart/windows/frmDisplayScreen.h>
 
 #include <common/DataBaseDef.h>
 #include <common/ProgramState.h>

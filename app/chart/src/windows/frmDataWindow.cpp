@@ -1,4 +1,4 @@
-#include <chart/frmDataWindow.h>
+#include <chart/windows/frmDataWindow.h>
 
 #include <common/MainWindowLink.h>
 #include <common/ToolBarFunctions.h>

@@ -1,8 +1,8 @@
-#include <chart/frmDisplayScreen.h>
+#include <chart/windows/frmDisplayScreen.h>
 
-#include <chart/DisplayScreens.h>
-#include <chart/InformationPanel.h>
-#include <chart/ScalingFunctions.h>
+#include <chart/geometry/ScalingFunctions.h>
+#include <chart/windows/DisplayScreens.h>
+#include <chart/windows/InformationPanel.h>
 
 #include <chartdialogs/frmChangeScale.h>
 
@@ -308,6 +308,7 @@ frmDisplayScreen::frmDisplayScreen(QWidget* parent)
         hideStudyPanes(m_state.VolumePaneHidden ? 1 : 2);
     };
     m_activeHost.ApplyStoredScale = [this] { m_zoom.ChangeScaleSettings(true); };
+    m_activeHost.CurrentScreen = [] { return displayScreens().CurrentScreen; };
     m_zoomHost.EnableZoomTools = [](bool enabled) {
         if (displayScreens().Host.EnableZoomTools)
             displayScreens().Host.EnableZoomTools(enabled);

@@ -9,8 +9,8 @@
 // axis); the value axis has six labelled levels with dotted grid lines. The
 // chart has no title: the windows show theirs in a label above the box.
 
-#include <chart/Layers.h>
-#include <chart/PictureBox.h>
+#include <chart/drawing/Layers.h>
+#include <chart/drawing/PictureBox.h>
 
 #include <cstdint>
 #include <vector>

@@ -3,7 +3,7 @@
 // with ticks in its upper half, a separator at each new day and the date
 // labels in its lower half.
 
-#include <chart/Layers.h>
+#include <chart/drawing/Layers.h>
 
 #include <common/DataRecords.h>
 

@@ -6,7 +6,7 @@
 
 #include <common/DataRecords.h>
 
-#include <chart/TickDayStep.h>
+#include <chart/overlays/TickDayStep.h>
 
 #include <array>
 #include <cstdint>

@@ -5,7 +5,7 @@
 // carries, and the settings the chart windows read, taken from the program
 // state.
 
-#include <chart/ChartWindowSettings.h>
+#include <chart/settings/ChartWindowSettings.h>
 
 #include <QFont>
 #include <QWidget>

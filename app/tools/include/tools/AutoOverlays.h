@@ -19,9 +19,9 @@
 // stores (tested and measured without a window) and the window's command,
 // which asks, refuses with the user's message and repaints.
 
-#include <chart/ChartState.h>
-#include <chart/DrawnObjects.h>
-#include <chart/Layers.h>
+#include <chart/drawing/Layers.h>
+#include <chart/state/ChartState.h>
+#include <chart/state/DrawnObjects.h>
 
 #include <cstdint>
 #include <string>

@@ -9,8 +9,8 @@
 
 #include <common/ChartLists.h>
 
-#include <chart/Layers.h>
-#include <chart/Overlays.h>
+#include <chart/drawing/Layers.h>
+#include <chart/overlays/Overlays.h>
 
 #include <cstdint>
 #include <functional>

@@ -6,8 +6,8 @@
 // is no forecast). The continuation back test draws it on every bar and
 // counts it against the bar that followed.
 
-#include <chart/Layers.h>
-#include <chart/ScalingFunctions.h>
+#include <chart/drawing/Layers.h>
+#include <chart/geometry/ScalingFunctions.h>
 
 #include <common/DataRecords.h>
 

@@ -9,8 +9,8 @@
 // up to its second, lies at most one pixel from the pressed pixel in X and
 // in Y.
 
-#include <chart/DrawnObjects.h>
-#include <chart/ScalingFunctions.h>
+#include <chart/geometry/ScalingFunctions.h>
+#include <chart/state/DrawnObjects.h>
 
 #include <array>
 #include <cstdint>

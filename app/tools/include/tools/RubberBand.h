@@ -6,7 +6,7 @@
 // played over the picture as it stood when the drag began. Nothing here is
 // kept: the next replay of the pane's layers wipes it.
 
-#include <chart/Layers.h>
+#include <chart/drawing/Layers.h>
 
 #include <QLineF>
 #include <QPoint>

@@ -10,7 +10,7 @@
 
 #include <tools/ToolModes.h>
 
-#include <chart/ChartWindowCommands.h>
+#include <chart/commands/ChartWindowCommands.h>
 
 #include <cstdint>
 #include <functional>

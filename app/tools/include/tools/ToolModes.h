@@ -13,8 +13,8 @@
 // toolRoutines() where the release or press calls it, and name the routine
 // in ToolAvailable so its menu items come alive with it.
 
-#include <chart/DrawnObjects.h>
-#include <chart/Layers.h>
+#include <chart/drawing/Layers.h>
+#include <chart/state/DrawnObjects.h>
 
 #include <cstdint>
 #include <functional>

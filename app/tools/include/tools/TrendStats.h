@@ -6,7 +6,7 @@
 // trend line the user selects is described at once; a line that moves or
 // goes leaves the window blank rather than stale.
 
-#include <chart/ChartState.h>
+#include <chart/state/ChartState.h>
 
 #include <QWidget>
 

@@ -15,9 +15,9 @@
 #include <tools/CountBack.h>
 #include <tools/ToolModes.h>
 
-#include <chart/ObjectLayers.h>
-#include <chart/PaneInput.h>
-#include <chart/ScalingFunctions.h>
+#include <chart/geometry/ScalingFunctions.h>
+#include <chart/state/ObjectLayers.h>
+#include <chart/windows/PaneInput.h>
 
 #include <QObject>
 #include <QPoint>

@@ -3,7 +3,7 @@
 // chart (display area 5 of the chart window) with its Chart, Notes, Profile
 // and Planner pages, the indicator cue card and the chart notes.
 
-#include <chart/InformationPanel.h>
+#include <chart/windows/InformationPanel.h>
 
 #include <QPointF>
 #include <QWidget>

@@ -4,7 +4,7 @@
 // chart beside the workspace file, and the workspace file itself. The main
 // window's "Save Workspace As..." opens it on the file chosen.
 
-#include <chart/Workspaces.h>
+#include <chart/files/Workspaces.h>
 
 #include <QDialog>
 
