@@ -114,6 +114,23 @@ function(tq_add_test name)
   set_property(DIRECTORY PROPERTY TEST_INCLUDE_FILES ${includes} ${tests_file})
 endfunction()
 
+# tq_room_order(<name> PREFIX <include prefix> ROOMS <room> ...)
+# A module whose sources lie in rooms, src/<room>/ and its public headers in
+# include/<prefix>/<room>/, each room built on its own and the rooms listed
+# before it: the CTest test <name> (cmake/TQRooms.cmake, a moment's reading
+# of the includes) fails, naming file, line and include, when a room
+# includes a later room's header or a file lies in no room.
+function(tq_room_order name)
+  cmake_parse_arguments(ARG "" "PREFIX" "ROOMS" ${ARGN})
+  if(TQ_SANITIZE)
+    return()
+  endif()
+  list(JOIN ARG_ROOMS "," rooms)
+  add_test(NAME ${name}
+    COMMAND ${CMAKE_COMMAND} -DMODULE=${CMAKE_CURRENT_SOURCE_DIR} -DPREFIX=${ARG_PREFIX} -DROOMS=${rooms}
+            -P ${TQ_CMAKE_DIR}/TQRooms.cmake)
+endfunction()
+
 # tq_add_benchmark(<name> SOURCES ... LIBS ...)
 # Built by default so they keep compiling; run only by scripts/bench.
 function(tq_add_benchmark name)
