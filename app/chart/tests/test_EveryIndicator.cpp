@@ -118,10 +118,10 @@ TEST_F(EveryIndicatorTest, ARefusedBiorhythmDateLeavesTheChartAsItWas)
     settingsStore().Indicators[51].DisplayArea = 1;
     const float startDay = settingsStore().Indicators[51].Value1;
     tqtest::ScriptedMessageBox box;
-    box.answerInput("2-11-2007").answer(platform::IDOK).answer(platform::IDOK);
+    box.answerInput("31-13-2007").answer(platform::IDOK).answer(platform::IDOK);
     m_ops.SetupIndicator(51);
     ASSERT_EQ(2u, box.messages().size());
-    EXPECT_EQ("Error in the date format. Must be in the form of 'DD-MM-YYYY'", box.messages()[0].text);
+    EXPECT_EQ("\"31-13-2007\" is not a date. Must be in the form of 'DD-MM-YYYY'", box.messages()[0].text);
     EXPECT_EQ("Input Error", box.messages()[0].title);
     EXPECT_EQ(kCalculationFailedMessage, box.messages()[1].text);
     EXPECT_EQ("Indicator Error", box.messages()[1].title);
