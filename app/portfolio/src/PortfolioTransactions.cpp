@@ -3,6 +3,7 @@
 #include <portfolio/PortfolioStore.h>
 
 #include <common/DataBaseDef.h>
+#include <common/MiscFunctions.h>
 #include <common/frmCalendar.h>
 
 #include <tqmain/tqmain.h>
@@ -137,6 +138,33 @@ std::string positionText(int16_t code)
 bool isShortText(const std::string& position)
 {
     return !position.empty() && position[0] == 'S';
+}
+
+const char* const kMeanwhile = " meanwhile, in another window or another copy of the program";
+
+std::string parcelName(int16_t pSerial)
+{
+    return "parcel " + platform::formatNumber(static_cast<double>(pSerial), "000");
+}
+
+// The row as stored, when it is still as the window read it. Another window
+// or another copy of the program may have sold, cut down or deleted it
+// since: a change made from the window's copy would sell units that are
+// gone or undo the other's change. Read inside the write transaction, so
+// what it finds stays true until the commit.
+Result<TransactionRow> StillAsRead(Database& database, const TransactionRow& read)
+{
+    auto records = openById(database, "*", "tblTransactions", read.Id);
+    if (!records)
+        return records.status();
+    if (records->eof())
+        return Status::failure("this row of " + parcelName(read.PSerial) + " was deleted" + kMeanwhile);
+    TransactionRow stored = readRow(*records);
+    if (stored == read)
+        return stored;
+    if (!read.isSold() && stored.isSold())
+        return Status::failure(parcelName(read.PSerial) + " was sold" + kMeanwhile);
+    return Status::failure(parcelName(read.PSerial) + " was changed" + kMeanwhile);
 }
 
 } // namespace
@@ -281,20 +309,60 @@ Status WriteHoldingDetails(Database& database, int32_t summaryId, const Transact
         .finish();
 }
 
-Result<int16_t> NextParcelNumber(Database& database, HoldingKey holding, int16_t proposed)
+namespace {
+
+// The highest number a MAX query finds, 0 when it finds none.
+Result<int64_t> HighestNumber(Database& database, const std::string& query, const Params& params)
 {
-    const auto criteria = DataBaseDef::BuildHoldingCriteria(holding.code, holding.position, holding.market,
-                                                            holding.securityType);
-    auto highest = database.openCursor("SELECT MAX(PSerial) FROM tblTransactions WHERE " + criteria.sql,
-                                       criteria.params);
+    auto highest = database.openCursor(query, params);
     if (!highest)
         return highest.status();
     if (!highest->next())
         return highest->status();
-    const int64_t next = highest->isNull(0) ? 1 : highest->integer(0) + 1;
+    return highest->isNull(0) ? int64_t{0} : highest->integer(0);
+}
+
+} // namespace
+
+Result<int16_t> NextParcelNumber(Database& database, HoldingKey holding, int16_t proposed)
+{
+    const auto criteria = DataBaseDef::BuildHoldingCriteria(holding.code, holding.position, holding.market,
+                                                            holding.securityType);
+    auto highest =
+        HighestNumber(database, "SELECT MAX(PSerial) FROM tblTransactions WHERE " + criteria.sql, criteria.params);
+    if (!highest)
+        return highest.status();
+    const int64_t next = *highest + 1;
     if (next > std::numeric_limits<int16_t>::max())
         return Status::failure("The holding has no parcel number left.");
     return std::max(proposed, static_cast<int16_t>(std::max<int64_t>(next, 1)));
+}
+
+Result<int64_t> AddNumberedRow(Database& database, const std::string& table, const NamedValues& columns)
+{
+    platform::db::Transaction transaction(database, platform::db::Transaction::Kind::Immediate);
+    if (!transaction.active())
+        return transaction.status();
+    auto highest = HighestNumber(database, "SELECT MAX(ID) FROM " + table, {});
+    if (!highest)
+        return highest.status();
+    if (*highest >= std::numeric_limits<int32_t>::max())
+        return Status::failure("The table " + table + " has no number left for a new row.");
+    const int64_t id = std::max<int64_t>(*highest, 0) + 1;
+    auto records = openById(database, "*", table, id);
+    if (!records)
+        return records.status();
+    if (Status adding = records->addNew(); !adding)
+        return adding;
+    RowWriter row(*records);
+    row.set("ID", static_cast<long long>(id));
+    for (const auto& [column, value] : columns)
+        row.set(column, value);
+    if (Status written = row.finish(); !written)
+        return written;
+    if (Status committed = transaction.commit(); !committed)
+        return committed;
+    return id;
 }
 
 Result<int16_t> StoreNewParcel(Database& database, const TransactionEntry& entry, HoldingKey holding,
@@ -326,7 +394,11 @@ Status StoreEditedTransaction(Database& database, const EditedRow& edited, const
     const std::string newMarket = upper(trim(entry.Market));
     const Currency change = entry.NetProceeds - before.NetProceeds;
 
-    platform::db::Transaction transaction(database);
+    platform::db::Transaction transaction(database, platform::db::Transaction::Kind::Immediate);
+    if (!transaction.active())
+        return transaction.status();
+    if (auto stored = StillAsRead(database, before); !stored)
+        return stored.status();
     auto records = editById(database, "*", "tblTransactions", before.Id);
     if (!records)
         return records.status();
@@ -436,12 +508,25 @@ Currency share(Currency amount, float part)
 
 } // namespace
 
-Status StoreHoldingExit(Database& database, const TransactionEntry& sale, const std::vector<TransactionRow>& rows,
-                        double contractSize, int32_t summaryId)
+Status StoreHoldingExit(Database& database, const TransactionEntry& sale, HoldingKey holding, double contractSize,
+                        int32_t summaryId)
 {
     const bool isShort = sale.TradePosition == 1;
+    platform::db::Transaction transaction(database, platform::db::Transaction::Kind::Immediate);
+    if (!transaction.active())
+        return transaction.status();
+    auto read = ReadHoldingRows(database, std::move(holding));
+    if (!read)
+        return read.status();
+    const std::vector<TransactionRow>& rows = *read;
+    double openUnits = 0;
+    for (const TransactionRow& row : rows)
+        if (row.DateOfSale == 0)
+            openUnits += row.NumOfUnits;
+    if (static_cast<float>(openUnits) != static_cast<float>(sale.NumOfUnits))
+        return Status::failure("the holding has " + MiscFunctions::NumberText(openUnits) + " units open now, not the " +
+                               MiscFunctions::NumberText(sale.NumOfUnits) + " sold here: it was changed" + kMeanwhile);
     const bool onMargin = !rows.empty() && rows.front().TradeAt == 1;
-    platform::db::Transaction transaction(database);
     for (const TransactionRow& row : rows) {
         if (row.DateOfSale != 0)
             continue;
@@ -472,14 +557,20 @@ Status StoreHoldingExit(Database& database, const TransactionEntry& sale, const 
     return transaction.commit();
 }
 
-Status StoreParcelExit(Database& database, const TransactionEntry& sale, const TransactionRow& parcel,
+Status StoreParcelExit(Database& database, const TransactionEntry& sale, const TransactionRow& read,
                        double contractSize, int32_t summaryId)
 {
+    platform::db::Transaction transaction(database, platform::db::Transaction::Kind::Immediate);
+    if (!transaction.active())
+        return transaction.status();
+    auto stored = StillAsRead(database, read);
+    if (!stored)
+        return stored.status();
+    const TransactionRow& parcel = *stored;
     const bool isShort = sale.TradePosition == 1;
     const float part = sale.NumOfUnits == parcel.NumOfUnits ? 1.0f
                                                             : static_cast<float>(sale.NumOfUnits / parcel.NumOfUnits);
     const bool partial = part != 1.0f;
-    platform::db::Transaction transaction(database);
     auto records = editById(database, "*", "tblTransactions", parcel.Id);
     if (!records)
         return records.status();
@@ -564,10 +655,16 @@ Status StoreParcelExit(Database& database, const TransactionEntry& sale, const T
 
 Status DeleteTransaction(Database& database, const TransactionRow& row, int64_t purchaseRowId)
 {
-    platform::db::Transaction transaction(database);
-    if (auto removed = database.execute("DELETE FROM tblTransactions WHERE ID = ?", {static_cast<long long>(row.Id)});
-        !removed)
+    platform::db::Transaction transaction(database, platform::db::Transaction::Kind::Immediate);
+    if (!transaction.active())
+        return transaction.status();
+    auto removed = database.execute("DELETE FROM tblTransactions WHERE ID = ?", {static_cast<long long>(row.Id)});
+    if (!removed)
         return removed.status();
+    // A sale deleted elsewhere may have had its parcel sold again since:
+    // reopening the purchase now would count its units twice.
+    if (*removed == 0)
+        return Status::failure("this row of " + parcelName(row.PSerial) + " was deleted" + kMeanwhile);
     if (row.isExit() && purchaseRowId > 0) {
         auto purchase = editById(database, "*", "tblTransactions", purchaseRowId);
         if (!purchase)

@@ -2,6 +2,7 @@
 
 #include "PortfolioWindowKit.h"
 
+#include <portfolio/PortfolioTransactions.h>
 #include <portfolio/frmPortfolioAddEdit.h>
 #include <portfolio/frmPortfolioMainStartup.h>
 
@@ -627,10 +628,8 @@ void frmPortfolioBankAccount::btnOK_Click()
         {"TransactionType", platform::text::leftChars(trim(s(txtTransactionType->text())), kTransactionTypeLength)},
         {"Credits", valueOf(txtCredit)},
         {"Debit", valueOf(txtDebit)}};
-    auto write = [&](platform::db::Recordset& records, bool adding, int64_t id) {
-        status = adding ? records.addNew() : records.edit();
-        if (status && adding)
-            status = records.setField("ID", static_cast<long long>(id));
+    auto write = [&](platform::db::Recordset& records) {
+        status = records.edit();
         for (const auto& [column, value] : columns)
             if (status)
                 status = records.setField(column, value);
@@ -640,24 +639,16 @@ void frmPortfolioBankAccount::btnOK_Click()
             records.cancelUpdate();
     };
     if (EntryMode == 1) {
-        auto records = database().openRecordset("Select * From tblBankings Order By ID");
-        if (!records) {
-            status = records.status();
-        } else {
-            int64_t id = 1;
-            if (!records->eof()) {
-                records->moveLast();
-                id = records->field("ID").toInt() + 1;
-            }
-            write(*records, true, id);
-        }
+        auto added = PortfolioTransactions::AddNumberedRow(database(), "tblBankings", columns);
+        if (!added)
+            status = added.status();
     } else if (EntryMode == 2) {
         const auto id = static_cast<long long>(platform::text::leadingNumber(s(txtTransactionType->property("Tag").toString())));
         auto records = database().openRecordset("Select * From tblBankings where ID = ?", {id});
         if (!records)
             status = records.status();
         else if (!records->eof())
-            write(*records, false, id);
+            write(*records);
     }
     if (!status) {
         critical("The bank entry could not be saved: " + platform::db::whyNotWritten(status.error()), "Database Error");

@@ -4,6 +4,7 @@
 
 #include <portfolio/PortfolioReports.h>
 #include <portfolio/PortfolioStore.h>
+#include <portfolio/PortfolioTransactions.h>
 #include <portfolio/frmPortfolioAddEdit.h>
 
 #include <common/DataBaseDef.h>
@@ -192,19 +193,6 @@ bool frmPortfolioCFDIncome::CheckIncome()
 bool frmPortfolioCFDIncome::writeRow(bool adding, int64_t id)
 {
     Columns columns;
-    if (adding) {
-        // The table's IDs are given here, not by the database: one more than
-        // the highest held, whatever order the rows were stored in.
-        auto highest =
-            DataBaseDef::sharedDatabases().PortfolioDatabase.openRecordset("Select MAX(ID) AS Highest From tblCFDIncome");
-        if (!highest) {
-            databaseError("saved", highest.error());
-            return false;
-        }
-        const auto value = highest->field("Highest");
-        id = (value.isNull() ? 0 : value.toInt()) + 1;
-        columns.emplace_back("ID", static_cast<long long>(id));
-    }
     const auto& h = portfolioState().holding(portfolioState().SelectedHoldingIndex);
     const double amount = BoxValue(txtIncome[0]);
     const bool credit = OptCreditDebit[0]->isChecked();
@@ -219,7 +207,15 @@ bool frmPortfolioCFDIncome::writeRow(bool adding, int64_t id)
                                       {"GST", BoxValue(txtIncome[1])},
                                       {"TaxStatus", optTaxStatus[0]->isChecked() ? 0 : 1},
                                   });
-    return storeRow(adding, id, columns);
+    if (!adding)
+        return storeRow(false, id, columns);
+    // The table's IDs are given here, not by the database: one more than
+    // the highest stored, whatever order the rows were stored in.
+    auto added = PortfolioTransactions::AddNumberedRow(DataBaseDef::sharedDatabases().PortfolioDatabase, "tblCFDIncome",
+                                                       columns);
+    if (!added)
+        databaseError("saved", added.error());
+    return static_cast<bool>(added);
 }
 
 // ---- The CFD income report ----------------------------------------------------------

@@ -466,6 +466,15 @@ void frmPortfolioSecurity::showStoreError(const std::string& error)
              "Database Error");
 }
 
+// A change refused, often because another window or another copy of the
+// program changed the holding meanwhile: once its dialog is closed the grid
+// shows the holding as stored, not as this window last read it.
+void frmPortfolioSecurity::showRefusedAsStored(bool refused)
+{
+    if (refused)
+        UpdateSecurityTable();
+}
+
 // ---- Grid rows ---------------------------------------------------------------------
 
 int frmPortfolioSecurity::currentRow() const
@@ -650,18 +659,22 @@ void frmPortfolioSecurity::EditTransaction()
         edited.purchaseRowId = rowData(row + 1);
 
     handOver.TransactionDialogMode = PortfolioRoutines::kEditTransaction;
+    bool refused = false;
     const bool entered = TransactionDialog::Show(this, [&] {
         if (auto saved =
                 PortfolioTransactions::StoreEditedTransaction(database, edited, handOver.Entry, holdingKey(), SummaryId);
             !saved) {
+            refused = true;
             EntryNotStored(saved.error());
             return false;
         }
         return true;
     });
     handOver.TransactionDialogMode = PortfolioRoutines::kNoTransaction;
-    if (!entered)
+    if (!entered) {
+        showRefusedAsStored(refused);
         return;
+    }
     const TransactionEntry entry = handOver.Entry;
     ContractSize = entry.SharesPerContract;
     HoldingExpiry = entry.ExpiryDate;
@@ -803,6 +816,7 @@ void frmPortfolioSecurity::ExitHolding()
     e.ExpiryDate = h.ExpiryDate;
     handOver.TransactionDialogMode = PortfolioRoutines::kExitHolding;
     auto& database = DataBaseDef::sharedDatabases().PortfolioDatabase;
+    bool refused = false;
     const bool entered = TransactionDialog::Show(this, [&] {
         const TransactionEntry& sale = handOver.Entry;
         // Every open parcel is closed in full here, so the fees can only be
@@ -813,18 +827,19 @@ void frmPortfolioSecurity::ExitHolding()
                      "Exit error");
             return false;
         }
-        auto rows = PortfolioTransactions::ReadHoldingRows(database, holdingKey());
-        Status stored = rows ? PortfolioTransactions::StoreHoldingExit(database, sale, *rows, ContractSize, SummaryId)
-                             : rows.status();
-        if (!stored) {
+        if (Status stored = PortfolioTransactions::StoreHoldingExit(database, sale, holdingKey(), ContractSize, SummaryId);
+            !stored) {
+            refused = true;
             EntryNotStored(stored.error());
             return false;
         }
         return true;
     });
     handOver.TransactionDialogMode = PortfolioRoutines::kNoTransaction;
-    if (!entered)
+    if (!entered) {
+        showRefusedAsStored(refused);
         return;
+    }
     const TransactionEntry sale = handOver.Entry;
     writeHoldingDetails(sale);
     UpdateSecurityTable();
@@ -860,6 +875,7 @@ void frmPortfolioSecurity::ExitParcel()
     e.HIN = parcel->HIN;
     e.TradeAt = parcel->TradeAt;
     handOver.TransactionDialogMode = PortfolioRoutines::kExitParcel;
+    bool refused = false;
     const bool entered = TransactionDialog::Show(this, [&] {
         const TransactionEntry& sale = handOver.Entry;
         if (!(sale.NumOfUnits > 0) || sale.NumOfUnits > parcel->NumOfUnits) {
@@ -868,14 +884,17 @@ void frmPortfolioSecurity::ExitParcel()
         }
         if (Status stored = PortfolioTransactions::StoreParcelExit(database, sale, *parcel, ContractSize, SummaryId);
             !stored) {
+            refused = true;
             EntryNotStored(stored.error());
             return false;
         }
         return true;
     });
     handOver.TransactionDialogMode = PortfolioRoutines::kNoTransaction;
-    if (!entered)
+    if (!entered) {
+        showRefusedAsStored(refused);
         return;
+    }
     const TransactionEntry sale = handOver.Entry;
     writeHoldingDetails(sale);
     UpdateSecurityTable();

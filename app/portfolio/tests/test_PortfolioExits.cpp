@@ -42,7 +42,7 @@ TEST_F(PortfolioExitsTest, ExitingTheHoldingClosesEveryParcelAndSharesTheFeesByU
 {
     openPortfolio({{"BHP"}}, {{.pSerial = 1, .units = 750, .netProceeds = 3000},
                               {.pSerial = 2, .purchased = 44100, .units = 250, .netProceeds = 1200}});
-    ASSERT_TRUE(StoreHoldingExit(database(), sale(1000, 5000, 40, 4), rowsOf(), 1, summaryId()));
+    ASSERT_TRUE(StoreHoldingExit(database(), sale(1000, 5000, 40, 4), key(), 1, summaryId()));
     const auto rows = rowsOf();
     ASSERT_EQ(rows.size(), 4u);
     // Parcel 2: its sale above it.
@@ -119,8 +119,8 @@ TEST_F(PortfolioExitsTest, AMarginParcelsSaleCarriesItsOutlayAndItsDeleteRestore
                                .outlayCosts = 25}});
     TransactionEntry e = sale(1000, 5400);
     e.OutlayCosts = money(15);
-    const TransactionRow parcel = rowsOf()[0];
     ASSERT_TRUE(database().execute("UPDATE tblTransactions SET OutlayMargin = 50"));
+    const TransactionRow parcel = rowsOf()[0];
     ASSERT_TRUE(StoreParcelExit(database(), e, parcel, 1, summaryId()));
     auto rows = rowsOf();
     EXPECT_EQ(rows[1].OutlayAmount, money(0));
@@ -148,7 +148,7 @@ TEST_F(PortfolioExitsTest, AFailureHalfwayThroughAnyChangeLeavesThePortfolioAsIt
         const char* failingWrite;
         std::function<Status()> run;
     } operations[] = {
-        {"holding exit", "UPDATE ON tblSummary", [&] { return StoreHoldingExit(database(), sale(1000, 5000, 40, 4), rows, 1, summaryId()); }},
+        {"holding exit", "UPDATE ON tblSummary", [&] { return StoreHoldingExit(database(), sale(1000, 5000, 40, 4), key(), 1, summaryId()); }},
         {"parcel exit", "UPDATE ON tblSummary", [&] { return StoreParcelExit(database(), sale(100, 500), rows[0], 1, summaryId()); }},
         {"sale delete", "UPDATE ON tblTransactions", [&] {
              TransactionRow exit = rows[0];

@@ -44,6 +44,45 @@ std::string notStored(const std::string& why)
     return "This transaction could not be stored: " + why + ".\nNothing of it was stored; it is kept here to try again.";
 }
 
+constexpr const char* kMeanwhile = " meanwhile, in another window or another copy of the program";
+
+PortfolioTransactions::HoldingKey ackKey()
+{
+    return {"ACK", "Long", "ASX", "Share"};
+}
+
+// ACK's units at a price as the other copy's dialog hands them back: a
+// purchase, or a sale when sold is its date.
+TransactionEntry otherEntry(double units, double price, int32_t sold = 0)
+{
+    TransactionEntry e;
+    e.ASXCode = "ACK";
+    e.Market = "ASX";
+    e.SecurityType = 1;
+    e.TradeType = sold > 0 ? PortfolioRoutines::kTradeExit : 0;
+    e.DateOfPurchase = sold > 0 ? 0 : 44350;
+    e.DateOfSale = sold;
+    e.NumOfUnits = units;
+    e.UnitPrice = money(price);
+    e.CostOFUnits = money(units * price);
+    e.NetProceeds = money(units * price);
+    e.SharesPerContract = 1;
+    return e;
+}
+
+// The row of the other copy's connection whose parcel and transaction are
+// as given.
+PortfolioTransactions::TransactionRow otherRow(platform::db::Database& other, int16_t pSerial, int16_t tSerial)
+{
+    auto rows = PortfolioTransactions::ReadHoldingRows(other, ackKey());
+    EXPECT_TRUE(rows) << rows.error();
+    for (const auto& row : rows ? *rows : std::vector<PortfolioTransactions::TransactionRow>{})
+        if (row.PSerial == pSerial && row.TSerial == tSerial)
+            return row;
+    ADD_FAILURE() << "no row " << pSerial << "/" << tSerial;
+    return {};
+}
+
 class PortfolioFaultsTest : public TransactionFixture {
 protected:
     PortfolioFaultsTest()
@@ -114,16 +153,7 @@ TEST_F(PortfolioFaultsTest, TwoCopiesAddingParcelsGiveThemDistinctNumbers)
         // 1000 units as parcel 4 through its own connection.
         {
             auto other = open(path, password());
-            TransactionEntry e;
-            e.ASXCode = "ACK";
-            e.Market = "ASX";
-            e.SecurityType = 1;
-            e.DateOfPurchase = kToday;
-            e.NumOfUnits = 1000;
-            e.UnitPrice = money(2);
-            e.CostOFUnits = money(2000);
-            e.NetProceeds = money(2000);
-            auto stored = PortfolioTransactions::StoreNewParcel(other, e, {"ACK", "Long", "ASX", "Share"}, 4, 0);
+            auto stored = PortfolioTransactions::StoreNewParcel(other, otherEntry(1000, 2), ackKey(), 4, 0);
             ASSERT_TRUE(stored) << stored.error();
             EXPECT_EQ(*stored, 4);
         }
@@ -303,4 +333,156 @@ TEST_F(PortfolioFaultsTest, AReadOnlyInstallOpensItsPortfolioForViewing)
     EXPECT_EQ(box.messages()[1].text, "Error opening this portfolio.\nIt could not be brought up to date: the database "
                                       "file is read-only (attempt to write a readonly database).");
     EXPECT_EQ(box.messages()[1].title, "Portfolio Error");
+}
+
+// Two copies of the program with ACK's transactions open: the other copy
+// changes the holding while this window's dialog is open. The sale or edit
+// typed here is refused with the reason, stays in the dialog, and leaves
+// the other copy's rows as it stored them; once the dialog is cancelled the
+// window shows the holding as stored.
+TEST_F(PortfolioFaultsTest, AChangeMadeElsewhereMeanwhileIsRefusedNotDoneTwice)
+{
+    struct Case {
+        const char* name;
+        int button; // of the window's strip: 2 exit holding, 3 exit parcel, 4 edit
+        std::function<void(platform::db::Database&)> other;
+        std::string reason;
+        int row;             // the grid row that shows the other copy's change afterwards
+        int column;          // and its cell
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"a parcel part sold elsewhere", 3,
+         [](platform::db::Database& other) {
+             ASSERT_TRUE(PortfolioTransactions::StoreParcelExit(other, otherEntry(250, 2.4, 44400), otherRow(other, 3, 1), 1, 0));
+         },
+         std::string("parcel 003 was sold") + kMeanwhile, 1, 3, "750"},
+        {"a parcel deleted elsewhere", 3,
+         [](platform::db::Database& other) { ASSERT_TRUE(PortfolioTransactions::DeleteParcel(other, ackKey(), 3)); },
+         std::string("this row of parcel 003 was deleted") + kMeanwhile, 1, 1, "(S)-002"},
+        {"a purchase edited elsewhere", 4,
+         [](platform::db::Database& other) {
+             ASSERT_TRUE(other.execute("UPDATE tblTransactions SET UnitPrice = 2.6 WHERE PSerial = 3"));
+         },
+         std::string("parcel 003 was changed") + kMeanwhile, 1, 4, "2.60"},
+        {"a parcel added elsewhere", 2,
+         [](platform::db::Database& other) {
+             ASSERT_TRUE(PortfolioTransactions::StoreNewParcel(other, otherEntry(500, 2), ackKey(), 4, 0));
+         },
+         std::string("the holding has 1500 units open now, not the 1000 sold here: it was changed") + kMeanwhile, 1,
+         1, "004"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataBaseDef::sharedDatabases() = DataBaseDef::SharedDatabases{};
+        std::remove(portfolios("TEST.TWP").c_str());
+        const std::string path = makeAckPortfolio();
+        const auto shown = showPortfolioWindow();
+        tqtest::ScriptedMessageBox box;
+        std::string stored;
+        std::string shownAfter;
+        user::whenModal<frmPortfolioSecurity>([&](frmPortfolioSecurity& security) {
+            clickRow(security.grdSecurity, 1);
+            user::whenModal<frmPortfolioAddEdit>([&](frmPortfolioAddEdit& dialog) {
+                {
+                    auto other = open(path, password());
+                    c.other(other);
+                }
+                stored = tableDump("tblTransactions");
+                user::type(dialog.txtUnitPrice, "2.20");
+                box.answer(platform::IDOK);
+                user::click(dialog.btnAddNow);
+                ASSERT_EQ(box.messages().size(), 1u);
+                EXPECT_EQ(box.messages()[0].text, notStored(c.reason));
+                EXPECT_EQ(box.messages()[0].title, kNotStoredTitle);
+                EXPECT_TRUE(dialog.isVisible()) << "the dialog stays open";
+                EXPECT_EQ(text(dialog.txtUnitPrice), "2.20");
+                EXPECT_EQ(tableDump("tblTransactions"), stored) << "the other copy's rows stay as it stored them";
+                user::click(dialog.btnCancel);
+            });
+            user::click(security.picButtonBar, QPoint((c.button - 1) * 87 + 40, 12));
+            shownAfter = security.cell(c.row, c.column);
+            user::click(security.btnOk);
+        });
+        user::doubleClickCell(shown->grdSummary, 0, 1);
+        EXPECT_EQ(shownAfter, c.shown) << "the window shows the holding as stored";
+        EXPECT_EQ(tableDump("tblTransactions"), stored);
+    }
+}
+
+// Both copies sell from parcel 3 of 1000 units: the other copy 250 while
+// this window's dialog is open, which is refused; this window then sells
+// 400 of what is left. Every row of the parcel has a number of its own and
+// no more than the parcel's 1000 units are sold.
+TEST_F(PortfolioFaultsTest, TwoCopiesSellingOneParcelNeverSellItTwice)
+{
+    const std::string path = makeAckPortfolio();
+    tqtest::DatabaseFaults faults; // only so that no lock is waited for
+    const auto shown = showPortfolioWindow();
+    tqtest::ScriptedMessageBox box;
+    user::whenModal<frmPortfolioSecurity>([&](frmPortfolioSecurity& security) {
+        clickRow(security.grdSecurity, 1);
+        user::whenModal<frmPortfolioAddEdit>([&](frmPortfolioAddEdit& dialog) {
+            {
+                auto other = open(path, password());
+                ASSERT_TRUE(PortfolioTransactions::StoreParcelExit(other, otherEntry(250, 2.4, 44400), otherRow(other, 3, 1), 1, 0));
+            }
+            user::type(dialog.txtUnitPrice, "2.20");
+            box.answer(platform::IDOK);
+            user::click(dialog.btnAddNow);
+            EXPECT_TRUE(dialog.isVisible());
+            user::click(dialog.btnCancel);
+        });
+        user::click(security.picButtonBar, QPoint(2 * 87 + 40, 12)); // Exit Parcel
+        ASSERT_EQ(security.cell(1, 3), "750");
+        clickRow(security.grdSecurity, 1);
+        user::whenModal<frmPortfolioAddEdit>([&](frmPortfolioAddEdit& dialog) {
+            user::type(dialog.txtNumOfUnits, "400");
+            user::type(dialog.txtUnitPrice, "2.20");
+            user::click(dialog.btnAddNow);
+        });
+        user::click(security.picButtonBar, QPoint(2 * 87 + 40, 12));
+        tqtest::keepShot(security, "portfolio-parcel-sold-by-both.png");
+        user::click(security.btnOk);
+    });
+    user::doubleClickCell(shown->grdSummary, 0, 1);
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].text, notStored(std::string("parcel 003 was sold") + kMeanwhile));
+    std::vector<int16_t> numbers;
+    double sold = 0;
+    double open = 0;
+    for (const auto& row : rowsOf("ACK")) {
+        if (row.PSerial != 3)
+            continue;
+        numbers.push_back(row.TSerial);
+        if (row.isExit())
+            sold += row.NumOfUnits;
+        else if (!row.isSold())
+            open += row.NumOfUnits;
+    }
+    EXPECT_EQ(numbers, (std::vector<int16_t>{5, 4, 3, 2, 1}));
+    EXPECT_EQ(sold, 650);
+    EXPECT_EQ(open, 350);
+    EXPECT_EQ(portfolioState().holding(1).NumOfUnits, 350);
+}
+
+// Both copies have read parcel 2's sale. The other deletes it and sells the
+// parcel again; this copy's delete of the sale it read is refused, so the
+// parcel is not reopened beside its new sale.
+TEST_F(PortfolioFaultsTest, ASaleDeletedElsewhereIsNotDeletedAgain)
+{
+    const std::string path = makeAckPortfolio();
+    std::string order;
+    ASSERT_TRUE(DataBaseDef::OpenPortfolioDatabase(path, order));
+    auto other = open(path, password());
+    const auto sale = otherRow(database(), 2, 2);
+    const auto purchase = otherRow(database(), 2, 1);
+    ASSERT_TRUE(PortfolioTransactions::DeleteTransaction(other, sale, purchase.Id));
+    ASSERT_TRUE(PortfolioTransactions::StoreParcelExit(other, otherEntry(1000, 2.6, 44400), otherRow(other, 2, 1), 1, 0));
+    const std::string stored = tableDump("tblTransactions");
+
+    auto deleted = PortfolioTransactions::DeleteTransaction(database(), sale, purchase.Id);
+    ASSERT_FALSE(deleted);
+    EXPECT_EQ(deleted.error(), std::string("this row of parcel 002 was deleted") + kMeanwhile);
+    EXPECT_EQ(tableDump("tblTransactions"), stored);
 }

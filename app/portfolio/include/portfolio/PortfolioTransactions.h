@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace PortfolioTransactions {
@@ -58,6 +59,7 @@ struct TransactionRow {
     Currency OutlayTotal;
 
     bool isExit() const { return TradeType == PortfolioRoutines::kTradeExit; }
+    bool operator==(const TransactionRow&) const = default;
     bool isSold() const { return DateOfSale > 0; }
 };
 
@@ -131,6 +133,13 @@ Status WriteHoldingDetails(Database& database, int32_t summaryId, const Transact
 // (an immediate one), so no two writers can give one number twice.
 platform::db::Result<int16_t> NextParcelNumber(Database& database, HoldingKey holding, int16_t proposed);
 
+// Adds a row to a table whose IDs the writer gives (tblCFDIncome,
+// tblBankings): the row takes one more than the highest ID the table holds,
+// or 1, read inside the immediate transaction that writes it, so two
+// writers never give one ID twice. The row's ID.
+using NamedValues = std::vector<std::pair<std::string, platform::db::Value>>;
+platform::db::Result<int64_t> AddNumberedRow(Database& database, const std::string& table, const NamedValues& columns);
+
 // Adds the entry as a new parcel of the holding, transaction 1, numbered by
 // NextParcelNumber from proposed, and writes the holding's descriptive
 // columns. The parcel's number.
@@ -144,7 +153,8 @@ struct EditedRow {
     int64_t purchaseRowId = 0; // a sale: the purchase it closed (the grid row below)
 };
 
-// Writes an edited row, and carries the edit to the rows it affects: a
+// Writes an edited row, refused when the stored row is no longer as
+// edited.before read it, and carries the edit to the rows it affects: a
 // changed market to every row of the holding in the old market, a sold
 // purchase's new cost to its sale's profit and cost base, a sale's new date
 // to the purchase it closed; then the holding's descriptive columns.
@@ -154,14 +164,21 @@ Status StoreEditedTransaction(Database& database, const EditedRow& edited, const
 
 // ---- Exits ---------------------------------------------------------------------
 
-// Sells the whole holding: every open purchase row (rows in the window's
-// order) is closed with its own sale row, the sale's fees shared out by
-// units. The first row's TradeAt decides the margin treatment of every sale
-// row.
-Status StoreHoldingExit(Database& database, const TransactionEntry& sale, const std::vector<TransactionRow>& rows,
-                        double contractSize, int32_t summaryId);
+// The holding's rows and the parcel rows a sale acts on are read inside the
+// sale's write transaction (an immediate one), and the sale rows take their
+// numbers from them: another window or another copy of the program that
+// sold, cut down or added to the holding meanwhile is seen, and the sale is
+// refused with the reason rather than selling units twice.
 
-// Sells all or part of one open purchase row. A partial sale cuts the row
+// Sells the whole holding: every open purchase row (rows as stored, in the
+// window's order) is closed with its own sale row, the sale's fees shared
+// out by units. The first row's TradeAt decides the margin treatment of
+// every sale row. Refused when the open rows do not hold the sale's units.
+Status StoreHoldingExit(Database& database, const TransactionEntry& sale, HoldingKey holding, double contractSize,
+                        int32_t summaryId);
+
+// Sells all or part of one open purchase row, parcel as the window read it;
+// refused when the stored row is no longer so. A partial sale cuts the row
 // down to the units sold and writes the rest as a new open row of the
 // parcel two transactions on.
 Status StoreParcelExit(Database& database, const TransactionEntry& sale, const TransactionRow& parcel,
@@ -171,6 +188,7 @@ Status StoreParcelExit(Database& database, const TransactionEntry& sale, const T
 
 // Deletes one row; a sale reopens the purchase it closed (purchaseRowId,
 // the row below it in the window), restoring a margin purchase's amount.
+// Refused when the row is no longer stored.
 Status DeleteTransaction(Database& database, const TransactionRow& row, int64_t purchaseRowId);
 // Deletes every row of parcel pSerial of the holding.
 Status DeleteParcel(Database& database, HoldingKey holding, int16_t pSerial);

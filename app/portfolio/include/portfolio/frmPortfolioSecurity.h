@@ -135,6 +135,7 @@ private:
     void showHeader();
     void drawPie(double share);
     void showStoreError(const std::string& error);
+    void showRefusedAsStored(bool refused);
     void buildPanels();
     void setPanelMode(QWidget* panel, bool open);
     bool coveredCallsConfirmed();
