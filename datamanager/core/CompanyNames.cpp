@@ -14,6 +14,7 @@
 #include <platform/paths.h>
 #include <platform/text.h>
 
+#include <cerrno>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -53,7 +54,8 @@ void ApplyRow(const FundamentalRow& row, EodHeader& header)
     header.GICSSector = none ? int16_t{0} : static_cast<int16_t>(row.GICSIndustry);
 }
 
-int32_t UpdateFolder(const std::string& folder, platform::StopFlag& stop, const std::function<bool()>& askStop)
+int32_t UpdateFolder(const std::string& folder, platform::StopFlag& stop, const std::function<bool()>& askStop,
+                     std::vector<NotWritten>* notWritten)
 {
     int32_t updated = 0;
     auto database = DataBaseDef::OpenFundamentalConnection();
@@ -83,8 +85,11 @@ int32_t UpdateFolder(const std::string& folder, platform::StopFlag& stop, const 
             platform::processEventsAndCheck(nullptr);
             if (DataManagerFiles::GetEODFileHeader(path)) {
                 ApplyRow(row, dataManagerState().FileHeader);
+                errno = 0;
                 if (DataManagerFiles::PutEODFileHeader(path))
                     ++updated;
+                else if (notWritten)
+                    notWritten->push_back({path, errno});
             }
         }
         if (platform::processEventsAndCheck(&stop)) {
@@ -94,6 +99,21 @@ int32_t UpdateFolder(const std::string& folder, platform::StopFlag& stop, const 
         }
     }
     return updated;
+}
+
+std::string UpdateSummary(int32_t updated, const std::vector<NotWritten>& notWritten)
+{
+    std::string text = std::to_string(updated) + " files updated.";
+    if (notWritten.empty())
+        return text;
+    constexpr std::size_t kNamed = 10;
+    text += "\r\nThe headers of " + std::to_string(notWritten.size()) +
+            (notWritten.size() == 1 ? " file" : " files") + " could not be written; the files are as they were:";
+    for (std::size_t i = 0; i < notWritten.size() && i < kNamed; ++i)
+        text += "\r\n" + notWritten[i].Path + ": " + platform::writeErrorText(notWritten[i].Path, notWritten[i].Error);
+    if (notWritten.size() > kNamed)
+        text += "\r\nand " + std::to_string(notWritten.size() - kNamed) + " more.";
+    return text;
 }
 
 } // namespace CompanyNames

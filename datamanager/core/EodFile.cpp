@@ -1,5 +1,7 @@
 #include "EodFile.h"
 
+#include <platform/files.h>
+
 #include <array>
 #include <cerrno>
 #include <cmath>
@@ -47,6 +49,15 @@ EodFile::EodFile(const std::string& path, Mode mode)
     }
     int64_t size = 0;
     m_fd = openRegularFile(path, flags, m_error, size);
+    // A file marked read-only is refused to every writer, as the system
+    // refuses it to anyone but the administrator.
+    if (m_fd >= 0 && (flags & O_ACCMODE) != O_RDONLY) {
+        if (const int refused = platform::writeRefusal(m_fd); refused != 0) {
+            ::close(m_fd);
+            m_fd = -1;
+            m_error = refused;
+        }
+    }
 }
 
 EodFile::~EodFile()

@@ -23,6 +23,7 @@ int openRegularFile(const std::string& path, int flags, int& error, int64_t& siz
 class EodFile {
 public:
     // ReadEntry reads the folder entry itself, never the file a link names.
+    // The writing modes refuse a file marked read-only (EACCES).
     enum class Mode { Read, ReadEntry, ReadWrite, ReadWriteCreate };
 
     EodFile(const std::string& path, Mode mode);

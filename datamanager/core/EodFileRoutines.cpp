@@ -13,6 +13,8 @@
 #include <platform/paths.h>
 #include <platform/text.h>
 
+#include <cerrno>
+
 namespace DataManagerFiles {
 
 using DataManagerInternal::EodFile;
@@ -39,7 +41,10 @@ bool GetEODFileHeader(const std::string& path)
 bool PutEODFileHeader(const std::string& path)
 {
     EodFile file(existing(path), EodFile::Mode::ReadWriteCreate);
-    return file.writeHeader(dataManagerState().FileHeader);
+    if (file.writeHeader(dataManagerState().FileHeader))
+        return true;
+    errno = file.error() != 0 ? file.error() : EIO;
+    return false;
 }
 
 int16_t GetEODFileRecords(const std::string& path, std::vector<EodRecord>& records)

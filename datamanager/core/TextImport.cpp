@@ -658,7 +658,10 @@ private:
     {
         if (file.ok() && file.error() == 0)
             return failLine({kPastEndOfFile, "Input past end of file"}, path);
-        return failLine(systemFailure(file.error()), path);
+        // A file marked read-only is named as such, not by the system's
+        // words for a refused access.
+        const Failure failure = systemFailure(file.error());
+        return failLine({failure.number, platform::writeErrorText(path, failure.number)}, path);
     }
 
     const ImportSettings& m_settings;

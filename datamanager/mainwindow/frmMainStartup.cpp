@@ -381,16 +381,20 @@ void frmMainStartup::updateCompanyNames()
     imgStop->setEnabled(true);
     programState().StopRequested.clear();
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    std::vector<CompanyNames::NotWritten> notWritten;
     const int32_t updated = CompanyNames::UpdateFolder(
-        fromQString(cmbDataFolders->currentText()), programState().StopRequested, [] {
+        fromQString(cmbDataFolders->currentText()), programState().StopRequested,
+        [] {
             platform::Beep();
             return platform::MsgBox("Are you sure you want to STOP this operation now?",
                                     platform::MB_YesNo | platform::MB_Question, "Stop Import Function") == platform::IDYES;
-        });
+        },
+        &notWritten);
     QApplication::restoreOverrideCursor();
     imgStop->setEnabled(false);
     programState().StopRequested.clear();
-    platform::MsgBox(std::to_string(updated) + " files updated.", platform::MB_Information, "File Information");
+    platform::MsgBox(CompanyNames::UpdateSummary(updated, notWritten),
+                     notWritten.empty() ? platform::MB_Information : platform::MB_Critical, "File Information");
 }
 
 void frmMainStartup::findNonTrading()

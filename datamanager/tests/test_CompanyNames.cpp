@@ -1,12 +1,20 @@
 #include "DataManagerFixture.h"
 
 #include <datamanager/CompanyNames.h>
+#include <datamanager/frmMainStartup.h>
 
 #include <common/DataBaseDef.h>
 
 #include <platform/db/database.h>
+#include <platform/testing/userinput.h>
+
+#include <QPushButton>
+
+#include <cerrno>
+#include <sys/stat.h>
 
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -97,6 +105,50 @@ TEST_F(CompanyNamesTest, EmptyTableNullColumnAndStop)
     EXPECT_EQ(asked, 1);
     EXPECT_FALSE(m_stop.requested());
     EXPECT_EQ(tqmain::fieldText(headerOf(bbb).Symbol), "OLD");
+}
+
+// From the main window's button: a file marked read-only keeps every byte
+// and is named with the reason, the others are updated.
+TEST_F(CompanyNamesTest, AReadOnlyFileIsNamedAndKeptAsItWas)
+{
+    const std::string bhp = file("Data/ASX/BHP.EOD");
+    const std::string anz = file("Data/ASX/ANZ.EOD");
+    addRow("BHP", "BHP Group", 10, 45);
+    addRow("ANZ", "ANZ Bank", 20, 40);
+    ::chmod(bhp.c_str(), 0444);
+    const auto before = platform::readFile(bhp);
+    loadWithFolderList("%\\Data\\ASX,ASX,Australian Stocks\r\n");
+    dataManagerState().StartMode = StartModes::MainWindow;
+    frmMainStartup window;
+    window.show();
+    window.selectDataFolder(0);
+    window.Image4_Click();
+    window.Image4_Click();
+    window.Image1_Click();
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDOK);
+    tqtest::userinput::click(window.imgButton[MainWindowFunctions::UpdateCompanyNames]);
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].text, "1 files updated.\r\nThe headers of 1 file could not be written; the files are "
+                                      "as they were:\r\n" + bhp + ": the file is read-only");
+    EXPECT_EQ(box.messages()[0].title, "File Information");
+    EXPECT_EQ(platform::readFile(bhp), before);
+    EXPECT_EQ(tqmain::fieldText(headerOf(anz).CompanyName), "ANZ Bank");
+    ::chmod(bhp.c_str(), 0644);
+}
+
+// Past ten files the summary counts the rest.
+TEST(CompanyNamesSummary, NamesTheFirstTenFilesNotWritten)
+{
+    std::vector<CompanyNames::NotWritten> files;
+    for (int i = 0; i < 12; ++i)
+        files.push_back({"/data/F" + std::to_string(i) + ".EOD", ENOSPC});
+    const std::string text = CompanyNames::UpdateSummary(3, files);
+    EXPECT_TRUE(text.starts_with("3 files updated.\r\nThe headers of 12 files could not be written; the files are as "
+                                 "they were:\r\n/data/F0.EOD: No space left on device\r\n"));
+    EXPECT_NE(text.find("/data/F9.EOD: No space left on device\r\nand 2 more."), std::string::npos);
+    EXPECT_EQ(text.find("F10"), std::string::npos);
+    EXPECT_EQ(CompanyNames::UpdateSummary(4, {}), "4 files updated.");
 }
 
 } // namespace

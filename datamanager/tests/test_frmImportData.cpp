@@ -10,6 +10,7 @@
 #include <platform/qt/ddeitem.h>
 #include <platform/qt/qtplatform.h>
 #include <platform/testing/shots.h>
+#include <platform/testing/userinput.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -26,6 +27,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <sys/stat.h>
 
 using platform::qt::fromQString;
 using namespace TextImport;
@@ -193,6 +195,32 @@ TEST_F(ImportWindowTest, TheImportButtonRunsOverTheChosenFiles)
     EXPECT_FALSE(window.cmbFieldType[9]->isEnabled());
     window.close();
     EXPECT_EQ(iniValue("RizuVorovod", "Import Last File"), "20010923.txt");
+}
+
+// The Import button over a price file marked read-only: the run ends
+// naming the file as read-only, and the file keeps every byte.
+TEST_F(ImportWindowTest, AReadOnlyPriceFileEndsTheRunUnchanged)
+{
+    pointImportFolderAtAscii();
+    const std::string bhp = writeEod("Data/ASX/BHP.EOD", tqmain::fixture::weekdayRecords(day(2001, 9, 17), 5), "BHP");
+    ::chmod(bhp.c_str(), 0444);
+    const auto before = platform::readFile(bhp);
+    m_dir.write("ASCII/20010924.txt", "BHP,20010924,10.50,10.80,10.40,10.70,123400\r\n");
+    frmImportData window;
+    window.show();
+    window.cmbCentsDollars->setCurrentIndex(0);
+    window.File1->item(0)->setSelected(true);
+    window.File1->setCurrentRow(0);
+    tqtest::ScriptedMessageBox messages;
+    messages.answer(platform::IDYES).answer(platform::IDOK);
+    tqtest::userinput::click(window.btnImport);
+    ASSERT_EQ(messages.messages().size(), 2u);
+    EXPECT_EQ(messages.messages()[1].text,
+              "Error the file is read-only(13) at line zQ007 has occurred while reading file " + bhp + ".");
+    EXPECT_EQ(messages.messages()[1].title, "Import data Error");
+    EXPECT_EQ(window.labUpdating->text(), " Update Failed");
+    EXPECT_EQ(platform::readFile(bhp), before);
+    ::chmod(bhp.c_str(), 0644);
 }
 
 TEST_F(ImportWindowTest, AllFilesImportWithoutHidingAndKeepHideOff)

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <string_view>
@@ -91,6 +92,11 @@ void putLittleEndian(std::fstream& file, std::streamoff at, T value)
 
 bool writeAlarmFlag(const std::string& native, int16_t flag, const double* lastDate)
 {
+    // A file marked read-only stays as it is whoever runs the program.
+    if (const int refused = platform::writeRefusal(native); refused != 0) {
+        errno = refused;
+        return false;
+    }
     std::fstream file(native, std::ios::in | std::ios::out | std::ios::binary);
     if (!file)
         return false;

@@ -6,9 +6,11 @@
 
 #include <platform/msgbox.h>
 
+#include <cerrno>
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <sys/stat.h>
 
 using namespace DataFileRoutines;
 
@@ -208,6 +210,39 @@ TEST_F(DataFilesTest, AlarmFlagAndCommentsRewriteOnlyTheHeader)
     EXPECT_EQ(SetDataFileAlarmFlag(missing, -1), 0);
     SaveSymbolComments(missing, "text");
     EXPECT_FALSE(platform::fileExists(missing));
+}
+
+// The header writers refuse a file marked read-only, whoever runs them,
+// and leave every byte; the reason is left for the caller's message. A
+// header that already holds the flag needs no write, so its close is still
+// answered.
+TEST_F(DataFilesTest, HeaderWritersRefuseAReadOnlyFile)
+{
+    auto records = march();
+    const std::string path = writeEod("Data/ASX/BHP.EOD", tqmain::fixture::headerFor(records), records);
+    const struct {
+        const char* name;
+        std::function<bool()> write;
+    } writers[] = {{"alarm flag", [&] { return SetDataFileAlarmFlag(path, -1) != 0; }},
+                   {"comments", [&] { return SaveSymbolComments(path, "Watch the spread"); }}};
+    ::chmod(path.c_str(), 0444);
+    const std::string before = bytesOf(path);
+    for (const auto& writer : writers) {
+        SCOPED_TRACE(writer.name);
+        errno = 0;
+        EXPECT_FALSE(writer.write());
+        EXPECT_EQ(errno, EACCES);
+        EXPECT_EQ(bytesOf(path), before);
+    }
+
+    ::chmod(path.c_str(), 0644);
+    ASSERT_FLOAT_EQ(SetDataFileAlarmFlag(path, -1), 29.5f);
+    ::chmod(path.c_str(), 0444);
+    const std::string flagged = bytesOf(path);
+    EXPECT_FLOAT_EQ(SetDataFileAlarmFlag(path, -1), 29.5f);
+    EXPECT_EQ(SetDataFileAlarmFlag(path, 0), 0);
+    EXPECT_EQ(bytesOf(path), flagged);
+    ::chmod(path.c_str(), 0644);
 }
 
 TEST_F(DataFilesTest, ReadDataFileHeaderRefusesOtherVersions)

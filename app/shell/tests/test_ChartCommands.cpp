@@ -17,6 +17,7 @@
 
 #include <common/DataBaseDef.h>
 #include <common/DatabaseSchemas.h>
+#include <common/DataFolders.h>
 
 #include <watch/AlarmStore.h>
 #include <watch/FrmFloatStyleSheets.h>
@@ -53,8 +54,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QTest>
 
 #include <algorithm>
+#include <sys/stat.h>
 
 namespace {
 
@@ -130,6 +133,15 @@ protected:
     }
 
     bool enabled(const std::string& name) { return window().commands().isEnabled(name); }
+    // The install's alarm database, made when missing.
+    bool makeAlarmDatabase()
+    {
+        const std::string alarms = install("Common/TQAlarm.mdb");
+        if (platform::fileExists(alarms))
+            return true;
+        platform::paths::createFolders(install("Common"));
+        return static_cast<bool>(platform::db::createDatabase(alarms, DataBaseDef::AlarmSchema(), ""));
+    }
     QMenu* contextMenu() { return window().topMenu("MMFloat"); }
 
     static void release(QWidget* pane, Qt::MouseButton button)
@@ -457,11 +469,7 @@ TEST_F(ChartCommandsTest, TheHistoryButtonOpensTheFullHistoryOfTheChart)
 TEST_F(ChartCommandsTest, TheAlarmManagerOpensFromItsMenuAndTheChartMenuAndItsOkLightsTheLamps)
 {
     ASSERT_TRUE(m_started.ok);
-    const std::string alarms = install("Common/TQAlarm.mdb");
-    if (!platform::fileExists(alarms)) {
-        platform::paths::createFolders(install("Common"));
-        ASSERT_TRUE(platform::db::createDatabase(alarms, DataBaseDef::AlarmSchema(), ""));
-    }
+    ASSERT_TRUE(makeAlarmDatabase());
     frmDisplayScreen* bhp = open("BHP");
     frmDisplayScreen* cba = open("CBA");
     ASSERT_TRUE(bhp && cba);
@@ -490,6 +498,43 @@ TEST_F(ChartCommandsTest, TheAlarmManagerOpensFromItsMenuAndTheChartMenuAndItsOk
     EXPECT_FALSE(cba->labAlarm->isEnabled());
     EXPECT_EQ(frmAlarmMngr::openWindow(), nullptr);
     EXPECT_FALSE(window().WindowOpenFlags[mdiMainStartup::kAlarmManagerWindow]);
+}
+
+// The chart menu's "Add to Watch List" on a chart whose price file is
+// marked read-only and holds no alarm flag: nothing is stored, the file
+// keeps every byte, and the message names it.
+TEST_F(ChartCommandsTest, AddingAReadOnlyPriceFileToTheWatchListIsRefused)
+{
+    ASSERT_TRUE(m_started.ok);
+    ASSERT_TRUE(makeAlarmDatabase());
+    frmDisplayScreen* bhp = open("BHP");
+    ASSERT_NE(bhp, nullptr);
+    // The fixture's folder table has ASX in the data folder's top; its
+    // chart files lie in ASX below it.
+    const int16_t asx = DataFileRoutines::FindDataFolderIndex("ASX");
+    ASSERT_GT(asx, 0);
+    programState().DataFolders.Rows[static_cast<std::size_t>(asx)].Path =
+        platform::paths::parent(bhp->state().LoadedFile);
+    const std::string file = Alarms::AlarmDataFile("BHP", "ASX");
+    ASSERT_EQ(file, bhp->state().LoadedFile);
+    ::chmod(file.c_str(), 0444);
+    const auto before = platform::readFile(file);
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDOK);
+    release(bhp->DisplayArea[0], Qt::RightButton);
+    ASSERT_TRUE(contextMenu()->isVisible());
+    QAction* add = window().commands().action("MnuFloat(0)");
+    ASSERT_TRUE(add && add->isEnabled());
+    QTest::mouseClick(contextMenu(), Qt::LeftButton, {}, contextMenu()->actionGeometry(add).center());
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].text, "Error adding " + file + " to the watch list: the file is read-only.");
+    EXPECT_EQ(box.messages()[0].title, "Price Error in File");
+    EXPECT_EQ(platform::readFile(file), before);
+    auto stored = Alarms::AlarmsOf("BHP", "ASX");
+    ASSERT_TRUE(stored);
+    EXPECT_TRUE(stored->empty());
+    EXPECT_FALSE(bhp->labAlarm->isEnabled());
+    ::chmod(file.c_str(), 0644);
 }
 
 TEST_F(ChartCommandsTest, TradingStatisticsNeedMarkedEntriesAndShowTheChartsTrades)

@@ -27,6 +27,7 @@
 #include <common/MainWindowLink.h>
 #include <common/ProgramState.h>
 
+#include <platform/files.h>
 #include <platform/msgbox.h>
 #include <platform/numeric.h>
 #include <platform/text.h>
@@ -287,7 +288,8 @@ bool AddToAlarmDB(frmDisplayScreen& window, const std::optional<TradePlanAlarm>&
         const float last = file.empty() ? 0 : DataFileRoutines::SetDataFileAlarmFlag(file, -1);
         if (last == 0) {
             platform::Beep();
-            platform::MsgBox("Error adding " + file + " to the watch list.", platform::MB_Critical, kPriceErrorTitle);
+            platform::MsgBox(Alarms::WatchListAddError(file, file.empty() ? 0 : platform::writeRefusal(file)),
+                             platform::MB_Critical, Alarms::kPriceErrorTitle);
             return;
         }
         auto row = [&](int16_t type, double figure) {

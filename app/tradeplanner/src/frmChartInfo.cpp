@@ -15,6 +15,7 @@
 
 #include <print/PanelDrag.h>
 
+#include <platform/files.h>
 #include <platform/longop.h>
 #include <platform/msgbox.h>
 #include <platform/numeric.h>
@@ -37,6 +38,7 @@
 #include <QTableWidget>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <functional>
 
@@ -688,11 +690,17 @@ bool frmChartInfo::saveNotes()
     const std::string source = platform::text::upper(platform::text::trim(s.SourceFile));
     const bool portfolioChart = source.size() >= 4 && source.ends_with(".PAC");
     const std::string target = portfolioChart ? platform::text::trim(s.SourceFile) : s.LoadedFile;
+    errno = 0;
     const bool saved = portfolioChart ? ChartInformation::SavePortfolioChartNotes(target, text)
                                       : DataFileRoutines::SaveSymbolComments(target, text);
     if (!saved) {
+        // A file that could not be written (marked read-only, a full disk)
+        // says why; it is as it was.
+        const int error = errno;
+        const std::string reason = error != 0 ? ": " + platform::writeErrorText(target, error) : "";
         platform::Beep();
-        platform::MsgBox(std::string(kNotesNotSavedMessage) + target + ".", platform::MB_Critical, kSaveNotesTitle);
+        platform::MsgBox(std::string(kNotesNotSavedMessage) + target + reason + ".", platform::MB_Critical,
+                         kSaveNotesTitle);
         return false;
     }
     if (!portfolioChart) {

@@ -10,6 +10,7 @@
 
 #include <platform/db/schema.h>
 #include <platform/paths.h>
+#include <platform/testing/userinput.h>
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -18,6 +19,8 @@
 #include <QTableWidget>
 #include <QApplication>
 #include <QKeyEvent>
+
+#include <sys/stat.h>
 
 using tradeplanner::frmChartInfo;
 
@@ -286,8 +289,33 @@ TEST_F(ChartInfoTest, AFailedNotesSaveIsReportedAndKeepsTheChangedMark)
     info.btnsave_Click();
     ASSERT_EQ(messages.messages().size(), 1u);
     EXPECT_EQ(messages.messages()[0].title, "Save Chart Notes");
-    EXPECT_EQ(messages.messages()[0].text, "The chart notes could not be saved to " + window->state().LoadedFile + ".");
+    EXPECT_EQ(messages.messages()[0].text,
+              "The chart notes could not be saved to " + window->state().LoadedFile + ": No such file or directory.");
     EXPECT_TRUE(info.NotesChanged);
+}
+
+// Save over a price file marked read-only: the message names the file and
+// why, and the file keeps every byte.
+TEST_F(ChartInfoTest, NotesOfAReadOnlyPriceFileAreRefused)
+{
+    frmDisplayScreen* window = openBhp();
+    ASSERT_NE(window, nullptr);
+    window->ShowChartInfo(1, false);
+    frmChartInfo& info = panel(window);
+    typeInto(info.txtMemo, "x");
+    ::chmod(m_path.c_str(), 0444);
+    const std::string before = m_dir.read("Data/ASX/BHP.EOD");
+    tqtest::ScriptedMessageBox messages;
+    messages.answer(platform::IDOK);
+    tqtest::userinput::click(info.btnSave);
+    ASSERT_EQ(messages.messages().size(), 1u);
+    EXPECT_EQ(messages.messages()[0].text,
+              "The chart notes could not be saved to " + window->state().LoadedFile + ": the file is read-only.");
+    EXPECT_EQ(messages.messages()[0].title, "Save Chart Notes");
+    EXPECT_EQ(m_dir.read("Data/ASX/BHP.EOD"), before);
+    EXPECT_TRUE(info.NotesChanged);
+    EXPECT_FALSE(window->lampLit(window->imgMemo));
+    ::chmod(m_path.c_str(), 0644);
 }
 
 TEST_F(ChartInfoTest, ClosingWithChangedNotesAsksFirst)

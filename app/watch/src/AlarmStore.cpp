@@ -4,6 +4,7 @@
 #include <common/DataFiles.h>
 #include <common/DataFolders.h>
 
+#include <platform/files.h>
 #include <platform/numeric.h>
 #include <platform/text.h>
 
@@ -370,6 +371,13 @@ Result<int64_t> DeleteAllAlarms()
             DataFileRoutines::SetDataFileAlarmFlag(file, 0);
     }
     return deleted;
+}
+
+std::string WatchListAddError(const std::string& file, int writeError)
+{
+    if (writeError == 0)
+        return "Error adding " + file + " to the watch list.";
+    return "Error adding " + file + " to the watch list: " + platform::writeErrorText(file, writeError) + ".";
 }
 
 std::string AlarmDataFile(const std::string& symbol, const std::string& market)

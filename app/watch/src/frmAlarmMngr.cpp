@@ -1088,6 +1088,14 @@ void frmAlarmMngr::btnsave_Click()
         critical("The reference price can not be negative.", "Invalid Value");
         return;
     }
+    // An alarm whose data file is marked read-only is stored only when the
+    // file holds the flag already: the call then writes nothing, and it
+    // refuses a file that would have to change.
+    if (const int refused = platform::writeRefusal(path);
+        refused != 0 && DataFileRoutines::SetDataFileAlarmFlag(path, -1) == 0) {
+        critical(Alarms::WatchListAddError(path, refused), Alarms::kPriceErrorTitle);
+        return;
+    }
     UpdateAlarmResult();
 
     AlarmRecord alarm;

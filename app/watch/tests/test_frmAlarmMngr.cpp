@@ -2,9 +2,11 @@
 
 #include <watch/frmAlarmMngr.h>
 
+#include <common/DataFiles.h>
 #include <common/MainIni.h>
 #include <common/MainWindowLink.h>
 
+#include <platform/files.h>
 #include <platform/ini.h>
 #include <platform/msgbox.h>
 #include <platform/testing/shots.h>
@@ -24,6 +26,7 @@
 #include <QTableWidget>
 
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -226,6 +229,47 @@ TEST_F(AlarmWindowTest, ThePanelAndTheListShowOneLatestPriceForAScaledFile)
     EXPECT_FALSE(window->picAlarmDetails->isVisible());
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->alarmCount(), 1) << "nothing saved";
+}
+
+// An alarm on a price file marked read-only: the file would have to take
+// the flag, so Save stores nothing and names the file; once the file holds
+// the flag already, the same Save stores the alarm and writes nothing.
+TEST_F(AlarmWindowTest, ASaveOverAReadOnlyPriceFileNeedingTheFlagIsRefused)
+{
+    const std::string file = priceFile("BHP", 10.00f);
+    auto window = openWindow();
+    window->show();
+    window->activateWindow();
+    QApplication::setActiveWindow(window.get());
+    auto addAndSave = [&] {
+        m_dialogs.answerOpen(file);
+        tqtest::userinput::click(window->picButtonBar, QPoint(10, window->picButtonBar->height() / 2)); // "Add Record"
+        ASSERT_TRUE(window->picAlarmDetails->isVisible());
+        window->txtMoveAmount[0]->clear();
+        tqtest::userinput::type(window->txtMoveAmount[0], "12");
+        window->txtRefPrice->setFocus();
+        tqtest::userinput::click(window->btnsave);
+    };
+    ::chmod(file.c_str(), 0444);
+    const auto before = platform::readFile(file);
+    m_messages.answer(platform::IDOK);
+    addAndSave();
+    ASSERT_EQ(m_messages.messages().size(), 1u);
+    EXPECT_EQ(m_messages.messages()[0].text, "Error adding " + file + " to the watch list: the file is read-only.");
+    EXPECT_EQ(m_messages.messages()[0].title, "Price Error in File");
+    EXPECT_TRUE(stored().empty());
+    EXPECT_EQ(platform::readFile(file), before);
+    tqtest::userinput::click(window->btnCancel);
+
+    ::chmod(file.c_str(), 0644);
+    ASSERT_NE(DataFileRoutines::SetDataFileAlarmFlag(file, -1), 0);
+    ::chmod(file.c_str(), 0444);
+    const auto flagged = platform::readFile(file);
+    addAndSave();
+    EXPECT_EQ(m_messages.messages().size(), 1u);
+    EXPECT_EQ(stored().size(), 1u);
+    EXPECT_EQ(platform::readFile(file), flagged);
+    ::chmod(file.c_str(), 0644);
 }
 
 TEST_F(AlarmWindowTest, ASaveRefusesAMissingInstrumentAndAZeroOrNegativeFigure)

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace platform {
 class StopFlag;
@@ -28,9 +29,21 @@ struct FundamentalRow {
 // digits of the file's industry-group code), both 0 for a negative industry.
 void ApplyRow(const FundamentalRow& row, EodHeader& header);
 
+// A file whose header could not be written, and the system's error.
+struct NotWritten {
+    std::string Path;
+    int Error = 0;
+};
+
 // Updates the headers of folder's files from the fundamentals database;
 // the number of files updated. askStop is asked whether to stop each time
-// stop has been requested (the flag is cleared first).
-int32_t UpdateFolder(const std::string& folder, platform::StopFlag& stop, const std::function<bool()>& askStop);
+// stop has been requested (the flag is cleared first). A file that may not
+// be written (marked read-only) stays as it was and is added to notWritten.
+int32_t UpdateFolder(const std::string& folder, platform::StopFlag& stop, const std::function<bool()>& askStop,
+                     std::vector<NotWritten>* notWritten = nullptr);
+
+// What the run tells the user: the files updated, then each file that could
+// not be written with the reason (the first ten, then how many more).
+std::string UpdateSummary(int32_t updated, const std::vector<NotWritten>& notWritten);
 
 } // namespace CompanyNames

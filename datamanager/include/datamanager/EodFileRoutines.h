@@ -23,7 +23,8 @@ inline constexpr int32_t kMaxWholeFileRecords = 32767;
 // Reads the header of an existing file into FileHeader.
 bool GetEODFileHeader(const std::string& path);
 // Writes FileHeader over the first 1304 bytes of the file (made when
-// missing), leaving the records as they are.
+// missing), leaving the records as they are. False when it could not, the
+// reason in errno; a file marked read-only is refused and stays as it was.
 bool PutEODFileHeader(const std::string& path);
 // Reads FileHeader and records 1 to RecordCount into records[1 ..]
 // (records[0] unused); the count, or 0 when the file is missing, empty,

@@ -78,6 +78,12 @@ bool appendLine(const std::string& file, const std::string& line)
     int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0)
         return false;
+    // A report marked read-only stays as it is whoever runs the program.
+    if (const int refused = platform::writeRefusal(fd); refused != 0) {
+        ::close(fd);
+        errno = refused;
+        return false;
+    }
     bool written = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
     return ::close(fd) == 0 && written;
 }

@@ -266,6 +266,20 @@ TEST_F(DayArrayFiles, ReportAppendsOneLinePerFile)
                   + file("BHP.EOD") + ", " + first + ", " + std::to_string(kMon4Mar2024 + 11) + ", 10\r\n");
 }
 
+// A report marked read-only is refused whoever runs the library, and keeps
+// what it held.
+TEST_F(DayArrayFiles, ReportRefusesAReadOnlyReport)
+{
+    writeEod(file(), twoWeeks());
+    const std::string report = m_dir.write("report.txt", "kept\r\n");
+    ::chmod(report.c_str(), 0444);
+    errno = 0;
+    EXPECT_EQ(TQEODReportFileDates(file().c_str(), report.c_str()), 0);
+    EXPECT_EQ(errno, EACCES);
+    EXPECT_EQ(m_dir.read("report.txt"), "kept\r\n");
+    ::chmod(report.c_str(), 0644);
+}
+
 TEST_F(DayArrayFiles, ExpandPadsBackToTheNewFirstDate)
 {
     writeEod(file(), twoWeeks());

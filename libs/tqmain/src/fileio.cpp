@@ -1,5 +1,6 @@
 #include "fileio.h"
 
+#include <platform/files.h>
 #include <platform/paths.h>
 
 #include <cerrno>
@@ -97,9 +98,24 @@ bool writeAtExisting(std::string_view name, int64_t position, std::span<const ui
     int fd = openRegular(name, O_WRONLY, &size);
     if (fd < 0)
         return false;
-    ssize_t written = ::pwrite(fd, data.data(), data.size(), static_cast<off_t>(position));
-    bool ok = written == static_cast<ssize_t>(data.size()) && ::fsync(fd) == 0;
-    return ::close(fd) == 0 && ok;
+    // A file marked read-only stays as it is whoever runs the program.
+    if (const int refused = platform::writeRefusal(fd); refused != 0) {
+        ::close(fd);
+        errno = refused;
+        return false;
+    }
+    const ssize_t written = ::pwrite(fd, data.data(), data.size(), static_cast<off_t>(position));
+    int error = 0;
+    if (written < 0)
+        error = errno;
+    else if (written != static_cast<ssize_t>(data.size()))
+        error = EIO;
+    else if (::fsync(fd) != 0)
+        error = errno;
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    errno = error;
+    return error == 0;
 }
 
 std::string_view textOf(const char* text) { return text ? std::string_view(text) : std::string_view(); }

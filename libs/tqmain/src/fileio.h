@@ -41,6 +41,8 @@ private:
 std::string existingName(std::string_view name);
 
 // Writes data at position of an existing regular file, in one call, checked.
+// A file marked read-only is refused unchanged; a failure leaves the reason
+// in errno.
 bool writeAtExisting(std::string_view name, int64_t position, std::span<const uint8_t> data);
 
 std::string_view textOf(const char* text);

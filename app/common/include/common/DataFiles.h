@@ -65,7 +65,9 @@ float ReadLastClose(const std::string& path);
 // Sets the header's AlarmFlag (and LastDate to the last record's date) with
 // one in-place write of the header, and answers the last close as
 // ReadLastClose does. 0, writing nothing, when the file is missing or
-// cannot be read.
+// cannot be read, or when its header must change and it may not be written
+// (marked read-only: errno is then EACCES). A header that already holds the
+// flag is left unwritten, so a read-only file's close is still answered.
 float SetDataFileAlarmFlag(const std::string& path, int16_t flag);
 
 // The close (divided by the display multiplier) of the record of date, a
@@ -78,7 +80,8 @@ float ReadCloseOnDate(const std::string& path, int32_t& date, bool keepOpen);
 
 // Stores the trimmed text as the header's comments (1024 characters,
 // blank-padded) with one in-place write of the header. False when the file
-// is missing or could not be read or written.
+// is missing or could not be read or written, the reason in errno; a file
+// marked read-only is refused (EACCES) and stays as it was.
 bool SaveSymbolComments(const std::string& path, const std::string& text);
 
 // The backup beside a file: its name up to and including the last point

@@ -36,7 +36,6 @@ inline constexpr int kMaxChartAlarms = AlarmArrowSet::kSlots;
 inline constexpr const char* kFullBufferMessage =
     "The alarm buffer for this instrument code is full. You will need to delete some alarms for this code";
 inline constexpr const char* kFullBufferTitle = "Full Buffer";
-inline constexpr const char* kPriceErrorTitle = "Price Error in File";
 inline constexpr const char* kMarkerErrorTitle = "Alarm Markers";
 
 // Moves the floating stop losses up and the floating breakouts down after

@@ -122,6 +122,13 @@ Result<bool> DeleteAlarm(int64_t id);
 // instrument's data file that had one. The number of rows deleted.
 Result<int64_t> DeleteAllAlarms();
 
+// Why an alarm for the instrument of file was not added: its data file
+// could not take the alarm flag. With the error of a refused write
+// ("Error adding F to the watch list: the file is read-only."), else
+// "Error adding F to the watch list."; titled kPriceErrorTitle.
+inline constexpr const char* kPriceErrorTitle = "Price Error in File";
+std::string WatchListAddError(const std::string& file, int writeError);
+
 // The data file of an instrument: its market's data folder, the code's file
 // name and ".EOD"; empty for a code that cannot name a file.
 std::string AlarmDataFile(const std::string& symbol, const std::string& market);

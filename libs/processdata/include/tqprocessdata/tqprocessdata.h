@@ -154,7 +154,8 @@ TQ_API int32_t TQRepairEODFile(const char* fileName, int16_t backup);
 /* Keeps fromDate (0: 23000) .. toDate (0: 999999). Records written. */
 TQ_API int32_t TQSliceEODFile(const char* fileName, int32_t fromDate, int32_t toDate, int16_t backup);
 /* Appends "file, first date, last date, record count" to reportFile. -1 when
- * a line was appended. */
+ * a line was appended; 0 with the reason in errno when the report could not
+ * be written (a report marked read-only is left as it was). */
 TQ_API int32_t TQEODReportFileDates(const char* fileName, const char* reportFile);
 /* Multiplies prices by factor and divides volumes by it over fromDate ..
  * toDate (0: the file's ends); a factor of 0 is refused. Records adjusted. */

@@ -100,7 +100,8 @@ TQ_API float ReadEODDataRecordByDate(const char* fileName, int32_t date, PriceBa
 TQ_API int32_t ReadEODDataRecordByBlock(const char* fileName, int32_t start, int32_t count, int16_t mode,
                                         PriceBar* bars);
 /* Writes the header over the first 1304 bytes of an existing file. -1 on
- * success; 0 when the file is missing or the write failed. */
+ * success; 0 when the file is missing, marked read-only (left unchanged) or
+ * the write failed, the reason in errno. */
 TQ_API int32_t WriteEODHeaderRecord(const char* fileName, const EodHeader* header);
 /* Lowest Low, highest High and last Close of the records from fromDate on,
  * after checking the file's size against its header (messages titled "File
