@@ -61,11 +61,21 @@ inline void critical(const std::string& text, const std::string& title)
     platform::MsgBox(text, platform::MB_OKOnly | platform::MB_Critical, title);
 }
 
+// Why a write failed, as a clause a message ends with its own full stop:
+// the portfolio's own refusals are sentences and end in one already.
+inline std::string WriteFailureClause(const std::string& error)
+{
+    std::string reason = platform::db::whyNotWritten(error);
+    if (!reason.empty() && reason.back() == '.')
+        reason.pop_back();
+    return reason;
+}
+
 // An entry of the transaction dialog the portfolio could not take, and why;
 // the dialog stays open with the entry.
 inline void EntryNotStored(const std::string& error)
 {
-    critical("This transaction could not be stored: " + platform::db::whyNotWritten(error) +
+    critical("This transaction could not be stored: " + WriteFailureClause(error) +
                  ".\nNothing of it was stored; it is kept here to try again.",
              "Portfolio Error");
 }

@@ -461,7 +461,7 @@ void frmPortfolioSecurity::drawPie(double share)
 
 void frmPortfolioSecurity::showStoreError(const std::string& error)
 {
-    critical("The portfolio database could not be updated: " + platform::db::whyNotWritten(error) +
+    critical("The portfolio database could not be updated: " + WriteFailureClause(error) +
                  ".\nNothing of this change was stored.",
              "Database Error");
 }

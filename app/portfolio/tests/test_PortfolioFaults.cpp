@@ -3,6 +3,7 @@
 // disk and a read-only install. Every path is driven from the portfolio
 // window with the user's clicks.
 
+#include "../src/PortfolioWindowKit.h"
 #include "TransactionFixture.h"
 
 #include <portfolio/PortfolioPositions.h>
@@ -485,4 +486,18 @@ TEST_F(PortfolioFaultsTest, ASaleDeletedElsewhereIsNotDeletedAgain)
     ASSERT_FALSE(deleted);
     EXPECT_EQ(deleted.error(), std::string("this row of parcel 002 was deleted") + kMeanwhile);
     EXPECT_EQ(tableDump("tblTransactions"), stored);
+}
+
+// A refusal of the portfolio's own is a sentence; the message that carries
+// it ends with one full stop, as it does after SQLite's words.
+TEST_F(PortfolioFaultsTest, ARefusalThatIsASentenceEndsTheMessageOnce)
+{
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDOK).answer(platform::IDOK);
+    PortfolioWindowKit::EntryNotStored("The holding has no parcel number left.");
+    PortfolioWindowKit::EntryNotStored("database or disk is full");
+    ASSERT_EQ(box.messages().size(), 2u);
+    EXPECT_EQ(box.messages()[0].text, notStored("The holding has no parcel number left"));
+    EXPECT_EQ(box.messages()[1].text, notStored("the disk is full (database or disk is full)"));
+    EXPECT_EQ(box.messages()[0].title, kNotStoredTitle);
 }
