@@ -475,6 +475,17 @@ void frmPortfolioSecurity::showRefusedAsStored(bool refused)
         UpdateSecurityTable();
 }
 
+// The dialog's answer to a store: a refusal is said and keeps the dialog open
+// with the entry, and marks the grid to be shown as stored once it closes.
+bool frmPortfolioSecurity::entryStored(const Status& stored, bool& refused)
+{
+    if (stored)
+        return true;
+    refused = true;
+    EntryNotStored(stored.error());
+    return false;
+}
+
 // ---- Grid rows ---------------------------------------------------------------------
 
 int frmPortfolioSecurity::currentRow() const
@@ -661,14 +672,9 @@ void frmPortfolioSecurity::EditTransaction()
     handOver.TransactionDialogMode = PortfolioRoutines::kEditTransaction;
     bool refused = false;
     const bool entered = TransactionDialog::Show(this, [&] {
-        if (auto saved =
-                PortfolioTransactions::StoreEditedTransaction(database, edited, handOver.Entry, holdingKey(), SummaryId);
-            !saved) {
-            refused = true;
-            EntryNotStored(saved.error());
-            return false;
-        }
-        return true;
+        return entryStored(
+            PortfolioTransactions::StoreEditedTransaction(database, edited, handOver.Entry, holdingKey(), SummaryId),
+            refused);
     });
     handOver.TransactionDialogMode = PortfolioRoutines::kNoTransaction;
     if (!entered) {
@@ -827,13 +833,8 @@ void frmPortfolioSecurity::ExitHolding()
                      "Exit error");
             return false;
         }
-        if (Status stored = PortfolioTransactions::StoreHoldingExit(database, sale, holdingKey(), ContractSize, SummaryId);
-            !stored) {
-            refused = true;
-            EntryNotStored(stored.error());
-            return false;
-        }
-        return true;
+        return entryStored(
+            PortfolioTransactions::StoreHoldingExit(database, sale, holdingKey(), ContractSize, SummaryId), refused);
     });
     handOver.TransactionDialogMode = PortfolioRoutines::kNoTransaction;
     if (!entered) {
@@ -882,13 +883,8 @@ void frmPortfolioSecurity::ExitParcel()
             critical("You are attempting to exit more units than are available on this postion.", "Data Error");
             return false;
         }
-        if (Status stored = PortfolioTransactions::StoreParcelExit(database, sale, *parcel, ContractSize, SummaryId);
-            !stored) {
-            refused = true;
-            EntryNotStored(stored.error());
-            return false;
-        }
-        return true;
+        return entryStored(PortfolioTransactions::StoreParcelExit(database, sale, *parcel, ContractSize, SummaryId),
+                           refused);
     });
     handOver.TransactionDialogMode = PortfolioRoutines::kNoTransaction;
     if (!entered) {

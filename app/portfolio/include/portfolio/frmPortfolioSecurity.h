@@ -136,6 +136,7 @@ private:
     void drawPie(double share);
     void showStoreError(const std::string& error);
     void showRefusedAsStored(bool refused);
+    bool entryStored(const platform::db::Status& stored, bool& refused);
     void buildPanels();
     void setPanelMode(QWidget* panel, bool open);
     bool coveredCallsConfirmed();
