@@ -253,11 +253,25 @@ private:
                     platform::MB_OKCancel + platform::MB_Question, "Data Error");
                 if (answer == platform::IDCANCEL)
                     return stopped();
+            } else if (reader.utf16()) {
+                refuseFile(platform::text::kUtf16Refusal, ".", 0);
+                keepVisible = true;
             } else {
+                const std::size_t kept = m_result.refusals.size();
+                const int64_t notKept = m_result.refusalsNotKept;
                 const FileCheck check = checkLines(reader);
                 if (reader.error() != 0)
                     return fail(systemFailure(reader.error()), path);
-                if (check.refused > 0 && !importDespiteRefusals(check)) {
+                if (!check.decimalComma.empty()) {
+                    // Its lines' own refusals give way to the file's.
+                    m_result.refusals.resize(kept);
+                    m_result.refusalsNotKept = notKept;
+                    refuseFile("it holds decimal commas (" + check.decimalComma + ")",
+                               ", and a number such as \"1,234\" in it could be 1.234 or 1234. Save it with \".\" as "
+                               "the decimal point and import it again.",
+                               check.good + check.refused);
+                    keepVisible = true;
+                } else if (check.refused > 0 && !importDespiteRefusals(check)) {
                     keepVisible = true;
                     ++m_result.unfinishedFiles;
                 } else if (!importLines(path)) {
@@ -276,6 +290,9 @@ private:
         int64_t good = 0;
         int64_t refused = 0;
         std::vector<std::string> listed; // the first refused lines, "Line n: why."
+        // Where the file first shows a decimal comma, as decimalCommaOf
+        // names it; empty when it shows none.
+        std::string decimalComma;
     };
 
     // Reads every line of the file and checks it; nothing is written. The
@@ -291,7 +308,10 @@ private:
         std::string why;
         while (reader.next(line)) {
             ++lineNumber;
-            switch (readLine(line, reader.cut(), parsed, why)) {
+            const Verdict verdict = readLine(line, reader, parsed, why);
+            if (check.decimalComma.empty())
+                check.decimalComma = decimalCommaOf(lineNumber);
+            switch (verdict) {
             case Verdict::PassOver: break;
             case Verdict::Import: ++check.good; break;
             case Verdict::Refuse: {
@@ -309,6 +329,35 @@ private:
             }
         }
         return check;
+    }
+
+    // Once a number field of a file shows a decimal comma, none of its
+    // commas can be read as grouping ("12,345" may be 12.345): where the
+    // line just read shows one, "line 2, the Close Price (field 6)
+    // "12,34"", or nothing.
+    std::string decimalCommaOf(int64_t lineNumber) const
+    {
+        for (int type : {OpenPrice, HighPrice, LowPrice, ClosePrice, Volume, OpenInterest}) {
+            if (platform::text::decimalComma(field(type)))
+                return "line " + std::to_string(lineNumber) + ", " + fieldName(type) + " " + quotedField(type);
+        }
+        return {};
+    }
+
+    // A file refused whole, before anything of it is written: the message
+    // says why (and what more follows it), the run keeps the refusal, and
+    // its lines count as not imported.
+    void refuseFile(const std::string& why, const std::string& more, int64_t lines)
+    {
+        m_result.refusedLines += lines;
+        ++m_result.unfinishedFiles;
+        if (m_result.refusals.size() < kRefusalsKept)
+            m_result.refusals.push_back(m_fileName + ": no line imported, " + why + ".");
+        else
+            ++m_result.refusalsNotKept;
+        platform::Beep();
+        platform::MsgBox("No line of " + m_fileName + " is imported: " + why + more + "\r\n\r\nThe file is left as it is.",
+                         platform::MB_Exclamation, "File Error");
     }
 
     // One question for a file's refused lines: the count and the first of
@@ -350,7 +399,7 @@ private:
         ParsedLine parsed;
         std::string why;
         while (reader.next(line)) {
-            if (readLine(line, reader.cut(), parsed, why) != Verdict::Import)
+            if (readLine(line, reader, parsed, why) != Verdict::Import)
                 continue;
             if (importLine(parsed) == LineResult::EndRun)
                 return m_failure ? false : stopped();
@@ -425,15 +474,21 @@ private:
     // ("1,870,906") are the number, anything else that is not wholly a
     // number refuses the line, as does an empty price. An empty volume or
     // open interest is 0.
-    Verdict readLine(const std::string& line, bool cut, ParsedLine& parsed, std::string& why)
+    Verdict readLine(const std::string& line, const TextLineReader& reader, ParsedLine& parsed, std::string& why)
     {
-        if (cut) {
+        m_fields.clear();
+        if (reader.cut()) {
             why = "it is longer than 64 KB";
             return Verdict::Refuse;
         }
         if (platform::text::trim(line).size() < 10)
             return Verdict::PassOver;
         const int count = splitLine(line, m_settings.FieldCount, m_fields);
+        // A character the data files cannot hold would be stored as "?".
+        if (!reader.lacking().empty()) {
+            why = "it holds " + platform::text::lackingCharacterText(reader.lacking());
+            return Verdict::Refuse;
+        }
         if (count < m_settings.FieldCount) {
             why = "incorrect number of fields, " + std::to_string(count) + " instead of " +
                 std::to_string(m_settings.FieldCount) + ": \"" + DataManagerInternal::QuotedLineStart(line) + "\"";
@@ -716,8 +771,11 @@ std::string StatusText(const RunResult& result)
         return " Update Stopped";
     if (result.refusedLines == 0 && result.unfinishedFiles == 0)
         return " Update Completed";
-    std::string text = " Update Completed, " + std::to_string(result.refusedLines) +
-        (result.refusedLines == 1 ? " line" : " lines") + " not imported";
+    // A file refused whole before its lines were read (UTF-16) counts no line.
+    std::string text = " Update Completed";
+    if (result.refusedLines > 0)
+        text += ", " + std::to_string(result.refusedLines) + (result.refusedLines == 1 ? " line" : " lines") +
+            " not imported";
     if (result.unfinishedFiles > 0)
         text += ", " + std::to_string(result.unfinishedFiles) +
             (result.unfinishedFiles == 1 ? " file" : " files") + " left unfinished";

@@ -352,8 +352,6 @@ TEST_F(TextImportTest, SpreadsheetLinesAreStoredAsWrittenOrRefused)
         {"month/day/year as a spreadsheet writes it", 4, 7, "BHP,1/2/1985,1,1,1,1.25,100", day(1985, 1, 2), 1.25f, 100},
         {"a month name", 3, 7, "BHP,5-Jan-2004,1,1,1,1.25,100", day(2004, 1, 5), 1.25f, 100},
         {"a byte-order mark", 0, 7, "\xEF\xBB\xBF" "BHP,20010924,10.5,10.8,10.4,10.7,100", day(2001, 9, 24), 10.7f, 100},
-        {"a decimal comma", 0, 7, "BHP,20010924,3.10,3.20,3.05,\"3,18\",1000", 0, 0, 0,
-         "the Close Price (field 6) \"3,18\" is not a number"},
         {"a trailing letter", 0, 7, "BHP,20010924,10.5,10.8x,10.4,10.7,100", 0, 0, 0,
          "the High Price (field 4) \"10.8x\" is not a number"},
         {"grouping commas out of place", 0, 7, "BHP,20010924,10.5,10.8,10.4,10.7,\"18,70,906\"", 0, 0, 0,
@@ -399,6 +397,127 @@ TEST_F(TextImportTest, SpreadsheetLinesAreStoredAsWrittenOrRefused)
         EXPECT_EQ(file.records[1].TradingFlag, row.volume == 0 ? 3 : 1) << row.name;
         EXPECT_EQ(tqmain::fieldText(file.header.Symbol), code) << row.name;
     }
+}
+
+// Files as other programs save them: each stores what it holds or is
+// refused by a message that names its line, before anything of it is
+// written.
+TEST_F(TextImportTest, FilesAsOtherProgramsSaveThem)
+{
+    struct Stored {
+        std::string file; // its name as the data folder lists it
+        int count;
+        float lastClose;
+    };
+    struct Row {
+        const char* name;
+        int fields;
+        int mask; // entry of the date-format list
+        std::string content;
+        std::vector<Stored> stored;
+        std::string message = {}; // the one message, when the file has one
+        std::vector<std::string> refusals = {};
+        std::string status = " Update Completed";
+    };
+    const std::string decimalCommas =
+        "No line of f.csv is imported: it holds decimal commas (line 3, the Close Price (field 3) \"12,34\"), and a "
+        "number such as \"1,234\" in it could be 1.234 or 1234. Save it with \".\" as the decimal point and import it "
+        "again.\r\n\r\nThe file is left as it is.";
+    const std::string utf16 = "No line of f.csv is imported: it is UTF-16 text; save it as UTF-8 or ANSI text.\r\n\r\n"
+                              "The file is left as it is.";
+    const std::string utf16Refusal = "f.csv: no line imported, it is UTF-16 text; save it as UTF-8 or ANSI text.";
+    const auto wide = [](std::string_view ascii, bool bigEndian) {
+        std::string bytes;
+        for (char c : ascii)
+            bytes += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+        return bytes;
+    };
+    const std::string wideLine = "ETE,20010924,1.5,100\r\n";
+    const std::string ete = "\xC3\x89T\xC3\x89.EOD"; // the file of the code ÉTÉ
+    const Row rows[] = {
+        {"a European export: grouped-looking numbers before a decimal comma", 4, 0,
+         "ABC,20010924,\"12,415\",1000\r\nABC,20010925,\"12,485\",1000\r\nABC,20010926,\"12,34\",1000\r\n"
+         "ABC,20010927,\"12,3\",1000\r\n",
+         {}, decimalCommas,
+         {"f.csv: no line imported, it holds decimal commas (line 3, the Close Price (field 3) \"12,34\")."},
+         " Update Completed, 4 lines not imported, 1 file left unfinished"},
+        {"a decimal comma in a line refused for its date", 4, 0,
+         "ABC,20010924,\"12,415\",1000\r\nABC,20010931,\"0,5\",1000\r\n", {},
+         "No line of f.csv is imported: it holds decimal commas (line 2, the Close Price (field 3) \"0,5\"), and a "
+         "number such as \"1,234\" in it could be 1.234 or 1234. Save it with \".\" as the decimal point and import "
+         "it again.\r\n\r\nThe file is left as it is.",
+         {"f.csv: no line imported, it holds decimal commas (line 2, the Close Price (field 3) \"0,5\")."},
+         " Update Completed, 2 lines not imported, 1 file left unfinished"},
+        {"grouped thousands only", 4, 0, "ABC,20010924,\"1,234.5\",\"1,000\"\r\nABC,20010925,\"1,234\",100\r\n",
+         {{"ABC.EOD", 2, 1234.0f}}},
+        {"a Windows-1252 code", 4, 0, "\xC9T\xC9,20010924,1.5,100\r\n", {{ete, 1, 1.5f}}},
+        {"a UTF-8 code: the same file", 4, 0, "\xC3\x89T\xC3\x89,20010924,1.5,100\r\n", {{ete, 1, 1.5f}}},
+        {"a UTF-8 code after a mark", 4, 0, "\xEF\xBB\xBF\xC3\x89T\xC3\x89,20010924,1.5,100\r\n", {{ete, 1, 1.5f}}},
+        {"a UTF-8 code the code page cannot hold", 4, 0,
+         "\xC5\x81\xC3\x93" "DZ,20010924,1.5,100\r\n\xC3\x89T\xC3\x89,20010924,1.5,100\r\n", {{ete, 1, 1.5f}},
+         "1 line of f.csv cannot be imported:\r\nLine 1: it holds \"\xC5\x81\" (U+0141), a character the data files' "
+         "code page (Windows-1252) lacks.\r\n\r\nDo you wish to import its other line? No leaves the file as it is.",
+         {"f.csv line 1: it holds \"\xC5\x81\" (U+0141), a character the data files' code page (Windows-1252) "
+          "lacks."},
+         " Update Completed, 1 line not imported"},
+        {"UTF-16 with its mark", 4, 0, "\xFF\xFE" + wide(wideLine, false), {}, utf16, {utf16Refusal},
+         " Update Completed, 1 file left unfinished"},
+        {"UTF-16 without a mark", 4, 0, wide(wideLine, false), {}, utf16, {utf16Refusal},
+         " Update Completed, 1 file left unfinished"},
+        {"UTF-16 big-endian", 4, 0, "\xFE\xFF" + wide(wideLine, true), {}, utf16, {utf16Refusal},
+         " Update Completed, 1 file left unfinished"},
+        {"month-name dates without separators", 4, 5, "ABC,SEP242001,1.5,100\r\nABC,sep2501,1.75,100\r\n",
+         {{"ABC.EOD", 2, 1.75f}}},
+        {"month-name dates with separators", 4, 5, "ABC,SEP-24-2001,1.5,100\r\nABC,Sep 25 01,1.75,100\r\n",
+         {{"ABC.EOD", 2, 1.75f}}},
+    };
+    for (const auto& row : rows) {
+        for (const auto& name : platform::paths::list(m_dir.file("Data/ASX"), "*"))
+            platform::removeFile(m_dir.file("Data/ASX/" + name));
+        m_settings.FieldCount = row.fields;
+        m_settings.FieldTypes = DefaultLayout(row.fields);
+        m_settings.DateMask = kDateFormats[static_cast<std::size_t>(row.mask)];
+        m_settings.HideAfterImport = true;
+        m_progress.updates.clear();
+        text("f.csv", row.content);
+        tqtest::ScriptedMessageBox box;
+        if (!row.message.empty())
+            box.answer(platform::IDYES);
+        const auto result = run({"f.csv"});
+        ASSERT_TRUE(result.completed) << row.name;
+        if (row.message.empty()) {
+            EXPECT_TRUE(box.messages().empty()) << row.name;
+        } else {
+            ASSERT_EQ(box.messages().size(), 1u) << row.name;
+            EXPECT_EQ(box.messages()[0].text, row.message) << row.name;
+            EXPECT_EQ(box.messages()[0].title, "File Error") << row.name;
+        }
+        EXPECT_EQ(result.refusals, row.refusals) << row.name;
+        EXPECT_EQ(m_progress.updates.back(), row.status) << row.name;
+        // A file refused whole stays to be mended; one imported is hidden.
+        EXPECT_EQ(platform::fileExists(m_dir.file("ASCII/f.csv")), row.stored.empty()) << row.name;
+        std::vector<std::string> names;
+        for (const auto& stored : row.stored) {
+            names.push_back(stored.file);
+            const auto file = contents(stored.file);
+            ASSERT_EQ(file.count, stored.count) << row.name;
+            EXPECT_FLOAT_EQ(file.records[static_cast<std::size_t>(stored.count)].Close, stored.lastClose) << row.name;
+        }
+        EXPECT_EQ(platform::paths::list(m_dir.file("Data/ASX"), "*"), names) << row.name;
+        platform::removeFile(m_dir.file("ASCII/f.csv"));
+        platform::removeFile(m_dir.file("ASCII/f.TX#"));
+    }
+
+    // The code and the company name are stored in Windows-1252, whichever
+    // encoding they came in.
+    m_settings.FieldCount = 9;
+    m_settings.FieldTypes = DefaultLayout(9);
+    m_settings.DateMask = kDateFormats[0];
+    text("f.csv", "\xC3\x89T\xC3\x89,20010924,Soci\xC3\xA9t\xC3\xA9 G\xC3\xA9n\xC3\xA9rale,1,1,1,1.5,100,0\r\n");
+    ASSERT_TRUE(run({"f.csv"}).completed);
+    const auto file = contents(ete);
+    EXPECT_EQ(std::string(file.header.Symbol, 3), "\xC9T\xC9");
+    EXPECT_EQ(std::string(file.header.CompanyName, 16), "Soci\xE9t\xE9 G\xE9n\xE9rale");
 }
 
 // A spreadsheet's numbers in exponent form are the numbers written, and
@@ -466,7 +585,7 @@ TEST_F(TextImportTest, TheLineReaderSkipsAByteOrderMarkAndTellsACutOffLastLine)
         {"every line ended", "first\r\nsecond\n", {{"first", true}, {"second", true}}},
         {"a mark alone", "\xEF\xBB\xBF", {}},
         {"half a mark", "\xEF\xBB", {{"\xEF\xBB", false}}},
-        {"a mark inside", "a\xEF\xBB\xBF\r", {{"a\xEF\xBB\xBF", true}}},
+        {"a mark inside a Windows-1252 line", "a\xEF\xBB\xBF\xC9\r", {{"a\xEF\xBB\xBF\xC9", true}}},
     };
     for (const auto& row : rows) {
         TextLineReader reader(text("lines.txt", row.content));
@@ -475,6 +594,68 @@ TEST_F(TextImportTest, TheLineReaderSkipsAByteOrderMarkAndTellsACutOffLastLine)
         while (reader.next(line))
             lines.emplace_back(line, reader.ended());
         EXPECT_EQ(lines, row.lines) << row.name;
+    }
+}
+
+// Lines come in Windows-1252 whatever the file's encoding: a file that is
+// UTF-8 as a whole is converted, a character the code page lacks is named,
+// and a UTF-16 file gives no line.
+TEST_F(TextImportTest, TheLineReaderGivesWindows1252LinesOfEveryEncoding)
+{
+    using DataManagerInternal::TextLineReader;
+    // ASCII lines past the reader's first blocks, so the first line that
+    // is not ASCII comes late.
+    const std::string ascii = [] {
+        std::string lines;
+        for (int i = 0; i < 3000; ++i)
+            lines += "BHP,20010924,10.5,10.8,10.4,10.7,123400\r\n";
+        return lines;
+    }();
+    const std::vector<std::string> asciiLines(3000, "BHP,20010924,10.5,10.8,10.4,10.7,123400");
+    const auto with = [&asciiLines](std::vector<std::string> before, std::vector<std::string> after) {
+        before.insert(before.end(), asciiLines.begin(), asciiLines.end());
+        before.insert(before.end(), after.begin(), after.end());
+        return before;
+    };
+    const std::string utf16le("B\0H\0P\0,\0" "1\0\r\0\n\0", 14);
+    const std::string utf16be("\0B\0H\0P\0,\0" "1\0\r\0\n", 14);
+    struct Row {
+        const char* name;
+        std::string content;
+        std::vector<std::string> lines;
+        std::vector<std::string> lacking = {}; // of each line, when any lacks one
+        bool utf16 = false;
+    } rows[] = {
+        {"Windows-1252", "\xC9T\xC9\r\ncaf\xE9\r\n", {"\xC9T\xC9", "caf\xE9"}},
+        {"UTF-8", "\xC3\x89T\xC3\x89\r\ncaf\xC3\xA9\r\n", {"\xC9T\xC9", "caf\xE9"}},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF\xC3\x89T\xC3\x89\r\n", {"\xC9T\xC9"}},
+        {"UTF-8 with characters the code page lacks", "\xC5\x81\xC3\xB3" "d\xC5\xBA\r\nok\r\n\xE2\x82\xAC\r\n",
+         {"?\xF3" "d?", "ok", "\x80"}, {"\xC5\x81", "", ""}},
+        {"a mark inside a UTF-8 line", "a\xEF\xBB\xBF\r", {"a?"}, {"\xEF\xBB\xBF"}},
+        {"UTF-8 first met after the first blocks", ascii + "\xC3\x89T\xC3\x89\r\n", with({}, {"\xC9T\xC9"})},
+        {"UTF-8 whose file is Windows-1252 further on", "\xC3\x89T\xC3\x89\r\n" + ascii + "caf\xE9\r\n",
+         with({"\xC3\x89T\xC3\x89"}, {"caf\xE9"})},
+        {"UTF-16 with its mark", "\xFF\xFE" + utf16le, {}, {}, true},
+        {"UTF-16 without a mark", utf16le, {}, {}, true},
+        {"UTF-16 big-endian", "\xFE\xFF" + utf16be, {}, {}, true},
+    };
+    for (const auto& row : rows) {
+        TextLineReader reader(text("lines.txt", row.content));
+        ASSERT_TRUE(reader.ok()) << row.name;
+        EXPECT_EQ(reader.utf16(), row.utf16) << row.name;
+        std::vector<std::string> lines;
+        std::vector<std::string> lacking;
+        std::string line;
+        while (reader.next(line)) {
+            lines.push_back(line);
+            lacking.push_back(reader.lacking());
+        }
+        EXPECT_EQ(lines, row.lines) << row.name;
+        if (!row.lacking.empty())
+            EXPECT_EQ(lacking, row.lacking) << row.name;
+        else
+            EXPECT_TRUE(std::all_of(lacking.begin(), lacking.end(), [](const auto& l) { return l.empty(); })) << row.name;
+        EXPECT_EQ(reader.error(), row.utf16 ? EILSEQ : 0) << row.name;
     }
 }
 

@@ -543,6 +543,46 @@ TEST_F(ImportWindowTest, BadLinesOfATypedFolderAreRefusedAndTheStatusSaysSo)
     EXPECT_TRUE(window.refusedLines().empty());
 }
 
+// A file saved where a comma is the decimal point is refused whole: its
+// "12,415" is not read as 12415 beside a refused "12,34". The message names
+// the first such field, nothing is written, the file stays visible to be
+// saved again, and "Refused Lines" names the file.
+TEST_F(ImportWindowTest, AEuropeanExportIsRefusedWholeAndTheWindowSaysSo)
+{
+    pointImportFolderAtAscii();
+    writeIni("RizuVorovod", "Import AutoHide", "-1");
+    m_dir.write("ASCII/europe.txt", "ABC,20120305,\"12,415\",\"12,485\",\"12,405\",\"12,415\",1000\r\n"
+                                    "ABC,20120306,\"12,34\",\"12,5\",\"12,3\",\"12,34\",1000\r\n");
+    frmImportData window;
+    window.show();
+    QTest::mouseClick(window.File1->viewport(), Qt::LeftButton, {},
+                      window.File1->visualItemRect(window.File1->item(0)).center());
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDYES).answer(platform::IDOK);
+    QTest::mouseClick(window.btnImport, Qt::LeftButton);
+    ASSERT_EQ(box.messages().size(), 2u);
+    EXPECT_EQ(box.messages()[1].text,
+              "No line of europe.txt is imported: it holds decimal commas (line 2, the Open Price (field 3) \"12,34\"), "
+              "and a number such as \"1,234\" in it could be 1.234 or 1234. Save it with \".\" as the decimal point and "
+              "import it again.\r\n\r\nThe file is left as it is.");
+    EXPECT_EQ(box.messages()[1].title, "File Error");
+    EXPECT_EQ(window.labUpdating->text(), " Update Completed, 2 lines not imported, 1 file left unfinished");
+    EXPECT_FALSE(platform::fileExists(m_dir.file("Data/ASX/ABC.EOD")));
+    EXPECT_TRUE(platform::fileExists(m_dir.file("ASCII/europe.txt")));
+    tqtest::keepShot(window, "import-decimal-commas.png");
+
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        auto* list = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(list, nullptr);
+        shown = list->findChild<QPlainTextEdit*>()->toPlainText();
+        tqtest::keepShot(*list, "import-decimal-commas-refused.png");
+        QTest::mouseClick(list->findChild<QPushButton*>(), Qt::LeftButton);
+    });
+    QTest::mouseClick(window.btnRefusedLines, Qt::LeftButton);
+    EXPECT_EQ(shown, "europe.txt: no line imported, it holds decimal commas (line 2, the Open Price (field 3) \"12,34\").");
+}
+
 // What the import writes as a new file's instrument type: a share, even
 // when its code's fourth letter is O (the company's own options).
 TEST_F(ImportWindowTest, AnImportedShareIsAShareInTheRecordEditor)

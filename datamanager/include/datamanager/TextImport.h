@@ -107,7 +107,8 @@ struct RunResult {
     int filesRead = 0;
     int64_t refusedLines = 0;   // lines that cannot go in
     int unfinishedFiles = 0;    // files left as they were for their refused lines
-    // Each refused line as "<file> line <n>: <why>.", in the order read;
+    // Each refused line as "<file> line <n>: <why>.", and each file refused
+    // whole as "<file>: no line imported, <why>.", in the order read;
     // beyond the first thousand only counted.
     std::vector<std::string> refusals;
     int64_t refusalsNotKept = 0;
@@ -123,8 +124,13 @@ std::string StatusText(const RunResult& result);
 // it is written: the lines it refuses (too few fields, a code that cannot
 // name a file, a date that is none or after today, a number field that is
 // not wholly a number, an empty price, a number too large for the file or
-// below zero) are named by line and field in one question for the file,
-// which imports its other lines or leaves it as it is. The questions of a
+// below zero, a character the data files' Windows-1252 lacks) are named by
+// line and field in one question for the file, which imports its other
+// lines or leaves it as it is. A file is refused whole, with a message and
+// nothing of it written, when it is UTF-16 text or a number field of it
+// shows a decimal comma ("12,34"): none of its commas could then be told
+// from a grouping comma ("12,345"). A UTF-8 file is read as UTF-8 (its
+// codes and names stored in Windows-1252). The questions of a
 // run (short files, refused lines, existing days, stopping) and a failure's
 // "Import data Error" message go through the message box. stop is read
 // after every line.

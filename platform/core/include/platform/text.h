@@ -35,6 +35,9 @@ enum class Encoding { Windows1252, Utf8, Utf16 };
 // size, so a file read as a stream is told without being held.
 class EncodingDetector {
 public:
+    // The first bytes that hold the marks and UTF-16's NULs.
+    static constexpr std::size_t kHead = 512;
+
     void feed(std::string_view bytes);
     // No later bytes can change encoding(): a mark or UTF-16 was seen, or
     // a byte that is not UTF-8.
@@ -43,7 +46,6 @@ public:
     Encoding encoding() const;
 
 private:
-    static constexpr std::size_t kHead = 512;
     std::string m_head;  // the first bytes: the marks and the NUL pattern
     std::string m_carry; // a UTF-8 sequence the last piece stopped inside
     bool m_high = false;
