@@ -23,6 +23,7 @@
 # (qt_bench_main.h).
 
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/TQSourceLines.cmake)
 
 if(NOT DEFINED ROOT)
   message(FATAL_ERROR "TQLocaleFree.cmake needs -DROOT=<source tree>")
@@ -70,18 +71,7 @@ endforeach()
 list(SORT files)
 foreach(file IN LISTS files)
   file(RELATIVE_PATH shown "${ROOT}" "${file}")
-  file(READ "${file}" content)
-  # Out of the way of CMake's lists and of the string literals' ends: an
-  # escaped backslash, an escaped quote, any other backslash, a quote
-  # between apostrophes, brackets and semicolons.
-  string(REPLACE "\\\\" "<bb>" content "${content}")
-  string(REPLACE "\\\"" "<bq>" content "${content}")
-  string(REPLACE "\\" "<b>" content "${content}")
-  string(REPLACE "'\"'" "'<q>'" content "${content}")
-  string(REPLACE "[" "<lb>" content "${content}")
-  string(REPLACE "]" "<rb>" content "${content}")
-  string(REPLACE ";" "<sc>" content "${content}")
-  string(REPLACE "\n" ";" lines "${content}")
+  tq_source_lines("${file}" lines)
   set(number 0)
   set(in_comment FALSE)
   set(in_printf FALSE)
