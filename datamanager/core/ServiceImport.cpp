@@ -99,16 +99,12 @@ std::optional<double> timeOfDay(std::string_view text)
     return (hour * 3600 + minute * 60 + second) / 86400.0;
 }
 
-// The whole field as a number; nothing when it holds anything else.
+// The whole field as a finite number, "." its decimal point under every
+// desktop language; nothing when it holds anything else.
 std::optional<double> wholeNumber(const std::string& field)
 {
-    const std::string text = platform::text::trim(field);
-    if (text.empty())
-        return std::nullopt;
-    char* end = nullptr;
-    errno = 0;
-    const double value = std::strtod(text.c_str(), &end);
-    if (end != text.c_str() + text.size() || errno == ERANGE || !std::isfinite(value))
+    const auto value = platform::text::wholeNumber(field);
+    if (!value || !std::isfinite(*value))
         return std::nullopt;
     return value;
 }

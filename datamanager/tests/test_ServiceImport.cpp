@@ -271,6 +271,22 @@ TEST_F(ServiceImportTest, ANoteOfEveryEncodingReadsAsWritten)
     EXPECT_EQ(utf16.error, "The message note TQMsg.ini is refused: it is UTF-16 text; save it as UTF-8 or ANSI text.");
 }
 
+// A German or Turkish desktop read "1969.50" as no number, refused every
+// minute file and wrote no overlay.
+TEST_F(ServiceImportTest, MinutePricesKeepTheirPointUnderEveryDesktopLanguage)
+{
+    const std::string minutes = m_dir.write("ASCII/XC20120308.Dat", "20120308,10:00,5,1969.50\r\n");
+    const std::string expected = overlayRecord(day(2012, 3, 8) + 600.0 / 1440, 5, 1969.5f);
+    for (const char* locale : tqtest::kDesktopLocales) {
+        tqtest::ScopedLocale desktop(locale);
+        m_dir.write("Data/TIC/FUT-XJO2012.DAT", "");
+        const OverlayOutcome outcome = AddMinutesToOverlay(minutes, MinuteMarket::XJO, m_dir.file("Data/TIC"));
+        EXPECT_TRUE(outcome.ok) << locale << ": " << outcome.error;
+        EXPECT_EQ(outcome.appended, 1) << locale;
+        EXPECT_EQ(m_dir.read("Data/TIC/FUT-XJO2012.DAT"), expected) << locale;
+    }
+}
+
 TEST_F(ServiceImportTest, AMinuteFileWithABadLineChangesNoOverlay)
 {
     const std::string before = overlayRecord(day(2012, 3, 7) + 0.5, 1, 1300.0f);

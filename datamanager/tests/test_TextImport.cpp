@@ -7,6 +7,8 @@
 
 #include <common/PriceBarLoaders.h>
 
+#include <platform/numeric.h>
+
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -1018,10 +1020,11 @@ TEST_F(TextImportTest, ACsvHistoryOfRealShapeLoadsAsChartBars)
         if ((d.month == 12 && d.day == 25) || (d.month == 1 && d.day == 1))
             continue;
         close += (lines % 7 < 3) ? 0.05f : -0.03f;
-        char row[128];
-        std::snprintf(row, sizeof row, "BHP.AX,%04d%02d%02d,%.2f,%.2f,%.2f,%.2f,%d\r\n", d.year, d.month, d.day,
-                      close - 0.1, close + 0.2, close - 0.2, close, 100000 + lines);
-        csv += row;
+        char date8[16];
+        std::snprintf(date8, sizeof date8, "%04d%02d%02d", d.year, d.month, d.day);
+        csv += std::string("BHP.AX,") + date8 + "," + platform::fixedNumber(close - 0.1, 2) + "," +
+               platform::fixedNumber(close + 0.2, 2) + "," + platform::fixedNumber(close - 0.2, 2) + "," +
+               platform::fixedNumber(close, 2) + "," + std::to_string(100000 + lines) + "\r\n";
         ++lines;
         lastDate = date;
     }

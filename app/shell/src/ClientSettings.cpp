@@ -37,10 +37,12 @@ using Ref = std::variant<bool& (*)(), int16_t& (*)(), int32_t& (*)(), uint8_t& (
 #define TQ_FIELD(member) +[]() -> auto& { return programState().member; }
 #define TQ_STORE(member) +[]() -> auto& { return settingsStore().member; }
 
-// How a key's text becomes its value.
+// How a key's text becomes its value. A value typed into the file counts
+// whole, as a price file's field does ("1,000" is 1000, "3,5" no number):
+// one that is not wholly a number gives the default, never its first
+// digits, which the exit would write back in its place.
 enum class Conversion {
-    Leading, // the number at the start of the text (a text without one gives the default)
-    Strict,  // the whole text must be a number
+    Number,     // the whole text must be a number
     StrictByte, // the whole text must be a whole number from 0 to 255
 };
 
@@ -51,7 +53,7 @@ struct GeneralKey {
     float minimum = 0;
     float maximum = 0;
     Ref ref;
-    Conversion conversion = Conversion::Leading;
+    Conversion conversion = Conversion::Number;
 };
 
 // Stage 1 after the folders, and stage 2, in the order the loader reads them.
@@ -77,7 +79,7 @@ const GeneralKey kStageTwoKeys[] = {
     {"Bar Colour", "0", true, 0, 6, TQ_FIELD(BarColour)},
     {"Indicator Lead-In", "60", true, 30, 90, TQ_FIELD(Settings.IndicatorLeadIn)},
     {"Count Back Settings", "3,4,6,9", false, 0, 0, TQ_FIELD(CountBackSettings)},
-    {"Time Period Setting", "1", true, 1, 99, TQ_FIELD(TimePeriodSetting), Conversion::Strict},
+    {"Time Period Setting", "1", true, 1, 99, TQ_FIELD(TimePeriodSetting)},
     {"Plot Trading Arrows", "0", false, 0, 0, TQ_FIELD(PlotTradingArrows)},
     {"Overlay Type", "1", true, 0, 1, TQ_FIELD(OverlayType)},
     {"Line Width", "1", true, 0, 200, TQ_FIELD(Settings.LineWidth)},
@@ -217,28 +219,12 @@ const ExitKey kExitGeneralKeys[] = {
 #undef TQ_FIELD
 #undef TQ_STORE
 
-// "12abc" starts with a number, "abc" and "" do not.
-bool startsWithNumber(const std::string& text)
-{
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
-        ++i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        ++i;
-    if (i < text.size() && text[i] == '.')
-        ++i;
-    return i < text.size() && text[i] >= '0' && text[i] <= '9';
-}
-
-// The whole text as a number, or nothing.
+// The whole text as a finite number, "." its decimal point under every
+// desktop language, or nothing.
 std::optional<double> wholeTextNumber(const std::string& text)
 {
-    const std::string trimmed = platform::text::trim(text);
-    if (trimmed.empty())
-        return std::nullopt;
-    char* end = nullptr;
-    const double value = std::strtod(trimmed.c_str(), &end);
-    if (end != trimmed.c_str() + trimmed.size() || !std::isfinite(value))
+    const auto value = platform::text::wholeNumber(text);
+    if (!value || !std::isfinite(*value))
         return std::nullopt;
     return value;
 }
@@ -248,11 +234,7 @@ std::optional<double> wholeTextNumber(const std::string& text)
 std::optional<double> numberOf(const std::string& text, Conversion conversion)
 {
     switch (conversion) {
-    case Conversion::Leading:
-        if (!startsWithNumber(text))
-            return std::nullopt;
-        return platform::text::leadingNumber(text);
-    case Conversion::Strict:
+    case Conversion::Number:
         return wholeTextNumber(text);
     case Conversion::StrictByte: {
         const auto value = wholeTextNumber(text);

@@ -34,6 +34,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <clocale>
 #include <cstdint>
 #include <limits>
 
@@ -441,6 +442,7 @@ std::optional<PrinterChoice> QtCommonDialogs::choosePrinter(const PrinterChoice&
 
 void installQtPlatform()
 {
+    std::setlocale(LC_NUMERIC, "C");
     static QtMessageBoxes messages;
     static QtCommonDialogs commonDialogs;
     setMessageHandler(&messages);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -219,6 +220,15 @@ ScopedEnv::~ScopedEnv()
     else
         ::unsetenv(m_name.c_str());
 }
+
+ScopedLocale::ScopedLocale(const std::string& name)
+    : m_saved(std::setlocale(LC_ALL, nullptr))
+{
+    if (!std::setlocale(LC_ALL, name.c_str()))
+        ADD_FAILURE() << "The locale " << name << " is missing on this machine: scripts/setup-deps makes it";
+}
+
+ScopedLocale::~ScopedLocale() { std::setlocale(LC_ALL, m_saved.c_str()); }
 
 ScopedInstallFolder::ScopedInstallFolder(std::string folder) { paths::setInstallFolder(std::move(folder)); }
 

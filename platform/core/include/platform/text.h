@@ -68,6 +68,11 @@ std::string trimRight(std::string_view s);
 // UTF-8 in and out. Invalid UTF-8 bytes are left as they are.
 std::string upper(std::string_view s);
 std::string lower(std::string_view s);
+// One byte's case by ASCII alone, for drive letters, pattern letters and
+// the like: toupper and tolower follow the process locale, and under a
+// Turkish desktop leave "i" and "I" as they are.
+constexpr char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+constexpr char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Case-insensitive comparison under the same folding as upper().
 bool iequals(std::string_view a, std::string_view b);

@@ -90,8 +90,12 @@ public:
 };
 
 // Installs the Qt message handler, the Qt dialogs, the event pump and the
-// program's fonts (installFonts, fonts.h) for the program's whole run. Call
-// once after the QApplication exists.
+// program's fonts (installFonts, fonts.h) for the program's whole run, and
+// puts the C library's numbers back into the C locale's form, which the
+// QApplication changed to the desktop's (a German desktop's decimal comma):
+// what the program reads and writes through the C library keeps "." as its
+// decimal point. Qt's own QLocale is not affected. Call once after the
+// QApplication exists.
 void installQtPlatform();
 
 // Opens an http or https address in the desktop's browser; any other address

@@ -116,6 +116,26 @@ private:
     std::optional<std::string> m_old;
 };
 
+// The desktop languages the numbers of files, settings and scans are tested
+// under: German writes a decimal comma; Turkish too, and its "i" and "I"
+// change case to letters outside ASCII. scripts/setup-deps makes both.
+inline constexpr const char* kDesktopLocales[] = {"de_DE.UTF-8", "tr_TR.UTF-8"};
+
+// Runs the process under the C library's locale `name`, every category, as
+// a program's start on that desktop sets it, for its lifetime; the locale
+// before comes back at destruction. A locale the machine lacks fails the
+// test, naming it.
+class ScopedLocale {
+public:
+    explicit ScopedLocale(const std::string& name);
+    ~ScopedLocale();
+    ScopedLocale(const ScopedLocale&) = delete;
+    ScopedLocale& operator=(const ScopedLocale&) = delete;
+
+private:
+    std::string m_saved;
+};
+
 // Pins the install folder for its lifetime.
 class ScopedInstallFolder {
 public:
