@@ -26,6 +26,8 @@
 
 #include <algorithm>
 
+#include <sys/stat.h>
+
 using PortfolioRoutines::TransactionEntry;
 using PortfolioStore::portfolioState;
 
@@ -82,6 +84,13 @@ PortfolioTransactions::TransactionRow otherRow(platform::db::Database& other, in
             return row;
     ADD_FAILURE() << "no row " << pSerial << "/" << tSerial;
     return {};
+}
+
+// The message shown i-th (from 0), or an empty one when fewer were shown:
+// a window test goes on to close its windows whatever it met.
+tqtest::RecordedMessage shownMessage(const tqtest::ScriptedMessageBox& box, std::size_t i)
+{
+    return i < box.messages().size() ? box.messages()[i] : tqtest::RecordedMessage{};
 }
 
 class PortfolioFaultsTest : public TransactionFixture {
@@ -486,6 +495,52 @@ TEST_F(PortfolioFaultsTest, ASaleDeletedElsewhereIsNotDeletedAgain)
     ASSERT_FALSE(deleted);
     EXPECT_EQ(deleted.error(), std::string("this row of parcel 002 was deleted") + kMeanwhile);
     EXPECT_EQ(tableDump("tblTransactions"), stored);
+}
+
+// A portfolio file marked read-only is refused whoever runs the program,
+// the administrator (whom the system lets write any file) too: it opens for
+// viewing, and an added parcel says why it is not stored and stays in its
+// dialog.
+TEST_F(PortfolioFaultsTest, AReadOnlyPortfolioIsRefusedWhoeverRunsTheProgram)
+{
+    const std::string path = makeAckPortfolio();
+    {
+        // A first run brings the file up to date.
+        const auto shown = showPortfolioWindow();
+        user::whenModal<frmPortfolioSecurity>([](frmPortfolioSecurity& security) { user::click(security.btnOk); });
+        user::doubleClickCell(shown->grdSummary, 0, 1);
+    }
+    DataBaseDef::sharedDatabases() = DataBaseDef::SharedDatabases{};
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    const std::string bytes = fileBytes(path);
+    tqtest::ScriptedMessageBox box;
+    {
+        const auto shown = showPortfolioWindow();
+        user::whenModal<frmPortfolioSecurity>([&](frmPortfolioSecurity& security) {
+            EXPECT_EQ(security.figures().TransactionCount, 5);
+            user::whenModal<frmPortfolioAddEdit>([&](frmPortfolioAddEdit& dialog) {
+                typeEntry(dialog, "ACK", "500", "2.10");
+                box.answer(platform::IDOK);
+                user::click(dialog.btnAddNow);
+                EXPECT_EQ(box.messages().size(), 1u);
+                EXPECT_EQ(shownMessage(box, 0).text,
+                          notStored("the database file is read-only (attempt to write a readonly database)"));
+                EXPECT_EQ(shownMessage(box, 0).title, kNotStoredTitle);
+                EXPECT_TRUE(dialog.isVisible());
+                EXPECT_EQ(text(dialog.txtNumOfUnits), "500");
+                tqtest::keepShot(dialog, "portfolio-read-only-file.png");
+                if (dialog.isVisible())
+                    user::click(dialog.btnCancel);
+            });
+            user::click(security.picButtonBar, QPoint(40, 12)); // Add
+            EXPECT_EQ(security.cell(1, 1), "003");
+            user::click(security.btnOk);
+        });
+        user::doubleClickCell(shown->grdSummary, 0, 1);
+    }
+    DataBaseDef::sharedDatabases() = DataBaseDef::SharedDatabases{};
+    EXPECT_TRUE(fileBytes(path) == bytes) << "the portfolio is as it was";
+    ::chmod(path.c_str(), 0600);
 }
 
 // A refusal of the portfolio's own is a sentence; the message that carries
