@@ -25,6 +25,9 @@
 #include <QTableWidget>
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -495,6 +498,68 @@ TEST_F(PortfolioFaultsTest, ASaleDeletedElsewhereIsNotDeletedAgain)
     ASSERT_FALSE(deleted);
     EXPECT_EQ(deleted.error(), std::string("this row of parcel 002 was deleted") + kMeanwhile);
     EXPECT_EQ(tableDump("tblTransactions"), stored);
+}
+
+// Two writers of one portfolio, each on a connection of its own: the first
+// begins its transaction and takes the next parcel number; the second,
+// storing a parcel meanwhile, waits for the first to commit and then takes
+// the number after it. Neither fails and no number is given twice.
+TEST_F(PortfolioFaultsTest, TwoWritersInterleavedTakeTurnsAndDistinctNumbers)
+{
+    const std::string path = makeAckPortfolio();
+    tqtest::DatabaseFaults faults;
+    auto first = open(path, password());
+    auto second = open(path, password());
+    std::mutex lock;
+    std::condition_variable changed;
+    bool waiting = false;
+    bool released = false;
+    bool done = false;
+    const auto testThread = std::this_thread::get_id();
+    faults.setLockWait([&] {
+        if (std::this_thread::get_id() == testThread)
+            return;
+        std::unique_lock held(lock);
+        waiting = true;
+        changed.notify_all();
+        changed.wait(held, [&] { return released; });
+    });
+    platform::db::Result<int16_t> secondStored = platform::db::Status::failure("not run");
+    platform::db::Status firstStored = platform::db::Status::success();
+    std::thread secondWriter;
+    {
+        platform::db::Transaction transaction(first, platform::db::Transaction::Kind::Immediate);
+        ASSERT_TRUE(transaction.active()) << transaction.status().error();
+        auto number = PortfolioTransactions::NextParcelNumber(first, ackKey(), 4);
+        ASSERT_TRUE(number) << number.error();
+        EXPECT_EQ(*number, 4);
+        secondWriter = std::thread([&] {
+            secondStored = PortfolioTransactions::StoreNewParcel(second, otherEntry(500, 2), ackKey(), 4, 0);
+            std::lock_guard<std::mutex> held(lock);
+            done = true;
+            changed.notify_all();
+        });
+        {
+            std::unique_lock held(lock);
+            changed.wait(held, [&] { return waiting || done; });
+            EXPECT_FALSE(done) << "the second writer waits for the first";
+        }
+        auto written = PortfolioTransactions::WriteTransactionRow(first, otherEntry(1000, 2), *number, 1);
+        firstStored = written ? transaction.commit() : written.status();
+    }
+    {
+        std::lock_guard<std::mutex> held(lock);
+        released = true;
+    }
+    changed.notify_all();
+    secondWriter.join();
+    faults.setLockWait({});
+    EXPECT_TRUE(firstStored) << firstStored.error();
+    ASSERT_TRUE(secondStored) << secondStored.error();
+    EXPECT_EQ(*secondStored, 5);
+    std::string order;
+    ASSERT_TRUE(DataBaseDef::OpenPortfolioDatabase(path, order));
+    EXPECT_EQ(parcelsOf("ACK"), (std::vector<int16_t>{1, 2, 3, 4, 5}));
 }
 
 // A portfolio file marked read-only is refused whoever runs the program,
