@@ -49,6 +49,7 @@
 #include <cmath>
 
 using PortfolioRoutines::TransactionEntry;
+using platform::db::Currency;
 using PortfolioRoutines::transactionHandOver;
 using PortfolioStore::portfolioState;
 using platform::text::trim;
@@ -401,12 +402,18 @@ void frmPortfolioSecurity::UpdateSecurityTable()
     AvgCost = f.AvgCost;
 
     double share = 0;
+    double shownValue = 0;
     if (NumUnitsHolding > 0) {
         labCurrentHolding->setText(
             q(NumberText(NumUnitsHolding) + " @ " + platform::formatNumber(AvgCost, priceFormat()) + " Per Unit"));
-        const double price = number(labCurrentPrice);
-        labCurrentValue->setText(q(platform::formatNumber(price * NumUnitsHolding, priceFormat())));
-        const double value = number(labCurrentValue);
+        // The value and profit come from the stored price, as the portfolio's
+        // list works them out: the price label shows it rounded to the
+        // price format, and so would the value taken from it.
+        const Currency price = portfolioState().holding(portfolioState().SelectedHoldingIndex).CurrentPrice;
+        const Currency worth = PortfolioStore::Times(price, NumUnitsHolding);
+        const double value = worth.toDouble();
+        shownValue = value;
+        labCurrentValue->setText(q(platform::formatNumber(value, priceFormat())));
         if (value != 0 && PortfolioTotalValue != 0) {
             // The portfolio's total follows this holding's value since the
             // last refresh.
@@ -417,9 +424,9 @@ void frmPortfolioSecurity::UpdateSecurityTable()
         } else {
             labPortPercentage->setText("0.00%");
         }
-        const double cost = NumUnitsHolding * AvgCost;
+        const Currency cost = Currency::fromDouble(NumUnitsHolding * AvgCost);
         const bool isShort = s(labTradePosition->text()).starts_with("S");
-        const double profit = isShort ? cost - value : value - cost;
+        const double profit = (isShort ? cost - worth : worth - cost).toDouble();
         setColour(labPotentialProfit, profit > 0 ? QColor(0, 0, 192) : QColor(192, 0, 0));
         std::string text = platform::formatNumber(profit, "0.00");
         if (f.OpenParcelCost.raw() > 0)
@@ -432,7 +439,7 @@ void frmPortfolioSecurity::UpdateSecurityTable()
         labPortPercentage->setText("0.00%");
     }
     LabCoveredCall->setVisible(portfolioState().holding(portfolioState().SelectedHoldingIndex).ReservedType == 1);
-    LastShownValue = NumUnitsHolding > 0 ? number(labCurrentValue) : 0;
+    LastShownValue = NumUnitsHolding > 0 ? shownValue : 0;
     const double value = LastShownValue;
     if (value != 0 && PortfolioTotalValue != 0 && std::fabs(PortfolioTotalValue) >= std::fabs(value))
         drawPie(share);

@@ -333,6 +333,33 @@ TEST_F(SecurityWindowTest, OkWritesTheHoldingsTotalsFromTheStoredPrice)
     EXPECT_EQ(row->field("LastAcquiredDate").toInt(), 44200);
 }
 
+// A new holding bought at a price of four decimals: the window values it at
+// the stored price, as the portfolio's list does, not at the price as its
+// label shows it rounded (9.487 would make it 12522.84, a profit of 0.66).
+TEST_F(SecurityWindowTest, AHoldingIsValuedAtItsStoredPriceNotThePriceShown)
+{
+    makeTransactionPortfolio({{"AJW", "Long", 1320, 12522.18, 9.4865, "Share", 1, "Ajworth"}},
+                             {{.code = "AJW", .units = 1320, .price = 9.4865, .netProceeds = 12522.18}});
+    ini("Last Portfolio", "TEST.TWP");
+    m_main.reset(new frmPortfolioMainStartup());
+    m_main->setAttribute(Qt::WA_DeleteOnClose, false);
+    m_main->show();
+    ASSERT_EQ(text(m_main->labTotallValue), "12522.18");
+    std::string price, value, profit;
+    user::whenModal<frmPortfolioSecurity>([&](frmPortfolioSecurity& window) {
+        price = text(window.labCurrentPrice);
+        value = text(window.labCurrentValue);
+        profit = text(window.labPotentialProfit);
+        tqtest::keepShot(window, "portfolio-security-stored-price.png");
+        user::click(window.btnOk);
+    });
+    user::doubleClickCell(m_main->grdSummary, rowOf(*m_main, "Ajworth"), 1);
+    EXPECT_EQ(price, "9.487") << "the price as the format shows it";
+    EXPECT_EQ(value, "12522.18");
+    EXPECT_EQ(profit, "0.00 (0.00%)");
+    EXPECT_EQ(text(m_main->labTotallValue), "12522.18");
+}
+
 TEST_F(SecurityWindowTest, AHoldingSoldWholeShowsNothingHeldAndRefusesExits)
 {
     tqtest::ScriptedMessageBox box;
