@@ -208,7 +208,8 @@ void frmPortfolioIncome::txtIncome_LostFocus(int index)
 bool frmPortfolioIncome::CheckIncome()
 {
     if (TransactionDialog::ParseLongDate(s(labDate->text())) == 0) {
-        critical("A valid date must be entered before income can be added to the portfolio.", "Invalid Date");
+        critical("A valid Distribution Date must be entered before income can be added to the portfolio.",
+                 "Invalid Date");
         return false;
     }
     // An empty box is a payment not yet received; any other text must be
