@@ -46,7 +46,9 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 using PortfolioRoutines::TransactionEntry;
 using platform::db::Currency;
@@ -362,11 +364,13 @@ void frmPortfolioSecurity::UpdateSecurityTable()
     grdSecurity->setRowCount(0);
     AddGridTitles();
     auto& database = DataBaseDef::sharedDatabases().PortfolioDatabase;
+    m_rows.clear();
     auto rows = PortfolioTransactions::ReadHoldingRows(database, holdingKey());
     if (!rows) {
         showStoreError(rows.error());
         return;
     }
+    m_rows = *rows;
     const int16_t keptMaxP = Figures.MaxPSerial;
     const int16_t keptMaxT = Figures.MaxTSerial;
     if (rows->empty()) {
@@ -518,6 +522,16 @@ int64_t frmPortfolioSecurity::rowData(int row) const
     return item ? item->data(Qt::UserRole).toLongLong() : 0;
 }
 
+// The grid row's transaction as the last refresh read it: every change is
+// made against what the user saw, and refused if the row is no longer
+// stored so.
+std::optional<PortfolioTransactions::TransactionRow> frmPortfolioSecurity::rowAsRead(int row) const
+{
+    if (row < 1 || row > static_cast<int>(m_rows.size()))
+        return std::nullopt;
+    return m_rows[static_cast<std::size_t>(row - 1)];
+}
+
 // ---- Operations --------------------------------------------------------------------
 
 void frmPortfolioSecurity::picButtonBar_MouseDown(int x)
@@ -621,7 +635,7 @@ void frmPortfolioSecurity::EditTransaction()
 {
     const int row = currentRow();
     auto& database = DataBaseDef::sharedDatabases().PortfolioDatabase;
-    const auto stored = row >= 1 ? PortfolioTransactions::ReadTransaction(database, rowData(row)) : std::nullopt;
+    const auto stored = rowAsRead(row);
     if (!stored) {
         platform::Beep();
         return;
@@ -671,10 +685,10 @@ void frmPortfolioSecurity::EditTransaction()
         platform::Beep();
         platform::MsgBox("Changing the financial figures will adjust the corresponding SELL profit.",
                          platform::MB_OKOnly | platform::MB_Critical, "Edit Data");
-        edited.saleRowId = rowData(row - 1);
+        edited.sale = rowAsRead(row - 1);
     }
     if (stored->isExit())
-        edited.purchaseRowId = rowData(row + 1);
+        edited.purchase = rowAsRead(row + 1);
 
     handOver.TransactionDialogMode = PortfolioRoutines::kEditTransaction;
     bool refused = false;
@@ -841,7 +855,8 @@ void frmPortfolioSecurity::ExitHolding()
             return false;
         }
         return entryStored(
-            PortfolioTransactions::StoreHoldingExit(database, sale, holdingKey(), ContractSize, SummaryId), refused);
+            PortfolioTransactions::StoreHoldingExit(database, sale, holdingKey(), ContractSize, SummaryId, m_rows),
+            refused);
     });
     handOver.TransactionDialogMode = PortfolioRoutines::kNoTransaction;
     if (!entered) {
@@ -863,7 +878,7 @@ void frmPortfolioSecurity::ExitParcel()
     if (!coveredCallsConfirmed())
         return;
     auto& database = DataBaseDef::sharedDatabases().PortfolioDatabase;
-    const auto parcel = row >= 1 ? PortfolioTransactions::ReadTransaction(database, rowData(row)) : std::nullopt;
+    const auto parcel = rowAsRead(row);
     if (!parcel) {
         platform::Beep();
         return;
@@ -919,7 +934,7 @@ void frmPortfolioSecurity::DeleteEntry()
         return;
     }
     auto& database = DataBaseDef::sharedDatabases().PortfolioDatabase;
-    const auto stored = PortfolioTransactions::ReadTransaction(database, rowData(row));
+    const auto stored = rowAsRead(row);
     if (!stored) {
         platform::Beep();
         return;
@@ -943,7 +958,7 @@ void frmPortfolioSecurity::DeleteEntry()
     if (platform::MsgBox("Are you sure you wish to delete this entry?", platform::MB_YesNo | platform::MB_Critical,
                          "Delete Entry") != platform::IDYES)
         return;
-    const int64_t purchase = stored->isExit() ? rowData(row + 1) : 0;
+    const auto purchase = stored->isExit() ? rowAsRead(row + 1) : std::nullopt;
     if (Status deleted = PortfolioTransactions::DeleteTransaction(database, *stored, purchase); !deleted)
         showStoreError(deleted.error());
     UpdateSecurityTable();
@@ -952,13 +967,16 @@ void frmPortfolioSecurity::DeleteEntry()
 void frmPortfolioSecurity::DeleteParcel(int16_t pSerial)
 {
     auto& database = DataBaseDef::sharedDatabases().PortfolioDatabase;
-    const auto stored = PortfolioTransactions::ReadTransaction(database, rowData(currentRow()));
+    const auto stored = rowAsRead(currentRow());
     if (!stored)
         return;
     auto key = holdingKey();
     key.code = stored->ASXCode;
     key.market = stored->Market;
-    if (Status deleted = PortfolioTransactions::DeleteParcel(database, key, pSerial); !deleted)
+    std::vector<PortfolioTransactions::TransactionRow> parcel;
+    std::copy_if(m_rows.begin(), m_rows.end(), std::back_inserter(parcel),
+                 [pSerial](const auto& row) { return row.PSerial == pSerial; });
+    if (Status deleted = PortfolioTransactions::DeleteParcel(database, key, pSerial, parcel); !deleted)
         showStoreError(deleted.error());
 }
 

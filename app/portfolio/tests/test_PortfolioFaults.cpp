@@ -26,8 +26,10 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -95,6 +97,19 @@ tqtest::RecordedMessage shownMessage(const tqtest::ScriptedMessageBox& box, std:
 {
     return i < box.messages().size() ? box.messages()[i] : tqtest::RecordedMessage{};
 }
+
+// Messages answered as scripted; meanwhile, when set, runs as the next
+// message shows, while the user still has to answer it.
+class MeanwhileMessageBox : public tqtest::ScriptedMessageBox {
+public:
+    std::function<void()> meanwhile;
+    int show(const std::string& text, int style, const std::string& title) override
+    {
+        if (auto run = std::exchange(meanwhile, {}))
+            run();
+        return ScriptedMessageBox::show(text, style, title);
+    }
+};
 
 class PortfolioFaultsTest : public TransactionFixture {
 protected:
@@ -349,10 +364,11 @@ TEST_F(PortfolioFaultsTest, AReadOnlyInstallOpensItsPortfolioForViewing)
 }
 
 // Two copies of the program with ACK's transactions open: the other copy
-// changes the holding while this window's dialog is open. The sale or edit
-// typed here is refused with the reason, stays in the dialog, and leaves
-// the other copy's rows as it stored them; once the dialog is cancelled the
-// window shows the holding as stored.
+// changes the holding while this window's dialog is open, or before it is
+// opened while the window still shows the holding as it read it (stale).
+// The sale or edit typed here is refused with the reason, stays in the
+// dialog, and leaves the other copy's rows as it stored them; once the
+// dialog is cancelled the window shows the holding as stored.
 TEST_F(PortfolioFaultsTest, AChangeMadeElsewhereMeanwhileIsRefusedNotDoneTwice)
 {
     struct Case {
@@ -363,15 +379,33 @@ TEST_F(PortfolioFaultsTest, AChangeMadeElsewhereMeanwhileIsRefusedNotDoneTwice)
         int row;             // the grid row that shows the other copy's change afterwards
         int column;          // and its cell
         const char* shown;
+        bool stale = false;
+    };
+    const auto sellsParcel3 = [](double units) {
+        return [units](platform::db::Database& other) {
+            ASSERT_TRUE(PortfolioTransactions::StoreParcelExit(other, otherEntry(units, 0.9, 44400),
+                                                               otherRow(other, 3, 1), 1, 0));
+        };
     };
     const Case cases[] = {
+        {"a parcel sold whole elsewhere, the window stale", 3, sellsParcel3(1000),
+         std::string("parcel 003 was sold") + kMeanwhile, 1, 1, "(S)-003", true},
+        {"a parcel part sold elsewhere, the window stale", 3, sellsParcel3(250),
+         std::string("parcel 003 was sold") + kMeanwhile, 1, 3, "750", true},
+        {"a purchase edited elsewhere, the window stale", 4,
+         [](platform::db::Database& other) {
+             ASSERT_TRUE(other.execute("UPDATE tblTransactions SET UnitPrice = 2.6 WHERE PSerial = 3"));
+         },
+         std::string("parcel 003 was changed") + kMeanwhile, 1, 4, "2.60", true},
         {"a parcel part sold elsewhere", 3,
          [](platform::db::Database& other) {
              ASSERT_TRUE(PortfolioTransactions::StoreParcelExit(other, otherEntry(250, 2.4, 44400), otherRow(other, 3, 1), 1, 0));
          },
          std::string("parcel 003 was sold") + kMeanwhile, 1, 3, "750"},
         {"a parcel deleted elsewhere", 3,
-         [](platform::db::Database& other) { ASSERT_TRUE(PortfolioTransactions::DeleteParcel(other, ackKey(), 3)); },
+         [](platform::db::Database& other) {
+             ASSERT_TRUE(PortfolioTransactions::DeleteParcel(other, ackKey(), 3, {otherRow(other, 3, 1)}));
+         },
          std::string("this row of parcel 003 was deleted") + kMeanwhile, 1, 1, "(S)-002"},
         {"a purchase edited elsewhere", 4,
          [](platform::db::Database& other) {
@@ -394,24 +428,31 @@ TEST_F(PortfolioFaultsTest, AChangeMadeElsewhereMeanwhileIsRefusedNotDoneTwice)
         tqtest::ScriptedMessageBox box;
         std::string stored;
         std::string shownAfter;
+        const auto changeElsewhere = [&] {
+            {
+                auto other = open(path, password());
+                c.other(other);
+            }
+            stored = tableDump("tblTransactions");
+        };
         user::whenModal<frmPortfolioSecurity>([&](frmPortfolioSecurity& security) {
+            if (c.stale)
+                changeElsewhere();
             clickRow(security.grdSecurity, 1);
             user::whenModal<frmPortfolioAddEdit>([&](frmPortfolioAddEdit& dialog) {
-                {
-                    auto other = open(path, password());
-                    c.other(other);
-                }
-                stored = tableDump("tblTransactions");
+                if (!c.stale)
+                    changeElsewhere();
                 user::type(dialog.txtUnitPrice, "2.20");
                 box.answer(platform::IDOK);
                 user::click(dialog.btnAddNow);
-                ASSERT_EQ(box.messages().size(), 1u);
-                EXPECT_EQ(box.messages()[0].text, notStored(c.reason));
-                EXPECT_EQ(box.messages()[0].title, kNotStoredTitle);
+                EXPECT_EQ(box.messages().size(), 1u);
+                EXPECT_EQ(shownMessage(box, 0).text, notStored(c.reason));
+                EXPECT_EQ(shownMessage(box, 0).title, kNotStoredTitle);
                 EXPECT_TRUE(dialog.isVisible()) << "the dialog stays open";
                 EXPECT_EQ(text(dialog.txtUnitPrice), "2.20");
                 EXPECT_EQ(tableDump("tblTransactions"), stored) << "the other copy's rows stay as it stored them";
-                user::click(dialog.btnCancel);
+                if (dialog.isVisible())
+                    user::click(dialog.btnCancel);
             });
             user::click(security.picButtonBar, QPoint((c.button - 1) * 87 + 40, 12));
             shownAfter = security.cell(c.row, c.column);
@@ -490,13 +531,58 @@ TEST_F(PortfolioFaultsTest, ASaleDeletedElsewhereIsNotDeletedAgain)
     auto other = open(path, password());
     const auto sale = otherRow(database(), 2, 2);
     const auto purchase = otherRow(database(), 2, 1);
-    ASSERT_TRUE(PortfolioTransactions::DeleteTransaction(other, sale, purchase.Id));
+    ASSERT_TRUE(PortfolioTransactions::DeleteTransaction(other, sale, purchase));
     ASSERT_TRUE(PortfolioTransactions::StoreParcelExit(other, otherEntry(1000, 2.6, 44400), otherRow(other, 2, 1), 1, 0));
     const std::string stored = tableDump("tblTransactions");
 
-    auto deleted = PortfolioTransactions::DeleteTransaction(database(), sale, purchase.Id);
+    auto deleted = PortfolioTransactions::DeleteTransaction(database(), sale, purchase);
     ASSERT_FALSE(deleted);
     EXPECT_EQ(deleted.error(), std::string("this row of parcel 002 was deleted") + kMeanwhile);
+    EXPECT_EQ(tableDump("tblTransactions"), stored);
+}
+
+// This window asks whether to delete parcel 3's purchase; before the user
+// answers, the other copy sells the parcel. Yes is refused with the reason,
+// the sale keeps its purchase, and the window shows both: deleting the
+// purchase now is the delete of a sold purchase, which offers the parcel.
+TEST_F(PortfolioFaultsTest, APurchaseSoldElsewhereWhileItsDeleteIsAskedStaysWithItsSale)
+{
+    const std::string path = makeAckPortfolio();
+    const auto shown = showPortfolioWindow();
+    MeanwhileMessageBox box;
+    std::string stored;
+    user::whenModal<frmPortfolioSecurity>([&](frmPortfolioSecurity& security) {
+        clickRow(security.grdSecurity, 1); // parcel 3's purchase, open
+        box.meanwhile = [&] {
+            auto other = open(path, password());
+            EXPECT_TRUE(PortfolioTransactions::StoreParcelExit(other, otherEntry(1000, 0.9, 44400),
+                                                               otherRow(other, 3, 1), 1, 0));
+            stored = tableDump("tblTransactions");
+        };
+        box.answer(platform::IDYES).answer(platform::IDOK);
+        user::click(security.picButtonBar, QPoint(4 * 87 + 40, 12)); // Delete
+        EXPECT_EQ(box.messages().size(), 2u);
+        EXPECT_EQ(shownMessage(box, 0).text, "Are you sure you wish to delete this entry?");
+        EXPECT_EQ(shownMessage(box, 1).text,
+                  std::string("The portfolio database could not be updated: parcel 003 was sold") + kMeanwhile +
+                      ".\nNothing of this change was stored.");
+        EXPECT_EQ(shownMessage(box, 1).title, "Database Error");
+        EXPECT_EQ(tableDump("tblTransactions"), stored);
+        EXPECT_EQ(security.cell(1, 1), "(S)-003");
+        EXPECT_EQ(security.cell(1, 2), "Exit");
+        EXPECT_EQ(security.cell(2, 1), "(S)-003");
+        EXPECT_EQ(platform::qt::fromQString(security.labCurrentHolding->text()), "0");
+        tqtest::keepShot(security, "portfolio-purchase-sold-meanwhile.png");
+
+        clickRow(security.grdSecurity, 2);
+        box.answer(platform::IDCANCEL);
+        user::click(security.picButtonBar, QPoint(4 * 87 + 40, 12));
+        EXPECT_EQ(box.messages().size(), 3u);
+        EXPECT_EQ(shownMessage(box, 2).title, "Delete Error");
+        EXPECT_NE(shownMessage(box, 2).text.find("(in this case parcel number 3)"), std::string::npos);
+        user::click(security.btnOk);
+    });
+    user::doubleClickCell(shown->grdSummary, 0, 1);
     EXPECT_EQ(tableDump("tblTransactions"), stored);
 }
 
