@@ -755,6 +755,48 @@ Status DeleteParcel(Database& database, HoldingKey holding, int16_t pSerial, con
     return transaction.commit();
 }
 
+// ---- Rows of the side windows ------------------------------------------------------
+
+NamedValues ReadRowValues(const Recordset& records)
+{
+    NamedValues row;
+    for (std::size_t i = 0; i < records.fieldCount(); ++i)
+        row.emplace_back(records.fieldNames()[i], records.field(i));
+    return row;
+}
+
+Status ChangeRowAsRead(Database& database, const std::string& table, const NamedValues& asRead,
+                       const std::optional<NamedValues>& change)
+{
+    const auto id = std::find_if(asRead.begin(), asRead.end(),
+                                 [](const auto& column) { return platform::text::iequals(column.first, "ID"); });
+    if (id == asRead.end())
+        return Status::failure("The row of " + table + " has no ID.");
+    platform::db::Transaction transaction(database, platform::db::Transaction::Kind::Immediate);
+    if (!transaction.active())
+        return transaction.status();
+    auto records = openById(database, "*", table, id->second.toInt());
+    if (!records)
+        return records.status();
+    if (records->eof())
+        return Status::failure(std::string("it was deleted") + kMeanwhile);
+    if (ReadRowValues(*records) != asRead)
+        return Status::failure(std::string("it was changed") + kMeanwhile);
+    if (!change) {
+        if (Status removed = records->remove(); !removed)
+            return removed;
+        return transaction.commit();
+    }
+    if (Status editing = records->edit(); !editing)
+        return editing;
+    RowWriter row(*records);
+    for (const auto& [column, value] : *change)
+        row.set(column, value);
+    if (Status written = row.finish(); !written)
+        return written;
+    return transaction.commit();
+}
+
 // ---- Capital changes -------------------------------------------------------------
 
 Result<int> AdjustHolding(Database& database, HoldingKey holding, int32_t lastDate, AdjustmentKind kind, float a,

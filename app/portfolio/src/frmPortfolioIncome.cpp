@@ -130,6 +130,7 @@ void frmPortfolioIncome::UpdateIncomeTable()
         for (; !records->eof(); records->moveNext()) {
             const int r = ++count;
             const int64_t id = records->field("ID").toInt();
+            keepRow(*records);
             const Qt::Alignment amount = Qt::AlignRight | Qt::AlignVCenter;
             putCell(r, 0, LongDateOrEmpty(static_cast<int32_t>(records->field("DateOfIncome").toInt())),
                     Qt::AlignCenter, id);

@@ -694,6 +694,65 @@ TEST_F(PortfolioFaultsTest, AReadOnlyPortfolioIsRefusedWhoeverRunsTheProgram)
     ::chmod(path.c_str(), 0600);
 }
 
+// The rows the side windows change and delete by their ID (income, CFD
+// income, bank entries, written options) are changed only as they were
+// read: a row another window or copy changed or deleted meanwhile is left
+// as that one left it, with the reason.
+TEST_F(PortfolioFaultsTest, ARowChangedElsewhereIsNotOverwrittenOrDeleted)
+{
+    const std::string path = makeAckPortfolio();
+    std::string order;
+    ASSERT_TRUE(DataBaseDef::OpenPortfolioDatabase(path, order));
+    // A payment stored afresh, as a window reads it.
+    const auto readIncome = [] {
+        EXPECT_TRUE(database().execute("DELETE FROM tblIncome"));
+        EXPECT_TRUE(database().execute(
+            "INSERT INTO tblIncome (ASXCode, Market, DateOfIncome, Franked) VALUES ('ACK', 'ASX', 44000, 20)"));
+        auto records = database().openRecordset("Select * From tblIncome");
+        EXPECT_TRUE(records && !records->eof());
+        return records && !records->eof() ? PortfolioTransactions::ReadRowValues(*records)
+                                           : PortfolioTransactions::NamedValues{};
+    };
+    const PortfolioTransactions::NamedValues newFranking = {{"Franked", 40.0}};
+    struct Case {
+        const char* name;
+        const char* other;
+        bool deleting;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"an edit of a row changed elsewhere", "UPDATE tblIncome SET Franked = 30", false,
+         std::string("it was changed") + kMeanwhile},
+        {"a delete of a row changed elsewhere", "UPDATE tblIncome SET Franked = 30", true,
+         std::string("it was changed") + kMeanwhile},
+        {"an edit of a row deleted elsewhere", "DELETE FROM tblIncome", false, std::string("it was deleted") + kMeanwhile},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto asRead = readIncome();
+        {
+            auto other = open(path, password());
+            ASSERT_TRUE(other.execute(c.other));
+        }
+        const std::string stored = tableDump("tblIncome");
+        const auto changed = PortfolioTransactions::ChangeRowAsRead(
+            database(), "tblIncome", asRead,
+            c.deleting ? std::nullopt : std::optional<PortfolioTransactions::NamedValues>(newFranking));
+        ASSERT_FALSE(changed);
+        EXPECT_EQ(changed.error(), c.reason);
+        EXPECT_EQ(tableDump("tblIncome"), stored);
+    }
+    // A row as read is changed, then deleted.
+    auto asRead = readIncome();
+    ASSERT_TRUE(PortfolioTransactions::ChangeRowAsRead(database(), "tblIncome", asRead, newFranking));
+    auto income = database().openRecordset("Select * From tblIncome");
+    ASSERT_TRUE(income && !income->eof());
+    EXPECT_EQ(income->field("Franked").toDouble(), 40);
+    asRead = PortfolioTransactions::ReadRowValues(*income);
+    ASSERT_TRUE(PortfolioTransactions::ChangeRowAsRead(database(), "tblIncome", asRead, std::nullopt));
+    EXPECT_EQ(tableDump("tblIncome"), "");
+}
+
 // A refusal of the portfolio's own is a sentence; the message that carries
 // it ends with one full stop, as it does after SQLite's words.
 TEST_F(PortfolioFaultsTest, ARefusalThatIsASentenceEndsTheMessageOnce)

@@ -318,6 +318,45 @@ TEST_F(IncomeWindowTest, ASaveWithoutADistributionDateNamesTheDate)
     EXPECT_EQ(tableDump("tblIncome"), "");
 }
 
+// Another copy of the program changes a payment while this window edits
+// it: Save is refused with the reason, the entry stays open, the other
+// copy's figure stays, and once the entry is cancelled the grid shows it.
+TEST_F(IncomeWindowTest, APaymentChangedElsewhereIsNotOverwritten)
+{
+    ASSERT_TRUE(database().execute("INSERT INTO tblIncome (ASXCode, Market, DateOfIncome, Franked) VALUES "
+                                   "('BHP', 'ASX', ?, 500)",
+                                   {static_cast<long long>(kToday)}));
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDOK);
+    std::string stored;
+    std::string shownAfter;
+    const auto shown = inIncomeWindow([&](frmPortfolioIncome& w) {
+        EXPECT_EQ(w.rowsShown(), 1);
+        user::click(w.grdIncome->viewport(), w.grdIncome->visualRect(w.grdIncome->model()->index(0, 2)).center());
+        user::click(w.picButtonBar, QPoint(87 + 10, 10)); // Edit
+        EXPECT_EQ(w.entryMode(), 2);
+        user::type(w.txtIncome[4], "600");
+        {
+            auto other = open(portfolios("TEST.TWP"), password());
+            EXPECT_TRUE(other.execute("UPDATE tblIncome SET Franked = 550"));
+        }
+        stored = tableDump("tblIncome");
+        user::click(w.btnReturn);
+        EXPECT_EQ(w.entryMode(), 2) << "the entry stays open";
+        EXPECT_EQ(tableDump("tblIncome"), stored);
+        tqtest::keepShot(w, "portfolio-income-changed-elsewhere.png");
+        if (w.picTransactions->isVisible())
+            user::click(w.btnCancel);
+        shownAfter = w.cell(1, 6);
+    });
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].text, "The income could not be saved: it was changed meanwhile, in another window or "
+                                      "another copy of the program");
+    EXPECT_EQ(box.messages()[0].title, "Database Error");
+    EXPECT_EQ(shownAfter, "550.00") << "the grid shows the payment as stored";
+    EXPECT_EQ(tableDump("tblIncome"), stored);
+}
+
 TEST_F(IncomeWindowTest, TheSecurityWindowsIncomeButtonOpensIt)
 {
     frmPortfolioSecurity security;

@@ -201,6 +201,18 @@ Status DeleteTransaction(Database& database, const TransactionRow& row,
 // them (newest first).
 Status DeleteParcel(Database& database, HoldingKey holding, int16_t pSerial, const std::vector<TransactionRow>& asRead);
 
+// ---- Rows of the side windows ------------------------------------------------------
+
+// Every column of a table's row, by name, its ID among them: the row as a
+// window read it, to be changed or deleted later.
+NamedValues ReadRowValues(const platform::db::Recordset& records);
+// Sets the columns of change on the row asRead names by its ID, or deletes
+// the row when change is nullopt, in one immediate transaction: refused,
+// with the reason, when the stored row is no longer as asRead holds it
+// (deleted or changed meanwhile by another window or copy of the program).
+Status ChangeRowAsRead(Database& database, const std::string& table, const NamedValues& asRead,
+                       const std::optional<NamedValues>& change);
+
 // ---- Capital changes -------------------------------------------------------------
 
 enum class AdjustmentKind { ReturnOfCapital = 0, Reconstruction = 1, Contribution = 2 };
