@@ -944,9 +944,22 @@ SummaryTotals ComputeSummaryTotals(double units, Currency openParcelCost, int32_
 }
 
 Result<std::optional<SummaryTotals>> UpdateHoldingSummary(Database& database, int32_t summaryId, double units,
-                                                          Currency openParcelCost, int32_t latestPurchaseDate)
+                                                          Currency openParcelCost, int32_t latestPurchaseDate,
+                                                          const std::optional<HoldingAsRead>& asRead)
 {
+    // An ordinary transaction: a portfolio that can only be read takes no
+    // write lock. What it reads stays as read until it writes, as no other
+    // writer commits past its read.
     platform::db::Transaction transaction(database);
+    if (asRead) {
+        // Totals of rows another window or copy changed since would put
+        // units in the summary that are not held.
+        auto stored = ReadHoldingRows(database, asRead->holding);
+        if (!stored)
+            return stored.status();
+        if (*stored != asRead->rows)
+            return Status::failure(std::string("the holding was changed") + kMeanwhile);
+    }
     auto records = openById(database, "*", "tblSummary", summaryId);
     if (!records)
         return records.status();

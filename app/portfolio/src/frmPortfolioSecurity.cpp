@@ -747,10 +747,15 @@ void frmPortfolioSecurity::btnOK_Click()
     PortfolioTransactions::SummaryTotals totals;
     if (SummaryId >= 1) {
         auto& database = DataBaseDef::sharedDatabases().PortfolioDatabase;
-        auto updated = PortfolioTransactions::UpdateHoldingSummary(database, SummaryId, units, Figures.OpenParcelCost,
-                                                                   Figures.LatestPurchaseDate);
+        auto updated =
+            PortfolioTransactions::UpdateHoldingSummary(database, SummaryId, units, Figures.OpenParcelCost,
+                                                        Figures.LatestPurchaseDate,
+                                                        PortfolioTransactions::HoldingAsRead{holdingKey(), m_rows});
         if (!updated) {
+            // The window then shows the holding as stored, for OK to write
+            // its totals.
             showStoreError(updated.error());
+            UpdateSecurityTable();
             return;
         }
         if (!updated->has_value())
@@ -1206,6 +1211,9 @@ void frmPortfolioSecurity::btnChangeTicker_Click()
     }
     labASXCode->setText(q(newCode));
     portfolioState().holding(portfolioState().SelectedHoldingIndex).ASXCode = newCode;
+    // The rows are read again under their new code: the changes made from
+    // the window are made against the rows as read.
+    UpdateSecurityTable();
     ShowChangeTicker(false);
 }
 

@@ -247,10 +247,16 @@ struct SummaryTotals {
 // stored price and position.
 SummaryTotals ComputeSummaryTotals(double units, Currency openParcelCost, int32_t latestPurchaseDate,
                                    double sharesPerContract, Currency currentPrice, bool isShort);
+// The rows of a holding as a window read them.
+struct HoldingAsRead {
+    HoldingKey holding;
+    std::vector<TransactionRow> rows;
+};
 // Writes the totals into summary row summaryId; nullopt (nothing written)
-// when the row does not exist.
-platform::db::Result<std::optional<SummaryTotals>> UpdateHoldingSummary(Database& database, int32_t summaryId,
-                                                                         double units, Currency openParcelCost,
-                                                                         int32_t latestPurchaseDate);
+// when the row does not exist. Worked out from the rows asRead holds, they
+// are refused when the holding's stored rows are no longer those.
+platform::db::Result<std::optional<SummaryTotals>> UpdateHoldingSummary(
+    Database& database, int32_t summaryId, double units, Currency openParcelCost, int32_t latestPurchaseDate,
+    const std::optional<HoldingAsRead>& asRead = std::nullopt);
 
 } // namespace PortfolioTransactions
