@@ -484,7 +484,7 @@ TEST_F(ChartCommandsTest, ClipboardCopyAndPrintFormCarryTheChartWithItsTitle)
 
 // "Print Chart" of a chart minimised by its title bar's button previews the
 // chart as it is printed restored: every pane at the chart's own size, not
-// the blank page of a window with no size.
+// the blank page of a window with no size. The clipboard copy the same.
 TEST_F(ChartCommandsTest, PrintingAMinimisedChartPreviewsTheWholeChart)
 {
     frmDisplayScreen* window = open(writeEod("TQD", charttest::walkRecords(300)), "TQD", "Tarnwick Quarries", 250);
@@ -503,11 +503,16 @@ TEST_F(ChartCommandsTest, PrintingAMinimisedChartPreviewsTheWholeChart)
     ASSERT_TRUE(form);
     const QImage restored = form->picture();
     snapshot(form, "print-chart-restored");
+    window->FormCapture();
+    const QImage copied = QGuiApplication::clipboard()->image();
 
     frame->showMinimized();
     QCoreApplication::processEvents();
     ASSERT_TRUE(frame->isMinimized());
     ASSERT_EQ(displayScreens().currentScreen(), window);
+    QGuiApplication::clipboard()->clear();
+    window->FormCapture();
+    EXPECT_EQ(QGuiApplication::clipboard()->image(), copied) << "Copy Chart to Clipboard alike";
     window->PrintChart();
     ASSERT_EQ(preview(), form);
     snapshot(form, "print-chart-minimised");
