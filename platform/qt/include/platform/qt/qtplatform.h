@@ -46,9 +46,10 @@ QImage newPicture(QSize size, QImage::Format format);
 QStringList qtFilters(const std::string& classicFilter);
 
 // The width a window needs for the desktop to show its whole caption in its
-// title bar: the caption in the title bar's bold face, the window's icon and
-// the title bar's buttons. A window that names its title-bar buttons
-// (Qt::CustomizeWindowHint) is given room for those; any other for three.
+// title bar: the caption in the application's title face made bold (at
+// least a point larger than the window's face), the window's icon and three
+// title-bar buttons, whatever buttons the window names (a desktop may draw
+// them all).
 int captionWidth(const QWidget& window);
 // Widens a window to its caption's width when the caption would be cut
 // short in its title bar; a window of a fixed size keeps its fixed height.
