@@ -385,6 +385,54 @@ TEST_F(StartUpTest, ExitWritesTheSettingsAndKeepsTheToolBarChoice)
     EXPECT_TRUE(programState().ClosingProgram);
 }
 
+// File > Exit on a full disk names every settings file it could not write,
+// with the reason, and leaves each as it was; with room again, the next
+// exit writes them.
+TEST_F(StartUpTest, ExitOnAFullDiskSaysWhichSettingsWereNotSaved)
+{
+    installed();
+    auto started = start();
+    ASSERT_TRUE(started.ok);
+    mdiMainStartup& window = *started.mainWindow;
+    window.show();
+    const std::string settings = read("TQ-Tarnwick.INI");
+    ASSERT_EQ(iniValue("General", "TQT Running"), "1");
+    std::string title, text;
+    {
+        platform::qt::QtMessageBoxes boxes;
+        platform::MessageHandler* previous = platform::setMessageHandler(&boxes);
+        tqtest::whenModalOpens([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            title = platform::qt::fromQString(box->windowTitle());
+            text = platform::qt::fromQString(box->text());
+            EXPECT_EQ(box->icon(), QMessageBox::Critical);
+            tqtest::keepShot(*box, "exit-settings-not-saved.png");
+            tqtest::userinput::click(box->button(QMessageBox::Ok));
+        });
+        platform::ScopedWriteFailure full(ENOSPC);
+        ASSERT_TRUE(tqtest::chooseMenuItem(window.commands().action("mnuFileExit")));
+        platform::setMessageHandler(previous);
+    }
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(text,
+              "TQ-Tarnwick could not save its settings as it closed, so the next start uses the settings saved before:"
+              "\r\n" + install("TQ-Tarnwick.INI") + ": No space left on device.\r\n" +
+                  RecentFiles::RecentFilesPath() + ": No space left on device.\r\n" +
+                  RecentFiles::MessageTagsPath() + ": No space left on device.");
+    EXPECT_EQ(title, "Closing TQ-Tarnwick");
+    EXPECT_EQ(read("TQ-Tarnwick.INI"), settings);
+    EXPECT_FALSE(platform::fileExists(RecentFiles::RecentFilesPath()));
+
+    tqtest::ScriptedMessageBox box;
+    auto again = start();
+    ASSERT_TRUE(again.ok);
+    EXPECT_TRUE(again.mainWindow->close());
+    EXPECT_TRUE(box.messages().empty());
+    EXPECT_EQ(iniValue("General", "TQT Running"), "0");
+    EXPECT_TRUE(platform::fileExists(RecentFiles::RecentFilesPath()));
+}
+
 TEST_F(StartUpTest, CloseQuestionWithChartsOpen)
 {
     installed();
