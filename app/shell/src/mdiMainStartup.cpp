@@ -980,15 +980,21 @@ void mdiMainStartup::mnuServices_Click(int index)
     }
     case 3: {
         // The item's F1 key opens the help too. The help file is the
-        // install folder's, shown by the desktop's viewer for it.
+        // install folder's, shown by the desktop's viewer for it; the
+        // viewer's refusal comes once the desktop's opener has answered.
         const std::string help = platform::paths::resolve(state.HelpFile);
-        if (platform::fileExists(help) && platform::qt::openDocument(help))
+        const std::string title = state.ProductName + " Help";
+        const auto say = [title](const std::string& text) {
+            platform::Beep();
+            platform::MsgBox(text, platform::MB_Information, title);
+        };
+        if (!platform::fileExists(help)) {
+            say("The help file " + help + " is not installed, so there is no help to show.");
             break;
-        platform::Beep();
-        platform::MsgBox(platform::fileExists(help)
-                             ? "The help file " + help + " could not be opened: the desktop has no program that shows it."
-                             : "The help file " + help + " is not installed, so there is no help to show.",
-                         platform::MB_Information, state.ProductName + " Help");
+        }
+        platform::qt::showDocument(help, [help, say](const std::string& reason) {
+            say("The help file " + help + " could not be opened: " + reason + ".");
+        });
         break;
     }
     case 4: {
