@@ -18,6 +18,7 @@
 #include <platform/text.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -639,27 +640,34 @@ std::vector<std::string> ExitGeneralKeys()
     return keys;
 }
 
-void WriteExitSettings(bool toolBar3Wanted)
+int WriteExitSettings(bool toolBar3Wanted)
 {
     auto& state = programState();
+    int error = 0;
+    const auto put = [&error](const char* key, const std::string& value) {
+        errno = 0;
+        if (!MainIni::WriteINI(key, value) && error == 0)
+            error = errno != 0 ? errno : EIO;
+    };
     {
         MainIni::ScopedIniSection section("Path");
-        MainIni::WriteINI("Path Application", state.ProgramFolder);
+        put("Path Application", state.ProgramFolder);
         for (const char* name : kExitPathOrder) {
             const auto* key = std::find_if(std::begin(kPathKeys), std::end(kPathKeys),
                                            [name](const PathKey& k) { return std::string_view(k.key) == name; });
             if (key != std::end(kPathKeys))
-                MainIni::WriteINI(key->key, key->ref());
+                put(key->key, key->ref());
         }
     }
     for (const auto& exitKey : kExitGeneralKeys) {
         if (exitKey.written == Written::Toolbar3) {
-            MainIni::WriteINI(exitKey.key, toolBar3Wanted ? "1" : "0");
+            put(exitKey.key, toolBar3Wanted ? "1" : "0");
             continue;
         }
         if (const auto* key = findKey(exitKey.key))
-            MainIni::WriteINI(exitKey.key, valueText(*key, exitKey.written));
+            put(exitKey.key, valueText(*key, exitKey.written));
     }
+    return error;
 }
 
 float LineValue(const std::string& line)

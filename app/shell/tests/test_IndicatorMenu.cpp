@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <set>
@@ -282,6 +283,7 @@ TEST_F(IndicatorCommandsTest, BergAtrValueAboveThePeriodGivesTheDefaults)
 
 TEST_F(IndicatorCommandsTest, AFileThatCannotBeWrittenIsToldAndLeftWhole)
 {
+    std::filesystem::remove_all(install("Common"));
     write("Common", "not a folder");
     tqtest::ScriptedMessageBox messages;
     messages.answer(IDOK);

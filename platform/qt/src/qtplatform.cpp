@@ -26,6 +26,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPrinterInfo>
+#include <QProcess>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSpacerItem>
@@ -480,6 +481,56 @@ bool openDocument(const std::string& path)
     if (!QFileInfo::exists(file))
         return false;
     return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()));
+}
+
+namespace {
+
+// What the desktop's opener's exit code says of a document it did not show.
+std::string openerFailure(int code)
+{
+    switch (code) {
+    case 2:
+        return "the desktop could not find it";
+    case 3:
+        return "the desktop has no program that shows it";
+    case 4:
+        return "the program that shows it failed";
+    default:
+        return "the desktop's opener xdg-open ended with code " + std::to_string(code);
+    }
+}
+
+} // namespace
+
+void showDocument(const std::string& path, std::function<void(const std::string& reason)> failed)
+{
+    const QFileInfo file(toQString(path));
+    if (!file.exists()) {
+        failed("the file does not exist");
+        return;
+    }
+    // The opener is asked directly: the desktop services count an opener
+    // started as a document shown, whatever it then reports.
+    auto* opener = new QProcess(qApp);
+    opener->setProgram(QStringLiteral("xdg-open"));
+    opener->setArguments({file.absoluteFilePath()});
+    opener->setStandardOutputFile(QProcess::nullDevice());
+    opener->setStandardErrorFile(QProcess::nullDevice());
+    QObject::connect(opener, &QProcess::errorOccurred, opener, [opener, failed](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        opener->deleteLater();
+        failed("the desktop has no program that shows it (xdg-open is missing)");
+    });
+    QObject::connect(opener, &QProcess::finished, opener,
+                     [opener, failed](int code, QProcess::ExitStatus status) {
+                         opener->deleteLater();
+                         if (status != QProcess::NormalExit)
+                             failed("the desktop's opener xdg-open ended abnormally");
+                         else if (code != 0)
+                             failed(openerFailure(code));
+                     });
+    opener->start();
 }
 
 } // namespace platform::qt

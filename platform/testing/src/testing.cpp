@@ -234,8 +234,9 @@ ScopedInstallFolder::ScopedInstallFolder(std::string folder) { paths::setInstall
 
 ScopedInstallFolder::~ScopedInstallFolder() { paths::setInstallFolder({}); }
 
-OtherProcessLock::OtherProcessLock(const std::string& path)
+OtherProcessLock::OtherProcessLock(const std::string& path, bool shared)
 {
+    const int how = (shared ? LOCK_SH : LOCK_EX) | LOCK_NB;
     int ready[2];
     int keep[2];
     if (::pipe2(ready, O_CLOEXEC) != 0)
@@ -250,7 +251,7 @@ OtherProcessLock::OtherProcessLock(const std::string& path)
     if (m_pid == 0) {
         // Calls that are safe in the child of a process with threads only.
         const int fd = ::open(name, O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        char answer = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 'y' : 'n';
+        char answer = fd >= 0 && ::flock(fd, how) == 0 ? 'y' : 'n';
         (void)!::write(ready[1], &answer, 1);
         ::close(keep[1]);
         (void)!::read(keep[0], &answer, 1); // until the test's end of the pipe closes

@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -104,5 +105,12 @@ void installQtPlatform();
 bool openWebAddress(const std::string& address);
 // Opens an existing document with the desktop's program for it.
 bool openDocument(const std::string& path);
+// Opens an existing document with the desktop's program for it through the
+// desktop's opener ("xdg-open"), and learns how that went without waiting:
+// the opener may run for as long as the document is shown. When it cannot
+// be started, or ends saying that it could not show the document, failed
+// runs on this thread with the reason ("the desktop has no program that
+// shows it"); a missing file fails at once.
+void showDocument(const std::string& path, std::function<void(const std::string& reason)> failed);
 
 } // namespace platform::qt

@@ -147,10 +147,11 @@ public:
 // platform::FileLock takes) from construction on: a child process that does
 // nothing but hold it, ended with the object, or by kill() as a crash ends a
 // program. The child never waits for the lock: holding() says whether it got
-// it.
+// it. A shared one stands for a running copy of a program that lets other
+// copies share its lock.
 class OtherProcessLock {
 public:
-    explicit OtherProcessLock(const std::string& path);
+    explicit OtherProcessLock(const std::string& path, bool shared = false);
     ~OtherProcessLock();
     OtherProcessLock(const OtherProcessLock&) = delete;
     OtherProcessLock& operator=(const OtherProcessLock&) = delete;
