@@ -333,7 +333,7 @@ void MarketHistoryIntoNewFiles(benchmark::State& state)
     state.counters["lines/s"] = benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsIterationInvariantRate);
     state.SetLabel(state.range(0) == 0 ? "share by share" : "day by day");
 }
-BENCHMARK(MarketHistoryIntoNewFiles)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(6);
+BENCHMARK(MarketHistoryIntoNewFiles)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 } // namespace
 

@@ -194,7 +194,7 @@ bool isPadding(const EodRecord& record)
 
 // A line that passed its checks, held until the end-of-day file it goes
 // into is written: its record's figures (the trading flag follows from the
-// volume) and where it came from, in 48 bytes.
+// volume) and where it came from, in 40 bytes.
 struct HeldLine {
     float open;
     float high;
@@ -204,8 +204,8 @@ struct HeldLine {
     int32_t openInterest;
     int32_t day;
     int32_t target; // the end-of-day file it goes into
-    int64_t lineNumber;
-    int32_t name; // its company name: an index into its target's names, or -1
+    uint32_t line;  // its line number counted from the batch's first line
+    int32_t name;   // its company name: an index into its target's names, or -1
 
     EodRecord record() const
     {
@@ -214,7 +214,7 @@ struct HeldLine {
     }
 };
 
-static_assert(sizeof(HeldLine) == 48);
+static_assert(sizeof(HeldLine) == 40);
 
 // One end-of-day file that held lines go into.
 struct Target {
@@ -230,7 +230,12 @@ class Batch {
 public:
     explicit Batch(std::size_t limit) : m_limit(std::clamp<std::size_t>(limit, 1, std::numeric_limits<uint32_t>::max())) {}
 
-    bool full() const { return m_count >= m_limit; }
+    // Whether a line numbered lineNumber finds no room.
+    bool full(int64_t lineNumber) const
+    {
+        return m_count >= m_limit ||
+            (m_count > 0 && lineNumber - m_firstLine > std::numeric_limits<uint32_t>::max());
+    }
     const std::vector<Target>& targets() const { return m_targets; }
 
     void add(std::string& stem, std::string& fileName, const EodRecord& record, int64_t lineNumber,
@@ -245,6 +250,8 @@ public:
             name = static_cast<int32_t>(target.names.size() - 1);
         }
         ++target.lines;
+        if (m_count == 0)
+            m_firstLine = lineNumber;
         // The lines are kept in blocks of 768 KB: a long file's lines never
         // move as more come, and the blocks one file lets go of serve the
         // next.
@@ -252,9 +259,11 @@ public:
             m_blocks.push_back(std::make_unique_for_overwrite<HeldLine[]>(kBlockLines));
         m_blocks.back()[m_count % kBlockLines] =
             HeldLine{record.Open, record.High,  record.Low, record.Close, record.Volume, record.OpenInterest,
-                     static_cast<int32_t>(record.Date), index, lineNumber, name};
+                     static_cast<int32_t>(record.Date), index, static_cast<uint32_t>(lineNumber - m_firstLine), name};
         ++m_count;
     }
+
+    int64_t lineNumber(uint32_t number) const { return m_firstLine + line(number).line; }
 
     // Each target's lines in the file's order, target after target: the
     // lines of target i are those numbered order[starts[i]] to
@@ -277,6 +286,7 @@ public:
     {
         m_blocks.clear();
         m_count = 0;
+        m_firstLine = 0;
         m_targets.clear();
         m_exact.clear();
         m_folded.clear();
@@ -305,6 +315,7 @@ private:
     std::size_t m_limit;
     std::vector<std::unique_ptr<HeldLine[]>> m_blocks;
     std::size_t m_count = 0;
+    int64_t m_firstLine = 0;
     std::vector<Target> m_targets;
     std::unordered_map<std::string, int32_t> m_exact;  // each file name as a line gives it
     std::unordered_map<std::string, int32_t> m_folded; // the file name in capitals
@@ -474,7 +485,7 @@ private:
             case Verdict::PassOver: break;
             case Verdict::Import:
                 ++check.good;
-                if (!check.tooMany && batch.full()) {
+                if (!check.tooMany && batch.full(lineNumber)) {
                     check.tooMany = true;
                     batch.clear();
                 }
@@ -570,7 +581,7 @@ private:
         while (reader.next(line)) {
             ++lineNumber;
             if (readLine(line, reader.cut(), parsed, why) == Verdict::Import) {
-                if (batch.full()) {
+                if (batch.full(lineNumber)) {
                     if (!writeBatch(batch))
                         return false;
                     batch.clear();
@@ -838,7 +849,8 @@ private:
         image.records.reserve(image.records.size() + lines.size());
         const std::string label = target.stem + "." + m_extension;
         for (const uint32_t line : lines) {
-            const LineResult result = applyLine(file ? &*file : nullptr, image, target, label, batch.line(line));
+            const LineResult result =
+                applyLine(file ? &*file : nullptr, image, target, label, batch.line(line), batch.lineNumber(line));
             if (result != LineResult::Next)
                 return result;
         }
@@ -891,7 +903,7 @@ private:
     // grows the file at its start first. A line not stored is counted and
     // named.
     LineResult applyLine(EodFile* file, FileImage& image, const Target& target, const std::string& label,
-                         const HeldLine& line)
+                         const HeldLine& line, int64_t lineNumber)
     {
         EodRecord record = line.record();
         const int32_t date = DataManagerInternal::wholeDay(record.Date);
@@ -923,12 +935,12 @@ private:
         }
 
         if (!DataManagerFiles::FixBarPrices(previousClose, record)) {
-            notStored(line.lineNumber, day() + " has no price, and no close before it to take");
+            notStored(lineNumber, day() + " has no price, and no close before it to take");
             return LineResult::Next;
         }
         if (m_settings.TradedOnly && record.Close == previousClose && record.Volume == 0 && record.High == record.Low) {
             image.status = label + " (Adding 0 Records)";
-            notStored(line.lineNumber, day() + " is unchanged and untraded, and only traded instruments are updated");
+            notStored(lineNumber, day() + " is unchanged and untraded, and only traded instruments are updated");
             return LineResult::Next;
         }
         if (onEnd)
@@ -949,7 +961,7 @@ private:
                 image.whole = true;
             }
             if (slot < 1) {
-                notStored(line.lineNumber, day() + " has no place in the file");
+                notStored(lineNumber, day() + " has no place in the file");
                 return LineResult::Next;
             }
         }
@@ -968,7 +980,7 @@ private:
                     m_prompting = false;
             }
             if (m_lastAnswer == platform::IDNO) {
-                notStored(line.lineNumber, day() + " is in the file already and was kept");
+                notStored(lineNumber, day() + " is in the file already and was kept");
                 return LineResult::Next;
             }
         }

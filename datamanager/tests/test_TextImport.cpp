@@ -804,10 +804,10 @@ TEST_F(TextImportTest, UntradedDays)
     EXPECT_EQ(file.records[2].TradingFlag, 3);
 
     // Zero prices take the last close; a file without one passes them over.
-    text("zero.txt", line("BHP", day(2012, 3, 7), "0,0,0,0,0") + line("NEW", day(2012, 3, 7), "0,0,0,0,0"));
+    text("zero.txt", "\r\n" + line("BHP", day(2012, 3, 7), "0,0,0,0,0") + line("NEW", day(2012, 3, 7), "0,0,0,0,0"));
     result = run({"zero.txt"});
     ASSERT_TRUE(result.completed);
-    EXPECT_EQ(result.refusals, std::vector<std::string>{"zero.txt line 2: NEW on 07-Mar-2012 has no price, and no "
+    EXPECT_EQ(result.refusals, std::vector<std::string>{"zero.txt line 3: NEW on 07-Mar-2012 has no price, and no "
                                                         "close before it to take."});
     file = contents("BHP.EOD");
     ASSERT_EQ(file.count, 3);

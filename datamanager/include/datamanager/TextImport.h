@@ -5,7 +5,7 @@
 // days appended, days before the first record put in after growing the
 // file at its start, and days the file holds overwritten after a question.
 // A text file is read as a stream; its good lines are held in memory (up
-// to ImportSettings::LinesHeld, about 48 bytes each) and each end-of-day
+// to ImportSettings::LinesHeld, 40 bytes each) and each end-of-day
 // file is read and written once for them, so a market's history goes in at
 // the speed of the disk. No window: the import window supplies the
 // settings and shows the progress the observer reports.
@@ -65,7 +65,7 @@ struct ImportSettings {
     std::string MarketCode;           // market of new files
     std::string FolderDescription;
     std::string Extension = "EOD";
-    // Lines of a text file held in memory (48 bytes each) before the
+    // Lines of a text file held in memory (40 bytes each) before the
     // end-of-day files they go into are written. A text file of more lines
     // is read twice: checked whole first, then written a part of this many
     // lines at a time, each end-of-day file once a part.
