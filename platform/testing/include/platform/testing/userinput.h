@@ -139,13 +139,15 @@ inline void whenModalOpens(std::function<void(QWidget* window)> inspect)
         if (!window->isActiveWindow() && !openFor->hasExpired(10000))
             return;
         poll->stop();
-        poll->deleteLater();
         auto& watch = modalWatch();
         std::erase_if(watch.waiting, [poll](const QPointer<QTimer>& p) { return p.isNull() || p == poll; });
         QPointer<QWidget> handled(window);
         watch.handling.push_back(handled);
         inspect(window);
         std::erase_if(watch.handling, [&handled](const QPointer<QWidget>& w) { return w.isNull() || w == handled; });
+        // Only now: a handler that lets deferred deletions through would
+        // otherwise delete the poll, and itself with it, while it runs.
+        poll->deleteLater();
     });
     poll->start(10);
 }
