@@ -415,6 +415,14 @@ std::optional<std::string> readTextFile(const std::string& path)
     return std::string(text::skipByteOrderMark(bytes));
 }
 
+std::optional<text::OutsideText> readOutsideTextFile(const std::string& path)
+{
+    auto data = readFile(path);
+    if (!data)
+        return std::nullopt;
+    return text::outsideText(std::string_view(reinterpret_cast<const char*>(data->data()), data->size()));
+}
+
 bool writeFileAtomic(const std::string& path, std::span<const uint8_t> data)
 {
     int error = 0;

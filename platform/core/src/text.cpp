@@ -339,6 +339,30 @@ Encoding textEncoding(std::string_view text)
     return detector.encoding();
 }
 
+OutsideText outsideText(std::string_view bytes)
+{
+    OutsideText result;
+    switch (textEncoding(bytes)) {
+    case Encoding::Utf16: result.refusal = kUtf16Refusal; break;
+    case Encoding::Windows1252: result.text = bytes; break;
+    case Encoding::Utf8: {
+        const std::string_view body = skipByteOrderMark(bytes);
+        std::string lacking;
+        result.text = toCp1252(body, lacking);
+        if (!lacking.empty()) {
+            // A lacking character is lacking wherever it stands, so its
+            // first sequence is the first one the text lacks.
+            const std::string_view before = body.substr(0, body.find(lacking));
+            const auto line = 1 + std::count(before.begin(), before.end(), '\n');
+            result.text.clear();
+            result.refusal = "line " + std::to_string(line) + " holds " + lackingCharacterText(lacking);
+        }
+        break;
+    }
+    }
+    return result;
+}
+
 std::string trimLeft(std::string_view s)
 {
     std::size_t start = 0;

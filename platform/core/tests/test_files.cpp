@@ -127,6 +127,16 @@ TEST(Files, ATextLeavesOutTheByteOrderMarkOnly)
     EXPECT_EQ(readTextFile(dir.write("plain.txt", "BHP\xEF\xBB\xBF")), "BHP\xEF\xBB\xBF");
 }
 
+TEST(Files, AnOutsideTextIsReadInWindows1252)
+{
+    tqtest::TempDir dir;
+    const auto read = readOutsideTextFile(dir.write("list.csv", "\xEF\xBB\xBF" "Soci\xC3\xA9t\xC3\xA9\r\n"));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->text, "Soci\xE9t\xE9\r\n");
+    EXPECT_EQ(read->refusal, "");
+    EXPECT_FALSE(readOutsideTextFile(dir.file("missing.csv")));
+}
+
 // A rename replaces a file whatever its permission says: the layer refuses
 // a read-only one itself, before anything is written, for every writer and
 // for the administrator too.

@@ -291,6 +291,35 @@ TEST(TextEncoding, MarksValidUtf8AndUtf16)
     EXPECT_TRUE(marked.settled());
 }
 
+// A text from elsewhere comes in Windows-1252 whatever it was saved in, or
+// is refused whole with why.
+TEST(TextOutside, ConvertedToWindows1252OrRefusedByName)
+{
+    const std::string ansi = "BHP,Soci\xE9t\xE9 G\xE9n\xE9rale\r\n";
+    const std::string utf8 = "BHP,Soci\xC3\xA9t\xC3\xA9 G\xC3\xA9n\xC3\xA9rale\r\n";
+    const char* lacking = "line 2 holds \"\xC5\x81\" (U+0141), a character the data files' code page (Windows-1252) lacks";
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string text;
+        std::string refusal;
+    } rows[] = {
+        {"Windows-1252", ansi, ansi, ""},
+        {"UTF-8", utf8, ansi, ""},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF" + utf8, ansi, ""},
+        {"ASCII with the mark", "\xEF\xBB\xBF" "BHP", "BHP", ""},
+        {"Windows-1252 that is valid UTF-8 too", "\xC3\xA9", "\xE9", ""},
+        {"a character Windows-1252 lacks", utf8 + "\xC5\x81\xC3\xB3" "d\xC5\xBA\r\n", "", lacking},
+        {"UTF-16", std::string("\xFF\xFE" "B\0H\0P\0", 8), "", text::kUtf16Refusal},
+        {"UTF-16 without its mark", std::string("B\0H\0P\0,\0" "1\0", 10), "", text::kUtf16Refusal},
+    };
+    for (const auto& row : rows) {
+        const text::OutsideText read = text::outsideText(row.bytes);
+        EXPECT_EQ(read.text, row.text) << row.name;
+        EXPECT_EQ(read.refusal, row.refusal) << row.name;
+    }
+}
+
 TEST(TextByteOrderMark, OnlyALeadingMarkIsLeftOut)
 {
     EXPECT_EQ(text::skipByteOrderMark("\xEF\xBB\xBF" "BHP,1"), "BHP,1");

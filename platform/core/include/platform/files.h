@@ -9,6 +9,8 @@
 // then fails with EACCES and leaves it as it was. A failed write leaves the
 // system's reason in errno for the caller's message (writeErrorText).
 
+#include <platform/text.h>
+
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -140,6 +142,11 @@ int standInWriteError();
 // through AtomicFile; a failure leaves the system's reason in errno.
 std::optional<std::vector<uint8_t>> readFile(const std::string& path);
 std::optional<std::string> readTextFile(const std::string& path);
+// A text file from elsewhere (text::outsideText): UTF-8 read as UTF-8, a
+// refusal for UTF-16 or a character Windows-1252 lacks; nothing when the
+// file cannot be read. The system's own files are Windows-1252 by their
+// format and are read with readTextFile.
+std::optional<text::OutsideText> readOutsideTextFile(const std::string& path);
 bool writeFileAtomic(const std::string& path, std::span<const uint8_t> data);
 bool writeFileAtomic(const std::string& path, std::string_view data);
 

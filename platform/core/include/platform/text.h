@@ -56,6 +56,19 @@ Encoding textEncoding(std::string_view text);
 // Why a reader refuses a UTF-16 file.
 inline constexpr const char* kUtf16Refusal = "it is UTF-16 text; save it as UTF-8 or ANSI text";
 
+// A text from elsewhere (a user's or another program's file) in the
+// system's Windows-1252. A UTF-8 text (marked, or valid UTF-8 with a byte
+// of 0x80 or above) is converted and loses its mark; any other is taken as
+// Windows-1252 as it is. Its readers take nothing of a refused text.
+struct OutsideText {
+    std::string text;
+    // Why the text is refused, or empty: kUtf16Refusal for UTF-16, or
+    // "line 3 holds " + lackingCharacterText for the first character
+    // Windows-1252 lacks (lines counted by their line feeds).
+    std::string refusal;
+};
+OutsideText outsideText(std::string_view bytes);
+
 // Blanks (space and tab) removed at both ends / at one end.
 std::string trim(std::string_view s);
 // trim without the copy: the part of s between its blanks.
