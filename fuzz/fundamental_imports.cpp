@@ -51,8 +51,11 @@ TQ_FUZZ_TARGET(fundamental_imports)
     switch (which) {
     case 0: {
         auto dividends = startingDatabase("Common/TQDividend.MDB", DataBaseDef::DividendSchema(), passwords.Dividends);
-        const auto lines = FundamentalImports::TextFileLines(file);
-        tqfuzz::check(lines.has_value(), "a file of the scratch folder reads");
+        std::string refusal;
+        const auto lines = FundamentalImports::OutsideTextFileLines(file, &refusal);
+        tqfuzz::check(lines.has_value() != !refusal.empty(), "a file of the scratch folder reads or is refused");
+        if (!lines)
+            break;
         for (std::size_t i = 1; i < lines->size(); ++i) {
             std::string badDate;
             (void)FundamentalImports::StoreDividend(dividends, FundamentalImports::ReadDividendLine((*lines)[i]),

@@ -33,11 +33,26 @@ using platform::db::Value;
 
 namespace {
 
-// The data lines of a text file, without its header line; none when the
-// file cannot be read.
-std::optional<std::vector<std::string>> dataLines(const std::string& path)
+// A Windows-1252 text's lines in UTF-8, without their line ends.
+std::vector<std::string> linesOf(const std::string& text)
 {
-    auto lines = TextFileLines(path);
+    std::istringstream stream(platform::text::fromCp1252(text));
+    std::vector<std::string> lines;
+    std::string line;
+    // A final line break ends the last line; it starts no empty one.
+    while (std::getline(stream, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The data lines of a text file from elsewhere, without its header line;
+// none when the file cannot be read or is refused (why in refusal).
+std::optional<std::vector<std::string>> dataLines(const std::string& path, std::string& refusal)
+{
+    auto lines = OutsideTextFileLines(path, &refusal);
     if (lines && !lines->empty())
         lines->erase(lines->begin());
     return lines;
@@ -198,9 +213,11 @@ ImportResult ImportSectorCodes(Database& database, const std::string& path,
                                    confirmChange)
 {
     ImportResult result;
-    const auto lines = dataLines(path);
+    std::string refusal;
+    const auto lines = dataLines(path, refusal);
     if (!lines || lines->empty()) {
-        result.Error = lines ? "The file holds no line after its header." : "The file could not be read.";
+        result.Error =
+            lines ? "The file holds no line after its header." : UnreadFileText("The file could not be read", refusal);
         return result;
     }
     for (const std::string& line : *lines) {
@@ -244,9 +261,11 @@ ImportResult ImportSectorCodes(Database& database, const std::string& path,
 ImportResult ImportIndexMembers(Database& database, const std::string& path)
 {
     ImportResult result;
-    const auto lines = dataLines(path);
+    std::string refusal;
+    const auto lines = dataLines(path, refusal);
     if (!lines || lines->empty()) {
-        result.Error = lines ? "The file holds no line after its header." : "The file could not be read.";
+        result.Error =
+            lines ? "The file holds no line after its header." : UnreadFileText("The file could not be read", refusal);
         return result;
     }
     std::vector<std::pair<std::string, int32_t>> pairs;
@@ -450,19 +469,30 @@ bool BuildJunePriceFile(const std::vector<std::string>& codes, int32_t startYear
 
 std::optional<std::vector<std::string>> TextFileLines(const std::string& path)
 {
-    auto content = platform::readTextFile(path);
+    const auto content = platform::readTextFile(path);
     if (!content)
         return std::nullopt;
-    std::istringstream stream(platform::text::fromCp1252(*content));
-    std::vector<std::string> lines;
-    std::string line;
-    // A final line break ends the last line; it starts no empty one.
-    while (std::getline(stream, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        lines.push_back(line);
+    return linesOf(*content);
+}
+
+std::optional<std::vector<std::string>> OutsideTextFileLines(const std::string& path, std::string* refusal)
+{
+    if (refusal)
+        refusal->clear();
+    const auto content = platform::readOutsideTextFile(path);
+    if (!content)
+        return std::nullopt;
+    if (!content->refusal.empty()) {
+        if (refusal)
+            *refusal = content->refusal;
+        return std::nullopt;
     }
-    return lines;
+    return linesOf(content->text);
+}
+
+std::string UnreadFileText(const std::string& sentence, const std::string& refusal)
+{
+    return sentence + (refusal.empty() ? "." : ": " + refusal + ".");
 }
 
 } // namespace FundamentalImports

@@ -26,9 +26,9 @@ using platform::db::Value;
 
 namespace {
 
-std::optional<std::vector<std::string>> readLines(const std::string& path)
+std::optional<std::vector<std::string>> readLines(const std::string& path, std::string* refusal)
 {
-    return FundamentalImports::TextFileLines(path);
+    return FundamentalImports::OutsideTextFileLines(path, refusal);
 }
 
 // The fields of a line cut at commas, at most maxFields, from index 0, and
@@ -86,9 +86,10 @@ QuarterlyResult ImportQuarterly(Database& fundamentals, const std::string& path,
                                 const std::function<void(const std::string&)>& badLine)
 {
     QuarterlyResult result;
-    const auto lines = readLines(path);
+    std::string refusal;
+    const auto lines = readLines(path, &refusal);
     if (!lines) {
-        result.Error = "The file '" + path + "' could not be read.";
+        result.Error = FundamentalImports::UnreadFileText("The file '" + path + "' could not be read", refusal);
         return result;
     }
     static const char* const keys[11] = {"PERIOD ENDING", "BOOK VALUE", "CURRENT ASSETS", "CURRENT LIABILITIES",
@@ -196,9 +197,10 @@ QuarterlyResult ImportQuarterly(Database& fundamentals, const std::string& path,
     return result;
 }
 
-bool ExpandYearBlocks(const std::string& input, const std::string& output, int dataLines, bool shareInformation)
+bool ExpandYearBlocks(const std::string& input, const std::string& output, int dataLines, bool shareInformation,
+                      std::string* refusal)
 {
-    const auto lines = readLines(input);
+    const auto lines = readLines(input, refusal);
     if (!lines)
         return false;
     std::vector<std::string> written;
@@ -265,9 +267,10 @@ bool ExpandYearBlocks(const std::string& input, const std::string& output, int d
 NamesResult ImportSymbolNames(Database& fundamentals, const std::string& namesPath, const std::string& missingPath)
 {
     NamesResult result;
-    const auto lines = readLines(namesPath);
+    std::string refusal;
+    const auto lines = readLines(namesPath, &refusal);
     if (!lines) {
-        result.Error = "The file '" + namesPath + "' could not be read.";
+        result.Error = FundamentalImports::UnreadFileText("The file '" + namesPath + "' could not be read", refusal);
         return result;
     }
     std::vector<std::string> missing;
@@ -336,9 +339,9 @@ NamesResult ImportSymbolNames(Database& fundamentals, const std::string& namesPa
     return result;
 }
 
-std::optional<int32_t> ImportCompanyProfiles(Database& fundamentals, const std::string& path)
+std::optional<int32_t> ImportCompanyProfiles(Database& fundamentals, const std::string& path, std::string* refusal)
 {
-    const auto lines = readLines(path);
+    const auto lines = readLines(path, refusal);
     if (!lines)
         return std::nullopt;
     int32_t count = 0;

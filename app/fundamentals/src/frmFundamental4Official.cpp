@@ -131,9 +131,10 @@ void frmFundamental4::btnImportNewDiv_Click()
         failed({});
         return;
     }
-    const auto read = FundamentalImports::TextFileLines(*path);
+    std::string refusal;
+    const auto read = FundamentalImports::OutsideTextFileLines(*path, &refusal);
     if (!read) {
-        failed("The file '" + *path + "' could not be read.");
+        failed(FundamentalImports::UnreadFileText("The file '" + *path + "' could not be read", refusal));
         return;
     }
     const std::vector<std::string>& lines = *read;

@@ -54,6 +54,7 @@ using namespace WebFunctions;
 
 using FundamentalsInternal::pixels;
 namespace HM = HistoryMaintenance;
+namespace FI = FundamentalImports;
 
 namespace {
 
@@ -982,15 +983,21 @@ void frmFundamentalHistoryUpdate::btnImportYearFile_Click()
 void frmFundamentalHistoryUpdate::BtnImportData_Click()
 {
     WaitPointer wait;
-    if (!HM::ExpandYearBlocks(dataFile("BalanceSheet02.txt"), dataFile("BalanceSheet03.txt"), 4, false))
-        critical("The balance-sheet text could not be read or its expansion written.", "File Error");
+    std::string refusal;
+    if (!HM::ExpandYearBlocks(dataFile("BalanceSheet02.txt"), dataFile("BalanceSheet03.txt"), 4, false, &refusal))
+        critical(refusal.empty() ? "The balance-sheet text could not be read or its expansion written."
+                                 : FI::UnreadFileText("The balance-sheet text could not be read", refusal),
+                 "File Error");
 }
 
 void frmFundamentalHistoryUpdate::btnBuildSI_Click()
 {
     WaitPointer wait;
-    if (!HM::ExpandYearBlocks(dataFile("ShareInfo.txt"), dataFile("ShareInfo01.txt"), 6, true))
-        critical("The share-information text could not be read or its expansion written.", "File Error");
+    std::string refusal;
+    if (!HM::ExpandYearBlocks(dataFile("ShareInfo.txt"), dataFile("ShareInfo01.txt"), 6, true, &refusal))
+        critical(refusal.empty() ? "The share-information text could not be read or its expansion written."
+                                 : FI::UnreadFileText("The share-information text could not be read", refusal),
+                 "File Error");
 }
 
 void frmFundamentalHistoryUpdate::BtnImportNames_Click()
@@ -1026,10 +1033,12 @@ void frmFundamentalHistoryUpdate::BtnImportNames_Click()
 
 void frmFundamentalHistoryUpdate::btnImportProfile_Click()
 {
-    const auto count =
-        HM::ImportCompanyProfiles(DataBaseDef::sharedDatabases().FundamentalDatabase, dataFile("Comp_Fund.CSV"));
+    std::string refusal;
+    const auto count = HM::ImportCompanyProfiles(DataBaseDef::sharedDatabases().FundamentalDatabase,
+                                                 dataFile("Comp_Fund.CSV"), &refusal);
     if (!count) {
-        critical("The profile file " + dataFile("Comp_Fund.CSV") + " could not be read.", "Import Error");
+        critical(FI::UnreadFileText("The profile file " + dataFile("Comp_Fund.CSV") + " could not be read", refusal),
+                 "Import Error");
         return;
     }
     platform::MsgBox(std::to_string(*count) + " symbols have been updated.",
@@ -1039,9 +1048,10 @@ void frmFundamentalHistoryUpdate::btnImportProfile_Click()
 void frmFundamentalHistoryUpdate::btnAddSymbols_Click()
 {
     const std::string path = dataFile("NewSymbolsAdded20110127.txt");
-    const auto lines = FundamentalImports::TextFileLines(path);
+    std::string refusal;
+    const auto lines = FI::OutsideTextFileLines(path, &refusal);
     if (!lines) {
-        critical("The symbol list " + path + " could not be read.", "Import Error");
+        critical(FI::UnreadFileText("The symbol list " + path + " could not be read", refusal), "Import Error");
         return;
     }
     for (const std::string& line : *lines) {

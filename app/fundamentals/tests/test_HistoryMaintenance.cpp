@@ -631,6 +631,49 @@ TEST_F(HistoryImportTest, TheNamingImportBacksUpAndListsUnknownCodes)
     EXPECT_EQ(anz->field("URL").toText(), "www.anz.com");
 }
 
+// A naming file exported from a spreadsheet comes in whatever encoding the
+// spreadsheet chose; the names stored are the same.
+TEST_F(HistoryImportTest, TheNamingImportReadsUtf8AndRefusesUtf16ByName)
+{
+    makeMarket();
+    const std::string names = m_dir.file("install/Common/ASXNames.CSV");
+    const std::string stored = "Soci\xC3\xA9t\xC3\xA9 G\xC3\xA9n\xC3\xA9rale";
+    const std::string line = "BHP, " + stored + ", 2030,\r\n";
+    for (const std::string& file : {std::string("BHP, Soci\xE9t\xE9 G\xE9n\xE9rale, 2030,\r\n"), line, "\xEF\xBB\xBF" + line}) {
+        m_dir.write("install/Common/ASXNames.CSV", file);
+        frmFundamentalHistoryUpdate window("BHP");
+        tqtest::ScriptedMessageBox box;
+        box.answer(platform::IDYES).answer(platform::IDOK);
+        window.BtnImportNames_Click();
+        auto database = open(common("Fundamental.MDB"));
+        auto bhp = database.openRecordset("SELECT * FROM tblFundamental WHERE Symbol = 'BHP'");
+        EXPECT_EQ(bhp->field("CompanyName").toText(), stored);
+    }
+
+    const struct {
+        std::string bytes;
+        std::string why;
+    } refused[] = {
+        {std::string("\xFF\xFE" "B\0H\0P\0,\0 \0X\0", 14), "it is UTF-16 text; save it as UTF-8 or ANSI text"},
+        {"BHP, BHP Group, 2030,\r\nANZ, \xC5\x81\xC3\xB3" "d\xC5\xBA Bank, 10,\r\n",
+         "line 2 holds \"\xC5\x81\" (U+0141), a character the data files' code page (Windows-1252) lacks"},
+    };
+    for (const auto& c : refused) {
+        m_dir.write("install/Common/ASXNames.CSV", c.bytes);
+        frmFundamentalHistoryUpdate window("BHP");
+        tqtest::ScriptedMessageBox box;
+        box.answer(platform::IDYES).answer(platform::IDOK);
+        window.BtnImportNames_Click();
+        ASSERT_EQ(box.messages().size(), 2u);
+        EXPECT_EQ(box.messages()[1].text, "The naming file could not be imported; nothing was changed.\r\n\r\nThe file '" +
+                                              names + "' could not be read: " + c.why + ".");
+        EXPECT_EQ(box.messages()[1].title, "Import Error");
+        auto database = open(common("Fundamental.MDB"));
+        auto bhp = database.openRecordset("SELECT * FROM tblFundamental WHERE Symbol = 'BHP'");
+        EXPECT_EQ(bhp->field("CompanyName").toText(), stored);
+    }
+}
+
 TEST_F(HistoryImportTest, TheListImportCreatesCompaniesWithSixZeroYears)
 {
     makeMarket();

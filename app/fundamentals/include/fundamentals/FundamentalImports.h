@@ -98,8 +98,18 @@ platform::db::Result<int32_t> BuildSectorViewFiles(platform::db::Database& datab
 bool BuildJunePriceFile(const std::vector<std::string>& codes, int32_t startYear, int32_t endYear,
                         const std::string& dataFolder, const std::string& outputPath);
 
-// The lines of a Windows-1252 text file without their line ends; none when
-// the file cannot be read.
+// The lines of one of the system's own (Windows-1252) text files without
+// their line ends; none when the file cannot be read.
 std::optional<std::vector<std::string>> TextFileLines(const std::string& path);
+// The same of a text file from elsewhere, read as
+// platform::readOutsideTextFile reads it (UTF-8 or Windows-1252); none when
+// the file cannot be read or is refused, and then why it is refused in
+// refusal ("it is UTF-16 text; ...", "line 3 holds ..."), empty when it
+// could not be read.
+std::optional<std::vector<std::string>> OutsideTextFileLines(const std::string& path, std::string* refusal = nullptr);
+// A message that a file could not be read ("The file 'x' could not be
+// read"), with why its text was refused when it was: "The file 'x' could
+// not be read: it is UTF-16 text; save it as UTF-8 or ANSI text.".
+std::string UnreadFileText(const std::string& sentence, const std::string& refusal);
 
 } // namespace FundamentalImports

@@ -195,8 +195,10 @@ QuarterlyResult ImportQuarterly(platform::db::Database& fundamentals, const std:
 
 // Turns saved balance-sheet (4 data lines a block) or share-information (6)
 // texts into one row a line with a column a year from 2005 to 2010. False
-// when the input cannot be read or the output written.
-bool ExpandYearBlocks(const std::string& input, const std::string& output, int dataLines, bool shareInformation);
+// when the input cannot be read or the output written; why the input's
+// text is refused in refusal (FundamentalImports::TextFileLines).
+bool ExpandYearBlocks(const std::string& input, const std::string& output, int dataLines, bool shareInformation,
+                      std::string* refusal = nullptr);
 
 struct NamesResult {
     bool Ok = false;
@@ -209,7 +211,9 @@ struct NamesResult {
 NamesResult ImportSymbolNames(platform::db::Database& fundamentals, const std::string& namesPath,
                               const std::string& missingPath);
 // Copies the profiles that mention rare earths into CompanyProfile; the
-// number of companies updated, none when the file cannot be read.
-std::optional<int32_t> ImportCompanyProfiles(platform::db::Database& fundamentals, const std::string& path);
+// number of companies updated, none when the file cannot be read (why its
+// text is refused in refusal, as FundamentalImports::TextFileLines says).
+std::optional<int32_t> ImportCompanyProfiles(platform::db::Database& fundamentals, const std::string& path,
+                                             std::string* refusal = nullptr);
 
 } // namespace HistoryMaintenance
