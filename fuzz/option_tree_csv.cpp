@@ -46,6 +46,9 @@ TQ_FUZZ_TARGET(option_tree_csv)
     auto imported = OptionTreeStore::ImportFile(database, file, true);
     auto after = OptionTreeStore::ReadSeries(database, OptionTreeStore::EditorSelection("", 0));
     tqfuzz::check(after.ok(), "the table reads after the import");
+    if (imported.ok() && !imported->FileRefusal.empty())
+        tqfuzz::check(imported->Added == 0 && imported->RefusedLines.empty() && imported->UnreadableExpiries.empty(),
+                      "a file refused whole reads no line");
     if (!imported.ok() || imported->Added == 0) {
         tqfuzz::check(after->size() == before->size(), "a refused import changes nothing");
         return 0;

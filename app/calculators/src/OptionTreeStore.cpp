@@ -239,12 +239,18 @@ ImportLine ParseImportLine(const std::string& line)
 
 Result<ImportOutcome> ImportFile(Database& database, const std::string& path, bool replaceAll)
 {
-    auto content = platform::readTextFile(path);
+    // The list comes from a spreadsheet or a broker's site, saved in
+    // whatever encoding its program chose.
+    const auto content = platform::readOutsideTextFile(path);
     if (!content)
         return Result<ImportOutcome>::failure("The file could not be read.");
-    const std::string text = platform::text::fromCp1252(*content);
-
     ImportOutcome outcome;
+    if (!content->refusal.empty()) {
+        outcome.FileRefusal = content->refusal;
+        return outcome;
+    }
+    const std::string text = platform::text::fromCp1252(content->text);
+
     std::vector<OptionSeries> rows;
     int32_t lineNumber = 0;
     std::size_t start = 0;
@@ -293,6 +299,8 @@ std::string RefusalReport(const ImportOutcome& outcome)
             text += (i == 0 ? "" : ", ") + named(i);
         return text + (count > kListed ? " ..." : ".");
     };
+    if (!outcome.FileRefusal.empty())
+        return "No line of the text file is imported: " + outcome.FileRefusal + ".";
     std::string report;
     if (!outcome.RefusedLines.empty())
         report += sentence(outcome.RefusedLines.size(), "do not hold six fields",

@@ -91,6 +91,39 @@ TEST_F(OptionTreeStoreTest, AnImportIsWholeOrNothing)
                                       "not hold six fields and were left out: 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 ...");
 }
 
+// The list comes from a spreadsheet saved in whatever encoding it chose.
+TEST_F(OptionTreeStoreTest, AUtf8FileGivesTheSameCodesAndUtf16IsRefusedWhole)
+{
+    auto db = database();
+    const std::string line = "\xC3\x89T\xC3\x89,\xC3\x89T\xC3\x89" "CA1,0,C,30MAR2023,30\r\n";
+    for (const std::string& content : {std::string("\xC9T\xC9,\xC9T\xC9" "CA1,0,C,30MAR2023,30\r\n"), line, "\xEF\xBB\xBF" + line}) {
+        auto outcome = ImportFile(db, m_dir.write("Common/OptionTree.CSV", content), true);
+        ASSERT_TRUE(outcome) << outcome.error();
+        EXPECT_EQ(outcome->Added, 1);
+        auto rows = ReadSeries(db, EditorSelection("", 0));
+        ASSERT_EQ(rows->size(), 1u);
+        EXPECT_EQ((*rows)[0].ParentCode, "\xC3\x89T\xC3\x89");
+        EXPECT_EQ((*rows)[0].OptionCode, "\xC3\x89T\xC3\x89" "CA1");
+    }
+    const struct {
+        std::string bytes;
+        std::string report;
+    } refused[] = {
+        {std::string("\xFF\xFE" "B\0H\0P\0,\0", 10),
+         "No line of the text file is imported: it is UTF-16 text; save it as UTF-8 or ANSI text."},
+        {"NAB,NABCA1,0,C,30MAR2023,30\r\n\xC5\x81KO,\xC5\x81KOCA1,0,C,30MAR2023,30\r\n",
+         "No line of the text file is imported: line 2 holds \"\xC5\x81\" (U+0141), a character the data files' "
+         "code page (Windows-1252) lacks."},
+    };
+    for (const auto& c : refused) {
+        auto outcome = ImportFile(db, m_dir.write("Common/OptionTree.CSV", c.bytes), true);
+        ASSERT_TRUE(outcome) << outcome.error();
+        EXPECT_EQ(outcome->Added, 0);
+        EXPECT_EQ(RefusalReport(*outcome), c.report);
+        EXPECT_EQ(ReadSeries(db, EditorSelection("", 0))->size(), 1u) << "the replace never happens";
+    }
+}
+
 TEST_F(OptionTreeStoreTest, CodesAreBoundNeverPartOfTheQuery)
 {
     addSeries("B\"HP", "B\"HPC1", "C", 45010, 10);

@@ -108,8 +108,13 @@ struct ImportOutcome {
     int32_t Added = 0;
     std::vector<int32_t> RefusedLines; // without six fields, line numbers from 1
     std::vector<UnreadableExpiry> UnreadableExpiries;
+    // Why the whole file was refused before any line was read ("it is
+    // UTF-16 text; ..."); empty when its lines were read.
+    std::string FileRefusal;
 };
-// Reads every line of the file (Windows-1252) and, in one transaction,
+// Reads every line of the file (Windows-1252, or UTF-8 converted to it; a
+// UTF-16 file, or one holding a character Windows-1252 lacks, is refused
+// whole, Added 0 and FileRefusal saying why) and, in one transaction,
 // deletes every row first when replaceAll is set, then adds each line
 // that is read whole. Blank lines are passed over; a line that is refused
 // is left out and listed. A file that cannot be read fails, and one
@@ -118,7 +123,8 @@ struct ImportOutcome {
 Result<ImportOutcome> ImportFile(Database& database, const std::string& path, bool replaceAll);
 // What the import tells the user: the number added, then the lines left out.
 std::string ImportReport(const ImportOutcome& outcome);
-// The lines left out alone, a sentence for each fault; empty when none was.
+// The lines left out alone, a sentence for each fault, or why the whole
+// file was refused; empty when nothing was.
 std::string RefusalReport(const ImportOutcome& outcome);
 
 } // namespace OptionTreeStore
