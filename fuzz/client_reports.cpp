@@ -20,6 +20,9 @@ TQ_FUZZ_TARGET(client_reports)
 
     const intraday::MorningReport report = intraday::ReadMorningReport(tqfuzz::writeScratch("ASCII/Report10.AM", file));
     tqfuzz::check(report.found && report.Direction >= -1 && report.Direction <= 1, "a report reads with its direction");
+    if (!report.refusal.empty())
+        tqfuzz::check(report.XJOEstimate == "0000.0" && report.SPIEstimate == "0000.0" && report.Direction == 1,
+                      "a refused report shows the initial texts");
 
     const std::string margin = tqfuzz::writeScratch("Common/MarginAcc.dat", file);
     if (const auto fields = intraday::ReadMarginFile(margin)) {

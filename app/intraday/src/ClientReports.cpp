@@ -3,6 +3,7 @@
 #include <common/ProgramState.h>
 
 #include <platform/files.h>
+#include <platform/msgbox.h>
 #include <platform/numeric.h>
 #include <platform/paths.h>
 #include <platform/text.h>
@@ -22,10 +23,16 @@ namespace intraday {
 MorningReport ReadMorningReport(const std::string& path)
 {
     MorningReport report;
-    const auto text = platform::readTextFile(path);
-    if (!text)
+    const auto read = platform::readOutsideTextFile(path);
+    if (!read)
         return report;
     report.found = true;
+    if (!read->refusal.empty()) {
+        report.refusal = read->refusal;
+        return report;
+    }
+    const std::string utf8 = platform::text::fromCp1252(read->text);
+    const std::string* text = &utf8;
     std::vector<std::string> lines;
     std::size_t at = 0;
     while (lines.size() < 3 && at <= text->size()) {
@@ -127,8 +134,13 @@ frmTH1000Report::frmTH1000Report(QWidget* parent) : QDialog(parent, Qt::Tool)
     btnExit->setGeometry(215, 100, 60, 26);
     connect(btnExit, &QPushButton::clicked, this, &QDialog::accept);
 
-    const intraday::MorningReport report = intraday::ReadMorningReport(intraday::MorningReportPath());
-    if (report.found) {
+    const std::string path = intraday::MorningReportPath();
+    const intraday::MorningReport report = intraday::ReadMorningReport(path);
+    if (!report.refusal.empty()) {
+        platform::Beep();
+        platform::MsgBox("The report " + path + " is not shown: " + report.refusal + ".", platform::MB_Exclamation,
+                         "10:00AM Report");
+    } else if (report.found) {
         txtXJOEstimate->setText(QString::fromStdString(report.XJOEstimate));
         txtSPIEstimate->setText(QString::fromStdString(report.SPIEstimate));
     }

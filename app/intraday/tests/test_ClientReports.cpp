@@ -2,7 +2,9 @@
 
 #include <intraday/ClientReports.h>
 
+#include <platform/msgbox.h>
 #include <platform/testing/shots.h>
+#include <platform/testing/testing.h>
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -46,6 +48,40 @@ TEST_F(ClientReports, TheMorningReportShowsItsEstimatesAndDirection)
         EXPECT_EQ(window.shownDirection, c.direction) << c.third;
         if (c.direction == -1)
             tqtest::keepShot(window, "morning-report.png");
+    }
+}
+
+// The report comes from another program, saved in whatever encoding it chose.
+TEST_F(ClientReports, TheMorningReportReadsUtf8AndRefusesUtf16ByName)
+{
+    const std::string path = MorningReportPath();
+    for (const std::string& bytes : {std::string("5321.5 \xE9\r\n5298.0\r\n1\r\n"),
+                                     std::string("5321.5 \xC3\xA9\r\n5298.0\r\n1\r\n"),
+                                     std::string("\xEF\xBB\xBF" "5321.5 \xC3\xA9\r\n5298.0\r\n1\r\n")}) {
+        m_dir.write("ASCII/Report10.AM", bytes);
+        frmTH1000Report window;
+        EXPECT_EQ(window.txtXJOEstimate->text(), QString::fromUtf8("5321.5 \xC3\xA9"));
+        EXPECT_EQ(window.txtSPIEstimate->text(), "5298.0");
+        tqtest::keepShot(window, "morning-report-utf8.png");
+    }
+    const struct {
+        std::string bytes;
+        std::string why;
+    } refused[] = {
+        {std::string("\xFF\xFE" "5\0" "3\0\r\0\n\0", 10), "it is UTF-16 text; save it as UTF-8 or ANSI text"},
+        {"5321.5\r\n5298.0 \xC5\x81\r\n-1\r\n",
+         "line 2 holds \"\xC5\x81\" (U+0141), a character the data files' code page (Windows-1252) lacks"},
+    };
+    for (const auto& c : refused) {
+        m_dir.write("ASCII/Report10.AM", c.bytes);
+        tqtest::ScriptedMessageBox box;
+        box.answer(platform::IDOK);
+        frmTH1000Report window;
+        ASSERT_EQ(box.messages().size(), 1u);
+        EXPECT_EQ(box.messages()[0].text, "The report " + path + " is not shown: " + c.why + ".");
+        EXPECT_EQ(box.messages()[0].title, "10:00AM Report");
+        EXPECT_EQ(window.txtXJOEstimate->text(), "0000.0");
+        EXPECT_EQ(window.shownDirection, 1);
     }
 }
 

@@ -18,8 +18,13 @@ class QTableWidget;
 
 namespace intraday {
 
+// The 10:00AM report another program delivers, its estimates in UTF-8
+// (the file is Windows-1252 or UTF-8 text). A UTF-16 file, or one holding
+// a character Windows-1252 lacks, is found but refused: refusal says why
+// and the initial texts stand.
 struct MorningReport {
     bool found = false;
+    std::string refusal;
     std::string XJOEstimate = "0000.0";
     std::string SPIEstimate = "0000.0";
     int Direction = 1; // 1 up, 0 unchanged, -1 down
