@@ -438,6 +438,38 @@ TEST_F(ImportWindowTest, ImportListFiles)
     const std::string list = m_dir.write("list.txt", "\"a.txt\", b.txt\r\n\r\nc.txt,");
     EXPECT_EQ(ImportWindowFunctions::ReadImportList(list), (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
     EXPECT_TRUE(ImportWindowFunctions::ReadImportList(m_dir.file("none.txt")).empty());
+
+    // The list comes from another program: a name with accents names the
+    // same file whatever the list was saved in.
+    const std::string names = "a.txt,\xC3\x89T\xC3\x89.txt\r\n";
+    for (const std::string& content : {std::string("a.txt,\xC9T\xC9.txt\r\n"), names, "\xEF\xBB\xBF" + names}) {
+        std::string refusal = "old";
+        EXPECT_EQ(ImportWindowFunctions::ReadImportList(m_dir.write("list.txt", content), &refusal),
+                  (std::vector<std::string>{"a.txt", "\xC3\x89T\xC3\x89.txt"}));
+        EXPECT_EQ(refusal, "");
+    }
+    std::string refusal;
+    EXPECT_TRUE(ImportWindowFunctions::ReadImportList(
+                    m_dir.write("list.txt", "a.txt\r\n\xC5\x81\xC3\xB3" "d\xC5\xBA.txt\r\n"), &refusal)
+                    .empty());
+    EXPECT_EQ(refusal, "line 2 holds \"\xC5\x81\" (U+0141), a character the data files' code page (Windows-1252) lacks");
+}
+
+TEST_F(ImportWindowTest, AUtf16ListFileIsRefusedByNameAndLeavesTheFileList)
+{
+    pointImportFolderAtAscii();
+    const std::string list = m_dir.write("list.txt", std::string("\xFF\xFE" "a\0.\0t\0x\0t\0", 12));
+    tqtest::ScriptedMessageBox messages;
+    messages.answer(platform::IDOK);
+    auto window = DataManagerStartup::Main("5," + list);
+    auto* import = dynamic_cast<frmImportData*>(window.get());
+    ASSERT_NE(import, nullptr);
+    ASSERT_EQ(messages.messages().size(), 1u);
+    EXPECT_EQ(messages.messages()[0].text, "No file of the import list " + list +
+                                               " is imported: it is UTF-16 text; save it as UTF-8 or ANSI text.");
+    EXPECT_EQ(messages.messages()[0].title, "File Error");
+    EXPECT_FALSE(import->List1->isVisible());
+    EXPECT_EQ(import->List1->count(), 0);
 }
 
 // A one-instrument price file with a header, chosen from a folder typed

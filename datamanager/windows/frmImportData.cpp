@@ -84,13 +84,20 @@ std::string TypeExtension(int fileType)
     return fileType >= 0 && fileType < 4 ? kTypeExtensions[static_cast<std::size_t>(fileType)] : "*";
 }
 
-std::vector<std::string> ReadImportList(const std::string& path)
+std::vector<std::string> ReadImportList(const std::string& path, std::string* refusal)
 {
     std::vector<std::string> names;
-    const auto bytes = platform::readTextFile(path);
-    if (!bytes)
+    if (refusal)
+        refusal->clear();
+    const auto read = platform::readOutsideTextFile(path);
+    if (!read)
         return names;
-    const std::string text = platform::text::fromCp1252(*bytes);
+    if (!read->refusal.empty()) {
+        if (refusal)
+            *refusal = read->refusal;
+        return names;
+    }
+    const std::string text = platform::text::fromCp1252(read->text);
     std::string item;
     auto take = [&] {
         std::string name = platform::text::trim(item);
@@ -343,9 +350,20 @@ void frmImportData::Form_Load()
             DDEImportItem_Change(fromQString(DDEImportItem->text()));
         });
 
-    if (manager.ImportListMode && platform::fileExists(platform::paths::resolve(manager.ImportListFile))) {
+    std::string refusal;
+    std::vector<std::string> listed;
+    const std::string listFile = platform::paths::resolve(manager.ImportListFile);
+    const bool listFound = manager.ImportListMode && platform::fileExists(listFile);
+    if (listFound)
+        listed = ReadImportList(listFile, &refusal);
+    if (!refusal.empty()) {
+        platform::Beep();
+        platform::MsgBox("No file of the import list " + listFile + " is imported: " + refusal + ".",
+                         platform::MB_Exclamation, "File Error");
+    }
+    if (listFound && refusal.empty()) {
         List1->clear();
-        for (const auto& name : ReadImportList(platform::paths::resolve(manager.ImportListFile)))
+        for (const auto& name : listed)
             List1->addItem(toQString(name));
         showImportList(true);
         platform::processEventsAndCheck(nullptr);

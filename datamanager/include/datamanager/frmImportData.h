@@ -48,7 +48,10 @@ std::string TypeExtension(int fileType);
 
 // The names of an import list file: items separated by commas or line
 // ends, quotes around an item dropped, blanks trimmed, empty items skipped.
-std::vector<std::string> ReadImportList(const std::string& path);
+// The list comes from another program: UTF-8 is read as UTF-8, and a
+// UTF-16 list, or one holding a character Windows-1252 lacks, gives no
+// name and says why in refusal.
+std::vector<std::string> ReadImportList(const std::string& path, std::string* refusal = nullptr);
 
 } // namespace ImportWindowFunctions
 
