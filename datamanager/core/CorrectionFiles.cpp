@@ -137,6 +137,13 @@ FileOutcome CorrectionRun::apply(const std::string& correctionFile)
             outcome.endRun = true;
             return outcome;
         }
+        // The code would be read with "?" in the character's place.
+        if (!reader.lacking().empty()) {
+            runError("Error - the line holds " + platform::text::lackingCharacterText(reader.lacking()),
+                     DataManagerInternal::QuotedLineStart(raw), lineNumber, correctionFile);
+            outcome.endRun = true;
+            return outcome;
+        }
         std::string line = platform::text::trim(raw);
         // A delivered file that stops inside its last line came cut short:
         // the line may decode to another factor or date.
@@ -188,6 +195,15 @@ FileOutcome CorrectionRun::apply(const std::string& correctionFile)
             return outcome;
         }
         corrections.push_back({platform::text::trim(fields[0]), date, factor, lineNumber});
+    }
+    if (reader.utf16()) {
+        const std::string text = "The correction file " + correctionFile + " is not applied: " +
+            platform::text::kUtf16Refusal + ".";
+        platform::Beep();
+        platform::MsgBox(text, platform::MB_Critical, "Adjustment Error");
+        m_outcome.notes.push_back(text);
+        outcome.endRun = true;
+        return outcome;
     }
     if (reader.error() != 0) {
         outcome.readFailed = true;
@@ -305,6 +321,12 @@ CypheredFile CypherFile(const std::string& path, bool decode)
             file.failure = CypheredFile::Failure::LineTooLong;
             return file;
         }
+        if (!reader.lacking().empty()) {
+            file.failure = CypheredFile::Failure::Refused;
+            file.refusal = "line " + std::to_string(file.lineNumber) + " holds " +
+                platform::text::lackingCharacterText(reader.lacking());
+            return file;
+        }
         if (decode) {
             line = platform::text::trim(line);
             if (!IsServiceFormatLine(line)) {
@@ -315,8 +337,12 @@ CypheredFile CypherFile(const std::string& path, bool decode)
         file.text += CypherText(line, kCorrectionKey, decode) + "\r\n";
         ++file.lines;
     }
-    if (reader.error() != 0)
+    if (reader.utf16()) {
+        file.failure = CypheredFile::Failure::Refused;
+        file.refusal = platform::text::kUtf16Refusal;
+    } else if (reader.error() != 0) {
         file.failure = CypheredFile::Failure::Unreadable;
+    }
     return file;
 }
 
@@ -408,6 +434,8 @@ bool EncodeCorrectionFile()
     case CypheredFile::Failure::LineTooLong:
         return failed("The file " + source + " cannot be encoded: line " + std::to_string(encoded.lineNumber) +
                       " is longer than 64 KB.");
+    case CypheredFile::Failure::Refused:
+        return failed("The file " + source + " cannot be encoded: " + encoded.refusal + ".");
     case CypheredFile::Failure::Unreadable:
     case CypheredFile::Failure::NotServiceFormat:
         return failed("The file " + source + " cannot be read.");

@@ -181,6 +181,11 @@ TEST_F(DataServiceTest, AMalformedLineEndsTheRunBeforeItsFileChangesAnything)
     const std::string whole = m_dir.read("ASCII/Corr0310.Dat");
     const std::string cut = m_dir.write("ASCII/Corr0310.Dat", whole.substr(0, whole.size() - 4));
     const std::string cutLine = whole.substr(whole.find("\r\n") + 2, whole.size() - whole.find("\r\n") - 6);
+    // Files of another encoding: UTF-16 is refused whole, and a code
+    // holding a character the data files cannot hold would name another.
+    const std::string utf16 = m_dir.write("ASCII/Corr0317a.Dat", std::string("\xFF\xFE" "4\0" "1\0", 6));
+    const std::string lacking = m_dir.write("ASCII/Corr0317b.Dat", CypherText("ABC,20040303,0.5", kCorrectionKey, false) +
+                                                                       "\r\n\xC5\x81\xC3\xB3" "d\xC5\xBA,20040303,2\r\n");
     const struct {
         std::string file;
         std::string message;
@@ -192,6 +197,9 @@ TEST_F(DataServiceTest, AMalformedLineEndsTheRunBeforeItsFileChangesAnything)
         {impossible, "Error - 'Invalid Date'\r\non line XYZ,20040230,2, line number 2\r\nin file " + impossible},
         {undecodable, "Error - 'Not Hexadecimal Text'\r\non line XYZ,20040303,2, line number 2\r\nin file " + undecodable},
         {corr, "Error - 'Incorrect Number of Fields'\r\non line , line number 2\r\nin file " + corr},
+        {utf16, "The correction file " + utf16 + " is not applied: it is UTF-16 text; save it as UTF-8 or ANSI text."},
+        {lacking, "Error - the line holds \"\xC5\x81\" (U+0141), a character the data files' code page (Windows-1252) "
+                  "lacks\r\non line ?\xC3\xB3" "d?,20040303,2, line number 2\r\nin file " + lacking},
     };
     for (const auto& row : rows) {
         tqtest::ScriptedMessageBox box;
@@ -283,6 +291,20 @@ TEST_F(DataServiceTest, TheEncoderWritesTheServicesFormatLineByLine)
     EXPECT_EQ(m_dir.read("Brindlemarkets/ASCII/plain.DAT"),
               CypherText("ABC,20040303,0.5", kCorrectionKey, false) + "\r\n\r\n" +
                   CypherText(" XYZ,20040305,2 ", kCorrectionKey, false) + "\r\n");
+}
+
+// A plain file saved as UTF-8 is cyphered as the same Windows-1252 text.
+TEST_F(DataServiceTest, TheEncoderCyphersUtf8AsWindows1252)
+{
+    const std::string expected = CypherText("\xC9T\xC9,20040303,0.5", kCorrectionKey, false) + "\r\n";
+    for (const std::string& content : {std::string("\xC9T\xC9,20040303,0.5\r\n"), std::string("\xC3\x89T\xC3\x89,20040303,0.5\r\n"),
+                                       std::string("\xEF\xBB\xBF\xC3\x89T\xC3\x89,20040303,0.5\r\n")}) {
+        m_dir.write("plain.txt", content);
+        tqtest::ScriptedDialogs dialogs;
+        dialogs.answerOpen(m_dir.file("plain.txt"));
+        ASSERT_TRUE(EncodeCorrectionFile());
+        EXPECT_EQ(m_dir.read("Brindlemarkets/ASCII/plain.DAT"), expected);
+    }
 }
 
 TEST_F(DataServiceTest, DeliveredFilesGoToTheirFolders)

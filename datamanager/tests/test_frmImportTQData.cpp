@@ -207,6 +207,11 @@ TEST_F(ServiceImportTest, ThePictureRevealsTheCorrectionFileTools)
         {"blocked.txt", line, "The encoded file " + blocked + " cannot be written."},
         {"plain.txt", line + std::string(70'000, '5') + "\r\n",
          "The file " + m_dir.file("plain.txt") + " cannot be encoded: line 2 is longer than 64 KB."},
+        {"plain.txt", std::string("\xFF\xFE" "B\0H\0P\0", 8),
+         "The file " + m_dir.file("plain.txt") + " cannot be encoded: it is UTF-16 text; save it as UTF-8 or ANSI text."},
+        {"plain.txt", line + "\xC5\x81\xC3\xB3" "d\xC5\xBA,20120306,2\r\n",
+         "The file " + m_dir.file("plain.txt") + " cannot be encoded: line 2 holds \"\xC5\x81\" (U+0141), a character "
+                                                 "the data files' code page (Windows-1252) lacks."},
     };
     for (const auto& encoding : encodings) {
         if (!encoding.content.empty())

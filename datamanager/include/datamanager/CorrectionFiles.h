@@ -35,10 +35,14 @@ bool IsServiceFormatLine(const std::string& line);
 // A text file cyphered with the service's key line by line, each line ended
 // "\r\n"; decoding trims each line first. The first line longer than 64 KB
 // (a cut line would be cyphered as another), or in decoding the first line
-// not in the service's format, ends it with that line's number.
+// not in the service's format, ends it with that line's number. A plain
+// file may be UTF-8 text, converted to Windows-1252 before it is
+// cyphered; a UTF-16 file, or a line with a character Windows-1252 lacks,
+// is refused (Refused, why in refusal).
 struct CypheredFile {
-    enum class Failure { None, Unreadable, LineTooLong, NotServiceFormat };
+    enum class Failure { None, Unreadable, LineTooLong, NotServiceFormat, Refused };
     Failure failure = Failure::None;
+    std::string refusal;
     int lineNumber = 0; // the line that ended it
     int lines = 0;
     std::string text;
