@@ -25,6 +25,7 @@
 #include <fcntl.h>
 #include <stdexcept>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -173,7 +174,10 @@ Market& plainMarket()
 // date back, close; write the last prices through a temporary file, synced
 // and renamed, and sync the folder so that the rename lasts (as every
 // whole-file write of the system does). No tables, no look-ups by name, no
-// checks.
+// checks but the one every writer of a user's file keeps: a file marked
+// read-only is left as it is. The system refuses it at the open to everyone
+// but the administrator, who must look at its mode (the benchmark may run
+// as either).
 std::size_t plainImport(const std::string& root, const std::string& priceFile)
 {
     auto slurp = [](const std::string& path) {
@@ -191,6 +195,7 @@ std::size_t plainImport(const std::string& root, const std::string& priceFile)
     const std::string lastPrices = platform::paths::join(root, "Common/LastPce.dat");
     std::string prices = slurp(lastPrices);
     const std::string folder = platform::paths::join(root, "data/asx/");
+    const bool administrator = ::geteuid() == 0;
     std::size_t written = 0;
     std::size_t lineNumber = 0;
     for (std::size_t at = 0; at < text.size(); ++lineNumber) {
@@ -217,6 +222,11 @@ std::size_t plainImport(const std::string& root, const std::string& priceFile)
         int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
         if (fd < 0)
             continue;
+        struct stat mode {};
+        if (administrator && (::fstat(fd, &mode) != 0 || (mode.st_mode & S_IWUSR) == 0)) {
+            ::close(fd);
+            continue;
+        }
         std::array<uint8_t, tqmain::kEodHeaderSize> header;
         if (::pread(fd, header.data(), header.size(), 0) == static_cast<ssize_t>(header.size())) {
             int32_t count = 0;
