@@ -55,6 +55,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -580,6 +581,7 @@ int openOnce(int argc, char** argv)
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     int qtArgc = 1;
     QApplication application(qtArgc, argv);
+    std::setlocale(LC_NUMERIC, "C"); // as the program keeps its numbers
     platform::qt::installFonts();
     {
         // The main window has drawn its texts.
@@ -623,6 +625,7 @@ int main(int argc, char** argv)
     benchfixture::pinConfiguration("chart-open-bench");
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication application(argc, argv);
+    std::setlocale(LC_NUMERIC, "C"); // as the program keeps its numbers
     platform::qt::installFonts();
     return benchfixture::runBenchmarks(argc, argv);
 }

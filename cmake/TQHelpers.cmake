@@ -63,7 +63,8 @@ function(tq_add_test name)
     set(pch_owner tqplatformqt_tests)
     set(pch_headers <gtest/gtest.h> ${TQ_QT_PCH_HEADERS} <string> <vector>)
   else()
-    target_link_libraries(${name} PRIVATE GTest::gtest_main)
+    # A main that takes the environment's locale, as a program does.
+    target_link_libraries(${name} PRIVATE tqtestmain)
     set(pch_owner tqplatform_tests)
     set(pch_headers <gtest/gtest.h> <string> <vector>)
   endif()
@@ -88,21 +89,25 @@ function(tq_add_test name)
   # splits a list-valued ENVIRONMENT after its first entry; a test include
   # of our own, read after the discovered tests, sets the whole list on each.
   # A test sees one machine whatever it runs on: no display (the offscreen
-  # platform's fixed screen), one time zone and one locale; the fonts are
-  # pinned by the test main.
+  # platform's fixed screen), one time zone and one locale (C.UTF-8, or the
+  # desktop language scripts/test --locales names: the tests include file
+  # sets the locale variables); the fonts are pinned by the test main.
   set(environment
     QT_QPA_PLATFORM=offscreen
     TZ=UTC
-    LC_ALL=C.UTF-8
     TQT_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config
     TQT_HOME=${CMAKE_BINARY_DIR}/test-home)
   # The window tests (the programs that draw with Qt) carry the label
   # "window": scripts/test --other-fonts runs them again under another font
-  # configuration.
+  # configuration. The programs that read and write the numbers of files,
+  # settings and scans (TQ_LOCALE_TESTS) carry "locale": scripts/test
+  # --locales runs them again under a German and a Turkish desktop.
+  set(labels "")
   if(ARG_QT)
-    set(labels window)
-  else()
-    set(labels "")
+    list(APPEND labels window)
+  endif()
+  if(name IN_LIST TQ_LOCALE_TESTS)
+    list(APPEND labels locale)
   endif()
   # ctest reads this in place of gtest_discover_tests' own include file,
   # which it includes when the cases run one by one.

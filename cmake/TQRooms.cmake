@@ -7,6 +7,7 @@
 # makes the check fail.
 
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/TQSourceLines.cmake)
 
 foreach(variable MODULE PREFIX ROOMS)
   if(NOT DEFINED ${variable})
@@ -49,14 +50,7 @@ foreach(file IN LISTS files)
   list(FIND rooms "${room}" rank)
   get_filename_component(folder "${file}" DIRECTORY)
 
-  # One list entry a line: the characters a CMake list reads specially are
-  # put out of its way first.
-  file(READ "${file}" content)
-  string(REPLACE "\\" "<bs>" content "${content}")
-  string(REPLACE "[" "<lb>" content "${content}")
-  string(REPLACE "]" "<rb>" content "${content}")
-  string(REPLACE ";" "<sc>" content "${content}")
-  string(REPLACE "\n" ";" lines "${content}")
+  tq_source_lines("${file}" lines)
   set(number 0)
   foreach(line IN LISTS lines)
     math(EXPR number "${number} + 1")

@@ -9,7 +9,10 @@
 #include <datamanager/TextImport.h>
 #include <datamanager/frmImportData.h>
 
+#include <platform/files.h>
 #include <platform/longop.h>
+
+#include <tqmain/eod.h>
 
 #include <algorithm>
 
@@ -56,5 +59,28 @@ TQ_FUZZ_TARGET(import_list)
     platform::StopFlag stop;
     const auto run = TextImport::RunImport(settings, names, observer, stop);
     tqfuzz::check(run.filesRead <= static_cast<int>(names.size()), "a run reads no more files than listed");
+    // Whatever the lines and their order, every end-of-day file the import
+    // leaves holds one record a weekday from its first date to its last,
+    // as many as its header counts.
+    for (const std::string& name : platform::paths::list(programState().CurrentDataPath, "*.EOD")) {
+        const auto bytes = platform::readFile(platform::paths::join(programState().CurrentDataPath, name));
+        tqfuzz::check(bytes && bytes->size() >= tqmain::kEodHeaderSize, "an end-of-day file holds its header");
+        const EodHeader header =
+            tqmain::decodeEodHeader(std::span<const uint8_t>(*bytes).first<tqmain::kEodHeaderSize>());
+        tqfuzz::check(header.RecordCount >= 0 &&
+                          bytes->size() == tqmain::kEodHeaderSize + tqmain::kEodRecordSize * static_cast<std::size_t>(
+                                                                                      header.RecordCount),
+                      "an end-of-day file holds the records its header counts");
+        double previous = 0;
+        for (int32_t i = 0; i < header.RecordCount; ++i) {
+            const PriceBar record = tqmain::decodeEodRecord(std::span<const uint8_t>(*bytes)
+                                                                .subspan(tqmain::eodRecordPosition(i + 1))
+                                                                .first<tqmain::kEodRecordSize>());
+            tqfuzz::check(i == 0 ? record.Date == header.FirstDate : record.Date == INCDATE(static_cast<int32_t>(previous)),
+                          "an end-of-day file holds one record a weekday from its first date");
+            previous = record.Date;
+        }
+        tqfuzz::check(header.RecordCount == 0 || previous == header.LastDate, "an end-of-day file ends on its last date");
+    }
     return 0;
 }

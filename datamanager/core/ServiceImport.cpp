@@ -99,16 +99,12 @@ std::optional<double> timeOfDay(std::string_view text)
     return (hour * 3600 + minute * 60 + second) / 86400.0;
 }
 
-// The whole field as a number; nothing when it holds anything else.
+// The whole field as a finite number, "." its decimal point under every
+// desktop language; nothing when it holds anything else.
 std::optional<double> wholeNumber(const std::string& field)
 {
-    const std::string text = platform::text::trim(field);
-    if (text.empty())
-        return std::nullopt;
-    char* end = nullptr;
-    errno = 0;
-    const double value = std::strtod(text.c_str(), &end);
-    if (end != text.c_str() + text.size() || errno == ERANGE || !std::isfinite(value))
+    const auto value = platform::text::wholeNumber(field);
+    if (!value || !std::isfinite(*value))
         return std::nullopt;
     return value;
 }
@@ -370,6 +366,8 @@ OverlayOutcome AddMinutesToOverlay(const std::string& minuteFile, MinuteMarket m
     DataManagerInternal::TextLineReader reader(minuteFile);
     if (!reader.ok())
         return fail("it cannot be read.");
+    if (reader.utf16())
+        return fail(std::string(platform::text::kUtf16Refusal) + ".");
     std::map<int, std::vector<MinuteRecord>> byYear;
     const int32_t latestDate = latestDeliveredDate();
     std::string line;
@@ -416,12 +414,17 @@ NoteReading ReadMessageNote(const std::string& path)
     if (!platform::fileExists(path))
         return reading;
     const std::string name = platform::paths::fileName(path);
+    bool utf8 = false;
     {
         // The settings reader takes lines whole: an endless one is refused
         // before it gets there.
         DataManagerInternal::TextLineReader reader(path);
         if (!reader.ok()) {
             reading.error = "The message note " + name + " cannot be read.";
+            return reading;
+        }
+        if (reader.utf16()) {
+            reading.error = "The message note " + name + " is refused: " + platform::text::kUtf16Refusal + ".";
             return reading;
         }
         std::string line;
@@ -436,15 +439,22 @@ NoteReading ReadMessageNote(const std::string& path)
             reading.error = "The message note " + name + " cannot be read.";
             return reading;
         }
+        utf8 = reader.utf8();
     }
     const platform::ini::Reader ini(path);
     if (!platform::text::iequals(ini.readString("Message", "Kind", ""), "Text"))
         return reading;
+    // The settings reader takes a file's bytes as Windows-1252; those of a
+    // UTF-8 note are its text as it is.
+    const auto value = [&ini, utf8](const std::string& key, const char* missing, std::size_t length) {
+        const std::string read = ini.readString("Message", key, missing, length);
+        return utf8 && read != missing ? platform::text::toCp1252(read) : read;
+    };
     ServiceNote note;
-    note.Title = ini.readString("Message", "Title", "Brindle Markets Quick Note");
+    note.Title = value("Title", "Brindle Markets Quick Note", 256);
     constexpr const char* kMissing = "\x01";
     for (int n = 1;; ++n) {
-        const std::string text = ini.readString("Message", "Line" + std::to_string(n), kMissing, 1024);
+        const std::string text = value("Line" + std::to_string(n), kMissing, 1024);
         if (text == kMissing)
             break;
         note.Text += (n > 1 ? "\r\n" : "") + text;

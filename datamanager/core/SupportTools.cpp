@@ -4,11 +4,11 @@
 
 #include <tqdates/exports.h>
 
+#include <platform/numeric.h>
 #include <platform/text.h>
 
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <string_view>
 
 namespace SupportTools {
@@ -28,9 +28,7 @@ std::string dateText(double serial)
 
 std::string priceText(double price)
 {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.3f", price);
-    return text;
+    return platform::fixedNumber(price, 3);
 }
 
 } // namespace

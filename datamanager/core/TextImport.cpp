@@ -27,7 +27,11 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <optional>
+#include <span>
 #include <string_view>
+#include <unordered_map>
 
 namespace TextImport {
 
@@ -167,6 +171,175 @@ bool isUsableCode(const std::string& stem)
     return true;
 }
 
+// Codes whose file names a run keeps at a time.
+constexpr std::size_t kCodeNamesKept = 65536;
+
+// Lines read between two looks at the window's events and the stop flag
+// while a text file is read.
+constexpr int64_t kLinesBetweenEvents = 4096;
+
+float closeOf(const EodRecord& record)
+{
+    return record.Close >= 0.001f ? record.Close : 0.0f;
+}
+
+// A day a file was padded with, by this import or the service import: no
+// trade and one price. A line for that day takes its place without a
+// question; any other record holds data the user is asked about.
+bool isPadding(const EodRecord& record)
+{
+    return (record.TradingFlag == 2 || record.TradingFlag == 3) && record.Volume == 0 &&
+        record.Open == record.Close && record.High == record.Close && record.Low == record.Close;
+}
+
+// A line that passed its checks, held until the end-of-day file it goes
+// into is written: its record's figures (the trading flag follows from the
+// volume) and where it came from, in 40 bytes.
+struct HeldLine {
+    float open;
+    float high;
+    float low;
+    float close;
+    int32_t volume;
+    int32_t openInterest;
+    int32_t day;
+    int32_t target; // the end-of-day file it goes into
+    uint32_t line;  // its line number counted from the batch's first line
+    int32_t name;   // its company name: an index into its target's names, or -1
+
+    EodRecord record() const
+    {
+        return EodRecord{static_cast<int16_t>(volume == 0 ? 3 : 1), static_cast<double>(day), open, high, low, close,
+                         volume, openInterest};
+    }
+};
+
+static_assert(sizeof(HeldLine) == 40);
+
+// One end-of-day file that held lines go into.
+struct Target {
+    std::string stem;     // the code as it names the file
+    std::string fileName; // "BHP.EOD"
+    std::vector<std::string> names; // the lines' company names, a repeat once
+    std::size_t lines = 0;
+};
+
+// The held lines of a text file, in the file's order, and the end-of-day
+// files they go into, in the order of their first lines.
+class Batch {
+public:
+    explicit Batch(std::size_t limit) : m_limit(std::clamp<std::size_t>(limit, 1, std::numeric_limits<uint32_t>::max())) {}
+
+    // Whether a line numbered lineNumber finds no room.
+    bool full(int64_t lineNumber) const
+    {
+        return m_count >= m_limit ||
+            (m_count > 0 && lineNumber - m_firstLine > std::numeric_limits<uint32_t>::max());
+    }
+    const std::vector<Target>& targets() const { return m_targets; }
+
+    void add(std::string& stem, std::string& fileName, const EodRecord& record, int64_t lineNumber,
+             const std::string& companyName)
+    {
+        const int32_t index = targetOf(stem, fileName);
+        Target& target = m_targets[static_cast<std::size_t>(index)];
+        int32_t name = -1;
+        if (!companyName.empty()) {
+            if (target.names.empty() || target.names.back() != companyName)
+                target.names.push_back(companyName);
+            name = static_cast<int32_t>(target.names.size() - 1);
+        }
+        ++target.lines;
+        if (m_count == 0)
+            m_firstLine = lineNumber;
+        // The lines are kept in blocks of 768 KB: a long file's lines never
+        // move as more come, and the blocks one file lets go of serve the
+        // next.
+        if (m_count % kBlockLines == 0)
+            m_blocks.push_back(std::make_unique_for_overwrite<HeldLine[]>(kBlockLines));
+        m_blocks.back()[m_count % kBlockLines] =
+            HeldLine{record.Open, record.High,  record.Low, record.Close, record.Volume, record.OpenInterest,
+                     static_cast<int32_t>(record.Date), index, static_cast<uint32_t>(lineNumber - m_firstLine), name};
+        ++m_count;
+    }
+
+    int64_t lineNumber(uint32_t number) const { return m_firstLine + line(number).line; }
+
+    // Each target's lines in the file's order, target after target: the
+    // lines of target i are those numbered order[starts[i]] to
+    // order[starts[i + 1] - 1].
+    void byTarget(std::vector<uint32_t>& order, std::vector<std::size_t>& starts) const
+    {
+        starts.assign(m_targets.size() + 1, 0);
+        for (std::size_t i = 0; i < m_targets.size(); ++i)
+            starts[i + 1] = starts[i] + m_targets[i].lines;
+        std::vector<std::size_t> next(starts.begin(), starts.end() - 1);
+        order.resize(m_count);
+        for (std::size_t i = 0; i < m_count; ++i)
+            order[next[static_cast<std::size_t>(line(static_cast<uint32_t>(i)).target)]++] = static_cast<uint32_t>(i);
+    }
+
+    const HeldLine& line(uint32_t number) const { return m_blocks[number / kBlockLines][number % kBlockLines]; }
+
+    // Lets go of every line and the memory they took.
+    void clear()
+    {
+        m_blocks.clear();
+        m_count = 0;
+        m_firstLine = 0;
+        m_targets.clear();
+        m_exact.clear();
+        m_folded.clear();
+        m_last = -1;
+    }
+
+private:
+    // Names that differ only in case name one file: a name missing as
+    // written is found whatever its case.
+    int32_t targetOf(std::string& stem, std::string& fileName)
+    {
+        if (m_last >= 0 && m_targets[static_cast<std::size_t>(m_last)].fileName == fileName)
+            return m_last;
+        if (const auto at = m_exact.find(fileName); at != m_exact.end())
+            return m_last = at->second;
+        const auto [at, added] =
+            m_folded.try_emplace(platform::text::upper(fileName), static_cast<int32_t>(m_targets.size()));
+        m_exact.emplace(fileName, at->second);
+        if (added)
+            m_targets.push_back(Target{std::move(stem), std::move(fileName), {}, 0});
+        return m_last = at->second;
+    }
+
+    static constexpr std::size_t kBlockLines = 16384;
+
+    std::size_t m_limit;
+    std::vector<std::unique_ptr<HeldLine[]>> m_blocks;
+    std::size_t m_count = 0;
+    int64_t m_firstLine = 0;
+    std::vector<Target> m_targets;
+    std::unordered_map<std::string, int32_t> m_exact;  // each file name as a line gives it
+    std::unordered_map<std::string, int32_t> m_folded; // the file name in capitals
+    int32_t m_last = -1;
+};
+
+// An end-of-day file as the lines change it in memory: its header and the
+// records read so far, from record base + 1 to the last. It is written once,
+// after its last line: whole through a temporary file when a record it held
+// changed or it grew at its start (and when it is new), else by appending
+// the new records and then the header that counts them.
+struct FileImage {
+    std::string path;
+    EodHeader header{};
+    std::vector<EodRecord> records;
+    int64_t base = 0;
+    int64_t kept = 0; // records of the file as it was read
+    bool whole = false;
+    std::string status; // what the progress label shows once it is written
+
+    EodRecord& at(int64_t number) { return records[static_cast<std::size_t>(number - base - 1)]; }
+    int64_t count() const { return header.RecordCount; }
+};
+
 class ImportRun {
 public:
     ImportRun(const ImportSettings& settings, ImportObserver& observer, platform::StopFlag& stop)
@@ -176,6 +349,12 @@ public:
         if (m_today == 0)
             m_today = CalendarFunctions::TodaySerial();
         m_latestDate = tqmain::latestDeliveredDate(m_today);
+        // The number fields in the line's order, so that the first fault of
+        // a line is the one named.
+        m_numberTypes = {OpenPrice, HighPrice, LowPrice, ClosePrice, Volume, OpenInterest};
+        std::stable_sort(m_numberTypes.begin(), m_numberTypes.end(), [this](int a, int b) {
+            return m_positions[static_cast<std::size_t>(a)] < m_positions[static_cast<std::size_t>(b)];
+        });
     }
 
     RunResult run(const std::vector<std::string>& files)
@@ -222,9 +401,11 @@ private:
         return LineResult::EndRun;
     }
 
-    // False when the run ends. The file is read twice: first every line is
-    // checked, and the lines that cannot go in are named in one question
-    // before anything of the file is written; then the others go in.
+    // False when the run ends. Every line of the file is checked before
+    // anything of it is written, and the lines that cannot go in are named
+    // in one question; the others are held by the end-of-day file they go
+    // into, and each end-of-day file is then written once. A file of more
+    // lines than can be held is read a second time and written in parts.
     bool importFile(const std::string& name)
     {
         m_observer.currentFile(name);
@@ -253,14 +434,29 @@ private:
                     platform::MB_OKCancel + platform::MB_Question, "Data Error");
                 if (answer == platform::IDCANCEL)
                     return stopped();
+            } else if (reader.utf16()) {
+                refuseFile(platform::text::kUtf16Refusal, ".", 0);
+                keepVisible = true;
             } else {
-                const FileCheck check = checkLines(reader);
+                Batch batch(m_settings.LinesHeld);
+                const FileCheck check = checkLines(reader, batch);
+                if (check.stopped)
+                    return stopped();
                 if (reader.error() != 0)
                     return fail(systemFailure(reader.error()), path);
-                if (check.refused > 0 && !importDespiteRefusals(check)) {
+                if (!check.decimalComma.empty()) {
+                    refuseFile("it holds decimal commas (" + check.decimalComma + ")",
+                               ", and a number such as \"1,234\" in it could be 1.234 or 1234. Save it with \".\" as "
+                               "the decimal point and import it again.",
+                               check.good + check.refused);
                     keepVisible = true;
-                    ++m_result.unfinishedFiles;
-                } else if (!importLines(path)) {
+                } else if (check.good == 0 && check.refused == 0) {
+                    keepVisible = true;
+                    noPriceLine();
+                } else if (check.refused > 0 && !importDespiteRefusals(check)) {
+                    keepVisible = true;
+                    ++m_result.filesNotImported;
+                } else if (!(check.tooMany ? importInParts(path) : writeBatch(batch))) {
                     return false;
                 }
                 m_stage = 9;
@@ -276,13 +472,23 @@ private:
         int64_t good = 0;
         int64_t refused = 0;
         std::vector<std::string> listed; // the first refused lines, "Line n: why."
+        bool tooMany = false;            // more good lines than can be held
+        bool stopped = false;            // the user stopped the run meanwhile
+        // Where the file first shows a decimal comma, as decimalCommaOf
+        // names it; empty when it shows none.
+        std::string decimalComma;
     };
 
-    // Reads every line of the file and checks it; nothing is written. The
-    // refused lines go into the run's list of them.
-    FileCheck checkLines(TextLineReader& reader)
+    // Reads every line of the file and checks it; the good ones are held in
+    // batch while it has room, and nothing is written. The refused lines go
+    // into the run's list of them. Once a line shows a decimal comma the
+    // file is refused whole: its lines' refusals leave the run's list and
+    // the rest of its lines are only counted.
+    FileCheck checkLines(TextLineReader& reader, Batch& batch)
     {
         FileCheck check;
+        const std::size_t refusalsKept = m_result.refusals.size();
+        const int64_t refusalsNotKept = m_result.refusalsNotKept;
         std::string line;
         int64_t lineNumber = 0;
         if (m_settings.SkipHeaderLine && reader.next(line))
@@ -291,24 +497,102 @@ private:
         std::string why;
         while (reader.next(line)) {
             ++lineNumber;
-            switch (readLine(line, reader.cut(), parsed, why)) {
+            const Verdict verdict = readLine(line, reader, parsed, why);
+            if (check.decimalComma.empty()) {
+                check.decimalComma = decimalCommaOf(lineNumber);
+                if (!check.decimalComma.empty()) {
+                    m_result.refusals.resize(refusalsKept);
+                    m_result.refusalsNotKept = refusalsNotKept;
+                    batch.clear();
+                }
+            }
+            const bool refusedWhole = !check.decimalComma.empty();
+            switch (verdict) {
             case Verdict::PassOver: break;
-            case Verdict::Import: ++check.good; break;
+            case Verdict::Import:
+                ++check.good;
+                if (refusedWhole)
+                    break;
+                if (!check.tooMany && batch.full(lineNumber)) {
+                    check.tooMany = true;
+                    batch.clear();
+                }
+                if (!check.tooMany)
+                    batch.add(parsed.stem, parsed.fileName, parsed.record, lineNumber, parsed.companyName);
+                break;
             case Verdict::Refuse: {
+                ++check.refused;
+                if (refusedWhole)
+                    break;
                 const std::string refusal = "Line " + std::to_string(lineNumber) + ": " + why + ".";
                 if (check.listed.size() < kRefusalsAsked)
                     check.listed.push_back(refusal);
-                ++check.refused;
-                if (m_result.refusals.size() < kRefusalsKept)
-                    m_result.refusals.push_back(m_fileName + " " + platform::text::lower(refusal.substr(0, 1)) +
-                                                refusal.substr(1));
-                else
-                    ++m_result.refusalsNotKept;
+                keepRefusal(m_fileName + " " + platform::text::lower(refusal.substr(0, 1)) + refusal.substr(1));
                 break;
             }
             }
+            if (lineNumber % kLinesBetweenEvents == 0 && pollStop() == LineResult::EndRun) {
+                check.stopped = true;
+                break;
+            }
         }
         return check;
+    }
+
+    // Once a number field of a file shows a decimal comma, none of its
+    // commas can be read as grouping ("12,345" may be 12.345): where the
+    // line just read shows one, "line 2, the Close Price (field 6)
+    // "12,34"", or nothing.
+    std::string decimalCommaOf(int64_t lineNumber) const
+    {
+        for (int type : {OpenPrice, HighPrice, LowPrice, ClosePrice, Volume, OpenInterest}) {
+            if (platform::text::decimalComma(field(type)))
+                return "line " + std::to_string(lineNumber) + ", " + fieldName(type) + " " + quotedField(type);
+        }
+        return {};
+    }
+
+    // A line left out, or a file, as the window's list of refused lines
+    // shows it.
+    void keepRefusal(std::string refusal)
+    {
+        if (m_result.refusals.size() < kRefusalsKept)
+            m_result.refusals.push_back(std::move(refusal));
+        else
+            ++m_result.refusalsNotKept;
+    }
+
+    // A good line that was not stored after all, counted and named.
+    void notStored(int64_t lineNumber, const std::string& why)
+    {
+        ++m_result.refusedLines;
+        keepRefusal(m_fileName + " line " + std::to_string(lineNumber) + ": " + why + ".");
+    }
+
+    // A file left as it is and in the list before anything of it is
+    // written: counted, named in the run's refusals and in a message.
+    void fileNotImported(std::string refusal, const std::string& message)
+    {
+        ++m_result.filesNotImported;
+        keepRefusal(std::move(refusal));
+        platform::Beep();
+        platform::MsgBox(message + "\r\n\r\nThe file is left as it is.", platform::MB_Exclamation, "File Error");
+    }
+
+    // A file with no line to import (a header alone, blank lines) is no
+    // day's prices.
+    void noPriceLine()
+    {
+        fileNotImported(m_fileName + " holds no price line.", "File " + m_fileName + " holds no price line.");
+    }
+
+    // A file refused whole: the message says why (and what more follows
+    // it), and its lines count as not imported.
+    void refuseFile(const std::string& why, const std::string& more, int64_t lines)
+    {
+        m_result.refusedLines += lines;
+        fileNotImported(m_fileName + ": no line imported, " + why + ".",
+                        "No line of " + m_fileName + " is imported: " + why + more);
     }
 
     // One question for a file's refused lines: the count and the first of
@@ -338,34 +622,59 @@ private:
 
     static std::string lines(int64_t count) { return std::to_string(count) + (count == 1 ? " line" : " lines"); }
 
-    // The second reading: every line that passed the check goes in.
-    bool importLines(const std::string& path)
+    // The second reading of a file too long to hold: its good lines go in a
+    // part at a time, each end-of-day file written once a part.
+    bool importInParts(const std::string& path)
     {
         TextLineReader reader(path);
         if (!reader.ok())
             return fail(systemFailure(reader.error()), path);
         std::string line;
-        if (m_settings.SkipHeaderLine)
-            reader.next(line);
+        int64_t lineNumber = 0;
+        if (m_settings.SkipHeaderLine && reader.next(line))
+            ++lineNumber;
+        Batch batch(m_settings.LinesHeld);
         ParsedLine parsed;
         std::string why;
         while (reader.next(line)) {
-            if (readLine(line, reader.cut(), parsed, why) != Verdict::Import)
-                continue;
-            if (importLine(parsed) == LineResult::EndRun)
-                return m_failure ? false : stopped();
-            m_stage = 5;
+            ++lineNumber;
+            if (readLine(line, reader, parsed, why) == Verdict::Import) {
+                if (batch.full(lineNumber)) {
+                    if (!writeBatch(batch))
+                        return false;
+                    batch.clear();
+                }
+                batch.add(parsed.stem, parsed.fileName, parsed.record, lineNumber, parsed.companyName);
+            }
+            if (lineNumber % kLinesBetweenEvents == 0 && pollStop() == LineResult::EndRun)
+                return stopped();
         }
         if (reader.error() != 0)
             return fail(systemFailure(reader.error()), path);
+        return writeBatch(batch);
+    }
+
+    // Writes each end-of-day file of the batch, in the order of their first
+    // lines. False when the run ends.
+    bool writeBatch(const Batch& batch)
+    {
+        std::vector<uint32_t> order;
+        std::vector<std::size_t> starts;
+        batch.byTarget(order, starts);
+        for (std::size_t i = 0; i < batch.targets().size(); ++i) {
+            const std::span<uint32_t> lines(order.data() + starts[i], starts[i + 1] - starts[i]);
+            if (writeTarget(batch, batch.targets()[i], lines) == LineResult::EndRun)
+                return m_failure ? false : stopped();
+        }
         return true;
     }
 
-    std::string field(int type) const
+    const std::string& field(int type) const
     {
         // A field mapped beyond the line's number of fields is empty.
+        static const std::string none;
         const int at = m_positions[static_cast<std::size_t>(type)];
-        return at == kNotMapped || static_cast<std::size_t>(at) >= m_fields.size() ? std::string()
+        return at == kNotMapped || static_cast<std::size_t>(at) >= m_fields.size() ? none
                                                                                   : m_fields[static_cast<std::size_t>(at)];
     }
 
@@ -388,8 +697,9 @@ private:
         return false;
     }
 
-    // After every line: let the window run and take a stop request.
-    LineResult afterLine()
+    // Lets the window run and takes a stop request: after every end-of-day
+    // file, and now and then while a text file is read.
+    LineResult pollStop()
     {
         platform::processEventsAndCheck(nullptr);
         if (!m_stop.requested())
@@ -410,12 +720,40 @@ private:
             platform::text::trim(platform::text::fromCp1252(field(DerivativeCode)));
     }
 
+    // The file a code names: its stem and file name, and whether it can
+    // name one.
+    struct CodeName {
+        std::string stem;
+        std::string fileName;
+        bool usable = false;
+    };
+
+    // The file the line's code names, worked out once for each code text of
+    // the run (a market's history repeats a few hundred codes).
+    const CodeName& codeName()
+    {
+        m_codeKey = field(m_positions[FullCode] != kNotMapped ? FullCode : ParentCode);
+        if (m_positions[FullCode] == kNotMapped)
+            m_codeKey.append(1, '\0').append(field(DerivativeCode));
+        if (const auto known = m_codeNames.find(m_codeKey); known != m_codeNames.end())
+            return known->second;
+        // The codes of a file of distinct codes are not all kept.
+        if (m_codeNames.size() >= kCodeNamesKept)
+            m_codeNames.clear();
+        CodeName name;
+        name.stem = code();
+        std::string extension = m_extension;
+        name.fileName = DataFileRoutines::MakeDataFileName(name.stem, extension);
+        name.usable = isUsableCode(name.stem) && !name.fileName.empty();
+        return m_codeNames.emplace(m_codeKey, std::move(name)).first->second;
+    }
+
     // A line that passed its checks: the file it goes into and its record.
     struct ParsedLine {
         std::string stem;
-        std::string label; // the code, "." and the extension
-        std::string path;
+        std::string fileName;
         EodRecord record{};
+        std::string companyName; // trimmed; empty when none is mapped
     };
 
     enum class Verdict { Import, PassOver, Refuse };
@@ -425,30 +763,34 @@ private:
     // ("1,870,906") are the number, anything else that is not wholly a
     // number refuses the line, as does an empty price. An empty volume or
     // open interest is 0.
-    Verdict readLine(const std::string& line, bool cut, ParsedLine& parsed, std::string& why)
+    Verdict readLine(const std::string& line, const TextLineReader& reader, ParsedLine& parsed, std::string& why)
     {
-        if (cut) {
+        m_fields.clear();
+        if (reader.cut()) {
             why = "it is longer than 64 KB";
             return Verdict::Refuse;
         }
-        if (platform::text::trim(line).size() < 10)
+        if (platform::text::trimView(line).size() < 10)
             return Verdict::PassOver;
         const int count = splitLine(line, m_settings.FieldCount, m_fields);
+        // A character the data files cannot hold would be stored as "?".
+        if (!reader.lacking().empty()) {
+            why = "it holds " + platform::text::lackingCharacterText(reader.lacking());
+            return Verdict::Refuse;
+        }
         if (count < m_settings.FieldCount) {
             why = "incorrect number of fields, " + std::to_string(count) + " instead of " +
                 std::to_string(m_settings.FieldCount) + ": \"" + DataManagerInternal::QuotedLineStart(line) + "\"";
             return Verdict::Refuse;
         }
 
-        parsed.stem = code();
-        std::string extension = m_extension;
-        const std::string fileName = DataFileRoutines::MakeDataFileName(parsed.stem, extension);
-        if (!isUsableCode(parsed.stem)) {
+        const CodeName& name = codeName();
+        if (!name.usable) {
             why = "the code \"" + code() + "\" cannot name a file";
             return Verdict::Refuse;
         }
-        parsed.label = parsed.stem + "." + extension;
-        parsed.path = platform::paths::resolve(platform::paths::join(m_settings.OutputFolder, fileName));
+        parsed.stem = name.stem;
+        parsed.fileName = name.fileName;
 
         // Every date is read by itself and whole: a separator in one date
         // says nothing about the next, and a day the calendar lacks (30
@@ -470,7 +812,18 @@ private:
             why = fieldName(Date) + " " + quotedField(Date) + " is after today";
             return Verdict::Refuse;
         }
-        return readRecord(date, parsed.record, why) ? Verdict::Import : Verdict::Refuse;
+        // A file holds one record a weekday: a weekend day has no place.
+        const int weekday = DateFunctions::Weekday(date);
+        if (weekday == 1 || weekday == 7) {
+            why = fieldName(Date) + " " + quotedField(Date) + " is a " + (weekday == 1 ? "Sunday" : "Saturday");
+            return Verdict::Refuse;
+        }
+        if (!readRecord(date, parsed.record, why))
+            return Verdict::Refuse;
+        parsed.companyName.clear();
+        if (m_positions[CompanyName] != kNotMapped)
+            parsed.companyName = platform::text::trim(platform::text::fromCp1252(field(CompanyName)));
+        return Verdict::Import;
     }
 
     // The record of the line's numbers: trading flag 1, or 3 without
@@ -481,17 +834,11 @@ private:
         record = EodRecord{};
         record.TradingFlag = 1;
         record.Date = date;
-        // The mapped number fields in the line's order, so the first fault
-        // of the line is the one named.
-        std::array<int, 6> types = {OpenPrice, HighPrice, LowPrice, ClosePrice, Volume, OpenInterest};
-        std::sort(types.begin(), types.end(), [this](int a, int b) {
-            return m_positions[static_cast<std::size_t>(a)] < m_positions[static_cast<std::size_t>(b)];
-        });
-        for (int type : types) {
+        for (int type : m_numberTypes) {
             if (m_positions[static_cast<std::size_t>(type)] == kNotMapped)
                 continue;
             const bool price = type != Volume && type != OpenInterest;
-            const std::string text = field(type);
+            const std::string& text = field(type);
             std::optional<double> value = platform::text::wholeNumber(text);
             if (!value && platform::text::trimView(text).empty()) {
                 if (price) {
@@ -539,119 +886,227 @@ private:
         return true;
     }
 
-    LineResult importLine(const ParsedLine& parsed)
+    // The lines of one end-of-day file go in in date order (those of one day
+    // in the text's order), then the file is written once, whole or not at
+    // all; then the window runs and a stop request is taken.
+    LineResult writeTarget(const Batch& batch, const Target& target, std::span<uint32_t> lines)
     {
-        m_stage = 6;
-        if (!platform::fileExists(parsed.path) &&
-            !DataManagerFiles::WriteNewEODHeader(parsed.path, parsed.stem, m_settings.MarketCode))
-            return failLine(systemFailure(errno), parsed.path);
-
-        m_stage = 7;
-        const auto result = writeLine(parsed.path, parsed.label, parsed.record);
-        if (m_failure || result != LineResult::Next)
-            return result;
-        return afterLine();
+        // The lines are numbered in the file's order.
+        std::sort(lines.begin(), lines.end(), [&batch](uint32_t a, uint32_t b) {
+            const int32_t dayA = batch.line(a).day;
+            const int32_t dayB = batch.line(b).day;
+            return dayA < dayB || (dayA == dayB && a < b);
+        });
+        FileImage image;
+        image.path = platform::paths::resolve(platform::paths::join(m_settings.OutputFolder, target.fileName));
+        std::optional<EodFile> file;
+        if (platform::fileExists(image.path)) {
+            m_stage = 7;
+            file.emplace(image.path, EodFile::Mode::ReadWrite);
+            if (!file->ok() || !file->readHeader(image.header) || !readEnd(*file, image, batch.line(lines.front()).day))
+                return failRead(*file, image.path);
+        } else {
+            m_stage = 6;
+            image.header = DataManagerFiles::NewEODHeader(target.stem, m_settings.MarketCode, m_today);
+            image.whole = true;
+        }
+        image.records.reserve(image.records.size() + lines.size());
+        const std::string label = target.stem + "." + m_extension;
+        for (const uint32_t line : lines) {
+            const LineResult result =
+                applyLine(file ? &*file : nullptr, image, target, label, batch.line(line), batch.lineNumber(line));
+            if (result != LineResult::Next)
+                return result;
+        }
+        if (!writeImage(file ? &*file : nullptr, image))
+            return LineResult::EndRun;
+        if (!image.status.empty())
+            m_observer.updating(image.status);
+        return pollStop();
     }
 
-    LineResult writeLine(const std::string& path, const std::string& label, EodRecord record)
+    // Reads the records of an existing file that its lines need: the last
+    // one when every line goes on the end, else all of them.
+    bool readEnd(EodFile& file, FileImage& image, int32_t earliestDay)
     {
-        const int32_t date = DataManagerInternal::wholeDay(record.Date);
-        EodFile file(path, EodFile::Mode::ReadWrite);
-        EodHeader header{};
-        if (!file.ok() || !file.readHeader(header))
-            return failRead(file, path);
+        const int64_t count = image.header.RecordCount;
+        // The file must hold every record its header counts.
+        if (count < 0 || file.size() < tqmain::eodRecordPosition(count + 1))
+            return false;
+        image.kept = count;
+        if (count == 0)
+            return true;
+        EodRecord last{};
+        if (!file.readRecord(count, last))
+            return false;
+        const int32_t next = INCDATE(DataManagerInternal::wholeDay(last.Date));
+        if (next <= kEarliestExpectedDate || earliestDay >= next) {
+            image.base = count - 1;
+            image.records.assign(1, last);
+            return true;
+        }
+        image.base = count;
+        return readAll(file, image);
+    }
 
+    bool readAll(EodFile& file, FileImage& image)
+    {
+        if (image.base == 0)
+            return true;
+        std::vector<EodRecord> before(static_cast<std::size_t>(image.base));
+        if (!file.readRecords(1, before))
+            return false;
+        image.records.insert(image.records.begin(), before.begin(), before.end());
+        image.base = 0;
+        return true;
+    }
+
+    // One line into the file as the lines before it have left it: on the
+    // end after padding the weekdays missing, in place of a padded day, over
+    // a day of data after the question, or before the first record, which
+    // grows the file at its start first. A line not stored is counted and
+    // named.
+    LineResult applyLine(EodFile* file, FileImage& image, const Target& target, const std::string& label,
+                         const HeldLine& line, int64_t lineNumber)
+    {
+        EodRecord record = line.record();
+        const int32_t date = DataManagerInternal::wholeDay(record.Date);
+        // "BHP on 11-Jun-1999", as a question or a line not stored names it.
+        const auto day = [&] {
+            return target.stem + " on " + CalendarFunctions::FormatDateWithPattern(date, "DD-MMM-YYYY");
+        };
+        const int64_t count = image.count();
         int32_t expected = date;
-        float previousClose = 0;
-        const int32_t count = header.RecordCount;
+        float lastClose = 0;
         if (count > 0) {
-            EodRecord last{};
-            if (!file.readRecord(count, last))
-                return failRead(file, path);
+            const EodRecord& last = image.at(count);
             expected = INCDATE(DataManagerInternal::wholeDay(last.Date));
             if (expected <= kEarliestExpectedDate)
                 expected = date;
-            previousClose = last.Close >= 0.001f ? last.Close : 0.0f;
-        } else {
-            header.FirstDate = date;
+            lastClose = closeOf(last);
         }
-
-        if (!DataManagerFiles::FixBarPrices(previousClose, record))
-            return LineResult::Next;
-
-        if (m_settings.TradedOnly && record.Close == previousClose && record.Volume == 0 && record.High == record.Low) {
-            m_observer.updating(label + " (Adding 0 Records)");
-            return LineResult::Next;
-        }
-        const int weekday = DateFunctions::Weekday(date);
-        if (weekday == 1 || weekday == 7)
-            return LineResult::Next;
-
-        if (date >= expected)
-            return append(file, header, path, label, record, expected, previousClose);
-        return overwrite(file, header, path, label, record, expected);
-    }
-
-    LineResult append(EodFile& file, EodHeader& header, const std::string& path, const std::string& label,
-                      const EodRecord& record, int32_t expected, float previousClose)
-    {
-        const int32_t date = DataManagerInternal::wholeDay(record.Date);
-        std::vector<EodRecord> records;
-        while (expected < date && expected <= m_today) {
-            records.push_back(EodRecord{3, static_cast<double>(expected), previousClose, previousClose, previousClose,
-                                        previousClose, 0, 0});
-            expected = INCDATE(expected);
-        }
-        records.push_back(record);
-
-        const int64_t first = static_cast<int64_t>(header.RecordCount) + 1;
-        header.RecordCount += static_cast<int32_t>(records.size());
-        header.LastDate = record.Date;
-        if (m_positions[CompanyName] != kNotMapped) {
-            const std::string name = platform::text::trim(platform::text::fromCp1252(field(CompanyName)));
-            if (!name.empty())
-                tqmain::setFieldText(header.CompanyName, name);
-        }
-        // The records first, then the header that counts them, and no older
-        // tail behind them.
-        if (!file.writeRecords(first, records) || !file.writeHeader(header))
-            return failRead(file, path);
-        if (file.size() > tqmain::eodRecordPosition(header.RecordCount + 1) && !file.truncateAfter(header.RecordCount))
-            return failRead(file, path);
-        m_result.recordsWritten += static_cast<int64_t>(records.size());
-        m_observer.updating(" " + label + " (" + std::to_string(header.RecordCount) + ")");
-        return LineResult::Next;
-    }
-
-    LineResult overwrite(EodFile& file, const EodHeader& header, const std::string& path, const std::string& label,
-                         const EodRecord& record, int32_t expected)
-    {
-        const int32_t date = DataManagerInternal::wholeDay(record.Date);
-        if (m_prompting) {
-            platform::Beep();
-            const int answer = platform::MsgBox(
-                "Data exists for " + CalendarFunctions::FormatDateWithPattern(date, "DD-MMM-YYYY") +
-                    ". Do you wish to overwrite the existing data with this data?",
-                platform::MB_YesNoCancel + platform::MB_Question, "Existing Data");
-            if (answer == platform::IDCANCEL)
-                return LineResult::EndRun;
-            m_lastAnswer = answer;
-            if (platform::MsgBox("Continue to prompt for overwrite?", platform::MB_YesNo + platform::MB_Question,
-                                 "Overwrite Data") == platform::IDNO)
-                m_prompting = false;
-        }
-        if (m_lastAnswer != platform::IDNO) {
+        // The record the line takes the place of, unless it goes on the end.
+        const bool onEnd = date >= expected;
+        int64_t slot = 0;
+        float previousClose = lastClose;
+        if (!onEnd) {
             // One record a weekday: the day's record lies k - 1 records
             // before the expected one.
-            const int64_t number = static_cast<int64_t>(header.RecordCount) + 2 - GetDaysBetween(date, expected);
-            if (number >= 1) {
-                if (!file.writeRecords(number, {&record, 1}))
-                    return failRead(file, path);
-                ++m_result.recordsWritten;
-            }
-            m_observer.updating("Overwriting data for " + label);
+            slot = count + 2 - GetDaysBetween(date, expected);
+            if (image.base > 0 && slot - 1 <= image.base && !readAll(*file, image))
+                return failRead(*file, image.path);
+            previousClose = slot > 1 ? closeOf(image.at(slot - 1)) : 0.0f;
         }
+
+        if (!DataManagerFiles::FixBarPrices(previousClose, record)) {
+            notStored(lineNumber, day() + " has no price, and no close before it to take");
+            return LineResult::Next;
+        }
+        if (m_settings.TradedOnly && record.Close == previousClose && record.Volume == 0 && record.High == record.Low) {
+            image.status = label + " (Adding 0 Records)";
+            notStored(lineNumber, day() + " is unchanged and untraded, and only traded instruments are updated");
+            return LineResult::Next;
+        }
+        if (onEnd)
+            return append(image, target, label, line, record, expected, lastClose);
+
+        if (slot < 1) {
+            // Before the first record: the file grows at its start, padded
+            // as the service import pads it.
+            const EodRecord first = image.at(1);
+            std::vector<EodRecord> padding =
+                tqmain::startPadding(date, DataManagerInternal::wholeDay(first.Date), first.Close, INCDATE, GetDaysBetween);
+            if (!padding.empty()) {
+                image.header.FirstDate = padding.front().Date;
+                image.header.RecordCount += static_cast<int32_t>(padding.size());
+                slot += static_cast<int64_t>(padding.size());
+                m_result.recordsWritten += static_cast<int64_t>(padding.size());
+                image.records.insert(image.records.begin(), padding.begin(), padding.end());
+                image.whole = true;
+            }
+            if (slot < 1) {
+                notStored(lineNumber, day() + " has no place in the file");
+                return LineResult::Next;
+            }
+        }
+        EodRecord& held = image.at(slot);
+        if (!isPadding(held)) {
+            if (m_prompting) {
+                platform::Beep();
+                const int answer = platform::MsgBox(
+                    "Data exists for " + day() + ". Do you wish to overwrite the existing data with this data?",
+                    platform::MB_YesNoCancel + platform::MB_Question, "Existing Data");
+                if (answer == platform::IDCANCEL)
+                    return LineResult::EndRun;
+                m_lastAnswer = answer;
+                if (platform::MsgBox("Continue to prompt for overwrite?", platform::MB_YesNo + platform::MB_Question,
+                                     "Overwrite Data") == platform::IDNO)
+                    m_prompting = false;
+            }
+            if (m_lastAnswer == platform::IDNO) {
+                notStored(lineNumber, day() + " is in the file already and was kept");
+                return LineResult::Next;
+            }
+        }
+        held = record;
+        // A record the file held changes (one grown at its start already
+        // is): the file is written whole.
+        if (slot <= image.kept)
+            image.whole = true;
+        ++m_result.recordsWritten;
+        image.status = "Overwriting data for " + label;
         return LineResult::Next;
+    }
+
+    // The line on the end of the file, after one padded record for each
+    // weekday missing before it (up to today).
+    LineResult append(FileImage& image, const Target& target, const std::string& label, const HeldLine& line,
+                      const EodRecord& record, int32_t expected, float lastClose)
+    {
+        const int32_t date = DataManagerInternal::wholeDay(record.Date);
+        if (image.count() == 0)
+            image.header.FirstDate = date;
+        int32_t added = 0;
+        for (; expected < date && expected <= m_today; expected = INCDATE(expected), ++added)
+            image.records.push_back(
+                EodRecord{3, static_cast<double>(expected), lastClose, lastClose, lastClose, lastClose, 0, 0});
+        image.records.push_back(record);
+        ++added;
+        image.header.RecordCount += added;
+        image.header.LastDate = record.Date;
+        if (line.name >= 0)
+            tqmain::setFieldText(image.header.CompanyName, target.names[static_cast<std::size_t>(line.name)]);
+        m_result.recordsWritten += added;
+        image.status = " " + label + " (" + std::to_string(image.header.RecordCount) + ")";
+        return LineResult::Next;
+    }
+
+    // The file as its lines left it, in one go: a new file or one whose
+    // records changed whole through a temporary file; else the new records
+    // on the end, then the header that counts them, and no older tail
+    // behind them. False when the run ends.
+    bool writeImage(EodFile* file, FileImage& image)
+    {
+        if (image.whole) {
+            if (file && !readAll(*file, image)) {
+                failRead(*file, image.path);
+                return false;
+            }
+            if (platform::writeFileAtomic(image.path, tqmain::eodFileBytes(image.header, image.records)))
+                return true;
+            const int error = errno != 0 ? errno : EIO;
+            return fail({error, platform::writeErrorText(image.path, error)}, image.path);
+        }
+        if (image.count() == image.kept)
+            return true;
+        const auto added =
+            std::span<const EodRecord>(image.records).subspan(static_cast<std::size_t>(image.kept - image.base));
+        if (!file->writeRecords(image.kept + 1, added) || !file->writeHeader(image.header) ||
+            (file->size() > tqmain::eodRecordPosition(image.count() + 1) && !file->truncateAfter(image.count()))) {
+            failRead(*file, image.path);
+            return false;
+        }
+        return true;
     }
 
     LineResult failRead(const EodFile& file, const std::string& path)
@@ -669,9 +1124,12 @@ private:
     platform::StopFlag& m_stop;
     const std::array<int, kFieldTypeCount> m_positions;
     const std::string m_extension;
+    std::array<int, 6> m_numberTypes{};
     int32_t m_today = 0;
     int32_t m_latestDate = 0;
     std::vector<std::string> m_fields;
+    std::string m_codeKey;
+    std::unordered_map<std::string, CodeName> m_codeNames;
     std::string m_fileName;
     bool m_prompting = true;
     int m_lastAnswer = platform::IDYES;
@@ -714,13 +1172,14 @@ std::string StatusText(const RunResult& result)
         return " Update Failed";
     if (result.stopped)
         return " Update Stopped";
-    if (result.refusedLines == 0 && result.unfinishedFiles == 0)
-        return " Update Completed";
-    std::string text = " Update Completed, " + std::to_string(result.refusedLines) +
-        (result.refusedLines == 1 ? " line" : " lines") + " not imported";
-    if (result.unfinishedFiles > 0)
-        text += ", " + std::to_string(result.unfinishedFiles) +
-            (result.unfinishedFiles == 1 ? " file" : " files") + " left unfinished";
+    const auto counted = [](int64_t count, const char* one, const char* many, const char* what) {
+        return std::to_string(count) + (count == 1 ? one : many) + what;
+    };
+    std::string text = " Update Completed";
+    if (result.refusedLines > 0)
+        text += ", " + counted(result.refusedLines, " line", " lines", " not imported");
+    if (result.filesNotImported > 0)
+        text += ", " + counted(result.filesNotImported, " file", " files", " not imported");
     return text;
 }
 

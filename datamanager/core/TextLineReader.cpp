@@ -24,6 +24,52 @@ bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
 TextLineReader::TextLineReader(const std::string& path) : m_buffer(kBlock)
 {
     m_fd = openRegularFile(path, O_RDONLY, m_error, m_size);
+    if (m_fd < 0)
+        return;
+    while (m_end < platform::text::EncodingDetector::kHead && fill()) {
+    }
+    const std::string_view start(m_buffer.data(), m_end);
+    platform::text::EncodingDetector detector;
+    detector.feed(start);
+    if (detector.encoding() == platform::text::Encoding::Utf16) {
+        m_encoding = Encoding::Utf16;
+        m_error = EILSEQ;
+        m_eof = true;
+        m_start = m_end;
+    } else if (const std::string_view text = platform::text::skipByteOrderMark(start); text.size() < start.size()) {
+        m_encoding = Encoding::Utf8;
+        m_start += start.size() - text.size();
+    }
+}
+
+TextLineReader::Encoding TextLineReader::wholeFileEncoding() const
+{
+    platform::text::EncodingDetector detector;
+    std::vector<char> block(kBlock);
+    for (off_t at = 0; !detector.settled();) {
+        const ssize_t n = ::pread(m_fd, block.data(), block.size(), at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        detector.feed(std::string_view(block.data(), static_cast<std::size_t>(n)));
+        at += n;
+    }
+    return detector.encoding() == platform::text::Encoding::Utf8 ? Encoding::Utf8 : Encoding::Windows1252;
+}
+
+void TextLineReader::convert(std::string& line)
+{
+    m_lacking.clear();
+    if (m_encoding == Encoding::Windows1252)
+        return;
+    const bool plain = std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (plain)
+        return;
+    if (m_encoding == Encoding::Unknown)
+        m_encoding = wholeFileEncoding();
+    if (m_encoding == Encoding::Utf8)
+        line = platform::text::toCp1252(line, m_lacking);
 }
 
 TextLineReader::~TextLineReader()
@@ -65,13 +111,9 @@ bool TextLineReader::next(std::string& line)
 {
     m_cut = false;
     m_ended = true;
-    if (m_atStart) {
-        m_atStart = false;
-        while (m_end < 3 && fill()) {
-        }
-        const std::string_view start(m_buffer.data(), m_end);
-        m_start += start.size() - platform::text::skipByteOrderMark(start).size();
-    }
+    m_lacking.clear();
+    if (m_encoding == Encoding::Utf16)
+        return false;
     std::size_t scanned = m_start;
     while (true) {
         const char* begin = m_buffer.data() + scanned;
@@ -92,6 +134,7 @@ bool TextLineReader::next(std::string& line)
             if (m_buffer[stop] == '\r' && after < m_end && m_buffer[after] == '\n')
                 ++after;
             m_start = after;
+            convert(line);
             return true;
         }
         if (m_end - m_start > kLongestLine) {
@@ -99,6 +142,7 @@ bool TextLineReader::next(std::string& line)
             m_start += kLongestLine;
             passOverRestOfLine();
             m_cut = true;
+            convert(line);
             return true;
         }
         const std::size_t offset = m_end - m_start;
@@ -107,6 +151,7 @@ bool TextLineReader::next(std::string& line)
                 line.assign(m_buffer.data() + m_start, m_end - m_start);
                 m_start = m_end;
                 m_ended = false;
+                convert(line);
                 return true;
             }
             return false;

@@ -243,6 +243,50 @@ TEST_F(ServiceImportTest, MinutesAreAppendedOnlyWhenLaterAndPriced)
     EXPECT_EQ(OverlayFileName(MinuteMarket::XJO, 2012), "FUT-XJO2012.DAT");
 }
 
+// A note reads as written whichever encoding it came in; a UTF-16 one is
+// refused by name.
+TEST_F(ServiceImportTest, ANoteOfEveryEncodingReadsAsWritten)
+{
+    const struct {
+        const char* name;
+        std::string content;
+    } rows[] = {
+        {"Windows-1252", "[Message]\r\nKind=Text\r\nTitle=F\xEAte\r\nLine1=Caf\xE9 \x80\r\n"},
+        {"UTF-8", "[Message]\r\nKind=Text\r\nTitle=F\xC3\xAAte\r\nLine1=Caf\xC3\xA9 \xE2\x82\xAC\r\n"},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF[Message]\r\nKind=Text\r\nTitle=F\xC3\xAAte\r\nLine1=Caf\xC3\xA9 "
+                                "\xE2\x82\xAC\r\n"},
+    };
+    for (const auto& row : rows) {
+        const auto reading = ReadMessageNote(m_dir.write("ASCII/TQMsg.ini", row.content));
+        EXPECT_EQ(reading.error, "") << row.name;
+        ASSERT_TRUE(reading.note.has_value()) << row.name;
+        EXPECT_EQ(reading.note->Title, "F\xC3\xAAte") << row.name;
+        EXPECT_EQ(reading.note->Text, "Caf\xC3\xA9 \xE2\x82\xAC") << row.name;
+    }
+    std::string wide = "\xFF\xFE";
+    for (char c : std::string("[Message]\r\nKind=Text\r\nLine1=Closed\r\n"))
+        wide += std::string{c, '\0'};
+    const auto utf16 = ReadMessageNote(m_dir.write("ASCII/TQMsg.ini", wide));
+    EXPECT_FALSE(utf16.note.has_value());
+    EXPECT_EQ(utf16.error, "The message note TQMsg.ini is refused: it is UTF-16 text; save it as UTF-8 or ANSI text.");
+}
+
+// A German or Turkish desktop read "1969.50" as no number, refused every
+// minute file and wrote no overlay.
+TEST_F(ServiceImportTest, MinutePricesKeepTheirPointUnderEveryDesktopLanguage)
+{
+    const std::string minutes = m_dir.write("ASCII/XC20120308.Dat", "20120308,10:00,5,1969.50\r\n");
+    const std::string expected = overlayRecord(day(2012, 3, 8) + 600.0 / 1440, 5, 1969.5f);
+    for (const char* locale : tqtest::kDesktopLocales) {
+        tqtest::ScopedLocale desktop(locale);
+        m_dir.write("Data/TIC/FUT-XJO2012.DAT", "");
+        const OverlayOutcome outcome = AddMinutesToOverlay(minutes, MinuteMarket::XJO, m_dir.file("Data/TIC"));
+        EXPECT_TRUE(outcome.ok) << locale << ": " << outcome.error;
+        EXPECT_EQ(outcome.appended, 1) << locale;
+        EXPECT_EQ(m_dir.read("Data/TIC/FUT-XJO2012.DAT"), expected) << locale;
+    }
+}
+
 TEST_F(ServiceImportTest, AMinuteFileWithABadLineChangesNoOverlay)
 {
     const std::string before = overlayRecord(day(2012, 3, 7) + 0.5, 1, 1300.0f);
@@ -290,6 +334,17 @@ TEST_F(ServiceImportTest, AMinuteFileWithABadLineChangesNoOverlay)
     m_dir.write("ASCII/XC20120308.Dat", whole);
     EXPECT_EQ(AddMinutesToOverlay(cut, MinuteMarket::XJO, m_dir.file("Data/TIC")).appended, 2);
     m_dir.write("Data/TIC/FUT-XJO2012.DAT", before);
+
+    // A UTF-16 file is named as such, not by lines of NUL characters.
+    std::string wide = "\xFF\xFE";
+    for (char c : whole)
+        wide += std::string{c, '\0'};
+    const OverlayOutcome utf16 =
+        AddMinutesToOverlay(m_dir.write("ASCII/XC20120308.Dat", wide), MinuteMarket::XJO, m_dir.file("Data/TIC"));
+    EXPECT_FALSE(utf16.ok);
+    EXPECT_EQ(utf16.error, "The minute file XC20120308.Dat was not added to the XJO overlay: it is UTF-16 text; save it "
+                           "as UTF-8 or ANSI text.");
+    EXPECT_EQ(m_dir.read("Data/TIC/FUT-XJO2012.DAT"), before);
 
     // The day after today is the exchange's today for a user west of it.
     const std::string tomorrow = m_dir.write("ASCII/XC20120310.Dat", "20120310,09:00,5,4200\r\n");

@@ -174,4 +174,25 @@ TEST_F(SupportToolsTest, StartDatesAndTheExtractedRecord)
     EXPECT_EQ(read("DriveC/ASCII/ExtractedRecord.CSV"), "");
 }
 
+// The exports are comma-separated: a desktop's decimal comma cut every price
+// in two ("1,BHP,20261214,1016,000,1031,000,...").
+TEST(SupportToolsTexts, PricesKeepTheirPointUnderEveryDesktopLanguage)
+{
+    const PriceBar first = makeBar(DateFunctions::MakeDate(2026, 12, 14), 10.16f, 10.31f, 10.05f, 10.225f, 900, 3);
+    const PriceBar last = makeBar(DateFunctions::MakeDate(2026, 12, 15), 10.2f, 10.4f, 10.1f, 10.3f, 800, 3);
+    for (const char* locale : tqtest::kDesktopLocales) {
+        tqtest::ScopedLocale desktop(locale);
+        EXPECT_EQ(SupportTools::ConvertedFile("BHP", {first}, false),
+                  "1,BHP,20261214,1016.000,1031.000,1005.000,1022.500,900,0\r\n")
+            << locale;
+        EXPECT_EQ(SupportTools::ConvertedFile("XJO", {first}, true),
+                  "2,XJO,20261214,10.160,10.310,10.050,10.225,0,0\r\n")
+            << locale;
+        EXPECT_EQ(SupportTools::StartDatesLine("BHP", first, last), "BHP,20261214,10.225,20261215,10.300\r\n")
+            << locale;
+        EXPECT_EQ(SupportTools::ExtractLine("BHP", first), "1,BHP,20261214,10.160,10.310,10.050,10.225,900,3\r\n")
+            << locale;
+    }
+}
+
 } // namespace

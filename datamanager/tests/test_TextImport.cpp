@@ -7,9 +7,14 @@
 
 #include <common/PriceBarLoaders.h>
 
+#include <platform/numeric.h>
+
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <random>
 
 using namespace TextImport;
 using tqmain::fixture::makeBar;
@@ -68,6 +73,19 @@ protected:
         for (int32_t i = 0, date = first; i < count; ++i, date = INCDATE(date))
             bars.push_back(makeBar(date, 10.0f + i, 11.0f + i, 9.0f + i, 10.0f + i, 1000, 0));
         writeEod("Data/ASX/" + name, bars, platform::paths::stem(name));
+    }
+
+    // A sound file: its header's dates and count span its records, one a
+    // weekday.
+    static void expectOneRecordAWeekday(const FileContents& file, const std::string& name)
+    {
+        ASSERT_GE(file.count, 1) << name;
+        EXPECT_EQ(file.header.FirstDate, file.records[1].Date) << name;
+        EXPECT_EQ(file.header.LastDate, file.records[static_cast<std::size_t>(file.count)].Date) << name;
+        for (int i = 2; i <= file.count; ++i)
+            ASSERT_EQ(file.records[static_cast<std::size_t>(i)].Date,
+                      INCDATE(static_cast<int32_t>(file.records[static_cast<std::size_t>(i) - 1].Date)))
+                << name << " record " << i;
     }
 
     static std::string line(const std::string& code, int32_t date, const std::string& prices)
@@ -206,19 +224,167 @@ TEST_F(TextImportTest, ADayAfterTodayIsRefusedAndWritesNothing)
     EXPECT_TRUE(platform::fileExists(m_dir.file("ASCII/prices.txt")));
 }
 
-TEST_F(TextImportTest, WeekendsAndShortLinesWriteNothing)
+TEST_F(TextImportTest, ShortAndBlankLinesArePassedOverSilently)
 {
-    text("prices.txt", "NEW,20120303,1,1,1,1,100\r\n"   // a Saturday
-                       "N,201,1,1\r\n"                  // nine characters: passed over
-                       "\r\n");
+    text("prices.txt", "N,201,1,1\r\n" // nine characters
+                       "\r\n" +
+                           line("NEW", day(2012, 3, 5), "1,1,1,1,100") + "   \r\n");
     tqtest::ScriptedMessageBox box;
     const auto result = run({"prices.txt"});
     ASSERT_TRUE(result.completed);
     EXPECT_TRUE(box.messages().empty());
-    const auto file = contents("NEW.EOD");
-    EXPECT_EQ(file.count, 0);
-    EXPECT_EQ(file.header.RecordCount, 0); // the new code still gets its empty file
+    EXPECT_EQ(contents("NEW.EOD").count, 1);
     EXPECT_EQ(StatusText(result), " Update Completed");
+}
+
+// What a file stores, line by line, whatever the order of its lines: each
+// day the end-of-day file lacks goes in at its place in date order (on the
+// end, in place of a padded day, or before the first record, which grows
+// the file at its start as the service import grows it); a day it holds as
+// data is asked about by instrument and day; a line or a file that cannot
+// go in is named.
+TEST_F(TextImportTest, EachFileStoresItsLinesAtTheirPlacesOrNamesThem)
+{
+    struct Stored {
+        int32_t date;
+        float close;
+        int16_t flag;
+    };
+    struct Message {
+        std::string text;
+        std::string title;
+    };
+    struct Row {
+        const char* name;
+        std::function<void()> existingFiles;
+        std::string text;
+        std::vector<int> answers;
+        std::vector<Message> messages;
+        const char* file;      // the end-of-day file looked at, none when nullptr
+        int count;             // its records afterwards
+        std::vector<Stored> stored;
+        std::string status;
+        std::vector<std::string> refusals;
+        bool hidden = true;    // the text file is hidden afterwards
+    };
+    // Ten weekdays from 1 June 1999 (a Tuesday) to 14 June, newest first, as
+    // a web download lists them.
+    std::string newestFirst;
+    std::vector<Stored> june;
+    for (int32_t date = day(1999, 6, 14); date >= day(1999, 6, 1); date = DECDATE(date)) {
+        const int dayOfMonth = DateFunctions::SplitDate(date).day;
+        newestFirst += line("TTS", date, "1,1,1," + std::to_string(dayOfMonth) + ",100");
+        june.push_back({date, static_cast<float>(dayOfMonth), 1});
+    }
+    // Ten weekdays of December 2011, newest first, for a file that starts
+    // on 5 March 2012 (closes 10 to 14).
+    std::string december;
+    for (int32_t date = day(2011, 12, 30); date >= day(2011, 12, 19); date = DECDATE(date))
+        december += line("BHP", date, "1,1,1," + std::to_string(DateFunctions::SplitDate(date).day) + ",100");
+    const auto marchWithAPaddedWednesday = [this] {
+        existing("BHP.EOD", day(2012, 3, 5), 5);
+        std::vector<EodRecord> records;
+        DataManagerFiles::GetEODFileRecords(m_dir.file("Data/ASX/BHP.EOD"), records);
+        records[3] = EodRecord{3, static_cast<double>(day(2012, 3, 7)), 11, 11, 11, 11, 0, 0};
+        ASSERT_TRUE(DataManagerFiles::PutEODFile(m_dir.file("Data/ASX/BHP.EOD"), records));
+    };
+    const std::string weekendWhy = "the Date (field 2) \"2012030";
+
+    const Row rows[] = {
+        {"newest first into a new file", [] {}, newestFirst, {}, {}, "TTS.EOD", 10, june, " Update Completed", {}},
+        {"older history before the first record",
+         [this] { existing("BHP.EOD", day(2012, 3, 5), 5); },
+         december,
+         {},
+         {},
+         "BHP.EOD",
+         GetDaysBetween(day(2011, 12, 19), day(2012, 3, 9)),
+         {{day(2011, 12, 19), 19, 1},
+          {day(2011, 12, 23), 23, 1},
+          {day(2011, 12, 30), 30, 1},
+          {day(2012, 1, 2), 10, 3}, // padded at the file's first close
+          {day(2012, 3, 2), 10, 3},
+          {day(2012, 3, 5), 10, 1},
+          {day(2012, 3, 9), 14, 1}},
+         " Update Completed",
+         {}},
+        {"a padded day takes its line, a day of data asks first",
+         marchWithAPaddedWednesday,
+         line("BHP", day(2012, 3, 8), "1,1,1,34,100") + line("BHP", day(2012, 3, 7), "1,1,1,33,100"),
+         {platform::IDYES, platform::IDYES},
+         {{"Data exists for BHP on 08-Mar-2012. Do you wish to overwrite the existing data with this data?",
+           "Existing Data"},
+          {"Continue to prompt for overwrite?", "Overwrite Data"}},
+         "BHP.EOD",
+         5,
+         {{day(2012, 3, 6), 11, 1}, {day(2012, 3, 7), 33, 1}, {day(2012, 3, 8), 34, 1}},
+         " Update Completed",
+         {}},
+        {"weekend lines",
+         [] {},
+         line("NEW", day(2012, 3, 2), "1,1,1,2,100") + line("NEW", day(2012, 3, 3), "1,1,1,3,100") +
+             line("NEW", day(2012, 3, 4), "1,1,1,4,100") + line("NEW", day(2012, 3, 5), "1,1,1,5,100"),
+         {platform::IDYES},
+         {{"2 lines of prices.txt cannot be imported:\r\nLine 3: " + weekendWhy + "3\" is a Saturday.\r\nLine 4: " +
+               weekendWhy + "4\" is a Sunday.\r\n\r\nDo you wish to import its other 2 lines? No leaves the file "
+               "as it is.",
+           "File Error"}},
+         "NEW.EOD",
+         2,
+         {{day(2012, 3, 2), 2, 1}, {day(2012, 3, 5), 5, 1}},
+         " Update Completed, 2 lines not imported",
+         {"prices.txt line 3: " + weekendWhy + "3\" is a Saturday.",
+          "prices.txt line 4: " + weekendWhy + "4\" is a Sunday."}},
+        {"a header line alone",
+         [] {},
+         "<TICKER>,<DTYYYYMMDD>,<OPEN>,<HIGH>,<LOW>,<CLOSE>,<VOL>\r\n",
+         {platform::IDOK},
+         {{"File prices.txt holds no price line.\r\n\r\nThe file is left as it is.", "File Error"}},
+         nullptr,
+         0,
+         {},
+         " Update Completed, 1 file not imported",
+         {"prices.txt holds no price line."},
+         false},
+    };
+    m_settings.SkipHeaderLine = true;
+    m_settings.HideAfterImport = true;
+    for (const Row& row : rows) {
+        for (const auto& name : platform::paths::list(m_dir.file("Data/ASX"), "*"))
+            platform::removeFile(m_dir.file("Data/ASX/" + name));
+        for (const auto& name : platform::paths::list(m_dir.file("ASCII"), "*"))
+            platform::removeFile(m_dir.file("ASCII/" + name));
+        row.existingFiles();
+        // The header line the setting passes over.
+        text("prices.txt", (row.file == nullptr ? "" : "Code,Date,Open,High,Low,Close,Volume\r\n") + row.text);
+        tqtest::ScriptedMessageBox box;
+        for (int answer : row.answers)
+            box.answer(answer);
+        const auto result = run({"prices.txt"});
+        EXPECT_TRUE(result.completed) << row.name;
+        ASSERT_EQ(box.messages().size(), row.messages.size()) << row.name;
+        for (std::size_t i = 0; i < row.messages.size(); ++i) {
+            EXPECT_EQ(box.messages()[i].text, row.messages[i].text) << row.name;
+            EXPECT_EQ(box.messages()[i].title, row.messages[i].title) << row.name;
+        }
+        EXPECT_EQ(m_progress.updates.back(), row.status) << row.name;
+        EXPECT_EQ(result.refusals, row.refusals) << row.name;
+        EXPECT_EQ(platform::fileExists(m_dir.file("ASCII/prices.TX#")), row.hidden) << row.name;
+        if (row.file == nullptr) {
+            EXPECT_EQ(platform::paths::list(m_dir.file("Data/ASX"), "*"), std::vector<std::string>{}) << row.name;
+            continue;
+        }
+        const auto file = contents(row.file);
+        ASSERT_EQ(file.count, row.count) << row.name;
+        expectOneRecordAWeekday(file, row.name);
+        for (const Stored& stored : row.stored) {
+            const auto at = static_cast<std::size_t>(GetDaysBetween(file.header.FirstDate, stored.date));
+            ASSERT_LE(at, static_cast<std::size_t>(file.count)) << row.name;
+            EXPECT_EQ(file.records[at].Date, stored.date) << row.name;
+            EXPECT_EQ(file.records[at].Close, stored.close) << row.name << " " << stored.date;
+            EXPECT_EQ(file.records[at].TradingFlag, stored.flag) << row.name << " " << stored.date;
+        }
+    }
 }
 
 // Lines the file cannot take are named by their line and field in one
@@ -294,8 +460,8 @@ TEST_F(TextImportTest, BadLinesAreRefusedByLineAndFieldAndTheOthersGoIn)
     EXPECT_EQ(box.messages().size(), 1u);
     EXPECT_EQ(contents("BHP.EOD").count, 1);
     EXPECT_TRUE(platform::fileExists(m_dir.file("ASCII/prices.txt")));
-    EXPECT_EQ(m_progress.updates.back(), " Update Completed, 1 line not imported, 1 file left unfinished");
-    EXPECT_EQ(result.unfinishedFiles, 1);
+    EXPECT_EQ(m_progress.updates.back(), " Update Completed, 1 line not imported, 1 file not imported");
+    EXPECT_EQ(result.filesNotImported, 1);
 }
 
 // A file of a semicolon-separated spreadsheet: one question names the
@@ -323,7 +489,7 @@ TEST_F(TextImportTest, AFileOfManyRefusedLinesAsksOnce)
     EXPECT_EQ(result.refusals[999].substr(0, 32), "semicolons.csv line 1000: incorr");
     EXPECT_EQ(result.refusalsNotKept, 200);
     EXPECT_FALSE(platform::fileExists(m_dir.file("Data/ASX/BHP.EOD")));
-    EXPECT_EQ(m_progress.updates.back(), " Update Completed, 1200 lines not imported, 1 file left unfinished");
+    EXPECT_EQ(m_progress.updates.back(), " Update Completed, 1200 lines not imported, 1 file not imported");
 }
 
 // Lines as spreadsheets save them: each is stored as written or refused by
@@ -352,8 +518,6 @@ TEST_F(TextImportTest, SpreadsheetLinesAreStoredAsWrittenOrRefused)
         {"month/day/year as a spreadsheet writes it", 4, 7, "BHP,1/2/1985,1,1,1,1.25,100", day(1985, 1, 2), 1.25f, 100},
         {"a month name", 3, 7, "BHP,5-Jan-2004,1,1,1,1.25,100", day(2004, 1, 5), 1.25f, 100},
         {"a byte-order mark", 0, 7, "\xEF\xBB\xBF" "BHP,20010924,10.5,10.8,10.4,10.7,100", day(2001, 9, 24), 10.7f, 100},
-        {"a decimal comma", 0, 7, "BHP,20010924,3.10,3.20,3.05,\"3,18\",1000", 0, 0, 0,
-         "the Close Price (field 6) \"3,18\" is not a number"},
         {"a trailing letter", 0, 7, "BHP,20010924,10.5,10.8x,10.4,10.7,100", 0, 0, 0,
          "the High Price (field 4) \"10.8x\" is not a number"},
         {"grouping commas out of place", 0, 7, "BHP,20010924,10.5,10.8,10.4,10.7,\"18,70,906\"", 0, 0, 0,
@@ -399,6 +563,181 @@ TEST_F(TextImportTest, SpreadsheetLinesAreStoredAsWrittenOrRefused)
         EXPECT_EQ(file.records[1].TradingFlag, row.volume == 0 ? 3 : 1) << row.name;
         EXPECT_EQ(tqmain::fieldText(file.header.Symbol), code) << row.name;
     }
+}
+
+// Files as other programs save them: each stores what it holds or is
+// refused by a message that names its line, before anything of it is
+// written.
+TEST_F(TextImportTest, FilesAsOtherProgramsSaveThem)
+{
+    struct Stored {
+        std::string file; // its name as the data folder lists it
+        int count;
+        float lastClose;
+    };
+    struct Row {
+        const char* name;
+        int fields;
+        int mask; // entry of the date-format list
+        std::string content;
+        std::vector<Stored> stored;
+        std::string message = {}; // the one message, when the file has one
+        std::vector<std::string> refusals = {};
+        std::string status = " Update Completed";
+    };
+    const std::string decimalCommas =
+        "No line of f.csv is imported: it holds decimal commas (line 3, the Close Price (field 3) \"12,34\"), and a "
+        "number such as \"1,234\" in it could be 1.234 or 1234. Save it with \".\" as the decimal point and import it "
+        "again.\r\n\r\nThe file is left as it is.";
+    const std::string utf16 = "No line of f.csv is imported: it is UTF-16 text; save it as UTF-8 or ANSI text.\r\n\r\n"
+                              "The file is left as it is.";
+    const std::string utf16Refusal = "f.csv: no line imported, it is UTF-16 text; save it as UTF-8 or ANSI text.";
+    const auto wide = [](std::string_view ascii, bool bigEndian) {
+        std::string bytes;
+        for (char c : ascii)
+            bytes += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+        return bytes;
+    };
+    const std::string wideLine = "ETE,20010924,1.5,100\r\n";
+    const std::string ete = "\xC3\x89T\xC3\x89.EOD"; // the file of the code ÉTÉ
+    const Row rows[] = {
+        {"a European export: grouped-looking numbers before a decimal comma", 4, 0,
+         "ABC,20010924,\"12,415\",1000\r\nABC,20010925,\"12,485\",1000\r\nABC,20010926,\"12,34\",1000\r\n"
+         "ABC,20010927,\"12,3\",1000\r\n",
+         {}, decimalCommas,
+         {"f.csv: no line imported, it holds decimal commas (line 3, the Close Price (field 3) \"12,34\")."},
+         " Update Completed, 4 lines not imported, 1 file not imported"},
+        {"a decimal comma in a line refused for its date", 4, 0,
+         "ABC,20010924,\"12,415\",1000\r\nABC,20010931,\"0,5\",1000\r\n", {},
+         "No line of f.csv is imported: it holds decimal commas (line 2, the Close Price (field 3) \"0,5\"), and a "
+         "number such as \"1,234\" in it could be 1.234 or 1234. Save it with \".\" as the decimal point and import "
+         "it again.\r\n\r\nThe file is left as it is.",
+         {"f.csv: no line imported, it holds decimal commas (line 2, the Close Price (field 3) \"0,5\")."},
+         " Update Completed, 2 lines not imported, 1 file not imported"},
+        {"grouped thousands only", 4, 0, "ABC,20010924,\"1,234.5\",\"1,000\"\r\nABC,20010925,\"1,234\",100\r\n",
+         {{"ABC.EOD", 2, 1234.0f}}},
+        {"a Windows-1252 code", 4, 0, "\xC9T\xC9,20010924,1.5,100\r\n", {{ete, 1, 1.5f}}},
+        {"a UTF-8 code: the same file", 4, 0, "\xC3\x89T\xC3\x89,20010924,1.5,100\r\n", {{ete, 1, 1.5f}}},
+        {"a UTF-8 code after a mark", 4, 0, "\xEF\xBB\xBF\xC3\x89T\xC3\x89,20010924,1.5,100\r\n", {{ete, 1, 1.5f}}},
+        {"a UTF-8 code the code page cannot hold", 4, 0,
+         "\xC5\x81\xC3\x93" "DZ,20010924,1.5,100\r\n\xC3\x89T\xC3\x89,20010924,1.5,100\r\n", {{ete, 1, 1.5f}},
+         "1 line of f.csv cannot be imported:\r\nLine 1: it holds \"\xC5\x81\" (U+0141), a character the data files' "
+         "code page (Windows-1252) lacks.\r\n\r\nDo you wish to import its other line? No leaves the file as it is.",
+         {"f.csv line 1: it holds \"\xC5\x81\" (U+0141), a character the data files' code page (Windows-1252) "
+          "lacks."},
+         " Update Completed, 1 line not imported"},
+        {"UTF-16 with its mark", 4, 0, "\xFF\xFE" + wide(wideLine, false), {}, utf16, {utf16Refusal},
+         " Update Completed, 1 file not imported"},
+        {"UTF-16 without a mark", 4, 0, wide(wideLine, false), {}, utf16, {utf16Refusal},
+         " Update Completed, 1 file not imported"},
+        {"UTF-16 big-endian", 4, 0, "\xFE\xFF" + wide(wideLine, true), {}, utf16, {utf16Refusal},
+         " Update Completed, 1 file not imported"},
+        {"month-name dates without separators", 4, 5, "ABC,SEP242001,1.5,100\r\nABC,sep2501,1.75,100\r\n",
+         {{"ABC.EOD", 2, 1.75f}}},
+        {"month-name dates with separators", 4, 5, "ABC,SEP-24-2001,1.5,100\r\nABC,Sep 25 01,1.75,100\r\n",
+         {{"ABC.EOD", 2, 1.75f}}},
+    };
+    for (const auto& row : rows) {
+        for (const auto& name : platform::paths::list(m_dir.file("Data/ASX"), "*"))
+            platform::removeFile(m_dir.file("Data/ASX/" + name));
+        m_settings.FieldCount = row.fields;
+        m_settings.FieldTypes = DefaultLayout(row.fields);
+        m_settings.DateMask = kDateFormats[static_cast<std::size_t>(row.mask)];
+        m_settings.HideAfterImport = true;
+        m_progress.updates.clear();
+        text("f.csv", row.content);
+        tqtest::ScriptedMessageBox box;
+        if (!row.message.empty())
+            box.answer(platform::IDYES);
+        const auto result = run({"f.csv"});
+        ASSERT_TRUE(result.completed) << row.name;
+        if (row.message.empty()) {
+            EXPECT_TRUE(box.messages().empty()) << row.name;
+        } else {
+            ASSERT_EQ(box.messages().size(), 1u) << row.name;
+            EXPECT_EQ(box.messages()[0].text, row.message) << row.name;
+            EXPECT_EQ(box.messages()[0].title, "File Error") << row.name;
+        }
+        EXPECT_EQ(result.refusals, row.refusals) << row.name;
+        EXPECT_EQ(m_progress.updates.back(), row.status) << row.name;
+        // A file refused whole stays to be mended; one imported is hidden.
+        EXPECT_EQ(platform::fileExists(m_dir.file("ASCII/f.csv")), row.stored.empty()) << row.name;
+        std::vector<std::string> names;
+        for (const auto& stored : row.stored) {
+            names.push_back(stored.file);
+            const auto file = contents(stored.file);
+            ASSERT_EQ(file.count, stored.count) << row.name;
+            EXPECT_FLOAT_EQ(file.records[static_cast<std::size_t>(stored.count)].Close, stored.lastClose) << row.name;
+        }
+        EXPECT_EQ(platform::paths::list(m_dir.file("Data/ASX"), "*"), names) << row.name;
+        platform::removeFile(m_dir.file("ASCII/f.csv"));
+        platform::removeFile(m_dir.file("ASCII/f.TX#"));
+    }
+
+    // The code and the company name are stored in Windows-1252, whichever
+    // encoding they came in.
+    m_settings.FieldCount = 9;
+    m_settings.FieldTypes = DefaultLayout(9);
+    m_settings.DateMask = kDateFormats[0];
+    text("f.csv", "\xC3\x89T\xC3\x89,20010924,Soci\xC3\xA9t\xC3\xA9 G\xC3\xA9n\xC3\xA9rale,1,1,1,1.5,100,0\r\n");
+    ASSERT_TRUE(run({"f.csv"}).completed);
+    const auto file = contents(ete);
+    EXPECT_EQ(std::string(file.header.Symbol, 3), "\xC9T\xC9");
+    EXPECT_EQ(std::string(file.header.CompanyName, 16), "Soci\xE9t\xE9 G\xE9n\xE9rale");
+}
+
+// One run's files left as they were are counted together, whatever left
+// them: a file refused whole (decimal commas, UTF-16) and one of no price
+// line as well as one whose refused lines are answered No. A file refused
+// whole takes back its lines' refusals and no other file's.
+TEST_F(TextImportTest, FilesLeftAsTheyWereAreCountedTogether)
+{
+    m_settings.FieldCount = 4;
+    m_settings.FieldTypes = DefaultLayout(4);
+    m_settings.HideAfterImport = true;
+    text("mixed.csv", "ABC,20010924,1.5,100\r\nABC,20010230,1.5,100\r\n");
+    text("europe.csv", "ABC,20010931,1.5,100\r\nABC,20010925,\"12,34\",100\r\nABC,20010926,1.5,100\r\n");
+    text("wide.csv", std::string("\xFF\xFE" "A\0B\0C\0,\0" "1\0\r\0\n\0", 16));
+    text("blank.csv", "          \r\n\r\n");
+    text("refused.csv", "ABC,20010230,1.5,100\r\nABC,20010925,1.75,100\r\n");
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDYES).answer(platform::IDOK).answer(platform::IDOK).answer(platform::IDOK).answer(platform::IDNO);
+    const auto result = run({"mixed.csv", "europe.csv", "wide.csv", "blank.csv", "refused.csv"});
+    ASSERT_TRUE(result.completed);
+    const std::string badDate = "the Date (field 2) \"20010230\" is not a day from 1902 to 2100 in the format YYyymmdd";
+    const std::string decimalCommas = "it holds decimal commas (line 2, the Close Price (field 3) \"12,34\")";
+    const std::string utf16 = "it is UTF-16 text; save it as UTF-8 or ANSI text";
+    const std::string kept = "\r\n\r\nThe file is left as it is.";
+    const auto oneRefused = [&badDate](const std::string& name, int lineNumber) {
+        return "1 line of " + name + " cannot be imported:\r\nLine " + std::to_string(lineNumber) + ": " + badDate +
+            ".\r\n\r\nDo you wish to import its other line? No leaves the file as it is.";
+    };
+    const std::vector<std::string> messages = {
+        oneRefused("mixed.csv", 2),
+        "No line of europe.csv is imported: " + decimalCommas + ", and a number such as \"1,234\" in it could be 1.234 "
+            "or 1234. Save it with \".\" as the decimal point and import it again." + kept,
+        "No line of wide.csv is imported: " + utf16 + "." + kept,
+        "File blank.csv holds no price line." + kept,
+        oneRefused("refused.csv", 1),
+    };
+    ASSERT_EQ(box.messages().size(), messages.size());
+    for (std::size_t i = 0; i < messages.size(); ++i) {
+        EXPECT_EQ(box.messages()[i].text, messages[i]) << i;
+        EXPECT_EQ(box.messages()[i].title, "File Error") << i;
+    }
+    EXPECT_EQ(result.refusals, (std::vector<std::string>{"mixed.csv line 2: " + badDate + ".",
+                                                          "europe.csv: no line imported, " + decimalCommas + ".",
+                                                          "wide.csv: no line imported, " + utf16 + ".",
+                                                          "blank.csv holds no price line.",
+                                                          "refused.csv line 1: " + badDate + "."}));
+    EXPECT_EQ(result.filesNotImported, 4);
+    EXPECT_EQ(m_progress.updates.back(), " Update Completed, 5 lines not imported, 4 files not imported");
+    for (const char* name : {"europe.csv", "wide.csv", "blank.csv", "refused.csv"})
+        EXPECT_TRUE(platform::fileExists(m_dir.file(std::string("ASCII/") + name))) << name;
+    EXPECT_FALSE(platform::fileExists(m_dir.file("ASCII/mixed.csv")));
+    const auto file = contents("ABC.EOD");
+    ASSERT_EQ(file.count, 1);
+    EXPECT_FLOAT_EQ(file.records[1].Close, 1.5f);
 }
 
 // A spreadsheet's numbers in exponent form are the numbers written, and
@@ -466,7 +805,7 @@ TEST_F(TextImportTest, TheLineReaderSkipsAByteOrderMarkAndTellsACutOffLastLine)
         {"every line ended", "first\r\nsecond\n", {{"first", true}, {"second", true}}},
         {"a mark alone", "\xEF\xBB\xBF", {}},
         {"half a mark", "\xEF\xBB", {{"\xEF\xBB", false}}},
-        {"a mark inside", "a\xEF\xBB\xBF\r", {{"a\xEF\xBB\xBF", true}}},
+        {"a mark inside a Windows-1252 line", "a\xEF\xBB\xBF\xC9\r", {{"a\xEF\xBB\xBF\xC9", true}}},
     };
     for (const auto& row : rows) {
         TextLineReader reader(text("lines.txt", row.content));
@@ -475,6 +814,68 @@ TEST_F(TextImportTest, TheLineReaderSkipsAByteOrderMarkAndTellsACutOffLastLine)
         while (reader.next(line))
             lines.emplace_back(line, reader.ended());
         EXPECT_EQ(lines, row.lines) << row.name;
+    }
+}
+
+// Lines come in Windows-1252 whatever the file's encoding: a file that is
+// UTF-8 as a whole is converted, a character the code page lacks is named,
+// and a UTF-16 file gives no line.
+TEST_F(TextImportTest, TheLineReaderGivesWindows1252LinesOfEveryEncoding)
+{
+    using DataManagerInternal::TextLineReader;
+    // ASCII lines past the reader's first blocks, so the first line that
+    // is not ASCII comes late.
+    const std::string ascii = [] {
+        std::string lines;
+        for (int i = 0; i < 3000; ++i)
+            lines += "BHP,20010924,10.5,10.8,10.4,10.7,123400\r\n";
+        return lines;
+    }();
+    const std::vector<std::string> asciiLines(3000, "BHP,20010924,10.5,10.8,10.4,10.7,123400");
+    const auto with = [&asciiLines](std::vector<std::string> before, std::vector<std::string> after) {
+        before.insert(before.end(), asciiLines.begin(), asciiLines.end());
+        before.insert(before.end(), after.begin(), after.end());
+        return before;
+    };
+    const std::string utf16le("B\0H\0P\0,\0" "1\0\r\0\n\0", 14);
+    const std::string utf16be("\0B\0H\0P\0,\0" "1\0\r\0\n", 14);
+    struct Row {
+        const char* name;
+        std::string content;
+        std::vector<std::string> lines;
+        std::vector<std::string> lacking = {}; // of each line, when any lacks one
+        bool utf16 = false;
+    } rows[] = {
+        {"Windows-1252", "\xC9T\xC9\r\ncaf\xE9\r\n", {"\xC9T\xC9", "caf\xE9"}},
+        {"UTF-8", "\xC3\x89T\xC3\x89\r\ncaf\xC3\xA9\r\n", {"\xC9T\xC9", "caf\xE9"}},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF\xC3\x89T\xC3\x89\r\n", {"\xC9T\xC9"}},
+        {"UTF-8 with characters the code page lacks", "\xC5\x81\xC3\xB3" "d\xC5\xBA\r\nok\r\n\xE2\x82\xAC\r\n",
+         {"?\xF3" "d?", "ok", "\x80"}, {"\xC5\x81", "", ""}},
+        {"a mark inside a UTF-8 line", "a\xEF\xBB\xBF\r", {"a?"}, {"\xEF\xBB\xBF"}},
+        {"UTF-8 first met after the first blocks", ascii + "\xC3\x89T\xC3\x89\r\n", with({}, {"\xC9T\xC9"})},
+        {"UTF-8 whose file is Windows-1252 further on", "\xC3\x89T\xC3\x89\r\n" + ascii + "caf\xE9\r\n",
+         with({"\xC3\x89T\xC3\x89"}, {"caf\xE9"})},
+        {"UTF-16 with its mark", "\xFF\xFE" + utf16le, {}, {}, true},
+        {"UTF-16 without a mark", utf16le, {}, {}, true},
+        {"UTF-16 big-endian", "\xFE\xFF" + utf16be, {}, {}, true},
+    };
+    for (const auto& row : rows) {
+        TextLineReader reader(text("lines.txt", row.content));
+        ASSERT_TRUE(reader.ok()) << row.name;
+        EXPECT_EQ(reader.utf16(), row.utf16) << row.name;
+        std::vector<std::string> lines;
+        std::vector<std::string> lacking;
+        std::string line;
+        while (reader.next(line)) {
+            lines.push_back(line);
+            lacking.push_back(reader.lacking());
+        }
+        EXPECT_EQ(lines, row.lines) << row.name;
+        if (!row.lacking.empty())
+            EXPECT_EQ(lacking, row.lacking) << row.name;
+        else
+            EXPECT_TRUE(std::all_of(lacking.begin(), lacking.end(), [](const auto& l) { return l.empty(); })) << row.name;
+        EXPECT_EQ(reader.error(), row.utf16 ? EILSEQ : 0) << row.name;
     }
 }
 
@@ -498,29 +899,33 @@ TEST_F(TextImportTest, PricesOutOfOrderAreMadeIntoASoundBar)
 
 TEST_F(TextImportTest, ExistingDaysAreOverwrittenAsTheAnswersSay)
 {
+    const std::vector<std::string> kept = {"prices.txt line 1: BHP on 07-Mar-2012 is in the file already and was kept.",
+                                           "prices.txt line 2: BHP on 08-Mar-2012 is in the file already and was kept."};
     struct Row {
         const char* name;
         std::vector<int> answers;
         std::vector<float> closes; // of records 3 to 5 afterwards
         bool completed;
+        std::vector<std::string> refusals;
     } rows[] = {
-        {"yes, keep asking", {platform::IDYES, platform::IDYES, platform::IDYES, platform::IDYES}, {33, 34, 14}, true},
-        {"yes, stop asking", {platform::IDYES, platform::IDNO}, {33, 34, 14}, true},
-        {"no, stop asking", {platform::IDNO, platform::IDNO}, {12, 13, 14}, true},
-        {"cancel", {platform::IDCANCEL}, {12, 13, 14}, false},
+        {"yes, keep asking", {platform::IDYES, platform::IDYES, platform::IDYES, platform::IDYES}, {33, 34, 14}, true, {}},
+        {"yes, stop asking", {platform::IDYES, platform::IDNO}, {33, 34, 14}, true, {}},
+        {"no, stop asking", {platform::IDNO, platform::IDNO}, {12, 13, 14}, true, kept},
+        {"cancel", {platform::IDCANCEL}, {12, 13, 14}, false, {}},
     };
     for (const auto& row : rows) {
         existing("BHP.EOD", day(2012, 3, 5), 5); // Monday to Friday, closes 10 to 14
-        const std::string before = m_dir.read("Data/ASX/BHP.EOD").substr(0, tqmain::kEodHeaderSize);
+        const std::string before = m_dir.read("Data/ASX/BHP.EOD");
         text("prices.txt", line("BHP", day(2012, 3, 7), "33,33,33,33,1") + line("BHP", day(2012, 3, 8), "34,34,34,34,1"));
         tqtest::ScriptedMessageBox box;
         for (int answer : row.answers)
             box.answer(answer);
-        EXPECT_EQ(run({"prices.txt"}).completed, row.completed) << row.name;
+        const auto result = run({"prices.txt"});
+        EXPECT_EQ(result.completed, row.completed) << row.name;
 
         ASSERT_GE(box.messages().size(), 1u);
         EXPECT_EQ(box.messages()[0].text,
-                  "Data exists for 07-Mar-2012. Do you wish to overwrite the existing data with this data?");
+                  "Data exists for BHP on 07-Mar-2012. Do you wish to overwrite the existing data with this data?");
         EXPECT_EQ(box.messages()[0].title, "Existing Data");
         if (box.messages().size() > 1) {
             EXPECT_EQ(box.messages()[1].text, "Continue to prompt for overwrite?");
@@ -531,20 +936,88 @@ TEST_F(TextImportTest, ExistingDaysAreOverwrittenAsTheAnswersSay)
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(file.records[static_cast<std::size_t>(3 + i)].Close, row.closes[static_cast<std::size_t>(i)])
                 << row.name << " record " << 3 + i;
-        EXPECT_EQ(m_dir.read("Data/ASX/BHP.EOD").substr(0, tqmain::kEodHeaderSize), before) << row.name;
+        EXPECT_EQ(m_dir.read("Data/ASX/BHP.EOD").substr(0, tqmain::kEodHeaderSize),
+                  before.substr(0, tqmain::kEodHeaderSize))
+            << row.name;
+        // Kept days are named; a file nothing changed in keeps every byte.
+        EXPECT_EQ(result.refusals, row.refusals) << row.name;
+        EXPECT_EQ(result.refusedLines, static_cast<int64_t>(row.refusals.size())) << row.name;
+        if (row.closes[0] == 12) {
+            EXPECT_EQ(m_dir.read("Data/ASX/BHP.EOD"), before) << row.name;
+        }
     }
 }
 
-TEST_F(TextImportTest, ADayBeforeTheFirstRecordIsNotWritten)
+// A market's history makes the same files whatever the order of its lines
+// (day by day, share by share newest first, shuffled) and however few lines
+// are held at a time; a text file longer than that is still asked about
+// whole before anything of it is written.
+TEST_F(TextImportTest, TheOrderOfTheLinesAndTheLinesHeldChangeNothing)
+{
+    std::vector<std::string> lines; // day by day, a share missing a day here and there
+    for (int32_t date = day(2011, 11, 1), n = 0; date <= day(2012, 2, 10); date = INCDATE(date))
+        for (const char* code : {"AAA", "BBB", "CCC"})
+            if (++n % 11 != 0)
+                lines.push_back(line(code, date, "1,3,0.5," + std::to_string(1 + n % 13) + "," + std::to_string(n % 5)));
+    const auto join = [](const std::vector<std::string>& parts) {
+        std::string joined;
+        for (const auto& part : parts)
+            joined += part;
+        return joined;
+    };
+    const auto filesOf = [this](const std::string& content, std::size_t held) {
+        for (const auto& name : platform::paths::list(m_dir.file("Data/ASX"), "*"))
+            platform::removeFile(m_dir.file("Data/ASX/" + name));
+        text("market.txt", content);
+        m_settings.LinesHeld = held;
+        EXPECT_TRUE(run({"market.txt"}).completed);
+        std::map<std::string, std::string> files;
+        for (const auto& name : platform::paths::list(m_dir.file("Data/ASX"), "*"))
+            files[name] = m_dir.read("Data/ASX/" + name);
+        return files;
+    };
+    const auto dayByDay = filesOf(join(lines), ImportSettings{}.LinesHeld);
+    ASSERT_EQ(dayByDay.size(), 3u);
+    for (const auto& [name, bytes] : dayByDay)
+        expectOneRecordAWeekday(contents(name), name);
+
+    auto byShare = lines;
+    std::stable_sort(byShare.begin(), byShare.end(), [](const std::string& a, const std::string& b) {
+        return a.substr(0, 3) < b.substr(0, 3) || (a.substr(0, 3) == b.substr(0, 3) && a > b);
+    });
+    EXPECT_EQ(filesOf(join(byShare), ImportSettings{}.LinesHeld), dayByDay) << "share by share, newest first";
+    auto shuffled = lines;
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(7));
+    EXPECT_EQ(filesOf(join(shuffled), ImportSettings{}.LinesHeld), dayByDay) << "shuffled";
+    EXPECT_EQ(filesOf(join(lines), 7), dayByDay) << "seven lines held at a time";
+
+    // A bad last line: nothing of the file is written before the question.
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDNO);
+    EXPECT_EQ(filesOf(join(lines) + "AAA,20120213,1,1,1,x,1\r\n", 7), (std::map<std::string, std::string>{}));
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].title, "File Error");
+}
+
+// Questions come file by file, in the order of each file's first line,
+// and day by day within a file, whatever the order of the lines.
+TEST_F(TextImportTest, QuestionsComeByFileAndDay)
 {
     existing("BHP.EOD", day(2012, 3, 5), 5);
-    const std::string before = m_dir.read("Data/ASX/BHP.EOD");
-    text("prices.txt", line("BHP", day(2012, 3, 2), "33,33,33,33,1"));
+    existing("RIO.EOD", day(2012, 3, 5), 5);
+    text("prices.txt", line("RIO", day(2012, 3, 8), "1,1,1,1,1") + line("BHP", day(2012, 3, 7), "1,1,1,1,1") +
+                           line("RIO", day(2012, 3, 6), "1,1,1,1,1") + line("BHP", day(2012, 3, 6), "1,1,1,1,1"));
     tqtest::ScriptedMessageBox box;
-    box.answer(platform::IDYES).answer(platform::IDYES);
+    for (int i = 0; i < 8; ++i)
+        box.answer(platform::IDYES);
     ASSERT_TRUE(run({"prices.txt"}).completed);
-    EXPECT_EQ(m_dir.read("Data/ASX/BHP.EOD"), before);
-    EXPECT_EQ(m_progress.updates.front(), "Overwriting data for BHP.EOD");
+    std::vector<std::string> asked;
+    for (const auto& message : box.messages())
+        if (message.title == "Existing Data")
+            asked.push_back(message.text.substr(0, message.text.find('.')));
+    EXPECT_EQ(asked, (std::vector<std::string>{"Data exists for RIO on 06-Mar-2012", "Data exists for RIO on 08-Mar-2012",
+                                               "Data exists for BHP on 06-Mar-2012",
+                                               "Data exists for BHP on 07-Mar-2012"}));
 }
 
 TEST_F(TextImportTest, UntradedDays)
@@ -553,9 +1026,13 @@ TEST_F(TextImportTest, UntradedDays)
     // Unchanged and untraded: left out while only traded days are wanted.
     text("prices.txt", line("BHP", day(2012, 3, 6), "10,10,10,10,0"));
     m_settings.TradedOnly = true;
-    ASSERT_TRUE(run({"prices.txt"}).completed);
+    auto result = run({"prices.txt"});
+    ASSERT_TRUE(result.completed);
     EXPECT_EQ(contents("BHP.EOD").count, 1);
     EXPECT_EQ(m_progress.updates.front(), "BHP.EOD (Adding 0 Records)");
+    EXPECT_EQ(result.refusals, std::vector<std::string>{"prices.txt line 1: BHP on 06-Mar-2012 is unchanged and "
+                                                        "untraded, and only traded instruments are updated."});
+    EXPECT_EQ(m_progress.updates.back(), " Update Completed, 1 line not imported");
 
     m_settings.TradedOnly = false;
     ASSERT_TRUE(run({"prices.txt"}).completed);
@@ -564,8 +1041,11 @@ TEST_F(TextImportTest, UntradedDays)
     EXPECT_EQ(file.records[2].TradingFlag, 3);
 
     // Zero prices take the last close; a file without one passes them over.
-    text("zero.txt", line("BHP", day(2012, 3, 7), "0,0,0,0,0") + line("NEW", day(2012, 3, 7), "0,0,0,0,0"));
-    ASSERT_TRUE(run({"zero.txt"}).completed);
+    text("zero.txt", "\r\n" + line("BHP", day(2012, 3, 7), "0,0,0,0,0") + line("NEW", day(2012, 3, 7), "0,0,0,0,0"));
+    result = run({"zero.txt"});
+    ASSERT_TRUE(result.completed);
+    EXPECT_EQ(result.refusals, std::vector<std::string>{"zero.txt line 3: NEW on 07-Mar-2012 has no price, and no "
+                                                        "close before it to take."});
     file = contents("BHP.EOD");
     ASSERT_EQ(file.count, 3);
     for (float price : {file.records[3].Open, file.records[3].High, file.records[3].Low, file.records[3].Close})
@@ -701,22 +1181,36 @@ TEST_F(TextImportTest, ShortFilesAreSkippedOrEndTheRun)
     EXPECT_EQ(contents("BHP.EOD").count, 1);
 }
 
+// Stop is taken after each end-of-day file: those written stay written,
+// whole, and the others of the text file are left as they were.
 TEST_F(TextImportTest, StoppingKeepsWhatWasWritten)
 {
-    text("prices.txt", line("BHP", day(2012, 3, 5), "1,1,1,1,1") + line("BHP", day(2012, 3, 6), "2,2,2,2,1") +
-                           line("BHP", day(2012, 3, 7), "3,3,3,3,1"));
+    existing("RIO.EOD", day(2012, 3, 5), 1);
+    const std::string rio = m_dir.read("Data/ASX/RIO.EOD");
+    m_settings.HideAfterImport = true;
+    text("prices.txt", line("BHP", day(2012, 3, 5), "1,1,1,1,1") + line("RIO", day(2012, 3, 6), "2,2,2,2,1") +
+                           line("BHP", day(2012, 3, 6), "2,2,2,2,1") + line("RIO", day(2012, 3, 7), "3,3,3,3,1"));
     m_progress.onUpdate = [this](const std::string& update) {
         if (update == " BHP.EOD (2)")
             m_stop.request();
     };
     tqtest::ScriptedMessageBox box;
-    box.answer(platform::IDYES);
-    EXPECT_FALSE(run({"prices.txt"}).completed);
+    box.answer(platform::IDNO).answer(platform::IDYES);
+    ASSERT_TRUE(run({"prices.txt"}).completed);
     ASSERT_EQ(box.messages().size(), 1u);
     EXPECT_EQ(box.messages()[0].text, "Are you sure you want to STOP this operation now?");
     EXPECT_EQ(box.messages()[0].title, "Stop Import Function");
+    EXPECT_EQ(contents("RIO.EOD").count, 3); // No goes on
+
+    existing("RIO.EOD", day(2012, 3, 5), 1);
+    platform::removeFile(m_dir.file("Data/ASX/BHP.EOD"));
+    platform::renameFile(m_dir.file("ASCII/prices.TX#"), m_dir.file("ASCII/prices.txt"));
+    EXPECT_FALSE(run({"prices.txt"}).completed);
+    ASSERT_EQ(box.messages().size(), 2u);
     EXPECT_FALSE(m_stop.requested());
     EXPECT_EQ(contents("BHP.EOD").count, 2);
+    EXPECT_EQ(m_dir.read("Data/ASX/RIO.EOD"), rio);
+    EXPECT_TRUE(platform::fileExists(m_dir.file("ASCII/prices.txt")));
     EXPECT_EQ(m_progress.updates.back(), " Update Stopped");
 }
 
@@ -837,10 +1331,11 @@ TEST_F(TextImportTest, ACsvHistoryOfRealShapeLoadsAsChartBars)
         if ((d.month == 12 && d.day == 25) || (d.month == 1 && d.day == 1))
             continue;
         close += (lines % 7 < 3) ? 0.05f : -0.03f;
-        char row[128];
-        std::snprintf(row, sizeof row, "BHP.AX,%04d%02d%02d,%.2f,%.2f,%.2f,%.2f,%d\r\n", d.year, d.month, d.day,
-                      close - 0.1, close + 0.2, close - 0.2, close, 100000 + lines);
-        csv += row;
+        char date8[16];
+        std::snprintf(date8, sizeof date8, "%04d%02d%02d", d.year, d.month, d.day);
+        csv += std::string("BHP.AX,") + date8 + "," + platform::fixedNumber(close - 0.1, 2) + "," +
+               platform::fixedNumber(close + 0.2, 2) + "," + platform::fixedNumber(close - 0.2, 2) + "," +
+               platform::fixedNumber(close, 2) + "," + std::to_string(100000 + lines) + "\r\n";
         ++lines;
         lastDate = date;
     }

@@ -543,6 +543,99 @@ TEST_F(ImportWindowTest, BadLinesOfATypedFolderAreRefusedAndTheStatusSaysSo)
     EXPECT_TRUE(window.refusedLines().empty());
 }
 
+// A file saved where a comma is the decimal point is refused whole: its
+// "12,415" is not read as 12415 beside a refused "12,34". The message names
+// the first such field, nothing is written, the file stays visible to be
+// saved again, and "Refused Lines" names the file.
+TEST_F(ImportWindowTest, AEuropeanExportIsRefusedWholeAndTheWindowSaysSo)
+{
+    pointImportFolderAtAscii();
+    writeIni("RizuVorovod", "Import AutoHide", "-1");
+    m_dir.write("ASCII/europe.txt", "ABC,20120305,\"12,415\",\"12,485\",\"12,405\",\"12,415\",1000\r\n"
+                                    "ABC,20120306,\"12,34\",\"12,5\",\"12,3\",\"12,34\",1000\r\n");
+    frmImportData window;
+    window.show();
+    QTest::mouseClick(window.File1->viewport(), Qt::LeftButton, {},
+                      window.File1->visualItemRect(window.File1->item(0)).center());
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDYES).answer(platform::IDOK);
+    QTest::mouseClick(window.btnImport, Qt::LeftButton);
+    ASSERT_EQ(box.messages().size(), 2u);
+    EXPECT_EQ(box.messages()[1].text,
+              "No line of europe.txt is imported: it holds decimal commas (line 2, the Open Price (field 3) \"12,34\"), "
+              "and a number such as \"1,234\" in it could be 1.234 or 1234. Save it with \".\" as the decimal point and "
+              "import it again.\r\n\r\nThe file is left as it is.");
+    EXPECT_EQ(box.messages()[1].title, "File Error");
+    EXPECT_EQ(window.labUpdating->text(), " Update Completed, 2 lines not imported, 1 file not imported");
+    EXPECT_FALSE(platform::fileExists(m_dir.file("Data/ASX/ABC.EOD")));
+    EXPECT_TRUE(platform::fileExists(m_dir.file("ASCII/europe.txt")));
+    tqtest::keepShot(window, "import-decimal-commas.png");
+
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        auto* list = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(list, nullptr);
+        shown = list->findChild<QPlainTextEdit*>()->toPlainText();
+        tqtest::keepShot(*list, "import-decimal-commas-refused.png");
+        QTest::mouseClick(list->findChild<QPushButton*>(), Qt::LeftButton);
+    });
+    QTest::mouseClick(window.btnRefusedLines, Qt::LeftButton);
+    EXPECT_EQ(shown, "europe.txt: no line imported, it holds decimal commas (line 2, the Open Price (field 3) \"12,34\").");
+}
+
+// A web download lists the newest day first: every day goes in, oldest
+// first. A download that brought only its header line is named, counted in
+// the status and left in the list, where the imported file is hidden.
+TEST_F(ImportWindowTest, ANewestFirstDownloadGoesInAndAHeaderAloneIsNamed)
+{
+    pointImportFolderAtAscii();
+    writeIni("RizuVorovod", "Import File Type", "1"); // *.CSV
+    writeIni("RizuVorovod", "Import Data Currency", "0");
+    writeIni("RizuVorovod", "Import Date Seperator", "2");
+    writeIni("RizuVorovod", "Import IgnorHeader", "-1");
+    writeIni("RizuVorovod", "Import AutoHide", "-1");
+    std::string newestFirst = "Code,Date,Open,High,Low,Close,Volume\r\n";
+    for (int dayOfMonth : {14, 11, 10, 9, 8, 7, 4, 3, 2, 1})
+        newestFirst += "TTS,1999-06-" + std::string(dayOfMonth < 10 ? "0" : "") + std::to_string(dayOfMonth) +
+            ",1.00,1.20,0.90,1." + std::to_string(dayOfMonth) + ",5000\r\n";
+    m_dir.write("ASCII/TTS.CSV", newestFirst);
+    m_dir.write("ASCII/EMPTY.CSV", "Code,Date,Open,High,Low,Close,Volume\r\n");
+    frmImportData window;
+    window.show();
+    ASSERT_EQ(window.File1->names(), (std::vector<std::string>{"EMPTY.CSV", "TTS.CSV"}));
+    for (int row : {0, 1})
+        QTest::mouseClick(window.File1->viewport(), Qt::LeftButton, row == 0 ? Qt::NoModifier : Qt::ControlModifier,
+                          window.File1->visualItemRect(window.File1->item(row)).center());
+
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDYES).answer(platform::IDOK);
+    QTest::mouseClick(window.btnImport, Qt::LeftButton);
+    ASSERT_EQ(box.messages().size(), 2u);
+    EXPECT_EQ(box.messages()[0].title, "Update Data Files");
+    EXPECT_EQ(box.messages()[1].text, "File EMPTY.CSV holds no price line.\r\n\r\nThe file is left as it is.");
+    EXPECT_EQ(box.messages()[1].title, "File Error");
+    EXPECT_EQ(window.labUpdating->text(), " Update Completed, 1 file not imported");
+    EXPECT_EQ(window.File1->names(), std::vector<std::string>{"EMPTY.CSV"});
+    tqtest::keepShot(window, "import-no-price-line.png");
+
+    const auto records = recordsOf(m_dir.file("Data/ASX/TTS.EOD"));
+    ASSERT_EQ(records.size(), 10u);
+    EXPECT_EQ(records.front().Date, day(1999, 6, 1));
+    EXPECT_EQ(records.back().Date, day(1999, 6, 14));
+    EXPECT_FLOAT_EQ(records.back().Close, 1.14f);
+
+    ASSERT_TRUE(window.btnRefusedLines->isEnabled());
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        auto* list = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(list, nullptr);
+        shown = list->findChild<QPlainTextEdit*>()->toPlainText();
+        QTest::mouseClick(list->findChild<QPushButton*>(), Qt::LeftButton);
+    });
+    QTest::mouseClick(window.btnRefusedLines, Qt::LeftButton);
+    EXPECT_EQ(shown, "EMPTY.CSV holds no price line.");
+}
+
 // What the import writes as a new file's instrument type: a share, even
 // when its code's fourth letter is O (the company's own options).
 TEST_F(ImportWindowTest, AnImportedShareIsAShareInTheRecordEditor)

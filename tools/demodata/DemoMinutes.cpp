@@ -10,6 +10,7 @@
 #include <tqmain/tqmain.h>
 
 #include <platform/files.h>
+#include <platform/numeric.h>
 #include <platform/paths.h>
 
 #include <array>
@@ -93,10 +94,10 @@ std::string deliveredMinuteLines(const std::vector<tqmain::MinuteRecord>& record
     for (const tqmain::MinuteRecord& r : records) {
         const int32_t day = static_cast<int32_t>(std::floor(r.DateTime));
         const int minute = static_cast<int>(std::lround((r.DateTime - day) * 1440));
-        char line[80];
-        std::snprintf(line, sizeof line, ",%02d:%02d,%d,%.2f\r\n", minute / 60, minute % 60, r.Volume,
-                      std::round(r.Close * scale * 4) / 4);
-        text += tqdates::justDateText(day) + line;
+        char time[16];
+        std::snprintf(time, sizeof time, ",%02d:%02d,", minute / 60, minute % 60);
+        text += tqdates::justDateText(day) + time + std::to_string(r.Volume) + "," +
+                platform::fixedNumber(std::round(r.Close * scale * 4) / 4, 2) + "\r\n";
     }
     return text;
 }

@@ -12,6 +12,7 @@
 #include <tqmain/tqmain.h>
 
 #include <platform/files.h>
+#include <platform/numeric.h>
 #include <platform/paths.h>
 #include <platform/text.h>
 
@@ -63,7 +64,7 @@ std::string writeSeriesFile(const std::string& folder, const OptionTreeStore::Op
     tqmain::setFieldText(header.Market, "OPT");
     tqmain::setFieldText(header.Symbol, series.OptionCode);
     tqmain::setFieldText(header.CompanyName, series.ParentCode + (series.PutCall == "C" ? " Call " : " Put ")
-                                                 + std::to_string(series.StrikePrice).substr(0, 5));
+                                                 + platform::fixedNumber(series.StrikePrice, 6).substr(0, 5));
     tqmain::setFieldText(header.Reserved152, "");
     tqmain::setFieldText(header.Comments, "");
     header.SecurityType = 4;

@@ -77,7 +77,7 @@ frmCalculator::frmCalculator(QWidget* parent)
     setWindowTitle("Calculator");
     setAttribute(Qt::WA_DeleteOnClose);
     buildControls();
-    platform::qt::widenToShowCaption(*this);
+    centreInCaptionWidth();
     Form_Load();
     openCalculator() = this;
 }
@@ -128,6 +128,22 @@ void frmCalculator::buildControls()
     picNumUp->installEventFilter(this);
     m_keypad = CalculatorWindows::DrawKeypad(false);
     picNumDown = CalculatorWindows::DrawKeypad(true);
+}
+
+void frmCalculator::centreInCaptionWidth()
+{
+    // Wide enough for "Calculator" whole beside the buttons a desktop may
+    // draw; the display and keypad keep their size in the middle, the blue
+    // strip runs across above the keypad only.
+    const int designed = width();
+    platform::qt::widenToShowCaption(*this);
+    const int shift = (width() - designed) / 2;
+    if (shift <= 0)
+        return;
+    Picture1->resize(Picture1->width() + 2 * shift, picNumUp->y() - Picture1->y());
+    for (QWidget* control : {static_cast<QWidget*>(Results), static_cast<QWidget*>(labMemoryFlag),
+                             static_cast<QWidget*>(picNumUp)})
+        control->move(control->pos() + QPoint(shift, 0));
 }
 
 void frmCalculator::Form_Load()

@@ -284,13 +284,18 @@ TEST_F(CalculatorWindowsTest, ThePocketCalculatorWorksWithTheMouse)
     const Qt::WindowFlags flags = window->windowFlags();
     EXPECT_TRUE(flags & Qt::WindowStaysOnTopHint);
     // A tool window whose title bar holds its caption and a close button
-    // only, and has room for the whole caption at its own size.
+    // only, and has room for the whole caption beside the minimise and
+    // maximise buttons a desktop may draw all the same; its display and
+    // keypad in the middle.
     EXPECT_EQ(window->windowType(), Qt::Tool);
     EXPECT_TRUE(flags & Qt::CustomizeWindowHint) << "the desktop is told which buttons";
     EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
-    EXPECT_EQ(window->size(), QSize(calculators::Internal::px(2370), calculators::Internal::px(1785)));
+    EXPECT_EQ(window->height(), calculators::Internal::px(1785));
     EXPECT_GE(window->width(), platform::qt::captionWidth(*window));
+    EXPECT_GE(window->width(), calculators::Internal::px(2370));
+    EXPECT_NEAR(window->picNumUp->geometry().center().x(), window->width() / 2, 1);
+    EXPECT_NEAR(window->Results->mapTo(window, window->Results->rect().center()).x(), window->width() / 2, 1);
     EXPECT_EQ(window->Results->text(), "0");
     EXPECT_FALSE(window->labMemoryFlag->isVisible());
     const auto click = [window](int16_t code) {
@@ -303,9 +308,9 @@ TEST_F(CalculatorWindowsTest, ThePocketCalculatorWorksWithTheMouse)
     // again.
     const QImage before = window->picNumUp->pixmap().toImage();
     const QPoint seven = KeyImage(7).center();
-    window->picNumUp_MouseDown(seven.x(), seven.y());
+    QTest::mousePress(window->picNumUp, Qt::LeftButton, {}, seven);
     EXPECT_NE(window->picNumUp->pixmap().toImage(), before) << "the key looks pressed";
-    window->picNumUp_MouseUp();
+    QTest::mouseRelease(window->picNumUp, Qt::LeftButton, {}, QPoint(2, 2));
     EXPECT_EQ(window->Results->text(), "7");
     EXPECT_EQ(window->picNumUp->pixmap().toImage(), before);
 

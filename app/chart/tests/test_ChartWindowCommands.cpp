@@ -12,9 +12,12 @@
 #include <chart/windows/DataReadout.h>
 #include <chart/windows/frmDataWindow.h>
 
+#include <print/frmPrintChart.h>
+
 #include <platform/files.h>
 #include <platform/paths.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -477,6 +480,52 @@ TEST_F(ChartCommandsTest, ClipboardCopyAndPrintFormCarryTheChartWithItsTitle)
                             [](QRgb pixel) { return pixel != qRgb(255, 255, 255); }),
               100)
         << "with the chart drawn on it";
+}
+
+// "Print Chart" of a chart minimised by its title bar's button previews the
+// chart as it is printed restored: every pane at the chart's own size, not
+// the blank page of a window with no size. The clipboard copy the same.
+TEST_F(ChartCommandsTest, PrintingAMinimisedChartPreviewsTheWholeChart)
+{
+    frmDisplayScreen* window = open(writeEod("TQD", charttest::walkRecords(300)), "TQD", "Tarnwick Quarries", 250);
+    ASSERT_TRUE(window);
+    auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    ASSERT_TRUE(frame);
+    chartHandOffs().ShowPrintForm = print::DrawChartOnPrintForm;
+    auto preview = []() -> print::frmPrintChart* {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* form = dynamic_cast<print::frmPrintChart*>(widget); form && form->isVisible())
+                return form;
+        return nullptr;
+    };
+    window->PrintChart();
+    print::frmPrintChart* form = preview();
+    ASSERT_TRUE(form);
+    const QImage restored = form->picture();
+    snapshot(form, "print-chart-restored");
+    window->FormCapture();
+    const QImage copied = QGuiApplication::clipboard()->image();
+
+    frame->showMinimized();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(frame->isMinimized());
+    ASSERT_EQ(displayScreens().currentScreen(), window);
+    QGuiApplication::clipboard()->clear();
+    window->FormCapture();
+    EXPECT_EQ(QGuiApplication::clipboard()->image(), copied) << "Copy Chart to Clipboard alike";
+    window->PrintChart();
+    ASSERT_EQ(preview(), form);
+    snapshot(form, "print-chart-minimised");
+    const QImage minimised = form->picture();
+    ASSERT_EQ(minimised.size(), restored.size());
+    EXPECT_EQ(minimised, restored) << "the same chart as printed restored";
+    // Bars and scales in the price pane's half, not a white page.
+    const QImage top = minimised.copy(0, 0, minimised.width(), minimised.height() / 2);
+    const auto* pixels = reinterpret_cast<const QRgb*>(top.constBits());
+    EXPECT_GT(std::count_if(pixels, pixels + top.width() * top.height(),
+                            [](QRgb pixel) { return pixel != qRgb(255, 255, 255); }),
+              2000);
+    form->close();
 }
 
 // The tick library's view of a few days of minute data in one .MIN file.

@@ -243,6 +243,18 @@ TEST(FindBarByTime, SearchesByTimeOfDay)
     EXPECT_EQ(FindBarByTime(base + 700 / 1440.0, bars, 5), 6);
 }
 
+namespace {
+
+// A value of an indicator slot and what the pane reads at its height.
+struct ReadingCase {
+    const char* name;
+    int slot;
+    float value;
+    float reads;
+};
+
+} // namespace
+
 TEST(IndicatorConversions, ValuesMapOntoTheSlotsScale)
 {
     std::vector<indicators::IndicatorSlot> plotSlots(3);
@@ -264,26 +276,67 @@ TEST(IndicatorConversions, ValuesMapOntoTheSlotsScale)
     EXPECT_EQ(ConvertIndValueToY(plotSlots, 50, 4), 0);
 
     auto yOf = [](float value) { return 20000 - value * 200; };
-    struct Case {
-        const char* name;
-        int slot;
-        float value;
-        float reads;
-    };
-    const Case cases[] = {
+    const ReadingCase cases[] = {
         {"RSI 70.6 reads 70", 1, 70.6f, 70},
         {"RSI 71 reads 71", 1, 71, 71},
         {"RSI 30.5 reads 30", 1, 30.5f, 30},
         {"stochastic 80.4 reads 80", 2, 80.4f, 80},
         {"stochastic 20.6 reads 20.6", 2, 20.6f, 20.6f},
     };
-    for (const Case& c : cases)
+    for (const ReadingCase& c : cases)
         EXPECT_NEAR(ConvertYToIndValue(yOf(c.value), plotSlots, c.slot, 0), c.reads, 1e-3) << c.name;
     EXPECT_NEAR(ConvertYToIndValue(10000, plotSlots, 3, 0), 2, 1e-4); // 200 display units read as 2.00
     EXPECT_EQ(ConvertYToIndValue(10000, plotSlots, 0, 0), 0);
 
     plotSlots[0].ScaleUnit = 0;
     EXPECT_EQ(ConvertIndValueToY(plotSlots, 50, 1), 0);
+}
+
+// The pointer read-outs give what the axis labels show at the same height:
+// the stored value times the slot's scale factor.
+TEST(IndicatorConversions, ThePointerReadsTheAxisScale)
+{
+    auto slotOf = [](int16_t id, float scaleMax, float scaleFactor) {
+        indicators::IndicatorSlot slot;
+        slot.IndicatorId = id;
+        slot.ScaleMax = scaleMax;
+        slot.ScaleUnit = scaleMax / 20000;
+        slot.ScaleFactor = scaleFactor;
+        return slot;
+    };
+    const std::vector<indicators::IndicatorSlot> plotSlots{
+        slotOf(18, 8000, 0.01f), // DX, kept a hundredfold
+        slotOf(1, 100, 1),       // RSI
+        slotOf(36, 100, 1),      // Williams %R, drawn upside down
+        slotOf(50, 40000, 0.01f), // CCI
+        slotOf(9, 100, 0),       // no factor: read as stored
+    };
+    const ReadingCase cases[] = {
+        {"DX 7200 reads 72", 1, 7200, 72},
+        {"DX 4688.5 reads 46.885", 1, 4688.5f, 46.885f},
+        {"RSI 70.6 snaps to 70", 2, 70.6f, 70},
+        {"RSI 55 reads 55", 2, 55, 55},
+        {"Williams %R 20 reads 80", 3, 20, 80},
+        {"CCI 15000 reads 150", 4, 15000, 150},
+        {"factor 0 reads as stored", 5, 40, 40},
+    };
+    for (const ReadingCase& c : cases) {
+        const float y = ConvertIndValueToY(plotSlots, c.value, c.slot);
+        EXPECT_NEAR(ReadIndicatorAxis(y, plotSlots, c.slot, 0), c.reads, 1e-3) << c.name;
+        // In pixels of a pane 300 high, as the mouse gives them.
+        EXPECT_NEAR(ReadIndicatorAxis(y * 300 / 20000, plotSlots, c.slot, 300), c.reads, 1e-3) << c.name;
+    }
+    EXPECT_EQ(ReadIndicatorAxis(10000, plotSlots, 0, 0), 0);
+    EXPECT_EQ(ReadIndicatorAxis(10000, plotSlots, 6, 0), 0);
+
+    std::vector<indicators::IndicatorSlot> histograms{slotOf(30, 2, 100), slotOf(48, 500, 1)};
+    histograms[0].ScaleMin = -2;
+    histograms[0].ScaleUnit = 2; // the price oscillator histogram, shown a hundredfold
+    histograms[1].ScaleUnit = 500;
+    EXPECT_FLOAT_EQ(ReadHistogramAxis(ConvertHistValueToY(histograms, 0.5f, 1), histograms, 1, 0), 50);
+    EXPECT_FLOAT_EQ(ReadHistogramAxis(ConvertHistValueToY(histograms, -1, 1), histograms, 1, 0), -100);
+    EXPECT_FLOAT_EQ(ReadHistogramAxis(ConvertHistValueToY(histograms, 250, 2), histograms, 2, 0), 250);
+    EXPECT_EQ(ReadHistogramAxis(5000, histograms, 3, 0), 0);
 }
 
 TEST(IndicatorConversions, HistogramsStandOnTheirCentreLineOrTheBottom)

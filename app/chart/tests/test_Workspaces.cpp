@@ -180,10 +180,9 @@ TEST_F(WorkspaceTest, ACodeThatMakesNoPlainFileNameIsLeftOut)
 }
 
 // A zoomed chart cannot be saved: the user hears which, and the workspace
-// keeps its place under the name it would have had, so that opening the
-// workspace names it as missing. A workspace of zoomed charts alone is not
-// written.
-TEST_F(WorkspaceTest, AZoomedChartIsNamedAndKeepsItsPlaceForTheOpening)
+// lists only the charts it saved, so it opens whole. A workspace of zoomed
+// charts alone is not written, and the user is told so.
+TEST_F(WorkspaceTest, AZoomedChartIsNamedAndLeftOut)
 {
     auto one = openChart("XYZ", 1);
     auto two = openChart("XYZ", 2);
@@ -201,32 +200,28 @@ TEST_F(WorkspaceTest, AZoomedChartIsNamedAndKeepsItsPlaceForTheOpening)
                                       "Not saved in this workspace: XYZ (Daily), ABC (Weekly). Zoom out and save "
                                       "the workspace again to keep them.");
     EXPECT_EQ(box.messages()[1].title, "Save Active Chart");
-    EXPECT_EQ(*platform::readTextFile(path), "Ver 2.00\r\n"
-                                             "0,150,300,6000,4500\r\n1001XYZ_D01.ACT\r\n"
-                                             "0,150,300,6000,4500\r\n1001XYZ_D02.ACT\r\n"
-                                             "0,150,300,6000,4500\r\n1001ABC_W01.ACT\r\n");
-    EXPECT_EQ(platform::paths::list(m_dir.file("WorkSpace"), "*.ACT"), std::vector<std::string>{"1001XYZ_D02.ACT"})
-        << "the second XYZ chart does not take the name the first keeps";
+    EXPECT_EQ(*platform::readTextFile(path), "Ver 2.00\r\n0,150,300,6000,4500\r\n1001XYZ_D01.ACT\r\n");
+    EXPECT_EQ(platform::paths::list(m_dir.file("WorkSpace"), "*.ACT"), std::vector<std::string>{"1001XYZ_D01.ACT"});
 
     std::vector<std::unique_ptr<Chart>> reopened;
     box.clear();
-    box.answer(platform::IDOK);
-    EXPECT_FALSE(openWorkspace(path, reopened));
+    EXPECT_TRUE(openWorkspace(path, reopened));
     ASSERT_EQ(reopened.size(), 1u);
     EXPECT_EQ(reopened[0]->state.Objects.LineCount, 2);
-    ASSERT_EQ(box.messages().size(), 1u);
-    EXPECT_EQ(box.messages()[0].text, "Some charts were missing and could not be loaded. You will need to re-save "
-                                      "this workspace.\r\nNot found: 1001XYZ_D01.ACT, 1001ABC_W01.ACT.");
-    EXPECT_EQ(box.messages()[0].title, "File Error");
+    EXPECT_TRUE(box.messages().empty());
 
     box.clear();
-    box.answer(platform::IDYES).answer(platform::IDOK);
-    EXPECT_EQ(SaveAllChartsToWorkspace(m_dir.file("WorkSpace/none.wsp"), {zoomed}), 0);
-    ASSERT_EQ(box.messages().size(), 2u);
+    box.answer(platform::IDYES).answer(platform::IDOK).answer(platform::IDOK);
+    const std::string none = m_dir.file("WorkSpace/none.wsp");
+    EXPECT_EQ(SaveAllChartsToWorkspace(none, {zoomed}), 0);
+    ASSERT_EQ(box.messages().size(), 3u);
     EXPECT_EQ(box.messages()[1].text, "A zoomed chart cannot be saved as an active chart.\r\n"
                                       "Not saved in this workspace: XYZ (Daily). Zoom out and save the workspace "
                                       "again to keep it.");
-    EXPECT_FALSE(platform::fileExists(m_dir.file("WorkSpace/none.wsp")));
+    EXPECT_EQ(box.messages()[2].text,
+              "The workspace file " + none + " was not written: none of its charts could be saved.");
+    EXPECT_EQ(box.messages()[2].title, "Save Workspace");
+    EXPECT_FALSE(platform::fileExists(none));
     EXPECT_EQ(wsNumber(), "1001") << "no number taken by a workspace not written";
 }
 

@@ -97,7 +97,7 @@ char firstLetter(const std::string& text)
 
 char firstLetterUpper(const std::string& text)
 {
-    return static_cast<char>(std::toupper(static_cast<unsigned char>(firstLetter(text))));
+    return platform::text::upperAscii(firstLetter(text));
 }
 
 // The on/off setting of a row that only switches; null for other rows.

@@ -4,7 +4,7 @@
 
 #include <QDate>
 
-#include <cctype>
+#include <platform/text.h>
 
 namespace CalendarFunctions {
 
@@ -74,10 +74,9 @@ std::string FormatDateWithPattern(int32_t serial, const std::string& pattern)
     };
     std::size_t i = 0;
     while (i < pattern.size()) {
-        const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(pattern[i])));
+        const char c = platform::text::upperAscii(pattern[i]);
         std::size_t run = 1;
-        while (i + run < pattern.size() &&
-               std::toupper(static_cast<unsigned char>(pattern[i + run])) == static_cast<unsigned char>(c))
+        while (i + run < pattern.size() && platform::text::upperAscii(pattern[i + run]) == c)
             ++run;
         if (c == 'D' || c == 'M' || c == 'Y') {
             flushLiteral();

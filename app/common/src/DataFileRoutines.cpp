@@ -8,6 +8,7 @@
 #include "TextHelpers.h"
 
 #include <platform/files.h>
+#include <platform/ini.h>
 #include <platform/msgbox.h>
 #include <platform/numeric.h>
 #include <platform/paths.h>
@@ -181,6 +182,37 @@ std::optional<WorkspaceContents> ReadWorkspaceFile(const std::string& path, cons
     return contents;
 }
 
+int64_t WorkspaceNumber()
+{
+    const std::string stored =
+        platform::ini::readString(programState().MainIniPath, "Files", "WS Number", "1000", 10);
+    return static_cast<int64_t>(platform::text::leadingNumber(stored));
+}
+
+std::string WorkspaceChartTitle(const std::string& fileName)
+{
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    if (!platform::text::iendsWith(fileName, ".ACT"))
+        return {};
+    const std::string stem = fileName.substr(0, fileName.size() - 4);
+    const auto bar = stem.rfind('_');
+    if (bar == std::string::npos || stem.size() - bar < 4 ||
+        !std::all_of(stem.begin() + static_cast<std::ptrdiff_t>(bar) + 2, stem.end(), isDigit))
+        return {};
+    const char letter = platform::text::upper(std::string_view(stem).substr(bar + 1, 1)).front();
+    const char* const period = letter == 'D' ? "Daily" : letter == 'W' ? "Weekly" : letter == 'M' ? "Monthly" : nullptr;
+    const std::string prefix = stem.substr(0, bar);
+    const auto run = static_cast<std::size_t>(
+        std::find_if_not(prefix.begin(), prefix.end(), isDigit) - prefix.begin());
+    // The number has no more digits than the counter has now, so the digits
+    // a code begins with (3PL) stay the code's.
+    const std::size_t numberDigits =
+        std::min(run, std::to_string(std::max<int64_t>(WorkspaceNumber(), 1000)).size());
+    if (!period || numberDigits == 0 || numberDigits >= prefix.size())
+        return {};
+    return prefix.substr(numberDigits) + " (" + period + ")";
+}
+
 std::string MissingWorkspaceChartsMessage(const std::string& names)
 {
     std::string text = "Some charts were missing and could not be loaded. You will need to re-save this workspace.";
@@ -209,8 +241,11 @@ bool OpenWorkspaceFile(const std::string& path)
             const std::string chart = platform::paths::resolve(contents->charts[i]);
             if (!platform::fileExists(chart)) {
                 ++missing;
-                if (!chart.empty())
-                    missingNames += (missingNames.empty() ? "" : ", ") + platform::paths::fileName(chart);
+                if (!chart.empty()) {
+                    const std::string file = platform::paths::fileName(chart);
+                    const std::string title = WorkspaceChartTitle(file);
+                    missingNames += (missingNames.empty() ? "" : ", ") + (title.empty() ? file : title);
+                }
             }
             else if (link.SetupActiveChart)
                 screens[i] = link.SetupActiveChart(chart);

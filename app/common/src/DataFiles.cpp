@@ -129,7 +129,7 @@ bool IsSafeFileStem(const std::string& text)
         return true;
     char upper[4];
     for (std::size_t i = 0; i < name.size(); ++i)
-        upper[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[i])));
+        upper[i] = platform::text::upperAscii(name[i]);
     const std::string_view device(upper, name.size());
     if (device == "PRN" || device == "AUX" || device == "CON" || device == "NUL")
         return false;

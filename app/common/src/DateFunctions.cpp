@@ -297,6 +297,23 @@ int32_t ParseDateText(std::string& text, std::string& mask, int16_t& separatorFl
             part.text = whole.substr(from, width);
             from += width;
         }
+    } else if (parts->size() == 2 && text.find_first_of("-/ .,") == std::string::npos) {
+        // A month name first or last and the day and year run together
+        // between it and the text's end ("SEP242001", "2001SEP23" has three
+        // parts): two digits for the day, the rest the year.
+        const bool nameFirst = isLetter((*parts)[0].front());
+        const std::string_view name = (*parts)[nameFirst ? 0 : 1];
+        const std::string_view digits = (*parts)[nameFirst ? 1 : 0];
+        const std::size_t nameAt = nameFirst ? 0 : 2;
+        if (order[nameAt].kind != 'M' || !isLetter(name.front()) || digits.size() < 2)
+            return 0;
+        order[nameAt].text = name;
+        std::size_t from = 0;
+        for (std::size_t i = nameFirst ? 1 : 0, end = i + 2; i < end; ++i) {
+            const std::size_t width = order[i].kind == 'D' ? 2 : digits.size() - 2;
+            order[i].text = digits.substr(from, width);
+            from += width;
+        }
     } else {
         return 0;
     }

@@ -32,15 +32,10 @@ void makeFallbackTable(IndustryCodeTable& table)
 // blanks around it, halves to even; nothing for a text that is no number.
 std::optional<int64_t> codeOf(const std::string& text)
 {
-    const std::string trimmed = platform::text::trim(text);
-    if (trimmed.empty())
+    const auto value = platform::text::wholeNumber(text);
+    if (!value || !std::isfinite(*value) || std::fabs(*value) > std::numeric_limits<int32_t>::max())
         return std::nullopt;
-    char* end = nullptr;
-    const double value = std::strtod(trimmed.c_str(), &end);
-    if (end != trimmed.c_str() + trimmed.size() || !std::isfinite(value) ||
-        std::fabs(value) > std::numeric_limits<int32_t>::max())
-        return std::nullopt;
-    return platform::roundHalfEven(value);
+    return platform::roundHalfEven(*value);
 }
 
 int16_t indexOf(IndustryCodeTable& table, int32_t code, int32_t lowest, int32_t highest)

@@ -133,6 +133,11 @@ void EscapeClicks(QAbstractButton* cancel)
     new QShortcut(QKeySequence(Qt::Key_Escape), cancel, [cancel] { cancel->click(); }, Qt::WindowShortcut);
 }
 
+void EscapeCloses(QWidget* window)
+{
+    new QShortcut(QKeySequence(Qt::Key_Escape), window, [window] { window->close(); }, Qt::WindowShortcut);
+}
+
 void SelectAllText(QWidget* control)
 {
     if (auto* combo = qobject_cast<QComboBox*>(control))

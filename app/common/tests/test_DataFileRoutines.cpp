@@ -93,12 +93,15 @@ TEST_F(DataFileRoutinesTest, WorkspaceLayoutStopsAtTheFirstMinimisedLine)
     EXPECT_TRUE(programState().OpeningWorkspacePath.empty());
 }
 
+// A missing chart is named as the user knows it where its file follows the
+// workspace's naming (code and period), else by its file.
 TEST_F(DataFileRoutinesTest, MissingChartIsNamedOnceAndTheOthersOpen)
 {
     FakeChartWindows charts;
     const std::string there = m_dir.write("Active/A.ACT", "x");
-    const std::string workspace =
-        m_dir.write("Old.WSP", there + "\r\n" + m_dir.file("Active/GONE.ACT") + "\r\n" + there + "\r\n");
+    const std::string workspace = m_dir.write("Old.WSP", there + "\r\n" + m_dir.file("Active/GONE.ACT") + "\r\n" +
+                                                              there + "\r\n" + m_dir.file("Active/1003BHP_D01.ACT") +
+                                                              "\r\n");
 
     tqtest::ScriptedMessageBox box;
     box.answer(platform::IDOK);
@@ -107,9 +110,45 @@ TEST_F(DataFileRoutinesTest, MissingChartIsNamedOnceAndTheOthersOpen)
     ASSERT_EQ(box.messages().size(), 1u);
     EXPECT_EQ(box.messages()[0].text,
               "Some charts were missing and could not be loaded. You will need to re-save this workspace.\r\n"
-              "Not found: GONE.ACT.");
+              "Not found: GONE.ACT, BHP (Daily).");
     EXPECT_EQ(box.messages()[0].title, "File Error");
     EXPECT_EQ(box.beeps(), 1);
+}
+
+// A workspace chart file named as its workspace names it, read back as the
+// chart the user knows; the workspace's number is taken with at most the
+// digits the counter has now.
+TEST_F(DataFileRoutinesTest, WorkspaceChartFilesAreNamedByCodeAndPeriod)
+{
+    const struct {
+        const char* file;
+        const char* counter;
+        const char* title;
+    } rows[] = {
+        {"1003BHP_D01.ACT", "1004", "BHP (Daily)"},
+        {"1003cba_w02.act", "1004", "cba (Weekly)"},
+        {"1003BHP_M123.ACT", "1004", "BHP (Monthly)"},
+        {"1003FUT_SPI_D01.ACT", "1004", "FUT_SPI (Daily)"},
+        {"10033PL_D01.ACT", "1010", "3PL (Daily)"},
+        {"10033PL_D01.ACT", "", "3PL (Daily)"},
+        {"12345BHP_W01.ACT", "12400", "BHP (Weekly)"},
+        {"1003123_D01.ACT", "1004", "123 (Daily)"},
+        {"1003BHP_X01.ACT", "1004", ""},
+        {"1003BHP_D1.ACT", "1004", ""},
+        {"1003BHP_D0A.ACT", "1004", ""},
+        {"1003_D01.ACT", "1004", ""},
+        {"BHP_D01.ACT", "1004", ""},
+        {"BHP.ACT", "1004", ""},
+        {"1003BHP_D01.WSP", "1004", ""},
+        {".ACT", "1004", ""},
+    };
+    for (const auto& row : rows) {
+        if (*row.counter)
+            platform::ini::writeString(programState().MainIniPath, "Files", "WS Number", row.counter);
+        else
+            platform::ini::deleteKey(programState().MainIniPath, "Files", "WS Number");
+        EXPECT_EQ(WorkspaceChartTitle(row.file), row.title) << row.file << " " << row.counter;
+    }
 }
 
 // A chart named by no plain file name is missing: a NUL would have cut the

@@ -29,7 +29,10 @@ TEST_F(MainIniTest, RangeCheckGivesTheDefaultOutsideTheRange)
     struct Row {
         const char* value;
         const char* result;
-    } rows[] = {{"1", "1"}, {"1500", "1500"}, {"0", "254"}, {"1501", "254"}, {"abc", "254"}, {"20 bars", "20 bars"}};
+    } rows[] = {{"1", "1"},     {"1500", "1500"}, {"0", "254"}, {"1501", "254"}, {"abc", "254"},
+                // Read whole: a value that is not wholly a number is the default,
+                // not its first digits; grouped thousands are a number.
+                {"20 bars", "254"}, {"1,000", "1,000"}};
     for (const auto& row : rows) {
         WriteINI("Load Period", row.value);
         EXPECT_EQ(ReadINI("Load Period", "254", 1, 1, 1500), row.result) << row.value;

@@ -484,21 +484,19 @@ SaveResult SaveCompanyRecord(Database& fundamentals, Database* dividends, const 
                 values);
         } else {
             // Every column the record gives, but the figures it keeps as
-            // stored.
+            // stored. The figures worked out from the price, the history and
+            // the dividends stay until RefreshRatios works them out again:
+            // a save that fails after this one leaves none of them at 0.
             std::string sets;
             Params kept;
             for (std::size_t i = 0; i < std::size(columns); ++i) {
                 if (record.KeepStored.count(columns[i]))
                     continue;
-                sets += std::string(columns[i]) + " = ?, ";
+                sets += std::string(sets.empty() ? "" : ", ") + columns[i] + " = ?";
                 kept.push_back(values[i]);
             }
             kept.push_back(existing->field("ID"));
-            written = fundamentals.execute(
-                "UPDATE tblFundamental SET " + sets +
-                    "LastPrice = 0, MarketCap = 0, PERatio = 0, CurrentFrankingRate = 0, DivTotal = 0, "
-                    "Yield = 0, EPSGrowth = 0, PEG = 0, PriceGrowth = 0 WHERE ID = ?",
-                kept);
+            written = fundamentals.execute("UPDATE tblFundamental SET " + sets + " WHERE ID = ?", kept);
         }
         if (!written || !transaction.commit())
             return unknown;

@@ -31,12 +31,15 @@ constexpr int32_t kBatchSize = 200;
 // record set keeps the values it read; the caller reads the view again.
 Status writeValues(Database& database, const Value& id, const RatioValues& values)
 {
-    std::string sets = "LastPrice = ?";
-    platform::db::Params params{values.LastPrice};
-    auto set = [&sets, &params](const char* name, Value value) {
-        sets += std::string(", ") + name + " = ?";
+    std::string sets;
+    platform::db::Params params;
+    auto set = [&sets, &params, &values](const char* name, Value value) {
+        if (values.Kept.count(name))
+            return;
+        sets += std::string(sets.empty() ? "" : ", ") + name + " = ?";
         params.push_back(std::move(value));
     };
+    set("LastPrice", values.LastPrice);
     if (values.URL)
         set("URL", *values.URL);
     set("PriceGrowth", values.PriceGrowth);
@@ -49,6 +52,10 @@ Status writeValues(Database& database, const Value& id, const RatioValues& value
     if (values.DivTotal)
         set("DivTotal", *values.DivTotal);
     set("Yield", values.Yield);
+    if (values.CurrentFrankingRate)
+        set("CurrentFrankingRate", *values.CurrentFrankingRate);
+    if (sets.empty())
+        return Status::success();
     params.push_back(id);
     auto written = database.execute("UPDATE tblFundamental SET " + sets + " WHERE ID = ?", params);
     return written ? Status::success() : written.status();
@@ -93,13 +100,27 @@ RatioValues ComputeRatios(const CompanyFigures& figures, std::optional<double> s
     float annual = 0;
     // A company whose dividends fall in no counted year has no year to
     // estimate from: its stored total stays.
-    if (figures.DividendCount > 0 && figures.LatestCalendarYear >= 0) {
+    const bool dividendYear = figures.DividendCount > 0 && figures.LatestCalendarYear >= 0;
+    if (dividendYear) {
         annual = figures.AnnualDividend;
         values.DivTotal = annual;
     }
     const int yieldYear = DateFunctions::SplitDate(startUpDate).year - 2001;
     if (annual > 0 && figures.LastPrice > 0 && figures.LatestCalendarYear >= yieldYear)
         values.Yield = static_cast<double>(annual) / figures.LastPrice;
+
+    // A save of one company is no update of every company: a figure its own
+    // data cannot give again is not turned into 0, which every reader (the
+    // income, the tax, the scans) would then meet.
+    if (written) {
+        values.CurrentFrankingRate = figures.LatestFranking;
+        if (!(figures.LastPrice > 0))
+            values.Kept.insert({"LastPrice", "MarketCap", "PERatio", "Yield", "PriceGrowth"});
+        if (!figures.HasHistory)
+            values.Kept.insert({"PriceGrowth", "EPSGrowth", "PEG"});
+        if (!dividendYear)
+            values.Kept.insert("Yield");
+    }
     return values;
 }
 
@@ -126,7 +147,7 @@ CompanyFigures ReadFigures(const std::string& code, const std::string& market)
 }
 
 RunResult UpdateRecords(Database& database, Recordset& records,
-                        const std::function<bool(int32_t updated)>& afterRecord, bool keepWrittenFigures)
+                        const std::function<bool(int32_t updated)>& afterRecord, bool afterSave)
 {
     auto& shared = DataBaseDef::sharedDatabases();
     const int32_t startUpDate = programState().TodaySerial;
@@ -154,10 +175,15 @@ RunResult UpdateRecords(Database& database, Recordset& records,
         if (market.empty())
             market = programState().CurrentMarketCode;
         const Value shares = records.field("SharesOnIssue");
-        const CompanyFigures figures = ReadFigures(code, market);
+        CompanyFigures figures = ReadFigures(code, market);
         std::optional<WrittenFigures> written;
-        if (keepWrittenFigures)
+        if (afterSave) {
             written = WrittenFigures{records.field("EPS").toDouble(), records.field("DebitToEquity").toDouble()};
+            double franking = 0;
+            double amount = 0;
+            if (DividendInfo::GetLatestDividend(code, franking, amount))
+                figures.LatestFranking = franking;
+        }
         const RatioValues values =
             ComputeRatios(figures, shares.isNull() ? std::nullopt : std::optional<double>(shares.toDouble()),
                           records.field("URL").toText(), startUpDate, written);

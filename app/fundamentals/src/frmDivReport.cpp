@@ -93,17 +93,10 @@ std::string dateText(const Value& value)
 }
 
 // A cell as the grid's generic sort reads it: a number when the whole text
-// is one.
+// is one, whatever the desktop's language.
 std::optional<double> numberOf(const std::string& text)
 {
-    const std::string trimmed = platform::text::trim(text);
-    if (trimmed.empty())
-        return std::nullopt;
-    char* end = nullptr;
-    const double value = std::strtod(trimmed.c_str(), &end);
-    if (end != trimmed.c_str() + trimmed.size())
-        return std::nullopt;
-    return value;
+    return platform::text::wholeNumber(text);
 }
 
 bool genericLess(const std::string& a, const std::string& b)
@@ -462,7 +455,7 @@ void frmDivReport::fillExpected()
             for (int c = 0; c < kGridColumns; ++c)
                 rows[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(c)] = cellText(grdExpectedDiv, r, c);
         std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
-            return std::strtod(a[0].c_str(), nullptr) < std::strtod(b[0].c_str(), nullptr);
+            return platform::text::leadingNumber(a[0]) < platform::text::leadingNumber(b[0]);
         });
         for (int r = 1; r <= ExpectedCount; ++r)
             for (int c = 0; c < kGridColumns; ++c)

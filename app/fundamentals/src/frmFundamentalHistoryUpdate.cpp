@@ -805,9 +805,10 @@ void frmFundamentalHistoryUpdate::SaveChanges()
 
 void frmFundamentalHistoryUpdate::refreshRatios()
 {
-    // The save set the last price, capitalisation, ratios and yield to 0;
-    // the summary shows them worked out again at once. The earnings and
-    // debt to equity the window shows stay as it wrote them.
+    // The price, capitalisation, ratios, yield and franking follow the
+    // company's figures as just saved, so the summary and the scans show
+    // them at once. The earnings and debt to equity the window shows stay
+    // as it wrote them.
     const auto refreshed = HM::RefreshRatios(DataBaseDef::sharedDatabases().FundamentalDatabase, textOf(txtSymbol),
                                              textOf(txtExchange));
     if (!refreshed)

@@ -12,6 +12,7 @@
 
 #include <platform/files.h>
 #include <platform/msgbox.h>
+#include <platform/numeric.h>
 #include <platform/paths.h>
 #include <platform/qt/qtplatform.h>
 #include <platform/text.h>
@@ -266,7 +267,7 @@ void frmRecommendation::LoadReportList()
         setCell(grdReco, row, 1,
                 CalendarFunctions::FormatDateWithPattern(static_cast<int32_t>(serial), programState().LongDateFormat));
         setCell(grdReco, row, 2, hasAuthor ? name.substr(0, mark) : "Unknown");
-        setCell(grdReco, row, 3, std::to_string(serial));
+        setCell(grdReco, row, 3, platform::fixedNumber(serial, 6));
     }
     ReportCount = static_cast<int16_t>(std::min(row, 32767));
     if (ReportCount > 0) {
@@ -345,8 +346,11 @@ void frmRecommendation::HeadingPress(int column)
     std::stable_sort(rows.begin(), rows.end(), [key, ascending](const auto& a, const auto& b) {
         const auto& x = a[static_cast<std::size_t>(key)];
         const auto& y = b[static_cast<std::size_t>(key)];
-        if (key == 3)
-            return ascending ? std::stod(x) < std::stod(y) : std::stod(y) < std::stod(x);
+        if (key == 3) {
+            const double p = platform::text::leadingNumber(x);
+            const double q = platform::text::leadingNumber(y);
+            return ascending ? p < q : q < p;
+        }
         return ascending ? x < y : y < x;
     });
     for (int r = 1; r <= ReportCount; ++r)

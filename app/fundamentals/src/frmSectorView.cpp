@@ -69,15 +69,11 @@ std::string cellText(const QTableWidget* grid, int row, int column)
     return item ? platform::qt::fromQString(item->text()) : std::string();
 }
 
-// The grid's generic order: cells that read as numbers compare as numbers.
+// The grid's generic order: cells that read as numbers compare as numbers,
+// whatever the desktop's language.
 std::optional<double> numberOf(const std::string& text)
 {
-    const std::string trimmed = platform::text::trim(text);
-    if (trimmed.empty())
-        return std::nullopt;
-    char* end = nullptr;
-    const double value = std::strtod(trimmed.c_str(), &end);
-    return end == trimmed.c_str() + trimmed.size() ? std::optional<double>(value) : std::nullopt;
+    return platform::text::wholeNumber(text);
 }
 
 bool genericLess(const std::string& a, const std::string& b)

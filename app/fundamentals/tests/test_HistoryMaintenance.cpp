@@ -201,8 +201,10 @@ TEST_F(HistoryTest, TheColumnEditorPutsAYearIntoTheGridAndTheSaveWritesIt)
     EXPECT_DOUBLE_EQ(rows->field("CurAsset").toDouble(), 12500000) << "12.5 millions in dollars";
     EXPECT_DOUBLE_EQ(rows->field("NumShare").toDouble(), 1000) << "the newest year takes the typed count";
     EXPECT_EQ(window.Grid.cell(10, 6), "12.50") << "the grid shows what is stored";
-    // The company row was saved too, its member boxes as a list.
-    EXPECT_EQ(count("Fundamental.MDB", "SELECT * FROM tblFundamental WHERE MemberIndex = '1,3,8' AND PERatio = 0"), 1);
+    // The company row was saved too, its member boxes as a list; without a
+    // price file its price earnings ratio stays as stored.
+    EXPECT_EQ(count("Fundamental.MDB", "SELECT * FROM tblFundamental WHERE MemberIndex = '1,3,8' AND PERatio IS NULL"),
+              1);
     EXPECT_EQ(count("TQDividend.MDB", "SELECT * FROM tblDividendCycle WHERE Symbol = 'BHP'"), 2);
 }
 
@@ -289,6 +291,62 @@ TEST_F(HistoryTest, ASaveReplacesOnlyTheYearsShownAndKeepsWhatWasNotEdited)
     EXPECT_EQ(years[2026].eps, 0.43506);
     EXPECT_EQ(years[2026].shares, 2600000000.0) << "kept from the first save";
     EXPECT_EQ(years[2024].shares, 2000000000.0 + 2024);
+}
+
+// The figures a company save used to reset to 0, before and after "Save
+// Changes" with nothing touched: AJW's all come again from its price file,
+// its history and its fully franked dividends; NPF has a history year but
+// no price file and no dividend, so its price figures, its dividend total,
+// its yield and its franking stay as stored.
+TEST_F(HistoryTest, SaveChangesOfAnUntouchedCompanyKeepsEveryFigureItWorksOut)
+{
+    namespace user = tqtest::userinput;
+    makeDatabases();
+    addCompany({{"Symbol", "AJW"}, {"Market", "ASX"}, {"CompanyName", "AJW Holdings"}, {"Country", "Australia"},
+                {"SharesOnIssue", 100000000.0}, {"EPS", 0.25}, {"DebitToEquity", 0.3},
+                {"LastPrice", 2.5}, {"MarketCap", 250.0}, {"PERatio", 10.0}, {"PriceGrowth", 25.0},
+                {"EPSGrowth", 0.1}, {"PEG", 1.5}, {"DivTotal", 0.25}, {"Yield", 0.1},
+                {"CurrentFrankingRate", 100.0}});
+    addCompany({{"Symbol", "NPF"}, {"Market", "ASX"}, {"CompanyName", "No Price File"}, {"Country", "Australia"},
+                {"SharesOnIssue", 50000000.0}, {"EPS", 0.25}, {"DebitToEquity", 0.4},
+                {"LastPrice", 3.1}, {"MarketCap", 155.0}, {"PERatio", 12.4}, {"PriceGrowth", 5.0},
+                {"EPSGrowth", 0.2}, {"PEG", 0.8}, {"DivTotal", 0.124}, {"Yield", 0.04},
+                {"CurrentFrankingRate", 50.0}});
+    for (int year = 2020; year <= 2025; ++year) {
+        addHistoryYear("AJW", year, {{"P30June", 2.0}, {"EPS", 0.25}, {"EarnGrowth", 0.1}, {"PEG", 1.5},
+                                     {"Rounding", 1000000}});
+        addHistoryYear("NPF", year, {{"P30June", 2.9}, {"EPS", 0.25}, {"EarnGrowth", 0.2}, {"PEG", 0.8},
+                                     {"Rounding", 1000000}});
+    }
+    writePriceFile("AJW.EOD", day(2026, 2, 2), day(2026, 3, 13), 2.5f);
+    addDividend("AJW", 10, day(2025, 2, 20), day(2025, 3, 10), "Interim");
+    addDividend("AJW", 15, day(2025, 8, 20), day(2025, 9, 10), "Final");
+
+    static const char* const derived[] = {"LastPrice", "MarketCap", "PERatio", "PriceGrowth", "EPSGrowth",
+                                          "PEG", "DivTotal", "Yield", "CurrentFrankingRate"};
+    auto figures = [this](const char* code) {
+        auto database = open(common("Fundamental.MDB"));
+        auto row = database.openRecordset("SELECT * FROM tblFundamental WHERE Symbol = ?", {code});
+        std::map<std::string, double> stored;
+        for (const char* field : derived)
+            stored[field] = row && !row->eof() ? row->field(field).toDouble() : -1.0;
+        return stored;
+    };
+    for (const char* code : {"AJW", "NPF"}) {
+        const auto before = figures(code);
+        frmFundamentalHistoryUpdate window(code);
+        window.show();
+        ASSERT_EQ(window.txtSymbol->text().toStdString(), code);
+        tqtest::ScriptedMessageBox box;
+        user::click(window.btnSaveChanges);
+        EXPECT_TRUE(box.messages().empty()) << code;
+        const auto after = figures(code);
+        for (const char* field : derived) {
+            EXPECT_NE(before.at(field), 0) << code << " " << field;
+            EXPECT_NEAR(after.at(field), before.at(field), 1e-6 * std::abs(before.at(field)))
+                << code << " " << field;
+        }
+    }
 }
 
 TEST(PriceEarningsBox, IsPriceOverEarningsOnlyWhenEitherChanged)

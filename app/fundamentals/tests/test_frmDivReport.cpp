@@ -6,6 +6,9 @@
 #include <common/DataFolders.h>
 #include <common/MainWindowLink.h>
 
+#include <platform/testing/userinput.h>
+
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
@@ -111,6 +114,31 @@ TEST_F(DivReportTest, AllMonthsRunByDateAndTitleClicksAlternate)
     window.grdExpectedDiv_TitlePress(1); // month, by the hidden key, descending
     EXPECT_EQ(column(window.grdExpectedDiv, 4, 3),
               (std::vector<std::string>{"Dec-2027", "Jun-2027", "Jan-2027", "Jan-2027"}));
+}
+
+// A title click sorts the last dividends by the amounts, under every
+// desktop language: with a decimal comma no cell read as a number and
+// "10.00" came before "9.00".
+TEST_F(DivReportTest, AmountsSortAsNumbersUnderEveryDesktopLanguage)
+{
+    addDividend("TEN", 1000, day(2026, 6, 1), day(2026, 6, 20));
+    addDividend("NIN", 900, day(2026, 6, 1), day(2026, 6, 20));
+    addCycleMonth("TEN", 1);
+    addCycleMonth("NIN", 1);
+    for (const char* locale : tqtest::kDesktopLocales) {
+        tqtest::ScopedLocale desktop(locale);
+        frmDivReport::carried() = {};
+        frmDivReport window;
+        window.show();
+        QApplication::setActiveWindow(&window);
+        window.Form_Activate();
+        ASSERT_EQ(window.ExpectedCount, 4) << locale;
+        QTableWidget* grid = window.grdExpectedDiv;
+        tqtest::userinput::click(grid->viewport(), grid->visualRect(grid->model()->index(0, 4)).center());
+        EXPECT_EQ(column(grid, 4, 4), (std::vector<std::string>{"0.125", "0.80", "9.00", "10.00"})) << locale;
+        EXPECT_EQ(column(grid, 4, 1), (std::vector<std::string>{"NAB", "ANZ", "NIN", "TEN"})) << locale;
+        savePicture(window, std::string("dividend-report-sorted-") + locale + ".png");
+    }
 }
 
 TEST_F(DivReportTest, ChartsAndDetailsUseTheRowsShown)

@@ -5,6 +5,11 @@
 
 #include <common/MainWindowLink.h>
 
+#include <platform/testing/userinput.h>
+
+#include <QApplication>
+#include <QDateTime>
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QTableWidget>
 
@@ -88,6 +93,30 @@ TEST_F(ReportsTest, DeletingAsksAndRemovesExactlyThatFile)
     EXPECT_FALSE(platform::fileExists(weekly));
     EXPECT_TRUE(platform::fileExists(other));
     EXPECT_EQ(window.ReportCount, 1);
+}
+
+// The date column sorts by the time of day too, under every desktop
+// language: the hidden key of each row is written and read in one form.
+TEST_F(ReportsTest, ReportsOfOneDaySortByTheirTimeUnderEveryDesktopLanguage)
+{
+    const QDate day = QDate::currentDate().addDays(-2);
+    QFile later(QString::fromStdString(writeReport("A.REC", "c")));
+    QFile earlier(QString::fromStdString(writeReport("B.REC", "c")));
+    ASSERT_TRUE(later.open(QIODevice::ReadWrite) && earlier.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(later.setFileTime(QDateTime(day, QTime(15, 0)), QFileDevice::FileModificationTime));
+    ASSERT_TRUE(earlier.setFileTime(QDateTime(day, QTime(9, 0)), QFileDevice::FileModificationTime));
+    later.close();
+    earlier.close();
+    for (const char* locale : tqtest::kDesktopLocales) {
+        tqtest::ScopedLocale desktop(locale);
+        frmRecommendation::ReportSortAscending() = true;
+        frmRecommendation window;
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QTableWidget* grid = window.grdReco;
+        tqtest::userinput::click(grid->viewport(), grid->visualRect(grid->model()->index(0, 1)).center());
+        EXPECT_EQ(cell(grid, 1, 0) + " " + cell(grid, 2, 0), "B.REC A.REC") << locale << ": the earlier first";
+    }
 }
 
 TEST_F(ReportsTest, ManyReportsListAndPlayInGridOrder)

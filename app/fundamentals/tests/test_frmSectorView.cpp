@@ -6,6 +6,9 @@
 #include <common/DataFolders.h>
 #include <common/MainWindowLink.h>
 
+#include <platform/testing/userinput.h>
+
+#include <QApplication>
 #include <QLabel>
 #include <QTableWidget>
 
@@ -72,6 +75,30 @@ TEST_F(SectorViewTest, ShowsValuesDifferencesAndPercentagesInTheirColours)
         EXPECT_EQ(window.grdQuickView->item(1, 5)->background().color(), greater) << mode;
     }
     savePicture(window, "market-quick-view.png");
+}
+
+// A heading click sorts a number column by the numbers, under every desktop
+// language: with a decimal comma no cell read as a number and "10.00" came
+// before "9.00".
+TEST_F(SectorViewTest, NumberColumnsSortAsNumbersUnderEveryDesktopLanguage)
+{
+    writeFile("AAA.EOD", day(2026, 3, 13), 10, 10, 10);
+    writeFile("BBB.EOD", day(2026, 3, 13), 9, 9, 9);
+    writeFile("CCC.EOD", day(2026, 3, 13), 100, 100, 100);
+    m_dir.write("install/Quickview/Three.QCV", "AAA.EOD,ASX\r\nBBB.EOD,ASX\r\nCCC.EOD,ASX\r\n");
+    programState().QuickViewFileNames = {"", "Three.QCV"};
+    programState().QuickViewFileCount = 1;
+    for (const char* locale : tqtest::kDesktopLocales) {
+        tqtest::ScopedLocale desktop(locale);
+        frmSectorView::carried() = {};
+        frmSectorView window;
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QTableWidget* grid = window.grdQuickView;
+        tqtest::userinput::click(grid->viewport(), grid->visualRect(grid->model()->index(0, 1)).center());
+        EXPECT_EQ(cell(grid, 1, 1) + " " + cell(grid, 2, 1) + " " + cell(grid, 3, 1), "9.00 10.00 100.00") << locale;
+        savePicture(window, std::string("market-quick-view-sorted-") + locale + ".png");
+    }
 }
 
 TEST_F(SectorViewTest, AveragesAndSortingOfTwoInstruments)

@@ -44,7 +44,7 @@ const GroupPlan biorhythmPlan{
 
 } // namespace
 
-std::optional<int32_t> BiorhythmStartDay(std::string_view answer)
+std::optional<int32_t> BiorhythmDay(std::string_view answer)
 {
     std::string text(answer);
     std::string mask = "DDMMYYYY";
@@ -55,12 +55,12 @@ std::optional<int32_t> BiorhythmStartDay(std::string_view answer)
     return day;
 }
 
-std::string BiorhythmRefusal(std::string_view answer)
+std::string BiorhythmRefusal(std::string_view answer, std::string_view form)
 {
     const std::string text = platform::text::trim(std::string(answer));
     if (text.empty())
         return kBiorhythmFormatMessage;
-    return "\"" + text + "\" is not a date. Must be in the form of 'DD-MM-YYYY'";
+    return "\"" + text + "\" is not a date. Must be in the form of '" + std::string(form) + "'";
 }
 
 SetupResult SetupBiorhythms(SetupContext& chart, int16_t)
@@ -73,7 +73,7 @@ SetupResult SetupBiorhythms(SetupContext& chart, int16_t)
         return fits;
     platform::Beep();
     const std::optional<std::string> answer = platform::InputBox(kBiorhythmPrompt, kBiorhythmTitle, kBiorhythmProposal);
-    const std::optional<int32_t> startDay = BiorhythmStartDay(answer.value_or(std::string()));
+    const std::optional<int32_t> startDay = BiorhythmDay(answer.value_or(std::string()));
     if (!startDay) {
         platform::MsgBox(BiorhythmRefusal(answer.value_or(std::string())), platform::MB_Critical,
                          kBiorhythmFormatTitle);

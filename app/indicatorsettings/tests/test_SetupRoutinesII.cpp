@@ -268,7 +268,7 @@ TEST(SetupRoutinesII, AFullAreaOrAnOccupiedSlotPlacesNothing)
     EXPECT_EQ(0, chart.settings[70].Value1);
 }
 
-TEST(SetupRoutinesII, BiorhythmStartDays)
+TEST(SetupRoutinesII, BiorhythmDays)
 {
     struct Case {
         const char* answer;
@@ -283,6 +283,7 @@ TEST(SetupRoutinesII, BiorhythmStartDays)
         {"02 Nov 2007", 39388},      // the month by name
         {"31-13-2007", std::nullopt}, // no month 13, not 31 January 2008
         {"30-02-2008", std::nullopt}, // no 30 February, not 1 March
+        {"31/02/2023", std::nullopt}, // a birth date the calendar lacks
         {"00-12-2007", std::nullopt},
         {"31-12-1899", std::nullopt}, // before the calendar's years
         {"01-01-0029", std::nullopt},
@@ -292,7 +293,7 @@ TEST(SetupRoutinesII, BiorhythmStartDays)
         {"99-99-9999", std::nullopt},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(c.day, BiorhythmStartDay(c.answer)) << '"' << c.answer << '"';
+        EXPECT_EQ(c.day, BiorhythmDay(c.answer)) << '"' << c.answer << '"';
 }
 
 TEST(SetupRoutinesII, BiorhythmsAskForTheStartDate)

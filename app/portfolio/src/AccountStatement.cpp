@@ -1,6 +1,7 @@
 #include <portfolio/AccountStatement.h>
 
 #include <portfolio/PortfolioRoutines.h>
+#include <portfolio/PortfolioTransactions.h>
 
 #include <platform/numeric.h>
 #include <platform/text.h>
@@ -206,6 +207,7 @@ Status CollectBankingLines(Database& database, std::vector<StatementLine>& lines
     return collect(database, "tblBankings", [&](const Recordset& row) -> Status {
         StatementLine line = lineFrom(row, "Banking");
         line.IsBankEntry = true;
+        line.BankRow = PortfolioTransactions::ReadRowValues(row);
         line.LineDate = dateOf(row.field("TransDate"));
         setDetails(line, line.LineDate == 0 ? std::string(kUndatedBankDetails)
                                             : trim(row.field("TransactionType").toText()));

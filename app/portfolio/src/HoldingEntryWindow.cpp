@@ -3,6 +3,7 @@
 #include "PortfolioWindowKit.h"
 
 #include <portfolio/PortfolioStore.h>
+#include <portfolio/PortfolioTransactions.h>
 
 #include <common/DataBaseDef.h>
 #include <common/MainWindowLink.h>
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
 using namespace PortfolioWindowKit;
 
@@ -170,6 +172,8 @@ void HoldingEntryWindow::loadFrame()
 void HoldingEntryWindow::clearGrid()
 {
     RowsShown = 0;
+    m_asRead.clear();
+    m_refused = false;
     grdIncome->clearContents();
     grdIncome->setRowCount(0);
     for (std::size_t c = 0; c < m_headers.size(); ++c) {
@@ -188,6 +192,11 @@ void HoldingEntryWindow::putCell(int row, int column, const std::string& text, Q
     if (column == 0)
         item->setData(Qt::UserRole, static_cast<qlonglong>(id));
     grdIncome->setItem(row - 1, column, item);
+}
+
+void HoldingEntryWindow::keepRow(const platform::db::Recordset& records)
+{
+    m_asRead[records.field("ID").toInt()] = PortfolioTransactions::ReadRowValues(records);
 }
 
 void HoldingEntryWindow::finishGrid(int count)
@@ -247,26 +256,37 @@ void HoldingEntryWindow::DeleteIncome()
         platform::Beep();
         return;
     }
-    if (auto removed = portfolioDatabase().execute("DELETE FROM " + m_table + " WHERE ID = ?",
-                                                   {static_cast<long long>(id)});
-        !removed)
-        databaseError("deleted", removed.error());
+    changeRow(id, std::nullopt, "deleted");
     UpdateIncomeTable();
+}
+
+bool HoldingEntryWindow::changeRow(int64_t id, const std::optional<Columns>& columns, const std::string& what)
+{
+    const auto read = m_asRead.find(id);
+    if (read == m_asRead.end()) {
+        platform::Beep();
+        return false;
+    }
+    if (auto changed = PortfolioTransactions::ChangeRowAsRead(portfolioDatabase(), m_table, read->second, columns);
+        !changed) {
+        databaseError(what, changed.error());
+        m_refused = true;
+        return false;
+    }
+    return true;
 }
 
 bool HoldingEntryWindow::storeRow(bool adding, int64_t id, const Columns& columns)
 {
+    if (!adding)
+        return changeRow(id, columns, "saved");
     auto records = portfolioDatabase().openRecordset("Select * From " + m_table + " where ID = ?",
                                                      {static_cast<long long>(id)});
     if (!records) {
         databaseError("saved", records.error());
         return false;
     }
-    if (!adding && records->eof()) {
-        databaseError("saved", "the row no longer exists.");
-        return false;
-    }
-    platform::db::Status status = adding ? records->addNew() : records->edit();
+    platform::db::Status status = records->addNew();
     for (const auto& [column, value] : columns)
         if (status)
             status = records->setField(column, value);
@@ -300,6 +320,11 @@ void HoldingEntryWindow::btnCancel_Click()
 {
     EnableWindowControls(true);
     ShowEntryPanel(false);
+    // A change refused, often because another window or another copy of
+    // the program changed the row meanwhile: the grid now shows the rows as
+    // stored, not as it last read them.
+    if (std::exchange(m_refused, false))
+        UpdateIncomeTable();
 }
 
 void HoldingEntryWindow::btnOK_Click()

@@ -441,9 +441,11 @@ Status StoreEditedTransaction(Database& database, const EditedRow& edited, const
             return moved.status();
     }
 
-    if (!saleRow && before.isSold() && edited.saleRowId > 0) {
+    if (!saleRow && before.isSold() && edited.sale) {
+        if (auto stored = StillAsRead(database, *edited.sale); !stored)
+            return stored.status();
         auto sale = editById(database, "DateOfPurchase, DateOfSale, TaxRule, Profit, NetProceeds, OriginalCost, OriginalGST",
-                             "tblTransactions", edited.saleRowId);
+                             "tblTransactions", edited.sale->Id);
         if (!sale)
             return sale.status();
         const Currency saleProfit = sale->field("Profit").toCurrency();
@@ -461,8 +463,10 @@ Status StoreEditedTransaction(Database& database, const EditedRow& edited, const
             return saleWritten;
     }
 
-    if (saleDateChanged && edited.purchaseRowId > 0) {
-        auto purchase = editById(database, "DateOfSale", "tblTransactions", edited.purchaseRowId);
+    if (saleDateChanged && edited.purchase) {
+        if (auto stored = StillAsRead(database, *edited.purchase); !stored)
+            return stored.status();
+        auto purchase = editById(database, "DateOfSale", "tblTransactions", edited.purchase->Id);
         if (!purchase)
             return purchase.status();
         if (Status dated = RowWriter(*purchase).set("DateOfSale", entry.DateOfSale).finish(); !dated)
@@ -509,12 +513,19 @@ Currency share(Currency amount, float part)
 } // namespace
 
 Status StoreHoldingExit(Database& database, const TransactionEntry& sale, HoldingKey holding, double contractSize,
-                        int32_t summaryId)
+                        int32_t summaryId, const std::vector<TransactionRow>& asRead)
 {
     const bool isShort = sale.TradePosition == 1;
     platform::db::Transaction transaction(database, platform::db::Transaction::Kind::Immediate);
     if (!transaction.active())
         return transaction.status();
+    // The units the window offered for sale are those of the open rows it
+    // read: each must still be open as read, or the sale would close rows
+    // the user never saw.
+    for (const TransactionRow& row : asRead)
+        if (!row.isExit() && !row.isSold())
+            if (auto stored = StillAsRead(database, row); !stored)
+                return stored.status();
     auto read = ReadHoldingRows(database, std::move(holding));
     if (!read)
         return read.status();
@@ -567,6 +578,8 @@ Status StoreParcelExit(Database& database, const TransactionEntry& sale, const T
     if (!stored)
         return stored.status();
     const TransactionRow& parcel = *stored;
+    if (parcel.isExit() || parcel.isSold())
+        return Status::failure(parcelName(parcel.PSerial) + " was sold" + kMeanwhile);
     const bool isShort = sale.TradePosition == 1;
     const float part = sale.NumOfUnits == parcel.NumOfUnits ? 1.0f
                                                             : static_cast<float>(sale.NumOfUnits / parcel.NumOfUnits);
@@ -653,44 +666,135 @@ Status StoreParcelExit(Database& database, const TransactionEntry& sale, const T
 
 // ---- Deletes -------------------------------------------------------------------
 
-Status DeleteTransaction(Database& database, const TransactionRow& row, int64_t purchaseRowId)
+namespace {
+
+// Whether a sale row of the holding closes the purchase row: the sale
+// stands one transaction above it in its parcel.
+Result<bool> SaleCloses(Database& database, const TransactionRow& purchase)
+{
+    std::string market = purchase.Market;
+    const auto criteria = DataBaseDef::BuildHoldingCriteria(purchase.ASXCode, purchase.TradePosition, market,
+                                                            purchase.SymbolType);
+    Params params = criteria.params;
+    params.emplace_back(purchase.PSerial);
+    params.emplace_back(static_cast<int>(purchase.TSerial) + 1);
+    params.emplace_back(PortfolioRoutines::kTradeExit);
+    auto sale = HighestNumber(database,
+                              "SELECT MAX(ID) FROM tblTransactions WHERE " + criteria.sql +
+                                  " AND PSerial = ? AND TSerial = ? AND TradeType = ?",
+                              params);
+    if (!sale)
+        return sale.status();
+    return *sale > 0;
+}
+
+} // namespace
+
+Status DeleteTransaction(Database& database, const TransactionRow& row, const std::optional<TransactionRow>& purchase)
 {
     platform::db::Transaction transaction(database, platform::db::Transaction::Kind::Immediate);
     if (!transaction.active())
         return transaction.status();
-    auto removed = database.execute("DELETE FROM tblTransactions WHERE ID = ?", {static_cast<long long>(row.Id)});
-    if (!removed)
+    if (auto stored = StillAsRead(database, row); !stored)
+        return stored.status();
+    if (!row.isExit()) {
+        // A purchase sold meanwhile goes only with its sale: deleted alone,
+        // it would leave the sale selling units never bought.
+        auto sold = SaleCloses(database, row);
+        if (!sold)
+            return sold.status();
+        if (*sold)
+            return Status::failure(parcelName(row.PSerial) + " was sold" + kMeanwhile);
+    }
+    const bool reopens = row.isExit() && purchase;
+    if (reopens)
+        if (auto stored = StillAsRead(database, *purchase); !stored)
+            return stored.status();
+    if (auto removed = database.execute("DELETE FROM tblTransactions WHERE ID = ?", {static_cast<long long>(row.Id)});
+        !removed)
         return removed.status();
-    // A sale deleted elsewhere may have had its parcel sold again since:
-    // reopening the purchase now would count its units twice.
-    if (*removed == 0)
-        return Status::failure("this row of " + parcelName(row.PSerial) + " was deleted" + kMeanwhile);
-    if (row.isExit() && purchaseRowId > 0) {
-        auto purchase = editById(database, "*", "tblTransactions", purchaseRowId);
-        if (!purchase)
-            return purchase.status();
-        RowWriter reopened(*purchase);
-        reopened.set("DateOfSale", 0);
-        if (purchase->field("TradeAt").toInt() == 1) {
+    if (reopens) {
+        auto reopened = editById(database, "*", "tblTransactions", purchase->Id);
+        if (!reopened)
+            return reopened.status();
+        RowWriter writer(*reopened);
+        writer.set("DateOfSale", 0);
+        if (reopened->field("TradeAt").toInt() == 1) {
             // The exit cleared the margin amount; the open parcel owes it again.
-            const double margin = purchase->field("OutlayMargin").toDouble();
-            reopened.money("OutlayAmount",
-                           Currency::fromDouble(margin / 100.0 * purchase->field("CostOFUnits").toDouble()));
+            const double margin = reopened->field("OutlayMargin").toDouble();
+            writer.money("OutlayAmount",
+                         Currency::fromDouble(margin / 100.0 * reopened->field("CostOFUnits").toDouble()));
         }
-        if (Status written = reopened.finish(); !written)
+        if (Status written = writer.finish(); !written)
             return written;
     }
     return transaction.commit();
 }
 
-Status DeleteParcel(Database& database, HoldingKey holding, int16_t pSerial)
+Status DeleteParcel(Database& database, HoldingKey holding, int16_t pSerial, const std::vector<TransactionRow>& asRead)
 {
+    platform::db::Transaction transaction(database, platform::db::Transaction::Kind::Immediate);
+    if (!transaction.active())
+        return transaction.status();
+    auto rows = ReadHoldingRows(database, holding);
+    if (!rows)
+        return rows.status();
+    std::vector<TransactionRow> stored;
+    for (TransactionRow& row : *rows)
+        if (row.PSerial == pSerial)
+            stored.push_back(std::move(row));
+    if (stored != asRead)
+        return Status::failure(parcelName(pSerial) + " was changed" + kMeanwhile);
     const auto criteria = DataBaseDef::BuildHoldingCriteria(holding.code, holding.position, holding.market,
                                                             holding.securityType);
     Params params = criteria.params;
     params.emplace_back(pSerial);
     auto removed = database.execute("DELETE FROM tblTransactions WHERE " + criteria.sql + " AND PSerial = ?", params);
-    return removed ? Status::success() : removed.status();
+    if (!removed)
+        return removed.status();
+    return transaction.commit();
+}
+
+// ---- Rows of the side windows ------------------------------------------------------
+
+NamedValues ReadRowValues(const Recordset& records)
+{
+    NamedValues row;
+    for (std::size_t i = 0; i < records.fieldCount(); ++i)
+        row.emplace_back(records.fieldNames()[i], records.field(i));
+    return row;
+}
+
+Status ChangeRowAsRead(Database& database, const std::string& table, const NamedValues& asRead,
+                       const std::optional<NamedValues>& change)
+{
+    const auto id = std::find_if(asRead.begin(), asRead.end(),
+                                 [](const auto& column) { return platform::text::iequals(column.first, "ID"); });
+    if (id == asRead.end())
+        return Status::failure("The row of " + table + " has no ID.");
+    platform::db::Transaction transaction(database, platform::db::Transaction::Kind::Immediate);
+    if (!transaction.active())
+        return transaction.status();
+    auto records = openById(database, "*", table, id->second.toInt());
+    if (!records)
+        return records.status();
+    if (records->eof())
+        return Status::failure(std::string("it was deleted") + kMeanwhile);
+    if (ReadRowValues(*records) != asRead)
+        return Status::failure(std::string("it was changed") + kMeanwhile);
+    if (!change) {
+        if (Status removed = records->remove(); !removed)
+            return removed;
+        return transaction.commit();
+    }
+    if (Status editing = records->edit(); !editing)
+        return editing;
+    RowWriter row(*records);
+    for (const auto& [column, value] : *change)
+        row.set(column, value);
+    if (Status written = row.finish(); !written)
+        return written;
+    return transaction.commit();
 }
 
 // ---- Capital changes -------------------------------------------------------------
@@ -840,9 +944,22 @@ SummaryTotals ComputeSummaryTotals(double units, Currency openParcelCost, int32_
 }
 
 Result<std::optional<SummaryTotals>> UpdateHoldingSummary(Database& database, int32_t summaryId, double units,
-                                                          Currency openParcelCost, int32_t latestPurchaseDate)
+                                                          Currency openParcelCost, int32_t latestPurchaseDate,
+                                                          const std::optional<HoldingAsRead>& asRead)
 {
+    // An ordinary transaction: a portfolio that can only be read takes no
+    // write lock. What it reads stays as read until it writes, as no other
+    // writer commits past its read.
     platform::db::Transaction transaction(database);
+    if (asRead) {
+        // Totals of rows another window or copy changed since would put
+        // units in the summary that are not held.
+        auto stored = ReadHoldingRows(database, asRead->holding);
+        if (!stored)
+            return stored.status();
+        if (*stored != asRead->rows)
+            return Status::failure(std::string("the holding was changed") + kMeanwhile);
+    }
     auto records = openById(database, "*", "tblSummary", summaryId);
     if (!records)
         return records.status();

@@ -1,5 +1,7 @@
 #include <portfolio/WrittenOptions.h>
 
+#include <portfolio/PortfolioTransactions.h>
+
 #include <common/MiscFunctions.h>
 #include <common/frmCalendar.h>
 
@@ -64,6 +66,7 @@ Result<OptionsView> ReadWrittenOptions(Database& database, const std::string& pa
                 return written;
             o.Status = kClosed;
         }
+        o.AsRead = PortfolioTransactions::ReadRowValues(*records);
         if (o.Status == kOpen) {
             view.OpenContracts += static_cast<int32_t>(platform::roundHalfEven(o.NumOfContracts));
             view.LatestOpenExpiry = std::max(view.LatestOpenExpiry, o.ExpiryDate);
@@ -138,15 +141,7 @@ int32_t ProposedContracts(double unitsHeld, int32_t openContracts)
 
 Result<int64_t> SaveWrittenOption(Database& database, const WrittenOption& o)
 {
-    auto records = database.openRecordset("Select * From tblWriteOpts where ID = ?", {static_cast<long long>(o.Id)});
-    if (!records)
-        return records.status();
-    const bool adding = o.Id == 0;
-    if (!adding && records->eof())
-        return Status::failure("The written option no longer exists.");
-    if (Status started = adding ? records->addNew() : records->edit(); !started)
-        return started;
-    const std::pair<const char*, Value> columns[] = {
+    const PortfolioTransactions::NamedValues columns = {
         {"OptionCode", o.OptionCode},
         {"ParentCode", platform::text::trimRight(o.ParentCode)},
         {"Market", trim(o.Market)},
@@ -165,6 +160,17 @@ Result<int64_t> SaveWrittenOption(Database& database, const WrittenOption& o)
         {"Broker", 0},
         {"TransactionNum", " "},
     };
+    if (o.Id != 0) {
+        if (Status changed = PortfolioTransactions::ChangeRowAsRead(database, "tblWriteOpts", o.AsRead, columns);
+            !changed)
+            return changed;
+        return o.Id;
+    }
+    auto records = database.openRecordset("Select * From tblWriteOpts where ID = 0");
+    if (!records)
+        return records.status();
+    if (Status started = records->addNew(); !started)
+        return started;
     for (const auto& [column, value] : columns)
         if (Status set = records->setField(column, value); !set) {
             records->cancelUpdate();
@@ -172,16 +178,13 @@ Result<int64_t> SaveWrittenOption(Database& database, const WrittenOption& o)
         }
     if (Status written = records->update(); !written)
         return written;
-    if (!adding)
-        return o.Id;
     records->moveToLastModified();
     return records->field("ID").toInt();
 }
 
-Status DeleteWrittenOption(Database& database, int64_t id)
+Status DeleteWrittenOption(Database& database, const WrittenOption& asRead)
 {
-    auto removed = database.execute("DELETE FROM tblWriteOpts WHERE ID = ?", {static_cast<long long>(id)});
-    return removed ? Status::success() : removed.status();
+    return PortfolioTransactions::ChangeRowAsRead(database, "tblWriteOpts", asRead.AsRead, std::nullopt);
 }
 
 Reservation ReservationOf(int32_t openContracts, int32_t latestOpenExpiry)

@@ -29,6 +29,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 using platform::text::trim;
 using namespace PortfolioWindowKit;
@@ -315,6 +317,7 @@ void frmPortfolioBankAccount::GetData()
 {
     GetAccountDetails();
     auto built = AccountStatement::BuildStatement(database(), programState().TodaySerial);
+    Refused = false;
     if (built) {
         StatementLines = std::move(*built);
     } else {
@@ -579,6 +582,7 @@ void frmPortfolioBankAccount::EditBankEntry()
     txtCredit->setText(q(platform::generalNumber(line.CreditAmount)));
     txtDebit->setText(q(platform::generalNumber(line.DebitAmount)));
     txtTransactionType->setProperty("Tag", q(std::to_string(line.SourceId)));
+    EditedBankRow = line.BankRow;
     EnableWindowControls(false);
     labPanelTitle->setText("Edit Transaction");
     ShowEntryPanel(true);
@@ -601,7 +605,7 @@ void frmPortfolioBankAccount::DeleteBankEntry()
     if (platform::MsgBox("About to delete this transaction. Continue?", platform::MB_YesNo | platform::MB_Question,
                          "Delete Record") != platform::IDYES)
         return;
-    if (auto removed = database().execute("DELETE FROM tblBankings WHERE ID = ?", {static_cast<long long>(line.SourceId)});
+    if (auto removed = PortfolioTransactions::ChangeRowAsRead(database(), "tblBankings", line.BankRow, std::nullopt);
         !removed)
         critical("The bank entry could not be deleted: " + platform::db::whyNotWritten(removed.error()),
                  "Database Error");
@@ -628,30 +632,16 @@ void frmPortfolioBankAccount::btnOK_Click()
         {"TransactionType", platform::text::leftChars(trim(s(txtTransactionType->text())), kTransactionTypeLength)},
         {"Credits", valueOf(txtCredit)},
         {"Debit", valueOf(txtDebit)}};
-    auto write = [&](platform::db::Recordset& records) {
-        status = records.edit();
-        for (const auto& [column, value] : columns)
-            if (status)
-                status = records.setField(column, value);
-        if (status)
-            status = records.update();
-        if (!status)
-            records.cancelUpdate();
-    };
     if (EntryMode == 1) {
         auto added = PortfolioTransactions::AddNumberedRow(database(), "tblBankings", columns);
         if (!added)
             status = added.status();
     } else if (EntryMode == 2) {
-        const auto id = static_cast<long long>(platform::text::leadingNumber(s(txtTransactionType->property("Tag").toString())));
-        auto records = database().openRecordset("Select * From tblBankings where ID = ?", {id});
-        if (!records)
-            status = records.status();
-        else if (!records->eof())
-            write(*records);
+        status = PortfolioTransactions::ChangeRowAsRead(database(), "tblBankings", EditedBankRow, columns);
     }
     if (!status) {
         critical("The bank entry could not be saved: " + platform::db::whyNotWritten(status.error()), "Database Error");
+        Refused = true;
         return;
     }
     EnableWindowControls(true);
@@ -663,6 +653,10 @@ void frmPortfolioBankAccount::btnCancel_Click()
 {
     EnableWindowControls(true);
     ShowEntryPanel(false);
+    // A change refused, often because another window or another copy of
+    // the program changed the entry meanwhile: the statement is read again.
+    if (std::exchange(Refused, false))
+        GetData();
 }
 
 // ---- The date range ------------------------------------------------------------------

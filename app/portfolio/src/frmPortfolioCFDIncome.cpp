@@ -114,6 +114,7 @@ void frmPortfolioCFDIncome::UpdateIncomeTable()
         int count = 0;
         for (; !records.eof(); records.moveNext()) {
             const int r = ++count;
+            keepRow(records);
             putCell(r, 0, LongDateOrEmpty(static_cast<int32_t>(records.field("DateOfAdj").toInt())), Qt::AlignCenter,
                     records.field("ID").toInt());
             const std::array<const char*, 3> fields = {"Credit", "Debit", "GST"};

@@ -130,6 +130,7 @@ void frmPortfolioIncome::UpdateIncomeTable()
         for (; !records->eof(); records->moveNext()) {
             const int r = ++count;
             const int64_t id = records->field("ID").toInt();
+            keepRow(*records);
             const Qt::Alignment amount = Qt::AlignRight | Qt::AlignVCenter;
             putCell(r, 0, LongDateOrEmpty(static_cast<int32_t>(records->field("DateOfIncome").toInt())),
                     Qt::AlignCenter, id);
@@ -208,7 +209,8 @@ void frmPortfolioIncome::txtIncome_LostFocus(int index)
 bool frmPortfolioIncome::CheckIncome()
 {
     if (TransactionDialog::ParseLongDate(s(labDate->text())) == 0) {
-        critical("A valid date must be entered before income can be added to the portfolio.", "Invalid Date");
+        critical("A valid Distribution Date must be entered before income can be added to the portfolio.",
+                 "Invalid Date");
         return false;
     }
     // An empty box is a payment not yet received; any other text must be

@@ -46,9 +46,12 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 using PortfolioRoutines::TransactionEntry;
+using platform::db::Currency;
 using PortfolioRoutines::transactionHandOver;
 using PortfolioStore::portfolioState;
 using platform::text::trim;
@@ -361,11 +364,13 @@ void frmPortfolioSecurity::UpdateSecurityTable()
     grdSecurity->setRowCount(0);
     AddGridTitles();
     auto& database = DataBaseDef::sharedDatabases().PortfolioDatabase;
+    m_rows.clear();
     auto rows = PortfolioTransactions::ReadHoldingRows(database, holdingKey());
     if (!rows) {
         showStoreError(rows.error());
         return;
     }
+    m_rows = *rows;
     const int16_t keptMaxP = Figures.MaxPSerial;
     const int16_t keptMaxT = Figures.MaxTSerial;
     if (rows->empty()) {
@@ -401,12 +406,18 @@ void frmPortfolioSecurity::UpdateSecurityTable()
     AvgCost = f.AvgCost;
 
     double share = 0;
+    double shownValue = 0;
     if (NumUnitsHolding > 0) {
         labCurrentHolding->setText(
             q(NumberText(NumUnitsHolding) + " @ " + platform::formatNumber(AvgCost, priceFormat()) + " Per Unit"));
-        const double price = number(labCurrentPrice);
-        labCurrentValue->setText(q(platform::formatNumber(price * NumUnitsHolding, priceFormat())));
-        const double value = number(labCurrentValue);
+        // The value and profit come from the stored price, as the portfolio's
+        // list works them out: the price label shows it rounded to the
+        // price format, and so would the value taken from it.
+        const Currency price = portfolioState().holding(portfolioState().SelectedHoldingIndex).CurrentPrice;
+        const Currency worth = PortfolioStore::Times(price, NumUnitsHolding);
+        const double value = worth.toDouble();
+        shownValue = value;
+        labCurrentValue->setText(q(platform::formatNumber(value, priceFormat())));
         if (value != 0 && PortfolioTotalValue != 0) {
             // The portfolio's total follows this holding's value since the
             // last refresh.
@@ -417,9 +428,9 @@ void frmPortfolioSecurity::UpdateSecurityTable()
         } else {
             labPortPercentage->setText("0.00%");
         }
-        const double cost = NumUnitsHolding * AvgCost;
+        const Currency cost = Currency::fromDouble(NumUnitsHolding * AvgCost);
         const bool isShort = s(labTradePosition->text()).starts_with("S");
-        const double profit = isShort ? cost - value : value - cost;
+        const double profit = (isShort ? cost - worth : worth - cost).toDouble();
         setColour(labPotentialProfit, profit > 0 ? QColor(0, 0, 192) : QColor(192, 0, 0));
         std::string text = platform::formatNumber(profit, "0.00");
         if (f.OpenParcelCost.raw() > 0)
@@ -432,7 +443,7 @@ void frmPortfolioSecurity::UpdateSecurityTable()
         labPortPercentage->setText("0.00%");
     }
     LabCoveredCall->setVisible(portfolioState().holding(portfolioState().SelectedHoldingIndex).ReservedType == 1);
-    LastShownValue = NumUnitsHolding > 0 ? number(labCurrentValue) : 0;
+    LastShownValue = NumUnitsHolding > 0 ? shownValue : 0;
     const double value = LastShownValue;
     if (value != 0 && PortfolioTotalValue != 0 && std::fabs(PortfolioTotalValue) >= std::fabs(value))
         drawPie(share);
@@ -509,6 +520,16 @@ int64_t frmPortfolioSecurity::rowData(int row) const
 {
     const QTableWidgetItem* item = row >= 1 ? grdSecurity->item(row - 1, 0) : nullptr;
     return item ? item->data(Qt::UserRole).toLongLong() : 0;
+}
+
+// The grid row's transaction as the last refresh read it: every change is
+// made against what the user saw, and refused if the row is no longer
+// stored so.
+std::optional<PortfolioTransactions::TransactionRow> frmPortfolioSecurity::rowAsRead(int row) const
+{
+    if (row < 1 || row > static_cast<int>(m_rows.size()))
+        return std::nullopt;
+    return m_rows[static_cast<std::size_t>(row - 1)];
 }
 
 // ---- Operations --------------------------------------------------------------------
@@ -614,7 +635,7 @@ void frmPortfolioSecurity::EditTransaction()
 {
     const int row = currentRow();
     auto& database = DataBaseDef::sharedDatabases().PortfolioDatabase;
-    const auto stored = row >= 1 ? PortfolioTransactions::ReadTransaction(database, rowData(row)) : std::nullopt;
+    const auto stored = rowAsRead(row);
     if (!stored) {
         platform::Beep();
         return;
@@ -664,10 +685,10 @@ void frmPortfolioSecurity::EditTransaction()
         platform::Beep();
         platform::MsgBox("Changing the financial figures will adjust the corresponding SELL profit.",
                          platform::MB_OKOnly | platform::MB_Critical, "Edit Data");
-        edited.saleRowId = rowData(row - 1);
+        edited.sale = rowAsRead(row - 1);
     }
     if (stored->isExit())
-        edited.purchaseRowId = rowData(row + 1);
+        edited.purchase = rowAsRead(row + 1);
 
     handOver.TransactionDialogMode = PortfolioRoutines::kEditTransaction;
     bool refused = false;
@@ -726,10 +747,15 @@ void frmPortfolioSecurity::btnOK_Click()
     PortfolioTransactions::SummaryTotals totals;
     if (SummaryId >= 1) {
         auto& database = DataBaseDef::sharedDatabases().PortfolioDatabase;
-        auto updated = PortfolioTransactions::UpdateHoldingSummary(database, SummaryId, units, Figures.OpenParcelCost,
-                                                                   Figures.LatestPurchaseDate);
+        auto updated =
+            PortfolioTransactions::UpdateHoldingSummary(database, SummaryId, units, Figures.OpenParcelCost,
+                                                        Figures.LatestPurchaseDate,
+                                                        PortfolioTransactions::HoldingAsRead{holdingKey(), m_rows});
         if (!updated) {
+            // The window then shows the holding as stored, for OK to write
+            // its totals.
             showStoreError(updated.error());
+            UpdateSecurityTable();
             return;
         }
         if (!updated->has_value())
@@ -834,7 +860,8 @@ void frmPortfolioSecurity::ExitHolding()
             return false;
         }
         return entryStored(
-            PortfolioTransactions::StoreHoldingExit(database, sale, holdingKey(), ContractSize, SummaryId), refused);
+            PortfolioTransactions::StoreHoldingExit(database, sale, holdingKey(), ContractSize, SummaryId, m_rows),
+            refused);
     });
     handOver.TransactionDialogMode = PortfolioRoutines::kNoTransaction;
     if (!entered) {
@@ -856,7 +883,7 @@ void frmPortfolioSecurity::ExitParcel()
     if (!coveredCallsConfirmed())
         return;
     auto& database = DataBaseDef::sharedDatabases().PortfolioDatabase;
-    const auto parcel = row >= 1 ? PortfolioTransactions::ReadTransaction(database, rowData(row)) : std::nullopt;
+    const auto parcel = rowAsRead(row);
     if (!parcel) {
         platform::Beep();
         return;
@@ -912,7 +939,7 @@ void frmPortfolioSecurity::DeleteEntry()
         return;
     }
     auto& database = DataBaseDef::sharedDatabases().PortfolioDatabase;
-    const auto stored = PortfolioTransactions::ReadTransaction(database, rowData(row));
+    const auto stored = rowAsRead(row);
     if (!stored) {
         platform::Beep();
         return;
@@ -936,7 +963,7 @@ void frmPortfolioSecurity::DeleteEntry()
     if (platform::MsgBox("Are you sure you wish to delete this entry?", platform::MB_YesNo | platform::MB_Critical,
                          "Delete Entry") != platform::IDYES)
         return;
-    const int64_t purchase = stored->isExit() ? rowData(row + 1) : 0;
+    const auto purchase = stored->isExit() ? rowAsRead(row + 1) : std::nullopt;
     if (Status deleted = PortfolioTransactions::DeleteTransaction(database, *stored, purchase); !deleted)
         showStoreError(deleted.error());
     UpdateSecurityTable();
@@ -945,13 +972,16 @@ void frmPortfolioSecurity::DeleteEntry()
 void frmPortfolioSecurity::DeleteParcel(int16_t pSerial)
 {
     auto& database = DataBaseDef::sharedDatabases().PortfolioDatabase;
-    const auto stored = PortfolioTransactions::ReadTransaction(database, rowData(currentRow()));
+    const auto stored = rowAsRead(currentRow());
     if (!stored)
         return;
     auto key = holdingKey();
     key.code = stored->ASXCode;
     key.market = stored->Market;
-    if (Status deleted = PortfolioTransactions::DeleteParcel(database, key, pSerial); !deleted)
+    std::vector<PortfolioTransactions::TransactionRow> parcel;
+    std::copy_if(m_rows.begin(), m_rows.end(), std::back_inserter(parcel),
+                 [pSerial](const auto& row) { return row.PSerial == pSerial; });
+    if (Status deleted = PortfolioTransactions::DeleteParcel(database, key, pSerial, parcel); !deleted)
         showStoreError(deleted.error());
 }
 
@@ -1181,6 +1211,9 @@ void frmPortfolioSecurity::btnChangeTicker_Click()
     }
     labASXCode->setText(q(newCode));
     portfolioState().holding(portfolioState().SelectedHoldingIndex).ASXCode = newCode;
+    // The rows are read again under their new code: the changes made from
+    // the window are made against the rows as read.
+    UpdateSecurityTable();
     ShowChangeTicker(false);
 }
 

@@ -37,7 +37,9 @@
 #include <QStyle>
 #include <QTableWidget>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 using PortfolioStore::portfolioState;
 using WrittenOptions::WrittenOption;
@@ -261,6 +263,7 @@ void frmPortfolioWriteOptions::FillWriteOptionsGrid()
     grdWrite->clearContents();
     grdWrite->setRowCount(0);
     AddWriteGridTitles();
+    Refused = false;
     auto& database = DataBaseDef::sharedDatabases().PortfolioDatabase;
     auto read = WrittenOptions::ReadWrittenOptions(database, s(labASXCode->text()), Market, programState().TodaySerial);
     if (!read) {
@@ -405,7 +408,7 @@ void frmPortfolioWriteOptions::DeleteWrittenOption()
     if (found->Status == WrittenOptions::kClosed) {
         if (platform::MsgBox("There may be tax implications by deleting a closed position, Continue to delete?",
                              platform::MB_YesNo | platform::MB_Question, "Continue Action") == platform::IDYES)
-            if (auto deleted = WrittenOptions::DeleteWrittenOption(database, id); !deleted)
+            if (auto deleted = WrittenOptions::DeleteWrittenOption(database, *found); !deleted)
                 refuse("The written option could not be deleted: " + platform::db::whyNotWritten(deleted.error()),
                        "Database Error");
     } else {
@@ -510,6 +513,11 @@ void frmPortfolioWriteOptions::btnReturn_Click()
     }
     WrittenOption o;
     o.Id = WriteEntryMode == 2 ? EditedId : 0;
+    if (o.Id != 0) {
+        const auto read = std::find_if(View.rows.begin(), View.rows.end(), [&o](const auto& r) { return r.Id == o.Id; });
+        if (read != View.rows.end())
+            o.AsRead = read->AsRead;
+    }
     o.OptionCode = s(txtOptionCode->text());
     o.ParentCode = s(labASXCode->text());
     o.Market = Market;
@@ -529,6 +537,7 @@ void frmPortfolioWriteOptions::btnReturn_Click()
     if (auto saved = WrittenOptions::SaveWrittenOption(database, o); !saved) {
         refuse("The written option could not be saved: " + platform::db::whyNotWritten(saved.error()),
                "Database Error");
+        Refused = true;
         return;
     }
     FillWriteOptionsGrid();
@@ -545,6 +554,10 @@ void frmPortfolioWriteOptions::btnCancel_Click()
     ClearEntryFields();
     EnableWindowControls(true);
     ShowEntryPanel(false);
+    // A save refused, often because another window or another copy of the
+    // program changed the option meanwhile: the grid shows them as stored.
+    if (std::exchange(Refused, false))
+        FillWriteOptionsGrid();
 }
 
 void frmPortfolioWriteOptions::btnOK_Click()

@@ -42,7 +42,7 @@ TEST_F(PortfolioExitsTest, ExitingTheHoldingClosesEveryParcelAndSharesTheFeesByU
 {
     openPortfolio({{"BHP"}}, {{.pSerial = 1, .units = 750, .netProceeds = 3000},
                               {.pSerial = 2, .purchased = 44100, .units = 250, .netProceeds = 1200}});
-    ASSERT_TRUE(StoreHoldingExit(database(), sale(1000, 5000, 40, 4), key(), 1, summaryId()));
+    ASSERT_TRUE(StoreHoldingExit(database(), sale(1000, 5000, 40, 4), key(), 1, summaryId(), rowsOf()));
     const auto rows = rowsOf();
     ASSERT_EQ(rows.size(), 4u);
     // Parcel 2: its sale above it.
@@ -106,7 +106,7 @@ TEST_F(PortfolioExitsTest, APartialParcelExitSplitsTheParcelAndDeletingTheSaleRe
     EXPECT_EQ(remainder.GST, money(1.5));
     EXPECT_EQ(remainder.DateOfSale, 0);
 
-    ASSERT_TRUE(DeleteTransaction(database(), saleRow, closed.Id));
+    ASSERT_TRUE(DeleteTransaction(database(), saleRow, closed));
     rows = rowsOf();
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[1].DateOfSale, 0) << "the closed row is open again";
@@ -127,7 +127,7 @@ TEST_F(PortfolioExitsTest, AMarginParcelsSaleCarriesItsOutlayAndItsDeleteRestore
     EXPECT_EQ(rows[0].TradeAt, 1);
     EXPECT_EQ(rows[0].OutlayMargin, 0);
     EXPECT_EQ(rows[0].OutlayAmount, money(440));
-    ASSERT_TRUE(DeleteTransaction(database(), rows[0], rows[1].Id));
+    ASSERT_TRUE(DeleteTransaction(database(), rows[0], rows[1]));
     EXPECT_EQ(rowsOf()[0].OutlayAmount, money(4000)) << "50 % of 8000";
 }
 
@@ -136,6 +136,9 @@ TEST_F(PortfolioExitsTest, AFailureHalfwayThroughAnyChangeLeavesThePortfolioAsIt
     openPortfolio({{"BHP"}, {"BHP", "Short"}},
                   {{.pSerial = 1, .units = 750, .netProceeds = 3000},
                    {.pSerial = 2, .purchased = 44100, .units = 250, .netProceeds = 1200},
+                   {.pSerial = 3, .purchased = 44050, .sold = 44150, .units = 100, .netProceeds = 400},
+                   {.pSerial = 3, .tSerial = 2, .tradeType = 9, .purchased = 44050, .sold = 44150, .units = 100,
+                    .netProceeds = 450, .profit = 50, .originalCost = 400},
                    {.position = "Short", .pSerial = 1}});
     ASSERT_TRUE(database().execute("INSERT INTO tblIncome (ASXCode, Market, DateOfIncome) VALUES ('BHP', 'ASX', 44000)"));
     const auto dump = [this] {
@@ -148,13 +151,11 @@ TEST_F(PortfolioExitsTest, AFailureHalfwayThroughAnyChangeLeavesThePortfolioAsIt
         const char* failingWrite;
         std::function<Status()> run;
     } operations[] = {
-        {"holding exit", "UPDATE ON tblSummary", [&] { return StoreHoldingExit(database(), sale(1000, 5000, 40, 4), key(), 1, summaryId()); }},
-        {"parcel exit", "UPDATE ON tblSummary", [&] { return StoreParcelExit(database(), sale(100, 500), rows[0], 1, summaryId()); }},
-        {"sale delete", "UPDATE ON tblTransactions", [&] {
-             TransactionRow exit = rows[0];
-             exit.TradeType = 9;
-             return DeleteTransaction(database(), exit, rows[1].Id);
-         }},
+        {"holding exit", "UPDATE ON tblSummary",
+         [&] { return StoreHoldingExit(database(), sale(1000, 5000, 40, 4), key(), 1, summaryId(), rows); }},
+        // rows: parcel 3's sale and its purchase, then parcels 2 and 1.
+        {"parcel exit", "UPDATE ON tblSummary", [&] { return StoreParcelExit(database(), sale(100, 500), rows[2], 1, summaryId()); }},
+        {"sale delete", "UPDATE ON tblTransactions", [&] { return DeleteTransaction(database(), rows[0], rows[1]); }},
         {"adjustment", "UPDATE ON tblTransactions WHEN OLD.PSerial = 2", [&] {
              auto adjusted = AdjustHolding(database(), key(), 45000, AdjustmentKind::ReturnOfCapital, 0.5f, 0);
              return adjusted ? Status::success() : adjusted.status();
@@ -174,7 +175,9 @@ TEST_F(PortfolioExitsTest, DeletingAParcelTakesOnlyThisHoldingsRows)
     openPortfolio({{"BHP"}, {"BHP", "Short"}},
                   {{.pSerial = 1}, {.pSerial = 1, .tSerial = 2, .tradeType = 9, .sold = 44100},
                    {.pSerial = 2}, {.position = "Short", .pSerial = 1}});
-    ASSERT_TRUE(DeleteParcel(database(), key(), 1));
+    auto parcel = rowsOf();
+    std::erase_if(parcel, [](const TransactionRow& row) { return row.PSerial != 1; });
+    ASSERT_TRUE(DeleteParcel(database(), key(), 1, parcel));
     EXPECT_EQ(rowsOf().size(), 1u);
     EXPECT_EQ(rowsOf("BHP", "Short").size(), 1u);
 }

@@ -25,6 +25,13 @@
 #include <QTableWidget>
 
 #include <algorithm>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+#include <sys/stat.h>
 
 using PortfolioRoutines::TransactionEntry;
 using PortfolioStore::portfolioState;
@@ -83,6 +90,26 @@ PortfolioTransactions::TransactionRow otherRow(platform::db::Database& other, in
     ADD_FAILURE() << "no row " << pSerial << "/" << tSerial;
     return {};
 }
+
+// The message shown i-th (from 0), or an empty one when fewer were shown:
+// a window test goes on to close its windows whatever it met.
+tqtest::RecordedMessage shownMessage(const tqtest::ScriptedMessageBox& box, std::size_t i)
+{
+    return i < box.messages().size() ? box.messages()[i] : tqtest::RecordedMessage{};
+}
+
+// Messages answered as scripted; meanwhile, when set, runs as the next
+// message shows, while the user still has to answer it.
+class MeanwhileMessageBox : public tqtest::ScriptedMessageBox {
+public:
+    std::function<void()> meanwhile;
+    int show(const std::string& text, int style, const std::string& title) override
+    {
+        if (auto run = std::exchange(meanwhile, {}))
+            run();
+        return ScriptedMessageBox::show(text, style, title);
+    }
+};
 
 class PortfolioFaultsTest : public TransactionFixture {
 protected:
@@ -337,10 +364,11 @@ TEST_F(PortfolioFaultsTest, AReadOnlyInstallOpensItsPortfolioForViewing)
 }
 
 // Two copies of the program with ACK's transactions open: the other copy
-// changes the holding while this window's dialog is open. The sale or edit
-// typed here is refused with the reason, stays in the dialog, and leaves
-// the other copy's rows as it stored them; once the dialog is cancelled the
-// window shows the holding as stored.
+// changes the holding while this window's dialog is open, or before it is
+// opened while the window still shows the holding as it read it (stale).
+// The sale or edit typed here is refused with the reason, stays in the
+// dialog, and leaves the other copy's rows as it stored them; once the
+// dialog is cancelled the window shows the holding as stored.
 TEST_F(PortfolioFaultsTest, AChangeMadeElsewhereMeanwhileIsRefusedNotDoneTwice)
 {
     struct Case {
@@ -351,15 +379,33 @@ TEST_F(PortfolioFaultsTest, AChangeMadeElsewhereMeanwhileIsRefusedNotDoneTwice)
         int row;             // the grid row that shows the other copy's change afterwards
         int column;          // and its cell
         const char* shown;
+        bool stale = false;
+    };
+    const auto sellsParcel3 = [](double units) {
+        return [units](platform::db::Database& other) {
+            ASSERT_TRUE(PortfolioTransactions::StoreParcelExit(other, otherEntry(units, 0.9, 44400),
+                                                               otherRow(other, 3, 1), 1, 0));
+        };
     };
     const Case cases[] = {
+        {"a parcel sold whole elsewhere, the window stale", 3, sellsParcel3(1000),
+         std::string("parcel 003 was sold") + kMeanwhile, 1, 1, "(S)-003", true},
+        {"a parcel part sold elsewhere, the window stale", 3, sellsParcel3(250),
+         std::string("parcel 003 was sold") + kMeanwhile, 1, 3, "750", true},
+        {"a purchase edited elsewhere, the window stale", 4,
+         [](platform::db::Database& other) {
+             ASSERT_TRUE(other.execute("UPDATE tblTransactions SET UnitPrice = 2.6 WHERE PSerial = 3"));
+         },
+         std::string("parcel 003 was changed") + kMeanwhile, 1, 4, "2.60", true},
         {"a parcel part sold elsewhere", 3,
          [](platform::db::Database& other) {
              ASSERT_TRUE(PortfolioTransactions::StoreParcelExit(other, otherEntry(250, 2.4, 44400), otherRow(other, 3, 1), 1, 0));
          },
          std::string("parcel 003 was sold") + kMeanwhile, 1, 3, "750"},
         {"a parcel deleted elsewhere", 3,
-         [](platform::db::Database& other) { ASSERT_TRUE(PortfolioTransactions::DeleteParcel(other, ackKey(), 3)); },
+         [](platform::db::Database& other) {
+             ASSERT_TRUE(PortfolioTransactions::DeleteParcel(other, ackKey(), 3, {otherRow(other, 3, 1)}));
+         },
          std::string("this row of parcel 003 was deleted") + kMeanwhile, 1, 1, "(S)-002"},
         {"a purchase edited elsewhere", 4,
          [](platform::db::Database& other) {
@@ -382,24 +428,31 @@ TEST_F(PortfolioFaultsTest, AChangeMadeElsewhereMeanwhileIsRefusedNotDoneTwice)
         tqtest::ScriptedMessageBox box;
         std::string stored;
         std::string shownAfter;
+        const auto changeElsewhere = [&] {
+            {
+                auto other = open(path, password());
+                c.other(other);
+            }
+            stored = tableDump("tblTransactions");
+        };
         user::whenModal<frmPortfolioSecurity>([&](frmPortfolioSecurity& security) {
+            if (c.stale)
+                changeElsewhere();
             clickRow(security.grdSecurity, 1);
             user::whenModal<frmPortfolioAddEdit>([&](frmPortfolioAddEdit& dialog) {
-                {
-                    auto other = open(path, password());
-                    c.other(other);
-                }
-                stored = tableDump("tblTransactions");
+                if (!c.stale)
+                    changeElsewhere();
                 user::type(dialog.txtUnitPrice, "2.20");
                 box.answer(platform::IDOK);
                 user::click(dialog.btnAddNow);
-                ASSERT_EQ(box.messages().size(), 1u);
-                EXPECT_EQ(box.messages()[0].text, notStored(c.reason));
-                EXPECT_EQ(box.messages()[0].title, kNotStoredTitle);
+                EXPECT_EQ(box.messages().size(), 1u);
+                EXPECT_EQ(shownMessage(box, 0).text, notStored(c.reason));
+                EXPECT_EQ(shownMessage(box, 0).title, kNotStoredTitle);
                 EXPECT_TRUE(dialog.isVisible()) << "the dialog stays open";
                 EXPECT_EQ(text(dialog.txtUnitPrice), "2.20");
                 EXPECT_EQ(tableDump("tblTransactions"), stored) << "the other copy's rows stay as it stored them";
-                user::click(dialog.btnCancel);
+                if (dialog.isVisible())
+                    user::click(dialog.btnCancel);
             });
             user::click(security.picButtonBar, QPoint((c.button - 1) * 87 + 40, 12));
             shownAfter = security.cell(c.row, c.column);
@@ -478,14 +531,226 @@ TEST_F(PortfolioFaultsTest, ASaleDeletedElsewhereIsNotDeletedAgain)
     auto other = open(path, password());
     const auto sale = otherRow(database(), 2, 2);
     const auto purchase = otherRow(database(), 2, 1);
-    ASSERT_TRUE(PortfolioTransactions::DeleteTransaction(other, sale, purchase.Id));
+    ASSERT_TRUE(PortfolioTransactions::DeleteTransaction(other, sale, purchase));
     ASSERT_TRUE(PortfolioTransactions::StoreParcelExit(other, otherEntry(1000, 2.6, 44400), otherRow(other, 2, 1), 1, 0));
     const std::string stored = tableDump("tblTransactions");
 
-    auto deleted = PortfolioTransactions::DeleteTransaction(database(), sale, purchase.Id);
+    auto deleted = PortfolioTransactions::DeleteTransaction(database(), sale, purchase);
     ASSERT_FALSE(deleted);
     EXPECT_EQ(deleted.error(), std::string("this row of parcel 002 was deleted") + kMeanwhile);
     EXPECT_EQ(tableDump("tblTransactions"), stored);
+}
+
+// This window asks whether to delete parcel 3's purchase; before the user
+// answers, the other copy sells the parcel. Yes is refused with the reason,
+// the sale keeps its purchase, and the window shows both: deleting the
+// purchase now is the delete of a sold purchase, which offers the parcel.
+TEST_F(PortfolioFaultsTest, APurchaseSoldElsewhereWhileItsDeleteIsAskedStaysWithItsSale)
+{
+    const std::string path = makeAckPortfolio();
+    const auto shown = showPortfolioWindow();
+    MeanwhileMessageBox box;
+    std::string stored;
+    user::whenModal<frmPortfolioSecurity>([&](frmPortfolioSecurity& security) {
+        clickRow(security.grdSecurity, 1); // parcel 3's purchase, open
+        box.meanwhile = [&] {
+            auto other = open(path, password());
+            EXPECT_TRUE(PortfolioTransactions::StoreParcelExit(other, otherEntry(1000, 0.9, 44400),
+                                                               otherRow(other, 3, 1), 1, 0));
+            stored = tableDump("tblTransactions");
+        };
+        box.answer(platform::IDYES).answer(platform::IDOK);
+        user::click(security.picButtonBar, QPoint(4 * 87 + 40, 12)); // Delete
+        EXPECT_EQ(box.messages().size(), 2u);
+        EXPECT_EQ(shownMessage(box, 0).text, "Are you sure you wish to delete this entry?");
+        EXPECT_EQ(shownMessage(box, 1).text,
+                  std::string("The portfolio database could not be updated: parcel 003 was sold") + kMeanwhile +
+                      ".\nNothing of this change was stored.");
+        EXPECT_EQ(shownMessage(box, 1).title, "Database Error");
+        EXPECT_EQ(tableDump("tblTransactions"), stored);
+        EXPECT_EQ(security.cell(1, 1), "(S)-003");
+        EXPECT_EQ(security.cell(1, 2), "Exit");
+        EXPECT_EQ(security.cell(2, 1), "(S)-003");
+        EXPECT_EQ(platform::qt::fromQString(security.labCurrentHolding->text()), "0");
+        tqtest::keepShot(security, "portfolio-purchase-sold-meanwhile.png");
+
+        clickRow(security.grdSecurity, 2);
+        box.answer(platform::IDCANCEL);
+        user::click(security.picButtonBar, QPoint(4 * 87 + 40, 12));
+        EXPECT_EQ(box.messages().size(), 3u);
+        EXPECT_EQ(shownMessage(box, 2).title, "Delete Error");
+        EXPECT_NE(shownMessage(box, 2).text.find("(in this case parcel number 3)"), std::string::npos);
+        user::click(security.btnOk);
+    });
+    user::doubleClickCell(shown->grdSummary, 0, 1);
+    EXPECT_EQ(tableDump("tblTransactions"), stored);
+}
+
+// Two writers of one portfolio, each on a connection of its own: the first
+// begins its transaction and takes the next parcel number; the second,
+// storing a parcel meanwhile, waits for the first to commit and then takes
+// the number after it. Neither fails and no number is given twice.
+TEST_F(PortfolioFaultsTest, TwoWritersInterleavedTakeTurnsAndDistinctNumbers)
+{
+    const std::string path = makeAckPortfolio();
+    tqtest::DatabaseFaults faults;
+    auto first = open(path, password());
+    auto second = open(path, password());
+    std::mutex lock;
+    std::condition_variable changed;
+    bool waiting = false;
+    bool released = false;
+    bool done = false;
+    const auto testThread = std::this_thread::get_id();
+    faults.setLockWait([&] {
+        if (std::this_thread::get_id() == testThread)
+            return;
+        std::unique_lock held(lock);
+        waiting = true;
+        changed.notify_all();
+        changed.wait(held, [&] { return released; });
+    });
+    platform::db::Result<int16_t> secondStored = platform::db::Status::failure("not run");
+    platform::db::Status firstStored = platform::db::Status::success();
+    std::thread secondWriter;
+    {
+        platform::db::Transaction transaction(first, platform::db::Transaction::Kind::Immediate);
+        ASSERT_TRUE(transaction.active()) << transaction.status().error();
+        auto number = PortfolioTransactions::NextParcelNumber(first, ackKey(), 4);
+        ASSERT_TRUE(number) << number.error();
+        EXPECT_EQ(*number, 4);
+        secondWriter = std::thread([&] {
+            secondStored = PortfolioTransactions::StoreNewParcel(second, otherEntry(500, 2), ackKey(), 4, 0);
+            std::lock_guard<std::mutex> held(lock);
+            done = true;
+            changed.notify_all();
+        });
+        {
+            std::unique_lock held(lock);
+            changed.wait(held, [&] { return waiting || done; });
+            EXPECT_FALSE(done) << "the second writer waits for the first";
+        }
+        auto written = PortfolioTransactions::WriteTransactionRow(first, otherEntry(1000, 2), *number, 1);
+        firstStored = written ? transaction.commit() : written.status();
+    }
+    {
+        std::lock_guard<std::mutex> held(lock);
+        released = true;
+    }
+    changed.notify_all();
+    secondWriter.join();
+    faults.setLockWait({});
+    EXPECT_TRUE(firstStored) << firstStored.error();
+    ASSERT_TRUE(secondStored) << secondStored.error();
+    EXPECT_EQ(*secondStored, 5);
+    std::string order;
+    ASSERT_TRUE(DataBaseDef::OpenPortfolioDatabase(path, order));
+    EXPECT_EQ(parcelsOf("ACK"), (std::vector<int16_t>{1, 2, 3, 4, 5}));
+}
+
+// A portfolio file marked read-only is refused whoever runs the program,
+// the administrator (whom the system lets write any file) too: it opens for
+// viewing, and an added parcel says why it is not stored and stays in its
+// dialog.
+TEST_F(PortfolioFaultsTest, AReadOnlyPortfolioIsRefusedWhoeverRunsTheProgram)
+{
+    const std::string path = makeAckPortfolio();
+    {
+        // A first run brings the file up to date.
+        const auto shown = showPortfolioWindow();
+        user::whenModal<frmPortfolioSecurity>([](frmPortfolioSecurity& security) { user::click(security.btnOk); });
+        user::doubleClickCell(shown->grdSummary, 0, 1);
+    }
+    DataBaseDef::sharedDatabases() = DataBaseDef::SharedDatabases{};
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    const std::string bytes = fileBytes(path);
+    tqtest::ScriptedMessageBox box;
+    {
+        const auto shown = showPortfolioWindow();
+        user::whenModal<frmPortfolioSecurity>([&](frmPortfolioSecurity& security) {
+            EXPECT_EQ(security.figures().TransactionCount, 5);
+            user::whenModal<frmPortfolioAddEdit>([&](frmPortfolioAddEdit& dialog) {
+                typeEntry(dialog, "ACK", "500", "2.10");
+                box.answer(platform::IDOK);
+                user::click(dialog.btnAddNow);
+                EXPECT_EQ(box.messages().size(), 1u);
+                EXPECT_EQ(shownMessage(box, 0).text,
+                          notStored("the database file is read-only (attempt to write a readonly database)"));
+                EXPECT_EQ(shownMessage(box, 0).title, kNotStoredTitle);
+                EXPECT_TRUE(dialog.isVisible());
+                EXPECT_EQ(text(dialog.txtNumOfUnits), "500");
+                tqtest::keepShot(dialog, "portfolio-read-only-file.png");
+                if (dialog.isVisible())
+                    user::click(dialog.btnCancel);
+            });
+            user::click(security.picButtonBar, QPoint(40, 12)); // Add
+            EXPECT_EQ(security.cell(1, 1), "003");
+            user::click(security.btnOk);
+        });
+        user::doubleClickCell(shown->grdSummary, 0, 1);
+    }
+    DataBaseDef::sharedDatabases() = DataBaseDef::SharedDatabases{};
+    EXPECT_TRUE(fileBytes(path) == bytes) << "the portfolio is as it was";
+    ::chmod(path.c_str(), 0600);
+}
+
+// The rows the side windows change and delete by their ID (income, CFD
+// income, bank entries, written options) are changed only as they were
+// read: a row another window or copy changed or deleted meanwhile is left
+// as that one left it, with the reason.
+TEST_F(PortfolioFaultsTest, ARowChangedElsewhereIsNotOverwrittenOrDeleted)
+{
+    const std::string path = makeAckPortfolio();
+    std::string order;
+    ASSERT_TRUE(DataBaseDef::OpenPortfolioDatabase(path, order));
+    // A payment stored afresh, as a window reads it.
+    const auto readIncome = [] {
+        EXPECT_TRUE(database().execute("DELETE FROM tblIncome"));
+        EXPECT_TRUE(database().execute(
+            "INSERT INTO tblIncome (ASXCode, Market, DateOfIncome, Franked) VALUES ('ACK', 'ASX', 44000, 20)"));
+        auto records = database().openRecordset("Select * From tblIncome");
+        EXPECT_TRUE(records && !records->eof());
+        return records && !records->eof() ? PortfolioTransactions::ReadRowValues(*records)
+                                           : PortfolioTransactions::NamedValues{};
+    };
+    const PortfolioTransactions::NamedValues newFranking = {{"Franked", 40.0}};
+    struct Case {
+        const char* name;
+        const char* other;
+        bool deleting;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"an edit of a row changed elsewhere", "UPDATE tblIncome SET Franked = 30", false,
+         std::string("it was changed") + kMeanwhile},
+        {"a delete of a row changed elsewhere", "UPDATE tblIncome SET Franked = 30", true,
+         std::string("it was changed") + kMeanwhile},
+        {"an edit of a row deleted elsewhere", "DELETE FROM tblIncome", false, std::string("it was deleted") + kMeanwhile},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto asRead = readIncome();
+        {
+            auto other = open(path, password());
+            ASSERT_TRUE(other.execute(c.other));
+        }
+        const std::string stored = tableDump("tblIncome");
+        const auto changed = PortfolioTransactions::ChangeRowAsRead(
+            database(), "tblIncome", asRead,
+            c.deleting ? std::nullopt : std::optional<PortfolioTransactions::NamedValues>(newFranking));
+        ASSERT_FALSE(changed);
+        EXPECT_EQ(changed.error(), c.reason);
+        EXPECT_EQ(tableDump("tblIncome"), stored);
+    }
+    // A row as read is changed, then deleted.
+    auto asRead = readIncome();
+    ASSERT_TRUE(PortfolioTransactions::ChangeRowAsRead(database(), "tblIncome", asRead, newFranking));
+    auto income = database().openRecordset("Select * From tblIncome");
+    ASSERT_TRUE(income && !income->eof());
+    EXPECT_EQ(income->field("Franked").toDouble(), 40);
+    asRead = PortfolioTransactions::ReadRowValues(*income);
+    ASSERT_TRUE(PortfolioTransactions::ChangeRowAsRead(database(), "tblIncome", asRead, std::nullopt));
+    EXPECT_EQ(tableDump("tblIncome"), "");
 }
 
 // A refusal of the portfolio's own is a sentence; the message that carries

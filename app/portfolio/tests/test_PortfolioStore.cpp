@@ -237,3 +237,26 @@ TEST_F(PortfolioStoreTest, TheNotePadLivesBesideThePortfolio)
     m_dir.write("Portfolios/EMPTY.TWN", "");
     EXPECT_EQ(ReadNotePad(NotePadPath(folder, "EMPTY.TWP")), "");
 }
+
+// The reader leaves out the byte-order mark an editor may have put before
+// a note; a note whose own text begins as a mark's bytes read in
+// Windows-1252 do ("\u00ef\u00bb\u00bf") keeps them.
+TEST_F(PortfolioStoreTest, ANoteReadsBackAsItWasSavedWhateverItBeginsWith)
+{
+    const std::string path = NotePadPath(portfolios(""), "MYFUND.TWP");
+    const auto bytes = [&path] {
+        const auto data = platform::readFile(path);
+        return data ? std::string(data->begin(), data->end()) : std::string("<missing>");
+    };
+    const std::string mark = "\u00ef\u00bb\u00bf";
+    for (const std::string& note : {mark + "Buy more", mark + mark, std::string("\u00ef\u00bbX")}) {
+        EXPECT_TRUE(SaveNotePad(path, note));
+        EXPECT_EQ(ReadNotePad(path), note);
+    }
+    EXPECT_TRUE(SaveNotePad(path, mark + "Buy more"));
+    EXPECT_EQ(bytes(), "\xEF\xBB\xBF\xEF\xBB\xBF" "Buy more") << "a mark of its own before the note";
+    EXPECT_TRUE(SaveNotePad(path, "\u00ef\u00bbX"));
+    EXPECT_EQ(bytes(), "\xEF\xBBX") << "no mark before a note that begins otherwise";
+    ASSERT_TRUE(platform::writeFileAtomic(path, std::string_view("\xEF\xBB\xBF" "Saved by an editor")));
+    EXPECT_EQ(ReadNotePad(path), "Saved by an editor");
+}

@@ -47,7 +47,8 @@ protected:
 
     Status edit(const TransactionRow& row, const TransactionEntry& entry, int64_t saleId = 0, int64_t purchaseId = 0)
     {
-        EditedRow edited{row, saleId, purchaseId};
+        const auto asRead = [](int64_t id) { return id > 0 ? ReadTransaction(database(), id) : std::nullopt; };
+        EditedRow edited{row, asRead(saleId), asRead(purchaseId)};
         const auto& h = PortfolioStore::portfolioState().holding(1);
         return StoreEditedTransaction(database(), edited, entry, {h.ASXCode, h.TradePosition, h.Market, h.SecurityType},
                                       h.Id);

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#include <functional>
 #include <memory>
 
 using PortfolioStore::portfolioState;
@@ -55,6 +56,25 @@ protected:
         for (const auto& [index, value] : amounts)
             w.txtIncome[static_cast<std::size_t>(index)]->setText(QString::fromStdString(value));
         w.btnReturn_Click();
+    }
+
+    // The income window reached from the portfolio window as the user goes
+    // (the holding's transactions, their income button), used, then closed
+    // with OK as the transactions are. The portfolio window stays open, its
+    // portfolio with it, until what this gives back goes.
+    ShownWindow inIncomeWindow(const std::function<void(frmPortfolioIncome&)>& use)
+    {
+        auto shown = showPortfolioWindow();
+        user::whenModal<frmPortfolioSecurity>([&](frmPortfolioSecurity& security) {
+            user::whenModal<frmPortfolioIncome>([&](frmPortfolioIncome& w) {
+                use(w);
+                user::click(w.btnOK);
+            });
+            user::click(security.btnAddIncome);
+            user::click(security.btnOk);
+        });
+        user::doubleClickCell(shown->grdSummary, 0, 1);
+        return shown;
     }
 
     int32_t m_pick = 0;
@@ -141,7 +161,8 @@ TEST_F(IncomeWindowTest, EntriesWithoutDateOrIncomeAreRefused)
     w.txtIncome[11]->setText("-5");
     w.btnReturn_Click();
     ASSERT_EQ(box.messages().size(), 2u);
-    EXPECT_EQ(box.messages()[0].text, "A valid date must be entered before income can be added to the portfolio.");
+    EXPECT_EQ(box.messages()[0].text,
+              "A valid Distribution Date must be entered before income can be added to the portfolio.");
     EXPECT_EQ(box.messages()[0].title, "Invalid Date");
     EXPECT_EQ(box.messages()[1].text, "There is no income to add to the portfolio.");
     EXPECT_EQ(box.messages()[1].title, "Incorrect Income");
@@ -273,6 +294,67 @@ TEST_F(IncomeWindowTest, AReceivedDateThatIsNoDateIsRefused)
     ASSERT_TRUE(row && !row->eof());
     EXPECT_EQ(row->field("DateReceived").toInt(), DateFunctions::MakeDate(2023, 3, 5));
     EXPECT_EQ(row->field("DateOfIncome").toInt(), kToday);
+}
+
+// New leaves the distribution date empty until one is picked; Save with
+// none says which date is missing and keeps the entry.
+TEST_F(IncomeWindowTest, ASaveWithoutADistributionDateNamesTheDate)
+{
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDOK);
+    const auto shown = inIncomeWindow([&](frmPortfolioIncome& w) {
+        user::click(w.picButtonBar, QPoint(10, 10)); // New
+        user::type(w.txtIncome[4], "500");          // Franked
+        user::click(w.btnReturn);
+        EXPECT_EQ(w.entryMode(), 1) << "the entry stays open";
+        EXPECT_EQ(platform::qt::fromQString(w.txtIncome[4]->text()), "500.00");
+        tqtest::keepShot(w, "portfolio-income-no-date.png");
+        user::click(w.btnCancel);
+    });
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].text,
+              "A valid Distribution Date must be entered before income can be added to the portfolio.");
+    EXPECT_EQ(box.messages()[0].title, "Invalid Date");
+    EXPECT_EQ(tableDump("tblIncome"), "");
+}
+
+// Another copy of the program changes a payment while this window edits
+// it: Save is refused with the reason, the entry stays open, the other
+// copy's figure stays, and once the entry is cancelled the grid shows it.
+TEST_F(IncomeWindowTest, APaymentChangedElsewhereIsNotOverwritten)
+{
+    ASSERT_TRUE(database().execute("INSERT INTO tblIncome (ASXCode, Market, DateOfIncome, Franked) VALUES "
+                                   "('BHP', 'ASX', ?, 500)",
+                                   {static_cast<long long>(kToday)}));
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDOK);
+    std::string stored;
+    std::string shownAfter;
+    const auto shown = inIncomeWindow([&](frmPortfolioIncome& w) {
+        EXPECT_EQ(w.rowsShown(), 1);
+        user::click(w.grdIncome->viewport(), w.grdIncome->visualRect(w.grdIncome->model()->index(0, 2)).center());
+        user::click(w.picButtonBar, QPoint(87 + 10, 10)); // Edit
+        EXPECT_EQ(w.entryMode(), 2);
+        user::type(w.txtIncome[4], "600");
+        {
+            auto other = open(portfolios("TEST.TWP"), password());
+            EXPECT_TRUE(other.execute("UPDATE tblIncome SET Franked = 550"));
+        }
+        stored = tableDump("tblIncome");
+        user::click(w.btnReturn);
+        EXPECT_EQ(w.entryMode(), 2) << "the entry stays open";
+        EXPECT_EQ(tableDump("tblIncome"), stored);
+        tqtest::keepShot(w, "portfolio-income-changed-elsewhere.png");
+        if (w.picTransactions->isVisible())
+            user::click(w.btnCancel);
+        shownAfter = w.cell(1, 6);
+    });
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].text, "The income could not be saved: it was changed meanwhile, in another window or "
+                                      "another copy of the program");
+    EXPECT_EQ(box.messages()[0].title, "Database Error");
+    EXPECT_EQ(shownAfter, "550.00") << "the grid shows the payment as stored";
+    EXPECT_EQ(tableDump("tblIncome"), stored);
 }
 
 TEST_F(IncomeWindowTest, TheSecurityWindowsIncomeButtonOpensIt)

@@ -333,6 +333,33 @@ TEST_F(SecurityWindowTest, OkWritesTheHoldingsTotalsFromTheStoredPrice)
     EXPECT_EQ(row->field("LastAcquiredDate").toInt(), 44200);
 }
 
+// A new holding bought at a price of four decimals: the window values it at
+// the stored price, as the portfolio's list does, not at the price as its
+// label shows it rounded (9.487 would make it 12522.84, a profit of 0.66).
+TEST_F(SecurityWindowTest, AHoldingIsValuedAtItsStoredPriceNotThePriceShown)
+{
+    makeTransactionPortfolio({{"AJW", "Long", 1320, 12522.18, 9.4865, "Share", 1, "Ajworth"}},
+                             {{.code = "AJW", .units = 1320, .price = 9.4865, .netProceeds = 12522.18}});
+    ini("Last Portfolio", "TEST.TWP");
+    m_main.reset(new frmPortfolioMainStartup());
+    m_main->setAttribute(Qt::WA_DeleteOnClose, false);
+    m_main->show();
+    ASSERT_EQ(text(m_main->labTotallValue), "12522.18");
+    std::string price, value, profit;
+    user::whenModal<frmPortfolioSecurity>([&](frmPortfolioSecurity& window) {
+        price = text(window.labCurrentPrice);
+        value = text(window.labCurrentValue);
+        profit = text(window.labPotentialProfit);
+        tqtest::keepShot(window, "portfolio-security-stored-price.png");
+        user::click(window.btnOk);
+    });
+    user::doubleClickCell(m_main->grdSummary, rowOf(*m_main, "Ajworth"), 1);
+    EXPECT_EQ(price, "9.487") << "the price as the format shows it";
+    EXPECT_EQ(value, "12522.18");
+    EXPECT_EQ(profit, "0.00 (0.00%)");
+    EXPECT_EQ(text(m_main->labTotallValue), "12522.18");
+}
+
 TEST_F(SecurityWindowTest, AHoldingSoldWholeShowsNothingHeldAndRefusesExits)
 {
     tqtest::ScriptedMessageBox box;
@@ -479,6 +506,59 @@ TEST_F(SecurityWindowTest, ANewTickerIsCheckedThenGivenToTheHolding)
     EXPECT_TRUE(window.picChangeTicker->isHidden());
     EXPECT_EQ(portfolioState().holding(portfolioState().SelectedHoldingIndex).ASXCode, "BHQ");
     EXPECT_EQ(rowsOf("BHQ").size(), 3u);
+    // The window goes on with the holding under its new code: OK writes its
+    // totals and closes.
+    const std::size_t shown = box.messages().size();
+    user::click(window.btnOk);
+    EXPECT_EQ(box.messages().size(), shown);
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+}
+
+// Another copy of the program sells parcel 2 while this window still shows
+// it open: OK writes no totals of the rows as this window read them (500
+// units held where none are), says why and shows the holding as stored; OK
+// again writes the stored holding's totals.
+TEST_F(SecurityWindowTest, OkOfAStaleWindowWritesTheStoredHoldingsTotals)
+{
+    tqtest::ScriptedMessageBox box;
+    auto& window = loadSecurity();
+    {
+        auto other = open(portfolios("TEST.TWP"), password());
+        TransactionEntry sale;
+        sale.ASXCode = "BHP";
+        sale.Market = "ASX";
+        sale.SecurityType = 1;
+        sale.TradeType = PortfolioRoutines::kTradeExit;
+        sale.DateOfSale = 44300;
+        sale.NumOfUnits = 500;
+        sale.UnitPrice = money(4);
+        sale.CostOFUnits = money(2000);
+        sale.NetProceeds = money(2000);
+        sale.SharesPerContract = 1;
+        auto rows = PortfolioTransactions::ReadHoldingRows(other, {"BHP", "Long", "ASX", "Share"});
+        ASSERT_TRUE(rows && !rows->empty());
+        ASSERT_TRUE(PortfolioTransactions::StoreParcelExit(other, sale, rows->front(), 1, 0));
+    }
+    ASSERT_EQ(text(window.labCurrentHolding), "500 @ 3.00 Per Unit");
+    box.answer(platform::IDOK);
+    user::click(window.btnOk);
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].text, "The portfolio database could not be updated: the holding was changed meanwhile, "
+                                      "in another window or another copy of the program.\nNothing of this change was "
+                                      "stored.");
+    EXPECT_EQ(box.messages()[0].title, "Database Error");
+    EXPECT_EQ(window.result(), 0) << "the window stays open";
+    EXPECT_EQ(text(window.labCurrentHolding), "0");
+    EXPECT_EQ(window.cell(1, 1), "(S)-002");
+    auto summary = database().openRecordset("Select * From tblSummary where ASXCode = 'BHP'");
+    EXPECT_EQ(summary->field("NumOfUnits").toDouble(), 500) << "as it was";
+
+    user::click(window.btnOk);
+    EXPECT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+    summary = database().openRecordset("Select * From tblSummary where ASXCode = 'BHP'");
+    EXPECT_EQ(summary->field("NumOfUnits").toDouble(), 0);
+    EXPECT_EQ(portfolioState().holding(portfolioState().SelectedHoldingIndex).NumOfUnits, 0);
 }
 
 TEST_F(SecurityWindowTest, ExitingAParcelAndDeletingTheSaleThroughTheWindow)

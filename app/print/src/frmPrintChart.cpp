@@ -230,6 +230,8 @@ frmPrintChart::frmPrintChart(QWidget* parent)
     btnPageSetupOK = new QPushButton(QStringLiteral("&OK"), Picture2);
     btnPageSetupOK->setGeometry(Picture2->width() - 76, Picture2->height() - 32, 66, 24);
 
+    // The window has no Close button of its own: Esc is its title bar's.
+    MiscFunctions::EscapeCloses(this);
     connect(btnPageSetup, &QPushButton::clicked, this, [this] { btnPageSetup_Click(); });
     connect(btnPageSetupOK, &QPushButton::clicked, this, [this] { btnPageSetupOK_Click(); });
     connect(btnPrint, &QPushButton::clicked, this, [this] { btnPrint_Click(); });

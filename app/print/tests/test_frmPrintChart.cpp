@@ -7,6 +7,7 @@
 
 #include <platform/files.h>
 #include <platform/paths.h>
+#include <platform/testing/userinput.h>
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -118,6 +119,26 @@ TEST_F(PrintChartTest, ThePageSetUpPanelHoldsBackPrinting)
     window->btnPageSetupOK_Click();
     EXPECT_FALSE(window->Picture2->isVisibleTo(window));
     EXPECT_TRUE(window->btnPrint->isEnabled());
+}
+
+// The window has no Close button: Esc closes it as its title bar's close
+// button does, keeping the page set-up as typed, from any box.
+TEST_F(PrintChartTest, EscapeClosesTheWindowLikeItsCloseButton)
+{
+    window->show();
+    QApplication::setActiveWindow(window);
+    window->txtMargin[0]->setText("2.2");
+    window->txtChartTitle->setFocus();
+    tqtest::typeKey(window->txtChartTitle, Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(MainIni::ReadINI("PrintChartT", ""), "2.2");
+
+    window->show();
+    QApplication::setActiveWindow(window);
+    window->btnPageSetup_Click();
+    window->txtMargin[1]->setFocus();
+    tqtest::typeKey(window->txtMargin[1], Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible()) << "from a margin box of the page set-up panel";
 }
 
 TEST_F(PrintChartTest, PrintsTheTitleLineAndThePictureInsideTheMargins)

@@ -3,10 +3,10 @@
 #include <common/DataFiles.h>
 
 #include <platform/msgbox.h>
+#include <platform/numeric.h>
 #include <platform/text.h>
 
 #include <cmath>
-#include <cstdio>
 
 namespace Scan::Fundamentals {
 
@@ -50,9 +50,8 @@ const std::array<CriterionField, kCriteria>& criterionFields() { return kFields;
 
 std::string TwoDecimals(double value)
 {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f", std::round(value * 100) / 100);
-    return std::string(text) == "-0.00" ? "0.00" : text;
+    const std::string text = platform::fixedNumber(std::round(value * 100) / 100, 2);
+    return text == "-0.00" ? "0.00" : text;
 }
 
 Condition GroupCondition(const GroupChoice& group)

@@ -4,6 +4,7 @@
 
 #include <platform/files.h>
 #include <platform/msgbox.h>
+#include <platform/numeric.h>
 #include <platform/text.h>
 
 #include <algorithm>
@@ -112,7 +113,7 @@ std::string numberName(float value)
     // A stored setting may be whole yet beyond every integer type.
     if (std::nearbyint(value) == value && std::fabs(value) < 1e15f)
         return std::to_string(static_cast<long long>(value));
-    std::string text = std::to_string(value);
+    std::string text = platform::fixedNumber(value, 6);
     while (!text.empty() && text.back() == '0')
         text.pop_back();
     return text;

@@ -129,9 +129,7 @@ std::string NumberText(double value)
 {
     if (std::nearbyint(value) == value && std::fabs(value) < 1e15)
         return std::to_string(static_cast<long long>(value));
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.7g", value);
-    return buffer;
+    return platform::significantNumber(value, 7);
 }
 
 int SplitScanFormula(ScanStepTable& table, std::string& text)

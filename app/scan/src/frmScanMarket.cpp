@@ -34,7 +34,6 @@
 #include <QVBoxLayout>
 
 #include <cmath>
-#include <cstdio>
 
 using namespace Scan;
 
@@ -55,13 +54,19 @@ constexpr IniKey kIniKeys[] = {
 
 std::string formatted(double value, const char* format)
 {
-    char text[64];
     // Halves away from zero, as the number formats show them.
     if (std::string_view(format) == "0")
-        std::snprintf(text, sizeof text, "%.0f", std::round(value));
-    else
-        std::snprintf(text, sizeof text, "%.2f", std::round(value * 100) / 100);
-    return text;
+        return platform::fixedNumber(std::round(value), 0);
+    return platform::fixedNumber(std::round(value * 100) / 100, 2);
+}
+
+// A value typed into the file counts whole, as a price file's field does
+// ("1,000" is 1000); one that is not wholly a number is the default 0, not
+// its first digits, which the window's close would write back.
+double iniNumber(const std::string& text)
+{
+    const auto value = platform::text::wholeNumber(text);
+    return value && std::isfinite(*value) ? *value : 0;
 }
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
@@ -406,8 +411,7 @@ void frmScanMarket::Form_Load()
     MainIni::ScopedIniSection section(kSettingsSection);
     QLineEdit* boxes[] = {txtPriceRange[0], txtPriceRange[1], txtVolumeRange, txtScanDays, txtScanTurnOver};
     for (std::size_t k = 0; k < std::size(kIniKeys); ++k)
-        boxes[k]->setText(q(formatted(platform::text::leadingNumber(MainIni::ReadINI(kIniKeys[k].key, "0")),
-                                      kIniKeys[k].format)));
+        boxes[k]->setText(q(formatted(iniNumber(MainIni::ReadINI(kIniKeys[k].key, "0")), kIniKeys[k].format)));
     btnSaveAddIn->setEnabled(chosenSource() == 1);
     btnSelectStocks->setEnabled(bool(ScannerWindows::scannerLinks().ShowSelectStocks));
     picButtonBar[4]->setEnabled(bool(ScannerWindows::scannerLinks().ShowFundamentalPicker));

@@ -104,6 +104,13 @@ TEST_F(FundamentalScanTest, SectorAverages)
     EXPECT_EQ((*averages)[3], "5.00");  // 0.04 and 0.06
     EXPECT_EQ((*averages)[5], "52.67 "); // 45, 110 and 3
     EXPECT_EQ((*averages)[6], "0.00 ");  // no market capitalisation
+    for (const char* locale : tqtest::kDesktopLocales) {
+        tqtest::ScopedLocale desktop(locale);
+        const auto shown = SectorAverages(db, {GroupChoice::Kind::IndustryGroup, 1510, "ASX"});
+        ASSERT_TRUE(shown);
+        EXPECT_EQ((*shown)[0], "8.67") << locale;
+        EXPECT_EQ((*shown)[5], "52.67 ") << locale;
+    }
     m_messages.answer(platform::IDOK);
     EXPECT_FALSE(SectorAverages(db, {GroupChoice::Kind::WholeMarket, 0, "ASX"}));
     EXPECT_EQ(m_messages.messages().back().text, "No average figures are available for this sector.");

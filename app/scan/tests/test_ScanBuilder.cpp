@@ -47,6 +47,10 @@ TEST(ScanBuilderVocabulary, ItemsReferencesAndTimes)
     ASSERT_EQ(items.size(), 55u);
     EXPECT_EQ(items[7].Name, "Moving Average One(10)");
     EXPECT_EQ(items[8].Name, "Moving Average Two(21.5)");
+    for (const char* locale : tqtest::kDesktopLocales) {
+        tqtest::ScopedLocale desktop(locale);
+        EXPECT_EQ(MakeCriteriaItems(settings)[8].Name, "Moving Average Two(21.5)") << locale;
+    }
     EXPECT_EQ(items[53].Name, "Jim Berg Volatility Trailing Stop ");
     EXPECT_EQ(items[54].Token, "I_SIROC(");
 

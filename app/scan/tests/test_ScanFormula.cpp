@@ -5,6 +5,8 @@
 
 #include <indicatorsettings/IndicatorSetting.h>
 
+#include <platform/testing/testing.h>
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -161,6 +163,19 @@ TEST_F(ScanFormulaTest, WilliamsStepsAreMirrored)
         std::string text = row.in;
         InvertWilliamsStep(text, row.constant);
         EXPECT_EQ(text, row.out) << row.in;
+    }
+}
+
+// A step is comma-separated: a desktop's decimal comma cut the value of a
+// mirrored step in two ("WILLR(14),>,Val(79,5)").
+TEST_F(ScanFormulaTest, StepNumbersKeepTheirPointUnderEveryDesktopLanguage)
+{
+    for (const char* locale : tqtest::kDesktopLocales) {
+        tqtest::ScopedLocale desktop(locale);
+        std::string text = "I_WR(1),<,VAL(20.5)";
+        InvertWilliamsStep(text, true);
+        EXPECT_EQ(text, "I_WR(1),>,Val(79.5)") << locale;
+        EXPECT_EQ(NumberText(0.1234567), "0.1234567") << locale;
     }
 }
 

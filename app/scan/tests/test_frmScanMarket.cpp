@@ -132,6 +132,35 @@ TEST_F(ScannerWindowTest, OpensWithTheFolderTheScansAndTheSavedPreFilters)
     EXPECT_EQ(window->grdScans->rowCount(), 13);
 }
 
+// The pre-filters come back as they were saved: under a desktop's decimal
+// comma 0.5 showed as "0,50", which the close saved and the next opening
+// read as 0; and a value typed into the file counts whole, "1,000" as 1000
+// where its first digit was read and saved.
+TEST_F(ScannerWindowTest, PreFiltersComeBackAsSavedUnderEveryDesktopLanguage)
+{
+    for (const char* locale : tqtest::kDesktopLocales) {
+        tqtest::ScopedLocale desktop(locale);
+        {
+            MainIni::ScopedIniSection section("Scan Settings");
+            MainIni::WriteINI("Range Lower", "0.5");
+            MainIni::WriteINI("Volume", "1,000");
+            MainIni::WriteINI("Turnover", "2.5x");
+        }
+        auto window = open();
+        window->show();
+        EXPECT_EQ(window->txtPriceRange[0]->text().toStdString(), "0.50") << locale;
+        EXPECT_EQ(window->txtVolumeRange->text().toStdString(), "1000") << locale;
+        EXPECT_EQ(window->txtScanTurnOver->text().toStdString(), "0.00") << locale << ": no number, the default";
+        tqtest::keepShot(*window, std::string("scanner-pre-filters-") + locale + ".png");
+        window->close();
+        MainIni::ScopedIniSection section("Scan Settings");
+        EXPECT_EQ(MainIni::ReadINI("Range Lower", ""), "0.50") << locale;
+        EXPECT_EQ(MainIni::ReadINI("Volume", ""), "1000") << locale;
+        auto again = open();
+        EXPECT_EQ(again->txtPriceRange[0]->text().toStdString(), "0.50") << locale;
+    }
+}
+
 TEST_F(ScannerWindowTest, TickedScansRunOverTheFolder)
 {
     auto window = open();

@@ -18,6 +18,7 @@
 #include <platform/text.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -37,10 +38,12 @@ using Ref = std::variant<bool& (*)(), int16_t& (*)(), int32_t& (*)(), uint8_t& (
 #define TQ_FIELD(member) +[]() -> auto& { return programState().member; }
 #define TQ_STORE(member) +[]() -> auto& { return settingsStore().member; }
 
-// How a key's text becomes its value.
+// How a key's text becomes its value. A value typed into the file counts
+// whole, as a price file's field does ("1,000" is 1000, "3,5" no number):
+// one that is not wholly a number gives the default, never its first
+// digits, which the exit would write back in its place.
 enum class Conversion {
-    Leading, // the number at the start of the text (a text without one gives the default)
-    Strict,  // the whole text must be a number
+    Number,     // the whole text must be a number
     StrictByte, // the whole text must be a whole number from 0 to 255
 };
 
@@ -51,7 +54,7 @@ struct GeneralKey {
     float minimum = 0;
     float maximum = 0;
     Ref ref;
-    Conversion conversion = Conversion::Leading;
+    Conversion conversion = Conversion::Number;
 };
 
 // Stage 1 after the folders, and stage 2, in the order the loader reads them.
@@ -77,7 +80,7 @@ const GeneralKey kStageTwoKeys[] = {
     {"Bar Colour", "0", true, 0, 6, TQ_FIELD(BarColour)},
     {"Indicator Lead-In", "60", true, 30, 90, TQ_FIELD(Settings.IndicatorLeadIn)},
     {"Count Back Settings", "3,4,6,9", false, 0, 0, TQ_FIELD(CountBackSettings)},
-    {"Time Period Setting", "1", true, 1, 99, TQ_FIELD(TimePeriodSetting), Conversion::Strict},
+    {"Time Period Setting", "1", true, 1, 99, TQ_FIELD(TimePeriodSetting)},
     {"Plot Trading Arrows", "0", false, 0, 0, TQ_FIELD(PlotTradingArrows)},
     {"Overlay Type", "1", true, 0, 1, TQ_FIELD(OverlayType)},
     {"Line Width", "1", true, 0, 200, TQ_FIELD(Settings.LineWidth)},
@@ -217,28 +220,12 @@ const ExitKey kExitGeneralKeys[] = {
 #undef TQ_FIELD
 #undef TQ_STORE
 
-// "12abc" starts with a number, "abc" and "" do not.
-bool startsWithNumber(const std::string& text)
-{
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
-        ++i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        ++i;
-    if (i < text.size() && text[i] == '.')
-        ++i;
-    return i < text.size() && text[i] >= '0' && text[i] <= '9';
-}
-
-// The whole text as a number, or nothing.
+// The whole text as a finite number, "." its decimal point under every
+// desktop language, or nothing.
 std::optional<double> wholeTextNumber(const std::string& text)
 {
-    const std::string trimmed = platform::text::trim(text);
-    if (trimmed.empty())
-        return std::nullopt;
-    char* end = nullptr;
-    const double value = std::strtod(trimmed.c_str(), &end);
-    if (end != trimmed.c_str() + trimmed.size() || !std::isfinite(value))
+    const auto value = platform::text::wholeNumber(text);
+    if (!value || !std::isfinite(*value))
         return std::nullopt;
     return value;
 }
@@ -248,11 +235,7 @@ std::optional<double> wholeTextNumber(const std::string& text)
 std::optional<double> numberOf(const std::string& text, Conversion conversion)
 {
     switch (conversion) {
-    case Conversion::Leading:
-        if (!startsWithNumber(text))
-            return std::nullopt;
-        return platform::text::leadingNumber(text);
-    case Conversion::Strict:
+    case Conversion::Number:
         return wholeTextNumber(text);
     case Conversion::StrictByte: {
         const auto value = wholeTextNumber(text);
@@ -657,27 +640,34 @@ std::vector<std::string> ExitGeneralKeys()
     return keys;
 }
 
-void WriteExitSettings(bool toolBar3Wanted)
+int WriteExitSettings(bool toolBar3Wanted)
 {
     auto& state = programState();
+    int error = 0;
+    const auto put = [&error](const char* key, const std::string& value) {
+        errno = 0;
+        if (!MainIni::WriteINI(key, value) && error == 0)
+            error = errno != 0 ? errno : EIO;
+    };
     {
         MainIni::ScopedIniSection section("Path");
-        MainIni::WriteINI("Path Application", state.ProgramFolder);
+        put("Path Application", state.ProgramFolder);
         for (const char* name : kExitPathOrder) {
             const auto* key = std::find_if(std::begin(kPathKeys), std::end(kPathKeys),
                                            [name](const PathKey& k) { return std::string_view(k.key) == name; });
             if (key != std::end(kPathKeys))
-                MainIni::WriteINI(key->key, key->ref());
+                put(key->key, key->ref());
         }
     }
     for (const auto& exitKey : kExitGeneralKeys) {
         if (exitKey.written == Written::Toolbar3) {
-            MainIni::WriteINI(exitKey.key, toolBar3Wanted ? "1" : "0");
+            put(exitKey.key, toolBar3Wanted ? "1" : "0");
             continue;
         }
         if (const auto* key = findKey(exitKey.key))
-            MainIni::WriteINI(exitKey.key, valueText(*key, exitKey.written));
+            put(exitKey.key, valueText(*key, exitKey.written));
     }
+    return error;
 }
 
 float LineValue(const std::string& line)

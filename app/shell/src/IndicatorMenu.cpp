@@ -6,11 +6,11 @@
 #include <chart/windows/DisplayScreens.h>
 #include <chart/windows/frmDisplayScreen.h>
 
-#include <common/DateFunctions.h>
 #include <common/MessageCatalogue.h>
 #include <common/ProgramState.h>
 
 #include <indicatorsettings/SettingsStore.h>
+#include <indicatorsettings/SetupRoutines.h>
 #include <indicatorsettings/SettingsWindows.h>
 
 #include <signals/OptimisedValues.h>
@@ -19,6 +19,7 @@
 #include <platform/msgbox.h>
 #include <platform/numeric.h>
 #include <platform/paths.h>
+#include <platform/text.h>
 
 #include <algorithm>
 #include <cmath>
@@ -313,10 +314,19 @@ void IndicatorCommands::biorhythm()
     if (BiorhythmBirthDate == 0) {
         const auto answer = platform::InputBox("Enter your date of birth, (DD/MM/YYYY).", "Biorhythm Date of Birth",
                                                "15/07/1996");
-        std::string text = answer.value_or("");
-        std::string mask = "DDMMYYYY";
-        int16_t separator = 0;
-        BiorhythmBirthDate = text.empty() ? 0 : DateFunctions::ParseDateText(text, mask, separator);
+        // A cancelled or empty box asks again next time. A typed date the
+        // calendar lacks is refused by name, as the start date is, and
+        // places nothing: the cycles would count from another day.
+        const std::string text = platform::text::trim(answer.value_or(""));
+        if (!text.empty()) {
+            const std::optional<int32_t> birth = IndicatorSettings::BiorhythmDay(text);
+            if (!birth) {
+                platform::MsgBox(IndicatorSettings::BiorhythmRefusal(text, "DD/MM/YYYY"), platform::MB_Critical,
+                                 IndicatorSettings::kBiorhythmFormatTitle);
+                return;
+            }
+            BiorhythmBirthDate = *birth;
+        }
     }
     settingsStore().Indicators[51].Value1 = static_cast<float>(BiorhythmBirthDate);
     hooks.SetupIndicator(51);

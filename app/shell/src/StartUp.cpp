@@ -223,20 +223,44 @@ constexpr const char* kInstallLockName = ".TQ-Tarnwick.lock";
 
 // Takes the install folder for this run. Two copies of the program on one
 // install each write their settings, charts and workspaces over the other's,
-// so a second start asks first; it never refuses outright, and a lock that
-// cannot be had (a read-only install) asks nothing. False when the user
-// chose not to start.
+// so a second start asks first; it never refuses outright. Every copy that
+// runs shares the lock, the first one and any started anyway alike, so a
+// start asks as long as any of them runs. A lock file that this user may not
+// open (another user's) could be held by that user's copy: the start asks
+// then too, naming it. Where no lock file can be made at all (a read-only or
+// missing install folder, which this run cannot write its settings into
+// either, or a file system without locks) nothing is asked. False when the
+// user chose not to start.
 bool takeInstallFolder(platform::FileLock& lock)
 {
+    using platform::FileLock;
     const std::string& folder = programState().ProgramFolder;
-    lock = platform::FileLock(join(folder, kInstallLockName), platform::FileLock::Wait::No, 0600);
-    if (lock.state() != platform::FileLock::State::HeldElsewhere)
+    const std::string path = join(folder, kInstallLockName);
+    // Taken whole for an instant, to learn whether another copy holds it.
+    lock = FileLock(path, FileLock::Wait::No, 0644);
+    std::string text;
+    switch (lock.state()) {
+    case FileLock::State::Held:
+        lock.share();
         return true;
-    const std::string text = "TQ-Tarnwick is already running on this install folder:" TQ_CRLF + folder +
-                             TQ_CRLF TQ_CRLF "A second copy's settings, charts and workspaces can overwrite the "
-                             "first copy's. Do you wish to start it anyway?";
-    return platform::MsgBox(text, platform::MB_YesNo + platform::MB_Question + platform::MB_DefaultButton2,
-                            "TQ-Tarnwick") == platform::IDYES;
+    case FileLock::State::Unavailable:
+        return true;
+    case FileLock::State::HeldElsewhere:
+        text = "TQ-Tarnwick is already running on this install folder:" TQ_CRLF + folder + TQ_CRLF TQ_CRLF;
+        break;
+    case FileLock::State::Refused:
+        text = "TQ-Tarnwick cannot tell whether another copy is running on this install folder:" TQ_CRLF + folder +
+               TQ_CRLF "Its lock file " + path + " cannot be opened: " + platform::systemErrorText(lock.error()) +
+               "." TQ_CRLF TQ_CRLF;
+        break;
+    }
+    text += "A second copy's settings, charts and workspaces can overwrite the first copy's. Do you wish to start it "
+            "anyway?";
+    if (platform::MsgBox(text, platform::MB_YesNo + platform::MB_Question + platform::MB_DefaultButton2,
+                         "TQ-Tarnwick") != platform::IDYES)
+        return false;
+    lock = FileLock(path, FileLock::Wait::No, 0644, FileLock::Kind::Shared);
+    return true;
 }
 
 } // namespace

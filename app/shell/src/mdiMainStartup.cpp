@@ -92,6 +92,11 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cerrno>
+#include <utility>
+#include <vector>
+
 namespace {
 
 using MainCommands::ItemName;
@@ -975,15 +980,21 @@ void mdiMainStartup::mnuServices_Click(int index)
     }
     case 3: {
         // The item's F1 key opens the help too. The help file is the
-        // install folder's, shown by the desktop's viewer for it.
+        // install folder's, shown by the desktop's viewer for it; the
+        // viewer's refusal comes once the desktop's opener has answered.
         const std::string help = platform::paths::resolve(state.HelpFile);
-        if (platform::fileExists(help) && platform::qt::openDocument(help))
+        const std::string title = state.ProductName + " Help";
+        const auto say = [title](const std::string& text) {
+            platform::Beep();
+            platform::MsgBox(text, platform::MB_Information, title);
+        };
+        if (!platform::fileExists(help)) {
+            say("The help file " + help + " is not installed, so there is no help to show.");
             break;
-        platform::Beep();
-        platform::MsgBox(platform::fileExists(help)
-                             ? "The help file " + help + " could not be opened: the desktop has no program that shows it."
-                             : "The help file " + help + " is not installed, so there is no help to show.",
-                         platform::MB_Information, state.ProductName + " Help");
+        }
+        platform::qt::showDocument(help, [help, say](const std::string& reason) {
+            say("The help file " + help + " could not be opened: " + reason + ".");
+        });
         break;
     }
     case 4: {
@@ -1080,10 +1091,32 @@ void mdiMainStartup::MDIForm_Unload()
         WindowOpenFlags[kSummaryReportWindow] = QVRReport::CloseQVRReport() != 0;
     // The secondary windows close first, each through its own unload.
     CloseSecondaryWindows();
-    ClientSettings::WriteExitSettings(m_menuState.toolBar3Wanted);
-    MainIni::WriteINI("TQT Running", "0");
-    RecentFiles::SaveRecentFiles();
-    RecentFiles::SaveMessageTags();
+    // Every file is tried however the others fared; each that was not
+    // written is named with its reason. "TQT Running" then stays "1" where
+    // it could not be written, which no start reads as more than a record.
+    std::vector<std::pair<std::string, int>> notSaved;
+    const auto note = [&notSaved](const std::string& file, int error) {
+        if (error != 0 && std::none_of(notSaved.begin(), notSaved.end(),
+                                       [&file](const auto& failed) { return failed.first == file; }))
+            notSaved.emplace_back(file, error);
+    };
+    const auto errorOf = [](bool written) { return written ? 0 : errno != 0 ? errno : EIO; };
+    const std::string& settings = programState().MainIniPath;
+    note(settings, ClientSettings::WriteExitSettings(m_menuState.toolBar3Wanted));
+    errno = 0;
+    note(settings, errorOf(MainIni::WriteINI("TQT Running", "0")));
+    errno = 0;
+    note(RecentFiles::RecentFilesPath(), errorOf(RecentFiles::SaveRecentFiles()));
+    errno = 0;
+    note(RecentFiles::MessageTagsPath(), errorOf(RecentFiles::SaveMessageTags()));
+    if (!notSaved.empty()) {
+        std::string text = programState().ProductName +
+                           " could not save its settings as it closed, so the next start uses the settings saved before:";
+        for (const auto& [file, error] : notSaved)
+            text += "\r\n" + file + ": " + platform::writeErrorText(file, error) + ".";
+        platform::Beep();
+        platform::MsgBox(text, platform::MB_Critical, "Closing " + programState().ProductName);
+    }
     StartUp::EmptyTemporaryFolder();
     m_installLock.release();
     QApplication::quit();

@@ -35,7 +35,9 @@ protected:
         : m_install(m_dir.file("install")), m_config("TQT_CONFIG_HOME", m_dir.file("config")),
           m_home("TQT_HOME", m_dir.file("install"))
     {
-        m_dir.write("install/.keep", "");
+        // An install comes with its "Common" folder, where the program keeps
+        // its recent files and message flags.
+        m_dir.write("install/Common/.keep", "");
         programState() = ProgramState{};
         programState().ProgramFolder = m_dir.file("install");
         programState().MainIniPath = m_dir.file("install/TQ-Tarnwick.INI");

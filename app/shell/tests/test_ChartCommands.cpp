@@ -123,7 +123,13 @@ protected:
     {
         window().RunDataManager = [this](std::string& parameter) { m_dataManager.push_back(parameter); };
     }
-    ~ChartCommandsTest() override { chart::storedOverlay() = chart::StoredOverlay{}; }
+    ~ChartCommandsTest() override
+    {
+        chart::storedOverlay() = chart::StoredOverlay{};
+        // The alarm database a test opened lies in its own install folder,
+        // gone with it: a later test opens its own.
+        DataBaseDef::sharedDatabases() = DataBaseDef::SharedDatabases{};
+    }
 
     frmDisplayScreen* open(const std::string& code)
     {

@@ -62,11 +62,25 @@ TEST_F(ClientSettingsTest, GeneralKeysKeepTheirRangesAndRules)
         {"Display Alarms on Chart", "0", [&] { return s.DisplayAlarmsOnChart; }, 0},
         {"Swing Type", "", [&] { return s.DefaultSwingType; }, 0},
         {"GST Percentage", "0.125", [&] { return settingsStore().GSTRate; }, 0.125},
+        {"Time Period Setting", "1.5", [&] { return s.TimePeriodSetting; }, 1.5},
+        // A value typed into the file counts whole, grouped thousands and
+        // all; one that is not wholly a number is the default, not its first
+        // digits, which the exit would write back.
+        {"Units Per Trade", "10,000", [&] { return s.Settings.UnitsPerTrade; }, 10000},
+        {"Display Time", "5,000", [&] { return s.DisplayTime; }, 5000},
+        {"Units Per Trade", "12abc", [&] { return s.Settings.UnitsPerTrade; }, 10000},
+        {"Tick Level", "1,25", [&] { return s.TickLevel; }, 0},
     };
-    for (const auto& row : rows) {
-        general(row.key, row.value);
-        ReadGeneralSettings();
-        EXPECT_DOUBLE_EQ(row.read(), row.expected) << row.key << " = " << row.value;
+    // The same under the desktop's language, German or Turkish.
+    std::vector<const char*> locales = {"C.UTF-8"};
+    locales.insert(locales.end(), std::begin(tqtest::kDesktopLocales), std::end(tqtest::kDesktopLocales));
+    for (const char* locale : locales) {
+        tqtest::ScopedLocale desktop(locale);
+        for (const auto& row : rows) {
+            general(row.key, row.value);
+            ReadGeneralSettings();
+            EXPECT_DOUBLE_EQ(row.read(), row.expected) << locale << ": " << row.key << " = " << row.value;
+        }
     }
 }
 

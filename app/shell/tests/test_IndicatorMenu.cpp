@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <set>
@@ -202,6 +203,22 @@ TEST_F(IndicatorCommandsTest, MyBiorhythmsAsksForTheBirthDateUntilItHasOne)
     EXPECT_EQ(messages.inputs()[0].title, "Biorhythm Date of Birth");
 }
 
+// 31 February is refused by name as the start date is, with nothing
+// placed and no birth date kept: the next use asks again.
+TEST_F(IndicatorCommandsTest, MyBiorhythmsRefusesABirthDateThatIsNoDate)
+{
+    tqtest::ScriptedMessageBox messages;
+    messages.answerInput(" 31/02/2023 ").answer(IDOK).answerInput("15/07/1996");
+    EXPECT_TRUE(plottedBy("mnuIndOther(5)").empty());
+    ASSERT_EQ(messages.messages().size(), 1u);
+    EXPECT_EQ(messages.messages()[0].text, "\"31/02/2023\" is not a date. Must be in the form of 'DD/MM/YYYY'");
+    EXPECT_EQ(messages.messages()[0].title, "Input Error");
+    EXPECT_EQ(m_indicators.BiorhythmBirthDate, 0);
+    EXPECT_EQ(plottedBy("mnuIndOther(5)"), std::vector<int>{51});
+    EXPECT_EQ(messages.inputs().size(), 2u);
+    EXPECT_EQ(m_indicators.BiorhythmBirthDate, 35261);
+}
+
 TEST_F(IndicatorCommandsTest, SettingsItemsOpenTheirWindows)
 {
     m_commands.trigger("mnuIndicatorSetup(2)");
@@ -266,6 +283,7 @@ TEST_F(IndicatorCommandsTest, BergAtrValueAboveThePeriodGivesTheDefaults)
 
 TEST_F(IndicatorCommandsTest, AFileThatCannotBeWrittenIsToldAndLeftWhole)
 {
+    std::filesystem::remove_all(install("Common"));
     write("Common", "not a folder");
     tqtest::ScriptedMessageBox messages;
     messages.answer(IDOK);

@@ -46,7 +46,10 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProcess>
 #include <QTimer>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -414,6 +417,60 @@ TEST_F(MainMenusTest, TheHelpAndTheOnLineSupportSayWhenTheyAreNotInstalled)
     EXPECT_EQ(box.messages()[2].text, "The on-line support program " + support + " is not installed.");
     EXPECT_EQ(box.messages()[2].title, "On Line Support");
     EXPECT_EQ(box.beeps(), 3);
+}
+
+// With the help file in place, F1 and "Help for TQ-Tarnwick...." hand it to
+// the desktop's opener, and say so when it could not be shown: no program
+// for it, the program failed, or no opener at all.
+TEST_F(MainMenusTest, TheHelpSaysWhenTheDesktopCannotShowIt)
+{
+    ASSERT_TRUE(m_started.ok);
+    window().show();
+    const std::string help = write("tqt.chm", "help");
+    // The opener stood in: it notes the file it was given and answers as
+    // the row says.
+    tqtest::TempDir desktop;
+    const std::string opened = desktop.file("opened");
+    const std::string answer = desktop.file("answer");
+    const std::string opener = desktop.write("bin/xdg-open", "#!/bin/sh\necho \"$1\" >> '" + opened +
+                                                               "'\nread code < '" + answer + "'\nexit $code\n");
+    ::chmod(opener.c_str(), 0755);
+    platform::paths::createFolders(desktop.file("none"));
+    const std::string text = "The help file " + help + " could not be opened: ";
+    const struct {
+        const char* name;
+        const char* code;
+        const char* path;
+        bool key;
+        std::string message;
+    } rows[] = {
+        {"shown", "0", "bin", true, ""},
+        {"no program for it", "3", "bin", true, text + "the desktop has no program that shows it."},
+        {"its program failed", "4", "bin", false, text + "the program that shows it failed."},
+        {"no opener", "0", "none", false,
+         text + "the desktop has no program that shows it (xdg-open is missing)."},
+    };
+    for (const auto& row : rows) {
+        desktop.write("answer", row.code);
+        tqtest::ScopedEnv path("PATH", desktop.file(row.path));
+        tqtest::ScriptedMessageBox box;
+        if (!row.message.empty())
+            box.answer(platform::IDOK);
+        if (row.key)
+            tqtest::typeKey(&window(), Qt::Key_F1);
+        else
+            ASSERT_TRUE(window().commands().trigger(ItemName("mnuServices", 3)));
+        EXPECT_TRUE(QTest::qWaitFor([] { return qApp->findChildren<QProcess*>().isEmpty(); }, 30000)) << row.name;
+        if (row.message.empty()) {
+            EXPECT_TRUE(box.messages().empty()) << row.name;
+            continue;
+        }
+        ASSERT_EQ(box.messages().size(), 1u) << row.name;
+        EXPECT_EQ(box.messages()[0].text, row.message) << row.name;
+        EXPECT_EQ(box.messages()[0].title, "TQ-Tarnwick Help") << row.name;
+        EXPECT_EQ(box.beeps(), 1) << row.name;
+    }
+    EXPECT_EQ(desktop.read("opened"), help + "\n" + help + "\n" + help + "\n") << "the help file, three times";
 }
 
 TEST_F(MainMenusTest, ToolBarButtonsFollowTheirCommandsAndDrawTheirEdges)

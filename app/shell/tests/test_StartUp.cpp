@@ -20,6 +20,7 @@
 #include <platform/ini.h>
 #include <platform/paths.h>
 #include <platform/qt/qtplatform.h>
+#include <platform/test_faults.h>
 #include <platform/testing/shots.h>
 #include <platform/testing/userinput.h>
 #include <platform/text.h>
@@ -384,6 +385,54 @@ TEST_F(StartUpTest, ExitWritesTheSettingsAndKeepsTheToolBarChoice)
     EXPECT_TRUE(programState().ClosingProgram);
 }
 
+// File > Exit on a full disk names every settings file it could not write,
+// with the reason, and leaves each as it was; with room again, the next
+// exit writes them.
+TEST_F(StartUpTest, ExitOnAFullDiskSaysWhichSettingsWereNotSaved)
+{
+    installed();
+    auto started = start();
+    ASSERT_TRUE(started.ok);
+    mdiMainStartup& window = *started.mainWindow;
+    window.show();
+    const std::string settings = read("TQ-Tarnwick.INI");
+    ASSERT_EQ(iniValue("General", "TQT Running"), "1");
+    std::string title, text;
+    {
+        platform::qt::QtMessageBoxes boxes;
+        platform::MessageHandler* previous = platform::setMessageHandler(&boxes);
+        tqtest::whenModalOpens([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            title = platform::qt::fromQString(box->windowTitle());
+            text = platform::qt::fromQString(box->text());
+            EXPECT_EQ(box->icon(), QMessageBox::Critical);
+            tqtest::keepShot(*box, "exit-settings-not-saved.png");
+            tqtest::userinput::click(box->button(QMessageBox::Ok));
+        });
+        platform::ScopedWriteFailure full(ENOSPC);
+        ASSERT_TRUE(tqtest::chooseMenuItem(window.commands().action("mnuFileExit")));
+        platform::setMessageHandler(previous);
+    }
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(text,
+              "TQ-Tarnwick could not save its settings as it closed, so the next start uses the settings saved before:"
+              "\r\n" + install("TQ-Tarnwick.INI") + ": No space left on device.\r\n" +
+                  RecentFiles::RecentFilesPath() + ": No space left on device.\r\n" +
+                  RecentFiles::MessageTagsPath() + ": No space left on device.");
+    EXPECT_EQ(title, "Closing TQ-Tarnwick");
+    EXPECT_EQ(read("TQ-Tarnwick.INI"), settings);
+    EXPECT_FALSE(platform::fileExists(RecentFiles::RecentFilesPath()));
+
+    tqtest::ScriptedMessageBox box;
+    auto again = start();
+    ASSERT_TRUE(again.ok);
+    EXPECT_TRUE(again.mainWindow->close());
+    EXPECT_TRUE(box.messages().empty());
+    EXPECT_EQ(iniValue("General", "TQT Running"), "0");
+    EXPECT_TRUE(platform::fileExists(RecentFiles::RecentFilesPath()));
+}
+
 TEST_F(StartUpTest, CloseQuestionWithChartsOpen)
 {
     installed();
@@ -510,7 +559,7 @@ TEST_F(StartUpTest, ASecondCopyOnTheInstallAsksFirst)
     installed();
     const std::string settings = read("TQ-Tarnwick.INI");
     const std::string lockFile = install(".TQ-Tarnwick.lock");
-    tqtest::OtherProcessLock other(lockFile);
+    tqtest::OtherProcessLock other(lockFile, true);
     ASSERT_TRUE(other.holding());
     {
         platform::qt::QtMessageBoxes boxes;
@@ -573,6 +622,97 @@ TEST_F(StartUpTest, TheRunHoldsItsInstallFolderUntilItEnds)
     EXPECT_TRUE(again.mainWindow->close());
     EXPECT_TRUE(tqtest::OtherProcessLock(lockFile).holding()) << "the run ended, the install is free";
     EXPECT_TRUE(box.messages().empty());
+}
+
+// A copy started anyway shares the install's lock: once the first copy has
+// gone, a third start still finds the install taken while the second runs;
+// and a copy that ends leaves the lock file to a copy started beside it, so
+// that one is still seen.
+TEST_F(StartUpTest, ACopyStartedAnywayHoldsTheInstallToo)
+{
+    installed();
+    const std::string lockFile = install(".TQ-Tarnwick.lock");
+    const auto takenByAnother = [&lockFile] {
+        return platform::FileLock(lockFile, platform::FileLock::Wait::No, 0644).state() ==
+               platform::FileLock::State::HeldElsewhere;
+    };
+    {
+        auto first = std::make_unique<tqtest::OtherProcessLock>(lockFile, true);
+        ASSERT_TRUE(first->holding());
+        tqtest::ScriptedMessageBox box;
+        box.answer(platform::IDYES);
+        auto second = start();
+        ASSERT_TRUE(second.ok);
+        ASSERT_EQ(box.messages().size(), 1u);
+        EXPECT_EQ(box.messages()[0].text, secondCopyQuestion(install()));
+        first.reset();
+        EXPECT_TRUE(takenByAnother()) << "a third start asks while the second copy runs";
+        EXPECT_TRUE(second.mainWindow->close());
+    }
+    EXPECT_FALSE(takenByAnother());
+
+    tqtest::ScriptedMessageBox box;
+    auto first = start();
+    ASSERT_TRUE(first.ok);
+    EXPECT_TRUE(box.messages().empty());
+    tqtest::OtherProcessLock besideIt(lockFile, true);
+    ASSERT_TRUE(besideIt.holding()) << "a copy started anyway beside this one";
+    EXPECT_TRUE(first.mainWindow->close());
+    EXPECT_TRUE(platform::fileExists(lockFile));
+    EXPECT_TRUE(takenByAnother()) << "the copy beside it still runs";
+}
+
+// A lock file another user left: one this user may read is locked through
+// it, and the start asks nothing while no copy holds it; one this user may
+// not open could be held by that user's copy, so the start asks, naming the
+// file and why, and No ends it before anything is written.
+TEST_F(StartUpTest, AnotherUsersLockFileIsLockedOrAskedAbout)
+{
+    installed();
+    const std::string lockFile = write(".TQ-Tarnwick.lock", "");
+    {
+        platform::ScopedForeignLockFiles readable(0444, lockFile);
+        tqtest::ScriptedMessageBox box;
+        auto started = start();
+        ASSERT_TRUE(started.ok);
+        EXPECT_TRUE(box.messages().empty());
+        EXPECT_FALSE(tqtest::OtherProcessLock(lockFile).holding()) << "the run holds it";
+        EXPECT_TRUE(started.mainWindow->close());
+    }
+    const std::string settings = read("TQ-Tarnwick.INI");
+    const std::string question = "TQ-Tarnwick cannot tell whether another copy is running on this install folder:\r\n" +
+                                 install() + "\r\nIts lock file " + lockFile +
+                                 " cannot be opened: Permission denied.\r\n\r\nA second copy's settings, charts and "
+                                 "workspaces can overwrite the first copy's. Do you wish to start it anyway?";
+    platform::ScopedForeignLockFiles closed(0, lockFile);
+    {
+        platform::qt::QtMessageBoxes boxes;
+        platform::MessageHandler* previous = platform::setMessageHandler(&boxes);
+        std::string title, text;
+        tqtest::whenModalOpens([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            title = platform::qt::fromQString(box->windowTitle());
+            text = platform::qt::fromQString(box->text());
+            tqtest::keepShot(*box, "lock-file-question.png");
+            tqtest::userinput::click(box->button(QMessageBox::No));
+        });
+        auto refused = start();
+        platform::setMessageHandler(previous);
+        EXPECT_FALSE(refused.ok);
+        EXPECT_EQ(text, question);
+        EXPECT_EQ(title, "TQ-Tarnwick");
+    }
+    EXPECT_EQ(read("TQ-Tarnwick.INI"), settings);
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDYES);
+    auto started = start();
+    ASSERT_TRUE(started.ok);
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].text, question);
+    EXPECT_EQ(box.messages()[0].style, platform::MB_YesNo + platform::MB_Question + platform::MB_DefaultButton2);
+    EXPECT_TRUE(started.mainWindow->close());
+    EXPECT_EQ(iniValue("General", "TQT Running"), "0") << "the settings are written as ever";
 }
 
 // An install where no lock file can be made (the name taken here; a

@@ -28,6 +28,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QScreen>
+#include <QWindow>
 
 #include <cstdlib>
 
@@ -37,6 +38,11 @@ class WindowPlacesTest : public StartedShellFixture {
 protected:
     WindowPlacesTest()
     {
+        // The start shows the window maximized. The test screen is narrower
+        // than the window's least width, which the window then takes and so
+        // no longer counts itself maximized; the window system still does,
+        // and keeps the screen's size whatever size the window is given.
+        window().windowHandle()->setWindowStates(Qt::WindowNoState);
         window().move(0, 0);
         window().resize(1100, 760);
         window().show();

@@ -12,6 +12,7 @@
 
 #include <platform/files.h>
 #include <platform/paths.h>
+#include <platform/test_faults.h>
 #include <platform/testing/userinput.h>
 
 #include <QAction>
@@ -20,6 +21,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 
 namespace {
@@ -123,8 +125,9 @@ TEST_F(WorkspacesTest, SavingOverAnOlderWorkspaceOfOtherLettersReplacesIt)
 }
 
 // A zoomed chart cannot go into a workspace: saving says which chart was
-// not saved, and opening the workspace names the chart file it lacks.
-TEST_F(WorkspacesTest, AZoomedChartIsNamedWhenSavedAndWhenOpened)
+// not saved, and the workspace lists only the chart it saved, so it opens
+// whole. A chart file gone since is named by its code and period.
+TEST_F(WorkspacesTest, AZoomedChartIsNamedAndLeftOutOfTheWorkspace)
 {
     ASSERT_TRUE(m_started.ok);
     programState().WorkspaceFolder = install("WorkSpace");
@@ -149,18 +152,56 @@ TEST_F(WorkspacesTest, AZoomedChartIsNamedWhenSavedAndWhenOpened)
                                       "Not saved in this workspace: CBA (Daily). Zoom out and save the workspace "
                                       "again to keep it.");
     EXPECT_EQ(box.messages()[0].title, "Save Active Chart");
+    EXPECT_EQ(read("WorkSpace/Zoomed.WSP").find("CBA"), std::string::npos);
+    EXPECT_EQ(platform::paths::list(install("WorkSpace"), "*.ACT"), std::vector<std::string>{"1001BHP_D01.ACT"});
 
     ASSERT_TRUE(choose("mnuFileNew"));
     box.clear();
-    box.answer(platform::IDOK);
     tqtest::ScriptedDialogs dialogs;
     dialogs.answerOpen(install("WorkSpace/Zoomed.WSP"));
     ASSERT_TRUE(choose("mnuFileOpenWorkSpace"));
     EXPECT_EQ(chart::displayScreens().count(), 1);
+    EXPECT_TRUE(box.messages().empty());
+
+    ASSERT_TRUE(choose("mnuFileNew"));
+    ASSERT_TRUE(platform::removeFile(install("WorkSpace/1001BHP_D01.ACT")));
+    box.answer(platform::IDOK);
+    dialogs.answerOpen(install("WorkSpace/Zoomed.WSP"));
+    ASSERT_TRUE(choose("mnuFileOpenWorkSpace"));
     ASSERT_EQ(box.messages().size(), 1u);
     EXPECT_EQ(box.messages()[0].text, "Some charts were missing and could not be loaded. You will need to re-save "
-                                      "this workspace.\r\nNot found: 1001CBA_D01.ACT.");
+                                      "this workspace.\r\nNot found: BHP (Daily).");
     EXPECT_EQ(box.messages()[0].title, "File Error");
+}
+
+// A workspace saved on a full disk names the chart that was not saved and
+// says that the workspace file itself was not written; an older workspace
+// of that name stays as it was, with its charts.
+TEST_F(WorkspacesTest, AWorkspaceSavedOnAFullDiskSaysItWasNotWritten)
+{
+    ASSERT_TRUE(m_started.ok);
+    programState().WorkspaceFolder = install("WorkSpace");
+    platform::paths::createFolders(programState().WorkspaceFolder);
+    ASSERT_NE(open("BHP"), nullptr);
+    saveWorkspace(install("WorkSpace/Week.wsp"));
+    const std::string saved = read("WorkSpace/Week.WSP");
+    ASSERT_NE(saved.find("1001BHP_D01.ACT"), std::string::npos);
+
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDOK).answer(platform::IDOK);
+    {
+        platform::ScopedWriteFailure full(ENOSPC);
+        saveWorkspace(install("WorkSpace/Week.WSP"));
+    }
+    ASSERT_EQ(box.messages().size(), 2u);
+    EXPECT_EQ(box.messages()[0].text, "The active chart " + install("WorkSpace/1002BHP_D01.ACT") +
+                                          " could not be written: No space left on device.");
+    EXPECT_EQ(box.messages()[0].title, "Save Active Chart");
+    EXPECT_EQ(box.messages()[1].text, "The workspace file " + install("WorkSpace/Week.WSP") +
+                                          " was not written: none of its charts could be saved.");
+    EXPECT_EQ(box.messages()[1].title, "Save Workspace");
+    EXPECT_EQ(read("WorkSpace/Week.WSP"), saved);
+    EXPECT_EQ(platform::paths::list(install("WorkSpace"), "*.ACT"), std::vector<std::string>{"1001BHP_D01.ACT"});
 }
 
 // "Play Workspace Charts" closes the charts that are open only once the

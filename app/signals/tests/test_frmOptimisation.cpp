@@ -18,6 +18,7 @@
 #include <print/frmPrintPreview.h>
 
 #include <platform/files.h>
+#include <platform/text.h>
 #include <platform/testing/shots.h>
 #include <platform/testing/testing.h>
 
@@ -211,7 +212,7 @@ TEST_F(OptimiserWindowTest, ARunFillsTheGridAndHeadingsSortBothWays)
     auto profits = [this] {
         std::vector<double> v;
         for (int r = 0; r < m_window->MaxRows; ++r)
-            v.push_back(std::stod(cell(r, 3)));
+            v.push_back(platform::text::leadingNumber(cell(r, 3)));
         return v;
     };
     m_window->grdOptResults_HeadingClick(3);

@@ -11,6 +11,7 @@
 #include <chart/state/ChartState.h>
 
 #include <platform/msgbox.h>
+#include <platform/text.h>
 
 #include <algorithm>
 #include <cctype>
@@ -30,7 +31,7 @@ std::string upperTrimmed(std::string text)
     const auto notBlank = [](unsigned char c) { return !std::isspace(c) && c != '\0'; };
     text.erase(text.begin(), std::find_if(text.begin(), text.end(), notBlank));
     text.erase(std::find_if(text.rbegin(), text.rend(), notBlank).base(), text.end());
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+    std::transform(text.begin(), text.end(), text.begin(), platform::text::upperAscii);
     return text;
 }
 

@@ -119,17 +119,12 @@ void WindowTools::updateReadouts(int index, float x, float y, int16_t& bar)
     case Price:
         yText = platform::formatNumber(geometry.ConvertYToPrice(y, height), "0.00#");
         break;
-    case chart::DisplayAreaId::Indicator: {
-        float value = chart::ConvertYToIndValue(y, s.IndicatorSlots, s.LastIndicatorCol, height);
-        const int slot = s.LastIndicatorCol;
-        // Williams %R is drawn upside down.
-        if (slot >= 1 && slot <= chart::kChartSlots && s.IndicatorSlots[std::size_t(slot - 1)].IndicatorId == 36)
-            value = 100 - value;
-        yText = platform::formatNumber(value, "0.00#");
+    case chart::DisplayAreaId::Indicator:
+        yText = platform::formatNumber(chart::ReadIndicatorAxis(y, s.IndicatorSlots, s.LastIndicatorCol, height),
+                                       "0.00#");
         break;
-    }
     case chart::DisplayAreaId::Histogram:
-        yText = platform::formatNumber(chart::ConvertYToHistValue(y, s.IndicatorSlots, s.LastHistogramCol, height),
+        yText = platform::formatNumber(chart::ReadHistogramAxis(y, s.IndicatorSlots, s.LastHistogramCol, height),
                                        "0.00#");
         break;
     default:

@@ -450,6 +450,22 @@ TEST_F(AnalysisToolsTest, TheSPIMasterGridStartsAboveTheScaleBottomInStepsOf70)
     EXPECT_EQ(line(1).Colour, 0x808000) << "the moon lines under the grid";
 }
 
+// The code is upper-cased by ASCII: under a Turkish desktop the "i" of
+// "fut-spi" stayed as it was and the grid refused its own chart.
+TEST_F(AnalysisToolsTest, TheSPIMasterGridKnowsALowerCaseCodeUnderEveryDesktopLanguage)
+{
+    s().Header.Symbol = "fut-spi";
+    s().Header.Period = 21;
+    for (const char* locale : tqtest::kDesktopLocales) {
+        tqtest::ScopedLocale desktop(locale);
+        tqtest::ScriptedMessageBox box;
+        box.answer(platform::IDOK);
+        tools::PlotSPIMasterGrid(t());
+        ASSERT_EQ(box.messages().size(), 1u) << locale;
+        EXPECT_EQ(box.messages()[0].title, "Chart Period") << locale << ": the code is known, the period is not";
+    }
+}
+
 TEST_F(AnalysisToolsTest, TheSupportLineAtAPriceOnlyOnTheScale)
 {
     const float inside = (s().Header.ScaleBottom + s().Header.ScaleTop) / 200;

@@ -5,6 +5,7 @@
 #include "ToolsFixture.h"
 
 #include <chart/files/ActiveCharts.h>
+#include <chart/windows/frmDataWindow.h>
 #include <chart/windows/frmDisplayScreen.h>
 
 #include <common/ProgramState.h>
@@ -344,6 +345,49 @@ TEST_F(ChartMouseTest, APitchforkNeedsBBeforeC)
 }
 
 } // namespace
+
+// ADX is kept a hundredfold and its axis shows it times its scale factor
+// 0.01: the pointer read-out and the data window's Pointer read the pane on
+// that same scale, at a labelled tick of the axis and between two.
+TEST_F(ChartMouseTest, TheIndicatorPaneReadsThePointerOnItsAxisScale)
+{
+    m_window->SetupIndicator(19);
+    const int slot = s().LastIndicatorCol;
+    ASSERT_GE(slot, 1);
+    const indicators::IndicatorSlot& adx = s().IndicatorSlots[std::size_t(slot - 1)];
+    ASSERT_EQ(adx.IndicatorId, 19);
+    ASSERT_FLOAT_EQ(adx.ScaleFactor, 0.01f);
+    const int indicator = chart::DisplayAreaId::Indicator;
+    ASSERT_TRUE(pane(m_window, indicator)->isVisible());
+    tools::toolHost().DisplayDataChecked = [] { return true; };
+    programState().ToolMode = tools::ToolMode::DisplayData;
+
+    // The mouse comes to a labelled tick, the crosshair is pressed there and
+    // dragged to between two ticks.
+    const float step = (adx.ScaleMax - adx.ScaleMin) / 5;
+    const float x = chart::PaneGeometry(s().Header, s().PriceBars).BarToX(60);
+    auto at = [&](float stored) {
+        return pixel(m_window, indicator, x, chart::ConvertIndValueToY(s().IndicatorSlots, stored, slot));
+    };
+    auto expectReads = [&](float stored) {
+        const double axis = stored * 0.01;
+        const QString readout = m_window->labYValue->text();
+        ASSERT_TRUE(readout.startsWith(QStringLiteral("MouseY: "))) << readout.toStdString();
+        EXPECT_NEAR(readout.mid(8).toDouble(), axis, 0.01) << readout.toStdString();
+        frmDataWindow* data = frmDataWindow::instance(false);
+        ASSERT_TRUE(data);
+        EXPECT_EQ(data->cellText(0, 0), "Pointer");
+        EXPECT_NEAR(QString::fromStdString(data->cellText(0, 1)).toDouble(), axis, 0.01) << data->cellText(0, 1);
+    };
+    const float tick = adx.ScaleMin + 2 * step;
+    const float between = adx.ScaleMin + 3.5f * step;
+    moveTo(pane(m_window, indicator), at(tick), Qt::NoButton);
+    press(pane(m_window, indicator), at(tick));
+    expectReads(tick);
+    moveTo(pane(m_window, indicator), at(between));
+    expectReads(between);
+    release(pane(m_window, indicator), at(between));
+}
 
 // A tool chosen while the data read-out's crosshair is held leaves no line
 // of it behind in any pane, and the release stores nothing.

@@ -13,6 +13,7 @@
 #include <platform/files.h>
 #include <platform/longop.h>
 #include <platform/msgbox.h>
+#include <platform/numeric.h>
 #include <platform/paths.h>
 #include <platform/qt/qtplatform.h>
 #include <platform/text.h>
@@ -31,7 +32,6 @@
 #include <QScrollBar>
 
 #include <algorithm>
-#include <cstdio>
 
 namespace paths = platform::paths;
 using platform::qt::fromQString;
@@ -359,14 +359,12 @@ void frmQuickView::DrawRows(int first)
         const int k = i - first;
         labViewList[std::size_t(4 * k)]->setText(toQString(NameCell(row, codeOnly)));
         m_tags[std::size_t(4 * k)] = i;
-        char text[48];
-        std::snprintf(text, sizeof text, "%.2f", double(row.LastClose));
-        labViewList[std::size_t(4 * k + 1)]->setText(QString::fromLatin1(text));
-        std::snprintf(text, sizeof text, "%.3f", double(row.Change));
-        const std::string change = text;
-        labViewList[std::size_t(4 * k + 2)]->setText(QString::fromLatin1(text));
-        std::snprintf(text, sizeof text, "%.2f", double(row.ChangeRatio) * 100);
-        labViewList[std::size_t(4 * k + 3)]->setText(QString::fromLatin1(text));
+        labViewList[std::size_t(4 * k + 1)]->setText(
+            QString::fromLatin1(platform::fixedNumber(double(row.LastClose), 2)));
+        const std::string change = platform::fixedNumber(double(row.Change), 3);
+        labViewList[std::size_t(4 * k + 2)]->setText(QString::fromLatin1(change));
+        labViewList[std::size_t(4 * k + 3)]->setText(
+            QString::fromLatin1(platform::fixedNumber(double(row.ChangeRatio) * 100, 2)));
         const int arrow = ArrowOf(change);
         m_arrows[std::size_t(k)] = arrow;
         imgMovement[std::size_t(k)]->setPixmap(boardArrowPicture(arrow));

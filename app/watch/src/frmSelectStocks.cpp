@@ -19,6 +19,7 @@
 #include <platform/files.h>
 #include <platform/longop.h>
 #include <platform/msgbox.h>
+#include <platform/numeric.h>
 #include <platform/paths.h>
 #include <platform/qt/qtplatform.h>
 #include <platform/text.h>
@@ -38,7 +39,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include <cstdio>
 
 namespace paths = platform::paths;
 using platform::qt::fromQString;
@@ -71,9 +71,7 @@ QString selectCount(int n)
 
 QString selectPriceText(double value)
 {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f", value);
-    return QString::fromLatin1(text);
+    return QString::fromLatin1(platform::fixedNumber(value, 2));
 }
 
 void selectionError(const std::string& text, const std::string& title)

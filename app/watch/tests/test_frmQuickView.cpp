@@ -133,6 +133,24 @@ TEST_F(QuickViewTest, ListLoadsWithCountersAndPagesFifteenRows)
     EXPECT_EQ(programState().LastStyleSheetChoice, 1);
 }
 
+// The board's figures and arrows under a desktop's decimal comma: a rise of
+// 0.004 was shown as "0,004", read back as 0 and drawn unchanged.
+TEST_F(QuickViewTest, FiguresAndArrowsAreTheSameUnderEveryDesktopLanguage)
+{
+    pricePair("UP", 10.0f, 10.004f);
+    m_dir.write("QuickView/Board.QCV", "UP.EOD, ASX\r\n");
+    for (const char* locale : tqtest::kDesktopLocales) {
+        tqtest::ScopedLocale desktop(locale);
+        auto window = openWindow();
+        ASSERT_EQ(window->lastRow(), 0) << locale;
+        EXPECT_EQ(window->cellText(1), "10.00") << locale;
+        EXPECT_EQ(window->cellText(2), "0.004") << locale;
+        EXPECT_EQ(window->cellText(3), "0.04") << locale;
+        EXPECT_EQ(window->arrowOf(0), 1) << locale;
+        tqtest::keepShot(*window, std::string("quick-view-") + locale + ".png");
+    }
+}
+
 TEST_F(QuickViewTest, EditRoundTripReplacesTheBoardsRows)
 {
     pricePair("BHP", 10, 11);

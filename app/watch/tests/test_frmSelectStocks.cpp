@@ -10,6 +10,7 @@
 #include <platform/files.h>
 #include <platform/msgbox.h>
 #include <platform/testing/shots.h>
+#include <platform/testing/userinput.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -279,6 +280,31 @@ TEST_F(SelectStocksTest, ListBuilderRulesSelectByPriceAndListing)
     window->txtTradeDays->setText("4");
     window->btnAutoSelection_Click();
     EXPECT_TRUE(selectedNames(*window).empty());
+}
+
+// A typed price keeps its decimals when the box is left: under a desktop's
+// decimal comma 1.75 became "1,75", which the selection then read as 1.
+TEST_F(SelectStocksTest, TypedPricesKeepTheirDecimalsUnderEveryDesktopLanguage)
+{
+    priceFile("LOW", 1.5f);
+    priceFile("TWO", 2.0f);
+    using namespace tqtest::userinput;
+    for (const char* locale : tqtest::kDesktopLocales) {
+        tqtest::ScopedLocale desktop(locale);
+        auto window = openWindow(3);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        click(window->optAutoSelect[3]);
+        click(window->txtMinPrice);
+        type(window->txtMinPrice, "1.75");
+        click(window->txtmaxPrice);
+        EXPECT_EQ(window->txtMinPrice->text(), "1.75") << locale;
+        type(window->txtmaxPrice, "2");
+        click(window->btnAutoSelection);
+        EXPECT_EQ(window->txtmaxPrice->text(), "2.00") << locale;
+        EXPECT_EQ(selectedNames(*window), std::vector<std::string>{"TWO.EOD"}) << locale;
+        tqtest::keepShot(*window, std::string("select-stocks-prices-") + locale + ".png");
+    }
 }
 
 TEST_F(SelectStocksTest, SectorRuleMatchesTheGroupOfTheHeader)

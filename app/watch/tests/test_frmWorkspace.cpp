@@ -9,9 +9,15 @@
 #include <platform/files.h>
 #include <platform/ini.h>
 #include <platform/testing/shots.h>
+#include <platform/testing/testing.h>
+#include <platform/msgbox.h>
 
 #include <QLabel>
 #include <QTableWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -99,17 +105,26 @@ TEST_F(WorkspaceWindowTest, NumbersAreTakenOnlyByAWorkspaceWritten)
     EXPECT_EQ(chart::WriteWorkspace(path, {chartOf("BHP", 1, 1), maximised}), 2);
     EXPECT_EQ(bytesOf(path), "Ver 2.00\r\n0,120,60,9000,5400\r\n1001BHP_D01.ACT\r\n1,0,0,0,0\r\n1001BHP_D02.ACT\r\n");
 
-    // A chart that fails to save keeps its place, for the opening to name
-    // it as missing; with none saved, nothing is written and the number
-    // stays.
+    // A chart that fails to save is left out: the workspace lists only the
+    // charts it saved. With none saved, the user is told that no workspace
+    // was written, and the number stays.
     EXPECT_EQ(chart::WriteWorkspace(path, {chartOf("CBA", 1, 1, false), chartOf("NAB", 1, 2)}), 1);
-    EXPECT_EQ(bytesOf(path), "Ver 2.00\r\n0,120,60,9000,5400\r\n1002CBA_D01.ACT\r\n"
-                             "0,120,60,9000,5400\r\n1002NAB_D01.ACT\r\n");
+    EXPECT_EQ(bytesOf(path), "Ver 2.00\r\n0,120,60,9000,5400\r\n1002NAB_D01.ACT\r\n");
     EXPECT_EQ(wsNumber(), "1002");
-    frmWorkspace none({chartOf("CBA", 1, 1, false)}, m_dir.file("WorkSpace/None.WSP"));
-    none.btnOK_Click();
-    EXPECT_FALSE(platform::fileExists(m_dir.file("WorkSpace/None.WSP")));
-    EXPECT_EQ(wsNumber(), "1002");
+    {
+        tqtest::ScriptedMessageBox box;
+        box.answer(platform::IDOK);
+        const std::string none = m_dir.file("WorkSpace/None.WSP");
+        frmWorkspace window({chartOf("CBA", 1, 1, false)}, none);
+        window.show();
+        QTest::mouseClick(window.btnOK, Qt::LeftButton);
+        EXPECT_FALSE(platform::fileExists(none));
+        ASSERT_EQ(box.messages().size(), 1u);
+        EXPECT_EQ(box.messages()[0].text,
+                  "The workspace file " + none + " was not written: none of its charts could be saved.");
+        EXPECT_EQ(box.messages()[0].title, "Save Workspace");
+        EXPECT_EQ(wsNumber(), "1002");
+    }
 
     // At most twelve charts a file.
     std::vector<WorkspaceChart> many;
@@ -118,6 +133,44 @@ TEST_F(WorkspaceWindowTest, NumbersAreTakenOnlyByAWorkspaceWritten)
     frmWorkspace window(many, path);
     EXPECT_EQ(window.listedCount(), 12);
     EXPECT_EQ(chart::WriteWorkspace(path, many), 12);
+}
+
+// A workspace file that cannot be written says so with the reason, and
+// takes the chart files it saved with it: nothing would name them.
+TEST_F(WorkspaceWindowTest, AWorkspaceFileNotWrittenSaysWhyAndKeepsNoChartFiles)
+{
+    const std::string path = m_dir.write("WorkSpace/Fixed.WSP", "Ver 2.00\r\n");
+    ::chmod(path.c_str(), 0444);
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDOK);
+    EXPECT_EQ(chart::WriteWorkspace(path, {chartOf("BHP", 1, 1), chartOf("CBA", 5, 2)}), 0);
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].text, "The workspace file " + path + " was not written: the file is read-only.");
+    EXPECT_EQ(box.messages()[0].title, "Save Workspace");
+    EXPECT_EQ(box.messages()[0].style, platform::MB_Critical);
+    EXPECT_EQ(m_saved, (std::vector<std::string>{"1001BHP_D01.ACT", "1001CBA_W01.ACT"}));
+    EXPECT_EQ(platform::paths::list(m_dir.file("WorkSpace"), "*.ACT"), std::vector<std::string>{});
+    EXPECT_EQ(bytesOf(path), "Ver 2.00\r\n");
+    EXPECT_EQ(wsNumber(), "-");
+}
+
+// A workspace saved over an older one takes away the chart files that the
+// older one listed and the new one does not: never a file another workspace
+// lists (a copy of the workspace file), nor one of another form than the
+// workspace's own naming.
+TEST_F(WorkspaceWindowTest, SavingOverAWorkspaceRemovesTheChartFilesOnlyItListed)
+{
+    platform::ini::writeString(programState().MainIniPath, "Files", "WS Number", "1003");
+    const std::string listing = "Ver 2.00\r\n0,0,0,3000,3000\r\n1003BHP_D01.ACT\r\n0,0,0,3000,3000\r\n1003CBA_D01.ACT\r\n"
+                                "0,0,0,3000,3000\r\nMine.ACT\r\n";
+    const std::string path = m_dir.write("WorkSpace/tuesday.WSP", listing);
+    m_dir.write("WorkSpace/copy of tuesday.WSP", "Ver 2.00\r\n0,0,0,3000,3000\r\n1003CBA_D01.ACT\r\n");
+    for (const char* name : {"1003BHP_D01.ACT", "1003CBA_D01.ACT", "Mine.ACT", "1002NAB_D01.ACT"})
+        m_dir.write(std::string("WorkSpace/") + name, "chart");
+    EXPECT_EQ(chart::WriteWorkspace(path, {chartOf("BHP", 1, 1)}), 1);
+    EXPECT_EQ(bytesOf(path), "Ver 2.00\r\n0,120,60,9000,5400\r\n1004BHP_D01.ACT\r\n");
+    EXPECT_EQ(platform::paths::list(m_dir.file("WorkSpace"), "*.ACT"),
+              (std::vector<std::string>{"1002NAB_D01.ACT", "1003CBA_D01.ACT", "1004BHP_D01.ACT", "Mine.ACT"}));
 }
 
 } // namespace

@@ -2,11 +2,13 @@
 // The text import: delimited price files (one instrument-day a line) into
 // the end-of-day files of one data folder. Each line goes into the file of
 // its own code: a missing file is created, missing weekdays are padded, new
-// days appended and days the file holds overwritten after a question. The
-// text files are read as a stream and each end-of-day file is open only
-// while one line is written, so a run over a twenty-year history keeps
-// nothing but one line in memory. No window: the import window supplies
-// the settings and shows the progress the observer reports.
+// days appended, days before the first record put in after growing the
+// file at its start, and days the file holds overwritten after a question.
+// A text file is read as a stream; its good lines are held in memory (up
+// to ImportSettings::LinesHeld, 40 bytes each) and each end-of-day
+// file is read and written once for them, so a market's history goes in at
+// the speed of the disk. No window: the import window supplies the
+// settings and shows the progress the observer reports.
 
 #include <platform/longop.h>
 
@@ -63,6 +65,11 @@ struct ImportSettings {
     std::string MarketCode;           // market of new files
     std::string FolderDescription;
     std::string Extension = "EOD";
+    // Lines of a text file held in memory (40 bytes each) before the
+    // end-of-day files they go into are written. A text file of more lines
+    // is read twice: checked whole first, then written a part of this many
+    // lines at a time, each end-of-day file once a part.
+    std::size_t LinesHeld = 1 << 20;
 };
 
 struct CheckFailure {
@@ -105,10 +112,16 @@ struct RunResult {
     bool stopped = false;       // ended by the user (Stop, Cancel)
     int64_t recordsWritten = 0; // fillers, new and overwritten records
     int filesRead = 0;
-    int64_t refusedLines = 0;   // lines that cannot go in
-    int unfinishedFiles = 0;    // files left as they were for their refused lines
-    // Each refused line as "<file> line <n>: <why>.", in the order read;
-    // beyond the first thousand only counted.
+    int64_t refusedLines = 0;   // lines not imported, whatever the reason
+    // Files left as they were and in the list: refused lines answered No,
+    // no price line in them (a header line alone), or refused whole (UTF-16
+    // text, decimal commas).
+    int filesNotImported = 0;
+    // Each line not imported as "<file> line <n>: <why>." (those refused
+    // when the file is read first, in the order read, then those not stored
+    // by end-of-day file and date), each file of no price line as "<file>
+    // holds no price line." and each file refused whole as "<file>: no line
+    // imported, <why>."; beyond the first thousand only counted.
     std::vector<std::string> refusals;
     int64_t refusalsNotKept = 0;
 };
@@ -121,13 +134,29 @@ std::string StatusText(const RunResult& result);
 // One run over the files (names in settings.SourceFolder, in order), after
 // ConfirmImport and CheckSettings. Each file is checked whole before any of
 // it is written: the lines it refuses (too few fields, a code that cannot
-// name a file, a date that is none or after today, a number field that is
-// not wholly a number, an empty price, a number too large for the file or
-// below zero) are named by line and field in one question for the file,
-// which imports its other lines or leaves it as it is. The questions of a
-// run (short files, refused lines, existing days, stopping) and a failure's
-// "Import data Error" message go through the message box. stop is read
-// after every line.
+// name a file, a date that is none, after today or on a weekend, a number
+// field that is not wholly a number, an empty price, a number too large
+// for the file or below zero, a character the data files' Windows-1252
+// lacks) are named by line and field in one question for the file, which
+// imports its other lines or leaves it as it is; a file of no price line is
+// named and left as it is. A file is refused whole, with a message and
+// nothing of it written, when it is UTF-16 text or a number field of it
+// shows a decimal comma ("12,34"): none of its commas could then be told
+// from a grouping comma ("12,345"). A UTF-8 file is read as UTF-8 (its
+// codes and names stored in Windows-1252). Then each end-of-day file
+// the file's lines go into (in the order of their first lines) takes them
+// in date order, whatever their order in the text, and is written once:
+// a day the file lacks goes in at its place (on the end after padding the
+// weekdays between, in place of a padded day, or before the first record,
+// which grows the file at its start as the service import grows it), and a
+// day it holds as data is asked about ("Existing Data") and the answer
+// done. A line not stored (a kept day, an unchanged untraded day while
+// only traded ones are wanted, a day with no price) is counted and named.
+// The questions of a run (short files, refused lines, existing days,
+// stopping) and a failure's "Import data Error" message go through the
+// message box. stop is read after every end-of-day file and every few
+// thousand lines read: Yes to stopping keeps the end-of-day files written,
+// each whole, and leaves the others, and the text file, as they were.
 RunResult RunImport(const ImportSettings& settings, const std::vector<std::string>& files, ImportObserver& observer,
                     platform::StopFlag& stop);
 

@@ -30,7 +30,6 @@ constexpr std::size_t kChangedHeaderStart = 2;
 constexpr std::size_t kChangedHeaderEnd = 116;
 
 constexpr int16_t kFlagHoliday = 2;
-constexpr int16_t kFlagPadded = 3;
 
 // The message keeps errno as the failure left it, for the caller.
 void showWriteError(int error, const std::string& file)
@@ -406,25 +405,17 @@ bool ExpandEODFileStart(const std::string& file, int32_t newFirstDate)
         errno = 0;
         return false;
     }
-    // The padding starts on the new first date, or the Monday after it at a
-    // weekend. Counted from a Sunday the weekday count would take the Sunday
-    // as a weekday and pad one day too many.
-    int32_t start = isWeekend(newFirstDate) ? tqdates::INCDATE(newFirstDate) : newFirstDate;
-    int32_t gap = tqdates::GetDaysBetween(start, wholeDay(header.FirstDate)) - 1;
     auto records = decodeEodRecords(std::span<const uint8_t>(bytes).subspan(tqmain::kEodHeaderSize),
                                     static_cast<std::size_t>(header.RecordCount));
     // Without a record there is no price to carry back.
-    if (gap <= 0 || records.empty()) {
+    std::vector<EodRecord> expanded;
+    if (!records.empty())
+        expanded = tqmain::startPadding(newFirstDate, wholeDay(header.FirstDate), records.front().Close,
+                                        tqdates::INCDATE, tqdates::GetDaysBetween);
+    if (expanded.empty()) {
         errno = 0;
         return false;
     }
-
-    // The padding carries the first real close, flagged as padded, so that
-    // no chart or scan takes it for trading.
-    std::vector<EodRecord> expanded;
-    expanded.reserve(static_cast<std::size_t>(gap) + records.size());
-    for (int32_t k = 0, date = start; k < gap; ++k, date = tqdates::INCDATE(date))
-        expanded.push_back(flatRecord(kFlagPadded, date, records.front().Close));
     header.FirstDate = expanded.front().Date;
     expanded.insert(expanded.end(), records.begin(), records.end());
     header.RecordCount = static_cast<int32_t>(expanded.size());

@@ -71,6 +71,27 @@ std::string quoted(std::string_view utf8) { return "\"" + std::string(utf8) + "\
 // A field as read from the file (Windows-1252), quoted for a message.
 std::string quotedField(std::string_view field) { return quoted(platform::text::fromCp1252(field)); }
 
+// Once a number field of a file shows a decimal comma ("12,34"), none of
+// its commas can be read as grouping ("12,345" may be 12.345): where the
+// text first shows one, "line 2, the close field "12,34"", or nothing. Only
+// a quoted field holds a comma.
+std::string decimalCommaIn(std::string_view text)
+{
+    if (text.find('"') == std::string_view::npos)
+        return {};
+    CsvLine line;
+    int lineNumber = 0;
+    for (std::size_t position = 0; position < text.size();) {
+        ++lineNumber;
+        position = ReadCsvLine(text, position, line);
+        for (std::size_t i = 3; i < kPriceFields; ++i)
+            if (platform::text::decimalComma(line.fields[i]))
+                return "line " + std::to_string(lineNumber) + ", the " + kFieldNames[i] + " field " +
+                    quotedField(line.fields[i]);
+    }
+    return {};
+}
+
 class ImportRun {
 public:
     ImportRun(std::string fileName, int32_t today)
@@ -389,10 +410,23 @@ int32_t ImportRun::run()
         return -1;
     }
     handle.close();
+    const platform::text::Encoding encoding = platform::text::textEncoding(text);
+    if (encoding == platform::text::Encoding::Utf16) {
+        platform::MsgBox("File " + m_fileName + " is not imported: " + platform::text::kUtf16Refusal + ".",
+                         platform::MB_Exclamation, "Import File Error");
+        return -1;
+    }
     // A mark an editor puts at the start of a text is no part of its first
     // line's data code.
     text.erase(0, text.size() - platform::text::skipByteOrderMark(text).size());
     m_length = text.size();
+    if (const std::string where = decimalCommaIn(text); !where.empty()) {
+        platform::MsgBox("File " + m_fileName + " is not imported: it holds decimal commas (" + where +
+                             "), and a number such as \"1,234\" in it could be 1.234 or 1234. Save it with \".\" as "
+                             "the decimal point and import it again.",
+                         platform::MB_Exclamation, "Import File Error");
+        return -1;
+    }
 
     if (FirstLineFieldCount(text) != kPriceFields) {
         askDelete("Error in data field count. Yu will need to fix or delete this file before proceeding. Do you wish "
@@ -402,12 +436,21 @@ int32_t ImportRun::run()
     }
 
     CsvLine line;
+    std::string converted; // a line of a UTF-8 file in Windows-1252
+    std::string lacking;
     for (std::size_t position = 0; position < text.size();) {
         ++m_lineNumber;
         const std::size_t start = position;
         position = ReadCsvLine(text, position, line);
         m_line = std::string_view(text).substr(start, position - start);
         reportProgress(position);
+        if (encoding == platform::text::Encoding::Utf8 && !line.tooLong) {
+            // The codes name files and are stored in Windows-1252, as those
+            // of any other file.
+            converted = platform::text::toCp1252(m_line, lacking);
+            ReadCsvLine(converted, 0, line);
+            m_line = converted;
+        }
         if (line.tooLong)
             refuse("it is longer than 64 KB: " + quotedField(text.substr(start, kQuotedStart)) + "...");
         else if (!line.ended && !isEmptyLine(line))
@@ -416,6 +459,8 @@ int32_t ImportRun::run()
             // "39"), and a day once stored is not taken again from the
             // whole file sent later.
             refuse("it is cut off (the file ends before its line end).");
+        else if (encoding == platform::text::Encoding::Utf8 && !lacking.empty())
+            refuse("it holds " + platform::text::lackingCharacterText(lacking) + ".");
         else if (importLine(line) == LineResult::Stop)
             return -1;
         if (m_state.HaltRequested != 1)

@@ -48,7 +48,11 @@ int32_t LocalToday();
 // user stopped, -1 when the file was refused or an error stopped it. A line
 // dated after today is refused like a weekend line, and so is a last line
 // without its line end (a cut-off download) and a number field that is not
-// wholly a number. A UTF-8 byte-order mark at the start is left out.
+// wholly a number, and so is a line of a UTF-8 file with a character
+// Windows-1252 lacks. A UTF-8 file (marked, or valid UTF-8 with a byte of
+// 0x80 or above) is read as UTF-8, its mark left out; a UTF-16 file, and
+// one whose number fields show a decimal comma ("12,34", so that "12,345"
+// could be 12.345), is refused whole before any line is read.
 int32_t ImportPriceFile(const std::string& fileName, int32_t today);
 
 } // namespace tqprocessdata::Internal

@@ -343,6 +343,45 @@ TEST_F(PriceImport, CodesBecomeFileNamesInTheirFolder)
     EXPECT_GT(TQGetLastEODDBPrice("ANZ!ASX", 0), 0.0f);
 }
 
+// A code is the same code whichever encoding its file came in: the file
+// it names and the symbol stored (Windows-1252) are those of a
+// Windows-1252 file, and a character the data files cannot hold refuses
+// its line by name.
+TEST_F(PriceImport, AUtf8FilesCodesAreThoseOfAWindows1252File)
+{
+    const std::string ete = asxFile("\xC3\x89T\xC3\x89.EOD");
+    const struct {
+        const char* name;
+        std::string text;
+    } rows[] = {
+        {"Windows-1252", priceLine("\xC9T\xC9", "20240315", 1020)},
+        {"UTF-8", priceLine("\xC3\x89T\xC3\x89", "20240315", 1020)},
+        {"UTF-8 after its mark", "\xEF\xBB\xBF" + priceLine("\xC3\x89T\xC3\x89", "20240315", 1020)},
+    };
+    for (const auto& row : rows) {
+        platform::removeFile(ete);
+        ASSERT_EQ(loadTables(), 4.0f);
+        EXPECT_EQ(import(row.text), 1) << row.name;
+        EXPECT_EQ(platform::paths::list(m_dir.file("data/asx"), "*"), std::vector<std::string>{"\xC3\x89T\xC3\x89.EOD"}) << row.name;
+        const auto file = readEod(ete);
+        EXPECT_EQ(std::string(file.header.Symbol, 3), "\xC9T\xC9") << row.name;
+        EXPECT_FLOAT_EQ(file.records.back().Close, 10.2f) << row.name;
+    }
+
+    ASSERT_EQ(loadTables(), 4.0f);
+    const std::string path = priceFile(priceLine("\xC5\x81\xC3\x93" "DZ", "20240315", 1020) +
+                                       priceLine("\xC3\x89T\xC3\x89", "20240318", 1030));
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDOK);
+    EXPECT_EQ(ImportPriceFile(path, kFri15Mar2024 + 3), 1);
+    expectMessages(box,
+                   {{"These lines of file " + path + " were not imported:\nLine 1: it holds \"\xC5\x81\" (U+0141), a "
+                     "character the data files' code page (Windows-1252) lacks.",
+                     "Import File Error"}},
+                   "a character the code page lacks");
+    EXPECT_EQ(readEod(ete).header.RecordCount, 2);
+}
+
 TEST(PriceFileLines, QuotesLineEndsAndFieldLimits)
 {
     CsvLine line;
@@ -501,6 +540,12 @@ TEST_F(PriceImport, ALineMayBeDatedOneDayAfterTheMachinesDate)
 // damaged.
 TEST(PriceImportBadInput, EachGetsAClearMessageAndDamagesNothing)
 {
+    const auto utf16 = [](const std::string& ascii) {
+        std::string bytes = "\xFF\xFE";
+        for (char c : ascii)
+            bytes += std::string{c, '\0'};
+        return bytes;
+    };
     struct Case {
         const char* name;
         std::string badLine;
@@ -522,8 +567,16 @@ TEST(PriceImportBadInput, EachGetsAClearMessageAndDamagesNothing)
         // A line saved back from a spreadsheet: its numbers are read whole.
         {"grouped thousands", "1,BHP,20240315,\"1,000\",\"1,050\",990,\"1,030\",\"1,200\",0\r\n", 3, {}, true, false,
          10.3f},
-        {"a decimal comma", "1,BHP,20240315,1000,1050,990,\"10,3\",100,0\r\n", 2,
-         {{refused + "the close field \"10,3\" is not a number.", importError}}},
+        // Once a field shows a decimal comma, no comma of the file is read
+        // as grouping: the file is refused whole.
+        {"a decimal comma", "1,BHP,20240315,1000,1050,990,\"10,3\",100,0\r\n", -1,
+         {{"File {file} is not imported: it holds decimal commas (line 2, the close field \"10,3\"), and a number such "
+           "as \"1,234\" in it could be 1.234 or 1234. Save it with \".\" as the decimal point and import it again.",
+           importError}},
+         false, false, 11.0f, 2},
+        {"UTF-16", utf16(priceLine("BHP", "20240315", 1020) + priceLine("RIO", "20240315", 5000)), -1,
+         {{"File {file} is not imported: it is UTF-16 text; save it as UTF-8 or ANSI text.", importError}}, false, true,
+         11.0f, 2},
         {"a trailing letter", "1,BHP,20240315,1000,1050,990,1030,100x,0\r\n", 2,
          {{refused + "the volume field \"100x\" is not a number.", importError}}},
         {"data code without a folder", priceLine("XYZ", "20240315", 1000, 7), -1,

@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <mutex>
 #include <string>
@@ -118,10 +117,8 @@ double kernelVersion()
     utsname name{};
     if (::uname(&name) != 0)
         return 0;
-    std::string release = name.release;
-    int major = 0, minor = 0;
-    std::sscanf(release.c_str(), "%d.%d", &major, &minor);
-    return platform::text::leadingNumber(std::to_string(major) + "." + std::to_string(minor));
+    // "6.1.0-18-amd64" is 6.1: major and minor, as the number they read.
+    return platform::text::leadingNumber(name.release);
 }
 
 void centerWindow(void* window, void* parent)

@@ -22,9 +22,15 @@ constexpr std::size_t kIniBuffer = 256;
 constexpr std::size_t kRegistryBuffer = 255;
 constexpr std::size_t kRegistryTextLimit = 127;
 
+// The value counts whole, as a price file's field does ("1,000" is 1000):
+// a value that is not wholly a number is outside every range and gives the
+// default, where its first digits could pass and be taken for it.
 bool outsideRange(std::string_view value, float minimum, float maximum)
 {
-    auto number = static_cast<float>(platform::text::leadingNumber(value));
+    const auto whole = platform::text::wholeNumber(value);
+    if (!whole)
+        return true;
+    const auto number = static_cast<float>(*whole);
     return number < minimum || number > maximum;
 }
 

@@ -27,7 +27,8 @@ TEST(TQMainIniFile, ReadGivesTheDefaultForMissingEmptyOrOutOfRangeValues)
 {
     TempDir dir;
     auto file = dir.write("TQ-Tarnwick.INI", "[General]\r\nTwelve=12\r\nWord=abc\r\nFive=5\r\nEmpty=\r\nOne=1\r\n"
-                                                 "Ten=10abc\r\nTenth=0.1\r\nLong=" + std::string(300, 'x') + "\r\n");
+                                                 "Ten=10abc\r\nTenth=0.1\r\nLong=" + std::string(300, 'x') + "\r\n"
+                                                 "Grouped=1,000\r\nComma=2,5\r\n");
     struct Row {
         const char* key;
         int16_t check;
@@ -38,13 +39,19 @@ TEST(TQMainIniFile, ReadGivesTheDefaultForMissingEmptyOrOutOfRangeValues)
         {"Empty", -1, "99"},   {"Twelve", -1, "99"}, {"Word", -1, "99"}, {"Five", -1, "5"},
         {"Twelve", 0, "12"},   {"Word", 0, "abc"},   {"Five", 1, "5"},
         {"Twelve", 1, "99"},   // any non-zero flag checks
-        {"One", -1, "1"},      {"Ten", -1, "10abc"}, // the bounds are inside, the text comes back as stored
+        {"One", -1, "1"}, // the bounds are inside, the text comes back as stored
+        // A value that is not wholly a number is the default, not its first
+        // digits; a decimal comma is no number either.
+        {"Ten", -1, "99"},     {"Comma", -1, "99"},  {"Ten", 0, "10abc"},
     };
     for (const auto& r : rows)
         EXPECT_EQ(readIni(file, r.key, "99", r.check, 1, 10), r.result) << r.key << " check " << r.check;
     // The number meets the bounds as a single: 0.1 is not below a minimum of 0.1f.
     EXPECT_EQ(readIni(file, "Tenth", "d", -1, 0.1f, 1), "0.1");
     EXPECT_EQ(readIni(file, "Tenth", "d", -1, 0.2f, 1), "d");
+    // Read whole, grouped thousands and all.
+    EXPECT_EQ(readIni(file, "Grouped", "d", -1, 1, 2000), "1,000");
+    EXPECT_EQ(readIni(file, "Grouped", "d", -1, 1, 10), "d");
     EXPECT_EQ(readIni(file, "Long", ""), std::string(255, 'x'));
     EXPECT_EQ(readIni(dir.file("none.ini"), "Twelve", "d"), "d");
 }

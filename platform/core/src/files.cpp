@@ -235,18 +235,64 @@ bool AtomicFile::commit()
     return true;
 }
 
-FileLock::FileLock(std::string path, Wait wait, unsigned mode) : m_path(std::move(path))
+namespace {
+
+// The permission bits a test stands in for lock files that exist, as a user
+// who is not their owner meets them (-1 while none is stood in), and the one
+// lock file they are for (every one when empty).
+std::atomic<int> g_foreignLockFiles{-1};
+std::mutex g_foreignLockFileLock;
+std::string g_foreignLockFile;
+
+bool standsInForeign(const std::string& path)
 {
-    const int how = wait == Wait::UntilFree ? LOCK_EX : LOCK_EX | LOCK_NB;
-    // A holder removes the file as it lets go, so the file locked may no
-    // longer be the one the name leads to: each further attempt follows such
-    // a holder. The bound only keeps a file system that reports unstable file
-    // numbers from holding the caller for ever.
+    const std::lock_guard guard(g_foreignLockFileLock);
+    return g_foreignLockFile.empty() || g_foreignLockFile == path;
+}
+
+// Opens a lock file as the system would, or as the stand-in says: an existing
+// file of another user opens for what its bits give others.
+int openLockFile(const std::string& path, int flags, mode_t mode)
+{
+    if (const int bits = g_foreignLockFiles.load(); bits >= 0 && standsInForeign(path)) {
+        struct stat there {};
+        const bool writing = (flags & O_ACCMODE) != O_RDONLY;
+        if (::lstat(path.c_str(), &there) == 0 && S_ISREG(there.st_mode) && (bits & (writing ? 02 : 04)) == 0) {
+            errno = EACCES;
+            return -1;
+        }
+    }
+    return ::open(path.c_str(), flags, mode);
+}
+
+} // namespace
+
+FileLock::FileLock(std::string path, Wait wait, unsigned mode, Kind kind) : m_path(std::move(path))
+{
+    const int how = (kind == Kind::Shared ? LOCK_SH : LOCK_EX) | (wait == Wait::No ? LOCK_NB : 0);
+    // A lock file removed by hand (or by an earlier version, whose holders
+    // removed theirs) may no longer be the one the name leads to once
+    // locked: each further attempt follows the name. The bound only keeps a
+    // file system that reports unstable file numbers from holding the caller
+    // for ever.
     for (int attempt = 0; attempt < 1000; ++attempt) {
         // Not inherited: a started program would hold the lock for its life.
-        const int fd = ::open(m_path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode));
-        if (fd < 0)
+        int fd = openLockFile(m_path, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode));
+        // flock needs no write access: a lock file this process may only read
+        // (another user's, one marked read-only, a read-only file system) is
+        // locked through a descriptor that reads.
+        if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
+            fd = openLockFile(m_path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC, 0);
+        if (fd < 0) {
+            m_error = errno;
+            // One there that may not be opened at all may be held by its
+            // owner's program: it is never taken as free.
+            struct stat there {};
+            if ((m_error == EACCES || m_error == EPERM) && ::lstat(m_path.c_str(), &there) == 0 &&
+                S_ISREG(there.st_mode))
+                m_state = State::Refused;
             return;
+        }
         int locked = 0;
         while ((locked = ::flock(fd, how)) != 0 && errno == EINTR) {
         }
@@ -261,8 +307,10 @@ FileLock::FileLock(std::string path, Wait wait, unsigned mode) : m_path(std::mov
             return;
         }
         ::close(fd);
-        if (!isFile || (locked != 0 && error != EWOULDBLOCK))
+        if (!isFile || (locked != 0 && error != EWOULDBLOCK)) {
+            m_error = isFile ? error : EISDIR;
             return;
+        }
         if (current) {
             m_state = State::HeldElsewhere;
             return;
@@ -276,7 +324,7 @@ FileLock::~FileLock()
 }
 
 FileLock::FileLock(FileLock&& other) noexcept
-    : m_path(std::move(other.m_path)), m_fd(std::exchange(other.m_fd, -1)),
+    : m_path(std::move(other.m_path)), m_fd(std::exchange(other.m_fd, -1)), m_error(std::exchange(other.m_error, 0)),
       m_state(std::exchange(other.m_state, State::Unavailable))
 {
 }
@@ -287,21 +335,58 @@ FileLock& FileLock::operator=(FileLock&& other) noexcept
         release();
         m_path = std::move(other.m_path);
         m_fd = std::exchange(other.m_fd, -1);
+        m_error = std::exchange(other.m_error, 0);
         m_state = std::exchange(other.m_state, State::Unavailable);
     }
     return *this;
 }
 
+bool FileLock::share()
+{
+    if (m_fd < 0)
+        return false;
+    // The system changes a lock of one descriptor in place (older kernels
+    // may let go for an instant on the way).
+    int shared = 0;
+    while ((shared = ::flock(m_fd, LOCK_SH)) != 0 && errno == EINTR) {
+    }
+    return shared == 0;
+}
+
 void FileLock::release()
 {
+    // The lock file stays: another holder of a shared lock, or one about to
+    // lock, has it open, and a name removed under them would let a newcomer
+    // lock a file of the same name that nobody else holds.
     if (m_fd >= 0) {
-        // Removed while still held: a process waiting on this file finds the
-        // name gone, or leading to a newer file, and locks that instead.
-        ::unlink(m_path.c_str());
         ::close(m_fd);
         m_fd = -1;
     }
     m_state = State::Unavailable;
+    m_error = 0;
+}
+
+std::string writersLockFile(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    return folder + "." + nameOf(path) + ".lock";
+}
+
+ScopedForeignLockFiles::ScopedForeignLockFiles(unsigned mode, std::string path)
+{
+    {
+        const std::lock_guard guard(g_foreignLockFileLock);
+        g_foreignLockFile = std::move(path);
+    }
+    g_foreignLockFiles.store(static_cast<int>(mode & 0777));
+}
+
+ScopedForeignLockFiles::~ScopedForeignLockFiles()
+{
+    g_foreignLockFiles.store(-1);
+    const std::lock_guard guard(g_foreignLockFileLock);
+    g_foreignLockFile.clear();
 }
 
 std::optional<std::vector<uint8_t>> readFile(const std::string& path)
@@ -382,6 +467,15 @@ std::string systemErrorText(int error)
 
 std::string writeErrorText(const std::string& path, int error)
 {
+    if (error == ENOLCK) {
+        const std::string lock = writersLockFile(path);
+        const int fd = openLockFile(lock, O_RDONLY | O_NOFOLLOW | O_CLOEXEC, 0);
+        const int why = errno;
+        if (fd >= 0)
+            ::close(fd);
+        else if (why != ENOENT)
+            return "its lock file " + lock + " cannot be opened: " + systemErrorText(why);
+    }
     struct stat info {};
     if ((error == EACCES || error == EPERM) && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
         (info.st_mode & S_IWUSR) == 0)

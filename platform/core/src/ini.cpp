@@ -5,6 +5,7 @@
 #include <platform/text.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 #include <unordered_map>
 
@@ -104,27 +105,30 @@ bool save(const Document& doc, const std::string& path)
 // content into place, so that two programs (or two threads) writing the same
 // file each edit what the other wrote rather than one losing the other's
 // keys. The file itself is renamed over by every write, so the lock lives on
-// a file of its own beside it: "." + name + ".lock", removed by the writer
-// that holds it once done. Where no lock can be had (a folder that cannot be
-// written, a file system without locks) the write goes ahead unlocked, as it
-// would fail or stand alone anyway.
+// a file of its own beside it (writersLockFile), which stays. A lock file
+// another user left that this one may not open could be held by that user's
+// writer: the write fails (ENOLCK) rather than go on unlocked. Where no lock
+// can be had at all (a folder that cannot be written, a file system without
+// locks) the write goes ahead, as it would fail or stand alone anyway.
 FileLock writersLock(const std::string& path)
 {
-    auto slash = path.find_last_of('/');
-    const std::string folder = slash == npos ? "" : path.substr(0, slash + 1);
-    return FileLock(folder + "." + path.substr(slash == npos ? 0 : slash + 1) + ".lock", FileLock::Wait::UntilFree,
-                    0666);
+    return FileLock(writersLockFile(path), FileLock::Wait::UntilFree, 0666);
 }
 
 // Loads the file, lets edit change the document and writes it back when
-// edit reports a change. False when the file cannot be read or written. The
-// file is read under the writers' lock, never from an earlier read, so what
-// another writer wrote meanwhile is kept.
+// edit reports a change. False when the file cannot be read or written, or
+// its writers' lock not opened. The file is read under the writers' lock,
+// never from an earlier read, so what another writer wrote meanwhile is
+// kept.
 template <typename Edit>
 bool rewrite(const std::string& file, Edit edit)
 {
     auto path = paths::resolve(file);
     const FileLock lock = writersLock(path);
+    if (lock.state() == FileLock::State::Refused) {
+        errno = ENOLCK;
+        return false;
+    }
     auto doc = load(path);
     if (!doc)
         return false;

@@ -518,6 +518,29 @@ std::string generalNumber(float value)
     return generalOf(value, kSingleDigits);
 }
 
+namespace {
+
+// to_chars writes the C form; the buffer holds the widest text the held
+// precisions give (309 whole digits of the largest double and 100 decimals).
+std::string charsOf(double value, std::chars_format format, int precision)
+{
+    char buffer[512];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, format, precision);
+    return std::string(buffer, written.ec == std::errc() ? written.ptr : buffer);
+}
+
+} // namespace
+
+std::string fixedNumber(double value, int decimals)
+{
+    return charsOf(value, std::chars_format::fixed, std::clamp(decimals, 0, 100));
+}
+
+std::string significantNumber(double value, int digits)
+{
+    return charsOf(value, std::chars_format::general, std::clamp(digits, 1, 100));
+}
+
 Random::Random()
     : m_engine(static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()))
 {

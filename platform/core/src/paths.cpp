@@ -6,7 +6,6 @@
 #include "utf8_internal.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -94,7 +93,7 @@ void appendStored(std::string& out, std::string_view stored)
     }
 }
 
-char driveKey(char letter) { return static_cast<char>(std::toupper(static_cast<unsigned char>(letter))); }
+char driveKey(char letter) { return text::upperAscii(letter); }
 
 bool hasDrive(std::string_view stored)
 {

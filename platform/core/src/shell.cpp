@@ -1,6 +1,7 @@
 #include <platform/shell.h>
 
 #include <platform/files.h>
+#include <platform/text.h>
 
 #include <cerrno>
 #include <cctype>
@@ -219,7 +220,7 @@ bool isWebAddress(const std::string& address)
 {
     std::string lower;
     for (char c : address)
-        lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        lower += text::lowerAscii(c);
     std::size_t hostStart;
     if (lower.rfind("http://", 0) == 0)
         hostStart = 7;

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 
 namespace platform::Internal {
@@ -186,8 +187,9 @@ std::string fromCp1252(std::string_view bytes)
     return out;
 }
 
-std::string toCp1252(std::string_view utf8)
+std::string toCp1252(std::string_view utf8, std::string& lacking)
 {
+    lacking.clear();
     std::string out;
     out.reserve(utf8.size());
     for (std::size_t pos = 0; pos < utf8.size();) {
@@ -196,11 +198,145 @@ std::string toCp1252(std::string_view utf8)
             out += utf8[pos];
         } else {
             const int byte = unicodeToCp1252(ch.code);
+            if (byte < 0 && lacking.empty())
+                lacking = utf8.substr(pos, ch.length);
             out += byte < 0 ? '?' : static_cast<char>(byte);
         }
         pos += ch.length;
     }
     return out;
+}
+
+std::string toCp1252(std::string_view utf8)
+{
+    std::string lacking;
+    return toCp1252(utf8, lacking);
+}
+
+std::string lackingCharacterText(std::string_view character)
+{
+    const auto ch = character.empty() ? Internal::DecodedChar{0, 0, false} : decodeUtf8(character, 0);
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(ch.code));
+    return "\"" + std::string(character) + "\" (" + code +
+        "), a character the data files' code page (Windows-1252) lacks";
+}
+
+namespace {
+
+// Bytes a UTF-8 sequence of this lead byte has; 0 for a byte no sequence
+// starts with.
+std::size_t sequenceLength(unsigned char lead)
+{
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return 2;
+    if (lead >= 0xE0 && lead <= 0xEF)
+        return 3;
+    if (lead >= 0xF0 && lead <= 0xF4)
+        return 4;
+    return 0;
+}
+
+bool isContinuation(char c)
+{
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// UTF-16 of Latin text without a mark: a NUL in every other byte, the
+// others mostly not.
+bool looksLikeUtf16(std::string_view head)
+{
+    const std::size_t pairs = head.size() / 2;
+    if (pairs < 2)
+        return false;
+    std::size_t even = 0;
+    std::size_t odd = 0;
+    for (std::size_t i = 0; i < pairs * 2; ++i)
+        if (head[i] == '\0')
+            ++(i % 2 == 0 ? even : odd);
+    const auto oneSide = [pairs](std::size_t nuls, std::size_t others) {
+        return nuls * 2 >= pairs && others * 16 <= pairs;
+    };
+    return oneSide(even, odd) || oneSide(odd, even);
+}
+
+} // namespace
+
+void EncodingDetector::feed(std::string_view bytes)
+{
+    if (m_head.size() < kHead)
+        m_head.append(bytes.substr(0, kHead - m_head.size()));
+    if (m_invalid)
+        return;
+    std::size_t pos = 0;
+    if (!m_carry.empty()) {
+        // The rest of the sequence the last piece stopped inside.
+        const std::size_t wanted = sequenceLength(static_cast<unsigned char>(m_carry[0]));
+        while (m_carry.size() < wanted && pos < bytes.size())
+            m_carry += bytes[pos++];
+        if (m_carry.size() < wanted) {
+            m_invalid = !std::all_of(m_carry.begin() + 1, m_carry.end(), isContinuation);
+            return;
+        }
+        m_invalid = !decodeUtf8(m_carry, 0).valid;
+        m_carry.clear();
+        if (m_invalid)
+            return;
+    }
+    while (pos < bytes.size()) {
+        const auto lead = static_cast<unsigned char>(bytes[pos]);
+        if (lead < 0x80) {
+            ++pos;
+            continue;
+        }
+        m_high = true;
+        const std::size_t length = sequenceLength(lead);
+        if (length == 0) {
+            m_invalid = true;
+            return;
+        }
+        if (pos + length > bytes.size()) {
+            const std::string_view rest = bytes.substr(pos);
+            m_invalid = !std::all_of(rest.begin() + 1, rest.end(), isContinuation);
+            if (!m_invalid)
+                m_carry = rest;
+            return;
+        }
+        const auto ch = decodeUtf8(bytes, pos);
+        if (!ch.valid) {
+            m_invalid = true;
+            return;
+        }
+        pos += ch.length;
+    }
+}
+
+bool EncodingDetector::settled() const
+{
+    if (m_head.starts_with("\xEF\xBB\xBF") || m_head.starts_with("\xFF\xFE") || m_head.starts_with("\xFE\xFF"))
+        return true;
+    return m_head.size() >= kHead && (m_invalid || looksLikeUtf16(m_head));
+}
+
+Encoding EncodingDetector::encoding() const
+{
+    if (m_head.starts_with("\xFF\xFE") || m_head.starts_with("\xFE\xFF"))
+        return Encoding::Utf16;
+    if (m_head.starts_with("\xEF\xBB\xBF"))
+        return Encoding::Utf8;
+    if (looksLikeUtf16(m_head))
+        return Encoding::Utf16;
+    // A sequence the text ends inside is no UTF-8.
+    if (m_invalid || !m_carry.empty() || !m_high)
+        return Encoding::Windows1252;
+    return Encoding::Utf8;
+}
+
+Encoding textEncoding(std::string_view text)
+{
+    EncodingDetector detector;
+    detector.feed(text);
+    return detector.encoding();
 }
 
 std::string trimLeft(std::string_view s)
@@ -444,6 +580,38 @@ std::optional<double> wholeNumber(std::string_view s)
     if (pos != s.size())
         return std::nullopt;
     return readLeadingNumber(number, true);
+}
+
+bool decimalComma(std::string_view s)
+{
+    s = trimView(s);
+    std::size_t pos = 0;
+    if (pos < s.size() && (s[pos] == '+' || s[pos] == '-'))
+        ++pos;
+    // The whole part, maybe grouped by points in their places.
+    std::size_t digits = 0;
+    std::size_t group = 0;
+    bool grouped = false;
+    for (; pos < s.size(); ++pos) {
+        const char c = s[pos];
+        if (c >= '0' && c <= '9') {
+            ++digits;
+            ++group;
+        } else if (c == '.') {
+            if (grouped ? group != 3 : (group == 0 || group > 3))
+                return false;
+            grouped = true;
+            group = 0;
+        } else {
+            break;
+        }
+    }
+    if (digits == 0 || (grouped && group != 3) || pos == s.size() || s[pos] != ',')
+        return false;
+    const std::size_t fraction = ++pos;
+    while (pos < s.size() && s[pos] >= '0' && s[pos] <= '9')
+        ++pos;
+    return pos > fraction && pos == s.size() && !wholeNumber(s);
 }
 
 std::string_view skipByteOrderMark(std::string_view text)

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
@@ -16,7 +19,7 @@ using namespace platform;
 namespace platform {
 void PrintTo(FileLock::State state, std::ostream* os)
 {
-    static const char* const kNames[] = {"Unavailable", "Held", "HeldElsewhere"};
+    static const char* const kNames[] = {"Unavailable", "Held", "HeldElsewhere", "Refused"};
     *os << kNames[static_cast<int>(state)];
 }
 } // namespace platform
@@ -197,8 +200,8 @@ TEST(Files, CopyRenameSizeAndOwnerOnly)
 }
 
 // A lock another holder has is reported, not waited for; the holder's lock
-// file is owner-only and goes with it; one killed leaves its file, not its
-// lock, so a crash locks nobody out.
+// file is made with the mode given and stays after it; one killed leaves
+// nothing held, so a crash locks nobody out.
 TEST(FileLocks, AnotherHolderIsReportedAndAKilledOneLeavesNothingHeld)
 {
     tqtest::TempDir dir;
@@ -216,12 +219,12 @@ TEST(FileLocks, AnotherHolderIsReportedAndAKilledOneLeavesNothingHeld)
         EXPECT_TRUE(moved.held());
         EXPECT_FALSE(held.held());
     }
-    EXPECT_FALSE(fileExists(path)) << "the holder removes its lock file as it lets go";
+    EXPECT_TRUE(fileExists(path)) << "the lock file stays for the next holder";
+    EXPECT_EQ(FileLock(path, FileLock::Wait::No, 0600).state(), FileLock::State::Held);
 
     tqtest::OtherProcessLock other(path);
     ASSERT_TRUE(other.holding());
     EXPECT_EQ(FileLock(path, FileLock::Wait::No, 0600).state(), FileLock::State::HeldElsewhere);
-    EXPECT_TRUE(fileExists(path)) << "one that did not get the lock leaves the holder's file";
     other.kill();
     ASSERT_TRUE(fileExists(path));
     EXPECT_EQ(FileLock(path, FileLock::Wait::No, 0600).state(), FileLock::State::Held);
@@ -287,4 +290,105 @@ TEST(FileLocks, NoLockFileToBeMadeHoldsNothing)
     EXPECT_FALSE(folderExists(dir.file("missing")));
     EXPECT_EQ(dir.read("plain"), "x");
     EXPECT_TRUE(folderExists(dir.file("taken")));
+}
+
+// Copies of a program that each hold a shared lock keep an exclusive taker
+// out as long as any of them runs; one that took the lock exclusively and
+// then shares it lets the others in without letting go. The lock file stays
+// while any holder has it, so a newcomer cannot lock a new file of its name.
+TEST(FileLocks, SharedHoldersKeepAnExclusiveTakerOutWhileAnyRuns)
+{
+    tqtest::TempDir dir;
+    const std::string path = dir.file(".Program.lock");
+    FileLock first(path, FileLock::Wait::No, 0644);
+    ASSERT_TRUE(first.held());
+    EXPECT_FALSE(tqtest::OtherProcessLock(path, true).holding()) << "not shared yet";
+    ASSERT_TRUE(first.share());
+    auto second = std::make_unique<tqtest::OtherProcessLock>(path, true);
+    ASSERT_TRUE(second->holding());
+    EXPECT_EQ(FileLock(path, FileLock::Wait::No, 0644).state(), FileLock::State::HeldElsewhere);
+    first.release();
+    EXPECT_TRUE(fileExists(path));
+    EXPECT_EQ(FileLock(path, FileLock::Wait::No, 0644).state(), FileLock::State::HeldElsewhere)
+        << "the second copy still runs";
+    FileLock third(path, FileLock::Wait::UntilFree, 0644, FileLock::Kind::Shared);
+    EXPECT_TRUE(third.held()) << "a copy started anyway shares it";
+    second.reset();
+    EXPECT_FALSE(tqtest::OtherProcessLock(path).holding()) << "the third copy runs on";
+    third.release();
+    EXPECT_TRUE(tqtest::OtherProcessLock(path).holding());
+}
+
+namespace {
+
+// Runs check as another user than the lock files' owner (user "nobody" when
+// the tests run as the administrator, who opens any file whatever its
+// permission); its result, or -1 when it could not run.
+int asAnotherUser(const std::function<int()>& check)
+{
+    if (::geteuid() != 0)
+        return check();
+    const pid_t child = ::fork();
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(100);
+        ::_exit(check());
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+} // namespace
+
+// A lock file of another user that this one may only read is locked through
+// a descriptor that reads, and a holder of it is still seen; one it may not
+// open at all is Refused, never taken as free, and is left as it was.
+TEST(FileLocks, AnotherUsersLockFileIsLockedOrRefusedNeverSkipped)
+{
+    tqtest::TempDir dir;
+    ::chmod(dir.path().c_str(), 0755);
+    const struct {
+        const char* name;
+        unsigned mode;
+        bool heldByItsOwner;
+        FileLock::State expected;
+    } rows[] = {
+        {"read-only to others", 0644, false, FileLock::State::Held},
+        {"marked read-only", 0444, false, FileLock::State::Held},
+        {"read-only to others, its owner holding it", 0644, true, FileLock::State::HeldElsewhere},
+        {"owner-only", 0600, false, FileLock::State::Refused},
+        {"no access", 0000, false, FileLock::State::Refused},
+    };
+    for (const auto& row : rows) {
+        const std::string path = dir.file(std::string(".") + std::to_string(row.mode) + row.name + ".lock");
+        const int made = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(made, 0);
+        ::fchmod(made, row.mode);
+        ::close(made);
+        std::optional<tqtest::OtherProcessLock> owner;
+        if (row.heldByItsOwner)
+            owner.emplace(path);
+        // Through the system's own permission check...
+        const int real = asAnotherUser([&] {
+            FileLock lock(path, FileLock::Wait::No, 0666);
+            return static_cast<int>(lock.state());
+        });
+        EXPECT_EQ(real, static_cast<int>(row.expected)) << row.name;
+        // ...and through the stand-in, for each way of waiting.
+        for (auto wait : {FileLock::Wait::No, FileLock::Wait::UntilFree}) {
+            if (row.heldByItsOwner && wait == FileLock::Wait::UntilFree)
+                continue;
+            ScopedForeignLockFiles foreign(row.mode);
+            FileLock lock(path, wait, 0666);
+            EXPECT_EQ(lock.state(), row.expected) << row.name;
+            EXPECT_EQ(lock.error(), row.expected == FileLock::State::Refused ? EACCES : 0) << row.name;
+        }
+        struct stat after {};
+        ASSERT_EQ(::stat(path.c_str(), &after), 0) << row.name;
+        EXPECT_EQ(after.st_mode & 0777, row.mode) << row.name;
+    }
 }

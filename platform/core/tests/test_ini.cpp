@@ -1,10 +1,13 @@
 #include <platform/files.h>
 #include <platform/ini.h>
 #include <platform/paths.h>
+#include <platform/test_faults.h>
 #include <platform/testing/testing.h>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <optional>
 #include <string>
 
 #include <sys/wait.h>
@@ -244,46 +247,75 @@ TEST_F(IniWrite, SectionNamesEntriesAndEnsureSection)
 }
 
 // Programs writing one file at the same time each keep every key the others
-// wrote, and leave nothing of their locking behind.
+// wrote, and leave nothing of their locking behind but the lock file; so do
+// they where another user's program, killed, left that lock file and this
+// user may only read it.
 TEST_F(IniWrite, WritersInSeveralProcessesKeepEachOthersKeys)
 {
     constexpr int kWriters = 3;
     constexpr int kKeys = 100;
-    m_dir.write("Settings.INI", "; kept\r\n[S]\r\nfirst=1\r\n");
-    int gate[2];
-    ASSERT_EQ(::pipe(gate), 0);
-    std::vector<pid_t> writers;
-    for (int w = 0; w < kWriters; ++w) {
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(gate[1]);
-            char c;
-            (void)!::read(gate[0], &c, 1); // all start together once the gate closes
-            bool written = true;
-            for (int k = 0; k < kKeys; ++k)
-                written &= ini::writeString(m_file, k % 2 ? "S" : "T", "w" + std::to_string(w) + "k" + std::to_string(k),
-                                            std::to_string(k));
-            ::_exit(written ? 0 : 1);
+    for (const bool foreign : {false, true}) {
+        SCOPED_TRACE(foreign ? "another user's lock file" : "their own lock file");
+        m_dir.write("Settings.INI", "; kept\r\n[S]\r\nfirst=1\r\n");
+        std::optional<platform::ScopedForeignLockFiles> others;
+        if (foreign)
+            others.emplace(0444);
+        int gate[2];
+        ASSERT_EQ(::pipe(gate), 0);
+        std::vector<pid_t> writers;
+        for (int w = 0; w < kWriters; ++w) {
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                ::close(gate[1]);
+                char c;
+                (void)!::read(gate[0], &c, 1); // all start together once the gate closes
+                bool written = true;
+                for (int k = 0; k < kKeys; ++k)
+                    written &= ini::writeString(m_file, k % 2 ? "S" : "T",
+                                                "w" + std::to_string(w) + "k" + std::to_string(k), std::to_string(k));
+                ::_exit(written ? 0 : 1);
+            }
+            writers.push_back(child);
         }
-        writers.push_back(child);
+        ::close(gate[0]);
+        ::close(gate[1]);
+        for (pid_t child : writers) {
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "every write reported done";
+        }
+        EXPECT_EQ(ini::sectionEntries(m_file, "S").size() + ini::sectionEntries(m_file, "T").size(),
+                  std::size_t(kWriters * kKeys + 1));
+        for (int w = 0; w < kWriters; ++w)
+            for (int k : {0, kKeys - 1})
+                EXPECT_EQ(
+                    ini::readString(m_file, k % 2 ? "S" : "T", "w" + std::to_string(w) + "k" + std::to_string(k), ""),
+                    std::to_string(k));
+        EXPECT_TRUE(content().starts_with("; kept\r\n[S]\r\nfirst=1\r\n"));
+        EXPECT_EQ(platform::paths::list(m_dir.path(), "*", platform::paths::ListKind::Both),
+                  (std::vector<std::string>{".Settings.INI.lock", "Settings.INI"}));
     }
-    ::close(gate[0]);
-    ::close(gate[1]);
-    for (pid_t child : writers) {
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "every write reported done";
-    }
-    EXPECT_EQ(ini::sectionEntries(m_file, "S").size() + ini::sectionEntries(m_file, "T").size(),
-              std::size_t(kWriters * kKeys + 1));
-    for (int w = 0; w < kWriters; ++w)
-        for (int k : {0, kKeys - 1})
-            EXPECT_EQ(ini::readString(m_file, k % 2 ? "S" : "T", "w" + std::to_string(w) + "k" + std::to_string(k), ""),
-                      std::to_string(k));
-    EXPECT_TRUE(content().starts_with("; kept\r\n[S]\r\nfirst=1\r\n"));
-    EXPECT_EQ(platform::paths::list(m_dir.path(), "*", platform::paths::ListKind::Both),
-              std::vector<std::string>{"Settings.INI"});
+}
+
+// A lock file of another user that this one may not open at all could be
+// held by that user's writer: every write fails and says why, and the file
+// stays as it was, where a write without the lock could lose that writer's
+// keys.
+TEST_F(IniWrite, AWriterThatCannotOpenTheLockFileWritesNothingAndSaysWhy)
+{
+    m_dir.write("Settings.INI", "[S]\r\nk=old\r\n");
+    const std::string lock = m_dir.write(".Settings.INI.lock", "");
+    platform::ScopedForeignLockFiles others(0);
+    errno = 0;
+    EXPECT_FALSE(ini::writeString(m_file, "S", "k", "new"));
+    EXPECT_EQ(errno, ENOLCK);
+    EXPECT_EQ(platform::writeErrorText(m_file, errno),
+              "its lock file " + lock + " cannot be opened: Permission denied");
+    EXPECT_FALSE(ini::deleteKey(m_file, "S", "k"));
+    EXPECT_FALSE(ini::ensureSection(m_file, "T"));
+    EXPECT_EQ(content(), "[S]\r\nk=old\r\n");
+    EXPECT_EQ(ini::readString(m_file, "S", "k", ""), "old") << "reading needs no lock";
 }
 
 } // namespace

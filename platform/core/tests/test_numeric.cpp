@@ -1,10 +1,14 @@
 #include <platform/numeric.h>
+#include <platform/testing/testing.h>
 
 #include <gtest/gtest.h>
 
 #include <optional>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <iomanip>
 #include <limits>
 #include <set>
@@ -200,8 +204,12 @@ TEST(FormatShortest, ASingleShowsTheShortestDecimalThatReadsBackAsIt)
     EXPECT_EQ(formatNumber(1234.5677f, "0.00####"), "1234.568") << "the 7-digit form, for comparison";
     EXPECT_EQ(platform::formatShortest(std::numeric_limits<float>::infinity(), "0.00"), "Inf");
     // What is shown reads back as the single it came from.
-    for (float single : {24.97f, 1234.5677f, 8388.6085f, 99999.99f, 0.000123f})
-        EXPECT_EQ(std::stof(platform::formatShortest(single, "0.00#######")), single) << single;
+    for (float single : {24.97f, 1234.5677f, 8388.6085f, 99999.99f, 0.000123f}) {
+        const std::string shown = platform::formatShortest(single, "0.00#######");
+        float back = 0;
+        std::from_chars(shown.data(), shown.data() + shown.size(), back);
+        EXPECT_EQ(back, single) << single;
+    }
 }
 
 TEST(FormatGeneralNumber, ShortestTextUpToFifteenDigits)
@@ -363,6 +371,42 @@ TEST(WholePart, CutsTowardsZeroWithinTheRangeOrRefuses)
         EXPECT_EQ(platform::wholePartWithin(c.value, c.low, c.high), c.within) << c.name;
         EXPECT_EQ(platform::wholePart(c.value, c.low, c.high), c.clamped) << c.name;
     }
+}
+
+TEST(FixedAndSignificantNumbers, WriteWhatPrintfWritesUnderCWithAPointUnderEveryDesktopLanguage)
+{
+    // The files written before were printf's texts under the C locale: the
+    // writers give the same digits and rounding, so they read the same.
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    const double values[] = {1016.0, 1031.25, 79.5, 0.125, 2.675, -0.0004, 1969.5, 1e-7, 123456789.987654, 1e300,
+                             -1e21,  0.0,     -0.0, 0.5,   1.5,   2.5,     inf,    -inf, std::numeric_limits<double>::quiet_NaN()};
+    const int places[] = {0, 1, 2, 3, 7, 17};
+    std::vector<std::string> printed;
+    {
+        tqtest::ScopedLocale c("C");
+        for (double value : values)
+            for (int n : places) {
+                char fixed[512];
+                char significant[512];
+                std::snprintf(fixed, sizeof fixed, "%.*f", n, value);
+                std::snprintf(significant, sizeof significant, "%.*g", std::max(n, 1), value);
+                printed.push_back(std::string(fixed) + " " + significant);
+            }
+    }
+    for (const char* locale : tqtest::kDesktopLocales) {
+        tqtest::ScopedLocale desktop(locale);
+        std::size_t k = 0;
+        for (double value : values)
+            for (int n : places)
+                EXPECT_EQ(platform::fixedNumber(value, n) + " " + platform::significantNumber(value, std::max(n, 1)),
+                          printed[k++])
+                    << locale << ": " << value << " to " << n;
+    }
+    // What the exports and the scan steps hold.
+    EXPECT_EQ(platform::fixedNumber(1016, 3), "1016.000");
+    EXPECT_EQ(platform::significantNumber(79.5, 7), "79.5");
+    EXPECT_EQ(platform::fixedNumber(1e308, 200).size(), 309u + 1 + 100) << "decimals held to 100";
+    EXPECT_EQ(platform::significantNumber(1.0 / 3, 0), "0.3") << "one digit at least";
 }
 
 TEST(NumericRandom, SameSeedGivesSameSequenceInRange)

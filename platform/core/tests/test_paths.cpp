@@ -289,6 +289,22 @@ TEST(PathsPlainName, OneNameOfAFolderAndNothingElse)
         EXPECT_FALSE(paths::isPlainName(name)) << name;
 }
 
+TEST(PathsDriveLetters, AreOneLetterInEitherCaseUnderEveryDesktopLanguage)
+{
+    // A Turkish desktop's toupper leaves "i" as it is: the mapping of drive
+    // I was not found for a path stored as "i:\".
+    tqtest::TempDir dir;
+    ScopedInstallFolder install(dir.file("TQTarnwick"));
+    for (const char* locale : tqtest::kDesktopLocales) {
+        tqtest::ScopedLocale desktop(locale);
+        paths::clearDriveMappings();
+        paths::setDriveMapping('I', dir.file("Isle"));
+        EXPECT_EQ(paths::driveFolder('i'), dir.file("Isle")) << locale;
+        EXPECT_EQ(paths::fromStoredAsWritten("i:\\Stocks\\X.EOD", ""), dir.file("Isle/Stocks/X.EOD")) << locale;
+    }
+    paths::clearDriveMappings();
+}
+
 TEST(PathsNameInFolder, OnlyNamesOfTheFolderItself)
 {
     tqtest::TempDir dir;

@@ -216,6 +216,81 @@ TEST(TextWholeNumber, GroupingCommasInTheirPlacesOnly)
     EXPECT_TRUE(std::isinf(*text::wholeNumber("1e400")));
 }
 
+// A decimal comma is a comma no grouping reads: the fields that show a
+// file was saved in a language that writes one.
+TEST(TextWholeNumber, DecimalCommasAreTheCommasNoGroupingReads)
+{
+    for (const char* comma : {"12,34", "0,5", "0,125", " -1,5 ", "+3,18", "1234,5", "12,3456", "1.234,56",
+                              "1.234.567,8"})
+        EXPECT_TRUE(text::decimalComma(comma)) << '"' << comma << '"';
+    for (const char* none : {"12,345", "1,234,567", "1,234.5", "12.34", "12", "", ",5", "12,", "1,2,3", "1,5x",
+                             "1,5e3", "12.34,5", "1.2345,6", "a,5", "1,234,56"})
+        EXPECT_FALSE(text::decimalComma(none)) << '"' << none << '"';
+}
+
+TEST(TextCp1252, TheFirstCharacterTheCodePageLacksIsNamed)
+{
+    std::string lacking = "old";
+    EXPECT_EQ(text::toCp1252("\xC5\x81\xC3\xB3" "d\xC5\xBA \xE2\x82\xAC", lacking), "?\xF3" "d? \x80");
+    EXPECT_EQ(lacking, "\xC5\x81");
+    EXPECT_EQ(text::toCp1252("Soci\xC3\xA9t\xC3\xA9", lacking), "Soci\xE9t\xE9");
+    EXPECT_EQ(lacking, "");
+    EXPECT_EQ(text::lackingCharacterText("\xC5\x81"),
+              "\"\xC5\x81\" (U+0141), a character the data files' code page (Windows-1252) lacks");
+    EXPECT_EQ(text::lackingCharacterText("\xF0\x9F\x98\x80"),
+              "\"\xF0\x9F\x98\x80\" (U+1F600), a character the data files' code page (Windows-1252) lacks");
+}
+
+// A text's encoding from its bytes, whole or fed one byte at a time as a
+// stream comes (a sequence then always stops inside a piece).
+TEST(TextEncoding, MarksValidUtf8AndUtf16)
+{
+    using text::Encoding;
+    const std::string utf16le("B\0H\0P\0,\0" "2\0" "0\0\r\0\n\0", 16);
+    const std::string utf16be("\0B\0H\0P\0,\0" "2\0" "0\0\r\0\n", 16);
+    const struct {
+        const char* name;
+        std::string bytes;
+        Encoding expected;
+    } rows[] = {
+        {"ASCII", "BHP,20010924,10.5\r\n", Encoding::Windows1252},
+        {"empty", "", Encoding::Windows1252},
+        {"Windows-1252", "\xC9T\xC9,20010924\r\n", Encoding::Windows1252},
+        {"valid UTF-8", "\xC3\x89T\xC3\x89,20010924\r\n", Encoding::Utf8},
+        {"UTF-8 of three and four bytes", "\xE2\x82\xAC \xF0\x9F\x98\x80", Encoding::Utf8},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF" "BHP", Encoding::Utf8},
+        {"a mark and bytes that are no UTF-8", "\xEF\xBB\xBF\xC9T\xC9", Encoding::Utf8},
+        {"UTF-8 then a Windows-1252 byte", "\xC3\x89T\xC3\x89 caf\xE9", Encoding::Windows1252},
+        {"a sequence cut by the end", "caf\xC3", Encoding::Windows1252},
+        {"an overlong slash", "\xC0\xAF", Encoding::Windows1252},
+        {"an encoded surrogate", "\xED\xA0\x80", Encoding::Windows1252},
+        {"UTF-16 little-endian with its mark", "\xFF\xFE" + utf16le, Encoding::Utf16},
+        {"UTF-16 big-endian with its mark", "\xFE\xFF" + utf16be, Encoding::Utf16},
+        {"UTF-16 little-endian without a mark", utf16le, Encoding::Utf16},
+        {"UTF-16 big-endian without a mark", utf16be, Encoding::Utf16},
+        {"a lone NUL", std::string("BHP,\0,20010924", 14), Encoding::Windows1252},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(text::textEncoding(row.bytes), row.expected) << row.name;
+        text::EncodingDetector detector;
+        for (char c : row.bytes)
+            detector.feed(std::string_view(&c, 1));
+        EXPECT_EQ(detector.encoding(), row.expected) << row.name << ", fed a byte at a time";
+    }
+
+    // Settled once no later byte can change it: not while the text is all
+    // ASCII or valid UTF-8.
+    text::EncodingDetector detector;
+    detector.feed(std::string(600, 'a') + "\xC3\x89");
+    EXPECT_FALSE(detector.settled());
+    detector.feed("\xC9T");
+    EXPECT_TRUE(detector.settled());
+    EXPECT_EQ(detector.encoding(), Encoding::Windows1252);
+    text::EncodingDetector marked;
+    marked.feed("\xEF\xBB\xBF");
+    EXPECT_TRUE(marked.settled());
+}
+
 TEST(TextByteOrderMark, OnlyALeadingMarkIsLeftOut)
 {
     EXPECT_EQ(text::skipByteOrderMark("\xEF\xBB\xBF" "BHP,1"), "BHP,1");

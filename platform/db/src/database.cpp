@@ -251,6 +251,11 @@ Result<std::shared_ptr<Connection>> connect(const std::string& path, bool create
     // A connection belongs to one thread at a time (see Database), so SQLite
     // need not lock it on every call: a read of many fields makes thousands.
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
+    // A file marked read-only opens for reading only, whoever runs the
+    // program: the system lets the administrator write it, and every write
+    // would go through. Its writes fail as they do for anyone else.
+    if (platform::writeRefusal(path) != 0)
+        flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &connection->handle, flags, nullptr) != SQLITE_OK) {
         std::string message = connection->handle ? Internal::lastError(connection->handle)
                                                  : std::string("out of memory");

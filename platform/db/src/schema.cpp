@@ -2,10 +2,10 @@
 
 #include "internal.h"
 
+#include <platform/numeric.h>
 #include <platform/text.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <sstream>
 #include <unistd.h>
 
@@ -97,9 +97,8 @@ std::string literalSql(const Value& value)
     case Value::Kind::Currency:
         return std::to_string(value.toCurrency().raw());
     case Value::Kind::Real: {
-        char buffer[40];
-        std::snprintf(buffer, sizeof buffer, "%.17g", value.toDouble());
-        return buffer;
+        // A decimal comma would split the default in two.
+        return significantNumber(value.toDouble(), 17);
     }
     case Value::Kind::Text: {
         std::string quoted = "'";

@@ -79,6 +79,12 @@ TEST_F(DbSchemaTest, CountsColumnsByVersion)
     EXPECT_EQ(db::columnSql(main.columns[0]), "\"Id\" INTEGER PRIMARY KEY AUTOINCREMENT");
     EXPECT_EQ(db::columnSql(main.columns[1]), "\"Symbol\" TEXT(20) COLLATE NOCASE");
     EXPECT_EQ(db::columnSql(main.columns[5]), "\"Flag\" SMALLINT DEFAULT 0");
+    // A decimal comma would split the default into two words of the SQL.
+    for (const char* locale : tqtest::kDesktopLocales) {
+        tqtest::ScopedLocale desktop(locale);
+        EXPECT_TRUE(db::columnSql({"Rate", ColumnType::Double, 0, 1, Value(0.125)}).ends_with(" DEFAULT 0.125"))
+            << locale;
+    }
 }
 
 TEST_F(DbSchemaTest, CreatesEveryTableOfAVersionWithItsSeedRows)

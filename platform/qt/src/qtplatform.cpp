@@ -15,6 +15,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -24,6 +26,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPrinterInfo>
+#include <QProcess>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSpacerItem>
@@ -34,6 +37,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <clocale>
 #include <cstdint>
 #include <limits>
 
@@ -249,23 +253,17 @@ std::optional<std::string> runFileDialog(QFileDialog& dialog)
 int captionWidth(const QWidget& window)
 {
     // The desktop draws the title bar in its own face, which the program
-    // cannot ask for: the window's face, bold and a point larger, is the
-    // common one at worst. Room is kept for the icon, the buttons and the
-    // gaps between them.
-    QFont face = window.font();
+    // cannot ask for: the application's title face in bold, at least a
+    // point larger than the window's own, leaves a margin for it. Room is
+    // kept for the icon and three buttons whatever buttons the window
+    // names: some desktops draw minimise and maximise on a tool window that
+    // asks for a close button only.
+    QFont face = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    face.setPointSizeF(std::max(QFontInfo(face).pointSizeF(), QFontInfo(window.font()).pointSizeF() + 1));
     face.setBold(true);
-    face.setPointSizeF(face.pointSizeF() + 1);
     const int bar = std::max(window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window), 24);
-    const Qt::WindowFlags flags = window.windowFlags();
-    int boxes = 4; // the icon, minimise, maximise and close
-    if (flags & Qt::CustomizeWindowHint) {
-        boxes = 0;
-        for (const Qt::WindowType hint : {Qt::WindowSystemMenuHint, Qt::WindowMinimizeButtonHint,
-                                          Qt::WindowMaximizeButtonHint, Qt::WindowCloseButtonHint,
-                                          Qt::WindowContextHelpButtonHint})
-            boxes += (flags & hint) ? 1 : 0;
-    }
-    return QFontMetrics(face).horizontalAdvance(window.windowTitle()) + boxes * bar + 24;
+    constexpr int kBoxes = 4; // the icon, minimise, maximise and close
+    return QFontMetrics(face).horizontalAdvance(window.windowTitle()) + kBoxes * bar + 24;
 }
 
 void widenToShowCaption(QWidget& window)
@@ -278,6 +276,24 @@ void widenToShowCaption(QWidget& window)
     else
         window.resize(needed, window.height());
 }
+
+namespace {
+
+// A box sizes itself to its layout: a short text under a longer title would
+// leave it too narrow for its caption, so the layout is given the caption's
+// width.
+void roomForCaption(QDialog& box)
+{
+    auto* spacer = new QSpacerItem(captionWidth(box), 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(spacer, grid->rowCount(), 0, 1, grid->columnCount());
+    else if (box.layout())
+        box.layout()->addItem(spacer);
+    else
+        delete spacer;
+}
+
+} // namespace
 
 int QtMessageBoxes::show(const std::string& text, int style, const std::string& title)
 {
@@ -308,12 +324,8 @@ int QtMessageBoxes::show(const std::string& text, int style, const std::string& 
         box.setEscapeButton(QMessageBox::Cancel);
     else if (buttons == MB_OKOnly)
         box.setEscapeButton(QMessageBox::Ok);
-    // A short message under a longer title ("Calculator Error") would leave
-    // the box too narrow for its caption: the box sizes itself to its
-    // layout, so the layout is given the caption's width.
-    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
-        grid->addItem(new QSpacerItem(captionWidth(box), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
-                      grid->rowCount(), 0, 1, grid->columnCount());
+    // "Calculator Error" over "Can not divide by 0.".
+    roomForCaption(box);
     int clicked = box.exec();
     return resultFor(clicked);
 }
@@ -323,12 +335,18 @@ void QtMessageBoxes::beep() { QApplication::beep(); }
 std::optional<std::string> QtMessageBoxes::input(const std::string& prompt, const std::string& title,
                                                    const std::string& defaultText)
 {
-    bool ok = false;
-    QString text = QInputDialog::getText(dialogParent(), toQString(title), toQString(prompt), QLineEdit::Normal,
-                                         toQString(defaultText), &ok);
-    if (!ok)
+    QInputDialog dialog(dialogParent());
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setWindowTitle(toQString(title));
+    dialog.setLabelText(toQString(prompt));
+    dialog.setTextValue(toQString(defaultText));
+    // "Biorhythm Date of Birth" over its prompt. The dialog makes its
+    // layout when it is first measured.
+    (void)dialog.sizeHint();
+    roomForCaption(dialog);
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return fromQString(text);
+    return fromQString(dialog.textValue());
 }
 
 std::optional<std::string> QtCommonDialogs::openFile(const FileDialogRequest& request)
@@ -441,6 +459,7 @@ std::optional<PrinterChoice> QtCommonDialogs::choosePrinter(const PrinterChoice&
 
 void installQtPlatform()
 {
+    std::setlocale(LC_NUMERIC, "C");
     static QtMessageBoxes messages;
     static QtCommonDialogs commonDialogs;
     setMessageHandler(&messages);
@@ -462,6 +481,56 @@ bool openDocument(const std::string& path)
     if (!QFileInfo::exists(file))
         return false;
     return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()));
+}
+
+namespace {
+
+// What the desktop's opener's exit code says of a document it did not show.
+std::string openerFailure(int code)
+{
+    switch (code) {
+    case 2:
+        return "the desktop could not find it";
+    case 3:
+        return "the desktop has no program that shows it";
+    case 4:
+        return "the program that shows it failed";
+    default:
+        return "the desktop's opener xdg-open ended with code " + std::to_string(code);
+    }
+}
+
+} // namespace
+
+void showDocument(const std::string& path, std::function<void(const std::string& reason)> failed)
+{
+    const QFileInfo file(toQString(path));
+    if (!file.exists()) {
+        failed("the file does not exist");
+        return;
+    }
+    // The opener is asked directly: the desktop services count an opener
+    // started as a document shown, whatever it then reports.
+    auto* opener = new QProcess(qApp);
+    opener->setProgram(QStringLiteral("xdg-open"));
+    opener->setArguments({file.absoluteFilePath()});
+    opener->setStandardOutputFile(QProcess::nullDevice());
+    opener->setStandardErrorFile(QProcess::nullDevice());
+    QObject::connect(opener, &QProcess::errorOccurred, opener, [opener, failed](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        opener->deleteLater();
+        failed("the desktop has no program that shows it (xdg-open is missing)");
+    });
+    QObject::connect(opener, &QProcess::finished, opener,
+                     [opener, failed](int code, QProcess::ExitStatus status) {
+                         opener->deleteLater();
+                         if (status != QProcess::NormalExit)
+                             failed("the desktop's opener xdg-open ended abnormally");
+                         else if (code != 0)
+                             failed(openerFailure(code));
+                     });
+    opener->start();
 }
 
 } // namespace platform::qt

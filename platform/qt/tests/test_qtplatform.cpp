@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -80,9 +81,9 @@ TEST(QtPlatform, MessageBoxShowsStyleAndReturnsClassicResult)
     EXPECT_EQ(retry.icon, QMessageBox::Critical);
 }
 
-// A short message under a longer title is as wide as its whole caption
-// needs; a window that names its title-bar buttons needs room for those
-// only.
+// A short message or prompt under a longer title is as wide as its whole
+// caption needs; a window that names its close button only keeps room for
+// the minimise and maximise buttons a desktop may draw all the same.
 TEST(QtPlatform, MessageBoxAndWindowsHaveRoomForTheirCaption)
 {
     QtMessageBoxes handler;
@@ -99,11 +100,21 @@ TEST(QtPlatform, MessageBoxAndWindowsHaveRoomForTheirCaption)
     EXPECT_GT(needed, 0);
     EXPECT_GE(width, needed);
 
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        width = box->width();
+        needed = captionWidth(*box);
+        box->accept();
+    });
+    EXPECT_EQ(handler.input("Date?", "Biorhythm Date of Birth", "15/07/1996"), "15/07/1996");
+    EXPECT_GE(width, needed);
+
     QWidget plain;
     plain.setWindowTitle("Calculator");
     QWidget tool(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     tool.setWindowTitle("Calculator");
-    EXPECT_GT(captionWidth(plain), captionWidth(tool)) << "no icon, minimise or maximise to make room for";
+    EXPECT_EQ(captionWidth(plain), captionWidth(tool)) << "the buttons a desktop may draw anyway";
     tool.setFixedSize(20, 30);
     widenToShowCaption(tool);
     EXPECT_EQ(tool.size(), QSize(captionWidth(tool), 30)) << "a fixed window widened, its height kept";

@@ -1,7 +1,16 @@
 #include <platform/qt/fonts.h>
+#include <platform/testing/userinput.h>
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +19,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define TQ_LEAK_CHECKED 1
@@ -49,6 +59,95 @@ void finishQtThreads()
 #endif
 }
 
+// The window's class, name, title and text, for the failure that names it.
+std::string describe(QWidget* window)
+{
+    std::string text;
+    if (auto* box = qobject_cast<QMessageBox*>(window)) {
+        text = box->text().toStdString();
+    } else if (auto* input = qobject_cast<QInputDialog*>(window)) {
+        text = input->labelText().toStdString();
+    } else {
+        for (const QLabel* label : window->findChildren<QLabel*>())
+            if (label->isVisible() && !label->text().isEmpty())
+                text += (text.empty() ? "" : " / ") + label->text().toStdString();
+    }
+    std::string name = window->metaObject()->className();
+    if (!window->objectName().isEmpty())
+        name += " " + window->objectName().toStdString();
+    return name + " titled \"" + window->windowTitle().toStdString() + "\"" +
+           (text.empty() ? std::string() : " showing \"" + text + "\"");
+}
+
+// A modal window that no step of the test answers would hold the test until
+// CTest's time limit, and say nothing of what it was. The watchdog fails the
+// running test instead, naming the window, and closes it: a modal window
+// that no handler of the test waits for or works on, up while the program
+// waits for input (its event loop about to block at every look) for the
+// watch's limit. A window busy at a long run that lets events through never
+// waits for input, and is left alone.
+class ModalWatchdog : public QObject {
+public:
+    ModalWatchdog()
+    {
+        connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+                [this] { m_waitedForInput = true; });
+        connect(&m_look, &QTimer::timeout, this, &ModalWatchdog::look);
+        m_look.start(100);
+    }
+
+private:
+    void look()
+    {
+        const bool waited = std::exchange(m_waitedForInput, false);
+        QWidget* window = QApplication::activeModalWidget();
+        const auto& watch = tqtest::modalWatch();
+        if (!window || !waited || watch.answers(window)) {
+            m_unanswered = nullptr;
+            return;
+        }
+        if (window != m_unanswered) {
+            m_unanswered = window;
+            m_upFor.start();
+            return;
+        }
+        if (!m_upFor.hasExpired(watch.unansweredLimit.count()))
+            return;
+        m_unanswered = nullptr;
+        ADD_FAILURE() << "No step of the test answers the modal window " << describe(window) << ", up for "
+                      << watch.unansweredLimit.count() << " ms; it is closed";
+        const QPointer<QWidget> closing(window);
+        if (auto* dialog = qobject_cast<QDialog*>(window))
+            dialog->reject();
+        else
+            window->close();
+        if (closing && closing->isVisible())
+            closing->hide();
+    }
+
+    QTimer m_look;
+    QPointer<QWidget> m_unanswered;
+    QElapsedTimer m_upFor;
+    bool m_waitedForInput = false;
+};
+
+// A handler of whenModalOpens still waiting as its test ends waits for a
+// window the test never opened: it fails that test, and is dropped so that
+// it never answers a window of a later test.
+class ModalHandlersCheck : public ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        auto& watch = tqtest::modalWatch();
+        for (const QPointer<QTimer>& poll : watch.waiting)
+            if (poll) {
+                ADD_FAILURE() << "The modal window a step of the test was to open never opened";
+                delete poll.data();
+            }
+        watch.waiting.clear();
+        watch.handling.clear();
+    }
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -60,6 +159,10 @@ int main(int argc, char** argv)
     // depend on the fonts this machine happens to have.
     platform::qt::installFonts();
     ::testing::InitGoogleTest(&argc, argv);
+    // Appended after the result printer, it hears of a test's end first, so
+    // a failure it adds is printed with the test.
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ModalHandlersCheck);
+    ModalWatchdog watchdog;
     const int failed = RUN_ALL_TESTS();
     finishQtThreads();
     return failed;

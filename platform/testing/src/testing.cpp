@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -220,12 +221,22 @@ ScopedEnv::~ScopedEnv()
         ::unsetenv(m_name.c_str());
 }
 
+ScopedLocale::ScopedLocale(const std::string& name)
+    : m_saved(std::setlocale(LC_ALL, nullptr))
+{
+    if (!std::setlocale(LC_ALL, name.c_str()))
+        ADD_FAILURE() << "The locale " << name << " is missing on this machine: scripts/setup-deps makes it";
+}
+
+ScopedLocale::~ScopedLocale() { std::setlocale(LC_ALL, m_saved.c_str()); }
+
 ScopedInstallFolder::ScopedInstallFolder(std::string folder) { paths::setInstallFolder(std::move(folder)); }
 
 ScopedInstallFolder::~ScopedInstallFolder() { paths::setInstallFolder({}); }
 
-OtherProcessLock::OtherProcessLock(const std::string& path)
+OtherProcessLock::OtherProcessLock(const std::string& path, bool shared)
 {
+    const int how = (shared ? LOCK_SH : LOCK_EX) | LOCK_NB;
     int ready[2];
     int keep[2];
     if (::pipe2(ready, O_CLOEXEC) != 0)
@@ -240,7 +251,7 @@ OtherProcessLock::OtherProcessLock(const std::string& path)
     if (m_pid == 0) {
         // Calls that are safe in the child of a process with threads only.
         const int fd = ::open(name, O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        char answer = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 'y' : 'n';
+        char answer = fd >= 0 && ::flock(fd, how) == 0 ? 'y' : 'n';
         (void)!::write(ready[1], &answer, 1);
         ::close(keep[1]);
         (void)!::read(keep[0], &answer, 1); // until the test's end of the pipe closes

@@ -8,6 +8,7 @@
 
 #include <platform/files.h>
 #include <platform/paths.h>
+#include <platform/text.h>
 #include <platform/testing/testing.h>
 
 #include <gtest/gtest.h>
@@ -97,7 +98,7 @@ TEST(DemoMarket, TheLastDaysWaitInTheImportFolderAsADelivery)
             from = comma + 1;
         }
         ASSERT_EQ(fields.size(), 8u) << line; // after the data code
-        EXPECT_NEAR(std::stod(fields[5]) / 100 / last.Close, 0.5, 0.1) << line;
+        EXPECT_NEAR(platform::text::leadingNumber(fields[5]) / 100 / last.Close, 0.5, 0.1) << line;
     }
 }
 

@@ -42,6 +42,8 @@ protected:
 
 private:
     void buildControls();
+    // Widens the window to its caption and keeps its controls centred.
+    void centreInCaptionWidth();
     void runKey(int16_t key);
 
     CalculatorKeys::Calculator m_calculator;

@@ -112,12 +112,17 @@ std::string frmDisplayScreen::ExportData()
     return chart::ExportData(m_state.PriceBars, m_state.Header, m_state.LoadedSymbol, m_state.LoadedRecs);
 }
 
+bool frmDisplayScreen::paneShown(int area) const
+{
+    return DisplayArea[static_cast<std::size_t>(area)]->isVisibleTo(this);
+}
+
 void frmDisplayScreen::FormCapture()
 {
     const std::string caption = CaptureCaption(m_state.PriceBars, m_state.Header, m_readoutLine);
     VisiblePanes visible{};
     for (int area = 0; area <= DisplayAreaId::TimeAxis; ++area)
-        visible[static_cast<std::size_t>(area)] = DisplayArea[static_cast<std::size_t>(area)]->isVisible() ? 1 : 0;
+        visible[static_cast<std::size_t>(area)] = paneShown(area) ? 1 : 0;
     const ChartSettings settings = m_operations.drawingSettings();
     CopyChartToClipboard(m_areas, visible, platform::qt::toQString(caption), m_operations.env(settings, 0));
 }
@@ -132,7 +137,7 @@ void frmDisplayScreen::PrintChart()
     for (int area = 0; area <= DisplayAreaId::Volume; ++area)
         layout.PaneShares[static_cast<std::size_t>(area)] = m_state.PaneShares[static_cast<std::size_t>(area)];
     for (int area = 0; area <= DisplayAreaId::TimeAxis; ++area)
-        layout.PaneShown[static_cast<std::size_t>(area)] = DisplayArea[static_cast<std::size_t>(area)]->isVisible();
+        layout.PaneShown[static_cast<std::size_t>(area)] = paneShown(area);
     layout.WindowHeight = platform::twipsFromPixels(height());
     // The printing window keeps the chart as it is now and draws it again
     // at whatever size its picture takes.

@@ -380,7 +380,7 @@ SlotAxis startSlotAxis(LayerDC& dc, SlotArray plotSlots, int slot, GridList& pan
     if (slot < 1 || static_cast<std::size_t>(slot) > plotSlots.size())
         return axis;
     axis.slot = &plotSlots[static_cast<std::size_t>(slot - 1)];
-    axis.multiplier = axis.slot->ScaleFactor != 0 ? axis.slot->ScaleFactor : 1.0f;
+    axis.multiplier = SlotLabelFactor(*axis.slot);
     axis.tenth = (axis.slot->ScaleMax - axis.slot->ScaleMin) / 20;
     paneY.clear();
     dc.setTextColour(dc.settings().colour(ColourEntry::Axis));

@@ -590,13 +590,7 @@ bool CreateActiveChartFile(const std::string& fileName, const std::string& symbo
     auto& settings = settingsStore().Indicators;
     int entry = 0;
     for (const std::string& field : fields) {
-        double number = 0;
-        try {
-            number = std::stod(platform::text::trim(field));
-        } catch (...) {
-            number = 0;
-        }
-        const int64_t id = platform::roundHalfEven(number);
+        const int64_t id = platform::roundHalfEven(platform::text::leadingNumberWithExponent(field));
         if (id <= 0)
             continue;
         if (id > kIndicatorRecordCount)

@@ -2,6 +2,7 @@
 
 #include <chart/files/ActiveCharts.h>
 
+#include <common/DataFileRoutines.h>
 #include <common/DataFiles.h>
 #include <common/DateFunctions.h>
 #include <common/ProgramState.h>
@@ -16,6 +17,7 @@
 #include <platform/text.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <iterator>
 #include <cstdio>
 
@@ -65,20 +67,77 @@ std::string WorkspaceChartFileName(int64_t number, const std::string& symbol, fl
     return paths::isPlainName(name) ? name : std::string();
 }
 
+namespace {
+
+bool sameName(const std::string& a, const std::string& b)
+{
+    return platform::text::iequals(paths::fileName(a), paths::fileName(b));
+}
+
+// The chart files in folder that the workspace file at path lists under the
+// workspace rule, which the workspace saved there made; nothing for the
+// older form, whose full paths may lead anywhere.
+std::vector<std::string> ownChartFiles(const std::string& path, const std::string& folder)
+{
+    std::vector<std::string> files;
+    const auto contents = DataFileRoutines::ReadWorkspaceFile(path, folder);
+    if (!contents || !contents->versioned)
+        return files;
+    for (const std::string& chart : contents->charts)
+        if (!chart.empty() && !DataFileRoutines::WorkspaceChartTitle(paths::fileName(chart)).empty())
+            files.push_back(chart);
+    return files;
+}
+
+// Whether another workspace file of folder than the one at path lists the
+// chart file (a copy of a workspace file lists the same charts).
+bool listedElsewhere(const std::string& chart, const std::string& path, const std::string& folder)
+{
+    const std::string target = paths::resolve(path);
+    const std::string file = paths::resolve(chart);
+    for (const std::string& name : paths::list(folder, "*.WSP")) {
+        const std::string other = paths::join(folder, name);
+        if (paths::resolve(other) == target)
+            continue;
+        const auto contents = DataFileRoutines::ReadWorkspaceFile(other, folder);
+        // A workspace that cannot be read may list it.
+        if (!contents)
+            return true;
+        for (const std::string& listed : contents->charts)
+            if (!listed.empty() && paths::resolve(listed) == file)
+                return true;
+    }
+    return false;
+}
+
+} // namespace
+
 int WriteWorkspace(const std::string& path, const std::vector<WorkspaceChart>& charts)
 {
     const std::string& ini = programState().MainIniPath;
-    const int64_t number =
-        int64_t(platform::text::leadingNumber(platform::ini::readString(ini, "Files", "WS Number", "1000", 10))) + 1;
+    const int64_t number = DataFileRoutines::WorkspaceNumber() + 1;
     const std::string folder = paths::parent(path);
+    // What a workspace saved over names now: the charts it alone lists go
+    // with it, as nothing would name them afterwards.
+    const std::vector<std::string> older = ownChartFiles(path, folder);
     std::string contents = "Ver 2.00\r\n";
-    int saved = 0;
     int taken = 0;
+    int tried = 0;
     std::vector<std::string> names;
+    std::vector<std::string> written;
     std::vector<std::string> zoomed;
     for (const WorkspaceChart& chart : charts) {
         if (++taken > kMaxWorkspaceFileCharts)
             break;
+        // The workspace lists only the charts whose files were written;
+        // those that were not are named to the user (the chart's save names
+        // its own failure).
+        if (chart.Zoomed) {
+            ++tried;
+            zoomed.push_back(platform::text::upper(platform::text::trim(chart.LoadedSymbol)) + " (" +
+                             WorkspacePeriodText(chart.Period) + ")");
+            continue;
+        }
         // A name is taken once: by a file already there or by a chart of
         // this workspace, saved or not.
         const auto inUse = [&](const std::string& name) {
@@ -93,29 +152,43 @@ int WriteWorkspace(const std::string& path, const std::vector<WorkspaceChart>& c
         while (inUse(name))
             name = WorkspaceChartFileName(number, chart.LoadedSymbol, chart.Period, ++counter);
         names.push_back(name);
-        // A chart that could not be saved keeps its place, so that opening
-        // the workspace says which chart it lacks.
-        if (chart.Zoomed)
-            zoomed.push_back(platform::text::upper(platform::text::trim(chart.LoadedSymbol)) + " (" +
-                             WorkspacePeriodText(chart.Period) + ")");
-        else if (chart.Save && chart.Save(paths::join(folder, name)))
-            ++saved;
-        contents += WorkspaceWindowLine(chart) + "\r\n" + name + "\r\n";
+        ++tried;
+        const std::string file = paths::join(folder, name);
+        if (chart.Save && chart.Save(file)) {
+            written.push_back(file);
+            contents += WorkspaceWindowLine(chart) + "\r\n" + name + "\r\n";
+        }
     }
     if (!zoomed.empty()) {
         platform::Beep();
         platform::MsgBox(ZoomedChartsNotSavedMessage(zoomed), platform::MB_Exclamation, kSaveActiveTitle);
     }
-    if (saved == 0)
-        return 0;
-    if (!platform::writeFileAtomic(path, contents)) {
+    const auto notWritten = [&path](const std::string& why) {
         platform::Beep();
-        platform::MsgBox("The workspace file " + path + " could not be written.", platform::MB_Critical,
+        platform::MsgBox("The workspace file " + path + " was not written: " + why + ".", platform::MB_Critical,
                          "Save Workspace");
+    };
+    if (written.empty()) {
+        if (tried > 0)
+            notWritten("none of its charts could be saved");
+        return 0;
+    }
+    if (!platform::writeFileAtomic(path, contents)) {
+        const int error = errno;
+        // Nothing names the charts saved for it.
+        for (const std::string& file : written)
+            platform::removeFile(file);
+        notWritten(platform::writeErrorText(path, error));
         return 0;
     }
     platform::ini::writeString(ini, "Files", "WS Number", std::to_string(number));
-    return saved;
+    for (const std::string& file : older) {
+        const bool kept = std::any_of(written.begin(), written.end(),
+                                      [&file](const std::string& w) { return sameName(w, file); });
+        if (!kept && !listedElsewhere(file, path, folder))
+            platform::removeFile(paths::resolve(file));
+    }
+    return int(written.size());
 }
 
 int SaveAllChartsToWorkspace(const std::string& path, const std::vector<WorkspaceChart>& charts)

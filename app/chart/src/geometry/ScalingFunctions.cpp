@@ -322,14 +322,19 @@ float ConvertIndValueToY(SlotArray plotSlots, float value, int slot)
     return std::clamp(finiteOrZero(y), 0.0f, kLogicalExtent);
 }
 
-float ConvertYToIndValue(float mouseY, SlotArray plotSlots, int slot, float paneHeight)
+namespace {
+
+// The value of a slot at logical height h above the pane's bottom edge, in
+// the slot's own units.
+float indicatorValueAt(float h, const indicators::IndicatorSlot& s)
 {
-    const auto* s = slotAt(plotSlots, slot);
-    if (!s)
-        return 0;
-    float value = MouseYToLogical(mouseY, paneHeight) * s->ScaleUnit + s->ScaleMin - s->ValueOffset;
-    // The read-out snaps to the levels traders look for.
-    switch (s->IndicatorId) {
+    return h * s.ScaleUnit + s.ScaleMin - s.ValueOffset;
+}
+
+// The read-out snaps to the levels traders look for.
+float snapToLevels(int16_t indicatorId, float value)
+{
+    switch (indicatorId) {
     case 1: // relative strength index
         if (value > 69 && value < 71)
             value = 70;
@@ -343,6 +348,21 @@ float ConvertYToIndValue(float mouseY, SlotArray plotSlots, int slot, float pane
         if (value > 19.5f && value < 20.5f)
             value = 20;
         break;
+    default:
+        break;
+    }
+    return value;
+}
+
+} // namespace
+
+float ConvertYToIndValue(float mouseY, SlotArray plotSlots, int slot, float paneHeight)
+{
+    const auto* s = slotAt(plotSlots, slot);
+    if (!s)
+        return 0;
+    float value = snapToLevels(s->IndicatorId, indicatorValueAt(MouseYToLogical(mouseY, paneHeight), *s));
+    switch (s->IndicatorId) {
     case 35: // Gann swing, average true range, commodity channel index, rate of return
     case 37:
     case 50:
@@ -353,6 +373,22 @@ float ConvertYToIndValue(float mouseY, SlotArray plotSlots, int slot, float pane
         break;
     }
     return value;
+}
+
+float SlotLabelFactor(const indicators::IndicatorSlot& slot)
+{
+    return slot.ScaleFactor != 0 ? slot.ScaleFactor : 1.0f;
+}
+
+float ReadIndicatorAxis(float mouseY, SlotArray plotSlots, int slot, float paneHeight)
+{
+    const auto* s = slotAt(plotSlots, slot);
+    if (!s)
+        return 0;
+    const float value = snapToLevels(
+        s->IndicatorId, indicatorValueAt(MouseYToLogical(mouseY, paneHeight), *s) * SlotLabelFactor(*s));
+    // Williams %R is drawn upside down.
+    return s->IndicatorId == 36 ? 100 - value : value;
 }
 
 namespace {
@@ -399,6 +435,12 @@ float ConvertYToHistValue(float mouseY, SlotArray plotSlots, int slot, float pan
     if (h == centre)
         return 0;
     return (h - centre) / centre * s->ScaleUnit;
+}
+
+float ReadHistogramAxis(float mouseY, SlotArray plotSlots, int slot, float paneHeight)
+{
+    const auto* s = slotAt(plotSlots, slot);
+    return s ? ConvertYToHistValue(mouseY, plotSlots, slot, paneHeight) * SlotLabelFactor(*s) : 0;
 }
 
 void ScaleTheChart(BarArray bars, ChartHeader& header)

@@ -33,13 +33,25 @@ std::optional<WorkspaceContents> ReadWorkspaceFile(const std::string& path, cons
 // Opens every chart of the workspace that exists in a new chart window and
 // puts the windows where the layout lines say, up to the first line whose
 // state is 1. True when every chart was found; the missing charts are
-// reported once, by their file names. A file that cannot be read gives false without a message. With the
+// reported once, each by its code and period where its file name follows
+// the workspace rule (WorkspaceChartTitle), else by its file name. A file that cannot be read gives false without a message. With the
 // chart windows full the user is asked once whether charts may be closed
 // for the workspace; No ends the opening there, with false.
 bool OpenWorkspaceFile(const std::string& path);
 // The report of a workspace's missing charts; names, when not empty, lists
-// the chart files that were not found.
+// the charts that were not found.
 std::string MissingWorkspaceChartsMessage(const std::string& names);
+
+// "WS Number" of section "Files" of the main INI (read into 10 characters,
+// 1000 when missing): the number the last workspace saved took.
+int64_t WorkspaceNumber();
+// A workspace chart file named by the workspace rule (the workspace's
+// number, the chart's code, "_", D, W or M, a counter of two or more digits,
+// ".ACT") named as the user knows the chart: "BHP (Daily)" for
+// 1003BHP_D01.ACT. The number is taken as at most as many digits as the
+// counter has now, so the digits a code begins with stay the code's
+// (10033PL_D01.ACT is "3PL (Daily)"). Empty for a name of another form.
+std::string WorkspaceChartTitle(const std::string& fileName);
 
 // Makes the chart type stored in the style sheet at position index of
 // programState().StyleSheetNames (from 1) the default of the next chart,

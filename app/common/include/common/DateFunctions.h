@@ -86,7 +86,9 @@ inline constexpr int kLastDateYear = 2100;
 // each read whole between the separators ("-", "/", a blank, and the "."
 // and "," of "Mar.15, 2012"), or where digits and letters meet
 // ("15Mar2012"); a text of digits alone is read by width (two-digit day
-// and month, a year of two or four digits). The day and a month's number
+// and month, a year of two or four digits), and so are the day and year a
+// month name without separators leaves run together before or after it
+// ("SEP242001", "SEP2401" in the mask's order). The day and a month's number
 // have one or two digits, so "5/7/1996" and "05/07/1996" alike are 5 July
 // 1996; the month may also be its three-letter abbreviation or whole name
 // in any case, whether the mask says "MM" or "MMM". A year has four digits,

@@ -47,6 +47,9 @@ void FocusNextField(QWidget* owner);
 // that takes Esc for itself first (an open list, a cell being edited) still
 // does.
 void EscapeClicks(QAbstractButton* cancel);
+// Esc closes a window that has no Cancel button, as its title bar's close
+// button does, wherever the focus is in it.
+void EscapeCloses(QWidget* window);
 
 // Selects the whole text of a text box (or an editable combo box); a control
 // without a text selection is left alone.

@@ -120,16 +120,19 @@ std::optional<SaveResult> CheckFigures(const CompanyRecord& record);
 std::string MemberIndexText(const std::array<bool, 9>& members);
 // Checks the record, then adds (adding) or edits the company's row of its
 // code and market, and rewrites its dividend months where it has some.
-// The price-dependent figures (last price, capitalisation, ratios, yield)
-// are left at 0: RefreshRatios works them out again once the history is
-// saved too.
+// The figures worked out from the price, the history and the dividends
+// (last price, capitalisation, ratios, growths, dividend total, yield,
+// franking rate) are 0 on a new row and stay as stored on an edited one:
+// RefreshRatios works them out again once the history is saved too.
 SaveResult SaveCompanyRecord(platform::db::Database& fundamentals, platform::db::Database* dividends,
                              const CompanyRecord& record, bool adding);
-// Works out the price-dependent figures of the company's row of its code
-// and market as the summary's ratio update does, so that a save does not
-// leave them at 0 until the next update. The earnings per share and debt to
-// equity stay as the save wrote them from the window's boxes, and the price
-// earnings ratio is the last close over those earnings.
+// Works out the figures of the company's row of its code and market that
+// depend on its price, history and dividends, as the summary's ratio update
+// does, and its franking rate from its latest dividend. The earnings per
+// share and debt to equity stay as the save wrote them from the window's
+// boxes, the price earnings ratio is the last close over those earnings,
+// and what the company's data cannot give (no price file, no history year,
+// no dividend) stays as stored.
 platform::db::Status RefreshRatios(platform::db::Database& fundamentals, const std::string& symbol,
                                    const std::string& market);
 // Writes the grid's six years into the code's tblHistoryNew rows; the

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace RatioUpdate {
@@ -30,10 +31,14 @@ struct CompanyFigures {
     int16_t DividendCount = 0;
     float AnnualDividend = 0; // single precision, as stored in DivTotal
     int16_t LatestCalendarYear = -1;
+    // The franking of the latest dividend; read for a save of the company
+    // alone, empty when it has no dividend.
+    std::optional<double> LatestFranking;
 };
 
 // The values written to the row. Empty MarketCap: SharesOnIssue is Null.
-// Empty DivTotal or URL: the field is not written.
+// Empty DivTotal, CurrentFrankingRate or URL: the field is not written, nor
+// is any column named in Kept.
 struct RatioValues {
     double LastPrice = 0;
     std::optional<std::string> URL;
@@ -46,6 +51,8 @@ struct RatioValues {
     double PERatio = 0;
     std::optional<float> DivTotal;
     double Yield = 0;
+    std::optional<double> CurrentFrankingRate;
+    std::set<std::string> Kept;
 };
 
 // The stored address without a leading "http://" or "https://" (any case),
@@ -61,8 +68,14 @@ struct WrittenFigures {
 
 // The values of one company from its figures, its shares on issue (none
 // when Null), its stored address and the day the program started. With
-// written figures the row keeps them in place of its latest history year's,
-// and its price earnings ratio is worked out from the earnings it keeps.
+// written figures (a save of the company has just written its row) the row
+// keeps them in place of its latest history year's, its price earnings
+// ratio is worked out from the earnings it keeps, its franking rate is the
+// latest dividend's, and what the company's own data gives nothing for
+// stays as stored: with no last close the price and every figure worked
+// out from it, with no history year the growths and PEG, with no counted
+// dividend year the dividend total and the yield, with no dividend the
+// franking rate.
 RatioValues ComputeRatios(const CompanyFigures& figures, std::optional<double> sharesOnIssue,
                           const std::string& url, int32_t startUpDate,
                           const std::optional<WrittenFigures>& written = std::nullopt);
@@ -90,9 +103,11 @@ struct RunResult {
 // read, so the caller reads its view again afterwards. afterRecord, called after each company is written
 // with the number written so far, answers false to stop there. The
 // dividend database is opened when it is not open and left open. With
-// keepWrittenFigures each row keeps the earnings per share and debt to
-// equity it holds (a save of the company has just written them).
+// afterSave (a save of the company has just written its row) each row
+// keeps the earnings per share and debt to equity it holds, takes the
+// franking rate of its latest dividend and keeps what its data cannot work
+// out again (ComputeRatios with written figures).
 RunResult UpdateRecords(platform::db::Database& database, platform::db::Recordset& records,
-                        const std::function<bool(int32_t updated)>& afterRecord, bool keepWrittenFigures = false);
+                        const std::function<bool(int32_t updated)>& afterRecord, bool afterSave = false);
 
 } // namespace RatioUpdate

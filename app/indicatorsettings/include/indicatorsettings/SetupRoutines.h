@@ -108,14 +108,17 @@ SetupResult SetupWorldWideOscillator(SetupContext& chart, int16_t id = 56);
 // slot, and refuses an answer that is no date with BiorhythmRefusal's
 // message (Refused) before anything changes, the start date as it was.
 SetupResult SetupBiorhythms(SetupContext& chart, int16_t id = 51);
-// The day number a biorhythm answer names, read as every typed date is
-// (DateFunctions::ParseDateText, day, month and year in that order): a day
-// the calendar lacks ("31-13-2007", "30-02-2008") is no date, never
-// another day. nullopt when the answer is no date.
-std::optional<int32_t> BiorhythmStartDay(std::string_view answer);
+// The day number a biorhythm answer names, the start date or the birth
+// date, read as every typed date is (DateFunctions::ParseDateText, day,
+// month and year in that order): a day the calendar lacks ("31-13-2007",
+// "30-02-2008", "31/02/2023") is no date, never another day. nullopt when
+// the answer is no date.
+std::optional<int32_t> BiorhythmDay(std::string_view answer);
 // Why an answer is refused: the format message for an empty one (a
-// cancelled box), else that the answer, quoted, is not a date.
-std::string BiorhythmRefusal(std::string_view answer);
+// cancelled box), else that the answer, quoted, is not a date and the form
+// it must take ("DD-MM-YYYY" for the start date, "DD/MM/YYYY" for the
+// birth date).
+std::string BiorhythmRefusal(std::string_view answer, std::string_view form = "DD-MM-YYYY");
 inline constexpr const char* kBiorhythmPrompt = "Enter a start date in the format of: 'DD-MM-YYYY'";
 inline constexpr const char* kBiorhythmTitle = "Start Date";
 inline constexpr const char* kBiorhythmProposal = "02-11-2007";

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 // One line of the statement.
@@ -22,6 +23,9 @@ struct StatementLine {
     bool IsBankEntry = false;     // from tblBankings: the only lines the window edits
     int32_t SourceId = 0;         // ID of the source row in its table
     std::string LineSymbol;       // at most 16 characters; "Banking" for a bank entry
+    // A bank entry's row as read, column by column: its edit or delete is
+    // made against it.
+    std::vector<std::pair<std::string, platform::db::Value>> BankRow;
 };
 
 namespace AccountStatement {

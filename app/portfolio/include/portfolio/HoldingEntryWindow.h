@@ -13,6 +13,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +24,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
+
+namespace platform::db {
+class Recordset;
+}
 
 class HoldingEntryWindow : public QDialog {
 public:
@@ -109,10 +115,14 @@ protected:
     // empty rows after them.
     void clearGrid();
     void putCell(int row, int column, const std::string& text, Qt::Alignment alignment, int64_t id = 0);
+    // Keeps the record set's current row as read, for an edit or a delete
+    // of it to be made against.
+    void keepRow(const platform::db::Recordset& records);
     void finishGrid(int count);
     int64_t rowId(int row) const;
 
-    // Save: the row's columns written into a new row or over the row id.
+    // Save: the row's columns written into a new row or over the row id,
+    // which must still be stored as the grid read it.
     virtual bool writeRow(bool adding, int64_t id) = 0;
     bool storeRow(bool adding, int64_t id, const Columns& columns);
     // An error of the store: a beep and the message "Database Error".
@@ -135,8 +145,14 @@ protected:
     float HighlightedButtonX = -1;
 
 private:
+    // Changes (columns) or deletes (none) row id as read; false after the
+    // message of a refusal.
+    bool changeRow(int64_t id, const std::optional<Columns>& columns, const std::string& what);
+
     std::string m_table;
     std::string m_noun;
+    std::map<int64_t, Columns> m_asRead; // the grid's rows as read, by ID
+    bool m_refused = false;              // a change was refused since the grid was read
     std::vector<int> m_columnTwips;
     std::vector<const char*> m_headers;
     bool m_gridEndsHighlight = true;

@@ -146,19 +146,20 @@ platform::db::Result<int64_t> AddNumberedRow(Database& database, const std::stri
 platform::db::Result<int16_t> StoreNewParcel(Database& database, const TransactionEntry& entry, HoldingKey holding,
                                              int16_t proposed, int32_t summaryId);
 
-// What an edit keeps of the row from before the dialog.
+// What an edit keeps of the rows from before the dialog, as the window read
+// them.
 struct EditedRow {
-    TransactionRow before;     // the row as read
-    int64_t saleRowId = 0;     // a sold purchase: its sale (the grid row above)
-    int64_t purchaseRowId = 0; // a sale: the purchase it closed (the grid row below)
+    TransactionRow before;                 // the row edited
+    std::optional<TransactionRow> sale;     // a sold purchase: its sale (the grid row above)
+    std::optional<TransactionRow> purchase; // a sale: the purchase it closed (the grid row below)
 };
 
-// Writes an edited row, refused when the stored row is no longer as
-// edited.before read it, and carries the edit to the rows it affects: a
-// changed market to every row of the holding in the old market, a sold
-// purchase's new cost to its sale's profit and cost base, a sale's new date
-// to the purchase it closed; then the holding's descriptive columns.
-// holding names the holding with the market as it was.
+// Writes an edited row, refused when a stored row it changes is no longer as
+// edited read it, and carries the edit to the rows it affects: a changed
+// market to every row of the holding in the old market, a sold purchase's
+// new cost to its sale's profit and cost base, a sale's new date to the
+// purchase it closed; then the holding's descriptive columns. holding names
+// the holding with the market as it was.
 Status StoreEditedTransaction(Database& database, const EditedRow& edited, const TransactionEntry& entry,
                               HoldingKey holding, int32_t summaryId);
 
@@ -173,25 +174,44 @@ Status StoreEditedTransaction(Database& database, const EditedRow& edited, const
 // Sells the whole holding: every open purchase row (rows as stored, in the
 // window's order) is closed with its own sale row, the sale's fees shared
 // out by units. The first row's TradeAt decides the margin treatment of
-// every sale row. Refused when the open rows do not hold the sale's units.
+// every sale row. Refused when the open rows do not hold the sale's units,
+// or an open row of asRead (the holding's rows as the window read them) is
+// no longer stored as read.
 Status StoreHoldingExit(Database& database, const TransactionEntry& sale, HoldingKey holding, double contractSize,
-                        int32_t summaryId);
+                        int32_t summaryId, const std::vector<TransactionRow>& asRead);
 
 // Sells all or part of one open purchase row, parcel as the window read it;
-// refused when the stored row is no longer so. A partial sale cuts the row
-// down to the units sold and writes the rest as a new open row of the
-// parcel two transactions on.
+// refused when the stored row is no longer so, or is not open. A partial
+// sale cuts the row down to the units sold and writes the rest as a new
+// open row of the parcel two transactions on.
 Status StoreParcelExit(Database& database, const TransactionEntry& sale, const TransactionRow& parcel,
                        double contractSize, int32_t summaryId);
 
 // ---- Deletes -------------------------------------------------------------------
 
-// Deletes one row; a sale reopens the purchase it closed (purchaseRowId,
-// the row below it in the window), restoring a margin purchase's amount.
-// Refused when the row is no longer stored.
-Status DeleteTransaction(Database& database, const TransactionRow& row, int64_t purchaseRowId);
-// Deletes every row of parcel pSerial of the holding.
-Status DeleteParcel(Database& database, HoldingKey holding, int16_t pSerial);
+// Deletes one row; a sale reopens the purchase it closed (purchase, the row
+// below it in the window), restoring a margin purchase's amount. Both are
+// as the window read them: refused when either is no longer stored so, and
+// a purchase is refused once a sale closes it, so no sale is left without
+// the purchase it sold.
+Status DeleteTransaction(Database& database, const TransactionRow& row,
+                         const std::optional<TransactionRow>& purchase = std::nullopt);
+// Deletes every row of parcel pSerial of the holding; refused when the
+// parcel's stored rows are no longer asRead, its rows as the window read
+// them (newest first).
+Status DeleteParcel(Database& database, HoldingKey holding, int16_t pSerial, const std::vector<TransactionRow>& asRead);
+
+// ---- Rows of the side windows ------------------------------------------------------
+
+// Every column of a table's row, by name, its ID among them: the row as a
+// window read it, to be changed or deleted later.
+NamedValues ReadRowValues(const platform::db::Recordset& records);
+// Sets the columns of change on the row asRead names by its ID, or deletes
+// the row when change is nullopt, in one immediate transaction: refused,
+// with the reason, when the stored row is no longer as asRead holds it
+// (deleted or changed meanwhile by another window or copy of the program).
+Status ChangeRowAsRead(Database& database, const std::string& table, const NamedValues& asRead,
+                       const std::optional<NamedValues>& change);
 
 // ---- Capital changes -------------------------------------------------------------
 
@@ -227,10 +247,16 @@ struct SummaryTotals {
 // stored price and position.
 SummaryTotals ComputeSummaryTotals(double units, Currency openParcelCost, int32_t latestPurchaseDate,
                                    double sharesPerContract, Currency currentPrice, bool isShort);
+// The rows of a holding as a window read them.
+struct HoldingAsRead {
+    HoldingKey holding;
+    std::vector<TransactionRow> rows;
+};
 // Writes the totals into summary row summaryId; nullopt (nothing written)
-// when the row does not exist.
-platform::db::Result<std::optional<SummaryTotals>> UpdateHoldingSummary(Database& database, int32_t summaryId,
-                                                                         double units, Currency openParcelCost,
-                                                                         int32_t latestPurchaseDate);
+// when the row does not exist. Worked out from the rows asRead holds, they
+// are refused when the holding's stored rows are no longer those.
+platform::db::Result<std::optional<SummaryTotals>> UpdateHoldingSummary(
+    Database& database, int32_t summaryId, double units, Currency openParcelCost, int32_t latestPurchaseDate,
+    const std::optional<HoldingAsRead>& asRead = std::nullopt);
 
 } // namespace PortfolioTransactions

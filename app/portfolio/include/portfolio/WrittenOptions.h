@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace WrittenOptions {
@@ -41,6 +42,9 @@ struct WrittenOption {
     Currency GST;
     Currency Income;
     double ReturnOnOutlay = 0;
+    // The row as read, column by column: an edit or delete of a stored
+    // option is made against it.
+    std::vector<std::pair<std::string, platform::db::Value>> AsRead;
 };
 
 struct OptionsView {
@@ -85,9 +89,11 @@ int32_t CoverableContracts(double unitsHeld, double sharesPerContract);
 // the open contracts, never below 0.
 int32_t ProposedContracts(double unitsHeld, int32_t openContracts);
 
-// Adds (Id 0) or rewrites the option; its Id.
+// Adds (Id 0) or rewrites the option; its Id. A rewrite is refused when
+// the stored row is no longer as option.AsRead holds it.
 platform::db::Result<int64_t> SaveWrittenOption(Database& database, const WrittenOption& option);
-Status DeleteWrittenOption(Database& database, int64_t id);
+// Deletes the option as read; refused when it is no longer stored so.
+Status DeleteWrittenOption(Database& database, const WrittenOption& asRead);
 
 struct Reservation {
     int32_t ReservedUnits = 0;

@@ -127,4 +127,7 @@ private:
     std::string AccountNotes;
     float HighlightedButtonX = -1;
     std::vector<StatementLine> StatementLines; // in date order; a row's place is its index + 1
+    // The bank entry being edited, as read.
+    std::vector<std::pair<std::string, platform::db::Value>> EditedBankRow;
+    bool Refused = false; // a change was refused since the statement was read
 };

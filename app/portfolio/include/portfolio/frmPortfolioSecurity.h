@@ -15,7 +15,9 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 class QFrame;
 class QGroupBox;
@@ -67,6 +69,7 @@ public:
     void setCurrentRow(int row);
     std::string cell(int row, int column) const;
     int64_t rowData(int row) const;
+    std::optional<PortfolioTransactions::TransactionRow> rowAsRead(int row) const;
 
     // The windows it opens that other parts provide; empty ones beep.
     std::function<void()> ShowIncomeWindow;
@@ -142,6 +145,7 @@ private:
     bool coveredCallsConfirmed();
 
     PortfolioTransactions::SecurityFigures Figures;
+    std::vector<PortfolioTransactions::TransactionRow> m_rows; // as the last refresh read them, in the grid's order
     int32_t SummaryId = 0;
     double ContractSize = 0;
     std::string HoldingMarket;

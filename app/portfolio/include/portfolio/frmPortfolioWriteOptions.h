@@ -111,6 +111,7 @@ private:
     // typed by the user, or the stored row's, since the last change of a
     // figure the income is worked out from. A computed one never stands.
     bool IncomeStands = false;
+    bool Refused = false; // a save was refused since the grid was read
     float HighlightedButtonX = -1;
     WrittenOptions::OptionsView View;
 };

@@ -56,8 +56,9 @@ void ReadMainWindowSettings();
 
 // Writes the nine keys of section "Path" and then the keys of section
 // "General" in the order the next start reads them back, "Toolbar3" as the
-// caller's choice of the third tool bar.
-void WriteExitSettings(bool toolBar3Wanted);
+// caller's choice of the third tool bar. Every key is tried; the system's
+// error of the first that could not be written, 0 when all were.
+int WriteExitSettings(bool toolBar3Wanted);
 
 // The keys WriteExitSettings writes, section "Path" first, in order.
 std::vector<std::string> ExitPathKeys();

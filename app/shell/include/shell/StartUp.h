@@ -39,10 +39,11 @@ struct StartUpResult {
 };
 
 // The whole start-up. The caller runs the event loop afterwards when ok.
-// The run holds a lock on the install folder (the hidden lock file
-// ".TQ-Tarnwick.lock") until its main window's run ends; a start that finds
-// it held by another copy asks whether to start all the same, and goes on
-// without it on Yes.
+// The run shares a lock on the install folder (the hidden lock file
+// ".TQ-Tarnwick.lock", which stays) with every other copy running there,
+// until its main window's run ends; a start that finds it held by another
+// copy, or finds a lock file it may not open, asks whether to start all the
+// same, and on Yes shares it too.
 StartUpResult Main(const StartUpHooks& hooks = {});
 
 // Shows the start page centred over the main window (a third of the free

@@ -1,7 +1,8 @@
 #pragma once
 // The bar rules every library that reads or writes end-of-day files follows:
 // daily records gathered into weekly, monthly or quarterly bars, the
-// one-step repair of a record's high and low and the full one.
+// one-step repair of a record's high and low and the full one, and the
+// padding that grows a file at its start.
 //
 // Header-only, for code built with the date module (tq_add_date_module): the
 // inline code calls tqdates::, so it binds to the copy compiled into the
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 namespace tqmain {
 
@@ -137,6 +139,32 @@ inline bool pricesAreReal(const PriceBar& bar)
         if (!(price >= 0 && price <= std::numeric_limits<float>::max()))
             return false;
     return true;
+}
+
+// The records that grow a file whose first record is dated firstDay at its
+// start, so that it begins on newFirstDate (the Monday after it when that
+// falls on a weekend): one a weekday up to the day before firstDay, each
+// padded (flag 3) with the four prices at firstClose, the first real close,
+// and no volume, so that no chart or scan takes it for trading. None when
+// newFirstDate does not lie before firstDay. nextWeekday and daysBetween
+// are the date module's INCDATE and GetDaysBetween: a library passes its
+// own copy (tqdates::), a program TQ-Main's exports.
+template <class NextWeekday, class DaysBetween>
+std::vector<PriceBar> startPadding(int32_t newFirstDate, int32_t firstDay, float firstClose,
+                                   NextWeekday nextWeekday, DaysBetween daysBetween)
+{
+    // Counted from a Sunday the weekday count would take the Sunday as a
+    // weekday and pad one day too many.
+    const int weekday = tqdates::WeekDay(newFirstDate);
+    const int32_t start = weekday == 1 || weekday == 7 ? nextWeekday(newFirstDate) : newFirstDate;
+    const int32_t gap = daysBetween(start, firstDay) - 1;
+    std::vector<PriceBar> padding;
+    if (gap <= 0)
+        return padding;
+    padding.reserve(static_cast<std::size_t>(gap));
+    for (int32_t k = 0, date = start; k < gap; ++k, date = nextWeekday(date))
+        padding.push_back(PriceBar{3, static_cast<double>(date), firstClose, firstClose, firstClose, firstClose, 0, 0});
+    return padding;
 }
 
 } // namespace tqmain

@@ -51,25 +51,34 @@ private:
 };
 
 // An advisory lock (flock) on a lock file of its own, held while the object
-// lives, by which processes agree that one of them at a time does a thing.
-// The system lets go of it when its holder ends, however it ends, so a killed
-// program leaves nothing held; a program the holder starts does not inherit
-// it. The lock file is made with mode (less the umask) and removed by its
-// holder as it lets go; a holder that was killed leaves the file, not the
-// lock. Where no lock can be had (a missing or read-only folder, the name
-// taken by something other than a file, a file system without locks) nothing
-// is held and the state says so: callers go ahead without it.
+// lives, by which processes agree that one of them at a time does a thing
+// (Exclusive), or that some of them are doing it (Shared, which keeps
+// exclusive takers out). The system lets go of it when its holder ends,
+// however it ends, so a killed program leaves nothing held; a program the
+// holder starts does not inherit it.
+//
+// The lock file is made with mode (less the umask) when missing, and stays:
+// a holder never removes it, since another may hold it too or be about to.
+// The lock needs no write access: a lock file this process may only read
+// (another user's, a read-only one) is locked all the same. One it may not
+// open at all (another user's, of mode 0600 or 0000) could be held by that
+// user's program: it is Refused, never taken as free. Where no lock file can
+// be made (a missing or read-only folder, the name taken by something other
+// than a file) or the file system has no locks, the lock is Unavailable:
+// whoever writes there then fails on the write itself, or works alone.
 class FileLock {
 public:
     enum class State {
         Unavailable,   // no lock file could be made or locked
         Held,          // held by this object
         HeldElsewhere, // another holder has it, in this process or another (Wait::No)
+        Refused,       // the lock file is there, and this process may not open it
     };
     enum class Wait { UntilFree, No };
+    enum class Kind { Exclusive, Shared };
 
     FileLock() = default; // holds nothing
-    FileLock(std::string path, Wait wait, unsigned mode);
+    FileLock(std::string path, Wait wait, unsigned mode, Kind kind = Kind::Exclusive);
     ~FileLock();
     FileLock(FileLock&& other) noexcept;
     FileLock& operator=(FileLock&& other) noexcept;
@@ -78,14 +87,27 @@ public:
 
     State state() const { return m_state; }
     bool held() const { return m_state == State::Held; }
+    // The system's error that kept the lock from being had (Unavailable,
+    // Refused); 0 otherwise.
+    int error() const { return m_error; }
+    const std::string& path() const { return m_path; }
+    // Turns an exclusive lock held into a shared one, never letting go of it
+    // on the way, so others may share it while none takes it whole. False
+    // when nothing is held.
+    bool share();
     // Lets go now, as the end of the object would.
     void release();
 
 private:
     std::string m_path;
     int m_fd = -1;
+    int m_error = 0;
     State m_state = State::Unavailable;
 };
+
+// The lock file that the writers of the file at path take: "." + its name +
+// ".lock" beside it.
+std::string writersLockFile(const std::string& path);
 
 // Whether the file at path may not be rewritten: it is marked read-only (its
 // owner may not write it), or this process may not write it. 0 when it may
@@ -100,8 +122,10 @@ int writeRefusal(const std::string& path);
 int writeRefusal(int fd);
 
 // Why a write of path failed with the system's error number, for a
-// message: "the file is read-only" for a file marked so, else the system's
-// description of the error ("No space left on device"), in English
+// message: "the file is read-only" for a file marked so; for ENOLCK, the
+// error of a writer that could not open the lock file its writers share,
+// "its lock file <path> cannot be opened: Permission denied"; else the
+// system's description of the error ("No space left on device"), in English
 // whatever the locale.
 std::string writeErrorText(const std::string& path, int error);
 // The system's description of an error number, in English.

@@ -6,7 +6,8 @@
 // and replace the file atomically. A write reads the file afresh and
 // replaces it under a lock that every writer of that file takes, in this
 // process or another, so writers at the same time keep each other's keys
-// (the lock is a short-lived hidden file beside it, "." + name + ".lock").
+// (the lock is on a hidden file beside it, "." + name + ".lock", which stays;
+// a write whose lock file this user may not open fails with ENOLCK).
 // Files hold Windows-1252; the texts here are UTF-8.
 
 #include <memory>

@@ -104,6 +104,17 @@ std::string formatShortest(float value, std::string_view pattern);
 std::string generalNumber(double value);
 std::string generalNumber(float value); // up to 7 significant digits
 
+// The texts of printf's "%.<decimals>f" and "%.<digits>g" as the C locale
+// writes them, "." as the decimal point and no grouping, whatever locale the
+// process runs under: a desktop in German, French or Turkish would give
+// printf a decimal comma, which a comma-separated file, a setting or a scan
+// step cannot hold. The same digits and rounding as printf (the binary
+// value rounded, halves to even), so files written before read the same;
+// infinities and NaN as printf writes them ("inf", "-inf", "nan"). Decimals
+// are held to 0 to 100, significant digits to 1 to 100.
+std::string fixedNumber(double value, int decimals);
+std::string significantNumber(double value, int digits);
+
 // A single-precision value as the double of the decimal it stands for, its
 // 7 significant digits (38.9f gives 38.9, not 38.900001525878906): money
 // worked out in double precision from a stored single then comes to the

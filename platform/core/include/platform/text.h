@@ -15,6 +15,46 @@ std::string fromCp1252(std::string_view bytes);
 // UTF-8 to Windows-1252; a character the code page lacks becomes "?".
 // Invalid UTF-8 bytes are taken as Windows-1252 bytes as they are.
 std::string toCp1252(std::string_view utf8);
+// The same, with the first character the code page lacks (as UTF-8) in
+// lacking; lacking is left empty when the code page holds every one.
+std::string toCp1252(std::string_view utf8, std::string& lacking);
+// How a refusal names a character the data files cannot hold:
+// "\"Ł\" (U+0141), a character the data files' code page (Windows-1252)
+// lacks".
+std::string lackingCharacterText(std::string_view character);
+
+// The encodings a text from elsewhere comes in. The system's own files are
+// Windows-1252 (plain ASCII too); a text that starts with UTF-8's
+// byte-order mark, or is valid UTF-8 and holds a byte of 0x80 or above, is
+// UTF-8; one that starts with UTF-16's mark (in either byte order), or
+// whose first bytes hold a NUL in every other place as UTF-16 of Latin
+// text does, is UTF-16.
+enum class Encoding { Windows1252, Utf8, Utf16 };
+
+// Tells a text's encoding from its bytes, fed in order in pieces of any
+// size, so a file read as a stream is told without being held.
+class EncodingDetector {
+public:
+    // The first bytes that hold the marks and UTF-16's NULs.
+    static constexpr std::size_t kHead = 512;
+
+    void feed(std::string_view bytes);
+    // No later bytes can change encoding(): a mark or UTF-16 was seen, or
+    // a byte that is not UTF-8.
+    bool settled() const;
+    // The encoding of the bytes fed so far, taken as the whole text.
+    Encoding encoding() const;
+
+private:
+    std::string m_head;  // the first bytes: the marks and the NUL pattern
+    std::string m_carry; // a UTF-8 sequence the last piece stopped inside
+    bool m_high = false;
+    bool m_invalid = false;
+};
+// The encoding of a whole text.
+Encoding textEncoding(std::string_view text);
+// Why a reader refuses a UTF-16 file.
+inline constexpr const char* kUtf16Refusal = "it is UTF-16 text; save it as UTF-8 or ANSI text";
 
 // Blanks (space and tab) removed at both ends / at one end.
 std::string trim(std::string_view s);
@@ -28,6 +68,11 @@ std::string trimRight(std::string_view s);
 // UTF-8 in and out. Invalid UTF-8 bytes are left as they are.
 std::string upper(std::string_view s);
 std::string lower(std::string_view s);
+// One byte's case by ASCII alone, for drive letters, pattern letters and
+// the like: toupper and tolower follow the process locale, and under a
+// Turkish desktop leave "i" and "I" as they are.
+constexpr char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+constexpr char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Case-insensitive comparison under the same folding as upper().
 bool iequals(std::string_view a, std::string_view b);
@@ -52,6 +97,13 @@ double leadingNumberWithExponent(std::string_view s);
 // ("3,18"), a letter, a misplaced comma or an empty field. A number beyond
 // a double is an infinity.
 std::optional<double> wholeNumber(std::string_view s);
+
+// A number field written with a decimal comma, as spreadsheets of
+// languages that write one save it: "12,34", "0,5", "1.234,56" (digits,
+// maybe grouped by points, one comma and digits after it), which
+// wholeNumber does not read. A field wholeNumber reads ("12,345", a
+// grouped thousand or a decimal comma alike) is none.
+bool decimalComma(std::string_view s);
 
 // The text without the UTF-8 byte-order mark an editor may put at the
 // start of a file; the text itself when it has none.

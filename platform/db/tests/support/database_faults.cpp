@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 namespace tqtest {
 
@@ -12,6 +13,7 @@ namespace {
 
 std::atomic<bool> g_readOnly{false};
 std::atomic<bool> g_diskFull{false};
+std::function<void()> g_lockWait;
 sqlite3_vfs* g_real = nullptr;
 sqlite3_vfs g_faulty;
 
@@ -129,6 +131,8 @@ int vfsRandomness(sqlite3_vfs*, int size, char* out)
 // clock: a lock that stays held is given up at once.
 int vfsSleep(sqlite3_vfs*, int microseconds)
 {
+    if (g_lockWait)
+        g_lockWait();
     return microseconds;
 }
 int vfsCurrentTime(sqlite3_vfs*, double* now)
@@ -174,6 +178,7 @@ DatabaseFaults::~DatabaseFaults()
 {
     g_readOnly = false;
     g_diskFull = false;
+    g_lockWait = {};
     sqlite3_vfs_unregister(&g_faulty);
 }
 
@@ -185,6 +190,11 @@ void DatabaseFaults::setReadOnly(bool readOnly)
 void DatabaseFaults::setDiskFull(bool full)
 {
     g_diskFull = full;
+}
+
+void DatabaseFaults::setLockWait(std::function<void()> wait)
+{
+    g_lockWait = std::move(wait);
 }
 
 } // namespace tqtest

@@ -1,4 +1,6 @@
 #pragma once
+
+#include <functional>
 // The disk under the databases, made to fail as a real one does, for the
 // tests of what the windows say and keep when a database cannot be written.
 // While a DatabaseFaults lives, every database opened goes through it (it is
@@ -20,6 +22,12 @@ public:
     void setReadOnly(bool readOnly);
     // The disk is full: every write fails with the system's "full" answer.
     void setDiskFull(bool full);
+    // While set, a connection that waits for a lock held elsewhere calls
+    // wait, on its own thread, each time it would sleep, and the wait is
+    // counted as before once it returns: a test of two writers on two
+    // threads learns that one waits for the other and lets it go on when
+    // it chooses. Set it before those threads start; an empty one ends it.
+    void setLockWait(std::function<void()> wait);
 };
 
 } // namespace tqtest

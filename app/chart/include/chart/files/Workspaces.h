@@ -60,13 +60,16 @@ std::string WorkspaceWindowLine(const WorkspaceChart& chart);
 std::string WorkspaceChartFileName(int64_t number, const std::string& symbol, float period, int counter);
 
 // Writes workspace number "WS Number" + 1 at path: saves each chart given
-// (the first 12, in order) beside it and lists them all. A chart that could
-// not be saved keeps its place under the name it would have had, so that
-// opening the workspace names it as missing; zoomed charts, which cannot be
-// saved, are named to the user at once. The number is taken only when the
-// workspace file was written, which needs at least one chart saved.
-// Answers the charts saved; 0 when nothing was written (after a message
-// when the file could not be).
+// (the first 12, in order) beside it and lists those it saved. Zoomed
+// charts, which cannot be saved, are named to the user at once; a chart
+// whose save failed has said so itself. The number is taken only when the
+// workspace file was written, which needs at least one chart saved. A
+// workspace written over an older one removes the chart files of the
+// workspace naming that the older one listed and the new one does not,
+// unless another workspace file of the folder lists them. Answers the
+// charts saved; 0 when nothing was written, after a message naming the
+// workspace file and why ("none of its charts could be saved", or the
+// write's reason, when the chart files saved for it go again).
 int WriteWorkspace(const std::string& path, const std::vector<WorkspaceChart>& charts);
 
 // Saves the eligible charts into the workspace's folder and writes the

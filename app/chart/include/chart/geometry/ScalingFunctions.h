@@ -138,6 +138,17 @@ bool HistogramRisesFromBottom(int16_t indicatorId);
 float ConvertHistValueToY(SlotArray plotSlots, float value, int slot);
 float ConvertYToHistValue(float mouseY, SlotArray plotSlots, int slot, float paneHeight);
 
+// What the axis of an indicator or histogram slot shows its values times:
+// the slot's ScaleFactor (0.01 for lines kept a hundredfold), 1 when 0.
+float SlotLabelFactor(const indicators::IndicatorSlot& slot);
+// The pointer read-outs: the value the slot's axis reads at mouse Y, its
+// value there times its label factor. The indicator read-out snaps to the
+// levels 30 and 70 of the RSI and 20 and 80 of the stochastics, and reads
+// Williams %R upside down as its axis does. ConvertYToIndValue and
+// ConvertYToHistValue give the values drawn objects are stored by.
+float ReadIndicatorAxis(float mouseY, SlotArray plotSlots, int slot, float paneHeight);
+float ReadHistogramAxis(float mouseY, SlotArray plotSlots, int slot, float paneHeight);
+
 // Scale set-up before a chart is drawn: the vertical scales of the visible
 // bars (TQ-Main's ScaleVertAxis), then the bar spacing.
 void ScaleTheChart(BarArray bars, ChartHeader& header);

@@ -342,6 +342,10 @@ protected:
 private:
     void buildControls();
     void applyArrangement();
+    // Whether a pane is part of the chart as laid out, shown or not: a
+    // minimised window hides every pane with itself, yet prints and copies
+    // the chart as it is when restored.
+    bool paneShown(int area) const;
     // Shows the read-out line from firstLeft on the first row, or on a row
     // below, broken after a comma onto more lines where even that is too
     // narrow.

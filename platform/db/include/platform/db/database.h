@@ -141,8 +141,11 @@ public:
     Database& operator=(const Database&) = delete;
 
     // Opens an existing database file, shared and writable; never creates
-    // one. A database created with a password opens only with the same
-    // password; one created without accepts any.
+    // one. A file marked read-only (or that this process may not write)
+    // opens for reading only, the administrator's run included: its writes
+    // fail with SQLite's "attempt to write a readonly database". A database
+    // created with a password opens only with the same password; one
+    // created without accepts any.
     static Result<Database> open(const std::string& path, std::string_view password = {});
     // Creates a new, empty database file readable by its owner only; fails
     // when the file exists. A non-empty password is kept as a salted hash.

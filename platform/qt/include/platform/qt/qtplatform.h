@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -46,9 +47,10 @@ QImage newPicture(QSize size, QImage::Format format);
 QStringList qtFilters(const std::string& classicFilter);
 
 // The width a window needs for the desktop to show its whole caption in its
-// title bar: the caption in the title bar's bold face, the window's icon and
-// the title bar's buttons. A window that names its title-bar buttons
-// (Qt::CustomizeWindowHint) is given room for those; any other for three.
+// title bar: the caption in the application's title face made bold (at
+// least a point larger than the window's face), the window's icon and three
+// title-bar buttons, whatever buttons the window names (a desktop may draw
+// them all).
 int captionWidth(const QWidget& window);
 // Widens a window to its caption's width when the caption would be cut
 // short in its title bar; a window of a fixed size keeps its fixed height.
@@ -90,8 +92,12 @@ public:
 };
 
 // Installs the Qt message handler, the Qt dialogs, the event pump and the
-// program's fonts (installFonts, fonts.h) for the program's whole run. Call
-// once after the QApplication exists.
+// program's fonts (installFonts, fonts.h) for the program's whole run, and
+// puts the C library's numbers back into the C locale's form, which the
+// QApplication changed to the desktop's (a German desktop's decimal comma):
+// what the program reads and writes through the C library keeps "." as its
+// decimal point. Qt's own QLocale is not affected. Call once after the
+// QApplication exists.
 void installQtPlatform();
 
 // Opens an http or https address in the desktop's browser; any other address
@@ -99,5 +105,12 @@ void installQtPlatform();
 bool openWebAddress(const std::string& address);
 // Opens an existing document with the desktop's program for it.
 bool openDocument(const std::string& path);
+// Opens an existing document with the desktop's program for it through the
+// desktop's opener ("xdg-open"), and learns how that went without waiting:
+// the opener may run for as long as the document is shown. When it cannot
+// be started, or ends saying that it could not show the document, failed
+// runs on this thread with the reason ("the desktop has no program that
+// shows it"); a missing file fails at once.
+void showDocument(const std::string& path, std::function<void(const std::string& reason)> failed);
 
 } // namespace platform::qt

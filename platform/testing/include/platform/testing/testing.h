@@ -116,6 +116,26 @@ private:
     std::optional<std::string> m_old;
 };
 
+// The desktop languages the numbers of files, settings and scans are tested
+// under: German writes a decimal comma; Turkish too, and its "i" and "I"
+// change case to letters outside ASCII. scripts/setup-deps makes both.
+inline constexpr const char* kDesktopLocales[] = {"de_DE.UTF-8", "tr_TR.UTF-8"};
+
+// Runs the process under the C library's locale `name`, every category, as
+// a program's start on that desktop sets it, for its lifetime; the locale
+// before comes back at destruction. A locale the machine lacks fails the
+// test, naming it.
+class ScopedLocale {
+public:
+    explicit ScopedLocale(const std::string& name);
+    ~ScopedLocale();
+    ScopedLocale(const ScopedLocale&) = delete;
+    ScopedLocale& operator=(const ScopedLocale&) = delete;
+
+private:
+    std::string m_saved;
+};
+
 // Pins the install folder for its lifetime.
 class ScopedInstallFolder {
 public:
@@ -127,10 +147,11 @@ public:
 // platform::FileLock takes) from construction on: a child process that does
 // nothing but hold it, ended with the object, or by kill() as a crash ends a
 // program. The child never waits for the lock: holding() says whether it got
-// it.
+// it. A shared one stands for a running copy of a program that lets other
+// copies share its lock.
 class OtherProcessLock {
 public:
-    explicit OtherProcessLock(const std::string& path);
+    explicit OtherProcessLock(const std::string& path, bool shared = false);
     ~OtherProcessLock();
     OtherProcessLock(const OtherProcessLock&) = delete;
     OtherProcessLock& operator=(const OtherProcessLock&) = delete;

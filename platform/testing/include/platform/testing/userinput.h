@@ -10,14 +10,18 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -88,21 +92,62 @@ inline void typeKey(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifier
     QTest::keyClick(window, key, modifiers);
 }
 
+// What the window tests' main watches modal windows against: the handlers
+// of whenModalOpens still waiting for their window and the windows a
+// handler works on now. A modal window neither of them accounts for, up
+// while the program waits for input for `unansweredLimit`, fails the
+// running test and is closed, so that no test hangs on a window nobody
+// answers; a handler still waiting when its test ends fails it as well.
+struct ModalWatch {
+    std::vector<QPointer<QTimer>> waiting;
+    std::vector<QPointer<QWidget>> handling;
+    std::chrono::milliseconds unansweredLimit{5000};
+
+    bool answers(const QWidget* window) const
+    {
+        if (std::any_of(waiting.begin(), waiting.end(), [](const QPointer<QTimer>& poll) { return !poll.isNull(); }))
+            return true;
+        return std::any_of(handling.begin(), handling.end(),
+                           [window](const QPointer<QWidget>& handled) { return handled == window; });
+    }
+};
+
+inline ModalWatch& modalWatch()
+{
+    static ModalWatch watch;
+    return watch;
+}
+
 // Runs inspect on the modal window the next step opens, once it is open
-// (inspect closes it); the step itself (a click, a key) follows this call.
-// A window that never opens leaves inspect unrun after about ten seconds.
+// and the active window (inspect closes it); the step itself (a click, a
+// key) follows this call. Keys, focus and the text a box selects as Tab
+// enters it reach a window only once it is active, which on a busy machine
+// can come a moment after it opened. A window that stays inactive for ten
+// seconds is inspected all the same; one that never opens fails the test
+// as it ends.
 inline void whenModalOpens(std::function<void(QWidget* window)> inspect)
 {
     auto* poll = new QTimer(qApp);
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, tries, inspect = std::move(inspect)] {
+    auto openFor = std::make_shared<QElapsedTimer>();
+    modalWatch().waiting.emplace_back(poll);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, openFor, inspect = std::move(inspect)] {
         QWidget* window = QApplication::activeModalWidget();
-        if (!window && ++*tries < 1000)
+        if (!window)
+            return;
+        if (!openFor->isValid())
+            openFor->start();
+        if (!window->isActiveWindow() && !openFor->hasExpired(10000))
             return;
         poll->stop();
+        auto& watch = modalWatch();
+        std::erase_if(watch.waiting, [poll](const QPointer<QTimer>& p) { return p.isNull() || p == poll; });
+        QPointer<QWidget> handled(window);
+        watch.handling.push_back(handled);
+        inspect(window);
+        std::erase_if(watch.handling, [&handled](const QPointer<QWidget>& w) { return w.isNull() || w == handled; });
+        // Only now: a handler that lets deferred deletions through would
+        // otherwise delete the poll, and itself with it, while it runs.
         poll->deleteLater();
-        if (window)
-            inspect(window);
     });
     poll->start(10);
 }
