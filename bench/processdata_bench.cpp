@@ -23,8 +23,10 @@
 #include <filesystem>
 #include <functional>
 #include <fcntl.h>
+#include <span>
 #include <stdexcept>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -158,8 +160,9 @@ Market& market()
     return instance;
 }
 
-// The plain import pads no missing days: a day of fewer lines than
-// instruments leaves the others behind, which only it may then write to.
+// The plain import's own market: each side writes every day into files
+// of its own, and a day of fewer lines than instruments leaves the others
+// behind, to be padded on the next longer day.
 Market& plainMarket()
 {
     static Market instance;
@@ -173,7 +176,12 @@ Market& plainMarket()
 // date back, close; write the last prices through a temporary file, synced
 // and renamed, and sync the folder so that the rename lasts (as every
 // whole-file write of the system does). No tables, no look-ups by name, no
-// checks.
+// checks but the one every writer of a user's file keeps: a file marked
+// read-only is left as it is. The system refuses it at the open to everyone
+// but the administrator, who must look at its mode (the benchmark may run
+// as either). Like any writer of the format it reads the last record the
+// header counts before it appends, and pads the weekdays between that
+// record's day and the line's as the import does.
 std::size_t plainImport(const std::string& root, const std::string& priceFile)
 {
     auto slurp = [](const std::string& path) {
@@ -191,6 +199,7 @@ std::size_t plainImport(const std::string& root, const std::string& priceFile)
     const std::string lastPrices = platform::paths::join(root, "Common/LastPce.dat");
     std::string prices = slurp(lastPrices);
     const std::string folder = platform::paths::join(root, "data/asx/");
+    const bool administrator = ::geteuid() == 0;
     std::size_t written = 0;
     std::size_t lineNumber = 0;
     for (std::size_t at = 0; at < text.size(); ++lineNumber) {
@@ -217,16 +226,45 @@ std::size_t plainImport(const std::string& root, const std::string& priceFile)
         int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
         if (fd < 0)
             continue;
+        struct stat mode {};
+        if (administrator && (::fstat(fd, &mode) != 0 || (mode.st_mode & S_IWUSR) == 0)) {
+            ::close(fd);
+            continue;
+        }
         std::array<uint8_t, tqmain::kEodHeaderSize> header;
+        std::array<uint8_t, tqmain::kEodRecordSize> lastRecord;
+        int32_t count = 0;
+        double lastDay = 0;
         if (::pread(fd, header.data(), header.size(), 0) == static_cast<ssize_t>(header.size())) {
-            int32_t count = 0;
             std::memcpy(&count, header.data() + 112, 4);
+            const int64_t fileEnd = static_cast<int64_t>(tqmain::kEodHeaderSize) + count * static_cast<int64_t>(tqmain::kEodRecordSize);
+            if (::pread(fd, lastRecord.data(), lastRecord.size(), fileEnd - static_cast<int64_t>(lastRecord.size()))
+                == static_cast<ssize_t>(lastRecord.size()))
+                std::memcpy(&lastDay, lastRecord.data() + 2, 8);
+        }
+        const int32_t next = tqdates::INCDATE(static_cast<int32_t>(lastDay));
+        if (lastDay > 0 && next <= date) {
+            // The weekdays a day of fewer lines left out go before the
+            // record at the last close, in the same write.
+            std::vector<uint8_t> padded;
+            std::span<const uint8_t> appended = bytes;
+            if (next < date) {
+                float lastClose = 0;
+                std::memcpy(&lastClose, lastRecord.data() + 22, 4);
+                for (int32_t day = next; day < date; day = tqdates::INCDATE(day)) {
+                    padded.resize(padded.size() + tqmain::kEodRecordSize);
+                    tqmain::encodeEodRecord(EodRecord{2, static_cast<double>(day), lastClose, lastClose, lastClose, lastClose, 0, 0},
+                                            std::span<uint8_t>(padded).last<tqmain::kEodRecordSize>());
+                }
+                padded.insert(padded.end(), bytes.begin(), bytes.end());
+                appended = padded;
+            }
+            const int64_t position = static_cast<int64_t>(tqmain::kEodHeaderSize) + count * static_cast<int64_t>(tqmain::kEodRecordSize);
             double last = date;
             std::memcpy(header.data() + 104, &last, 8);
-            ++count;
+            count += static_cast<int32_t>(appended.size() / tqmain::kEodRecordSize);
             std::memcpy(header.data() + 112, &count, 4);
-            int64_t position = static_cast<int64_t>(tqmain::kEodHeaderSize) + (count - 1) * static_cast<int64_t>(tqmain::kEodRecordSize);
-            if (::pwrite(fd, bytes.data(), bytes.size(), position) == static_cast<ssize_t>(bytes.size())
+            if (::pwrite(fd, appended.data(), appended.size(), position) == static_cast<ssize_t>(appended.size())
                 && ::pwrite(fd, header.data() + 104, 12, 104) == 12)
                 ++written;
         }

@@ -68,18 +68,28 @@ bool restartAfterHeader(const std::string& file, EodHeader header, std::string_v
 // Appends the weekdays from next up to the record's day, padded with the
 // last close, and the record; the header is written after the records, and
 // the records are cut off again when it cannot be.
-bool appendRecord(OpenFile& handle, const std::string& file, EodHeader header, int64_t size, int32_t next,
+bool appendRecord(OpenFile& handle, const std::string& file, EodHeader& header, int64_t size, int32_t next,
                   float lastClose, std::string_view folderSymbol, const EodRecord& record)
 {
     int32_t day = wholeDay(record.Date);
-    std::vector<uint8_t> bytes;
-    auto add = [&bytes](const EodRecord& r) {
-        bytes.resize(bytes.size() + tqmain::kEodRecordSize);
-        tqmain::encodeEodRecord(r, std::span<uint8_t>(bytes).last<tqmain::kEodRecordSize>());
-    };
-    for (int32_t date = next; date < day; date = tqdates::INCDATE(date))
-        add(flatRecord(kFlagHoliday, date, lastClose));
-    add(record);
+    // The day after the last, the usual case, is one record: it is encoded
+    // where it stands, without a buffer of its own.
+    std::array<uint8_t, tqmain::kEodRecordSize> single;
+    std::vector<uint8_t> padded;
+    std::span<const uint8_t> bytes;
+    if (next == day) {
+        tqmain::encodeEodRecord(record, single);
+        bytes = single;
+    } else {
+        auto add = [&padded](const EodRecord& r) {
+            padded.resize(padded.size() + tqmain::kEodRecordSize);
+            tqmain::encodeEodRecord(r, std::span<uint8_t>(padded).last<tqmain::kEodRecordSize>());
+        };
+        for (int32_t date = next; date < day; date = tqdates::INCDATE(date))
+            add(flatRecord(kFlagHoliday, date, lastClose));
+        add(record);
+        bytes = padded;
+    }
     const auto appended = static_cast<int32_t>(bytes.size() / tqmain::kEodRecordSize);
 
     if (!handle.writeAt(size, bytes)) {
@@ -246,13 +256,18 @@ bool writeImportedRecord(const std::string& named, std::string_view code, std::s
 {
     int32_t day = wholeDay(record.Date);
     bool expanded = false;
-    std::string file = named;
+    // The file as named, or the one found under another case.
+    std::string found;
+    const std::string* chosen = &named;
     for (;;) {
+        const std::string& file = *chosen;
         OpenFile handle(file, O_RDWR, OpenFile::Stat::Deferred);
-        if (!handle.ok() && handle.error() == ENOENT && file == named) {
-            file = index ? index->existing(named) : platform::paths::resolve(named);
-            if (file != named)
+        if (!handle.ok() && handle.error() == ENOENT && chosen == &named) {
+            found = index ? index->existing(named) : platform::paths::resolve(named);
+            if (found != named) {
+                chosen = &found;
                 continue;
+            }
         }
         if (!handle.ok()) {
             if (handle.error() != ENOENT) {
@@ -272,7 +287,7 @@ bool writeImportedRecord(const std::string& named, std::string_view code, std::s
         {
             std::array<uint8_t, tqmain::kEodHeaderSize> bytes;
             if (handle.readOnce(0, bytes) == kHeaderSize) {
-                header = tqmain::decodeEodHeader(bytes);
+                tqmain::decodeEodHeaderTo(bytes, header.emplace());
                 size = sizeOfSoundFile(handle, *header, last);
             }
         }

@@ -120,12 +120,21 @@ int32_t DateFromPattern(std::string_view text, std::string_view pattern)
     return tqdates::DateSerial(date.year, date.month, date.day);
 }
 
-bool ValidPatternDate(std::string_view text, std::string_view pattern)
+std::optional<int32_t> PatternDate(std::string_view text, std::string_view pattern)
 {
-    if (auto compact = compactDate(text, pattern))
-        return tqdates::ValidCalendarDate(*compact);
-    return tqdates::ValidDate(dayMonthYearText(text, pattern));
+    if (auto compact = compactDate(text, pattern)) {
+        if (!tqdates::ValidCalendarDate(*compact))
+            return std::nullopt;
+        return tqdates::DateSerial(compact->year, compact->month, compact->day);
+    }
+    const auto dayMonthYear = dayMonthYearText(text, pattern);
+    if (!tqdates::ValidDate(dayMonthYear))
+        return std::nullopt;
+    const auto date = tqdates::SplitDateText(dayMonthYear);
+    return tqdates::DateSerial(date.year, date.month, date.day);
 }
+
+bool ValidPatternDate(std::string_view text, std::string_view pattern) { return PatternDate(text, pattern).has_value(); }
 
 int MonthFromAbbreviation(std::string_view text)
 {

@@ -3,6 +3,7 @@
 // helpers of the end-of-day writers.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,9 @@ std::string ConvertDatePattern(std::string_view text, std::string_view fromPatte
 int32_t DateFromPattern(std::string_view text, std::string_view pattern);
 // True when text read by pattern is a real calendar date.
 bool ValidPatternDate(std::string_view text, std::string_view pattern);
+// The date serial of text read by pattern when it is a real calendar date
+// (ValidPatternDate and DateFromPattern in one reading).
+std::optional<int32_t> PatternDate(std::string_view text, std::string_view pattern);
 // "JAN" .. "DEC" in any case give 1 .. 12, anything else 0.
 int MonthFromAbbreviation(std::string_view text);
 

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <cstring>
 #include <ctime>
@@ -38,6 +39,18 @@ constexpr std::size_t kListedRefusals = 20;
 // Characters of an overlong line a refusal quotes.
 constexpr std::size_t kQuotedStart = 80;
 
+// The characters that end a run of a field's text, outside quotes and
+// inside them.
+constexpr std::array<bool, 256> runEnds(bool quoted)
+{
+    std::array<bool, 256> ends{};
+    ends['\r'] = ends['\n'] = ends['"'] = true;
+    ends[','] = !quoted;
+    return ends;
+}
+constexpr auto kRunEnds = runEnds(false);
+constexpr auto kQuotedRunEnds = runEnds(true);
+
 constexpr std::array<const char*, kPriceFields> kFieldNames = {
     "data code", "code", "date", "open", "high", "low", "close", "volume", "open interest"};
 
@@ -51,9 +64,6 @@ std::optional<double> fieldNumber(std::string_view field)
         return 0.0;
     return platform::text::wholeNumber(field);
 }
-
-// A field checked by fieldNumber.
-double number(std::string_view field) { return fieldNumber(field).value_or(0.0); }
 
 // A line that holds nothing but blanks.
 bool isEmptyLine(const CsvLine& line) { return line.count == 1 && platform::text::trimView(line.fields[0]).empty(); }
@@ -83,6 +93,32 @@ std::string decimalCommaIn(std::string_view text)
     return {};
 }
 
+// Whether any byte of a text is 0x80 or above, looked at eight at a time.
+bool holdsHighByte(std::string_view text)
+{
+    uint64_t bits = 0;
+    std::size_t at = 0;
+    for (; at + sizeof bits <= text.size(); at += sizeof bits) {
+        uint64_t word;
+        std::memcpy(&word, text.data() + at, sizeof word);
+        bits |= word;
+    }
+    for (; at < text.size(); ++at)
+        bits |= static_cast<unsigned char>(text[at]);
+    return (bits & 0x8080808080808080ULL) != 0;
+}
+
+// The encoding of a whole price file. A file without a byte of 0x80 or
+// above, as services write prices, is UTF-16 or Windows-1252 by its first
+// bytes alone (the marks and UTF-16's NULs lie there), so only a file that
+// holds such a byte is read through character by character.
+platform::text::Encoding priceFileEncoding(std::string_view text)
+{
+    if (!holdsHighByte(text))
+        text = text.substr(0, platform::text::EncodingDetector::kHead);
+    return platform::text::textEncoding(text);
+}
+
 class ImportRun {
 public:
     ImportRun(std::string fileName, int32_t today)
@@ -99,7 +135,8 @@ private:
     enum class LineResult { Next, Stop };
 
     LineResult importLine(const CsvLine& line);
-    bool refuseNonNumeric(const CsvLine& line, std::initializer_list<std::size_t> fields);
+    bool readNumbers(const CsvLine& line, std::initializer_list<std::size_t> fields,
+                     std::array<double, kPriceFields>& values);
     void refuse(const std::string& reason);
     void notify(int32_t kind, int32_t error, const std::string& text) const;
     void askDelete(const std::string& question, const char* title);
@@ -124,7 +161,7 @@ private:
     int32_t m_lineNumber = 0;
     int32_t m_written = 0;
     int m_lastProgress = -1;
-    std::string m_code; // of the current line, for the general message
+    std::string m_code; // of the current line as the file holds it, for the general message
     std::string_view m_line; // the current line as the file holds it
     std::vector<std::string> m_refusals;
     std::size_t m_refusedCount = 0;
@@ -141,7 +178,7 @@ void ImportRun::askDelete(const std::string& question, const char* title)
 void ImportRun::generalError(const std::string& description)
 {
     platform::MsgBox("Error " + description + " with file " + m_fileName + " on line " + std::to_string(m_lineNumber)
-                         + " for Symbol " + platform::text::trim(m_code),
+                         + " for Symbol " + platform::text::trim(platform::text::fromCp1252(m_code)),
                      platform::MB_Critical, "File Error");
 }
 
@@ -174,16 +211,20 @@ void ImportRun::reportRefusedLines() const
     platform::MsgBox(text, platform::MB_Exclamation, "Import File Error");
 }
 
-// A field the format requires as a number that does not start with one.
-bool ImportRun::refuseNonNumeric(const CsvLine& line, std::initializer_list<std::size_t> fields)
+// Reads the fields the format requires as numbers into values, each once;
+// false, after refusing the line, at the first that is not wholly one.
+bool ImportRun::readNumbers(const CsvLine& line, std::initializer_list<std::size_t> fields,
+                            std::array<double, kPriceFields>& values)
 {
     for (std::size_t i : fields) {
-        if (!fieldNumber(line.fields[i])) {
+        const auto value = fieldNumber(line.fields[i]);
+        if (!value) {
             refuse(std::string("the ") + kFieldNames[i] + " field " + quotedField(line.fields[i]) + " is not a number.");
-            return true;
+            return false;
         }
+        values[i] = *value;
     }
-    return false;
+    return true;
 }
 
 void ImportRun::reportProgress(std::size_t position)
@@ -230,34 +271,37 @@ const ImportRun::DataCodeTexts& ImportRun::textsOf(int dataCode, const DataCodeE
 ImportRun::LineResult ImportRun::importLine(const CsvLine& line)
 {
     const auto& f = line.fields;
-    m_code = platform::text::fromCp1252(f[1]);
+    m_code.assign(f[1]);
     if (isEmptyLine(line))
         return LineResult::Next;
     if (line.count != kPriceFields) {
         refuse(std::to_string(line.count) + " fields instead of 9.");
         return LineResult::Next;
     }
-    if (refuseNonNumeric(line, {0}))
+    std::array<double, kPriceFields> values{};
+    if (!readNumbers(line, {0}, values))
         return LineResult::Next;
 
-    double codeValue = number(f[0]);
+    const double codeValue = values[0];
     if (!(codeValue > 0 && codeValue <= kDataCodeCount))
         return LineResult::Next;
     int dataCode = platform::toInt32(codeValue);
     auto* row = dataCodeEntry(dataCode);
-    if (!row || platform::text::trim(f[1]).empty())
+    // Blanks are the same bytes in the file's code page and in UTF-8.
+    const std::string_view codeField = platform::text::trimView(f[1]);
+    if (!row || codeField.empty())
         return LineResult::Next;
     if (row->SkipFlag != 0)
         return LineResult::Next;
     const auto& texts = textsOf(dataCode, *row);
     const std::string& suffix = texts.suffix;
 
-    auto code = platform::text::upper(platform::text::trim(m_code));
+    auto code = platform::text::upper(platform::text::fromCp1252(codeField));
     if (!m_state.AlwaysProcessCodes.empty() && suffix == "!ASX" && platform::text::charCount(code) > 3
         && !IsAlwaysProcessed(code, m_state.AlwaysProcessCodes))
         return LineResult::Next;
 
-    if (refuseNonNumeric(line, {3, 4, 5, 6, 7, 8}))
+    if (!readNumbers(line, {3, 4, 5, 6, 7, 8}, values))
         return LineResult::Next;
     const std::string fileName = tqmain::deliveredFileName(code);
     if (fileName.empty()) {
@@ -265,11 +309,12 @@ ImportRun::LineResult ImportRun::importLine(const CsvLine& line)
         return LineResult::Next;
     }
     code = tqmain::deliveredCode(code);
-    if (!ValidPatternDate(f[2], "YYYYMMDD")) {
+    const auto readDate = PatternDate(f[2], "YYYYMMDD");
+    if (!readDate) {
         refuse(quotedField(f[2]) + " is not a date.");
         return LineResult::Next;
     }
-    int32_t date = DateFromPattern(f[2], "YYYYMMDD");
+    const int32_t date = *readDate;
     if (isWeekend(date)) {
         refuse("the date " + quotedField(f[2]) + " is a " + tqdates::GetDayName(tqdates::WeekDay(date)) + ".");
         return LineResult::Next;
@@ -286,7 +331,7 @@ ImportRun::LineResult ImportRun::importLine(const CsvLine& line)
     const double divisor = std::max<double>(1, static_cast<double>(platform::roundHalfEven(row->PriceMulti)));
     std::array<double, 4> prices{};
     for (std::size_t i = 0; i < prices.size(); ++i) {
-        prices[i] = number(f[3 + i]) / divisor;
+        prices[i] = values[3 + i] / divisor;
         if (!(std::fabs(prices[i]) <= std::numeric_limits<float>::max())) {
             refuse(std::string("the ") + kFieldNames[3 + i] + " field " + quotedField(f[3 + i]) + " is too large for a price.");
             return LineResult::Next;
@@ -298,8 +343,8 @@ ImportRun::LineResult ImportRun::importLine(const CsvLine& line)
     }
     // Volume and open interest are counts: below zero they are faults of
     // the line, not figures the charts could show.
-    const double volume = number(f[7]);
-    const double openInterest = number(f[8]);
+    const double volume = values[7];
+    const double openInterest = values[8];
     for (std::size_t i : {std::size_t{7}, std::size_t{8}}) {
         const double value = i == 7 ? volume : openInterest;
         if (value < 0) {
@@ -392,7 +437,7 @@ int32_t ImportRun::run()
         return -1;
     }
     handle.close();
-    const platform::text::Encoding encoding = platform::text::textEncoding(text);
+    const platform::text::Encoding encoding = priceFileEncoding(text);
     if (encoding == platform::text::Encoding::Utf16) {
         platform::MsgBox("File " + m_fileName + " is not imported: " + platform::text::kUtf16Refusal + ".",
                          platform::MB_Exclamation, "Import File Error");
@@ -471,26 +516,23 @@ std::size_t ReadCsvLine(std::string_view text, std::size_t position, CsvLine& li
     line.tooLong = false;
     line.ended = false;
     // Characters go straight into the field they belong to; those of fields
-    // beyond the nine kept are read into a scratch text and dropped.
-    std::string dropped;
-    const auto fieldOf = [&]() -> std::string& {
-        return line.count < kPriceFields ? line.fields[static_cast<std::size_t>(line.count)] : dropped;
-    };
-    std::string* field = &fieldOf();
+    // beyond the nine kept are passed over.
+    std::string* field = &line.fields[0];
     bool inQuotes = false;
     auto store = [&] {
         ++line.count;
-        dropped.clear();
-        field = &fieldOf();
+        field = line.count < kPriceFields ? &line.fields[static_cast<std::size_t>(line.count)] : nullptr;
     };
     auto add = [&](std::string_view characters) {
-        if (field->size() < kMaxFieldLength)
-            field->append(characters.substr(0, kMaxFieldLength - field->size()));
+        if (field && field->size() < kMaxFieldLength)
+            field->append(characters.data(), std::min(characters.size(), kMaxFieldLength - field->size()));
     };
+    // Reading stops at the longest line: what lies beyond is passed over.
+    const std::size_t limit = std::min(text.size(), position + kLongestLine);
     std::size_t at = position;
     for (; at < text.size(); ++at) {
         char c = text[at];
-        if (at - position >= kLongestLine && (inQuotes || (c != '\r' && c != '\n'))) {
+        if (at >= limit && (inQuotes || (c != '\r' && c != '\n'))) {
             // Passed over to its end without being read: no price file
             // holds such a line, and its fields would only be cut.
             line.tooLong = true;
@@ -521,12 +563,10 @@ std::size_t ReadCsvLine(std::string_view text, std::size_t position, CsvLine& li
             store();
         } else {
             // The run of characters up to the next that means something.
+            const auto& ends = inQuotes ? kQuotedRunEnds : kRunEnds;
             std::size_t next = at + 1;
-            for (; next < text.size() && next - position < kLongestLine; ++next) {
-                const char d = text[next];
-                if (d == '\r' || d == '\n' || d == '"' || (d == ',' && !inQuotes))
-                    break;
-            }
+            while (next < limit && !ends[static_cast<unsigned char>(text[next])])
+                ++next;
             add(text.substr(at, next - at));
             at = next - 1;
         }
@@ -534,7 +574,6 @@ std::size_t ReadCsvLine(std::string_view text, std::size_t position, CsvLine& li
     store();
     return at;
 }
-
 int FirstLineFieldCount(std::string_view text)
 {
     auto firstLine = text.substr(0, text.find_first_of("\r\n"));

@@ -25,6 +25,9 @@ TEST(DateTextPatterns, DateFromPatternReadsEachLayoutToTheSameDay)
     EXPECT_FALSE(ValidPatternDate("20240230", "YYYYMMDD"));
     EXPECT_FALSE(ValidPatternDate("20241301", "YYYYMMDD"));
     EXPECT_FALSE(ValidPatternDate("abc", "YYYYMMDD"));
+    // Checked and read in one: the day of a real date, nothing otherwise.
+    EXPECT_EQ(PatternDate("15Mar2024", "DDMMMYYYY"), kFri15Mar2024);
+    EXPECT_EQ(PatternDate("30Feb2024", "DDMMMYYYY"), std::nullopt);
 }
 
 // The import's eight-digit dates take a short way; every answer must be the
@@ -43,6 +46,11 @@ TEST(DateTextPatterns, EightDigitDatesReadAsTheGeneralPathReadsThem)
                 EXPECT_EQ(ValidPatternDate(text, "YYYYMMDD"), tqdates::ValidDate(general)) << text;
                 EXPECT_EQ(DateFromPattern(text, "yyyymmdd"), tqdates::DateSerial(split.year, split.month, split.day))
                     << text;
+                const auto read = PatternDate(text, "YYYYMMDD");
+                EXPECT_EQ(read.has_value(), tqdates::ValidDate(general)) << text;
+                if (read) {
+                    EXPECT_EQ(*read, tqdates::DateSerial(split.year, split.month, split.day)) << text;
+                }
             }
         }
     }

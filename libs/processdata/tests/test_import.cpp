@@ -357,6 +357,14 @@ TEST_F(PriceImport, AUtf8FilesCodesAreThoseOfAWindows1252File)
         {"Windows-1252", priceLine("\xC9T\xC9", "20240315", 1020)},
         {"UTF-8", priceLine("\xC3\x89T\xC3\x89", "20240315", 1020)},
         {"UTF-8 after its mark", "\xEF\xBB\xBF" + priceLine("\xC3\x89T\xC3\x89", "20240315", 1020)},
+        // Its first character beyond ASCII far past the file's start, after
+        // lines of a data code no market has.
+        {"UTF-8 from its twentieth line", [] {
+             std::string text;
+             for (int i = 0; i < 19; ++i)
+                 text += priceLine("BHP", "20240315", 1020, 0);
+             return text + priceLine("\xC3\x89T\xC3\x89", "20240315", 1020);
+         }()},
     };
     for (const auto& row : rows) {
         platform::removeFile(ete);

@@ -457,8 +457,11 @@ int writeRefusal(const std::string& path)
 int writeRefusal(int fd)
 {
     // Anyone but the administrator has been refused at the open already.
+    // Whom the process runs as is asked once: the programs never change it,
+    // and a day's import opens thousands of files, each through here.
+    static const bool administrator = ::geteuid() == 0;
     struct stat info {};
-    if (::geteuid() != 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+    if (!administrator || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
         return 0;
     return (info.st_mode & S_IWUSR) == 0 ? EACCES : 0;
 }

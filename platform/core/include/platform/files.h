@@ -120,6 +120,7 @@ std::string writersLockFile(const std::string& path);
 int writeRefusal(const std::string& path);
 // The same for a file already opened for writing: the system refuses a
 // read-only file to everyone but the administrator, whom this refuses.
+// Whether the process runs as the administrator is asked once a process.
 int writeRefusal(int fd);
 
 // Why a write of path failed with the system's error number, for a
