@@ -12,11 +12,11 @@
 
 #include <platform/ini.h>
 #include <platform/msgbox.h>
+#include <platform/testing/opener.h>
 #include <platform/testing/shots.h>
 #include <platform/testing/userinput.h>
 
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -25,7 +25,6 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
-#include <QUrl>
 
 namespace {
 
@@ -190,16 +189,6 @@ TEST_F(OptionWindowsTest, WithoutTheDatabaseTheWindowsShowTheOpenersMessage)
 
 // ---- The volatility table ---------------------------------------------------------
 
-class OpenedAddresses : public QObject {
-    Q_OBJECT
-public:
-    OpenedAddresses() { QDesktopServices::setUrlHandler("https", this, "open"); }
-    ~OpenedAddresses() override { QDesktopServices::unsetUrlHandler("https"); }
-    std::vector<QUrl> urls;
-public slots:
-    void open(const QUrl& url) { urls.push_back(url); }
-};
-
 TEST_F(OptionWindowsTest, TheVolatilityTableAddsChangesAndDeletesCodes)
 {
     addVolatility("NAB", 22);
@@ -337,19 +326,19 @@ TEST_F(OptionWindowsTest, TheVolatilityTableRefusesAVolatilityOfZeroOrBelow)
 
 TEST_F(OptionWindowsTest, LookUpOpensTheSheetAndRemembersTheAddress)
 {
-    OpenedAddresses opened;
+    tqtest::StandInOpener opener;
     frmOptionVolatility window;
     m_messages.answerInput(std::nullopt);
     window.btnLookUp_Click();
     ASSERT_EQ(m_messages.inputs().size(), 1u);
     EXPECT_EQ(m_messages.inputs()[0].title, "Look Up Volatility");
     EXPECT_EQ(m_messages.inputs()[0].style, 0);
-    EXPECT_TRUE(opened.urls.empty());
+    EXPECT_TRUE(opener.targets().empty());
 
     m_messages.answerInput(std::string("https://sheet.test/vol.xls"));
     window.btnLookUp_Click();
-    ASSERT_EQ(opened.urls.size(), 1u);
-    EXPECT_EQ(opened.urls[0].toString(), "https://sheet.test/vol.xls");
+    EXPECT_TRUE(tqtest::StandInOpener::waitForOpeners());
+    EXPECT_EQ(opener.targets(), std::vector<std::string>{"https://sheet.test/vol.xls"});
     EXPECT_EQ(platform::ini::readString(programState().MainIniPath, "Other URLs", "Volatility", ""),
               "https://sheet.test/vol.xls");
 }
@@ -679,4 +668,3 @@ TEST_F(OptionWindowsTest, ThePickerAnswersTheChosenSeries)
 
 } // namespace
 
-#include "test_OptionWindows.moc"

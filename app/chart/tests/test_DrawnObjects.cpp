@@ -271,6 +271,7 @@ TEST_F(DrawnObjectsTest, TextsAreCutRemovedInOrderAndLimited)
 #include "ChartTestSupport.h"
 
 #include <chart/drawing/ArrowDrawing.h>
+#include <chart/geometry/ScalingFunctions.h>
 #include <chart/state/ObjectLayers.h>
 
 namespace {
@@ -300,7 +301,8 @@ DrawnLine storedLine(int16_t kind, float y1, float y2, float endValue = 0, int16
 
 TEST(ObjectLayers, LinesLeavingThePaneAreCutAtItsEdgeAndOnlyLabelledKindsShowValues)
 {
-    DrawnObjects objects;
+    ChartState state;
+    DrawnObjects& objects = state.Objects;
     objects.Lines[1] = storedLine(LineKind::TrendLine, 19000, 20000.5f);
     objects.Lines[2] = storedLine(LineKind::TrendLine, 19000, 21000); // leaves through the bottom
     objects.Lines[3] = storedLine(LineKind::SupportResistance, 5000, 5000, 0);
@@ -313,7 +315,7 @@ TEST(ObjectLayers, LinesLeavingThePaneAreCutAtItsEdgeAndOnlyLabelledKindsShowVal
     objects.LineCount = 9;
     Recording r;
     auto dc = r.dc();
-    RecordLineLayer(dc, objects, 0, true);
+    RecordLineLayer(dc, state, 0, true);
     const auto lines = charttest::linesOf(r.layer);
     ASSERT_EQ(lines.size(), 6u);
     EXPECT_EQ(lines[0].to, QPoint(9000, 20000));
@@ -326,20 +328,83 @@ TEST(ObjectLayers, LinesLeavingThePaneAreCutAtItsEdgeAndOnlyLabelledKindsShowVal
     EXPECT_TRUE(texts[0].contains(QStringLiteral("12.5")));
 }
 
+// A value label in an indicator or histogram pane reads as the pane's axis
+// does, the slot's value times its scale factor (DX and ADX are kept a
+// hundredfold, the CCI is stored already scaled down, Williams %R is drawn
+// upside down); the price pane shows the value the line stores.
+TEST(ObjectLayers, ValueLabelsReadThePaneOnItsAxisScale)
+{
+    auto slotOf = [](int16_t id, float scaleMin, float scaleMax, float scaleFactor) {
+        indicators::IndicatorSlot slot;
+        slot.IndicatorId = id;
+        slot.ScaleMin = scaleMin;
+        slot.ScaleMax = scaleMax;
+        slot.ScaleUnit = (scaleMax - scaleMin) / 20000;
+        slot.ScaleFactor = scaleFactor;
+        return slot;
+    };
+    indicators::IndicatorSlot oscillator = slotOf(30, -2, 2, 100); // the price oscillator histogram
+    oscillator.ScaleUnit = 2;
+    const struct {
+        const char* name;
+        int16_t kind;
+        int area;
+        indicators::IndicatorSlot slot;
+        float value; // where the line lies, in the slot's units
+        float stored;
+        const char* notes;
+        const char* shows;
+    } rows[] = {
+        {"support line on DX", LineKind::SupportResistance, DisplayAreaId::Indicator, slotOf(18, 0, 8000, 0.01f),
+         7200, 7200, "", "72.00"},
+        {"Fibonacci stop loss on ADX", LineKind::FibStopLoss, DisplayAreaId::Indicator, slotOf(19, 0, 8000, 0.01f),
+         4650, 4650, "FSL", "46.50 FSL"},
+        {"measured move on the CCI", LineKind::MeasuredMove, DisplayAreaId::Indicator,
+         slotOf(50, -40000, 40000, 0.01f), 15000, 150, "", "150.00"},
+        {"support line on Williams %R", LineKind::SupportResistance, DisplayAreaId::Indicator,
+         slotOf(36, 0, 100, 1), 20, 20, "", "80.00"},
+        {"support line on the RSI", LineKind::SupportResistance, DisplayAreaId::Indicator, slotOf(1, 0, 100, 1), 55,
+         55, "", "55.00"},
+        {"support line on the price oscillator", LineKind::SupportResistance, DisplayAreaId::Histogram, oscillator,
+         0.5f, 0.5f, "", "50.00"},
+        {"support line in the price pane", LineKind::SupportResistance, DisplayAreaId::Price, {}, 0, 1.234f, "",
+         "1.234"},
+    };
+    for (const auto& row : rows) {
+        ChartState state;
+        state.IndicatorSlots[0] = row.slot;
+        state.LastIndicatorCol = 1;
+        state.LastHistogramCol = 1;
+        const float y = row.area == DisplayAreaId::Indicator   ? ConvertIndValueToY(state.IndicatorSlots, row.value, 1)
+                        : row.area == DisplayAreaId::Histogram ? ConvertHistValueToY(state.IndicatorSlots, row.value, 1)
+                                                               : 5000;
+        state.Objects.Lines[1] = storedLine(row.kind, y, y, row.stored, int16_t(row.area));
+        state.Objects.Lines[1].Notes = PadField(row.notes, 20);
+        state.Objects.LineCount = 1;
+        Recording r;
+        auto dc = r.dc();
+        RecordLineLayer(dc, state, row.area, true);
+        const auto texts = charttest::textStrings(r.layer);
+        ASSERT_EQ(texts.size(), 1u) << row.name;
+        EXPECT_EQ(texts[0].trimmed().toStdString(), row.shows) << row.name;
+    }
+}
+
 TEST(ObjectLayers, ArcsShowTheirBaseLineOnlyWithArcTrends)
 {
-    DrawnObjects objects;
+    ChartState state;
+    DrawnObjects& objects = state.Objects;
     objects.Lines[1] = storedLine(LineKind::FibArc, 5000, 8000);
     objects.Lines[2] = storedLine(LineKind::CircleBox, 5000, 8000);
     objects.LineCount = 2;
     Recording off;
     auto dcOff = off.dc();
-    RecordLineLayer(dcOff, objects, 0, false);
+    RecordLineLayer(dcOff, state, 0, false);
     EXPECT_TRUE(charttest::linesOf(off.layer).empty());
     EXPECT_EQ(charttest::commandsOf(off.layer, Layer::Shape::Arc).size(), 1u);
     Recording on;
     auto dcOn = on.dc();
-    RecordLineLayer(dcOn, objects, 0, true);
+    RecordLineLayer(dcOn, state, 0, true);
     EXPECT_EQ(charttest::linesOf(on.layer).size(), 1u);
 }
 

@@ -128,15 +128,16 @@ std::string GetURL(int16_t index)
 bool OpenURL(const std::string& target, const std::string& message)
 {
     const std::string trimmed = platform::text::trim(target);
-    bool opened = false;
-    if (platform::isWebAddress(trimmed))
-        opened = platform::qt::openWebAddress(trimmed);
-    else if (!trimmed.empty() && !Internal::hasScheme(trimmed))
-        opened = platform::qt::openDocument(platform::paths::resolve(platform::paths::fromStored(trimmed)));
-    if (!opened) {
+    const auto refused = [message](const std::string&) {
         platform::Beep();
         platform::MsgBox(message, platform::MB_Critical, "Internet Error");
-    }
+    };
+    if (platform::isWebAddress(trimmed))
+        platform::qt::showDocument(trimmed, refused);
+    else if (!trimmed.empty() && !Internal::hasScheme(trimmed))
+        platform::qt::showDocument(platform::paths::resolve(platform::paths::fromStored(trimmed)), refused);
+    else
+        refused({});
     return true;
 }
 

@@ -7,36 +7,15 @@
 #include <platform/ini.h>
 #include <platform/msgbox.h>
 #include <platform/shell.h>
-
-#include <QDesktopServices>
-#include <QObject>
-#include <QUrl>
+#include <platform/testing/opener.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 using namespace WebFunctions;
 
 namespace {
-
-// Takes the place of the browser and the desktop's document opener.
-class OpenedAddresses : public QObject {
-    Q_OBJECT
-public:
-    OpenedAddresses()
-    {
-        for (const char* scheme : {"http", "https", "file"})
-            QDesktopServices::setUrlHandler(scheme, this, "open");
-    }
-    ~OpenedAddresses() override
-    {
-        for (const char* scheme : {"http", "https", "file"})
-            QDesktopServices::unsetUrlHandler(scheme);
-    }
-    std::vector<QUrl> urls;
-
-public slots:
-    void open(const QUrl& url) { urls.push_back(url); }
-};
 
 class WebFunctionsTest : public CommonFixture {
 protected:
@@ -44,7 +23,7 @@ protected:
     {
         return platform::ini::readString(programState().MainIniPath, section, key, "<none>");
     }
-    OpenedAddresses m_opened;
+    tqtest::StandInOpener m_opener;
 };
 
 TEST_F(WebFunctionsTest, MissingAddressGetsItsDefaultWrittenBack)
@@ -80,20 +59,32 @@ TEST_F(WebFunctionsTest, OpenUrlOpensWebPagesAndDocumentsOnly)
     EXPECT_TRUE(OpenURL("https://www.asx.com.au/page", "Bad page"));
     const std::string document = m_dir.write("Help/Guide.pdf", "x");
     EXPECT_TRUE(OpenURL(document, "Bad document"));
-    ASSERT_EQ(m_opened.urls.size(), 2u);
-    EXPECT_EQ(m_opened.urls[0].toString().toStdString(), "https://www.asx.com.au/page");
-    EXPECT_EQ(m_opened.urls[1].toLocalFile().toStdString(), document);
+    EXPECT_TRUE(tqtest::StandInOpener::waitForOpeners());
+    EXPECT_EQ(m_opener.targets(), (std::vector<std::string>{"https://www.asx.com.au/page", document}));
+    EXPECT_TRUE(box.messages().empty());
 
+    // Refused before anything is started.
     box.answer(platform::IDOK).answer(platform::IDOK).answer(platform::IDOK);
     EXPECT_TRUE(OpenURL("javascript:alert(1)", "Refused 1"));
     EXPECT_TRUE(OpenURL("ftp://files.test/x.exe", "Refused 2"));
     EXPECT_TRUE(OpenURL(m_dir.file("Help/Missing.pdf"), "Refused 3"));
-    EXPECT_EQ(m_opened.urls.size(), 2u);
+    EXPECT_EQ(m_opener.targets().size(), 2u);
     ASSERT_EQ(box.messages().size(), 3u);
     EXPECT_EQ(box.messages()[2].text, "Refused 3");
     EXPECT_EQ(box.messages()[2].title, "Internet Error");
     EXPECT_EQ(box.messages()[2].style, platform::MB_Critical);
     EXPECT_EQ(box.beeps(), 3);
+
+    // A document the desktop has no program for is told once the opener
+    // has answered, in the caller's words.
+    m_opener.answer(3);
+    box.answer(platform::IDOK);
+    EXPECT_TRUE(OpenURL(document, "Bad document"));
+    EXPECT_TRUE(tqtest::StandInOpener::waitForOpeners());
+    ASSERT_EQ(box.messages().size(), 4u);
+    EXPECT_EQ(box.messages()[3].text, "Bad document");
+    EXPECT_EQ(box.messages()[3].title, "Internet Error");
+    EXPECT_EQ(box.beeps(), 4);
 }
 
 TEST_F(WebFunctionsTest, DownloaderLogonIsCutAndItsFileKeptPrivate)
@@ -134,7 +125,7 @@ TEST_F(WebFunctionsTest, UpgradeQuestionDependsOnAWaitingUpgrade)
     EXPECT_EQ(box.messages()[2].text, "TQ-Tarnwick must close to complete the upgrade, do you wish to proceed?");
     EXPECT_EQ(box.messages()[2].title, "Close TQ-Tarnwick");
     EXPECT_EQ(box.messages()[2].style, platform::MB_YesNo + platform::MB_Exclamation + platform::MB_DefaultButton2);
-    EXPECT_TRUE(m_opened.urls.empty());
+    EXPECT_TRUE(m_opener.targets().empty());
     EXPECT_EQ(MainIni::ReadINI("Do Upgrade", ""), "-1");
 }
 
@@ -144,8 +135,8 @@ TEST_F(WebFunctionsTest, UpgradeOpensTheDownloadPageAndRunsNothing)
     MainIni::WriteINI("Do Upgrade", "-1");
     box.answer(platform::IDYES).answer(platform::IDYES);
     OfferProgramUpgrade();
-    ASSERT_EQ(m_opened.urls.size(), 1u);
-    EXPECT_EQ(m_opened.urls[0].toString().toStdString(), GetURL(kMakerSite) + "/Files/");
+    EXPECT_TRUE(tqtest::StandInOpener::waitForOpeners());
+    EXPECT_EQ(m_opener.targets(), std::vector<std::string>{GetURL(kMakerSite) + "/Files/"});
     EXPECT_EQ(MainIni::ReadINI("Do Upgrade", ""), "0");
 }
 
@@ -154,7 +145,8 @@ TEST_F(WebFunctionsTest, FundamentalsUpdateAsksFirst)
     tqtest::ScriptedMessageBox box;
     box.answer(platform::IDCANCEL).answer(platform::IDOK);
     EXPECT_FALSE(DownloadFundamentalsUpdate());
-    EXPECT_TRUE(m_opened.urls.empty());
+    EXPECT_TRUE(tqtest::StandInOpener::waitForOpeners());
+    EXPECT_TRUE(m_opener.targets().empty());
     ASSERT_EQ(box.messages().size(), 1u);
     EXPECT_EQ(box.messages()[0].text,
               "You are about to access the Brindle Markets internet site. Click 'OK' to proceed or 'Cancel' to quit.\r\n"
@@ -166,10 +158,9 @@ TEST_F(WebFunctionsTest, FundamentalsUpdateAsksFirst)
     EXPECT_EQ(box.messages()[0].style, platform::MB_OKCancel);
 
     EXPECT_TRUE(DownloadFundamentalsUpdate());
-    ASSERT_EQ(m_opened.urls.size(), 1u);
-    EXPECT_EQ(m_opened.urls[0].toString().toStdString(), GetURL(kMakerSite) + "/Files/");
+    EXPECT_TRUE(tqtest::StandInOpener::waitForOpeners());
+    EXPECT_EQ(m_opener.targets(), std::vector<std::string>{GetURL(kMakerSite) + "/Files/"});
 }
 
 } // namespace
 
-#include "test_WebFunctions.moc"

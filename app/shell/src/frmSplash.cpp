@@ -342,7 +342,11 @@ void frmSplash::labUpgrade_Click()
             main->mnuServices_Click(12);
         return;
     }
-    platform::qt::openDocument(document);
+    platform::qt::showDocument(document, [document](const std::string& reason) {
+        platform::Beep();
+        platform::MsgBox("The document " + document + " could not be opened: " + reason + ".",
+                         platform::MB_Information, "PDF Reader");
+    });
 }
 
 void frmSplash::picCatchUpData_MouseDown()

@@ -20,6 +20,7 @@
 
 #include <common/DataBaseDef.h>
 #include <common/DatabaseSchemas.h>
+#include <common/WebFunctions.h>
 
 #include <platform/db/schema.h>
 
@@ -34,6 +35,7 @@
 #include <platform/ini.h>
 #include <platform/msgbox.h>
 #include <platform/paths.h>
+#include <platform/testing/opener.h>
 #include <platform/testing/shots.h>
 #include <platform/testing/userinput.h>
 #include <platform/text.h>
@@ -46,10 +48,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QProcess>
 #include <QTimer>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -427,32 +426,21 @@ TEST_F(MainMenusTest, TheHelpSaysWhenTheDesktopCannotShowIt)
     ASSERT_TRUE(m_started.ok);
     window().show();
     const std::string help = write("tqt.chm", "help");
-    // The opener stood in: it notes the file it was given and answers as
-    // the row says.
-    tqtest::TempDir desktop;
-    const std::string opened = desktop.file("opened");
-    const std::string answer = desktop.file("answer");
-    const std::string opener = desktop.write("bin/xdg-open", "#!/bin/sh\necho \"$1\" >> '" + opened +
-                                                               "'\nread code < '" + answer + "'\nexit $code\n");
-    ::chmod(opener.c_str(), 0755);
-    platform::paths::createFolders(desktop.file("none"));
+    tqtest::StandInOpener opener;
     const std::string text = "The help file " + help + " could not be opened: ";
     const struct {
         const char* name;
-        const char* code;
-        const char* path;
+        int code; // the opener's answer; -1 no opener at all
         bool key;
         std::string message;
     } rows[] = {
-        {"shown", "0", "bin", true, ""},
-        {"no program for it", "3", "bin", true, text + "the desktop has no program that shows it."},
-        {"its program failed", "4", "bin", false, text + "the program that shows it failed."},
-        {"no opener", "0", "none", false,
-         text + "the desktop has no program that shows it (xdg-open is missing)."},
+        {"shown", 0, true, ""},
+        {"no program for it", 3, true, text + "the desktop has no program that shows it."},
+        {"its program failed", 4, false, text + "the program that shows it failed."},
+        {"no opener", -1, false, text + "the desktop has no program that shows it (xdg-open is missing)."},
     };
     for (const auto& row : rows) {
-        desktop.write("answer", row.code);
-        tqtest::ScopedEnv path("PATH", desktop.file(row.path));
+        opener.answer(row.code);
         tqtest::ScriptedMessageBox box;
         if (!row.message.empty())
             box.answer(platform::IDOK);
@@ -460,7 +448,7 @@ TEST_F(MainMenusTest, TheHelpSaysWhenTheDesktopCannotShowIt)
             tqtest::typeKey(&window(), Qt::Key_F1);
         else
             ASSERT_TRUE(window().commands().trigger(ItemName("mnuServices", 3)));
-        EXPECT_TRUE(QTest::qWaitFor([] { return qApp->findChildren<QProcess*>().isEmpty(); }, 30000)) << row.name;
+        EXPECT_TRUE(tqtest::StandInOpener::waitForOpeners()) << row.name;
         if (row.message.empty()) {
             EXPECT_TRUE(box.messages().empty()) << row.name;
             continue;
@@ -470,7 +458,50 @@ TEST_F(MainMenusTest, TheHelpSaysWhenTheDesktopCannotShowIt)
         EXPECT_EQ(box.messages()[0].title, "TQ-Tarnwick Help") << row.name;
         EXPECT_EQ(box.beeps(), 1) << row.name;
     }
-    EXPECT_EQ(desktop.read("opened"), help + "\n" + help + "\n" + help + "\n") << "the help file, three times";
+    EXPECT_EQ(opener.targets(), std::vector<std::string>(3, help)) << "the help file, three times";
+}
+
+// "Brindle Markets OnLine" hands the maker's page to the desktop's
+// opener once the user has said OK, and says under "Internet Error" when
+// the desktop could not show it: no browser for it, the browser failed, or
+// no opener at all.
+TEST_F(MainMenusTest, TheWebSiteSaysWhenTheDesktopCannotShowIt)
+{
+    ASSERT_TRUE(m_started.ok);
+    window().show();
+    tqtest::StandInOpener opener;
+    const std::string problem =
+        "There is a problem accessing the Brindle Markets web site. Try logging onto the internet manually.";
+    const struct {
+        const char* name;
+        int code; // the opener's answer; -1 no opener at all
+        bool refused;
+    } rows[] = {
+        {"shown", 0, false},
+        {"no browser for it", 3, true},
+        {"the browser failed", 4, true},
+        {"no opener", -1, true},
+    };
+    for (const auto& row : rows) {
+        opener.answer(row.code);
+        tqtest::ScriptedMessageBox box;
+        box.answer(platform::IDOK);
+        if (row.refused)
+            box.answer(platform::IDOK);
+        ASSERT_TRUE(tqtest::chooseMenuItem(window().commands().action(ItemName("mnuServices", 0)))) << row.name;
+        EXPECT_TRUE(tqtest::StandInOpener::waitForOpeners()) << row.name;
+        ASSERT_EQ(box.messages().size(), row.refused ? 2u : 1u) << row.name;
+        EXPECT_EQ(box.messages()[0].text,
+                  "You are about to access Brindle Markets web site.\r\n\r\nClick 'OK' to proceed or 'Cancel' to quit.")
+            << row.name;
+        EXPECT_EQ(box.beeps(), row.refused ? 2 : 1) << row.name << ": the question's, and the refusal's";
+        if (!row.refused)
+            continue;
+        EXPECT_EQ(box.messages()[1].text, problem) << row.name;
+        EXPECT_EQ(box.messages()[1].title, "Internet Error") << row.name;
+        EXPECT_EQ(box.messages()[1].style, platform::MB_Critical) << row.name;
+    }
+    EXPECT_EQ(opener.targets(), std::vector<std::string>(3, WebFunctions::GetURL(1))) << "the maker's page, three times";
 }
 
 TEST_F(MainMenusTest, ToolBarButtonsFollowTheirCommandsAndDrawTheirEdges)

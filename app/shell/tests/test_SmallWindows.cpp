@@ -12,7 +12,9 @@
 #include <platform/files.h>
 #include <platform/ini.h>
 #include <platform/paths.h>
+#include <platform/testing/opener.h>
 #include <platform/testing/shots.h>
+#include <platform/testing/userinput.h>
 #include <platform/text.h>
 
 #include <QCheckBox>
@@ -440,6 +442,46 @@ TEST_F(SmallWindowsTest, StartPageUpgradeLinkAndHiddenButton)
     changes.btnDBMX->click();
     ASSERT_EQ(box.messages().size(), 1u);
     EXPECT_EQ(box.messages()[0].text, "Can not find C:\\Brindlemarkets\\quickview\\ASX_Top_200.QCV");
+}
+
+// The latest-changes link hands "TQV2-WhatsNew.PDF" of the Common folder to
+// the desktop's opener once the user says Yes, and says so when the desktop
+// could not show it: no reader for it, or no opener at all.
+TEST_F(SmallWindowsTest, TheLatestChangesSayWhenTheDesktopCannotShowThem)
+{
+    platform::ini::writeString(programState().MainIniPath, "General", "Do Upgrade", "0");
+    const std::string document = write("Common/TQV2-WhatsNew.PDF", "%PDF-1.4");
+    frmSplash page;
+    page.show();
+    tqtest::StandInOpener opener;
+    const std::string text = "The document " + document + " could not be opened: ";
+    const struct {
+        const char* name;
+        int code; // the opener's answer; -1 no opener at all
+        std::string message;
+    } rows[] = {
+        {"shown", 0, ""},
+        {"no reader for it", 3, text + "the desktop has no program that shows it."},
+        {"no opener", -1, text + "the desktop has no program that shows it (xdg-open is missing)."},
+    };
+    for (const auto& row : rows) {
+        opener.answer(row.code);
+        tqtest::ScriptedMessageBox box;
+        box.answer(platform::IDYES);
+        if (!row.message.empty())
+            box.answer(platform::IDOK);
+        tqtest::userinput::click(page.labUpgrade);
+        EXPECT_TRUE(tqtest::StandInOpener::waitForOpeners()) << row.name;
+        ASSERT_EQ(box.messages().size(), row.message.empty() ? 1u : 2u) << row.name;
+        EXPECT_EQ(box.messages()[0].title, "PDF Reader") << row.name;
+        if (row.message.empty())
+            continue;
+        EXPECT_EQ(box.messages()[1].text, row.message) << row.name;
+        EXPECT_EQ(box.messages()[1].title, "PDF Reader") << row.name;
+        EXPECT_EQ(box.messages()[1].style, platform::MB_Information) << row.name;
+        EXPECT_EQ(box.beeps(), 1) << row.name;
+    }
+    EXPECT_EQ(opener.targets(), std::vector<std::string>(2, document));
 }
 
 TEST_F(SmallWindowsTest, BreadthIndexFile)

@@ -2,6 +2,7 @@
 
 #include <chart/drawing/DrawingFunctions.h>
 #include <chart/state/ChartState.h>
+#include <chart/state/ObjectLayers.h>
 #include <chart/windows/frmDisplayScreen.h>
 
 #include <algorithm>
@@ -35,7 +36,7 @@ bool LineSet::add(int area, float x1, float y1, float x2, float y2, int32_t styl
                                                   window.operations().env(settings, area));
         chart::LineLabel label;
         label.ShowValue = labelled;
-        label.Value = endValue;
+        label.Value = labelled ? chart::LineLabelValue(m_tools.state(), area, y2, endValue) : endValue;
         label.Label = notes;
         label.AtLeftEdge = window.VertDisplayArea && !window.VertDisplayArea->isHidden();
         int32_t width = 0;

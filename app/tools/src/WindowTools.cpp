@@ -206,7 +206,7 @@ void WindowTools::storeAndDraw(int area, float x1, float y1, float x2, float y2,
     const chart::ChartSettings settings = m_window.operations().drawingSettings();
     chart::DrawLineToMetaFile(state().Layers.at(area, chart::LayerId::DrawnLines),
                               m_window.operations().env(settings, area), x1, y1, x2, y2, penStyle, width, colour,
-                              labelled, endValue);
+                              labelled, labelled ? chart::LineLabelValue(state(), area, y2, endValue) : endValue);
     store().StoreTheLine(int16_t(area), chart::LayerId::DrawnLines, x1, y1, x2, y2, penStyle, 0, int32_t(colour), kind,
                          0, numInSet, endValue, notes);
 }

@@ -4,6 +4,8 @@
 
 #include "ToolsFixture.h"
 
+#include <tools/AnalysisTools.h>
+
 #include <chart/files/ActiveCharts.h>
 #include <chart/windows/frmDataWindow.h>
 #include <chart/windows/frmDisplayScreen.h>
@@ -14,6 +16,12 @@
 #include <platform/testing/testing.h>
 
 #include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 using namespace toolstest;
 using chart::DisplayAreaId::Price;
@@ -33,6 +41,17 @@ protected:
     chart::DrawnObjects& objects() { return s().Objects; }
     chart::PictureBox* price() { return pane(m_window, Price); }
     float closeOf(int bar) { return s().PriceBars[std::size_t(bar)].Close; }
+    // Shows ADX in the indicator pane: kept a hundredfold, its axis labelled
+    // times its scale factor 0.01. Its slot, 0 when it is not so shown.
+    int showAdx()
+    {
+        m_window->SetupIndicator(19);
+        const int slot = s().LastIndicatorCol;
+        if (slot < 1 || !pane(m_window, chart::DisplayAreaId::Indicator)->isVisible())
+            return 0;
+        const indicators::IndicatorSlot& adx = s().IndicatorSlots[std::size_t(slot - 1)];
+        return adx.IndicatorId == 19 && adx.ScaleFactor == 0.01f ? slot : 0;
+    }
 
     frmDisplayScreen* m_window = nullptr;
 };
@@ -351,14 +370,10 @@ TEST_F(ChartMouseTest, APitchforkNeedsBBeforeC)
 // that same scale, at a labelled tick of the axis and between two.
 TEST_F(ChartMouseTest, TheIndicatorPaneReadsThePointerOnItsAxisScale)
 {
-    m_window->SetupIndicator(19);
-    const int slot = s().LastIndicatorCol;
+    const int slot = showAdx();
     ASSERT_GE(slot, 1);
     const indicators::IndicatorSlot& adx = s().IndicatorSlots[std::size_t(slot - 1)];
-    ASSERT_EQ(adx.IndicatorId, 19);
-    ASSERT_FLOAT_EQ(adx.ScaleFactor, 0.01f);
     const int indicator = chart::DisplayAreaId::Indicator;
-    ASSERT_TRUE(pane(m_window, indicator)->isVisible());
     tools::toolHost().DisplayDataChecked = [] { return true; };
     programState().ToolMode = tools::ToolMode::DisplayData;
 
@@ -387,6 +402,98 @@ TEST_F(ChartMouseTest, TheIndicatorPaneReadsThePointerOnItsAxisScale)
     moveTo(pane(m_window, indicator), at(between));
     expectReads(between);
     release(pane(m_window, indicator), at(between));
+}
+
+// The tools that label their lines with a value label them on an ADX pane as
+// its axis reads, a hundredth of the value the line stores (kept as the
+// slot keeps it), when they draw and when the pane is repainted.
+TEST_F(ChartMouseTest, ToolLabelsOnAnAdxPaneReadTheAxisScale)
+{
+    tools::InstallAnalysisTools(); // the measured move's lines, as the program has them
+    const int slot = showAdx();
+    ASSERT_GE(slot, 1);
+    const indicators::IndicatorSlot& adx = s().IndicatorSlots[std::size_t(slot - 1)];
+    const int indicator = chart::DisplayAreaId::Indicator;
+    chart::PictureBox* box = pane(m_window, indicator);
+    settingsStore().Tools.MeasuredMoveLevels = {50, 100};
+    programState().Settings.FibonacciStoploss = 38.2f;
+
+    // A point of the pane at a share of the axis from its bottom.
+    auto at = [&](float x, float share) {
+        const float value = adx.ScaleMin + share * (adx.ScaleMax - adx.ScaleMin);
+        return pixel(m_window, indicator, x, chart::ConvertIndValueToY(s().IndicatorSlots, value, slot));
+    };
+    using Gesture = std::pair<QPointF, QPointF>; // press, release (a click when the same)
+    const struct {
+        const char* name;
+        tools::ToolArming arming;
+        std::vector<Gesture> gestures;
+        int labelled; // lines with a value label the tool adds
+    } rows[] = {
+        {"support line", {true, tools::ToolMode::SupportResistance, 0, 1270, 0, nullptr},
+         {{at(5000, 0.8f), at(5000, 0.7f)}}, 1},
+        {"neckline and projection", {true, tools::ToolMode::Neckline, 0, 1810, 1802, nullptr},
+         {{at(5000, 0.8f), at(5000, 0.8f)}, {at(5000, 0.6f), at(5000, 0.6f)}}, 3},
+        {"Fibonacci stop loss", {true, tools::ToolMode::FibStopLoss, 0, 2, 0, nullptr},
+         {{at(6000, 0.3f), at(12000, 0.65f)}}, 3},
+        {"measured move", {true, tools::ToolMode::MeasuredMove, 0, 2, 0, nullptr},
+         {{at(4000, 0.3f), at(4000, 0.3f)}, {at(7000, 0.7f), at(7000, 0.7f)}, {at(10000, 0.5f), at(10000, 0.5f)}},
+         3},
+    };
+    // The numbers of the pane's value labels, and the hundredths of the
+    // values its labelled lines store, both in order.
+    auto shown = [&] {
+        std::vector<double> numbers;
+        for (const QString& text : charttest::textStrings(s().Layers.at(indicator, chart::LayerId::DrawnLines))) {
+            const QString first = text.trimmed().section(QLatin1Char(' '), 0, 0);
+            bool number = false;
+            const double value = first.toDouble(&number);
+            if (!number)
+                continue; // a level's note alone ("50.0%")
+            EXPECT_TRUE(first.contains(QRegularExpression("^\\d+\\.\\d\\d$"))) << text.toStdString();
+            numbers.push_back(value);
+        }
+        std::sort(numbers.begin(), numbers.end());
+        return numbers;
+    };
+    auto stored = [&] {
+        std::vector<double> hundredths;
+        for (int i = 1; i <= objects().LineCount; ++i) {
+            const chart::DrawnLine& line = objects().Lines[std::size_t(i)];
+            if (line.DisplayArea == indicator && chart::LineKind::IsLabelled(line.LineKind) && line.EndValue != 0)
+                hundredths.push_back(line.EndValue * 0.01);
+        }
+        std::sort(hundredths.begin(), hundredths.end());
+        return hundredths;
+    };
+    auto expectLabels = [&](const char* name, const char* when) {
+        const std::vector<double> numbers = shown();
+        const std::vector<double> hundredths = stored();
+        ASSERT_EQ(numbers.size(), hundredths.size()) << name << when;
+        for (std::size_t i = 0; i < numbers.size(); ++i)
+            EXPECT_NEAR(numbers[i], hundredths[i], 0.006) << name << when;
+    };
+    std::size_t labelled = 0;
+    for (const auto& row : rows) {
+        tools::ArmTool(row.arming);
+        for (const Gesture& g : row.gestures) {
+            if (g.first == g.second)
+                click(box, g.first);
+            else
+                drag(box, g.first, g.second);
+        }
+        labelled += std::size_t(row.labelled);
+        ASSERT_EQ(stored().size(), labelled) << row.name;
+        expectLabels(row.name, " as drawn");
+        m_window->objectLayers().RePaintLines(indicator, chart::LayerId::DrawnLines, true);
+        expectLabels(row.name, " after a repaint");
+    }
+    // The support line stores the slot's value where it was drawn, not the
+    // value its label shows.
+    const chart::DrawnLine& support = objects().Lines[1];
+    EXPECT_NEAR(support.EndValue, adx.ScaleMin + 0.7f * (adx.ScaleMax - adx.ScaleMin), 0.01 * adx.ScaleMax);
+    EXPECT_GT(support.EndValue, 100) << "ADX is kept a hundredfold";
+    snapshot(m_window->parentWidget(), "tools-labels-adx");
 }
 
 // A tool chosen while the data read-out's crosshair is held leaves no line

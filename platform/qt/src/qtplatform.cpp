@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -468,21 +467,6 @@ void installQtPlatform()
     installFonts();
 }
 
-bool openWebAddress(const std::string& address)
-{
-    if (!platform::isWebAddress(address))
-        return false;
-    return QDesktopServices::openUrl(QUrl(toQString(address), QUrl::StrictMode));
-}
-
-bool openDocument(const std::string& path)
-{
-    QString file = toQString(path);
-    if (!QFileInfo::exists(file))
-        return false;
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()));
-}
-
 namespace {
 
 // What the desktop's opener's exit code says of a document it did not show.
@@ -502,18 +486,29 @@ std::string openerFailure(int code)
 
 } // namespace
 
-void showDocument(const std::string& path, std::function<void(const std::string& reason)> failed)
+void showDocument(const std::string& target, std::function<void(const std::string& reason)> failed)
 {
-    const QFileInfo file(toQString(path));
-    if (!file.exists()) {
-        failed("the file does not exist");
-        return;
+    QString argument;
+    if (platform::isWebAddress(target)) {
+        const QUrl page(toQString(target), QUrl::StrictMode);
+        if (!page.isValid()) {
+            failed("it is not a valid web address");
+            return;
+        }
+        argument = QString::fromLatin1(page.toEncoded());
+    } else {
+        const QFileInfo file(toQString(target));
+        if (!file.exists()) {
+            failed("the file does not exist");
+            return;
+        }
+        argument = file.absoluteFilePath();
     }
     // The opener is asked directly: the desktop services count an opener
     // started as a document shown, whatever it then reports.
     auto* opener = new QProcess(qApp);
     opener->setProgram(QStringLiteral("xdg-open"));
-    opener->setArguments({file.absoluteFilePath()});
+    opener->setArguments({argument});
     opener->setStandardOutputFile(QProcess::nullDevice());
     opener->setStandardErrorFile(QProcess::nullDevice());
     QObject::connect(opener, &QProcess::errorOccurred, opener, [opener, failed](QProcess::ProcessError error) {

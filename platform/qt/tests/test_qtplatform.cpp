@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
@@ -25,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include <sys/mman.h>
@@ -253,11 +255,16 @@ TEST(QtPlatform, TextConversions)
     EXPECT_EQ(fromQString(toQString("Caf\xC3\xA9")), "Caf\xC3\xA9");
 }
 
+// Only http and https addresses are handed on as web pages; anything else
+// is a file's path, and a missing one fails before anything is started.
 TEST(QtPlatform, OnlyWebAddressesOpenAsWebPages)
 {
-    EXPECT_FALSE(openWebAddress("file:///etc/passwd"));
-    EXPECT_FALSE(openWebAddress("javascript:alert(1)"));
-    EXPECT_FALSE(openDocument("/nonexistent/file.pdf"));
+    for (const char* target : {"file:///etc/passwd", "javascript:alert(1)", "/nonexistent/file.pdf"}) {
+        std::vector<std::string> reasons;
+        showDocument(target, [&reasons](const std::string& reason) { reasons.push_back(reason); });
+        EXPECT_EQ(reasons, std::vector<std::string>{"the file does not exist"}) << target;
+        EXPECT_TRUE(qApp->findChildren<QProcess*>().isEmpty()) << target;
+    }
 }
 
 // "Printer Setup" sets up and prints nothing: OK and Cancel, no "Print"; it

@@ -64,8 +64,23 @@ std::optional<QLineF> partInPane(float x1, float y1, float x2, float y2)
 
 } // namespace
 
-void RecordLineLayer(LayerDC& dc, const DrawnObjects& objects, int area, bool displayArcTrends)
+float LineLabelValue(const ChartState& state, int area, float y, float storedValue)
 {
+    // The stored value stays in the slot's own units (a hundredfold for
+    // DX and ADX): the active-chart files keep it so.
+    switch (area) {
+    case DisplayAreaId::Indicator:
+        return ReadIndicatorAxis(y, state.IndicatorSlots, state.LastIndicatorCol, 0);
+    case DisplayAreaId::Histogram:
+        return ReadHistogramAxis(y, state.IndicatorSlots, state.LastHistogramCol, 0);
+    default:
+        return storedValue;
+    }
+}
+
+void RecordLineLayer(LayerDC& dc, const ChartState& state, int area, bool displayArcTrends)
+{
+    const DrawnObjects& objects = state.Objects;
     for (int i = 1; i <= objects.LineCount && i <= kMaxLines; ++i) {
         const DrawnLine& line = objects.Lines[std::size_t(i)];
         if (line.DisplayArea != area)
@@ -85,7 +100,7 @@ void RecordLineLayer(LayerDC& dc, const DrawnObjects& objects, int area, bool di
             continue;
         LineLabel label;
         label.ShowValue = LineKind::IsLabelled(line.LineKind) && line.EndValue != 0;
-        label.Value = line.EndValue;
+        label.Value = label.ShowValue ? LineLabelValue(state, area, line.Y2, line.EndValue) : line.EndValue;
         label.Label = zeroTrimmed(line.Notes);
         DrawChartLine(dc, float(shown->x1()), float(shown->y1()), float(shown->x2()), float(shown->y2()),
                       line.PenStyle, width, colour, label);
@@ -234,7 +249,7 @@ void ChartObjectLayers::RePaintLines(int area, int layer, bool updateNow)
     if (dc.isNull())
         return;
     try {
-        RecordLineLayer(dc, m_state.Objects, area, programState().DisplayArcTrends);
+        RecordLineLayer(dc, m_state, area, programState().DisplayArcTrends);
         const DrawnObjects& objects = m_state.Objects;
         for (int i = 1; FibonacciArcs && i <= objects.LineCount && i <= kMaxLines; ++i)
             if (objects.Lines[std::size_t(i)].LineKind == LineKind::FibArc &&

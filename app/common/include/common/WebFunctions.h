@@ -19,8 +19,10 @@ std::string GetURL(int16_t index);
 
 // Opens an http or https address in the browser, or an existing document
 // with the desktop's program for it. Anything else (another kind of address,
-// a missing file), and a failed start, beeps and shows message under
-// "Internet Error". Always answers true; the callers go on regardless.
+// a missing file) beeps and shows message under "Internet Error" at once;
+// so does the desktop's refusal (no program for it, the program failed, no
+// opener), once the desktop's opener has answered. Always answers true; the
+// callers go on regardless.
 bool OpenURL(const std::string& target, const std::string& message);
 
 // The downloader's log-on from "DAROR.INI" in the program folder (section

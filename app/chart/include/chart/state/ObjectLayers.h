@@ -22,11 +22,18 @@ namespace chart {
 inline constexpr const char* kRepaintErrorMessage = "Error repainting lines.";
 inline constexpr const char* kRepaintErrorTitle = "Repaint Error";
 
-// Records the lines of a pane: circles as ellipses in their box, the other
-// kinds as lines with their value label (labelled kinds with an EndValue)
-// and notes. A line reaching below 0 or beyond 20000.002 in Y is left out;
-// arcs show their base line only with displayArcTrends.
-void RecordLineLayer(LayerDC& dc, const DrawnObjects& objects, int area, bool displayArcTrends);
+// The value a labelled line at logical Y shows beside it. An indicator or
+// histogram pane reads its axis at that height, as the pointer does (a DX
+// level stored as 7200 shows 72); the price and volume panes show the value
+// the line stores.
+float LineLabelValue(const ChartState& state, int area, float y, float storedValue);
+
+// Records the lines of a pane of the chart: circles as ellipses in their
+// box, the other kinds as lines with their value label (labelled kinds with
+// an EndValue, shown as LineLabelValue) and notes. A line reaching below 0
+// or beyond 20000.002 in Y is left out; arcs show their base line only with
+// displayArcTrends.
+void RecordLineLayer(LayerDC& dc, const ChartState& state, int area, bool displayArcTrends);
 
 // Records the texts of a pane whose X is at most maxX (0: no limit).
 void RecordTextLayer(LayerDC& dc, const DrawnObjects& objects, int area, float maxX);

@@ -100,17 +100,15 @@ public:
 // QApplication exists.
 void installQtPlatform();
 
-// Opens an http or https address in the desktop's browser; any other address
-// is refused (false).
-bool openWebAddress(const std::string& address);
-// Opens an existing document with the desktop's program for it.
-bool openDocument(const std::string& path);
-// Opens an existing document with the desktop's program for it through the
-// desktop's opener ("xdg-open"), and learns how that went without waiting:
-// the opener may run for as long as the document is shown. When it cannot
-// be started, or ends saying that it could not show the document, failed
-// runs on this thread with the reason ("the desktop has no program that
-// shows it"); a missing file fails at once.
-void showDocument(const std::string& path, std::function<void(const std::string& reason)> failed);
+// Shows an existing document, or a web page (an http or https address),
+// with the desktop's program for it through the desktop's opener
+// ("xdg-open"), and learns how that went without waiting: the opener may
+// run for as long as the document is shown. When it cannot be started, or
+// ends saying that it could not show the document, failed runs on this
+// thread with the reason ("the desktop has no program that shows it").
+// Anything but an http or https address is taken as a file's path (so
+// "file:" or "javascript:" addresses are never handed on): a missing file
+// fails at once, before anything is started.
+void showDocument(const std::string& target, std::function<void(const std::string& reason)> failed);
 
 } // namespace platform::qt

@@ -17,6 +17,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QWidget>
 #include <QWindow>
 
@@ -29,12 +30,23 @@
 
 namespace tqtest {
 
+// Whether menu is a menu bar's overflow menu, which holds the titles a
+// narrow window's bar has no room for, and its button is hidden: the bar
+// shows them all, whatever titles the menu still lists from an earlier,
+// narrower layout.
+inline bool idleOverflow(const QMenu* menu)
+{
+    auto* bar = qobject_cast<QMenuBar*>(menu->parent());
+    auto* button = bar ? bar->findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button")) : nullptr;
+    return button && button->menu() == menu && button->isHidden();
+}
+
 // The menu (else the menu bar) that shows action, or null.
 inline QWidget* menuHolding(const QAction* action)
 {
     QWidget* bar = nullptr;
     for (QObject* object : action->associatedObjects()) {
-        if (auto* menu = qobject_cast<QMenu*>(object))
+        if (auto* menu = qobject_cast<QMenu*>(object); menu && !idleOverflow(menu))
             return menu;
         if (auto* menuBar = qobject_cast<QMenuBar*>(object))
             bar = menuBar;
