@@ -20,7 +20,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTimer>
 
 #include <cerrno>
 #include <cstdlib>
@@ -30,6 +29,7 @@
 using namespace servicetest;
 using platform::qt::fromQString;
 using tqtest::userinput::click;
+using tqtest::userinput::whenModal;
 
 namespace {
 
@@ -76,22 +76,6 @@ TEST_F(ServiceImportTest, SettingsAreKeptInTheDataManagersSection)
     EXPECT_EQ(m_exits, 0); // opened from the main window
 }
 
-// Runs act once a modal window of type T is up: a window's run shows
-// further modal windows from inside its own handler.
-template <typename T>
-void whenModal(const std::function<void(T*)>& act)
-{
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
-        if (auto* window = dynamic_cast<T*>(QApplication::activeModalWidget())) {
-            poll->stop();
-            poll->deleteLater();
-            act(window);
-        }
-    });
-    poll->start(5);
-}
-
 TEST_F(ServiceImportTest, TheHotSpotOpensTheWindowWhoseRunImportsTheDeliveryAndShowsTheNote)
 {
     writeDelivery();
@@ -102,32 +86,32 @@ TEST_F(ServiceImportTest, TheHotSpotOpensTheWindowWhoseRunImportsTheDeliveryAndS
     bool opened = false;
     std::string noteTitle;
     std::string noteText;
-    whenModal<frmImportTQData>([&](frmImportTQData* window) {
+    whenModal<frmImportTQData>([&](frmImportTQData& window) {
         opened = true;
-        EXPECT_EQ(fromQString(window->txtImportFolder->text()), m_dir.file("ASCII"));
-        EXPECT_EQ(window->File1->names(),
+        EXPECT_EQ(fromQString(window.txtImportFolder->text()), m_dir.file("ASCII"));
+        EXPECT_EQ(window.File1->names(),
                   (std::vector<std::string>{"ABC.EOD", "Corr0308.Dat", "Desk!Weekly.REC", "TC20120308.Dat",
                                             "TD20120307.CSV", "TD20120308.CSV", "TQMsg.ini", "XC20120308.Dat"}));
-        EXPECT_TRUE(window->chkAdjustData->isChecked());
-        EXPECT_FALSE(window->btnAbort->isEnabled());
-        whenModal<frmMessages>([&](frmMessages* note) {
-            noteTitle = fromQString(note->labTitle->text());
-            noteText = fromQString(note->labTheMessage->text());
-            click(note->btnOK);
+        EXPECT_TRUE(window.chkAdjustData->isChecked());
+        EXPECT_FALSE(window.btnAbort->isEnabled());
+        whenModal<frmMessages>([&](frmMessages& note) {
+            noteTitle = fromQString(note.labTitle->text());
+            noteText = fromQString(note.labTheMessage->text());
+            click(note.btnOK);
         });
-        click(window->btnImport);
-        EXPECT_EQ(window->File1->names(), (std::vector<std::string>{"TD20120307.CS#", "TD20120308.CS#", "TQMsg.IN#"}));
-        EXPECT_EQ(window->txtLastProcessed->text(), "TD20120308.CSV");
-        EXPECT_EQ(window->txtLastDownload->text(), "TD20120308.CSV");
-        EXPECT_EQ(window->labLastStatus->text(), "Last Import: completed");
-        ASSERT_GT(window->lstProgress->count(), 2);
-        EXPECT_EQ(window->lstProgress->item(0)->text(),
+        click(window.btnImport);
+        EXPECT_EQ(window.File1->names(), (std::vector<std::string>{"TD20120307.CS#", "TD20120308.CS#", "TQMsg.IN#"}));
+        EXPECT_EQ(window.txtLastProcessed->text(), "TD20120308.CSV");
+        EXPECT_EQ(window.txtLastDownload->text(), "TD20120308.CSV");
+        EXPECT_EQ(window.labLastStatus->text(), "Last Import: completed");
+        ASSERT_GT(window.lstProgress->count(), 2);
+        EXPECT_EQ(window.lstProgress->item(0)->text(),
                   "Downloading from the data service is not available in this version of the Data Manager: the files "
                   "already in the import folder are processed instead.");
-        EXPECT_EQ(window->lstProgress->item(window->lstProgress->count() - 1)->text(), "Import finished.");
-        EXPECT_TRUE(window->btnImport->isEnabled());
-        tqtest::keepShot(*window, "data-service-import.png");
-        click(window->btnOK);
+        EXPECT_EQ(window.lstProgress->item(window.lstProgress->count() - 1)->text(), "Import finished.");
+        EXPECT_TRUE(window.btnImport->isEnabled());
+        tqtest::keepShot(window, "data-service-import.png");
+        click(window.btnOK);
     });
     tqtest::ScriptedMessageBox box;
     click(main.Image3);

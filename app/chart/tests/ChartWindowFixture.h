@@ -80,9 +80,15 @@ protected:
 
     ~ChartWindowFixture() override
     {
+        closeCharts();
+        chart::displayScreens().reset();
+    }
+
+    // Closes every chart window, each asking what its closing asks.
+    static void closeCharts()
+    {
         for (int16_t n : chart::displayScreens().openScreens())
             chart::displayScreens().closeScreen(n);
-        chart::displayScreens().reset();
     }
 
     // Writes Data/ASX/<code>.EOD and answers its path.

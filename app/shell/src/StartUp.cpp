@@ -31,6 +31,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QScreen>
 
 #include <utility>
 
@@ -334,7 +335,12 @@ void ShowStartPage()
     if (!page)
         page = new frmSplash(main);
     if (main) {
-        const QRect frame = main->geometry();
+        // A maximized main window takes the screen's area once the window
+        // system's answer comes through the event queue, which may be later
+        // than this: the page is centred on that area, not on the size the
+        // window had before.
+        const QRect frame = main->isMaximized() && main->screen() ? main->screen()->availableGeometry()
+                                                                  : main->geometry();
         page->move(frame.x() + (frame.width() - page->width()) / 2,
                    frame.y() + (frame.height() - page->height()) / 3);
     }

@@ -1171,7 +1171,10 @@ void mdiMainStartup::closeEvent(QCloseEvent* event)
 
 void mdiMainStartup::MDIForm_Resize()
 {
-    if (!isMinimized() && width() < 800)
+    // A maximised window takes the screen's width, narrower than the least
+    // width or not: sizing it would leave it wider than the screen, off its
+    // maximised state with the window system still holding it maximised.
+    if (!isMinimized() && !isMaximized() && !isFullScreen() && width() < 800)
         resize(800, height());
     placeStatusBarItems();
 }

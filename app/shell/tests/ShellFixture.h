@@ -17,6 +17,7 @@
 
 #include <platform/db/database.h>
 #include <platform/ini.h>
+#include <platform/paths.h>
 
 #include <platform/testing/shots.h>
 #include <platform/testing/testing.h>
@@ -25,6 +26,7 @@
 
 #include <QApplication>
 #include <QWidget>
+#include <QWindow>
 
 #include <string>
 #include <vector>
@@ -36,8 +38,10 @@ protected:
           m_home("TQT_HOME", m_dir.file("install"))
     {
         // An install comes with its "Common" folder, where the program keeps
-        // its recent files and message flags.
+        // its recent files and message flags, and its "Data" folder, the
+        // data folder of a first start.
         m_dir.write("install/Common/.keep", "");
+        platform::paths::createFolders(m_dir.file("install/Data"));
         programState() = ProgramState{};
         programState().ProgramFolder = m_dir.file("install");
         programState().MainIniPath = m_dir.file("install/TQ-Tarnwick.INI");
@@ -123,6 +127,17 @@ protected:
     }
 
     mdiMainStartup& window() { return *m_started.mainWindow; }
+
+    // The start maximizes the main window over the test screen, 800 pixels
+    // wide: too narrow for every menu of a chart's menu bar in one row.
+    // Restored and larger, the window shows them all.
+    void restoreLarger()
+    {
+        window().windowHandle()->setWindowStates(Qt::WindowNoState);
+        window().move(0, 0);
+        window().resize(1100, 760);
+        window().show();
+    }
 
     // Opens the filled chart request as an opener does.
     void openWithoutDialog()

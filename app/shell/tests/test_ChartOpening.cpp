@@ -127,8 +127,6 @@ TEST_F(ChartOpeningTest, AFilledRequestOpensAMaximisedChartWithItsTab)
 TEST_F(ChartOpeningTest, ACancelledOpenFileWindowOpensNothing)
 {
     ASSERT_TRUE(m_started.ok);
-    tqtest::ScriptedMessageBox box; // the open-file window finds no data folder here
-    box.answer(platform::IDOK);
     QTimer::singleShot(0, [] {
         if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
             dialog->reject();

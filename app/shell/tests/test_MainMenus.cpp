@@ -254,6 +254,10 @@ TEST_F(MainMenusTest, FundamentalDetailsOpenOnTheActiveChartsCode)
         ASSERT_TRUE(database->execute("INSERT INTO tblFundamental (Symbol, CompanyName) VALUES (?, ?), (?, ?)",
                                       {"ANZ", "ANZ Bank", "BHP", "BHP Billiton"}));
     }
+    // An install's fundamentals come with their dividend database, which
+    // the company's details read.
+    ASSERT_TRUE(platform::db::createDatabase(install("Common/TQDividend.MDB"), DataBaseDef::DividendSchema(),
+                                             DataBaseDef::ReadDatabasePasswords().Dividends));
     auto& commands = window().commands();
     EXPECT_TRUE(commands.isEnabled(ItemName("mnuFund", 1)));
     open("BHP");

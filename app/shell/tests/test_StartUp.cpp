@@ -34,6 +34,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
@@ -145,6 +146,9 @@ protected:
     // Keeps a picture of the window and the start page over it.
     static void savePicture(QWidget& window, const std::string& name)
     {
+        // The maximized size the window system gives the window, as the
+        // user sees it once the start has shown it.
+        QApplication::processEvents();
         QPixmap picture = window.grab();
         if (frmSplash* page = startPage()) {
             QPainter painter(&picture);
@@ -221,6 +225,12 @@ TEST_F(StartUpTest, EmptyInstallFolderShowsTheMainWindowAndSetsItselfUp)
     EXPECT_EQ(iniValue("General", "TQT Running"), "1");
     EXPECT_EQ(platform::ini::readString(StartUp::LocationIniPath(), "Location", "TQTPath", ""), install());
     EXPECT_EQ(platform::ini::readString(StartUp::LocationIniPath(), "Version", "TQTVer", ""), "02.00.20");
+    // The page stands whole on the screen, centred over the maximized window
+    // whatever size the window had before the window system maximized it.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect page = startPage()->frameGeometry();
+    EXPECT_TRUE(screen.contains(page)) << page.x() << "," << page.y();
+    EXPECT_LE(std::abs(page.center().x() - screen.center().x()), 1) << page.x();
     savePicture(window, "main-window-start-page.png");
 }
 

@@ -34,18 +34,13 @@
 
 namespace {
 
+using MainWindowPlaceTest = StartedShellFixture;
+
 class WindowPlacesTest : public StartedShellFixture {
 protected:
     WindowPlacesTest()
     {
-        // The start shows the window maximized. The test screen is narrower
-        // than the window's least width, which the window then takes and so
-        // no longer counts itself maximized; the window system still does,
-        // and keeps the screen's size whatever size the window is given.
-        window().windowHandle()->setWindowStates(Qt::WindowNoState);
-        window().move(0, 0);
-        window().resize(1100, 760);
-        window().show();
+        restoreLarger();
     }
 
     void openChart(const std::string& code)
@@ -176,6 +171,26 @@ TEST_F(WindowPlacesTest, TheFundamentalSummaryOpensOnTheScreen)
     EXPECT_LE(frame.bottom(), screen.bottom()) << frame.y() << " + " << frame.height();
     shot(summary, "fundamental-summary-on-screen");
     summary->close();
+}
+
+// The start maximizes the main window: it fills the screen also where the
+// screen leaves it less than the least width a restored window keeps.
+// Restored, it takes that width again.
+TEST_F(MainWindowPlaceTest, TheStartFillsAScreenNarrowerThanTheLeastWidth)
+{
+    ASSERT_TRUE(m_started.ok);
+    QApplication::processEvents();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_LE(screen.width(), 800) << "a screen that leaves a framed window less than 800 pixels";
+    EXPECT_TRUE(window().isMaximized());
+    EXPECT_EQ(window().windowHandle()->windowStates(), Qt::WindowMaximized);
+    EXPECT_EQ(window().frameGeometry(), screen);
+    shoot(window(), "main-window-maximized.png");
+
+    window().showNormal();
+    window().resize(600, 500);
+    EXPECT_EQ(window().size(), QSize(800, 500));
+    EXPECT_FALSE(window().isMaximized());
 }
 
 } // namespace

@@ -29,7 +29,11 @@ namespace {
 class WorkspacesTest : public StartedShellFixture {
 protected:
     // Today a few weeks after the charts' last bar.
-    WorkspacesTest() { programState().TodaySerial = 39450; }
+    WorkspacesTest()
+    {
+        programState().TodaySerial = 39450;
+        restoreLarger(); // the Window menu in the menu bar's row
+    }
 
     frmDisplayScreen* open(const std::string& code)
     {

@@ -292,6 +292,12 @@ TEST_F(ChartInfoTest, AFailedNotesSaveIsReportedAndKeepsTheChangedMark)
     EXPECT_EQ(messages.messages()[0].text,
               "The chart notes could not be saved to " + window->state().LoadedFile + ": No such file or directory.");
     EXPECT_TRUE(info.NotesChanged);
+    // The unsaved notes are asked about as the chart closes.
+    messages.answer(platform::IDNO);
+    closeCharts();
+    ASSERT_EQ(messages.messages().size(), 2u);
+    EXPECT_EQ(messages.messages()[1].title, "Save Chart Notes");
+    EXPECT_EQ(messages.messages()[1].text, "The chart notes have changed. Do you wish to save them now?");
 }
 
 // Save over a price file marked read-only: the message names the file and
@@ -315,6 +321,17 @@ TEST_F(ChartInfoTest, NotesOfAReadOnlyPriceFileAreRefused)
     EXPECT_EQ(m_dir.read("Data/ASX/BHP.EOD"), before);
     EXPECT_TRUE(info.NotesChanged);
     EXPECT_FALSE(window->lampLit(window->imgMemo));
+    // Yes to the question as the chart closes tries again, is refused again
+    // and still keeps every byte.
+    const std::string refusal = messages.messages()[0].text;
+    messages.answer(platform::IDYES).answer(platform::IDOK);
+    closeCharts();
+    ASSERT_EQ(messages.messages().size(), 3u);
+    EXPECT_EQ(messages.messages()[1].text, "The chart notes have changed. Do you wish to save them now?");
+    EXPECT_EQ(messages.messages()[1].title, "Save Chart Notes");
+    EXPECT_EQ(messages.messages()[2].text, refusal);
+    EXPECT_EQ(messages.messages()[2].title, "Save Chart Notes");
+    EXPECT_EQ(m_dir.read("Data/ASX/BHP.EOD"), before);
     ::chmod(m_path.c_str(), 0644);
 }
 

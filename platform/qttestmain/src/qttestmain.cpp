@@ -1,4 +1,5 @@
 #include <platform/qt/fonts.h>
+#include <platform/testing/testing.h>
 #include <platform/testing/userinput.h>
 
 #include <QAbstractEventDispatcher>
@@ -163,6 +164,10 @@ int main(int argc, char** argv)
     // a failure it adds is printed with the test.
     ::testing::UnitTest::GetInstance()->listeners().Append(new ModalHandlersCheck);
     ModalWatchdog watchdog;
+    // A message no step scripted fails the test that shows it; the programs
+    // keep the library's stderr default.
+    tqtest::UnscriptedMessages unscripted;
+    const platform::ScopedMessageHandler messages(&unscripted);
     const int failed = RUN_ALL_TESTS();
     finishQtThreads();
     return failed;

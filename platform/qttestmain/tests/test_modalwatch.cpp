@@ -1,3 +1,4 @@
+#include <platform/testing/testing.h>
 #include <platform/testing/userinput.h>
 
 #include <QCoreApplication>
@@ -84,6 +85,27 @@ TEST_F(ModalWatchTest, AWindowAHandlerWorksOnOrABusyWindowIsLeftAlone)
     while (!running.hasExpired(600))
         QCoreApplication::processEvents();
     EXPECT_TRUE(busy.isVisible());
+}
+
+// A message or input box no step scripted fails the test that shows it,
+// also once a scripted handler of an earlier step has gone; it answers the
+// style's default button (the proposed text) so the program goes on.
+TEST(UnscriptedMessagesTest, AMessageNoStepExpectsFailsTheTestNamingItsTextAndTitle)
+{
+    int answer = 0;
+    EXPECT_NONFATAL_FAILURE(answer = platform::MsgBox("Delete the chart BHP?", platform::MB_YesNo + platform::MB_DefaultButton2,
+                                                      "Delete Chart"),
+                            "Unexpected message box \"Delete the chart BHP?\" titled \"Delete Chart\"");
+    EXPECT_EQ(answer, platform::IDNO);
+    {
+        tqtest::ScriptedMessageBox scripted;
+        scripted.answer(platform::IDOK);
+        EXPECT_EQ(platform::MsgBox("Saved.", platform::MB_OKOnly, "Save"), platform::IDOK);
+    }
+    std::optional<std::string> typed;
+    EXPECT_NONFATAL_FAILURE(typed = platform::InputBox("Enter the code", "Find Code", "BHP"),
+                            "Unexpected input box \"Enter the code\" titled \"Find Code\"");
+    EXPECT_EQ(typed, "BHP");
 }
 
 } // namespace

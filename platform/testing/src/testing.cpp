@@ -22,6 +22,19 @@ namespace tqtest {
 
 using namespace platform;
 
+int UnscriptedMessages::show(const std::string& text, int style, const std::string& title)
+{
+    ADD_FAILURE() << "Unexpected message box \"" << text << "\" titled \"" << title << "\"";
+    return msgDefaultResult(style);
+}
+
+std::optional<std::string> UnscriptedMessages::input(const std::string& prompt, const std::string& title,
+                                                     const std::string& defaultText)
+{
+    ADD_FAILURE() << "Unexpected input box \"" << prompt << "\" titled \"" << title << "\"";
+    return defaultText;
+}
+
 ScriptedMessageBox::ScriptedMessageBox()
     : m_previous(setMessageHandler(this))
 {
@@ -56,10 +69,8 @@ void ScriptedMessageBox::clear()
 int ScriptedMessageBox::show(const std::string& text, int style, const std::string& title)
 {
     m_messages.push_back({text, title, style, {}});
-    if (m_answers.empty()) {
-        ADD_FAILURE() << "Unexpected message box \"" << text << "\" titled \"" << title << "\"";
-        return msgDefaultResult(style);
-    }
+    if (m_answers.empty())
+        return UnscriptedMessages().show(text, style, title);
     int answer = m_answers.front();
     m_answers.pop_front();
     return answer;
@@ -71,10 +82,8 @@ std::optional<std::string> ScriptedMessageBox::input(const std::string& prompt, 
                                                      const std::string& defaultText)
 {
     m_inputs.push_back({prompt, title, 0, defaultText});
-    if (m_inputAnswers.empty()) {
-        ADD_FAILURE() << "Unexpected input box \"" << prompt << "\" titled \"" << title << "\"";
-        return defaultText;
-    }
+    if (m_inputAnswers.empty())
+        return UnscriptedMessages().input(prompt, title, defaultText);
     auto answer = m_inputAnswers.front();
     m_inputAnswers.pop_front();
     return answer;

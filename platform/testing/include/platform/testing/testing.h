@@ -23,6 +23,19 @@ struct RecordedMessage {
     std::string proposed; // an input box's default text
 };
 
+// The message handler of the window tests while no step has installed a
+// scripted one (the window tests' main installs it for the whole run): a
+// message box or input box no step expects fails the running test at once,
+// naming its text and title, and answers as an unanswered ScriptedMessageBox
+// does. A message that only went to stderr let the test pass over it.
+class UnscriptedMessages : public platform::MessageHandler {
+public:
+    int show(const std::string& text, int style, const std::string& title) override;
+    void beep() override {}
+    std::optional<std::string> input(const std::string& prompt, const std::string& title,
+                                     const std::string& defaultText) override;
+};
+
 // Installs itself for its lifetime. Every message is recorded; each answer
 // comes from the queue. A message with an empty queue fails the test and
 // answers the style's default button. Unused answers left at destruction

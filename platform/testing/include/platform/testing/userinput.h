@@ -136,7 +136,9 @@ inline ModalWatch& modalWatch()
 // enters it reach a window only once it is active, which on a busy machine
 // can come a moment after it opened. A window that stays inactive for ten
 // seconds is inspected all the same; one that never opens fails the test
-// as it ends.
+// as it ends. Called from a handler, it waits for the window a step of that
+// handler opens: the handler's own window, up while that step runs, is not
+// it.
 inline void whenModalOpens(std::function<void(QWidget* window)> inspect)
 {
     auto* poll = new QTimer(qApp);
@@ -144,7 +146,8 @@ inline void whenModalOpens(std::function<void(QWidget* window)> inspect)
     modalWatch().waiting.emplace_back(poll);
     QObject::connect(poll, &QTimer::timeout, poll, [poll, openFor, inspect = std::move(inspect)] {
         QWidget* window = QApplication::activeModalWidget();
-        if (!window)
+        const auto& handling = modalWatch().handling;
+        if (!window || std::find(handling.begin(), handling.end(), window) != handling.end())
             return;
         if (!openFor->isValid())
             openFor->start();
