@@ -5,6 +5,7 @@
 #include "ChartWindowFixture.h"
 
 #include <chart/files/ActiveCharts.h>
+#include <chart/state/Zoom.h>
 
 #include <common/ChartRequest.h>
 
@@ -447,6 +448,44 @@ TEST(PaneValues, ValueConversionsByPane)
     slot.ValueOffset = 5;
     state.LastIndicatorCol = 1;
     EXPECT_EQ(GetValueY(state, 0.5f, 1), ConvertIndValueToY(state.IndicatorSlots, 55, 1)) << "50 plus the offset";
+}
+
+// A line drawn on an indicator pane is stored by the value the pane reads at
+// its height; the active-chart reader and the zoom must put it back at that
+// height whatever the indicator keeps as its offset or hundredfold.
+TEST(PaneValues, AStoredIndicatorValueComesBackAtTheHeightItWasDrawn)
+{
+    struct Case {
+        int16_t id;
+        float offset;
+    };
+    const Case cases[] = {
+        {3, 0},      // an ordinary line
+        {7, 40},     // offset put back by name before
+        {12, 250},   // an offset only the stored value knew of
+        {35, 0},     // drawn a hundredfold: average true range
+        {37, 300},   // a hundredfold and an offset
+        {50, 0},
+        {61, 125},
+    };
+    for (const Case& c : cases) {
+        ChartState state;
+        state.PriceBars = charttest::weekdayBars(charttest::day(2026, 1, 5), 40);
+        state.Header = charttest::scaledHeader(state.PriceBars, 1, 40);
+        auto& slot = state.IndicatorSlots[0];
+        slot.IndicatorId = c.id;
+        slot.ScaleMin = -500;
+        slot.ScaleMax = 1500;
+        slot.ScaleUnit = 0.1f;
+        slot.ValueOffset = c.offset;
+        state.LastIndicatorCol = 1;
+        const PaneValues pane(state.Header, state);
+        for (const float y : {2500.0f, 10000.0f, 17500.0f}) {
+            const float stored = GetYValue(state, y, 1);
+            EXPECT_NEAR(GetValueY(state, stored, 1), y, 0.5) << "indicator " << c.id << " at " << y;
+            EXPECT_NEAR(pane.y(1, pane.value(1, y)), y, 0.5) << "zoom, indicator " << c.id << " at " << y;
+        }
+    }
 }
 
 } // namespace

@@ -168,20 +168,7 @@ float GetValueY(const ChartState& state, float value, int area)
         const int slot = state.LastIndicatorCol;
         if (slot < 1 || slot > kChartSlots)
             return 0;
-        const auto& s = state.IndicatorSlots[std::size_t(slot - 1)];
-        switch (s.IndicatorId) {
-        case 7:
-        case 29:
-        case 32:
-        case 33:
-        case 88:
-            return ConvertIndValueToY(state.IndicatorSlots, value + s.ValueOffset, slot);
-        case 50:
-        case 61:
-            return ConvertIndValueToY(state.IndicatorSlots, value * 100 + s.ValueOffset, slot);
-        default:
-            return ConvertIndValueToY(state.IndicatorSlots, value, slot);
-        }
+        return ConvertStoredIndValueToY(state.IndicatorSlots, value, slot);
     }
     case 2:
         return ConvertHistValueToY(state.IndicatorSlots, value, state.LastHistogramCol);

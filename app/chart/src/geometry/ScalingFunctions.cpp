@@ -354,6 +354,13 @@ float snapToLevels(int16_t indicatorId, float value)
     return value;
 }
 
+// Gann swing, average true range, commodity channel index and rate of
+// return are drawn a hundredfold; their drawn objects keep the true value.
+bool storedInHundredths(int16_t indicatorId)
+{
+    return indicatorId == 35 || indicatorId == 37 || indicatorId == 50 || indicatorId == 61;
+}
+
 } // namespace
 
 float ConvertYToIndValue(float mouseY, SlotArray plotSlots, int slot, float paneHeight)
@@ -361,18 +368,17 @@ float ConvertYToIndValue(float mouseY, SlotArray plotSlots, int slot, float pane
     const auto* s = slotAt(plotSlots, slot);
     if (!s)
         return 0;
-    float value = snapToLevels(s->IndicatorId, indicatorValueAt(MouseYToLogical(mouseY, paneHeight), *s));
-    switch (s->IndicatorId) {
-    case 35: // Gann swing, average true range, commodity channel index, rate of return
-    case 37:
-    case 50:
-    case 61:
-        value *= 0.01f;
-        break;
-    default:
-        break;
-    }
-    return value;
+    const float value = snapToLevels(s->IndicatorId, indicatorValueAt(MouseYToLogical(mouseY, paneHeight), *s));
+    return storedInHundredths(s->IndicatorId) ? value * 0.01f : value;
+}
+
+float ConvertStoredIndValueToY(SlotArray plotSlots, float value, int slot)
+{
+    const auto* s = slotAt(plotSlots, slot);
+    if (!s)
+        return 0;
+    const float drawn = storedInHundredths(s->IndicatorId) ? value * 100 : value;
+    return ConvertIndValueToY(plotSlots, drawn + s->ValueOffset, slot);
 }
 
 float SlotLabelFactor(const indicators::IndicatorSlot& slot)

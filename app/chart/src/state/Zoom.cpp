@@ -105,7 +105,7 @@ float PaneValues::y(int area, float value) const
     case DisplayAreaId::Price:
         return m_pane.ConvertPriceToY(value);
     case DisplayAreaId::Indicator:
-        return slotUsable(m_lastIndicator) ? ConvertIndValueToY(m_slots, value, m_lastIndicator) : value;
+        return slotUsable(m_lastIndicator) ? ConvertStoredIndValueToY(m_slots, value, m_lastIndicator) : value;
     case DisplayAreaId::Histogram:
         return slotUsable(m_lastHistogram) ? ConvertHistValueToY(m_slots, value, m_lastHistogram) : value;
     case DisplayAreaId::Volume:

@@ -131,6 +131,10 @@ LinePoints LogicalLineToTwips(QSize clientSize, float x1, float y1, float x2, fl
 using SlotArray = std::span<const indicators::IndicatorSlot>;
 float ConvertIndValueToY(SlotArray plotSlots, float value, int slot);
 float ConvertYToIndValue(float mouseY, SlotArray plotSlots, int slot, float paneHeight);
+// The logical Y of a value ConvertYToIndValue gave: the slot's offset and
+// hundredfold put back, so a drawn object stored by its value comes back at
+// the height it was drawn (active charts, zoom).
+float ConvertStoredIndValueToY(SlotArray plotSlots, float value, int slot);
 // Histograms of the volume of transactions (48), the big money barometer
 // (84) and the parity (89) rise from the pane's bottom edge, every other one
 // from the centre line; the scale and the read-out follow the bars.
