@@ -93,32 +93,6 @@ std::string decimalCommaIn(std::string_view text)
     return {};
 }
 
-// Whether any byte of a text is 0x80 or above, looked at eight at a time.
-bool holdsHighByte(std::string_view text)
-{
-    uint64_t bits = 0;
-    std::size_t at = 0;
-    for (; at + sizeof bits <= text.size(); at += sizeof bits) {
-        uint64_t word;
-        std::memcpy(&word, text.data() + at, sizeof word);
-        bits |= word;
-    }
-    for (; at < text.size(); ++at)
-        bits |= static_cast<unsigned char>(text[at]);
-    return (bits & 0x8080808080808080ULL) != 0;
-}
-
-// The encoding of a whole price file. A file without a byte of 0x80 or
-// above, as services write prices, is UTF-16 or Windows-1252 by its first
-// bytes alone (the marks and UTF-16's NULs lie there), so only a file that
-// holds such a byte is read through character by character.
-platform::text::Encoding priceFileEncoding(std::string_view text)
-{
-    if (!holdsHighByte(text))
-        text = text.substr(0, platform::text::EncodingDetector::kHead);
-    return platform::text::textEncoding(text);
-}
-
 class ImportRun {
 public:
     ImportRun(std::string fileName, int32_t today)
@@ -437,7 +411,7 @@ int32_t ImportRun::run()
         return -1;
     }
     handle.close();
-    const platform::text::Encoding encoding = priceFileEncoding(text);
+    const platform::text::Encoding encoding = platform::text::textEncoding(text);
     if (encoding == platform::text::Encoding::Utf16) {
         platform::MsgBox("File " + m_fileName + " is not imported: " + platform::text::kUtf16Refusal + ".",
                          platform::MB_Exclamation, "Import File Error");

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 namespace platform::Internal {
@@ -284,6 +285,15 @@ void EncodingDetector::feed(std::string_view bytes)
             return;
     }
     while (pos < bytes.size()) {
+        // Plain ASCII, as most price files are wholly, passes eight bytes
+        // at a time.
+        if (uint64_t word; pos + sizeof word <= bytes.size()) {
+            std::memcpy(&word, bytes.data() + pos, sizeof word);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                pos += sizeof word;
+                continue;
+            }
+        }
         const auto lead = static_cast<unsigned char>(bytes[pos]);
         if (lead < 0x80) {
             ++pos;
