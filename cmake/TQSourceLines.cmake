@@ -5,6 +5,10 @@
 # backslash becomes "<bb>", an escaped quote "<bq>", any other backslash
 # "<b>", a quote between apostrophes "'<q>'", brackets "<lb>" and "<rb>",
 # a semicolon "<sc>".
+#
+# tq_source_faults(<faults> <what>): a check's end. Each fault of the list
+# is named on a line of its own and the check fails with "<count> <what>";
+# with no fault it returns.
 
 function(tq_source_lines file out)
   file(READ "${file}" content)
@@ -17,4 +21,14 @@ function(tq_source_lines file out)
   string(REPLACE ";" "<sc>" content "${content}")
   string(REPLACE "\n" ";" lines "${content}")
   set(${out} "${lines}" PARENT_SCOPE)
+endfunction()
+
+function(tq_source_faults faults what)
+  if(faults)
+    list(LENGTH faults count)
+    foreach(fault IN LISTS faults)
+      message(NOTICE "${fault}")
+    endforeach()
+    message(FATAL_ERROR "${count} ${what}")
+  endif()
 endfunction()
