@@ -481,7 +481,8 @@ DecodeOutcome DecodeCorrectionFile(const std::string& file, const std::string& i
     case CorrectionFiles::CypheredFile::Failure::NotServiceFormat:
         outcome.error = "The correction file " + name + " does not decode: line " + line +
                         " is not in the service's format (pairs of hexadecimal digits).";
-        return outcome;    case CorrectionFiles::CypheredFile::Failure::Refused:
+        return outcome;
+    case CorrectionFiles::CypheredFile::Failure::Refused:
         outcome.error = "The correction file " + name + " does not decode: " + decoded.refusal + ".";
         return outcome;
     }
