@@ -57,6 +57,9 @@ TEST_F(WebFunctionsTest, OpenUrlOpensWebPagesAndDocumentsOnly)
 {
     tqtest::ScriptedMessageBox box;
     EXPECT_TRUE(OpenURL("https://www.asx.com.au/page", "Bad page"));
+    // Each opener is heard before the next starts: two running at once
+    // note their targets in either order.
+    EXPECT_TRUE(tqtest::StandInOpener::waitForOpeners());
     const std::string document = m_dir.write("Help/Guide.pdf", "x");
     EXPECT_TRUE(OpenURL(document, "Bad document"));
     EXPECT_TRUE(tqtest::StandInOpener::waitForOpeners());
