@@ -14,10 +14,13 @@
 #include <platform/paths.h>
 #include <platform/test_faults.h>
 #include <platform/testing/userinput.h>
+#include <platform/twips.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QPushButton>
 
 #include <algorithm>
@@ -104,6 +107,71 @@ TEST_F(WorkspacesTest, AReopenedWorkspaceShowsItsChartsAsTheyWereSaved)
     const RecentFileEntry& recent = programState().RecentFileSlots[std::size_t(programState().CurrentRecentSlot)];
     EXPECT_EQ(platform::paths::fileName(recent.Path), "Week.WSP");
     shoot(window(), "workspace-reopened.png");
+}
+
+// Charts open maximised, the last in front. A workspace saved from them
+// keeps the front chart maximised and each chart behind it at the size it
+// comes back to, one the user can work with, and reopens them so: the front
+// chart maximised and in front, the others behind it at their places, where
+// restoring the front chart shows them.
+TEST_F(WorkspacesTest, ChartsBehindAMaximisedChartReopenAtAUsableSize)
+{
+    ASSERT_TRUE(m_started.ok);
+    programState().WorkspaceFolder = install("WorkSpace");
+    platform::paths::createFolders(programState().WorkspaceFolder);
+    for (const char* code : {"BHP", "CBA", "NAB"})
+        ASSERT_NE(open(code), nullptr);
+    auto& table = chart::displayScreens();
+    const auto frameOf = [&table](int16_t n) {
+        return static_cast<QMdiSubWindow*>(table.DisplayScreen(n)->parentWidget());
+    };
+    const QRect area = window().mdiArea->viewport()->rect();
+    const auto expectUsable = [&area](const QRect& frame, const char* code) {
+        EXPECT_TRUE(area.contains(frame)) << code;
+        EXPECT_GE(frame.width(), area.width() / 2) << code;
+        EXPECT_GE(frame.height(), area.height() / 2) << code;
+    };
+    const std::vector<int16_t> screens = table.openScreens();
+    ASSERT_EQ(screens.size(), 3u);
+    const std::vector<QRect> behind = {frameOf(screens[0])->geometry(), frameOf(screens[1])->geometry()};
+    EXPECT_TRUE(frameOf(screens[2])->isMaximized());
+    expectUsable(behind[0], "BHP");
+    expectUsable(behind[1], "CBA");
+
+    saveWorkspace(install("WorkSpace/Three.wsp"));
+    const auto twips = [](int pixels) { return std::to_string(int(platform::twipsFromPixels(pixels))); };
+    const auto line = [&twips](const QRect& r) {
+        return "0," + twips(r.x()) + "," + twips(r.y()) + "," + twips(r.width()) + "," + twips(r.height()) + "\r\n";
+    };
+    EXPECT_EQ(read("WorkSpace/Three.WSP"), "Ver 2.00\r\n" + line(behind[0]) + "1001BHP_D01.ACT\r\n" + line(behind[1]) +
+                                               "1001CBA_D01.ACT\r\n1,0,0,0,0\r\n1001NAB_D01.ACT\r\n");
+
+    ASSERT_TRUE(choose("mnuFileNew"));
+    tqtest::ScriptedDialogs dialogs;
+    dialogs.answerOpen(install("WorkSpace/Three.WSP"));
+    ASSERT_TRUE(choose("mnuFileOpenWorkSpace"));
+    const std::vector<int16_t> reopened = table.openScreens();
+    ASSERT_EQ(reopened.size(), 3u);
+    QMdiSubWindow* front = frameOf(reopened[2]);
+    EXPECT_EQ(table.DisplayScreen(reopened[2])->state().LoadedSymbol, "NAB");
+    EXPECT_TRUE(front->isMaximized());
+    EXPECT_EQ(window().mdiArea->activeSubWindow(), front);
+    EXPECT_EQ(table.CurrentScreen, reopened[2]);
+    for (std::size_t k = 0; k < 2; ++k) {
+        const QMdiSubWindow* frame = frameOf(reopened[k]);
+        EXPECT_FALSE(frame->isMaximized() || frame->isMinimized()) << k;
+        EXPECT_EQ(frame->geometry(), behind[k]) << k;
+    }
+    shoot(window(), "workspace-maximised-reopened.png");
+
+    // The front chart's restore button, in the menu bar's corner while it
+    // is maximised.
+    QWidget* controls = window().menuBar()->cornerWidget(Qt::TopRightCorner);
+    ASSERT_NE(controls, nullptr);
+    tqtest::userinput::click(controls, controls->rect().center());
+    ASSERT_FALSE(front->isMaximized());
+    expectUsable(front->geometry(), "NAB");
+    shoot(window(), "workspace-maximised-restored.png");
 }
 
 // A workspace saved over one of an earlier version whose name has other

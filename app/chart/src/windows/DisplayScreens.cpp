@@ -16,7 +16,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QStyle>
 
+#include <algorithm>
 #include <exception>
 
 namespace chart {
@@ -38,6 +40,19 @@ IntradayHooks& installedIntraday()
 {
     static IntradayHooks hooks;
     return hooks;
+}
+
+// The frame a chart comes back to from maximised, the index-th chart in the
+// area: three quarters of the area, each chart a title bar's height below
+// and right of the one before, starting again at the top left where the
+// next would leave the area.
+QRect restoredChartFrame(const QSize& area, int step, int index)
+{
+    const int width = area.width() * 3 / 4;
+    const int height = area.height() * 3 / 4;
+    const int places = std::min(area.width() - width, area.height() - height) / step + 1;
+    const int k = index % places;
+    return {k * step, k * step, width, height};
 }
 
 } // namespace
@@ -259,6 +274,15 @@ frmDisplayScreen* DisplayScreenTable::newWindow(int16_t n)
     ScreenSlots[static_cast<std::size_t>(n)].Free = 0;
     if (m_mdiArea) {
         QMdiSubWindow* sub = m_mdiArea->addSubWindow(window);
+        // The chart window offers no size of its own, so the area would give
+        // the frame a bare title bar as the size it is restored to: what the
+        // chart shows once another chart is maximised over it, and what a
+        // workspace keeps of it.
+        const QSize area = m_mdiArea->viewport()->size();
+        if (!area.isEmpty()) {
+            const int step = std::max(sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub), 16);
+            sub->setGeometry(restoredChartFrame(area, step, int(m_mdiArea->subWindowList().size()) - 1));
+        }
         sub->showMaximized();
     } else {
         window->setAttribute(Qt::WA_DeleteOnClose);
