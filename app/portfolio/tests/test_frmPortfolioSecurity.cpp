@@ -515,10 +515,10 @@ TEST_F(SecurityWindowTest, ANewTickerIsCheckedThenGivenToTheHolding)
 }
 
 // Another copy of the program sells parcel 2 while this window still shows
-// it open: OK writes no totals of the rows as this window read them (500
-// units held where none are), says why and shows the holding as stored; OK
-// again writes the stored holding's totals.
-TEST_F(SecurityWindowTest, OkOfAStaleWindowWritesTheStoredHoldingsTotals)
+// it open, and leaves the summary as it was: OK stores the totals the stored
+// rows give (nothing held), not the 500 units the window read, and closes
+// without a word.
+TEST_F(SecurityWindowTest, OkOfAStaleWindowStoresTheStoredHoldingsTotals)
 {
     tqtest::ScriptedMessageBox box;
     auto& window = loadSecurity();
@@ -540,24 +540,15 @@ TEST_F(SecurityWindowTest, OkOfAStaleWindowWritesTheStoredHoldingsTotals)
         ASSERT_TRUE(PortfolioTransactions::StoreParcelExit(other, sale, rows->front(), 1, 0));
     }
     ASSERT_EQ(text(window.labCurrentHolding), "500 @ 3.00 Per Unit");
-    box.answer(platform::IDOK);
-    user::click(window.btnOk);
-    ASSERT_EQ(box.messages().size(), 1u);
-    EXPECT_EQ(box.messages()[0].text, "The portfolio database could not be updated: the holding was changed meanwhile, "
-                                      "in another window or another copy of the program.\nNothing of this change was "
-                                      "stored.");
-    EXPECT_EQ(box.messages()[0].title, "Database Error");
-    EXPECT_EQ(window.result(), 0) << "the window stays open";
-    EXPECT_EQ(text(window.labCurrentHolding), "0");
-    EXPECT_EQ(window.cell(1, 1), "(S)-002");
     auto summary = database().openRecordset("Select * From tblSummary where ASXCode = 'BHP'");
-    EXPECT_EQ(summary->field("NumOfUnits").toDouble(), 500) << "as it was";
-
+    ASSERT_EQ(summary->field("NumOfUnits").toDouble(), 500) << "as the other copy left it";
     user::click(window.btnOk);
-    EXPECT_EQ(box.messages().size(), 1u);
+    EXPECT_TRUE(box.messages().empty());
     EXPECT_EQ(window.result(), QDialog::Accepted);
     summary = database().openRecordset("Select * From tblSummary where ASXCode = 'BHP'");
     EXPECT_EQ(summary->field("NumOfUnits").toDouble(), 0);
+    EXPECT_EQ(summary->field("TotalCost").toDouble(), 0);
+    EXPECT_EQ(summary->field("CurrentValue").toDouble(), 0);
     EXPECT_EQ(portfolioState().holding(portfolioState().SelectedHoldingIndex).NumOfUnits, 0);
 }
 
