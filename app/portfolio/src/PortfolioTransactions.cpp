@@ -218,7 +218,7 @@ void ComputeFigures(const std::vector<TransactionRow>& rows, SecurityFigures& f)
         } else {
             f.UnitsPurchased += row.NumOfUnits;
             if (row.DateOfSale == 0) {
-                f.OpenUnits += static_cast<float>(row.NumOfUnits);
+                f.OpenUnits += row.NumOfUnits;
                 f.OpenParcelCost = f.OpenParcelCost + row.NetProceeds;
                 f.LastOpenPurchaseDate = std::max(f.LastOpenPurchaseDate, row.DateOfPurchase);
             }
@@ -232,7 +232,7 @@ void ComputeFigures(const std::vector<TransactionRow>& rows, SecurityFigures& f)
     }
     f.NumUnitsHolding = f.UnitsPurchased - f.UnitsSold;
     if (f.NumUnitsHolding > 0) {
-        const double open = f.OpenUnits == 0.0f ? 1.0 : static_cast<double>(f.OpenUnits);
+        const double open = f.OpenUnits == 0 ? 1.0 : f.OpenUnits;
         f.AvgCost = f.OpenParcelCost.toDouble() / open;
     }
 }

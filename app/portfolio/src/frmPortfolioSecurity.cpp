@@ -87,6 +87,13 @@ std::string priceFormat()
     return format.empty() ? std::string("0.00####") : format;
 }
 
+// A price or value as the window shows it: the unit price, the average
+// cost beside the units held and the holding's value follow one rule.
+QString priceText(double value)
+{
+    return q(platform::formatNumber(value, priceFormat()));
+}
+
 void setColour(QLabel* label, const QColor& colour)
 {
     QPalette palette = label->palette();
@@ -304,7 +311,7 @@ void frmPortfolioSecurity::Form_Load()
     }
     SummaryId = h.Id;
     ContractSize = h.SharesPerContract;
-    labCurrentPrice->setText(q(platform::formatNumber(h.CurrentPrice.toDouble(), priceFormat())));
+    labCurrentPrice->setText(priceText(h.CurrentPrice.toDouble()));
     UpdateSecurityTable();
 }
 
@@ -408,8 +415,7 @@ void frmPortfolioSecurity::UpdateSecurityTable()
     double share = 0;
     double shownValue = 0;
     if (NumUnitsHolding > 0) {
-        labCurrentHolding->setText(
-            q(NumberText(NumUnitsHolding) + " @ " + platform::formatNumber(AvgCost, priceFormat()) + " Per Unit"));
+        labCurrentHolding->setText(q(NumberText(NumUnitsHolding) + " @ ") + priceText(AvgCost) + " Per Unit");
         // The value and profit come from the stored price, as the portfolio's
         // list works them out: the price label shows it rounded to the
         // price format, and so would the value taken from it.
@@ -417,7 +423,7 @@ void frmPortfolioSecurity::UpdateSecurityTable()
         const Currency worth = PortfolioStore::Times(price, NumUnitsHolding);
         const double value = worth.toDouble();
         shownValue = value;
-        labCurrentValue->setText(q(platform::formatNumber(value, priceFormat())));
+        labCurrentValue->setText(priceText(value));
         if (value != 0 && PortfolioTotalValue != 0) {
             // The portfolio's total follows this holding's value since the
             // last refresh.

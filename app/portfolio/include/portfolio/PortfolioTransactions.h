@@ -93,7 +93,11 @@ struct SecurityFigures {
     int16_t ParcelCount = 0;
     double UnitsPurchased = 0;
     double UnitsSold = 0;
-    float OpenUnits = 0; // units of the purchase rows still held
+    // Units of the purchase rows still held. Summed in double precision: a
+    // single-precision sum of fractional parcels (540.9 + 123.9 + 335.2)
+    // comes to 1000.00006, and the average cost it divides would show a
+    // price of 9.4865 as 9.486 beside the price label's 9.487.
+    double OpenUnits = 0;
     Currency OpenParcelCost;
     int32_t LastOpenPurchaseDate = 0;
     int32_t LatestPurchaseDate = 0;
