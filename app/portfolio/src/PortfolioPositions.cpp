@@ -127,6 +127,12 @@ std::string DeleteHolding(platform::db::Database& database, const HoldingSummary
     const std::string position = trim(h.TradePosition);
     std::string market = trim(h.Market);
     const std::string type = upper(trim(h.SecurityType));
+    // All or nothing: a summary row deleted without its transactions would
+    // leave them to a later holding of the code, whose figures they would
+    // join.
+    platform::db::Transaction transaction(database, platform::db::Transaction::Kind::Immediate);
+    if (!transaction.active())
+        return transaction.status().error();
     auto removed = database.execute("DELETE FROM tblSummary WHERE ID = ?", {h.Id});
     if (!removed)
         return removed.error();
@@ -146,6 +152,8 @@ std::string DeleteHolding(platform::db::Database& database, const HoldingSummary
         if (!removed)
             return removed.error();
     }
+    if (platform::db::Status committed = transaction.commit(); !committed)
+        return committed.error();
     return {};
 }
 

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace PortfolioTransactions {
@@ -217,7 +218,7 @@ void ComputeFigures(const std::vector<TransactionRow>& rows, SecurityFigures& f)
         } else {
             f.UnitsPurchased += row.NumOfUnits;
             if (row.DateOfSale == 0) {
-                f.OpenUnits += static_cast<float>(row.NumOfUnits);
+                f.OpenUnits += row.NumOfUnits;
                 f.OpenParcelCost = f.OpenParcelCost + row.NetProceeds;
                 f.LastOpenPurchaseDate = std::max(f.LastOpenPurchaseDate, row.DateOfPurchase);
             }
@@ -231,9 +232,16 @@ void ComputeFigures(const std::vector<TransactionRow>& rows, SecurityFigures& f)
     }
     f.NumUnitsHolding = f.UnitsPurchased - f.UnitsSold;
     if (f.NumUnitsHolding > 0) {
-        const double open = f.OpenUnits == 0.0f ? 1.0 : static_cast<double>(f.OpenUnits);
+        const double open = f.OpenUnits == 0 ? 1.0 : f.OpenUnits;
         f.AvgCost = f.OpenParcelCost.toDouble() / open;
     }
+}
+
+double HeldUnits(const SecurityFigures& f)
+{
+    if (!(f.NumUnitsHolding > 0))
+        return 0;
+    return platform::text::leadingNumber(MiscFunctions::NumberText(f.NumUnitsHolding));
 }
 
 std::vector<std::string> GridCells(const TransactionRow& row, const std::string& dateFormat,
@@ -379,6 +387,8 @@ Result<int16_t> StoreNewParcel(Database& database, const TransactionEntry& entry
         return written.status();
     if (Status details = WriteHoldingDetails(database, summaryId, entry); !details)
         return details;
+    if (auto totals = StoreHoldingTotals(database, summaryId); !totals)
+        return totals.status();
     if (Status committed = transaction.commit(); !committed)
         return committed;
     return number;
@@ -477,6 +487,8 @@ Status StoreEditedTransaction(Database& database, const EditedRow& edited, const
     details.Market = newMarket;
     if (Status written = WriteHoldingDetails(database, summaryId, details); !written)
         return written;
+    if (auto totals = StoreHoldingTotals(database, summaryId); !totals)
+        return totals.status();
     return transaction.commit();
 }
 
@@ -565,6 +577,8 @@ Status StoreHoldingExit(Database& database, const TransactionEntry& sale, Holdin
     }
     if (Status details = WriteHoldingDetails(database, summaryId, sale); !details)
         return details;
+    if (auto totals = StoreHoldingTotals(database, summaryId); !totals)
+        return totals.status();
     return transaction.commit();
 }
 
@@ -661,6 +675,8 @@ Status StoreParcelExit(Database& database, const TransactionEntry& sale, const T
     }
     if (Status details = WriteHoldingDetails(database, summaryId, sale); !details)
         return details;
+    if (auto totals = StoreHoldingTotals(database, summaryId); !totals)
+        return totals.status();
     return transaction.commit();
 }
 
@@ -690,7 +706,8 @@ Result<bool> SaleCloses(Database& database, const TransactionRow& purchase)
 
 } // namespace
 
-Status DeleteTransaction(Database& database, const TransactionRow& row, const std::optional<TransactionRow>& purchase)
+Status DeleteTransaction(Database& database, const TransactionRow& row, const std::optional<TransactionRow>& purchase,
+                         int32_t summaryId)
 {
     platform::db::Transaction transaction(database, platform::db::Transaction::Kind::Immediate);
     if (!transaction.active())
@@ -728,10 +745,13 @@ Status DeleteTransaction(Database& database, const TransactionRow& row, const st
         if (Status written = writer.finish(); !written)
             return written;
     }
+    if (auto totals = StoreHoldingTotals(database, summaryId); !totals)
+        return totals.status();
     return transaction.commit();
 }
 
-Status DeleteParcel(Database& database, HoldingKey holding, int16_t pSerial, const std::vector<TransactionRow>& asRead)
+Status DeleteParcel(Database& database, HoldingKey holding, int16_t pSerial, const std::vector<TransactionRow>& asRead,
+                    int32_t summaryId)
 {
     platform::db::Transaction transaction(database, platform::db::Transaction::Kind::Immediate);
     if (!transaction.active())
@@ -752,6 +772,8 @@ Status DeleteParcel(Database& database, HoldingKey holding, int16_t pSerial, con
     auto removed = database.execute("DELETE FROM tblTransactions WHERE " + criteria.sql + " AND PSerial = ?", params);
     if (!removed)
         return removed.status();
+    if (auto totals = StoreHoldingTotals(database, summaryId); !totals)
+        return totals.status();
     return transaction.commit();
 }
 
@@ -800,7 +822,7 @@ Status ChangeRowAsRead(Database& database, const std::string& table, const Named
 // ---- Capital changes -------------------------------------------------------------
 
 Result<int> AdjustHolding(Database& database, HoldingKey holding, int32_t lastDate, AdjustmentKind kind, float a,
-                          float b)
+                          float b, int32_t summaryId)
 {
     const auto criteria = DataBaseDef::BuildHoldingCriteria(holding.code, holding.position, holding.market,
                                                             holding.securityType);
@@ -852,6 +874,8 @@ Result<int> AdjustHolding(Database& database, HoldingKey holding, int32_t lastDa
             return written;
         ++changed;
     }
+    if (auto totals = StoreHoldingTotals(database, summaryId); !totals)
+        return totals.status();
     if (Status committed = transaction.commit(); !committed)
         return committed;
     return changed;
@@ -914,6 +938,8 @@ Status ChangeTickerCode(Database& database, HoldingKey holding, int32_t summaryI
                     return moved.status();
             }
         }
+        if (auto totals = StoreHoldingTotals(database, summaryId); !totals)
+            return totals.status();
         return transaction.commit();
     }();
     detach();
@@ -943,30 +969,54 @@ SummaryTotals ComputeSummaryTotals(double units, Currency openParcelCost, int32_
     return t;
 }
 
-Result<std::optional<SummaryTotals>> UpdateHoldingSummary(Database& database, int32_t summaryId, double units,
-                                                          Currency openParcelCost, int32_t latestPurchaseDate,
-                                                          const std::optional<HoldingAsRead>& asRead)
+namespace {
+
+// What a holding's summary keeps of its rows: the units held, their cost
+// and the latest purchase.
+struct HeldFigures {
+    double units = 0;
+    Currency cost;
+    int32_t latestPurchase = 0;
+};
+
+// The figures of the rows of the holding whose summary row summary holds.
+Result<HeldFigures> StoredRowsFigures(Database& database, const Recordset& summary)
 {
-    // An ordinary transaction: a portfolio that can only be read takes no
-    // write lock. What it reads stays as read until it writes, as no other
-    // writer commits past its read.
-    platform::db::Transaction transaction(database);
-    if (asRead) {
-        // Totals of rows another window or copy changed since would put
-        // units in the summary that are not held.
-        auto stored = ReadHoldingRows(database, asRead->holding);
-        if (!stored)
-            return stored.status();
-        if (*stored != asRead->rows)
-            return Status::failure(std::string("the holding was changed") + kMeanwhile);
-    }
+    const HoldingKey key{trim(summary.field("ASXCode").toText()), trim(summary.field("TradePosition").toText()),
+                         trim(summary.field("Market").toText()), trim(summary.field("SecurityType").toText())};
+    auto rows = ReadHoldingRows(database, key);
+    if (!rows)
+        return rows.status();
+    SecurityFigures figures;
+    ComputeFigures(*rows, figures);
+    return HeldFigures{HeldUnits(figures), figures.OpenParcelCost, figures.LatestPurchaseDate};
+}
+
+using FiguresOf = std::function<Result<HeldFigures>(const Recordset& summary)>;
+
+struct SummaryAnswer {
+    std::optional<SummaryTotals> totals; // nullopt: no such summary row
+    bool held = false;                   // the row holds them already
+};
+
+// The totals the figures give summary row summaryId, written when write is
+// set and the row does not hold them, in a transaction of the kind given.
+Result<SummaryAnswer> SummaryTotalsOf(Database& database, int32_t summaryId, const FiguresOf& figuresOf,
+                                      platform::db::Transaction::Kind kind, bool write)
+{
+    platform::db::Transaction transaction(database, kind);
+    if (!transaction.active())
+        return transaction.status();
     auto records = openById(database, "*", "tblSummary", summaryId);
     if (!records)
         return records.status();
     if (records->eof())
-        return std::optional<SummaryTotals>();
+        return SummaryAnswer{};
+    auto held = figuresOf(*records);
+    if (!held)
+        return held.status();
     const SummaryTotals t = ComputeSummaryTotals(
-        units, openParcelCost, latestPurchaseDate, records->field("SharesPerContract").toDouble(),
+        held->units, held->cost, held->latestPurchase, records->field("SharesPerContract").toDouble(),
         records->field("CurrentPrice").toCurrency(), isShortText(trim(records->field("TradePosition").toText())));
     // A holding looked at and left as it was is not written: a portfolio
     // that can only be read closes its windows as it opened them.
@@ -977,8 +1027,8 @@ Result<std::optional<SummaryTotals>> UpdateHoldingSummary(Database& database, in
                            records->field("Profit").toCurrency() == t.Profit &&
                            records->field("PercProfit") == Value(t.PercProfit) &&
                            records->field("LastAcquiredDate") == Value(static_cast<long long>(t.LastAcquiredDate));
-    if (unchanged)
-        return std::optional<SummaryTotals>(t);
+    if (unchanged || !write)
+        return SummaryAnswer{t, unchanged};
     if (Status editing = records->edit(); !editing)
         return editing;
     Status written = RowWriter(*records)
@@ -994,7 +1044,42 @@ Result<std::optional<SummaryTotals>> UpdateHoldingSummary(Database& database, in
         return written;
     if (Status committed = transaction.commit(); !committed)
         return committed;
-    return std::optional<SummaryTotals>(t);
+    return SummaryAnswer{t, false};
+}
+
+} // namespace
+
+Result<std::optional<SummaryTotals>> UpdateHoldingSummary(Database& database, int32_t summaryId, double units,
+                                                          Currency openParcelCost, int32_t latestPurchaseDate)
+{
+    const HeldFigures given{units, openParcelCost, latestPurchaseDate};
+    auto answer = SummaryTotalsOf(
+        database, summaryId, [&given](const Recordset&) -> Result<HeldFigures> { return given; },
+        platform::db::Transaction::Kind::Deferred, true);
+    if (!answer)
+        return answer.status();
+    return answer->totals;
+}
+
+Result<std::optional<SummaryTotals>> StoreHoldingTotals(Database& database, int32_t summaryId)
+{
+    if (summaryId <= 0)
+        return std::optional<SummaryTotals>();
+    const FiguresOf stored = [&database](const Recordset& summary) { return StoredRowsFigures(database, summary); };
+    // A look first, without the write lock: a portfolio that can only be
+    // read takes none, and one whose summary holds its rows' totals is not
+    // written. Inside a store's transaction both are part of it.
+    auto looked = SummaryTotalsOf(database, summaryId, stored, platform::db::Transaction::Kind::Deferred, false);
+    if (!looked)
+        return looked.status();
+    if (!looked->totals || looked->held)
+        return looked->totals;
+    // Worked out again under the write lock: rows another copy of the
+    // program stored since the look are counted too.
+    auto written = SummaryTotalsOf(database, summaryId, stored, platform::db::Transaction::Kind::Immediate, true);
+    if (!written)
+        return written.status();
+    return written->totals;
 }
 
 } // namespace PortfolioTransactions

@@ -87,6 +87,13 @@ std::string priceFormat()
     return format.empty() ? std::string("0.00####") : format;
 }
 
+// A price or value as the window shows it: the unit price, the average
+// cost beside the units held and the holding's value follow one rule.
+QString priceText(double value)
+{
+    return q(platform::formatNumber(value, priceFormat()));
+}
+
 void setColour(QLabel* label, const QColor& colour)
 {
     QPalette palette = label->palette();
@@ -304,7 +311,7 @@ void frmPortfolioSecurity::Form_Load()
     }
     SummaryId = h.Id;
     ContractSize = h.SharesPerContract;
-    labCurrentPrice->setText(q(platform::formatNumber(h.CurrentPrice.toDouble(), priceFormat())));
+    labCurrentPrice->setText(priceText(h.CurrentPrice.toDouble()));
     UpdateSecurityTable();
 }
 
@@ -408,8 +415,7 @@ void frmPortfolioSecurity::UpdateSecurityTable()
     double share = 0;
     double shownValue = 0;
     if (NumUnitsHolding > 0) {
-        labCurrentHolding->setText(
-            q(NumberText(NumUnitsHolding) + " @ " + platform::formatNumber(AvgCost, priceFormat()) + " Per Unit"));
+        labCurrentHolding->setText(q(NumberText(NumUnitsHolding) + " @ ") + priceText(AvgCost) + " Per Unit");
         // The value and profit come from the stored price, as the portfolio's
         // list works them out: the price label shows it rounded to the
         // price format, and so would the value taken from it.
@@ -417,7 +423,7 @@ void frmPortfolioSecurity::UpdateSecurityTable()
         const Currency worth = PortfolioStore::Times(price, NumUnitsHolding);
         const double value = worth.toDouble();
         shownValue = value;
-        labCurrentValue->setText(q(platform::formatNumber(value, priceFormat())));
+        labCurrentValue->setText(priceText(value));
         if (value != 0 && PortfolioTotalValue != 0) {
             // The portfolio's total follows this holding's value since the
             // last refresh.
@@ -741,36 +747,57 @@ void frmPortfolioSecurity::btnWrite_Click()
 
 void frmPortfolioSecurity::btnOK_Click()
 {
-    const std::string holdingText = s(labCurrentHolding->text());
-    const auto at = holdingText.find('@');
-    const double units = platform::text::leadingNumber(at == std::string::npos ? holdingText : holdingText.substr(0, at));
     PortfolioTransactions::SummaryTotals totals;
     if (SummaryId >= 1) {
-        auto& database = DataBaseDef::sharedDatabases().PortfolioDatabase;
-        auto updated =
-            PortfolioTransactions::UpdateHoldingSummary(database, SummaryId, units, Figures.OpenParcelCost,
-                                                        Figures.LatestPurchaseDate,
-                                                        PortfolioTransactions::HoldingAsRead{holdingKey(), m_rows});
-        if (!updated) {
-            // The window then shows the holding as stored, for OK to write
-            // its totals.
-            showStoreError(updated.error());
+        // The totals the stored rows give, whoever stored them: another
+        // window or copy of the program may have changed the holding since
+        // this window read it, and its own changes wrote the totals as they
+        // were stored.
+        auto stored = PortfolioTransactions::StoreHoldingTotals(DataBaseDef::sharedDatabases().PortfolioDatabase,
+                                                                SummaryId);
+        if (!stored) {
+            showStoreError(stored.error());
             UpdateSecurityTable();
             return;
         }
-        if (!updated->has_value())
+        if (!stored->has_value())
             return;
-        totals = **updated;
+        totals = **stored;
+    } else {
+        totals.NumOfUnits = PortfolioTransactions::HeldUnits(Figures);
+        totals.TotalCost = Figures.OpenParcelCost;
+        totals.LastAcquiredDate = Figures.LatestPurchaseDate;
     }
+    takeTotals(totals);
+    accept();
+}
+
+// The holding's figures in the portfolio's list, which the portfolio window
+// shows again once this window has closed.
+void frmPortfolioSecurity::takeTotals(const PortfolioTransactions::SummaryTotals& totals)
+{
     auto& h = portfolioState().holding(portfolioState().SelectedHoldingIndex);
-    h.NumOfUnits = units;
-    h.TotalCost = Figures.OpenParcelCost;
+    h.NumOfUnits = totals.NumOfUnits;
+    h.TotalCost = totals.TotalCost;
     h.CurrentValue = totals.CurrentValue;
     h.Profit = totals.Profit;
-    h.LastAcquiredDate = Figures.LatestPurchaseDate;
+    h.LastAcquiredDate = totals.LastAcquiredDate;
     const double base = (h.isShort() ? h.CurrentValue : h.TotalCost).toDouble();
     h.ProfitFraction = h.Profit.toDouble() / (base == 0 ? 1.0 : base);
-    accept();
+}
+
+// Closed without OK (Escape, the title bar): every change made here is
+// stored with the holding's totals, and the portfolio's list shows them
+// too rather than the figures from before the window opened.
+void frmPortfolioSecurity::reject()
+{
+    if (SummaryId >= 1) {
+        auto stored = PortfolioTransactions::StoreHoldingTotals(DataBaseDef::sharedDatabases().PortfolioDatabase,
+                                                                SummaryId);
+        if (stored && stored->has_value())
+            takeTotals(**stored);
+    }
+    QDialog::reject();
 }
 
 // ---- Events ------------------------------------------------------------------------
@@ -964,7 +991,7 @@ void frmPortfolioSecurity::DeleteEntry()
                          "Delete Entry") != platform::IDYES)
         return;
     const auto purchase = stored->isExit() ? rowAsRead(row + 1) : std::nullopt;
-    if (Status deleted = PortfolioTransactions::DeleteTransaction(database, *stored, purchase); !deleted)
+    if (Status deleted = PortfolioTransactions::DeleteTransaction(database, *stored, purchase, SummaryId); !deleted)
         showStoreError(deleted.error());
     UpdateSecurityTable();
 }
@@ -981,7 +1008,7 @@ void frmPortfolioSecurity::DeleteParcel(int16_t pSerial)
     std::vector<PortfolioTransactions::TransactionRow> parcel;
     std::copy_if(m_rows.begin(), m_rows.end(), std::back_inserter(parcel),
                  [pSerial](const auto& row) { return row.PSerial == pSerial; });
-    if (Status deleted = PortfolioTransactions::DeleteParcel(database, key, pSerial, parcel); !deleted)
+    if (Status deleted = PortfolioTransactions::DeleteParcel(database, key, pSerial, parcel, SummaryId); !deleted)
         showStoreError(deleted.error());
 }
 
@@ -1151,7 +1178,8 @@ void frmPortfolioSecurity::btnAdjust_Click()
         return;
     auto& database = DataBaseDef::sharedDatabases().PortfolioDatabase;
     auto adjusted = PortfolioTransactions::AdjustHolding(database, holdingKey(), AdjustmentDate,
-                                                         static_cast<PortfolioTransactions::AdjustmentKind>(kind), a, b);
+                                                         static_cast<PortfolioTransactions::AdjustmentKind>(kind), a, b,
+                                                         SummaryId);
     if (!adjusted) {
         showStoreError(adjusted.error());
         return;

@@ -1,5 +1,7 @@
 #include "TransactionFixture.h"
 
+#include <functional>
+
 using namespace PortfolioTransactions;
 using PortfolioRoutines::TransactionEntry;
 
@@ -106,7 +108,7 @@ TEST_F(PortfolioExitsTest, APartialParcelExitSplitsTheParcelAndDeletingTheSaleRe
     EXPECT_EQ(remainder.GST, money(1.5));
     EXPECT_EQ(remainder.DateOfSale, 0);
 
-    ASSERT_TRUE(DeleteTransaction(database(), saleRow, closed));
+    ASSERT_TRUE(DeleteTransaction(database(), saleRow, closed, summaryId()));
     rows = rowsOf();
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[1].DateOfSale, 0) << "the closed row is open again";
@@ -127,7 +129,7 @@ TEST_F(PortfolioExitsTest, AMarginParcelsSaleCarriesItsOutlayAndItsDeleteRestore
     EXPECT_EQ(rows[0].TradeAt, 1);
     EXPECT_EQ(rows[0].OutlayMargin, 0);
     EXPECT_EQ(rows[0].OutlayAmount, money(440));
-    ASSERT_TRUE(DeleteTransaction(database(), rows[0], rows[1]));
+    ASSERT_TRUE(DeleteTransaction(database(), rows[0], rows[1], summaryId()));
     EXPECT_EQ(rowsOf()[0].OutlayAmount, money(4000)) << "50 % of 8000";
 }
 
@@ -155,9 +157,9 @@ TEST_F(PortfolioExitsTest, AFailureHalfwayThroughAnyChangeLeavesThePortfolioAsIt
          [&] { return StoreHoldingExit(database(), sale(1000, 5000, 40, 4), key(), 1, summaryId(), rows); }},
         // rows: parcel 3's sale and its purchase, then parcels 2 and 1.
         {"parcel exit", "UPDATE ON tblSummary", [&] { return StoreParcelExit(database(), sale(100, 500), rows[2], 1, summaryId()); }},
-        {"sale delete", "UPDATE ON tblTransactions", [&] { return DeleteTransaction(database(), rows[0], rows[1]); }},
+        {"sale delete", "UPDATE ON tblTransactions", [&] { return DeleteTransaction(database(), rows[0], rows[1], summaryId()); }},
         {"adjustment", "UPDATE ON tblTransactions WHEN OLD.PSerial = 2", [&] {
-             auto adjusted = AdjustHolding(database(), key(), 45000, AdjustmentKind::ReturnOfCapital, 0.5f, 0);
+             auto adjusted = AdjustHolding(database(), key(), 45000, AdjustmentKind::ReturnOfCapital, 0.5f, 0, summaryId());
              return adjusted ? Status::success() : adjusted.status();
          }},
         {"ticker change", "UPDATE ON tblSummary", [&] { return ChangeTickerCode(database(), key(), summaryId(), "BHQ", ""); }},
@@ -170,6 +172,94 @@ TEST_F(PortfolioExitsTest, AFailureHalfwayThroughAnyChangeLeavesThePortfolioAsIt
     }
 }
 
+// Each change of a holding's rows stores the holding's totals with them, in
+// its own transaction: the summary, read afresh from the file with no OK of
+// a window after the change, holds the rows' units, cost, value and profit.
+// 32,000 units held in three parcels at 0.615 a unit (parcel 4 bought and
+// sold), priced at 0.75.
+TEST_F(PortfolioExitsTest, EveryChangeOfAHoldingsRowsStoresItsTotalsWithThem)
+{
+    struct Case {
+        const char* name;
+        std::function<Status(const std::vector<TransactionRow>& rows, int32_t id)> change;
+        double units, cost, value, profit;
+    };
+    const auto bought = [](double units, double price, double cost) {
+        TransactionEntry e;
+        e.ASXCode = "BHP";
+        e.Market = "ASX";
+        e.SecurityType = 1;
+        e.DateOfPurchase = 44400;
+        e.NumOfUnits = units;
+        e.UnitPrice = money(price);
+        e.CostOFUnits = money(cost);
+        e.NetProceeds = money(cost);
+        e.SharesPerContract = 1;
+        return e;
+    };
+    // rows: parcel 4's sale and purchase, then parcels 3, 2 and 1.
+    const Case cases[] = {
+        {"a new parcel",
+         [&](const auto&, int32_t id) {
+             auto added = StoreNewParcel(database(), bought(3000, 0.7, 2100), key(), 5, id);
+             return added ? Status::success() : added.status();
+         },
+         35000, 21780, 26250, 4470},
+        {"a parcel sold whole",
+         [&](const auto& rows, int32_t id) { return StoreParcelExit(database(), sale(12800, 9600), rows[2], 1, id); },
+         19200, 11808, 14400, 2592},
+        {"part of a parcel sold",
+         [&](const auto& rows, int32_t id) { return StoreParcelExit(database(), sale(2800, 2100), rows[2], 1, id); },
+         29200, 17958, 21900, 3942},
+        {"the holding sold",
+         [&](const auto& rows, int32_t id) {
+             return StoreHoldingExit(database(), sale(32000, 24000), key(), 1, id, rows);
+         },
+         0, 0, 0, 0},
+        {"a purchase's cost edited",
+         [&](const auto& rows, int32_t id) {
+             TransactionEntry e = bought(10000, 0.615, 6500);
+             e.DateOfPurchase = rows[4].DateOfPurchase;
+             return StoreEditedTransaction(database(), {rows[4], std::nullopt, std::nullopt}, e, key(), id);
+         },
+         32000, 20030, 24000, 3970},
+        {"a sale deleted",
+         [&](const auto& rows, int32_t id) { return DeleteTransaction(database(), rows[0], rows[1], id); },
+         33000, 20295, 24750, 4455},
+        {"a parcel deleted",
+         [&](const auto& rows, int32_t id) { return DeleteParcel(database(), key(), 2, {rows[3]}, id); },
+         22800, 14022, 17100, 3078},
+        {"a return of capital",
+         [&](const auto&, int32_t id) {
+             auto adjusted = AdjustHolding(database(), key(), 44300, AdjustmentKind::ReturnOfCapital, 0.015f, 0, id);
+             return adjusted ? Status::success() : adjusted.status();
+         },
+         32000, 19200, 24000, 4800},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        openPortfolio({{"BHP", "Long", 32000, 19680, 0.75}},
+                      {{.pSerial = 1, .purchased = 44000, .units = 10000, .price = 0.615, .netProceeds = 6150},
+                       {.pSerial = 2, .purchased = 44100, .units = 9200, .price = 0.615, .netProceeds = 5658},
+                       {.pSerial = 3, .purchased = 44200, .units = 12800, .price = 0.615, .netProceeds = 7872},
+                       {.pSerial = 4, .purchased = 44250, .sold = 44300, .units = 1000, .price = 0.615,
+                        .netProceeds = 615},
+                       {.pSerial = 4, .tSerial = 2, .tradeType = 9, .purchased = 44250, .sold = 44300, .units = 1000,
+                        .price = 0.8, .netProceeds = 800, .profit = 185, .originalCost = 615}});
+        const Status changed = c.change(rowsOf(), summaryId());
+        ASSERT_TRUE(changed) << changed.error();
+        auto reader = open(portfolios("TEST.TWP"), password());
+        auto summary = reader.openRecordset("Select * From tblSummary");
+        ASSERT_TRUE(summary && !summary->eof());
+        EXPECT_EQ(summary->field("NumOfUnits").toDouble(), c.units);
+        EXPECT_EQ(summary->field("TotalCost").toDouble(), c.cost);
+        EXPECT_EQ(summary->field("CurrentValue").toDouble(), c.value);
+        EXPECT_EQ(summary->field("Profit").toDouble(), c.profit);
+        DataBaseDef::sharedDatabases() = DataBaseDef::SharedDatabases{};
+        std::remove(portfolios("TEST.TWP").c_str());
+    }
+}
+
 TEST_F(PortfolioExitsTest, DeletingAParcelTakesOnlyThisHoldingsRows)
 {
     openPortfolio({{"BHP"}, {"BHP", "Short"}},
@@ -177,7 +267,7 @@ TEST_F(PortfolioExitsTest, DeletingAParcelTakesOnlyThisHoldingsRows)
                    {.pSerial = 2}, {.position = "Short", .pSerial = 1}});
     auto parcel = rowsOf();
     std::erase_if(parcel, [](const TransactionRow& row) { return row.PSerial != 1; });
-    ASSERT_TRUE(DeleteParcel(database(), key(), 1, parcel));
+    ASSERT_TRUE(DeleteParcel(database(), key(), 1, parcel, summaryId()));
     EXPECT_EQ(rowsOf().size(), 1u);
     EXPECT_EQ(rowsOf("BHP", "Short").size(), 1u);
 }
@@ -198,7 +288,7 @@ TEST_F(PortfolioExitsTest, CapitalChangesRepriceTheUnsoldParcelsBoughtByTheDate)
                        {.pSerial = 2, .purchased = 44301, .price = 4},
                        {.pSerial = 3, .purchased = 44000, .sold = 44100, .price = 4},
                        {.pSerial = 1, .purchased = 44000, .price = 4, .type = "CFD"}});
-        auto changed = AdjustHolding(database(), key(), 44300, k.kind, k.a, k.b);
+        auto changed = AdjustHolding(database(), key(), 44300, k.kind, k.a, k.b, summaryId());
         ASSERT_TRUE(changed);
         EXPECT_EQ(*changed, 1);
         const auto rows = rowsOf();
@@ -223,7 +313,7 @@ TEST_F(PortfolioExitsTest, AReconstructionKeepsTheParcelsCost)
 {
     openPortfolio({{"BHP"}}, {{.pSerial = 1, .units = 16000, .price = 0.4525, .netProceeds = 7259.47,
                               .brokerage = 19.95, .costOfUnits = 7239.52}});
-    auto changed = AdjustHolding(database(), key(), 44300, AdjustmentKind::Reconstruction, 1, 2);
+    auto changed = AdjustHolding(database(), key(), 44300, AdjustmentKind::Reconstruction, 1, 2, summaryId());
     ASSERT_TRUE(changed);
     ASSERT_EQ(*changed, 1);
     const auto rows = rowsOf();

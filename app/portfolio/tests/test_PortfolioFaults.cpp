@@ -134,6 +134,36 @@ protected:
              {.code = "ACK", .pSerial = 3, .tSerial = 1, .purchased = 44300}});
     }
 
+    // ACK held in three open parcels bought at 0.615 a unit, 32,000 units
+    // priced at 0.75: a value of 24,000.00 and a profit of 4,320.00.
+    std::string makeAckHolding()
+    {
+        return makeTransactionPortfolio(
+            {{"ACK", "Long", 32000, 19680, 0.75, "Share", 1, "Ackworth"}},
+            {{.code = "ACK", .pSerial = 1, .purchased = 44000, .units = 10000, .price = 0.615, .netProceeds = 6150},
+             {.code = "ACK", .pSerial = 2, .purchased = 44100, .units = 9200, .price = 0.615, .netProceeds = 5658},
+             {.code = "ACK", .pSerial = 3, .purchased = 44200, .units = 12800, .price = 0.615, .netProceeds = 7872}});
+    }
+
+    // ACK's summary row as a fresh connection reads it from the file (the
+    // next start of the program, or another copy): units, cost, value and
+    // profit.
+    std::vector<double> storedTotals(const std::string& path)
+    {
+        auto reader = open(path, password());
+        auto summary = reader.openRecordset("Select * From tblSummary where ASXCode = 'ACK'");
+        EXPECT_TRUE(summary && !summary->eof());
+        if (!summary || summary->eof())
+            return {};
+        return {summary->field("NumOfUnits").toDouble(), summary->field("TotalCost").toDouble(),
+                summary->field("CurrentValue").toDouble(), summary->field("Profit").toDouble()};
+    }
+
+    static int32_t ackId()
+    {
+        return portfolioState().HoldingCount > 0 ? portfolioState().holding(1).Id : 0;
+    }
+
     // Types a first purchase into the open transaction dialog.
     static void typeEntry(frmPortfolioAddEdit& dialog, const char* code, const char* units, const char* price)
     {
@@ -216,6 +246,115 @@ TEST_F(PortfolioFaultsTest, TwoCopiesAddingParcelsGiveThemDistinctNumbers)
     ASSERT_FALSE(rows.empty());
     EXPECT_EQ(rows.front().PSerial, 4);
     EXPECT_EQ(rows.front().NumOfUnits, 1000) << "the other copy's units are kept";
+}
+
+// Two copies of the program add to one holding, each through a connection
+// of its own: each stores the totals of every parcel stored, the other's
+// included, with its own.
+TEST_F(PortfolioFaultsTest, TwoCopiesAddingToOneHoldingStoreTheTotalsOfEveryParcel)
+{
+    const std::string path = makeAckHolding();
+    std::string order;
+    ASSERT_TRUE(DataBaseDef::OpenPortfolioDatabase(path, order));
+    std::string error;
+    ASSERT_TRUE(PortfolioStore::LoadHoldingsFromSummary(&error)) << error;
+    const int32_t id = ackId();
+    auto first = open(path, password());
+    auto second = open(path, password());
+    auto stored = PortfolioTransactions::StoreNewParcel(first, otherEntry(3000, 0.7), ackKey(), 4, id);
+    ASSERT_TRUE(stored) << stored.error();
+    EXPECT_EQ(storedTotals(path), (std::vector<double>{35000, 21780, 26250, 4470}));
+    stored = PortfolioTransactions::StoreNewParcel(second, otherEntry(1000, 0.8), ackKey(), 4, id);
+    ASSERT_TRUE(stored) << stored.error();
+    EXPECT_EQ(*stored, 5);
+    EXPECT_EQ(storedTotals(path), (std::vector<double>{36000, 22580, 27000, 4420}));
+}
+
+// This window adds a parcel, another copy adds one to the same holding, and
+// this window's OK follows: no refusal (the parcel is stored, and a user
+// told otherwise would enter it twice); the summary and the portfolio's list
+// take the totals of both parcels.
+TEST_F(PortfolioFaultsTest, OkAfterAnotherCopysAddStoresTheTotalsOfEveryParcel)
+{
+    const std::string path = makeAckHolding();
+    const auto shown = showPortfolioWindow();
+    tqtest::ScriptedMessageBox box;
+    bool closed = false;
+    user::whenModal<frmPortfolioSecurity>([&](frmPortfolioSecurity& security) {
+        user::whenModal<frmPortfolioAddEdit>([&](frmPortfolioAddEdit& dialog) {
+            typeEntry(dialog, "ACK", "3000", "0.70");
+            user::click(dialog.btnAddNow);
+        });
+        user::click(security.picButtonBar, QPoint(40, 12)); // Add
+        ASSERT_EQ(security.cell(1, 1), "004");
+        {
+            auto other = open(path, password());
+            auto stored = PortfolioTransactions::StoreNewParcel(other, otherEntry(1000, 0.8), ackKey(), 4, ackId());
+            ASSERT_TRUE(stored) << stored.error();
+        }
+        user::click(security.btnOk);
+        closed = !security.isVisible();
+        if (!closed)
+            security.reject();
+    });
+    user::doubleClickCell(shown->grdSummary, 0, 1);
+    EXPECT_TRUE(box.messages().empty()) << shownMessage(box, 0).text;
+    EXPECT_TRUE(closed) << "OK closes the window";
+    EXPECT_EQ(storedTotals(path), (std::vector<double>{36000, 22580, 27000, 4420}));
+    EXPECT_EQ(portfolioState().holding(1).NumOfUnits, 36000);
+    EXPECT_EQ(portfolioState().holding(1).TotalCost, money(22580));
+    EXPECT_EQ(platform::qt::fromQString(shown->grdSummary->item(0, 5)->text()), "36000");
+    tqtest::keepShot(*shown, "portfolio-ok-after-another-copys-add.png");
+}
+
+// A sale of parcel 003 whole, or an add of 3,000 units, and no OK: the
+// holding's totals are stored with the rows, so a kill of the program now
+// leaves the next start (a fresh connection here) the totals the rows give.
+// Closed without OK, the window leaves the portfolio's list with them too.
+TEST_F(PortfolioFaultsTest, ASaleOrAnAddNeverConfirmedByOkIsStoredWithItsTotals)
+{
+    struct Case {
+        const char* name;
+        int button; // of the window's strip: 1 add, 3 exit parcel
+        const char* units;
+        const char* price;
+        std::vector<double> totals;
+        const char* listed;
+    };
+    const Case cases[] = {
+        {"parcel 003 sold whole", 3, nullptr, "0.80", {19200, 11808, 14400, 2592}, "19200"},
+        {"3,000 units added", 1, "3000", "0.70", {35000, 21780, 26250, 4470}, "35000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataBaseDef::sharedDatabases() = DataBaseDef::SharedDatabases{};
+        std::remove(portfolios("TEST.TWP").c_str());
+        const std::string path = makeAckHolding();
+        const auto shown = showPortfolioWindow();
+        tqtest::ScriptedMessageBox box;
+        std::vector<double> beforeClose;
+        user::whenModal<frmPortfolioSecurity>([&](frmPortfolioSecurity& security) {
+            clickRow(security.grdSecurity, 1); // parcel 003
+            user::whenModal<frmPortfolioAddEdit>([&](frmPortfolioAddEdit& dialog) {
+                if (c.units)
+                    typeEntry(dialog, "ACK", c.units, c.price);
+                else
+                    user::type(dialog.txtUnitPrice, c.price);
+                user::click(dialog.btnAddNow);
+            });
+            user::click(security.picButtonBar, QPoint((c.button - 1) * 87 + 40, 12));
+            beforeClose = storedTotals(path);
+            tqtest::typeKey(&security, Qt::Key_Escape);
+            EXPECT_FALSE(security.isVisible()) << "Escape closes the window";
+            if (security.isVisible())
+                security.reject();
+        });
+        user::doubleClickCell(shown->grdSummary, 0, 1);
+        EXPECT_TRUE(box.messages().empty()) << shownMessage(box, 0).text;
+        EXPECT_EQ(beforeClose, c.totals) << "as a kill before OK leaves them";
+        EXPECT_EQ(storedTotals(path), c.totals);
+        EXPECT_EQ(platform::qt::fromQString(shown->grdSummary->item(0, 5)->text()), c.listed);
+    }
 }
 
 // Add Position while another program holds the portfolio's lock, then on a
@@ -404,7 +543,7 @@ TEST_F(PortfolioFaultsTest, AChangeMadeElsewhereMeanwhileIsRefusedNotDoneTwice)
          std::string("parcel 003 was sold") + kMeanwhile, 1, 3, "750"},
         {"a parcel deleted elsewhere", 3,
          [](platform::db::Database& other) {
-             ASSERT_TRUE(PortfolioTransactions::DeleteParcel(other, ackKey(), 3, {otherRow(other, 3, 1)}));
+             ASSERT_TRUE(PortfolioTransactions::DeleteParcel(other, ackKey(), 3, {otherRow(other, 3, 1)}, 0));
          },
          std::string("this row of parcel 003 was deleted") + kMeanwhile, 1, 1, "(S)-002"},
         {"a purchase edited elsewhere", 4,
@@ -531,11 +670,11 @@ TEST_F(PortfolioFaultsTest, ASaleDeletedElsewhereIsNotDeletedAgain)
     auto other = open(path, password());
     const auto sale = otherRow(database(), 2, 2);
     const auto purchase = otherRow(database(), 2, 1);
-    ASSERT_TRUE(PortfolioTransactions::DeleteTransaction(other, sale, purchase));
+    ASSERT_TRUE(PortfolioTransactions::DeleteTransaction(other, sale, purchase, 0));
     ASSERT_TRUE(PortfolioTransactions::StoreParcelExit(other, otherEntry(1000, 2.6, 44400), otherRow(other, 2, 1), 1, 0));
     const std::string stored = tableDump("tblTransactions");
 
-    auto deleted = PortfolioTransactions::DeleteTransaction(database(), sale, purchase);
+    auto deleted = PortfolioTransactions::DeleteTransaction(database(), sale, purchase, 0);
     ASSERT_FALSE(deleted);
     EXPECT_EQ(deleted.error(), std::string("this row of parcel 002 was deleted") + kMeanwhile);
     EXPECT_EQ(tableDump("tblTransactions"), stored);

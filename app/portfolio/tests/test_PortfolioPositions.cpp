@@ -338,6 +338,29 @@ TEST_F(PositionsTest, DeletingAnInstrumentTakesOnlyItsOwnRows)
     EXPECT_EQ(box.messages().size(), 3u);
 }
 
+// A delete that fails on the instrument's transactions keeps its summary
+// row too: deleted alone, the row would leave the transactions to the next
+// holding of the code, whose figures they would join.
+TEST_F(PositionsTest, AnInstrumentIsDeletedWithItsTransactionsOrNotAtAll)
+{
+    makePortfolio("MYFUND.TWP", {{"ABC", "Long", 100, 100, 1}});
+    auto& window = load("MYFUND.TWP");
+    ASSERT_TRUE(database().execute("INSERT INTO tblTransactions (ASXCode, Market, TradePosition, SymbolType, PSerial, "
+                                   "TSerial) VALUES ('ABC', 'ASX', 'Long', 'Share', 1, 1)"));
+    ASSERT_TRUE(database().execute("CREATE TRIGGER injected_failure BEFORE DELETE ON tblTransactions BEGIN SELECT "
+                                   "RAISE(ABORT, 'injected failure'); END"));
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDYES).answer(platform::IDOK);
+    window.setCurrentRow(1);
+    window.DeleteSecurity();
+    ASSERT_EQ(box.messages().size(), 2u);
+    EXPECT_EQ(box.messages()[1].text, "injected failure error while deleting this security.");
+    EXPECT_EQ(box.messages()[1].title, "Portfolio Error");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblSummary").toInt(), 1);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblTransactions").toInt(), 1);
+    EXPECT_EQ(portfolioState().HoldingCount, 1);
+}
+
 TEST(PriceDates, TheMostCommonDateWinsAndATieGoesToTheLatest)
 {
     const int32_t may10 = 45056, may12 = 45058;

@@ -61,10 +61,12 @@ protected:
                  .hin = "H2", .srn = "S2", .brokerage = 20, .gst = 2}};
     }
 
-    // The portfolio main window on TEST.TWP.
-    frmPortfolioMainStartup& loadMain()
+    // The portfolio main window on TEST.TWP, of the demo-like holding or of
+    // the holdings and parcels given.
+    frmPortfolioMainStartup& loadMain(const std::vector<HoldingRow>& holdingRows = holdings(),
+                                      const std::vector<ParcelRow>& parcelRows = parcels())
     {
-        makeTransactionPortfolio(holdings(), parcels());
+        makeTransactionPortfolio(holdingRows, parcelRows);
         ini("Last Portfolio", "TEST.TWP");
         m_main.reset(new frmPortfolioMainStartup());
         m_main->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -338,12 +340,8 @@ TEST_F(SecurityWindowTest, OkWritesTheHoldingsTotalsFromTheStoredPrice)
 // label shows it rounded (9.487 would make it 12522.84, a profit of 0.66).
 TEST_F(SecurityWindowTest, AHoldingIsValuedAtItsStoredPriceNotThePriceShown)
 {
-    makeTransactionPortfolio({{"AJW", "Long", 1320, 12522.18, 9.4865, "Share", 1, "Ajworth"}},
-                             {{.code = "AJW", .units = 1320, .price = 9.4865, .netProceeds = 12522.18}});
-    ini("Last Portfolio", "TEST.TWP");
-    m_main.reset(new frmPortfolioMainStartup());
-    m_main->setAttribute(Qt::WA_DeleteOnClose, false);
-    m_main->show();
+    loadMain({{"AJW", "Long", 1320, 12522.18, 9.4865, "Share", 1, "Ajworth"}},
+             {{.code = "AJW", .units = 1320, .price = 9.4865, .netProceeds = 12522.18}});
     ASSERT_EQ(text(m_main->labTotallValue), "12522.18");
     std::string price, value, profit;
     user::whenModal<frmPortfolioSecurity>([&](frmPortfolioSecurity& window) {
@@ -358,6 +356,30 @@ TEST_F(SecurityWindowTest, AHoldingIsValuedAtItsStoredPriceNotThePriceShown)
     EXPECT_EQ(value, "12522.18");
     EXPECT_EQ(profit, "0.00 (0.00%)");
     EXPECT_EQ(text(m_main->labTotallValue), "12522.18");
+}
+
+// Three parcels of fractional units bought at 9.4865, 9,486.50 for 1,000
+// units in all: the average cost beside the units held is the unit price the
+// price label shows, 9.487 both. Summed as singles, the parcels' units came
+// to 1000.00006 and the average to 9.48649942, shown as 9.486.
+TEST_F(SecurityWindowTest, TheAverageCostShowsAUnitPriceAsThePriceLabelDoes)
+{
+    loadMain({{"AJW", "Long", 1000, 9486.5, 9.4865, "Share", 1, "Ajworth"}},
+             {{.code = "AJW", .pSerial = 1, .units = 335.2, .price = 9.4865, .netProceeds = 3179.87},
+              {.code = "AJW", .pSerial = 2, .units = 123.9, .price = 9.4865, .netProceeds = 1175.38},
+              {.code = "AJW", .pSerial = 3, .units = 540.9, .price = 9.4865, .netProceeds = 5131.25}});
+    std::string price, holding, value;
+    user::whenModal<frmPortfolioSecurity>([&](frmPortfolioSecurity& window) {
+        price = text(window.labCurrentPrice);
+        holding = text(window.labCurrentHolding);
+        value = text(window.labCurrentValue);
+        tqtest::keepShot(window, "portfolio-security-average-cost.png");
+        user::click(window.btnOk);
+    });
+    user::doubleClickCell(m_main->grdSummary, rowOf(*m_main, "Ajworth"), 1);
+    EXPECT_EQ(price, "9.487");
+    EXPECT_EQ(holding, "1000 @ 9.487 Per Unit");
+    EXPECT_EQ(value, "9486.50");
 }
 
 TEST_F(SecurityWindowTest, AHoldingSoldWholeShowsNothingHeldAndRefusesExits)
@@ -515,10 +537,10 @@ TEST_F(SecurityWindowTest, ANewTickerIsCheckedThenGivenToTheHolding)
 }
 
 // Another copy of the program sells parcel 2 while this window still shows
-// it open: OK writes no totals of the rows as this window read them (500
-// units held where none are), says why and shows the holding as stored; OK
-// again writes the stored holding's totals.
-TEST_F(SecurityWindowTest, OkOfAStaleWindowWritesTheStoredHoldingsTotals)
+// it open, and leaves the summary as it was: OK stores the totals the stored
+// rows give (nothing held), not the 500 units the window read, and closes
+// without a word.
+TEST_F(SecurityWindowTest, OkOfAStaleWindowStoresTheStoredHoldingsTotals)
 {
     tqtest::ScriptedMessageBox box;
     auto& window = loadSecurity();
@@ -540,24 +562,15 @@ TEST_F(SecurityWindowTest, OkOfAStaleWindowWritesTheStoredHoldingsTotals)
         ASSERT_TRUE(PortfolioTransactions::StoreParcelExit(other, sale, rows->front(), 1, 0));
     }
     ASSERT_EQ(text(window.labCurrentHolding), "500 @ 3.00 Per Unit");
-    box.answer(platform::IDOK);
-    user::click(window.btnOk);
-    ASSERT_EQ(box.messages().size(), 1u);
-    EXPECT_EQ(box.messages()[0].text, "The portfolio database could not be updated: the holding was changed meanwhile, "
-                                      "in another window or another copy of the program.\nNothing of this change was "
-                                      "stored.");
-    EXPECT_EQ(box.messages()[0].title, "Database Error");
-    EXPECT_EQ(window.result(), 0) << "the window stays open";
-    EXPECT_EQ(text(window.labCurrentHolding), "0");
-    EXPECT_EQ(window.cell(1, 1), "(S)-002");
     auto summary = database().openRecordset("Select * From tblSummary where ASXCode = 'BHP'");
-    EXPECT_EQ(summary->field("NumOfUnits").toDouble(), 500) << "as it was";
-
+    ASSERT_EQ(summary->field("NumOfUnits").toDouble(), 500) << "as the other copy left it";
     user::click(window.btnOk);
-    EXPECT_EQ(box.messages().size(), 1u);
+    EXPECT_TRUE(box.messages().empty());
     EXPECT_EQ(window.result(), QDialog::Accepted);
     summary = database().openRecordset("Select * From tblSummary where ASXCode = 'BHP'");
     EXPECT_EQ(summary->field("NumOfUnits").toDouble(), 0);
+    EXPECT_EQ(summary->field("TotalCost").toDouble(), 0);
+    EXPECT_EQ(summary->field("CurrentValue").toDouble(), 0);
     EXPECT_EQ(portfolioState().holding(portfolioState().SelectedHoldingIndex).NumOfUnits, 0);
 }
 

@@ -4,7 +4,10 @@
 // remainder row after a partial sale), the figures the security window
 // shows of them, and the stores of adding and editing a transaction and of
 // the holding's summary. Every store runs in one database transaction, so a
-// failure halfway leaves the portfolio as it was.
+// failure halfway leaves the portfolio as it was, and every store that
+// changes a holding's rows writes the holding's totals in that transaction
+// (StoreHoldingTotals): no window, copy of the program or crash leaves the
+// summary behind its rows.
 //
 // Money is Currency; units are plain numbers.
 
@@ -90,7 +93,11 @@ struct SecurityFigures {
     int16_t ParcelCount = 0;
     double UnitsPurchased = 0;
     double UnitsSold = 0;
-    float OpenUnits = 0; // units of the purchase rows still held
+    // Units of the purchase rows still held. Summed in double precision: a
+    // single-precision sum of fractional parcels (540.9 + 123.9 + 335.2)
+    // comes to 1000.00006, and the average cost it divides would show a
+    // price of 9.4865 as 9.486 beside the price label's 9.487.
+    double OpenUnits = 0;
     Currency OpenParcelCost;
     int32_t LastOpenPurchaseDate = 0;
     int32_t LatestPurchaseDate = 0;
@@ -108,6 +115,9 @@ struct SecurityFigures {
 // MaxTSerial and AvgCost keep the values they came with unless raised or
 // worked out.
 void ComputeFigures(const std::vector<TransactionRow>& rows, SecurityFigures& figures);
+// The units held as the window shows them (NumberText: whole, or up to six
+// decimals), 0 when none are: the units the holding's summary keeps.
+double HeldUnits(const SecurityFigures& figures);
 
 // The grid's cells of a row: date, parcel ("(S)-001" when sold), trade
 // type, units, price (with the portfolio's price format), brokerage, GST,
@@ -193,13 +203,14 @@ Status StoreParcelExit(Database& database, const TransactionEntry& sale, const T
 // below it in the window), restoring a margin purchase's amount. Both are
 // as the window read them: refused when either is no longer stored so, and
 // a purchase is refused once a sale closes it, so no sale is left without
-// the purchase it sold.
-Status DeleteTransaction(Database& database, const TransactionRow& row,
-                         const std::optional<TransactionRow>& purchase = std::nullopt);
+// the purchase it sold. summaryId is the holding's summary row.
+Status DeleteTransaction(Database& database, const TransactionRow& row, const std::optional<TransactionRow>& purchase,
+                         int32_t summaryId);
 // Deletes every row of parcel pSerial of the holding; refused when the
 // parcel's stored rows are no longer asRead, its rows as the window read
 // them (newest first).
-Status DeleteParcel(Database& database, HoldingKey holding, int16_t pSerial, const std::vector<TransactionRow>& asRead);
+Status DeleteParcel(Database& database, HoldingKey holding, int16_t pSerial, const std::vector<TransactionRow>& asRead,
+                    int32_t summaryId);
 
 // ---- Rows of the side windows ------------------------------------------------------
 
@@ -221,7 +232,7 @@ enum class AdjustmentKind { ReturnOfCapital = 0, Reconstruction = 1, Contributio
 // by a (a contribution), or a new units for every b held (a
 // reconstruction); the cost and total follow. The number of rows changed.
 platform::db::Result<int> AdjustHolding(Database& database, HoldingKey holding, int32_t lastDate,
-                                        AdjustmentKind kind, float a, float b);
+                                        AdjustmentKind kind, float a, float b, int32_t summaryId);
 
 // ---- A new ticker code -----------------------------------------------------------
 
@@ -247,16 +258,19 @@ struct SummaryTotals {
 // stored price and position.
 SummaryTotals ComputeSummaryTotals(double units, Currency openParcelCost, int32_t latestPurchaseDate,
                                    double sharesPerContract, Currency currentPrice, bool isShort);
-// The rows of a holding as a window read them.
-struct HoldingAsRead {
-    HoldingKey holding;
-    std::vector<TransactionRow> rows;
-};
-// Writes the totals into summary row summaryId; nullopt (nothing written)
-// when the row does not exist. Worked out from the rows asRead holds, they
-// are refused when the holding's stored rows are no longer those.
-platform::db::Result<std::optional<SummaryTotals>> UpdateHoldingSummary(
-    Database& database, int32_t summaryId, double units, Currency openParcelCost, int32_t latestPurchaseDate,
-    const std::optional<HoldingAsRead>& asRead = std::nullopt);
+// Writes the totals of units at a cost into summary row summaryId; nullopt
+// (nothing written) when the row does not exist. A row that holds them
+// already is not written.
+platform::db::Result<std::optional<SummaryTotals>> UpdateHoldingSummary(Database& database, int32_t summaryId,
+                                                                         double units, Currency openParcelCost,
+                                                                         int32_t latestPurchaseDate);
+// The totals of the holding of summary row summaryId as its stored rows
+// give them (the rows of its code, position, market and type class),
+// written into the row as UpdateHoldingSummary writes them; nullopt when
+// summaryId is not above 0 or names no row. Every store above that changes
+// a holding's rows calls it inside its own transaction; called on its own,
+// it takes the write lock only when the row needs writing, so a portfolio
+// that can only be read is looked at without a write.
+platform::db::Result<std::optional<SummaryTotals>> StoreHoldingTotals(Database& database, int32_t summaryId);
 
 } // namespace PortfolioTransactions

@@ -4,8 +4,9 @@
 // transactions parcel by parcel with their totals, the units held at their
 // average cost, value and profit, and the holding's share of the portfolio
 // as a pie; its tool bar adds, edits and exits parcels through the
-// transaction dialog, and OK writes the holding's totals back to its
-// summary. The rules are PortfolioTransactions'.
+// transaction dialog, each change storing the holding's totals with its
+// rows, and OK (or a close without it) brings the portfolio's list to the
+// totals the stored rows give. The rules are PortfolioTransactions'.
 
 #include <portfolio/PortfolioTransactions.h>
 
@@ -128,6 +129,8 @@ public:
     QPushButton* btnChangeTicker = nullptr;
     QPushButton* btnClose = nullptr;
 
+    void reject() override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -135,6 +138,7 @@ private:
     void buildControls();
     PortfolioTransactions::HoldingKey holdingKey();
     void writeHoldingDetails(const PortfolioRoutines::TransactionEntry& entry);
+    void takeTotals(const PortfolioTransactions::SummaryTotals& totals);
     void showHeader();
     void drawPie(double share);
     void showStoreError(const std::string& error);
