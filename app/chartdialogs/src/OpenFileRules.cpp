@@ -1,7 +1,5 @@
 #include <chartdialogs/OpenFileRules.h>
 
-#include "TextNumbers.h"
-
 #include <common/DataFiles.h>
 #include <common/DateFunctions.h>
 
@@ -182,7 +180,7 @@ RecordsEntry LeaveRecordsText(const std::string& text, int sliderMaximum)
 {
     RecordsEntry entry;
     entry.text = text;
-    const auto number = ChartDialogs::Internal::StrictNumber(text);
+    const auto number = platform::text::plainNumber(text);
     if (!number) {
         entry.message = recordError("You are trying to load an incorrect number of records.");
         entry.text = std::to_string(sliderMaximum);

@@ -53,7 +53,7 @@ QLabel* TitleLabel(const QString& text, QWidget* parent, int growPoints)
     return label;
 }
 
-bool FilterNumericKey(QWidget* owner, const QKeyEvent* key, bool decimals)
+bool FilterNumericKey(QWidget* owner, QKeyEvent* key, bool decimals)
 {
     return MiscFunctions::FilterNumericKey(owner, key, decimals);
 }

@@ -25,7 +25,7 @@ QLabel* TitleLabel(const QString& text, QWidget* parent, int growPoints = 0);
 
 // The numeric key filter of a text box on a key press: true when the key
 // is consumed (dropped, or Enter moving the focus on from owner's focus).
-bool FilterNumericKey(QWidget* owner, const QKeyEvent* key, bool decimals);
+bool FilterNumericKey(QWidget* owner, QKeyEvent* key, bool decimals);
 
 // Opens the drive's root in the folder list; when that fails, "Drive not
 // Ready" and the root of the file system.

@@ -2,7 +2,6 @@
 
 #include <chartdialogs/DialogMessage.h>
 
-#include "TextNumbers.h"
 #include "WindowHelpers.h"
 
 #include <common/MainIni.h>
@@ -32,7 +31,7 @@ namespace ProgramOptions {
 
 namespace {
 
-using ChartDialogs::Internal::StrictNumber;
+using platform::text::plainNumber;
 
 struct BackgroundColour {
     const char* name;
@@ -331,7 +330,7 @@ std::string CommittedText(int row, const std::string& typed)
             text.pop_back();
         return text;
     }
-    const auto value = StrictNumber(typed);
+    const auto value = plainNumber(typed);
     if (row == 5 && value)
         return platform::formatNumber(*value, "0");
     if ((row == 1 || row == 2 || row == 8) && value)

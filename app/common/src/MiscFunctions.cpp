@@ -91,10 +91,35 @@ bool NumericKeyFilter(int16_t keyCode, int16_t decimalsAllowed)
     return false;
 }
 
-bool FilterNumericKey(QWidget* owner, const QKeyEvent* key, bool decimals)
+namespace {
+
+// The keypad's decimal key types the layout's decimal separator: "," under
+// a German layout, "." under an English one.
+bool keypadDecimalKey(const QKeyEvent* key)
+{
+    return (key->modifiers() & Qt::KeypadModifier) && (key->text() == "," || key->text() == ".");
+}
+
+// A key event has no setters; its key and text are protected members,
+// which a pointer to member formed through a derived class may reach.
+struct KeyEventText : QKeyEvent {
+    static void makePoint(QKeyEvent* key)
+    {
+        key->*(&KeyEventText::m_key) = Qt::Key_Period;
+        key->*(&KeyEventText::m_text) = QStringLiteral(".");
+    }
+};
+
+} // namespace
+
+bool FilterNumericKey(QWidget* owner, QKeyEvent* key, bool decimals)
 {
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-    const int16_t code = enter ? 13 : key->text().isEmpty() ? 0 : static_cast<int16_t>(key->text().at(0).unicode());
+    const bool point = keypadDecimalKey(key);
+    const int16_t code = enter ? 13
+                         : point ? 46
+                         : key->text().isEmpty() ? 0
+                                                 : static_cast<int16_t>(key->text().at(0).unicode());
     // Tab, Delete and the Ctrl shortcuts carry control characters but type
     // nothing: they pass like the arrows.
     if (code == 0 || ((code < 32 || code == 127) && code != 8 && code != 13 && code != 27) ||
@@ -102,6 +127,10 @@ bool FilterNumericKey(QWidget* owner, const QKeyEvent* key, bool decimals)
         return false;
     switch (NumericKeyAction(code, decimals ? 1 : 0)) {
     case KeyAction::Keep:
+        // The box goes on to type the event's text: a point, whichever
+        // separator the layout gave the keypad's key.
+        if (point)
+            KeyEventText::makePoint(key);
         return false;
     case KeyAction::DropWithBeep:
         platform::Beep();

@@ -93,13 +93,53 @@ TEST_F(MiscFunctionsTest, KeyEventsOfANumberField)
 
 // A number box that drops Esc, as the windows' boxes do.
 class NumberBox : public QLineEdit {
+public:
+    explicit NumberBox(bool decimals = true) : m_decimals(decimals) {}
+
 protected:
     void keyPressEvent(QKeyEvent* event) override
     {
-        if (!FilterNumericKey(this, event, true))
+        if (!FilterNumericKey(this, event, m_decimals))
             QLineEdit::keyPressEvent(event);
     }
+
+private:
+    bool m_decimals;
 };
+
+// The keypad's decimal key types "," under a German layout and "." under an
+// English one: either is the decimal point of a box that takes decimals,
+// and beeps in one that takes none. A comma on the main keys is no point.
+TEST_F(MiscFunctionsTest, TheKeypadsDecimalKeyIsThePointWhateverTheLayout)
+{
+    const struct {
+        const char* name;
+        Qt::Key key;
+        const char* text;
+        Qt::KeyboardModifiers modifiers;
+        bool decimals;
+        const char* shown;
+        int beeps;
+    } rows[] = {
+        {"keypad comma", Qt::Key_Comma, ",", Qt::KeypadModifier, true, "12.", 0},
+        {"keypad point", Qt::Key_Period, ".", Qt::KeypadModifier, true, "12.", 0},
+        {"keypad comma, no decimals", Qt::Key_Comma, ",", Qt::KeypadModifier, false, "12", 1},
+        {"keypad point, no decimals", Qt::Key_Period, ".", Qt::KeypadModifier, false, "12", 1},
+        {"main-key comma", Qt::Key_Comma, ",", Qt::NoModifier, true, "12", 1},
+        {"main-key point", Qt::Key_Period, ".", Qt::NoModifier, true, "12.", 0},
+        {"keypad digit", Qt::Key_5, "5", Qt::KeypadModifier, false, "125", 0},
+        {"keypad minus", Qt::Key_Minus, "-", Qt::KeypadModifier, false, "12-", 0},
+    };
+    for (const auto& row : rows) {
+        tqtest::ScriptedMessageBox box;
+        NumberBox number(row.decimals);
+        number.setText("12");
+        QKeyEvent press(QEvent::KeyPress, row.key, row.modifiers, QString::fromLatin1(row.text));
+        QApplication::sendEvent(&number, &press);
+        EXPECT_EQ(number.text().toStdString(), row.shown) << row.name;
+        EXPECT_EQ(box.beeps(), row.beeps) << row.name;
+    }
+}
 
 // Esc typed anywhere in the window clicks its Cancel button, while the
 // button is shown and enabled; a cell being edited takes its Esc first.

@@ -348,28 +348,6 @@ std::string MemberIndexText(const std::array<bool, 9>& members)
     return text;
 }
 
-namespace {
-
-// A whole number or decimal with an optional sign, blanks around it allowed.
-bool isNumberText(const std::string& text)
-{
-    const std::string t = platform::text::trim(text);
-    std::size_t at = !t.empty() && (t[0] == '-' || t[0] == '+') ? 1 : 0;
-    bool digits = false;
-    bool point = false;
-    for (; at < t.size(); ++at) {
-        if (std::isdigit(static_cast<unsigned char>(t[at])))
-            digits = true;
-        else if (t[at] == '.' && !point)
-            point = true;
-        else
-            return false;
-    }
-    return digits;
-}
-
-} // namespace
-
 std::optional<SaveResult> CheckFigures(const CompanyRecord& record)
 {
     const std::pair<const char*, const std::string*> figures[] = {
@@ -378,7 +356,7 @@ std::optional<SaveResult> CheckFigures(const CompanyRecord& record)
         {"EBit", &record.EBIT},                    {"Par Value", &record.ParValue},
         {"Paid Value", &record.PaidValue},         {"N.P.A.T", &record.NPAT}};
     for (const auto& [caption, text] : figures)
-        if (!platform::text::trim(*text).empty() && !isNumberText(*text))
+        if (!platform::text::trim(*text).empty() && !platform::text::plainNumber(*text))
             return SaveResult{SaveOutcome::Invalid,
                               std::string("The ") + caption + " must be a number: \"" + platform::text::trim(*text) +
                                   "\" is not one.",

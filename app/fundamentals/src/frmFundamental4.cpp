@@ -906,7 +906,7 @@ bool frmFundamental4::eventFilter(QObject* watched, QEvent* event)
             recalculateAfter(edit);
         break;
     case QEvent::KeyPress: {
-        const auto* key = static_cast<QKeyEvent*>(event);
+        auto* key = static_cast<QKeyEvent*>(event);
         if (!key->text().isEmpty() || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
             key->key() == Qt::Key_Escape || key->key() == Qt::Key_Backspace)
             programState().UnsavedChangesFlag = true;

@@ -40,23 +40,6 @@ constexpr int kFirstRowTop = 146;
 constexpr int kRowStep = 30;
 constexpr int kParkedLeft = 666; // 9999 twips: off the window
 
-int16_t keyCodeOf(const QKeyEvent* key)
-{
-    switch (key->key()) {
-    case Qt::Key_Backspace: return 8;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return 13;
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab: return 0; // moves the focus; never reaches a box's key filter
-    default: break;
-    }
-    const QString text = key->text();
-    if (text.size() != 1)
-        return 0;
-    return int16_t(text.at(0).unicode() & 0x7FFF);
-}
-
 void setLook(QLabel* label, LabelLook look)
 {
     label->setEnabled(look != LabelLook::Disabled);
@@ -419,24 +402,13 @@ void frmIndicatorSettings::cmbMAType_Change()
 
 bool frmIndicatorSettings::filterKey(QLineEdit* box, QKeyEvent* key)
 {
-    const int16_t code = keyCodeOf(key);
-    if (code == 0)
-        return false; // keys that type nothing (arrows, Home) are not filtered
-    m_ChangesPending = true;
+    // Any key that types, refused or not, marks the page changed; the
+    // arrows, Home and the Tab keys type nothing.
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (enter || (!key->text().isEmpty() && key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab))
+        m_ChangesPending = true;
     const bool decimals = box == txtIndVal1 || box == txtIndVal2 || box == txtIndVal3;
-    switch (MiscFunctions::NumericKeyAction(code, decimals ? 1 : 0)) {
-    case MiscFunctions::KeyAction::Keep:
-        return false;
-    case MiscFunctions::KeyAction::Drop:
-        return true;
-    case MiscFunctions::KeyAction::DropWithBeep:
-        platform::Beep();
-        return true;
-    case MiscFunctions::KeyAction::DropAndTab:
-        focusNextChild();
-        return true;
-    }
-    return true;
+    return MiscFunctions::FilterNumericKey(this, key, decimals);
 }
 
 bool frmIndicatorSettings::eventFilter(QObject* watched, QEvent* event)

@@ -142,6 +142,29 @@ TEST_F(SettingsWindowTest, KeysAreFilteredAndAnyKeyMarksThePageChanged)
     EXPECT_FALSE(window.changesPending());
 }
 
+// The keypad's decimal key ("," under a German layout) is the point of the
+// period boxes and beeps in the limit boxes, as "." does; Delete edits a
+// box like the arrows move in it, without a beep.
+TEST_F(SettingsWindowTest, TheKeypadsDecimalKeyIsThePointAndDeleteEdits)
+{
+    frmIndicatorSettings window(1, 0);
+    window.txtIndVal1->setText("14");
+    window.txtLimitLine1->setText("30");
+    for (QLineEdit* box : {window.txtIndVal1, window.txtLimitLine1}) {
+        QKeyEvent keypadComma(QEvent::KeyPress, Qt::Key_Comma, Qt::KeypadModifier, ",");
+        QApplication::sendEvent(box, &keypadComma);
+    }
+    EXPECT_EQ(text(window.txtIndVal1), "14.");
+    EXPECT_EQ(text(window.txtLimitLine1), "30");
+    EXPECT_EQ(m_messages.beeps(), 1);
+    EXPECT_TRUE(window.changesPending());
+
+    window.txtLimitLine1->setCursorPosition(0);
+    press(window.txtLimitLine1, Qt::Key_Delete, "\x7f");
+    EXPECT_EQ(text(window.txtLimitLine1), "0");
+    EXPECT_EQ(m_messages.beeps(), 1);
+}
+
 TEST_F(SettingsWindowTest, EnterMovesTheFocusOnOnce)
 {
     frmIndicatorSettings window(1, 0);

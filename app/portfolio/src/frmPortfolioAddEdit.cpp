@@ -36,6 +36,7 @@
 #include <QScreen>
 
 #include <cmath>
+#include <optional>
 
 using PortfolioRoutines::TransactionEntry;
 using PortfolioRoutines::transactionHandOver;
@@ -59,9 +60,22 @@ constexpr int16_t kExit = PortfolioRoutines::kTradeExit;
 constexpr int16_t kTypeCFD = PortfolioRoutines::kSecurityTypeCFD;
 constexpr int16_t kTypeISF = PortfolioRoutines::kSecurityTypeISF;
 
+// The number a box holds, 0 when it is blank; nothing when its text is no
+// number as a whole ("12,50", "12abc"), which is never read by its first
+// digits.
+std::optional<double> numberIn(const QLineEdit* box)
+{
+    const std::string text = s(box->text());
+    if (trim(text).empty())
+        return 0.0;
+    return platform::text::plainNumber(text);
+}
+
+// The value of a box the dialog has checked holds a number
+// (unreadableAmount).
 double valueOf(const QLineEdit* box)
 {
-    return platform::text::leadingNumber(s(box->text()));
+    return numberIn(box).value_or(0.0);
 }
 
 void inputError(const std::string& text)
@@ -83,18 +97,24 @@ bool noExpiry(const std::string& trimmed)
     return trimmed.empty() || upper(trimmed) == "N/A";
 }
 
+// Says what is wrong with the box's text; the box then has the focus with
+// its text selected, for the user to put right.
+void refuseBoxText(QLineEdit* box, const std::string& message)
+{
+    inputError(message);
+    box->setFocus();
+    box->selectAll();
+}
+
 // True, after naming the box and what it holds, when the box's text is no
-// date; the box then has the focus with its text selected, for the user to
-// put right.
+// date.
 bool refuseUnreadableDate(QLineEdit* box, const std::string& caption, bool expiry)
 {
     const std::string text = trim(s(box->text()));
     if ((expiry && noExpiry(text)) || TransactionDialog::ParseLongDate(text) != 0)
         return false;
-    inputError("The " + caption + " \"" + text + "\" is not a date." +
-               (expiry ? " Leave it empty, or N/A, when there is no expiry." : ""));
-    box->setFocus();
-    box->selectAll();
+    refuseBoxText(box, "The " + caption + " \"" + text + "\" is not a date." +
+                           (expiry ? " Leave it empty, or N/A, when there is no expiry." : ""));
     return true;
 }
 
@@ -239,6 +259,12 @@ void frmPortfolioAddEdit::buildControls()
         box->installEventFilter(this);
         return box;
     };
+    // An amount box's caption names it when its text is refused.
+    auto amountBox = [&lineEdit](QLabel* label, const char* name, int column, int row) {
+        QLineEdit* box = lineEdit(name, column, row);
+        label->setBuddy(box);
+        return box;
+    };
     auto combo = [this, &boxRect](const char* name, int column, int row, int width = 0) {
         auto* list = new QComboBox(this);
         list->setObjectName(name);
@@ -278,7 +304,7 @@ void frmPortfolioAddEdit::buildControls()
     btnGetDate2 = new QPushButton("...", this);
     btnGetDate2->setGeometry(boxRect(1, 3, 340).translated(px(1460), 0));
     labUnitsPerContract = caption("Units Per Contract", 1, 4);
-    txtSharesPerContract = lineEdit("txtSharesPerContract", 1, 4);
+    txtSharesPerContract = amountBox(labUnitsPerContract, "txtSharesPerContract", 1, 4);
     caption("Statement Number", 1, 5);
     txtTransactionNum = lineEdit("txtTransactionNum", 1, 5);
     caption("S.R.N", 1, 6);
@@ -288,19 +314,15 @@ void frmPortfolioAddEdit::buildControls()
 
     // Right column: the amounts.
     Label1[6] = caption("Number of Units", 2, 0);
-    txtNumOfUnits = lineEdit("txtNumOfUnits", 2, 0);
+    txtNumOfUnits = amountBox(Label1[6], "txtNumOfUnits", 2, 0);
     Label1[7] = caption("Unit Price", 2, 1);
-    txtUnitPrice = lineEdit("txtUnitPrice", 2, 1);
+    txtUnitPrice = amountBox(Label1[7], "txtUnitPrice", 2, 1);
     Label1[8] = caption("Total Unit Cost", 2, 2);
-    txtTotalUnitCost = lineEdit("txtTotalUnitCost", 2, 2);
-    caption("Brokerage", 2, 3);
-    txtBrokerage = lineEdit("txtBrokerage", 2, 3);
-    caption("G.S.T", 2, 4);
-    txtGST = lineEdit("txtGST", 2, 4);
-    caption("Misc Costs", 2, 5);
-    txtStampDuty = lineEdit("txtStampDuty", 2, 5);
-    caption("TOTAL", 2, 6);
-    txtTotalPaid = lineEdit("txtTotalPaid", 2, 6);
+    txtTotalUnitCost = amountBox(Label1[8], "txtTotalUnitCost", 2, 2);
+    txtBrokerage = amountBox(caption("Brokerage", 2, 3), "txtBrokerage", 2, 3);
+    txtGST = amountBox(caption("G.S.T", 2, 4), "txtGST", 2, 4);
+    txtStampDuty = amountBox(caption("Misc Costs", 2, 5), "txtStampDuty", 2, 5);
+    txtTotalPaid = amountBox(caption("TOTAL", 2, 6), "txtTotalPaid", 2, 6);
     chkCalculateGST = new QCheckBox("Brokerage includes GST", this);
     chkCalculateGST->setGeometry(px(kCaptionLeft[2]), px(top + 7 * rowHeight), px(3000), px(315));
     for (QLineEdit* box : {txtNumOfUnits, txtUnitPrice, txtTotalUnitCost, txtBrokerage, txtGST, txtStampDuty,
@@ -330,6 +352,7 @@ void frmPortfolioAddEdit::buildControls()
         box->setGeometry(px(120 + index * 1560), px(530), px(1400), px(315));
         box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         box->installEventFilter(this);
+        label->setBuddy(box);
         return box;
     };
     txtOutlayMargin = outlayBox("Margin %", "txtOutlayMargin", 0);
@@ -846,6 +869,29 @@ TransactionAmounts::AmountContext frmPortfolioAddEdit::amountContext() const
     return context;
 }
 
+QLineEdit* frmPortfolioAddEdit::unreadableAmount() const
+{
+    for (QLineEdit* box : {txtNumOfUnits, txtUnitPrice, txtTotalUnitCost, txtBrokerage, txtGST, txtStampDuty,
+                           txtTotalPaid, txtSharesPerContract, txtOutlayMargin, txtOutlayAmount, txtOutlayCosts,
+                           txtOutlayTotal})
+        if (!numberIn(box))
+            return box;
+    return nullptr;
+}
+
+bool frmPortfolioAddEdit::refuseUnreadableAmount()
+{
+    QLineEdit* box = unreadableAmount();
+    if (!box)
+        return false;
+    std::string caption = s(box->objectName());
+    for (const QLabel* label : findChildren<QLabel*>())
+        if (label->buddy() == box)
+            caption = s(label->text());
+    refuseBoxText(box, "The " + caption + " \"" + trim(s(box->text())) + "\" is not a number.");
+    return true;
+}
+
 void frmPortfolioAddEdit::readAmounts(TransactionEntry& entry, double& unitsPerContract) const
 {
     using platform::db::Currency;
@@ -867,15 +913,19 @@ void frmPortfolioAddEdit::AmountBox_GotFocus(AmountBox box)
 {
     QLineEdit* edit = amountEdit(box);
     SelectAllText(edit);
-    if (box == AmountBox::NumOfUnits)
-        UnitsAtFocus = static_cast<float>(valueOf(edit));
-    if (box == AmountBox::Brokerage)
-        BrokerageAtFocus = static_cast<float>(valueOf(edit));
+    // A text that is no number leaves the value the box last held.
+    const auto value = numberIn(edit);
+    if (box == AmountBox::NumOfUnits && value)
+        UnitsAtFocus = static_cast<float>(*value);
+    if (box == AmountBox::Brokerage && value)
+        BrokerageAtFocus = static_cast<float>(*value);
 }
 
 void frmPortfolioAddEdit::AmountBox_LostFocus(AmountBox box)
 {
-    if (box == AmountBox::OutlayTotal)
+    // Nothing is worked out from a text that is no number: it stays as
+    // typed, and Add names its box.
+    if (box == AmountBox::OutlayTotal || unreadableAmount())
         return;
     TransactionEntry values;
     double unitsPerContract = 0;
@@ -994,7 +1044,7 @@ void frmPortfolioAddEdit::btnAddNow_Click()
         return;
     }
     if (refuseUnreadableDate(txtDatePurchase, "Transaction Date", false) ||
-        refuseUnreadableDate(txtExpiryDate, "Expiry Date", true))
+        refuseUnreadableDate(txtExpiryDate, "Expiry Date", true) || refuseUnreadableAmount())
         return;
     if (valueOf(txtNumOfUnits) == 0) {
         inputError("The number of units must be provided.");

@@ -1,6 +1,7 @@
 #include "TransactionFixture.h"
 
 #include <portfolio/frmPortfolioAddEdit.h>
+#include <portfolio/frmPortfolioSecurity.h>
 
 #include <indicatorsettings/SettingsStore.h>
 
@@ -20,6 +21,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -82,6 +84,34 @@ protected:
     }
 
     static void type(QLineEdit* box, const char* value) { box->setText(value); }
+
+    // Entered by the Tab key, a box selects its text; Ctrl+V replaces it and
+    // Tab leaves.
+    static void paste(QLineEdit* box, const QString& pasted)
+    {
+        QApplication::clipboard()->setText(pasted);
+        box->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_Tab);
+    }
+
+    // The stored holdings and transactions, to tell whether anything changed.
+    std::string stored() { return tableDump("tblSummary") + tableDump("tblTransactions"); }
+
+    // The portfolio window on a portfolio that does not hold BHP, for its
+    // Add Position command (typeBhpPurchase).
+    ShownWindow showPortfolioWithoutBhp()
+    {
+        makeTransactionPortfolio({{"ACK", "Long", 1000, 2500, 1, "Share", 1, "Ackworth"}}, {{.code = "ACK"}});
+        return showPortfolioWindow();
+    }
+    static void typeBhpPurchase(frmPortfolioAddEdit& dialog, const char* price)
+    {
+        user::type(dialog.txtTickerCode, "BHP");
+        user::type(dialog.txtNumOfUnits, "1000");
+        user::type(dialog.txtUnitPrice, price);
+        user::type(dialog.txtBrokerage, "20");
+    }
 
     std::unique_ptr<frmPortfolioAddEdit> m_dialog;
 };
@@ -354,23 +384,11 @@ TEST_F(AddEditTest, MovingToAnotherMarketOffersToTakeTheNoteAlong)
 // expiry of "N/A" is none), the same entry goes in.
 TEST_F(AddEditTest, APastedDateThatIsNoDateIsRefusedByItsBox)
 {
-    makeTransactionPortfolio({{"ACK", "Long", 1000, 2500, 1, "Share", 1, "Ackworth"}}, {{.code = "ACK"}});
-    const auto shown = showPortfolioWindow();
+    const auto shown = showPortfolioWithoutBhp();
     tqtest::ScriptedMessageBox box;
-    const std::string before = tableDump("tblSummary") + tableDump("tblTransactions");
-    // Entered by the Tab key, a date box selects its text; Ctrl+V replaces it
-    // and Tab leaves.
-    auto paste = [](QLineEdit* dateBox, const char* pasted) {
-        QApplication::clipboard()->setText(pasted);
-        dateBox->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(dateBox, Qt::Key_V, Qt::ControlModifier);
-        QTest::keyClick(dateBox, Qt::Key_Tab);
-    };
+    const std::string before = stored();
     user::whenModal<frmPortfolioAddEdit>([&](frmPortfolioAddEdit& dialog) {
-        user::type(dialog.txtTickerCode, "BHP");
-        user::type(dialog.txtNumOfUnits, "1000");
-        user::type(dialog.txtUnitPrice, "45.10");
-        user::type(dialog.txtBrokerage, "20");
+        typeBhpPurchase(dialog, "45.10");
         paste(dialog.txtDatePurchase, "31/02/2023");
         paste(dialog.txtExpiryDate, "2023-13-01");
         EXPECT_EQ(text(dialog.txtDatePurchase), "31/02/2023");
@@ -386,7 +404,7 @@ TEST_F(AddEditTest, APastedDateThatIsNoDateIsRefusedByItsBox)
         EXPECT_TRUE(dialog.isVisible()) << "the dialog stays open";
         EXPECT_EQ(QApplication::focusWidget(), dialog.txtDatePurchase);
         EXPECT_EQ(text(dialog.txtDatePurchase), "31/02/2023");
-        EXPECT_EQ(tableDump("tblSummary") + tableDump("tblTransactions"), before);
+        EXPECT_EQ(stored(), before);
         tqtest::keepShot(dialog, "portfolio-date-refused.png");
 
         paste(dialog.txtDatePurchase, "5/3/2023");
@@ -397,7 +415,7 @@ TEST_F(AddEditTest, APastedDateThatIsNoDateIsRefusedByItsBox)
                   "The Expiry Date \"2023-13-01\" is not a date. Leave it empty, or N/A, when there is no expiry.");
         EXPECT_EQ(box.messages()[1].title, "Input Error");
         EXPECT_TRUE(dialog.isVisible());
-        EXPECT_EQ(tableDump("tblSummary") + tableDump("tblTransactions"), before);
+        EXPECT_EQ(stored(), before);
 
         paste(dialog.txtExpiryDate, "N/A");
         user::click(dialog.btnAddNow);
@@ -411,6 +429,116 @@ TEST_F(AddEditTest, APastedDateThatIsNoDateIsRefusedByItsBox)
     auto holding = database().openRecordset("Select ExpiryDate From tblSummary Where ASXCode = 'BHP'");
     ASSERT_TRUE(holding && !holding->eof());
     EXPECT_EQ(holding->field("ExpiryDate").toInt(), 0);
+}
+
+// Under a German layout the keypad's decimal key types ",". A parcel added
+// from the holding's transactions with the price keyed as 12,50 and the
+// brokerage as 19,95 on the keypad is stored at 12.50 with 19.95 brokerage
+// and a total of 12521.95, not at 1250 with 1995 (1252194.50).
+TEST_F(AddEditTest, AmountsKeyedWithTheKeypadsDecimalCommaAreStoredAsMeant)
+{
+    makeTransactionPortfolio({{"BHP", "Long", 500, 1500, 3, "Share", 1, "BHP Group"}},
+                             {{.pSerial = 1, .purchased = kToday - 30, .units = 500, .price = 3, .netProceeds = 1500}});
+    const auto shown = showPortfolioWindow();
+    tqtest::ScriptedMessageBox box;
+    // Digits on the main keys, the decimal key on the keypad; Tab leaves.
+    auto key = [](QLineEdit* amount, const char* keys) {
+        user::type(amount, "");
+        for (const char* c = keys; *c; ++c) {
+            if (*c == ',')
+                QTest::sendKeyEvent(QTest::Click, amount, Qt::Key_Comma, ',', Qt::KeypadModifier);
+            else
+                QTest::keyClick(amount, *c);
+        }
+        QTest::keyClick(amount, Qt::Key_Tab);
+    };
+    user::whenModal<frmPortfolioSecurity>([&](frmPortfolioSecurity& security) {
+        user::whenModal<frmPortfolioAddEdit>([&](frmPortfolioAddEdit& dialog) {
+            user::type(dialog.txtNumOfUnits, "1000");
+            key(dialog.txtUnitPrice, "12,50");
+            key(dialog.txtBrokerage, "19,95");
+            EXPECT_EQ(text(dialog.txtUnitPrice), "12.50");
+            EXPECT_EQ(text(dialog.txtTotalUnitCost), "12500.00");
+            EXPECT_EQ(text(dialog.txtGST), "2.00");
+            EXPECT_EQ(text(dialog.txtTotalPaid), "12521.95");
+            tqtest::keepShot(dialog, "portfolio-keypad-decimal-comma.png");
+            user::click(dialog.btnAddNow);
+        });
+        user::click(security.picButtonBar, QPoint(10, 10)); // Add
+        user::click(security.btnOk);
+    });
+    for (int r = 0; r < shown->grdSummary->rowCount(); ++r)
+        if (shown->grdSummary->item(r, 1) && shown->grdSummary->item(r, 1)->text() == "BHP Group")
+            user::doubleClickCell(shown->grdSummary, r, 1);
+    EXPECT_EQ(box.beeps(), 0) << "the keypad's comma is no refused key";
+    const auto rows = rowsOf("BHP");
+    const auto added = std::find_if(rows.begin(), rows.end(), [](const auto& row) { return row.PSerial == 2; });
+    ASSERT_NE(added, rows.end()) << "the new parcel is stored";
+    EXPECT_EQ(added->UnitPrice, money(12.5));
+    EXPECT_EQ(added->NumOfUnits, 1000);
+    EXPECT_EQ(added->CostOFUnits, money(12500));
+    EXPECT_EQ(added->Brokerage, money(19.95));
+    EXPECT_EQ(added->GST, money(2));
+    EXPECT_EQ(added->NetProceeds, money(12521.95));
+}
+
+// A pasted amount is a number whole or none: one that is no number stays in
+// its box as pasted, nothing is worked out from it, and Add names the box
+// and keeps the dialog open with nothing stored; never is it read by its
+// first digits ("12,50" as 12).
+TEST_F(AddEditTest, APastedAmountThatIsNoNumberIsRefusedByItsBox)
+{
+    const auto shown = showPortfolioWithoutBhp();
+    tqtest::ScriptedMessageBox box;
+    const std::string before = stored();
+    user::whenModal<frmPortfolioAddEdit>([&](frmPortfolioAddEdit& dialog) {
+        typeBhpPurchase(dialog, "10");
+        user::click(dialog.txtSRN);
+        ASSERT_EQ(text(dialog.txtTotalPaid), "10022.00");
+        const struct {
+            QLineEdit* amount;
+            const char* pasted;
+            const char* caption;
+        } refused[] = {
+            {dialog.txtUnitPrice, "12,50", "Unit Price"}, {dialog.txtUnitPrice, "1,234.50", "Unit Price"},
+            {dialog.txtUnitPrice, "12abc", "Unit Price"}, {dialog.txtBrokerage, "19,95", "Brokerage"},
+            {dialog.txtTotalPaid, "12-5", "TOTAL"},
+        };
+        for (const auto& row : refused) {
+            const QString good = row.amount->text();
+            paste(row.amount, row.pasted);
+            EXPECT_EQ(text(row.amount), row.pasted);
+            EXPECT_EQ(text(dialog.txtTotalUnitCost), "10000.00") << row.pasted << ": nothing is worked out";
+            EXPECT_EQ(text(dialog.txtTotalPaid), row.amount == dialog.txtTotalPaid ? row.pasted : "10022.00")
+                << row.pasted;
+            box.answer(platform::IDOK);
+            user::click(dialog.btnAddNow);
+            ASSERT_EQ(box.messages().size(), 1u) << row.pasted;
+            EXPECT_EQ(box.messages()[0].text, std::string("The ") + row.caption + " \"" + row.pasted +
+                                                  "\" is not a number.");
+            EXPECT_EQ(box.messages()[0].title, "Input Error");
+            EXPECT_TRUE(dialog.isVisible()) << row.pasted;
+            EXPECT_EQ(QApplication::focusWidget(), row.amount) << row.pasted;
+            EXPECT_EQ(row.amount->selectedText(), row.amount->text()) << row.pasted;
+            EXPECT_EQ(stored(), before) << row.pasted;
+            if (&row == &refused[0])
+                tqtest::keepShot(dialog, "portfolio-amount-refused.png");
+            box.clear();
+            paste(row.amount, good);
+        }
+        paste(dialog.txtUnitPrice, "12.50");
+        EXPECT_EQ(text(dialog.txtTotalUnitCost), "12500.00");
+        EXPECT_EQ(text(dialog.txtTotalPaid), "12522.00");
+        user::click(dialog.btnAddNow);
+    });
+    user::click(shown->picButtonBar, QPoint(87 + 40, 12)); // Add Position
+    EXPECT_TRUE(box.messages().empty());
+    const auto rows = rowsOf("BHP");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].UnitPrice, money(12.5));
+    EXPECT_EQ(rows[0].CostOFUnits, money(12500));
+    EXPECT_EQ(rows[0].Brokerage, money(20));
+    EXPECT_EQ(rows[0].NetProceeds, money(12522));
 }
 
 } // namespace

@@ -74,7 +74,7 @@ public:
             MiscFunctions::SelectAllText(box);
         if (event->type() != QEvent::KeyPress)
             return false;
-        const auto* key = static_cast<QKeyEvent*>(event);
+        auto* key = static_cast<QKeyEvent*>(event);
         if (m_noMinus && key->text() == "-")
             return true;
         return MiscFunctions::FilterNumericKey(box->window(), key, m_decimals);

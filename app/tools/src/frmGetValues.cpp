@@ -924,7 +924,7 @@ bool frmGetValues::eventFilter(QObject* watched, QEvent* event)
             txtArrPrice_LostFocus();
         break;
     case QEvent::KeyPress: {
-        const auto* key = static_cast<const QKeyEvent*>(event);
+        auto* key = static_cast<QKeyEvent*>(event);
         const bool decimals = rowIndex < 0 || decimalsIn(rowIndex);
         if (MiscFunctions::FilterNumericKey(this, key, decimals))
             return true;

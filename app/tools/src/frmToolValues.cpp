@@ -512,7 +512,7 @@ bool frmToolValues::eventFilter(QObject* watched, QEvent* event)
         if (event->type() == QEvent::FocusOut) {
             txtAddValue_LostFocus();
         } else if (event->type() == QEvent::KeyPress) {
-            const auto* key = static_cast<const QKeyEvent*>(event);
+            auto* key = static_cast<QKeyEvent*>(event);
             if (timeKind() && key->text() == ":")
                 return false;
             if (MiscFunctions::FilterNumericKey(this, key, true))

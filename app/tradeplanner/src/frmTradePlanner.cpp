@@ -13,6 +13,7 @@
 
 #include <common/DateFunctions.h>
 #include <common/MainIni.h>
+#include <common/MiscFunctions.h>
 #include <common/ProgramState.h>
 #include <common/frmCalendar.h>
 
@@ -810,22 +811,8 @@ bool frmTradePlanner::eventFilter(QObject* watched, QEvent* event)
         else if (tradeIndex >= 0)
             txtTrade_LostFocus(tradeIndex);
     } else if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        const QString text = key->text();
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            focusNextChild();
-            return true;
-        }
-        if (key->key() == Qt::Key_Escape)
-            return true;
-        if (text.isEmpty() || key->key() == Qt::Key_Backspace)
-            return false;
         const bool decimal = priceIndex >= 0 || (tradeIndex >= 2 && tradeIndex <= 5);
-        const QChar c = text.at(0);
-        if (c.isDigit() || c == QLatin1Char('-') || (decimal && c == QLatin1Char('.')))
-            return false;
-        platform::Beep();
-        return true;
+        return MiscFunctions::FilterNumericKey(this, static_cast<QKeyEvent*>(event), decimal);
     }
     return QWidget::eventFilter(watched, event);
 }

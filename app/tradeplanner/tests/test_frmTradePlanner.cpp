@@ -131,6 +131,24 @@ TEST_F(TradePlannerTest, AFreshPlanCalculatesIntoItsFileAndComesBack)
 
 // A loss of a few thousand dollars shows its cents, not a single
 // precision's rounding error in a third decimal.
+// The keypad's decimal key ("," under a German layout) is the point of a
+// price and beeps in the units box; a comma on the main keys beeps.
+TEST_F(TradePlannerTest, TheKeypadsDecimalKeyIsThePointOfThePrices)
+{
+    frmTradePlanner& p = openPlanner();
+    tqtest::ScriptedMessageBox messages;
+    p.txtPrice[0]->setText(QStringLiteral("1"));
+    p.txtTrade[0]->setText(QStringLiteral("500"));
+    QTest::sendKeyEvent(QTest::Click, p.txtPrice[0], Qt::Key_Comma, ',', Qt::KeypadModifier);
+    QTest::sendKeyEvent(QTest::Click, p.txtTrade[0], Qt::Key_Comma, ',', Qt::KeypadModifier);
+    EXPECT_EQ(text(p.txtPrice[0]), "1.");
+    EXPECT_EQ(text(p.txtTrade[0]), "500");
+    EXPECT_EQ(messages.beeps(), 1);
+    QTest::keyClick(p.txtPrice[0], Qt::Key_Comma);
+    EXPECT_EQ(text(p.txtPrice[0]), "1.");
+    EXPECT_EQ(messages.beeps(), 2);
+}
+
 TEST_F(TradePlannerTest, MoneyIsWorkedOutToTheCent)
 {
     frmTradePlanner& p = openPlanner();

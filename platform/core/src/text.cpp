@@ -561,6 +561,25 @@ double leadingNumberWithExponent(std::string_view s)
     return readLeadingNumber(s, true);
 }
 
+std::optional<double> plainNumber(std::string_view s)
+{
+    s = trimView(s);
+    std::size_t pos = s.empty() || (s[0] != '+' && s[0] != '-') ? 0 : 1;
+    bool digits = false;
+    bool point = false;
+    for (; pos < s.size(); ++pos) {
+        if (s[pos] >= '0' && s[pos] <= '9')
+            digits = true;
+        else if (s[pos] == '.' && !point)
+            point = true;
+        else
+            return std::nullopt;
+    }
+    if (!digits)
+        return std::nullopt;
+    return readLeadingNumber(s, false);
+}
+
 std::optional<double> wholeNumber(std::string_view s)
 {
     s = trimView(s);

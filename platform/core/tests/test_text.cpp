@@ -216,6 +216,27 @@ TEST(TextWholeNumber, GroupingCommasInTheirPlacesOnly)
     EXPECT_TRUE(std::isinf(*text::wholeNumber("1e400")));
 }
 
+// What a number box holds is a number whole or none: a comma is neither a
+// point nor a grouping there, so "12,50" (12.5 to a German eye) is refused
+// rather than read as 12 or 1250.
+TEST(TextPlainNumber, SignDigitsAndOnePointWholeOrNothing)
+{
+    const struct {
+        const char* input;
+        double expected;
+    } numbers[] = {
+        {"12.50", 12.5}, {" 12.50\t", 12.5}, {"-.5", -0.5}, {"+7", 7}, {"8.", 8}, {"007", 7}, {"0", 0},
+    };
+    for (const auto& c : numbers) {
+        const auto value = text::plainNumber(c.input);
+        ASSERT_TRUE(value.has_value()) << c.input;
+        EXPECT_DOUBLE_EQ(*value, c.expected) << c.input;
+    }
+    for (const char* notANumber : {"", "  ", "12,50", "1,234.50", "1.234,50", "12abc", "12-5", "1.2.3", "1e3", "-",
+                                   ".", "+-1", "- 5", "12 3", "$5"})
+        EXPECT_FALSE(text::plainNumber(notANumber).has_value()) << '"' << notANumber << '"';
+}
+
 // A decimal comma is a comma no grouping reads: the fields that show a
 // file was saved in a language that writes one.
 TEST(TextWholeNumber, DecimalCommasAreTheCommasNoGroupingReads)

@@ -34,8 +34,11 @@ bool NumericKeyFilter(int16_t keyCode, int16_t decimalsAllowed);
 // The numeric key filter on a key event of a number field of `owner`:
 // true when the key is to be dropped. Keys that type nothing (arrows, Home,
 // Tab, Delete, Ctrl shortcuts) pass; Enter moves the focus to owner's next
-// field.
-bool FilterNumericKey(QWidget* owner, const QKeyEvent* key, bool decimals);
+// field. The keypad's decimal key is the decimal point whatever the
+// keyboard layout gives it ("," under a German one): with decimals the
+// event is made to type "." and passes, without it beeps and is dropped as
+// "." does. A "," typed on the main keys beeps and is dropped.
+bool FilterNumericKey(QWidget* owner, QKeyEvent* key, bool decimals);
 
 // Moves the focus from owner's focused control to the next one that takes
 // the Tab key, as a Tab keystroke would.

@@ -109,6 +109,10 @@ private:
     void setWindowHeightTwips(int twips);
     QLineEdit* amountEdit(TransactionAmounts::AmountBox box) const;
     TransactionAmounts::AmountContext amountContext() const;
+    // The first amount box whose text is no number, or null (blank is 0).
+    QLineEdit* unreadableAmount() const;
+    // True, after naming that box by its caption, when there is one.
+    bool refuseUnreadableAmount();
     void readAmounts(PortfolioRoutines::TransactionEntry& entry, double& unitsPerContract) const;
     bool exitSelected() const;
     int32_t transactionDate() const;

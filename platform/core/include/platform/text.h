@@ -103,6 +103,13 @@ double leadingNumber(std::string_view s);
 // write hold them: "1.5E+3" is 1500, "2e-2" 0.02, "2e" 2. A number beyond a
 // double is an infinity, one too small for it 0.
 double leadingNumberWithExponent(std::string_view s);
+// The number a whole text holds in the form a number box takes: blanks at
+// either end, an optional sign, digits and at most one point ("12.50",
+// "-.5", "8."). Nothing for any other text, where leadingNumber would read
+// its first digits: a comma of either kind ("12,50", "1,234.50"), a letter
+// or a second sign ("12abc", "12-5"), an exponent, or no digit at all (an
+// empty text included).
+std::optional<double> plainNumber(std::string_view s);
 // The number a whole field holds, as spreadsheets write numbers: blanks at
 // either end, an optional sign, digits that may be grouped by commas in
 // their places before the point (1,234,567.89), at most one point and an
