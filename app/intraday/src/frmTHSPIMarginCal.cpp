@@ -74,7 +74,9 @@ bool WriteMarginFile(const std::string& path, const MarginFields& fields)
     std::string text;
     for (const std::string& field : fields)
         text += field + "\r\n";
-    return platform::writeFileAtomic(path, text);
+    // A first field that begins "ï»¿" reads back whole, after a mark of its
+    // own.
+    return platform::writeTextFileAtomic(path, text);
 }
 
 std::string MarginFilePath()

@@ -4,6 +4,7 @@
 
 #include <platform/files.h>
 #include <platform/testing/shots.h>
+#include <platform/testing/testing.h>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -39,6 +40,23 @@ TEST(MarginCalculations, NoMarginMeansNoContractsAndLettersCountAsNothing)
     EXPECT_EQ(r.Results[2], "0.00");
     EXPECT_EQ(r.Results[4], "3512.00");
     EXPECT_EQ(r.Results[5], "3500.00");
+}
+
+// The reader leaves out the byte-order mark an editor may put before the
+// file; a first field whose own first bytes are a mark's keeps them.
+TEST(MarginFile, AFileThatBeganWithTwoMarksReadsBackAsWritten)
+{
+    const tqtest::TempDir dir;
+    const std::string mark = "\xEF\xBB\xBF";
+    const std::string path = dir.write("MarginAcc.dat", mark + mark + "10000.00\r\n25\r\n");
+    const auto fields = ReadMarginFile(path);
+    ASSERT_TRUE(fields);
+    MarginFields expected = kMarginDefaults;
+    expected[0] = mark + "10000.00";
+    EXPECT_EQ(*fields, expected);
+    ASSERT_TRUE(WriteMarginFile(path, *fields));
+    EXPECT_EQ(ReadMarginFile(path), expected);
+    EXPECT_EQ(dir.read("MarginAcc.dat"), mark + mark + "10000.00\r\n25\r\n2500.00\r\n3500\r\n5\r\n0\r\n0\r\n0\r\n0\r\n");
 }
 
 class MarginCalculator : public IntradayFixture {};

@@ -337,15 +337,8 @@ bool SaveNotePad(const std::string& path, const std::string& text)
             platform::removeFile(path);
         return false;
     }
-    // The reader leaves out one byte-order mark, as an editor may put one
-    // before a text. A note whose own first bytes are a mark's (it begins
-    // with "ï»¿", a mark read as Windows-1252) gets a mark of
-    // its own before them: the reader leaves out that one, and the note
-    // reads back whole.
-    std::string bytes = platform::text::toCp1252(note);
-    if (platform::text::skipByteOrderMark(bytes).size() != bytes.size())
-        bytes.insert(0, "\xEF\xBB\xBF");
-    return platform::writeFileAtomic(path, bytes);
+    // A note that begins "ï»¿" reads back whole, after a mark of its own.
+    return platform::writeTextFileAtomic(path, platform::text::toCp1252(note));
 }
 
 } // namespace PortfolioStore

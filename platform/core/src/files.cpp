@@ -442,6 +442,15 @@ bool writeFileAtomic(const std::string& path, std::string_view data)
     return writeFileAtomic(path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(data.data()), data.size()));
 }
 
+bool writeTextFileAtomic(const std::string& path, std::string_view text)
+{
+    if (text::skipByteOrderMark(text).size() == text.size())
+        return writeFileAtomic(path, text);
+    std::string marked = "\xEF\xBB\xBF";
+    marked += text;
+    return writeFileAtomic(path, marked);
+}
+
 int writeRefusal(const std::string& path)
 {
     struct stat info {};

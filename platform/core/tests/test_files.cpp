@@ -127,6 +127,32 @@ TEST(Files, ATextLeavesOutTheByteOrderMarkOnly)
     EXPECT_EQ(readTextFile(dir.write("plain.txt", "BHP\xEF\xBB\xBF")), "BHP\xEF\xBB\xBF");
 }
 
+// A text the reader would lose its first bytes of is written after a mark
+// of its own; any other is written as it is.
+TEST(Files, AWrittenTextReadsBackAsItWas)
+{
+    tqtest::TempDir dir;
+    const std::string mark = "\xEF\xBB\xBF";
+    const struct {
+        std::string text, written;
+    } cases[] = {
+        {"BHP\r\n", "BHP\r\n"},
+        {mark + "BHP\r\n", mark + mark + "BHP\r\n"},
+        {mark + mark, mark + mark + mark},
+        {mark, mark + mark},
+        {"\xEF\xBB" "BHP", "\xEF\xBB" "BHP"},
+        {"", ""},
+    };
+    const std::string path = dir.file("list.txt");
+    for (const auto& c : cases) {
+        ASSERT_TRUE(writeTextFileAtomic(path, c.text)) << c.text;
+        const auto bytes = readFile(path);
+        EXPECT_EQ(std::string(bytes->begin(), bytes->end()), c.written) << c.text;
+        EXPECT_EQ(readTextFile(path), c.text);
+    }
+    EXPECT_FALSE(writeTextFileAtomic(dir.file("missing/list.txt"), mark));
+}
+
 TEST(Files, AnOutsideTextIsReadInWindows1252)
 {
     tqtest::TempDir dir;

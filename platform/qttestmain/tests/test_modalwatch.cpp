@@ -5,15 +5,24 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QVBoxLayout>
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -106,6 +115,57 @@ TEST(UnscriptedMessagesTest, AMessageNoStepExpectsFailsTheTestNamingItsTextAndTi
     EXPECT_NONFATAL_FAILURE(typed = platform::InputBox("Enter the code", "Find Code", "BHP"),
                             "Unexpected input box \"Enter the code\" titled \"Find Code\"");
     EXPECT_EQ(typed, "BHP");
+}
+
+// The failures of each test of a GoogleTest JSON report, by the test's
+// name, each without the file and line it was raised at.
+std::map<std::string, std::vector<std::string>> failuresByTest(const QString& report)
+{
+    QFile file(report);
+    if (!file.open(QIODevice::ReadOnly))
+        return {{"<no report>", {report.toStdString()}}};
+    std::map<std::string, std::vector<std::string>> failures;
+    for (const QJsonValue suite : QJsonDocument::fromJson(file.readAll())["testsuites"].toArray())
+        for (const QJsonValue test : suite["testsuite"].toArray()) {
+            auto& found = failures[(suite["name"].toString() + "." + test["name"].toString()).toStdString()];
+            for (const QJsonValue failure : test["failures"].toArray()) {
+                const QString text = failure["failure"].toString();
+                found.push_back(text.mid(text.indexOf('\n') + 1).trimmed().toStdString());
+            }
+        }
+    return failures;
+}
+
+// A handler whose window never opened fails its test as the test ends, and
+// is dropped, so the next test's box is the watchdog's: it fails that test
+// naming the box and closes it, and the run goes on. Those failures come
+// as a test ends or from outside its steps, so a window test program of
+// their own is run and its report read.
+TEST(ModalWatchRun, AHandlerWhoseWindowNeverOpensFailsItsTestAndAnUnansweredBoxTheNext)
+{
+    const tqtest::TempDir dir;
+    const QString report = QString::fromStdString(dir.file("report.json"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const QString& name : environment.keys())
+        if (name.startsWith("GTEST_"))
+            environment.remove(name); // a shard of this run would run a part of the program's tests
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(TQ_WATCHED_PROGRAM, {"--gtest_output=json:" + report});
+    ASSERT_TRUE(program.waitForFinished(120000)) << "the watched program hangs";
+    const std::string output = program.readAll().toStdString();
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << output;
+    EXPECT_EQ(program.exitCode(), 1) << output;
+    const std::map<std::string, std::vector<std::string>> expected = {
+        {"Watched.AHandlerWaitsForAWindowThatNeverOpens",
+         {"Failed\nThe modal window a step of the test was to open never opened"}},
+        {"Watched.AModalBoxNoStepAnswers",
+         {"Failed\nNo step of the test answers the modal window QMessageBox titled \"Delete Chart\" showing "
+          "\"Delete the chart BHP?\", up for 200 ms; it is closed"}},
+        {"Watched.TheNextTestRuns", {}},
+    };
+    EXPECT_EQ(failuresByTest(report), expected) << output;
 }
 
 } // namespace

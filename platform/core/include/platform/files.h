@@ -150,6 +150,11 @@ std::optional<std::string> readTextFile(const std::string& path);
 std::optional<text::OutsideText> readOutsideTextFile(const std::string& path);
 bool writeFileAtomic(const std::string& path, std::span<const uint8_t> data);
 bool writeFileAtomic(const std::string& path, std::string_view data);
+// Writes a text through writeFileAtomic so that readTextFile reads it back
+// as it was: a text whose own first bytes are a byte-order mark's (in
+// Windows-1252 it begins "ï»¿") goes after a mark of its own, which the
+// reader leaves out; any other text is written byte for byte.
+bool writeTextFileAtomic(const std::string& path, std::string_view text);
 
 bool fileExists(const std::string& path);   // a regular file
 bool folderExists(const std::string& path);
