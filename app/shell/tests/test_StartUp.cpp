@@ -43,6 +43,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <sys/stat.h>
+
 namespace {
 
 class StartUpTest : public ShellFixture {
@@ -675,13 +677,15 @@ TEST_F(StartUpTest, ACopyStartedAnywayHoldsTheInstallToo)
 // A lock file another user left: one this user may read is locked through
 // it, and the start asks nothing while no copy holds it; one this user may
 // not open could be held by that user's copy, so the start asks, naming the
-// file and why, and No ends it before anything is written.
+// file and why, and No ends it before anything is written. (The lock files
+// are the test's own, of the access another user's would give.)
 TEST_F(StartUpTest, AnotherUsersLockFileIsLockedOrAskedAbout)
 {
     installed();
     const std::string lockFile = write(".TQ-Tarnwick.lock", "");
+    ASSERT_EQ(::chmod(lockFile.c_str(), 0444), 0);
+    tqtest::ScopedUserPermissions user;
     {
-        platform::ScopedForeignLockFiles readable(0444, lockFile);
         tqtest::ScriptedMessageBox box;
         auto started = start();
         ASSERT_TRUE(started.ok);
@@ -694,7 +698,7 @@ TEST_F(StartUpTest, AnotherUsersLockFileIsLockedOrAskedAbout)
                                  install() + "\r\nIts lock file " + lockFile +
                                  " cannot be opened: Permission denied.\r\n\r\nA second copy's settings, charts and "
                                  "workspaces can overwrite the first copy's. Do you wish to start it anyway?";
-    platform::ScopedForeignLockFiles closed(0, lockFile);
+    ASSERT_EQ(::chmod(lockFile.c_str(), 0), 0);
     {
         platform::qt::QtMessageBoxes boxes;
         platform::MessageHandler* previous = platform::setMessageHandler(&boxes);

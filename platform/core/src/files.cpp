@@ -235,38 +235,6 @@ bool AtomicFile::commit()
     return true;
 }
 
-namespace {
-
-// The permission bits a test stands in for lock files that exist, as a user
-// who is not their owner meets them (-1 while none is stood in), and the one
-// lock file they are for (every one when empty).
-std::atomic<int> g_foreignLockFiles{-1};
-std::mutex g_foreignLockFileLock;
-std::string g_foreignLockFile;
-
-bool standsInForeign(const std::string& path)
-{
-    const std::lock_guard guard(g_foreignLockFileLock);
-    return g_foreignLockFile.empty() || g_foreignLockFile == path;
-}
-
-// Opens a lock file as the system would, or as the stand-in says: an existing
-// file of another user opens for what its bits give others.
-int openLockFile(const std::string& path, int flags, mode_t mode)
-{
-    if (const int bits = g_foreignLockFiles.load(); bits >= 0 && standsInForeign(path)) {
-        struct stat there {};
-        const bool writing = (flags & O_ACCMODE) != O_RDONLY;
-        if (::lstat(path.c_str(), &there) == 0 && S_ISREG(there.st_mode) && (bits & (writing ? 02 : 04)) == 0) {
-            errno = EACCES;
-            return -1;
-        }
-    }
-    return ::open(path.c_str(), flags, mode);
-}
-
-} // namespace
-
 FileLock::FileLock(std::string path, Wait wait, unsigned mode, Kind kind) : m_path(std::move(path))
 {
     const int how = (kind == Kind::Shared ? LOCK_SH : LOCK_EX) | (wait == Wait::No ? LOCK_NB : 0);
@@ -277,12 +245,12 @@ FileLock::FileLock(std::string path, Wait wait, unsigned mode, Kind kind) : m_pa
     // for ever.
     for (int attempt = 0; attempt < 1000; ++attempt) {
         // Not inherited: a started program would hold the lock for its life.
-        int fd = openLockFile(m_path, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode));
+        int fd = ::open(m_path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode));
         // flock needs no write access: a lock file this process may only read
         // (another user's, one marked read-only, a read-only file system) is
         // locked through a descriptor that reads.
         if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
-            fd = openLockFile(m_path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC, 0);
+            fd = ::open(m_path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0) {
             m_error = errno;
             // One there that may not be opened at all may be held by its
@@ -373,22 +341,6 @@ std::string writersLockFile(const std::string& path)
     return folder + "." + nameOf(path) + ".lock";
 }
 
-ScopedForeignLockFiles::ScopedForeignLockFiles(unsigned mode, std::string path)
-{
-    {
-        const std::lock_guard guard(g_foreignLockFileLock);
-        g_foreignLockFile = std::move(path);
-    }
-    g_foreignLockFiles.store(static_cast<int>(mode & 0777));
-}
-
-ScopedForeignLockFiles::~ScopedForeignLockFiles()
-{
-    g_foreignLockFiles.store(-1);
-    const std::lock_guard guard(g_foreignLockFileLock);
-    g_foreignLockFile.clear();
-}
-
 std::optional<std::vector<uint8_t>> readFile(const std::string& path)
 {
     FILE* f = std::fopen(path.c_str(), "rb");
@@ -477,7 +429,7 @@ std::string writeErrorText(const std::string& path, int error)
 {
     if (error == ENOLCK) {
         const std::string lock = writersLockFile(path);
-        const int fd = openLockFile(lock, O_RDONLY | O_NOFOLLOW | O_CLOEXEC, 0);
+        const int fd = ::open(lock.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
         const int why = errno;
         if (fd >= 0)
             ::close(fd);

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <fcntl.h>
@@ -329,49 +328,24 @@ TEST(FileLocks, SharedHoldersKeepAnExclusiveTakerOutWhileAnyRuns)
     EXPECT_TRUE(tqtest::OtherProcessLock(path).holding());
 }
 
-namespace {
-
-// Runs check as another user than the lock files' owner (user "nobody" when
-// the tests run as the administrator, who opens any file whatever its
-// permission); its result, or -1 when it could not run.
-int asAnotherUser(const std::function<int()>& check)
-{
-    if (::geteuid() != 0)
-        return check();
-    const pid_t child = ::fork();
-    if (child < 0)
-        return -1;
-    if (child == 0) {
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
-            ::_exit(100);
-        ::_exit(check());
-    }
-    int status = 0;
-    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
-}
-
-} // namespace
-
 // A lock file of another user that this one may only read is locked through
 // a descriptor that reads, and a holder of it is still seen; one it may not
-// open at all is Refused, never taken as free, and is left as it was.
+// open at all is Refused, never taken as free, and is left as it was. The
+// files are the test's own, of the access another user's would give; the
+// administrator is held to it as any other user.
 TEST(FileLocks, AnotherUsersLockFileIsLockedOrRefusedNeverSkipped)
 {
     tqtest::TempDir dir;
-    ::chmod(dir.path().c_str(), 0755);
     const struct {
         const char* name;
         unsigned mode;
         bool heldByItsOwner;
         FileLock::State expected;
     } rows[] = {
-        {"read-only to others", 0644, false, FileLock::State::Held},
-        {"marked read-only", 0444, false, FileLock::State::Held},
-        {"read-only to others, its owner holding it", 0644, true, FileLock::State::HeldElsewhere},
-        {"owner-only", 0600, false, FileLock::State::Refused},
-        {"no access", 0000, false, FileLock::State::Refused},
+        {"readable by all, or marked read-only", 0444, false, FileLock::State::Held},
+        {"readable by all, its owner holding it", 0444, true, FileLock::State::HeldElsewhere},
+        {"writable only", 0200, false, FileLock::State::Refused},
+        {"kept to its owner", 0000, false, FileLock::State::Refused},
     };
     for (const auto& row : rows) {
         const std::string path = dir.file(std::string(".") + std::to_string(row.mode) + row.name + ".lock");
@@ -382,20 +356,14 @@ TEST(FileLocks, AnotherUsersLockFileIsLockedOrRefusedNeverSkipped)
         std::optional<tqtest::OtherProcessLock> owner;
         if (row.heldByItsOwner)
             owner.emplace(path);
-        // Through the system's own permission check...
-        const int real = asAnotherUser([&] {
-            FileLock lock(path, FileLock::Wait::No, 0666);
-            return static_cast<int>(lock.state());
-        });
-        EXPECT_EQ(real, static_cast<int>(row.expected)) << row.name;
-        // ...and through the stand-in, for each way of waiting.
         for (auto wait : {FileLock::Wait::No, FileLock::Wait::UntilFree}) {
             if (row.heldByItsOwner && wait == FileLock::Wait::UntilFree)
                 continue;
-            ScopedForeignLockFiles foreign(row.mode);
+            tqtest::ScopedUserPermissions user;
             FileLock lock(path, wait, 0666);
             EXPECT_EQ(lock.state(), row.expected) << row.name;
-            EXPECT_EQ(lock.error(), row.expected == FileLock::State::Refused ? EACCES : 0) << row.name;
+            const bool refused = row.expected == FileLock::State::Refused;
+            EXPECT_EQ(lock.error(), refused ? EACCES : 0) << row.name;
         }
         struct stat after {};
         ASSERT_EQ(::stat(path.c_str(), &after), 0) << row.name;

@@ -1,7 +1,6 @@
 #include <platform/files.h>
 #include <platform/ini.h>
 #include <platform/paths.h>
-#include <platform/test_faults.h>
 #include <platform/testing/testing.h>
 
 #include <gtest/gtest.h>
@@ -10,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -257,9 +257,13 @@ TEST_F(IniWrite, WritersInSeveralProcessesKeepEachOthersKeys)
     for (const bool foreign : {false, true}) {
         SCOPED_TRACE(foreign ? "another user's lock file" : "their own lock file");
         m_dir.write("Settings.INI", "; kept\r\n[S]\r\nfirst=1\r\n");
-        std::optional<platform::ScopedForeignLockFiles> others;
-        if (foreign)
-            others.emplace(0444);
+        // The lock file is the test's own, of the access another user's
+        // readable by all gives.
+        std::optional<tqtest::ScopedUserPermissions> others;
+        if (foreign) {
+            ASSERT_EQ(::chmod(m_dir.file(".Settings.INI.lock").c_str(), 0444), 0);
+            others.emplace();
+        }
         int gate[2];
         ASSERT_EQ(::pipe(gate), 0);
         std::vector<pid_t> writers;
@@ -306,7 +310,8 @@ TEST_F(IniWrite, AWriterThatCannotOpenTheLockFileWritesNothingAndSaysWhy)
 {
     m_dir.write("Settings.INI", "[S]\r\nk=old\r\n");
     const std::string lock = m_dir.write(".Settings.INI.lock", "");
-    platform::ScopedForeignLockFiles others(0);
+    ASSERT_EQ(::chmod(lock.c_str(), 0), 0);
+    tqtest::ScopedUserPermissions others;
     errno = 0;
     EXPECT_FALSE(ini::writeString(m_file, "S", "k", "new"));
     EXPECT_EQ(errno, ENOLCK);
