@@ -9,7 +9,9 @@
 #include <optional>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -281,24 +283,75 @@ TEST(FileLocks, NoLockFileToBeMadeHoldsNothing)
 {
     tqtest::TempDir dir;
     dir.write("plain", "x");
-    dir.write("taken/.keep", "");
-    std::filesystem::create_symlink(dir.file("plain"), dir.file("elsewhere"));
     const struct {
         const char* name;
         const char* lock;
-    } rows[] = {{"a missing folder", "missing/.lock"},
-                {"a folder that is a file", "plain/.lock"},
-                {"a name taken by a folder", "taken"},
-                {"a name leading to another file", "elsewhere"}};
+    } rows[] = {{"a missing folder", "missing/.lock"}, {"a folder that is a file", "plain/.lock"}};
     for (const auto& row : rows) {
         for (auto wait : {FileLock::Wait::No, FileLock::Wait::UntilFree}) {
             FileLock lock(dir.file(row.lock), wait, 0600);
             EXPECT_EQ(lock.state(), FileLock::State::Unavailable) << row.name;
+            EXPECT_EQ(lock.refusal(), "") << row.name;
         }
     }
     EXPECT_FALSE(folderExists(dir.file("missing")));
     EXPECT_EQ(dir.read("plain"), "x");
-    EXPECT_TRUE(folderExists(dir.file("taken")));
+}
+
+// Only a regular file at the lock file's name is a lock file. Anything else
+// there is refused, never taken as free, and says what it is: a link is not
+// followed, whether it leads nowhere, out of the folder or to a lock file
+// beside it (a lock through it would not be the lock the others take on
+// the name); a FIFO is never opened, so it keeps no one waiting; nothing
+// there is changed or made.
+TEST(FileLocks, ALockFileOfAnotherKindIsRefusedAndSaysWhatItIs)
+{
+    tqtest::TempDir dir;
+    tqtest::TempDir outside;
+    const std::string target = outside.write("settings.lock", "theirs");
+    dir.write(".beside.lock", "");
+    std::filesystem::create_symlink(outside.file("missing.lock"), dir.file(".dangling.lock"));
+    std::filesystem::create_symlink(target, dir.file(".outside.lock"));
+    std::filesystem::create_symlink(".beside.lock", dir.file(".inside.lock"));
+    ASSERT_EQ(::mkfifo(dir.file(".fifo.lock").c_str(), 0600), 0);
+    dir.write(".folder.lock/.keep", "");
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = dir.file(".socket.lock");
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    socketPath.copy(address.sun_path, socketPath.size());
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const struct {
+        const char* lock;
+        const char* refusal;
+    } rows[] = {
+        {".dangling.lock", "is a symbolic link, not a file"},
+        {".outside.lock", "is a symbolic link, not a file"},
+        {".inside.lock", "is a symbolic link, not a file"},
+        {".fifo.lock", "is a FIFO (named pipe), not a file"},
+        {".folder.lock", "is a folder, not a file"},
+        {".socket.lock", "is a socket, not a file"},
+    };
+    for (const auto& row : rows) {
+        for (auto kind : {FileLock::Kind::Exclusive, FileLock::Kind::Shared}) {
+            for (auto wait : {FileLock::Wait::No, FileLock::Wait::UntilFree}) {
+                FileLock lock(dir.file(row.lock), wait, 0600, kind);
+                EXPECT_EQ(lock.state(), FileLock::State::Refused) << row.lock;
+                EXPECT_EQ(lock.refusal(), row.refusal) << row.lock;
+                EXPECT_EQ(lock.error(), 0) << row.lock;
+                EXPECT_TRUE(tqtest::OtherProcessLock(target).holding()) << row.lock << ": the file outside is free";
+                EXPECT_TRUE(tqtest::OtherProcessLock(dir.file(".beside.lock")).holding()) << row.lock;
+                FileLock moved(std::move(lock));
+                EXPECT_EQ(moved.refusal(), row.refusal) << row.lock;
+            }
+        }
+    }
+    ::close(listener);
+    EXPECT_FALSE(std::filesystem::exists(outside.file("missing.lock"))) << "a dangling link makes nothing";
+    EXPECT_EQ(outside.read("settings.lock"), "theirs");
+    EXPECT_TRUE(std::filesystem::is_fifo(dir.file(".fifo.lock")));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file(".inside.lock")));
 }
 
 // Copies of a program that each hold a shared lock keep an exclusive taker
@@ -364,6 +417,7 @@ TEST(FileLocks, AnotherUsersLockFileIsLockedOrRefusedNeverSkipped)
             EXPECT_EQ(lock.state(), row.expected) << row.name;
             const bool refused = row.expected == FileLock::State::Refused;
             EXPECT_EQ(lock.error(), refused ? EACCES : 0) << row.name;
+            EXPECT_EQ(lock.refusal(), refused ? "cannot be opened: Permission denied" : "") << row.name;
         }
         struct stat after {};
         ASSERT_EQ(::stat(path.c_str(), &after), 0) << row.name;
