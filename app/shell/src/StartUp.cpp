@@ -239,13 +239,15 @@ bool takeInstallFolder(platform::FileLock& lock)
     using platform::FileLock;
     const std::string& folder = programState().ProgramFolder;
     const std::string path = join(folder, kInstallLockName);
-    // Taken whole for an instant, to learn whether another copy holds it.
+    // Taken whole for an instant, to learn whether another copy holds it,
+    // then shared. A start that took it whole in the instant of the change
+    // is another copy: the lock is then theirs and this start asks.
     lock = FileLock(path, FileLock::Wait::No, 0644);
+    if (lock.held())
+        lock.share();
     std::string text;
     switch (lock.state()) {
     case FileLock::State::Held:
-        lock.share();
-        return true;
     case FileLock::State::Unavailable:
         return true;
     case FileLock::State::HeldElsewhere:

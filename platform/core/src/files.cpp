@@ -377,12 +377,21 @@ bool FileLock::share()
 {
     if (m_fd < 0)
         return false;
-    // The system changes a lock of one descriptor in place (older kernels
-    // may let go for an instant on the way).
+    // The system may drop the exclusive lock before it sets the shared one;
+    // a start that took the lock whole in between is another holder, and
+    // waiting for it would keep this one waiting on that one's run.
     int shared = 0;
-    while ((shared = ::flock(m_fd, LOCK_SH)) != 0 && errno == EINTR) {
+    while ((shared = ::flock(m_fd, LOCK_SH | LOCK_NB)) != 0 && errno == EINTR) {
     }
-    return shared == 0;
+    if (shared == 0)
+        return true;
+    const int error = errno;
+    release();
+    if (error == EWOULDBLOCK)
+        m_state = State::HeldElsewhere;
+    else
+        m_error = error;
+    return false;
 }
 
 void FileLock::release()

@@ -102,9 +102,13 @@ public:
     // file". Empty unless Refused.
     const std::string& refusal() const { return m_refusal; }
     const std::string& path() const { return m_path; }
-    // Turns an exclusive lock held into a shared one, never letting go of it
-    // on the way, so others may share it while none takes it whole. False
-    // when nothing is held.
+    // Turns an exclusive lock held into a shared one, so others may share it
+    // while none takes it whole. The system may let go of the lock for an
+    // instant on the way, and another taker may have it then; that taker is
+    // never waited for: nothing is held afterwards, the state says
+    // HeldElsewhere (Unavailable, with error(), when the system failed the
+    // change otherwise) and the result is false. False too when nothing is
+    // held.
     bool share();
     // Lets go now, as the end of the object would.
     void release();
