@@ -293,6 +293,40 @@ TEST_F(StartUpTest, LeavingTheDataInstallationSkipsTheRunRecords)
     EXPECT_FALSE(programState().HiddenMode);
 }
 
+// A settings file that is a folder cannot record that the first-run set-up
+// was done: the start says so, naming it, and makes none of the data
+// folders, where it used to make them at every start and tell only of an
+// access error.
+TEST_F(StartUpTest, ASettingsFileThatIsAFolderIsNamedAndNoDataFolderIsMade)
+{
+    write("TQ-Tarnwick.INI/.keep", "");
+    {
+        StartUp::StartUpResult started;
+        {
+            ClickedBox shown(QMessageBox::Ok, "settings-file-is-a-folder.png");
+            started = start();
+            EXPECT_EQ(shown.title(), "File Error");
+            EXPECT_EQ(shown.text(), "The data folders were not set up: the settings file " +
+                                        install("TQ-Tarnwick.INI") + " is a folder, not a settings file.");
+            EXPECT_EQ(shown.icon(), QMessageBox::Critical);
+        }
+        ASSERT_TRUE(started.ok);
+        EXPECT_TRUE(started.mainWindow->isVisible());
+        EXPECT_TRUE(m_dataManagerModes.empty()) << "no data installation is offered";
+        tqtest::ScriptedMessageBox box;
+        box.answer(platform::IDOK);
+        EXPECT_TRUE(started.mainWindow->close());
+        ASSERT_EQ(box.messages().size(), 1u);
+        EXPECT_EQ(box.messages()[0].text, "TQ-Tarnwick could not save its settings as it closed, so the next start "
+                                          "uses the settings saved before:\r\n" +
+                                              install("TQ-Tarnwick.INI") + ": Is a directory.");
+        EXPECT_EQ(box.messages()[0].title, "Closing TQ-Tarnwick");
+    }
+    for (const char* folder : {"QuickView", "Selections", "Portfolios", "ASCII", "Active", "WorkSpace"})
+        EXPECT_FALSE(platform::paths::exists(install(folder))) << folder;
+    EXPECT_TRUE(platform::folderExists(install("TQ-Tarnwick.INI")));
+}
+
 TEST_F(StartUpTest, RunRecordsCountRunsAndReadTheModes)
 {
     installed();
