@@ -46,6 +46,13 @@ std::optional<std::string> makeOneFolder(const std::string& folder)
     return std::nullopt;
 }
 
+// Why the set-up cannot be done for want of its settings file, for a
+// message.
+std::string settingsFileFailure(const std::string& file, const std::string& reason)
+{
+    return "The data folders were not set up: the settings file " + file + " " + reason + ".";
+}
+
 } // namespace
 
 bool ListQuickViewFiles()
@@ -70,6 +77,14 @@ bool ListStyleSheetFiles()
 void CreateFirstRunFolders()
 {
     auto& state = programState();
+    // The set-up is done once it is written down in the settings file: one
+    // that something else stands in place of would have it make the folders
+    // at every start and never note it. Nothing is made then.
+    if (const std::string other = platform::otherKindOfFile(state.MainIniPath, true); !other.empty()) {
+        platform::MsgBox(settingsFileFailure(state.MainIniPath, "is " + other + ", not a settings file"),
+                         platform::MB_Critical, "File Error");
+        return;
+    }
     for (int row = 1; row <= state.DataFolders.Count; ++row) {
         std::string path = platform::text::trim(state.DataFolders.Rows[static_cast<std::size_t>(row)].Path);
         if (!path.empty() && !platform::folderExists(platform::paths::resolve(path)))
@@ -88,8 +103,12 @@ void CreateFirstRunFolders()
         }
     }
     const std::string today = CalendarFunctions::FormatDateWithPattern(state.TodaySerial, state.LongDateFormat);
+    errno = 0;
     if (!platform::ini::writeString(state.MainIniPath, "Event Log", "Installed Date", today)) {
-        platform::MsgBox("Path/File access error creating data folders", platform::MB_Critical, "File Error");
+        const int error = errno != 0 ? errno : EIO;
+        platform::MsgBox(settingsFileFailure(state.MainIniPath, "could not be written: " +
+                                                                    platform::writeErrorText(state.MainIniPath, error)),
+                         platform::MB_Critical, "File Error");
         return;
     }
     state.DataInstallPending = true;

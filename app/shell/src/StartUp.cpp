@@ -226,24 +226,28 @@ constexpr const char* kInstallLockName = ".TQ-Tarnwick.lock";
 // install each write their settings, charts and workspaces over the other's,
 // so a second start asks first; it never refuses outright. Every copy that
 // runs shares the lock, the first one and any started anyway alike, so a
-// start asks as long as any of them runs. A lock file that this user may not
-// open (another user's) could be held by that user's copy: the start asks
-// then too, naming it. Where no lock file can be made at all (a read-only or
-// missing install folder, which this run cannot write its settings into
-// either, or a file system without locks) nothing is asked. False when the
-// user chose not to start.
+// start asks as long as any of them runs. A lock file that cannot be locked
+// (another user's that this user may not open, which that user's copy could
+// hold; a link, a FIFO or a folder in its place) tells nothing about other
+// copies: the start asks then too, naming it and what is wrong with it.
+// Where no lock file can be made at all (a read-only or missing install
+// folder, which this run cannot write its settings into either, or a file
+// system without locks) nothing is asked. False when the user chose not to
+// start.
 bool takeInstallFolder(platform::FileLock& lock)
 {
     using platform::FileLock;
     const std::string& folder = programState().ProgramFolder;
     const std::string path = join(folder, kInstallLockName);
-    // Taken whole for an instant, to learn whether another copy holds it.
+    // Taken whole for an instant, to learn whether another copy holds it,
+    // then shared. A start that took it whole in the instant of the change
+    // is another copy: the lock is then theirs and this start asks.
     lock = FileLock(path, FileLock::Wait::No, 0644);
+    if (lock.held())
+        lock.share();
     std::string text;
     switch (lock.state()) {
     case FileLock::State::Held:
-        lock.share();
-        return true;
     case FileLock::State::Unavailable:
         return true;
     case FileLock::State::HeldElsewhere:
@@ -251,8 +255,7 @@ bool takeInstallFolder(platform::FileLock& lock)
         break;
     case FileLock::State::Refused:
         text = "TQ-Tarnwick cannot tell whether another copy is running on this install folder:" TQ_CRLF + folder +
-               TQ_CRLF "Its lock file " + path + " cannot be opened: " + platform::systemErrorText(lock.error()) +
-               "." TQ_CRLF TQ_CRLF;
+               TQ_CRLF "Its lock file " + path + " " + lock.refusal() + "." TQ_CRLF TQ_CRLF;
         break;
     }
     text += "A second copy's settings, charts and workspaces can overwrite the first copy's. Do you wish to start it "

@@ -14,6 +14,8 @@
 #include <platform/files.h>
 #include <platform/ini.h>
 
+#include <sys/stat.h>
+
 using namespace ClientSettings;
 
 namespace {
@@ -152,6 +154,25 @@ TEST_F(ClientSettingsTest, FirstRunSetUpStopsAtAFolderItCannotMake)
     LoadClientSettings();
     ASSERT_EQ(box.messages().size(), 1u);
     EXPECT_EQ(box.messages()[0].text, "Path not found creating data folders");
+    EXPECT_EQ(box.messages()[0].title, "File Error");
+    EXPECT_FALSE(programState().DataInstallPending);
+    EXPECT_EQ(iniValue("General", "RunInstallSet"), "<missing>");
+}
+
+// A settings file the set-up cannot note itself done in stops it with the
+// file and the reason named: it runs again at the next start.
+TEST_F(ClientSettingsTest, FirstRunSetUpNamesTheSettingsFileItCannotWrite)
+{
+    const std::string ini = programState().MainIniPath;
+    const std::string lock = install(".TQ-Tarnwick.INI.lock");
+    ASSERT_EQ(::mkfifo(lock.c_str(), 0600), 0);
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDOK);
+    LoadClientSettings();
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].text, "The data folders were not set up: the settings file " + ini +
+                                          " could not be written: its lock file " + lock +
+                                          " is a FIFO (named pipe), not a file.");
     EXPECT_EQ(box.messages()[0].title, "File Error");
     EXPECT_FALSE(programState().DataInstallPending);
     EXPECT_EQ(iniValue("General", "RunInstallSet"), "<missing>");

@@ -42,8 +42,51 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <memory>
+
+#include <sys/stat.h>
 
 namespace {
+
+// The program's own message box, shown for real while the object lives and
+// answered by a click on button as its user answers it, a picture of it
+// kept as shot; what it showed is there to read afterwards.
+class ClickedBox {
+public:
+    ClickedBox(QMessageBox::StandardButton button, const char* shot)
+        : m_previous(platform::setMessageHandler(&m_boxes))
+    {
+        tqtest::whenModalOpens([shown = m_shown, button, shot](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            shown->title = platform::qt::fromQString(box->windowTitle());
+            shown->text = platform::qt::fromQString(box->text());
+            shown->icon = box->icon();
+            shown->noByDefault = box->defaultButton() == box->button(QMessageBox::No);
+            tqtest::keepShot(*box, shot);
+            tqtest::userinput::click(box->button(button));
+        });
+    }
+    ~ClickedBox() { platform::setMessageHandler(m_previous); }
+    ClickedBox(const ClickedBox&) = delete;
+    ClickedBox& operator=(const ClickedBox&) = delete;
+
+    const std::string& title() const { return m_shown->title; }
+    const std::string& text() const { return m_shown->text; }
+    QMessageBox::Icon icon() const { return m_shown->icon; }
+    bool noByDefault() const { return m_shown->noByDefault; }
+
+private:
+    struct Shown {
+        std::string title, text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        bool noByDefault = false;
+    };
+    platform::qt::QtMessageBoxes m_boxes;
+    platform::MessageHandler* m_previous;
+    std::shared_ptr<Shown> m_shown = std::make_shared<Shown>();
+};
 
 class StartUpTest : public ShellFixture {
 protected:
@@ -250,6 +293,40 @@ TEST_F(StartUpTest, LeavingTheDataInstallationSkipsTheRunRecords)
     EXPECT_FALSE(programState().HiddenMode);
 }
 
+// A settings file that is a folder cannot record that the first-run set-up
+// was done: the start says so, naming it, and makes none of the data
+// folders, where it used to make them at every start and tell only of an
+// access error.
+TEST_F(StartUpTest, ASettingsFileThatIsAFolderIsNamedAndNoDataFolderIsMade)
+{
+    write("TQ-Tarnwick.INI/.keep", "");
+    {
+        StartUp::StartUpResult started;
+        {
+            ClickedBox shown(QMessageBox::Ok, "settings-file-is-a-folder.png");
+            started = start();
+            EXPECT_EQ(shown.title(), "File Error");
+            EXPECT_EQ(shown.text(), "The data folders were not set up: the settings file " +
+                                        install("TQ-Tarnwick.INI") + " is a folder, not a settings file.");
+            EXPECT_EQ(shown.icon(), QMessageBox::Critical);
+        }
+        ASSERT_TRUE(started.ok);
+        EXPECT_TRUE(started.mainWindow->isVisible());
+        EXPECT_TRUE(m_dataManagerModes.empty()) << "no data installation is offered";
+        tqtest::ScriptedMessageBox box;
+        box.answer(platform::IDOK);
+        EXPECT_TRUE(started.mainWindow->close());
+        ASSERT_EQ(box.messages().size(), 1u);
+        EXPECT_EQ(box.messages()[0].text, "TQ-Tarnwick could not save its settings as it closed, so the next start "
+                                          "uses the settings saved before:\r\n" +
+                                              install("TQ-Tarnwick.INI") + ": Is a directory.");
+        EXPECT_EQ(box.messages()[0].title, "Closing TQ-Tarnwick");
+    }
+    for (const char* folder : {"QuickView", "Selections", "Portfolios", "ASCII", "Active", "WorkSpace"})
+        EXPECT_FALSE(platform::paths::exists(install(folder))) << folder;
+    EXPECT_TRUE(platform::folderExists(install("TQ-Tarnwick.INI")));
+}
+
 TEST_F(StartUpTest, RunRecordsCountRunsAndReadTheModes)
 {
     installed();
@@ -407,30 +484,21 @@ TEST_F(StartUpTest, ExitOnAFullDiskSaysWhichSettingsWereNotSaved)
     window.show();
     const std::string settings = read("TQ-Tarnwick.INI");
     ASSERT_EQ(iniValue("General", "TQT Running"), "1");
-    std::string title, text;
     {
-        platform::qt::QtMessageBoxes boxes;
-        platform::MessageHandler* previous = platform::setMessageHandler(&boxes);
-        tqtest::whenModalOpens([&](QWidget* modal) {
-            auto* box = qobject_cast<QMessageBox*>(modal);
-            ASSERT_NE(box, nullptr);
-            title = platform::qt::fromQString(box->windowTitle());
-            text = platform::qt::fromQString(box->text());
-            EXPECT_EQ(box->icon(), QMessageBox::Critical);
-            tqtest::keepShot(*box, "exit-settings-not-saved.png");
-            tqtest::userinput::click(box->button(QMessageBox::Ok));
-        });
-        platform::ScopedWriteFailure full(ENOSPC);
-        ASSERT_TRUE(tqtest::chooseMenuItem(window.commands().action("mnuFileExit")));
-        platform::setMessageHandler(previous);
+        ClickedBox shown(QMessageBox::Ok, "exit-settings-not-saved.png");
+        {
+            platform::ScopedWriteFailure full(ENOSPC);
+            ASSERT_TRUE(tqtest::chooseMenuItem(window.commands().action("mnuFileExit")));
+        }
+        EXPECT_EQ(shown.text(), "TQ-Tarnwick could not save its settings as it closed, so the next start uses the "
+                                "settings saved before:\r\n" +
+                                    install("TQ-Tarnwick.INI") + ": No space left on device.\r\n" +
+                                    RecentFiles::RecentFilesPath() + ": No space left on device.\r\n" +
+                                    RecentFiles::MessageTagsPath() + ": No space left on device.");
+        EXPECT_EQ(shown.title(), "Closing TQ-Tarnwick");
+        EXPECT_EQ(shown.icon(), QMessageBox::Critical);
     }
     EXPECT_FALSE(window.isVisible());
-    EXPECT_EQ(text,
-              "TQ-Tarnwick could not save its settings as it closed, so the next start uses the settings saved before:"
-              "\r\n" + install("TQ-Tarnwick.INI") + ": No space left on device.\r\n" +
-                  RecentFiles::RecentFilesPath() + ": No space left on device.\r\n" +
-                  RecentFiles::MessageTagsPath() + ": No space left on device.");
-    EXPECT_EQ(title, "Closing TQ-Tarnwick");
     EXPECT_EQ(read("TQ-Tarnwick.INI"), settings);
     EXPECT_FALSE(platform::fileExists(RecentFiles::RecentFilesPath()));
 
@@ -572,24 +640,11 @@ TEST_F(StartUpTest, ASecondCopyOnTheInstallAsksFirst)
     tqtest::OtherProcessLock other(lockFile, true);
     ASSERT_TRUE(other.holding());
     {
-        platform::qt::QtMessageBoxes boxes;
-        platform::MessageHandler* previous = platform::setMessageHandler(&boxes);
-        std::string title, text;
-        bool noByDefault = false;
-        tqtest::whenModalOpens([&](QWidget* modal) {
-            auto* box = qobject_cast<QMessageBox*>(modal);
-            ASSERT_NE(box, nullptr);
-            title = platform::qt::fromQString(box->windowTitle());
-            text = platform::qt::fromQString(box->text());
-            noByDefault = box->defaultButton() == box->button(QMessageBox::No);
-            tqtest::keepShot(*box, "second-copy-question.png");
-            tqtest::userinput::click(box->button(QMessageBox::No));
-        });
+        ClickedBox shown(QMessageBox::No, "second-copy-question.png");
         auto refused = start();
-        platform::setMessageHandler(previous);
-        EXPECT_EQ(title, "TQ-Tarnwick");
-        EXPECT_EQ(text, secondCopyQuestion(install()));
-        EXPECT_TRUE(noByDefault);
+        EXPECT_EQ(shown.title(), "TQ-Tarnwick");
+        EXPECT_EQ(shown.text(), secondCopyQuestion(install()));
+        EXPECT_TRUE(shown.noByDefault());
         EXPECT_FALSE(refused.ok);
         EXPECT_EQ(refused.mainWindow, nullptr);
         EXPECT_EQ(mainWindowLink().mdiMainStartup, nullptr);
@@ -672,16 +727,27 @@ TEST_F(StartUpTest, ACopyStartedAnywayHoldsTheInstallToo)
     EXPECT_TRUE(takenByAnother()) << "the copy beside it still runs";
 }
 
+// The question a start asks when the install's lock file cannot be locked.
+std::string lockFileQuestion(const std::string& folder, const std::string& lockFile, const std::string& refusal)
+{
+    return "TQ-Tarnwick cannot tell whether another copy is running on this install folder:\r\n" + folder +
+           "\r\nIts lock file " + lockFile + " " + refusal +
+           ".\r\n\r\nA second copy's settings, charts and workspaces can overwrite the first copy's. Do you wish "
+           "to start it anyway?";
+}
+
 // A lock file another user left: one this user may read is locked through
 // it, and the start asks nothing while no copy holds it; one this user may
 // not open could be held by that user's copy, so the start asks, naming the
-// file and why, and No ends it before anything is written.
+// file and why, and No ends it before anything is written. (The lock files
+// are the test's own, of the access another user's would give.)
 TEST_F(StartUpTest, AnotherUsersLockFileIsLockedOrAskedAbout)
 {
     installed();
     const std::string lockFile = write(".TQ-Tarnwick.lock", "");
+    ASSERT_EQ(::chmod(lockFile.c_str(), 0444), 0);
+    tqtest::ScopedUserPermissions user;
     {
-        platform::ScopedForeignLockFiles readable(0444, lockFile);
         tqtest::ScriptedMessageBox box;
         auto started = start();
         ASSERT_TRUE(started.ok);
@@ -690,28 +756,14 @@ TEST_F(StartUpTest, AnotherUsersLockFileIsLockedOrAskedAbout)
         EXPECT_TRUE(started.mainWindow->close());
     }
     const std::string settings = read("TQ-Tarnwick.INI");
-    const std::string question = "TQ-Tarnwick cannot tell whether another copy is running on this install folder:\r\n" +
-                                 install() + "\r\nIts lock file " + lockFile +
-                                 " cannot be opened: Permission denied.\r\n\r\nA second copy's settings, charts and "
-                                 "workspaces can overwrite the first copy's. Do you wish to start it anyway?";
-    platform::ScopedForeignLockFiles closed(0, lockFile);
+    const std::string question = lockFileQuestion(install(), lockFile, "cannot be opened: Permission denied");
+    ASSERT_EQ(::chmod(lockFile.c_str(), 0), 0);
     {
-        platform::qt::QtMessageBoxes boxes;
-        platform::MessageHandler* previous = platform::setMessageHandler(&boxes);
-        std::string title, text;
-        tqtest::whenModalOpens([&](QWidget* modal) {
-            auto* box = qobject_cast<QMessageBox*>(modal);
-            ASSERT_NE(box, nullptr);
-            title = platform::qt::fromQString(box->windowTitle());
-            text = platform::qt::fromQString(box->text());
-            tqtest::keepShot(*box, "lock-file-question.png");
-            tqtest::userinput::click(box->button(QMessageBox::No));
-        });
+        ClickedBox shown(QMessageBox::No, "lock-file-question.png");
         auto refused = start();
-        platform::setMessageHandler(previous);
         EXPECT_FALSE(refused.ok);
-        EXPECT_EQ(text, question);
-        EXPECT_EQ(title, "TQ-Tarnwick");
+        EXPECT_EQ(shown.text(), question);
+        EXPECT_EQ(shown.title(), "TQ-Tarnwick");
     }
     EXPECT_EQ(read("TQ-Tarnwick.INI"), settings);
     tqtest::ScriptedMessageBox box;
@@ -725,17 +777,65 @@ TEST_F(StartUpTest, AnotherUsersLockFileIsLockedOrAskedAbout)
     EXPECT_EQ(iniValue("General", "TQT Running"), "0") << "the settings are written as ever";
 }
 
-// An install where no lock file can be made (the name taken here; a
-// read-only install alike) starts as before, without a question.
-TEST_F(StartUpTest, AnInstallWithoutALockStartsWithoutAsking)
+// Something other than a file in the lock file's place tells nothing about
+// another copy: a link (never followed, wherever it leads), a FIFO (never
+// opened, so it keeps no start waiting) or a folder makes the start ask,
+// naming it and what it is, as a lock file this user may not open does. No
+// ends the start before anything is written; Yes starts.
+TEST_F(StartUpTest, ALockFileOfAnotherKindIsAskedAboutNeverPassedOver)
 {
     installed();
-    write(".TQ-Tarnwick.lock/.keep", "");
-    tqtest::ScriptedMessageBox box;
-    auto started = start();
+    const std::string settings = read("TQ-Tarnwick.INI");
+    const std::string lockFile = install(".TQ-Tarnwick.lock");
+    tqtest::TempDir outside;
+    const std::string theirs = outside.write(".TQ-Tarnwick.lock", "");
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        const char* refusal;
+    } rows[] = {
+        {"a link leading nowhere", [&] { std::filesystem::create_symlink(outside.file("missing"), lockFile); },
+         "is a symbolic link, not a file"},
+        {"a link to a lock file outside the install",
+         [&] { std::filesystem::create_symlink(theirs, lockFile); }, "is a symbolic link, not a file"},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(lockFile.c_str(), 0600), 0); }, "is a FIFO (named pipe), not a file"},
+        {"a folder", [&] { write(".TQ-Tarnwick.lock/.keep", ""); }, "is a folder, not a file"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::filesystem::remove_all(lockFile);
+        row.make();
+        const std::string question = lockFileQuestion(install(), lockFile, row.refusal);
+        {
+            tqtest::ScriptedMessageBox box;
+            box.answer(platform::IDNO);
+            auto refused = start();
+            EXPECT_FALSE(refused.ok);
+            EXPECT_EQ(refused.mainWindow, nullptr);
+            ASSERT_EQ(box.messages().size(), 1u);
+            EXPECT_EQ(box.messages()[0].text, question);
+            EXPECT_EQ(box.messages()[0].title, "TQ-Tarnwick");
+            EXPECT_EQ(box.messages()[0].style,
+                      platform::MB_YesNo + platform::MB_Question + platform::MB_DefaultButton2);
+        }
+        EXPECT_EQ(read("TQ-Tarnwick.INI"), settings);
+        EXPECT_FALSE(platform::fileExists(StartUp::LocationIniPath()));
+        EXPECT_TRUE(tqtest::OtherProcessLock(theirs).holding()) << "the lock outside is left alone";
+        EXPECT_FALSE(std::filesystem::exists(outside.file("missing")));
+    }
+    // A FIFO once more: Yes starts beside whatever it stands for.
+    std::filesystem::remove_all(lockFile);
+    ASSERT_EQ(::mkfifo(lockFile.c_str(), 0600), 0);
+    StartUp::StartUpResult started;
+    {
+        ClickedBox shown(QMessageBox::Yes, "lock-file-fifo-question.png");
+        started = start();
+        EXPECT_EQ(shown.text(), lockFileQuestion(install(), lockFile, "is a FIFO (named pipe), not a file"));
+    }
     ASSERT_TRUE(started.ok);
     EXPECT_TRUE(started.mainWindow->isVisible());
-    EXPECT_TRUE(box.messages().empty());
+    EXPECT_TRUE(started.mainWindow->close());
+    EXPECT_TRUE(std::filesystem::is_fifo(lockFile));
 }
 
 } // namespace

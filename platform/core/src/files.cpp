@@ -237,32 +237,43 @@ bool AtomicFile::commit()
 
 namespace {
 
-// The permission bits a test stands in for lock files that exist, as a user
-// who is not their owner meets them (-1 while none is stood in), and the one
-// lock file they are for (every one when empty).
-std::atomic<int> g_foreignLockFiles{-1};
-std::mutex g_foreignLockFileLock;
-std::string g_foreignLockFile;
-
-bool standsInForeign(const std::string& path)
+// What a message calls a thing that is not a regular file.
+std::string kindName(mode_t mode)
 {
-    const std::lock_guard guard(g_foreignLockFileLock);
-    return g_foreignLockFile.empty() || g_foreignLockFile == path;
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISLNK(mode))
+        return "a symbolic link";
+    if (S_ISFIFO(mode))
+        return "a FIFO (named pipe)";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    return "a device";
 }
 
-// Opens a lock file as the system would, or as the stand-in says: an existing
-// file of another user opens for what its bits give others.
-int openLockFile(const std::string& path, int flags, mode_t mode)
+// Why what stands at a lock file's name cannot be locked as one: it is no
+// regular file, or it is one that opening failed on with openError (0: not
+// tried); nothing when nothing stands there, or a file not tried.
+std::optional<std::string> lockRefusal(const std::string& path, int openError)
 {
-    if (const int bits = g_foreignLockFiles.load(); bits >= 0 && standsInForeign(path)) {
-        struct stat there {};
-        const bool writing = (flags & O_ACCMODE) != O_RDONLY;
-        if (::lstat(path.c_str(), &there) == 0 && S_ISREG(there.st_mode) && (bits & (writing ? 02 : 04)) == 0) {
-            errno = EACCES;
-            return -1;
-        }
-    }
-    return ::open(path.c_str(), flags, mode);
+    struct stat there {};
+    if (::lstat(path.c_str(), &there) != 0)
+        return std::nullopt;
+    if (!S_ISREG(there.st_mode))
+        return "is " + kindName(there.st_mode) + ", not a file";
+    if (openError != 0)
+        return "cannot be opened: " + systemErrorText(openError);
+    return std::nullopt;
+}
+
+// Opens a lock file that is there or is to be made, never following a link
+// and never waiting: a FIFO put in its place after a look would otherwise
+// keep the open waiting for a writer. Not inherited: a started program
+// would hold the lock for its life.
+int openLockFile(const std::string& path, int access, mode_t mode)
+{
+    constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    return ::open(path.c_str(), access | kFlags, mode);
 }
 
 } // namespace
@@ -276,39 +287,51 @@ FileLock::FileLock(std::string path, Wait wait, unsigned mode, Kind kind) : m_pa
     // file system that reports unstable file numbers from holding the caller
     // for ever.
     for (int attempt = 0; attempt < 1000; ++attempt) {
-        // Not inherited: a started program would hold the lock for its life.
-        int fd = openLockFile(m_path, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode));
+        // Looked at before it is opened: a device is not opened at all.
+        if (auto why = lockRefusal(m_path, 0)) {
+            refuse(std::move(*why), 0);
+            return;
+        }
+        int fd = openLockFile(m_path, O_RDWR | O_CREAT, static_cast<mode_t>(mode));
         // flock needs no write access: a lock file this process may only read
         // (another user's, one marked read-only, a read-only file system) is
         // locked through a descriptor that reads.
         if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
-            fd = openLockFile(m_path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC, 0);
+            fd = openLockFile(m_path, O_RDONLY, 0);
         if (fd < 0) {
             m_error = errno;
-            // One there that may not be opened at all may be held by its
-            // owner's program: it is never taken as free.
-            struct stat there {};
-            if ((m_error == EACCES || m_error == EPERM) && ::lstat(m_path.c_str(), &there) == 0 &&
-                S_ISREG(there.st_mode))
-                m_state = State::Refused;
+            // One there that may not be opened may be held by its owner's
+            // program, and one that took the name meanwhile is no lock
+            // file: neither is ever taken as free.
+            if (auto why = lockRefusal(m_path, m_error))
+                refuse(std::move(*why), m_error);
+            return;
+        }
+        struct stat opened {};
+        if (::fstat(fd, &opened) != 0) {
+            m_error = errno;
+            ::close(fd);
+            return;
+        }
+        if (!S_ISREG(opened.st_mode)) {
+            ::close(fd);
+            refuse("is " + kindName(opened.st_mode) + ", not a file", 0);
             return;
         }
         int locked = 0;
         while ((locked = ::flock(fd, how)) != 0 && errno == EINTR) {
         }
         const int error = errno;
-        struct stat opened {};
         struct stat named {};
-        const bool isFile = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode);
-        const bool current = isFile && ::lstat(m_path.c_str(), &named) == 0 && sameFile(opened, named);
+        const bool current = ::lstat(m_path.c_str(), &named) == 0 && sameFile(opened, named);
         if (current && locked == 0) {
             m_fd = fd;
             m_state = State::Held;
             return;
         }
         ::close(fd);
-        if (!isFile || (locked != 0 && error != EWOULDBLOCK)) {
-            m_error = isFile ? error : EISDIR;
+        if (locked != 0 && error != EWOULDBLOCK) {
+            m_error = error;
             return;
         }
         if (current) {
@@ -318,15 +341,23 @@ FileLock::FileLock(std::string path, Wait wait, unsigned mode, Kind kind) : m_pa
     }
 }
 
+void FileLock::refuse(std::string why, int error)
+{
+    m_state = State::Refused;
+    m_refusal = std::move(why);
+    m_error = error;
+}
+
 FileLock::~FileLock()
 {
     release();
 }
 
 FileLock::FileLock(FileLock&& other) noexcept
-    : m_path(std::move(other.m_path)), m_fd(std::exchange(other.m_fd, -1)), m_error(std::exchange(other.m_error, 0)),
-      m_state(std::exchange(other.m_state, State::Unavailable))
+    : m_path(std::move(other.m_path)), m_refusal(std::move(other.m_refusal)), m_fd(std::exchange(other.m_fd, -1)),
+      m_error(std::exchange(other.m_error, 0)), m_state(std::exchange(other.m_state, State::Unavailable))
 {
+    other.m_refusal.clear();
 }
 
 FileLock& FileLock::operator=(FileLock&& other) noexcept
@@ -334,6 +365,7 @@ FileLock& FileLock::operator=(FileLock&& other) noexcept
     if (this != &other) {
         release();
         m_path = std::move(other.m_path);
+        m_refusal = std::exchange(other.m_refusal, {});
         m_fd = std::exchange(other.m_fd, -1);
         m_error = std::exchange(other.m_error, 0);
         m_state = std::exchange(other.m_state, State::Unavailable);
@@ -345,12 +377,21 @@ bool FileLock::share()
 {
     if (m_fd < 0)
         return false;
-    // The system changes a lock of one descriptor in place (older kernels
-    // may let go for an instant on the way).
+    // The system may drop the exclusive lock before it sets the shared one;
+    // a start that took the lock whole in between is another holder, and
+    // waiting for it would keep this one waiting on that one's run.
     int shared = 0;
-    while ((shared = ::flock(m_fd, LOCK_SH)) != 0 && errno == EINTR) {
+    while ((shared = ::flock(m_fd, LOCK_SH | LOCK_NB)) != 0 && errno == EINTR) {
     }
-    return shared == 0;
+    if (shared == 0)
+        return true;
+    const int error = errno;
+    release();
+    if (error == EWOULDBLOCK)
+        m_state = State::HeldElsewhere;
+    else
+        m_error = error;
+    return false;
 }
 
 void FileLock::release()
@@ -364,6 +405,7 @@ void FileLock::release()
     }
     m_state = State::Unavailable;
     m_error = 0;
+    m_refusal.clear();
 }
 
 std::string writersLockFile(const std::string& path)
@@ -371,22 +413,6 @@ std::string writersLockFile(const std::string& path)
     const auto slash = path.find_last_of('/');
     const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
     return folder + "." + nameOf(path) + ".lock";
-}
-
-ScopedForeignLockFiles::ScopedForeignLockFiles(unsigned mode, std::string path)
-{
-    {
-        const std::lock_guard guard(g_foreignLockFileLock);
-        g_foreignLockFile = std::move(path);
-    }
-    g_foreignLockFiles.store(static_cast<int>(mode & 0777));
-}
-
-ScopedForeignLockFiles::~ScopedForeignLockFiles()
-{
-    g_foreignLockFiles.store(-1);
-    const std::lock_guard guard(g_foreignLockFileLock);
-    g_foreignLockFile.clear();
 }
 
 std::optional<std::vector<uint8_t>> readFile(const std::string& path)
@@ -486,12 +512,16 @@ std::string writeErrorText(const std::string& path, int error)
 {
     if (error == ENOLCK) {
         const std::string lock = writersLockFile(path);
-        const int fd = openLockFile(lock, O_RDONLY | O_NOFOLLOW | O_CLOEXEC, 0);
-        const int why = errno;
-        if (fd >= 0)
-            ::close(fd);
-        else if (why != ENOENT)
-            return "its lock file " + lock + " cannot be opened: " + systemErrorText(why);
+        auto why = lockRefusal(lock, 0);
+        if (!why) {
+            const int fd = openLockFile(lock, O_RDONLY, 0);
+            if (fd >= 0)
+                ::close(fd);
+            else
+                why = lockRefusal(lock, errno);
+        }
+        if (why)
+            return "its lock file " + lock + " " + *why;
     }
     struct stat info {};
     if ((error == EACCES || error == EPERM) && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
@@ -519,6 +549,15 @@ bool fileExists(const std::string& path)
 {
     std::error_code ec;
     return fs::is_regular_file(path, ec);
+}
+
+std::string otherKindOfFile(const std::string& path, bool followLinks)
+{
+    struct stat there {};
+    if ((followLinks ? ::stat(path.c_str(), &there) : ::lstat(path.c_str(), &there)) != 0 ||
+        S_ISREG(there.st_mode))
+        return {};
+    return kindName(there.st_mode);
 }
 
 bool folderExists(const std::string& path)

@@ -105,11 +105,12 @@ bool save(const Document& doc, const std::string& path)
 // content into place, so that two programs (or two threads) writing the same
 // file each edit what the other wrote rather than one losing the other's
 // keys. The file itself is renamed over by every write, so the lock lives on
-// a file of its own beside it (writersLockFile), which stays. A lock file
-// another user left that this one may not open could be held by that user's
-// writer: the write fails (ENOLCK) rather than go on unlocked. Where no lock
-// can be had at all (a folder that cannot be written, a file system without
-// locks) the write goes ahead, as it would fail or stand alone anyway.
+// a file of its own beside it (writersLockFile), which stays. A lock the
+// lock file refuses (another user's that this one may not open, which that
+// user's writer could hold; a link, a FIFO, a folder in its place) fails the
+// write (ENOLCK) rather than let it go on unlocked. Where no lock can be had
+// at all (a folder that cannot be written, a file system without locks) the
+// write goes ahead, as it would fail or stand alone anyway.
 FileLock writersLock(const std::string& path)
 {
     return FileLock(writersLockFile(path), FileLock::Wait::UntilFree, 0666);

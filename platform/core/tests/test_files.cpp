@@ -5,12 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -308,24 +309,75 @@ TEST(FileLocks, NoLockFileToBeMadeHoldsNothing)
 {
     tqtest::TempDir dir;
     dir.write("plain", "x");
-    dir.write("taken/.keep", "");
-    std::filesystem::create_symlink(dir.file("plain"), dir.file("elsewhere"));
     const struct {
         const char* name;
         const char* lock;
-    } rows[] = {{"a missing folder", "missing/.lock"},
-                {"a folder that is a file", "plain/.lock"},
-                {"a name taken by a folder", "taken"},
-                {"a name leading to another file", "elsewhere"}};
+    } rows[] = {{"a missing folder", "missing/.lock"}, {"a folder that is a file", "plain/.lock"}};
     for (const auto& row : rows) {
         for (auto wait : {FileLock::Wait::No, FileLock::Wait::UntilFree}) {
             FileLock lock(dir.file(row.lock), wait, 0600);
             EXPECT_EQ(lock.state(), FileLock::State::Unavailable) << row.name;
+            EXPECT_EQ(lock.refusal(), "") << row.name;
         }
     }
     EXPECT_FALSE(folderExists(dir.file("missing")));
     EXPECT_EQ(dir.read("plain"), "x");
-    EXPECT_TRUE(folderExists(dir.file("taken")));
+}
+
+// Only a regular file at the lock file's name is a lock file. Anything else
+// there is refused, never taken as free, and says what it is: a link is not
+// followed, whether it leads nowhere, out of the folder or to a lock file
+// beside it (a lock through it would not be the lock the others take on
+// the name); a FIFO is never opened, so it keeps no one waiting; nothing
+// there is changed or made.
+TEST(FileLocks, ALockFileOfAnotherKindIsRefusedAndSaysWhatItIs)
+{
+    tqtest::TempDir dir;
+    tqtest::TempDir outside;
+    const std::string target = outside.write("settings.lock", "theirs");
+    dir.write(".beside.lock", "");
+    std::filesystem::create_symlink(outside.file("missing.lock"), dir.file(".dangling.lock"));
+    std::filesystem::create_symlink(target, dir.file(".outside.lock"));
+    std::filesystem::create_symlink(".beside.lock", dir.file(".inside.lock"));
+    ASSERT_EQ(::mkfifo(dir.file(".fifo.lock").c_str(), 0600), 0);
+    dir.write(".folder.lock/.keep", "");
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = dir.file(".socket.lock");
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    socketPath.copy(address.sun_path, socketPath.size());
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const struct {
+        const char* lock;
+        const char* refusal;
+    } rows[] = {
+        {".dangling.lock", "is a symbolic link, not a file"},
+        {".outside.lock", "is a symbolic link, not a file"},
+        {".inside.lock", "is a symbolic link, not a file"},
+        {".fifo.lock", "is a FIFO (named pipe), not a file"},
+        {".folder.lock", "is a folder, not a file"},
+        {".socket.lock", "is a socket, not a file"},
+    };
+    for (const auto& row : rows) {
+        for (auto kind : {FileLock::Kind::Exclusive, FileLock::Kind::Shared}) {
+            for (auto wait : {FileLock::Wait::No, FileLock::Wait::UntilFree}) {
+                FileLock lock(dir.file(row.lock), wait, 0600, kind);
+                EXPECT_EQ(lock.state(), FileLock::State::Refused) << row.lock;
+                EXPECT_EQ(lock.refusal(), row.refusal) << row.lock;
+                EXPECT_EQ(lock.error(), 0) << row.lock;
+                EXPECT_TRUE(tqtest::OtherProcessLock(target).holding()) << row.lock << ": the file outside is free";
+                EXPECT_TRUE(tqtest::OtherProcessLock(dir.file(".beside.lock")).holding()) << row.lock;
+                FileLock moved(std::move(lock));
+                EXPECT_EQ(moved.refusal(), row.refusal) << row.lock;
+            }
+        }
+    }
+    ::close(listener);
+    EXPECT_FALSE(std::filesystem::exists(outside.file("missing.lock"))) << "a dangling link makes nothing";
+    EXPECT_EQ(outside.read("settings.lock"), "theirs");
+    EXPECT_TRUE(std::filesystem::is_fifo(dir.file(".fifo.lock")));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file(".inside.lock")));
 }
 
 // Copies of a program that each hold a shared lock keep an exclusive taker
@@ -355,49 +407,24 @@ TEST(FileLocks, SharedHoldersKeepAnExclusiveTakerOutWhileAnyRuns)
     EXPECT_TRUE(tqtest::OtherProcessLock(path).holding());
 }
 
-namespace {
-
-// Runs check as another user than the lock files' owner (user "nobody" when
-// the tests run as the administrator, who opens any file whatever its
-// permission); its result, or -1 when it could not run.
-int asAnotherUser(const std::function<int()>& check)
-{
-    if (::geteuid() != 0)
-        return check();
-    const pid_t child = ::fork();
-    if (child < 0)
-        return -1;
-    if (child == 0) {
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
-            ::_exit(100);
-        ::_exit(check());
-    }
-    int status = 0;
-    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
-}
-
-} // namespace
-
 // A lock file of another user that this one may only read is locked through
 // a descriptor that reads, and a holder of it is still seen; one it may not
-// open at all is Refused, never taken as free, and is left as it was.
+// open at all is Refused, never taken as free, and is left as it was. The
+// files are the test's own, of the access another user's would give; the
+// administrator is held to it as any other user.
 TEST(FileLocks, AnotherUsersLockFileIsLockedOrRefusedNeverSkipped)
 {
     tqtest::TempDir dir;
-    ::chmod(dir.path().c_str(), 0755);
     const struct {
         const char* name;
         unsigned mode;
         bool heldByItsOwner;
         FileLock::State expected;
     } rows[] = {
-        {"read-only to others", 0644, false, FileLock::State::Held},
-        {"marked read-only", 0444, false, FileLock::State::Held},
-        {"read-only to others, its owner holding it", 0644, true, FileLock::State::HeldElsewhere},
-        {"owner-only", 0600, false, FileLock::State::Refused},
-        {"no access", 0000, false, FileLock::State::Refused},
+        {"readable by all, or marked read-only", 0444, false, FileLock::State::Held},
+        {"readable by all, its owner holding it", 0444, true, FileLock::State::HeldElsewhere},
+        {"writable only", 0200, false, FileLock::State::Refused},
+        {"kept to its owner", 0000, false, FileLock::State::Refused},
     };
     for (const auto& row : rows) {
         const std::string path = dir.file(std::string(".") + std::to_string(row.mode) + row.name + ".lock");
@@ -408,20 +435,15 @@ TEST(FileLocks, AnotherUsersLockFileIsLockedOrRefusedNeverSkipped)
         std::optional<tqtest::OtherProcessLock> owner;
         if (row.heldByItsOwner)
             owner.emplace(path);
-        // Through the system's own permission check...
-        const int real = asAnotherUser([&] {
-            FileLock lock(path, FileLock::Wait::No, 0666);
-            return static_cast<int>(lock.state());
-        });
-        EXPECT_EQ(real, static_cast<int>(row.expected)) << row.name;
-        // ...and through the stand-in, for each way of waiting.
         for (auto wait : {FileLock::Wait::No, FileLock::Wait::UntilFree}) {
             if (row.heldByItsOwner && wait == FileLock::Wait::UntilFree)
                 continue;
-            ScopedForeignLockFiles foreign(row.mode);
+            tqtest::ScopedUserPermissions user;
             FileLock lock(path, wait, 0666);
             EXPECT_EQ(lock.state(), row.expected) << row.name;
-            EXPECT_EQ(lock.error(), row.expected == FileLock::State::Refused ? EACCES : 0) << row.name;
+            const bool refused = row.expected == FileLock::State::Refused;
+            EXPECT_EQ(lock.error(), refused ? EACCES : 0) << row.name;
+            EXPECT_EQ(lock.refusal(), refused ? "cannot be opened: Permission denied" : "") << row.name;
         }
         struct stat after {};
         ASSERT_EQ(::stat(path.c_str(), &after), 0) << row.name;

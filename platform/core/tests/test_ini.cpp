@@ -1,15 +1,15 @@
 #include <platform/files.h>
 #include <platform/ini.h>
 #include <platform/paths.h>
-#include <platform/test_faults.h>
 #include <platform/testing/testing.h>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <optional>
+#include <filesystem>
 #include <string>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -246,20 +246,80 @@ TEST_F(IniWrite, SectionNamesEntriesAndEnsureSection)
     EXPECT_TRUE(ini::sectionNames(m_dir.file("none.ini")).empty());
 }
 
+// What stands at the name of an INI file's lock file.
+enum class LockPath { None, OwnFile, ReadableOnly, KeptToItsOwner, DanglingLink, LinkOutOfTheFolder, LinkBeside, Fifo, Folder };
+
+// Puts what row asks for at the lock file's name of the INI file in dir;
+// outside is another folder. The files are the test's own, of the access
+// another user's would give (tqtest::ScopedUserPermissions).
+void standAtLockFile(LockPath what, const TempDir& dir, const TempDir& outside)
+{
+    const std::string lock = dir.file(".Settings.INI.lock");
+    switch (what) {
+    case LockPath::None:
+        break;
+    case LockPath::OwnFile:
+        dir.write(".Settings.INI.lock", "");
+        break;
+    case LockPath::ReadableOnly:
+    case LockPath::KeptToItsOwner:
+        dir.write(".Settings.INI.lock", "");
+        ASSERT_EQ(::chmod(lock.c_str(), what == LockPath::ReadableOnly ? 0444 : 0), 0);
+        break;
+    case LockPath::DanglingLink:
+        std::filesystem::create_symlink(outside.file("missing"), lock);
+        break;
+    case LockPath::LinkOutOfTheFolder:
+        std::filesystem::create_symlink(outside.write("theirs.lock", ""), lock);
+        break;
+    case LockPath::LinkBeside:
+        dir.write(".beside.lock", "");
+        std::filesystem::create_symlink(".beside.lock", lock);
+        break;
+    case LockPath::Fifo:
+        ASSERT_EQ(::mkfifo(lock.c_str(), 0600), 0);
+        break;
+    case LockPath::Folder:
+        dir.write(".Settings.INI.lock/.keep", "");
+        break;
+    }
+}
+
 // Programs writing one file at the same time each keep every key the others
 // wrote, and leave nothing of their locking behind but the lock file; so do
 // they where another user's program, killed, left that lock file and this
-// user may only read it.
-TEST_F(IniWrite, WritersInSeveralProcessesKeepEachOthersKeys)
+// user may only read it. Where the lock file's name holds anything a lock
+// cannot be taken on (a file this user may not open, which another user's
+// writer may hold; a link, wherever it leads; a FIFO; a folder), every
+// write fails, none goes on without the lock, the file stays as it was and
+// the reason names the lock file and what is wrong with it.
+TEST(IniWriters, SeveralProcessesKeepEveryKeyOrAreAllRefusedWithTheReason)
 {
     constexpr int kWriters = 3;
     constexpr int kKeys = 100;
-    for (const bool foreign : {false, true}) {
-        SCOPED_TRACE(foreign ? "another user's lock file" : "their own lock file");
-        m_dir.write("Settings.INI", "; kept\r\n[S]\r\nfirst=1\r\n");
-        std::optional<platform::ScopedForeignLockFiles> others;
-        if (foreign)
-            others.emplace(0444);
+    const struct {
+        const char* name;
+        LockPath lock;
+        const char* refusal; // nullptr: the writes are made
+    } rows[] = {
+        {"no lock file yet", LockPath::None, nullptr},
+        {"their own lock file", LockPath::OwnFile, nullptr},
+        {"another user's lock file they may read", LockPath::ReadableOnly, nullptr},
+        {"another user's lock file kept to its owner", LockPath::KeptToItsOwner, "cannot be opened: Permission denied"},
+        {"a link leading nowhere", LockPath::DanglingLink, "is a symbolic link, not a file"},
+        {"a link to a file outside the folder", LockPath::LinkOutOfTheFolder, "is a symbolic link, not a file"},
+        {"a link to a file beside it", LockPath::LinkBeside, "is a symbolic link, not a file"},
+        {"a FIFO", LockPath::Fifo, "is a FIFO (named pipe), not a file"},
+        {"a folder", LockPath::Folder, "is a folder, not a file"},
+    };
+    const std::string before = "; kept\r\n[S]\r\nfirst=1\r\n";
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        TempDir outside;
+        const std::string file = dir.write("Settings.INI", before);
+        standAtLockFile(row.lock, dir, outside);
+        tqtest::ScopedUserPermissions user;
         int gate[2];
         ASSERT_EQ(::pipe(gate), 0);
         std::vector<pid_t> writers;
@@ -270,52 +330,55 @@ TEST_F(IniWrite, WritersInSeveralProcessesKeepEachOthersKeys)
                 ::close(gate[1]);
                 char c;
                 (void)!::read(gate[0], &c, 1); // all start together once the gate closes
-                bool written = true;
+                int failed = 0;
                 for (int k = 0; k < kKeys; ++k)
-                    written &= ini::writeString(m_file, k % 2 ? "S" : "T",
+                    failed += !ini::writeString(file, k % 2 ? "S" : "T",
                                                 "w" + std::to_string(w) + "k" + std::to_string(k), std::to_string(k));
-                ::_exit(written ? 0 : 1);
+                ::_exit(failed);
             }
             writers.push_back(child);
         }
         ::close(gate[0]);
         ::close(gate[1]);
+        int failed = 0;
         for (pid_t child : writers) {
             int status = 0;
             ASSERT_EQ(::waitpid(child, &status, 0), child);
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "every write reported done";
+            ASSERT_TRUE(WIFEXITED(status));
+            failed += WEXITSTATUS(status);
         }
-        EXPECT_EQ(ini::sectionEntries(m_file, "S").size() + ini::sectionEntries(m_file, "T").size(),
-                  std::size_t(kWriters * kKeys + 1));
-        for (int w = 0; w < kWriters; ++w)
-            for (int k : {0, kKeys - 1})
-                EXPECT_EQ(
-                    ini::readString(m_file, k % 2 ? "S" : "T", "w" + std::to_string(w) + "k" + std::to_string(k), ""),
-                    std::to_string(k));
-        EXPECT_TRUE(content().starts_with("; kept\r\n[S]\r\nfirst=1\r\n"));
-        EXPECT_EQ(platform::paths::list(m_dir.path(), "*", platform::paths::ListKind::Both),
-                  (std::vector<std::string>{".Settings.INI.lock", "Settings.INI"}));
+        const std::size_t entries = ini::sectionEntries(file, "S").size() + ini::sectionEntries(file, "T").size();
+        if (!row.refusal) {
+            EXPECT_EQ(failed, 0) << "every write reported done";
+            EXPECT_EQ(entries, std::size_t(kWriters * kKeys + 1));
+            for (int w = 0; w < kWriters; ++w)
+                for (int k : {0, kKeys - 1})
+                    EXPECT_EQ(ini::readString(file, k % 2 ? "S" : "T",
+                                              "w" + std::to_string(w) + "k" + std::to_string(k), ""),
+                              std::to_string(k));
+            EXPECT_TRUE(dir.read("Settings.INI").starts_with(before));
+            EXPECT_EQ(platform::paths::list(dir.path(), "*", platform::paths::ListKind::Both),
+                      (std::vector<std::string>{".Settings.INI.lock", "Settings.INI"}));
+        } else {
+            EXPECT_EQ(failed, kWriters * kKeys) << "every write reported refused";
+            EXPECT_EQ(dir.read("Settings.INI"), before);
+            errno = 0;
+            EXPECT_FALSE(ini::writeString(file, "S", "first", "2"));
+            EXPECT_EQ(errno, ENOLCK);
+            EXPECT_EQ(platform::writeErrorText(file, errno),
+                      "its lock file " + dir.file(".Settings.INI.lock") + " " + row.refusal);
+            EXPECT_FALSE(ini::deleteKey(file, "S", "first"));
+            EXPECT_FALSE(ini::ensureSection(file, "U"));
+            EXPECT_EQ(dir.read("Settings.INI"), before);
+            EXPECT_EQ(ini::readString(file, "S", "first", ""), "1") << "reading needs no lock";
+        }
+        for (const auto& name : platform::paths::list(dir.path(), "*", platform::paths::ListKind::Both))
+            EXPECT_FALSE(name.starts_with(".~")) << name << " left behind";
+        EXPECT_FALSE(std::filesystem::exists(outside.file("missing"))) << "a link is never followed";
+        if (row.lock == LockPath::Fifo) {
+            EXPECT_TRUE(std::filesystem::is_fifo(dir.file(".Settings.INI.lock")));
+        }
     }
-}
-
-// A lock file of another user that this one may not open at all could be
-// held by that user's writer: every write fails and says why, and the file
-// stays as it was, where a write without the lock could lose that writer's
-// keys.
-TEST_F(IniWrite, AWriterThatCannotOpenTheLockFileWritesNothingAndSaysWhy)
-{
-    m_dir.write("Settings.INI", "[S]\r\nk=old\r\n");
-    const std::string lock = m_dir.write(".Settings.INI.lock", "");
-    platform::ScopedForeignLockFiles others(0);
-    errno = 0;
-    EXPECT_FALSE(ini::writeString(m_file, "S", "k", "new"));
-    EXPECT_EQ(errno, ENOLCK);
-    EXPECT_EQ(platform::writeErrorText(m_file, errno),
-              "its lock file " + lock + " cannot be opened: Permission denied");
-    EXPECT_FALSE(ini::deleteKey(m_file, "S", "k"));
-    EXPECT_FALSE(ini::ensureSection(m_file, "T"));
-    EXPECT_EQ(content(), "[S]\r\nk=old\r\n");
-    EXPECT_EQ(ini::readString(m_file, "S", "k", ""), "old") << "reading needs no lock";
 }
 
 } // namespace

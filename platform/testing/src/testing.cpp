@@ -12,7 +12,9 @@
 #include <sstream>
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/file.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -242,6 +244,52 @@ ScopedLocale::~ScopedLocale() { std::setlocale(LC_ALL, m_saved.c_str()); }
 ScopedInstallFolder::ScopedInstallFolder(std::string folder) { paths::setInstallFolder(std::move(folder)); }
 
 ScopedInstallFolder::~ScopedInstallFolder() { paths::setInstallFolder({}); }
+
+namespace {
+
+// The calling thread's capabilities (the system call works per thread; the
+// C library's wrappers would need libcap).
+bool threadCapabilities(__user_cap_data_struct (&data)[2])
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    return ::syscall(SYS_capget, &header, data) == 0;
+}
+
+bool setThreadCapabilities(__user_cap_data_struct (&data)[2])
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    return ::syscall(SYS_capset, &header, data) == 0;
+}
+
+constexpr uint32_t kPermissionOverrides = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
+
+} // namespace
+
+ScopedUserPermissions::ScopedUserPermissions()
+{
+    __user_cap_data_struct data[2] = {};
+    if (!threadCapabilities(data)) {
+        ADD_FAILURE() << "the thread's capabilities cannot be read";
+        return;
+    }
+    m_effective[0] = data[0].effective;
+    m_effective[1] = data[1].effective;
+    if ((data[0].effective & kPermissionOverrides) == 0)
+        return;
+    data[0].effective &= ~kPermissionOverrides;
+    m_dropped = setThreadCapabilities(data);
+    EXPECT_TRUE(m_dropped) << "the administrator's file access cannot be set aside";
+}
+
+ScopedUserPermissions::~ScopedUserPermissions()
+{
+    __user_cap_data_struct data[2] = {};
+    if (!m_dropped || !threadCapabilities(data))
+        return;
+    data[0].effective = m_effective[0];
+    data[1].effective = m_effective[1];
+    EXPECT_TRUE(setThreadCapabilities(data)) << "the administrator's file access does not come back";
+}
 
 OtherProcessLock::OtherProcessLock(const std::string& path, bool shared)
 {

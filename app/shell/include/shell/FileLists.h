@@ -21,7 +21,8 @@ bool ListStyleSheetFiles();
 // "Installed Date" and "RunInstallSet" = "1" and arms the offer of the
 // historical data installation. A folder that cannot be made stops it with
 // "... creating data folders" ("File Error"), so it runs again at the next
-// start.
+// start; so does a main INI it cannot write, named with the reason, and one
+// that is no file (a folder) stops it before any folder is made.
 void CreateFirstRunFolders();
 
 // Shows the unzip window in tutorial-installation mode when the tutorial

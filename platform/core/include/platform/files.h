@@ -62,19 +62,24 @@ private:
 // The lock file is made with mode (less the umask) when missing, and stays:
 // a holder never removes it, since another may hold it too or be about to.
 // The lock needs no write access: a lock file this process may only read
-// (another user's, a read-only one) is locked all the same. One it may not
-// open at all (another user's, of mode 0600 or 0000) could be held by that
-// user's program: it is Refused, never taken as free. Where no lock file can
-// be made (a missing or read-only folder, the name taken by something other
-// than a file) or the file system has no locks, the lock is Unavailable:
-// whoever writes there then fails on the write itself, or works alone.
+// (another user's, a read-only one) is locked all the same. Only a regular
+// file at the name counts as a lock file. Whatever else stands there is
+// Refused, never taken as free: a file this process may not open at all
+// (another user's, of mode 0600 or 0000), which that user's program could
+// hold; a symbolic link, wherever it leads, since a lock taken through it
+// would be on another file than the one the others take; a folder, a FIFO,
+// a socket or a device, none of which is ever opened (a FIFO could keep the
+// open waiting for ever). Where no lock file can be made (a missing or
+// read-only folder) or the file system has no locks, the lock is
+// Unavailable: whoever writes there then fails on the write itself, or
+// works alone.
 class FileLock {
 public:
     enum class State {
         Unavailable,   // no lock file could be made or locked
         Held,          // held by this object
         HeldElsewhere, // another holder has it, in this process or another (Wait::No)
-        Refused,       // the lock file is there, and this process may not open it
+        Refused,       // something stands at the lock file's name that cannot be locked (refusal())
     };
     enum class Wait { UntilFree, No };
     enum class Kind { Exclusive, Shared };
@@ -89,19 +94,30 @@ public:
 
     State state() const { return m_state; }
     bool held() const { return m_state == State::Held; }
-    // The system's error that kept the lock from being had (Unavailable,
-    // Refused); 0 otherwise.
+    // The system's error that kept the lock from being had: Unavailable, or
+    // Refused where opening the lock file failed; 0 otherwise.
     int error() const { return m_error; }
+    // Why the lock was Refused, for a message after the lock file's path:
+    // "cannot be opened: Permission denied", "is a symbolic link, not a
+    // file". Empty unless Refused.
+    const std::string& refusal() const { return m_refusal; }
     const std::string& path() const { return m_path; }
-    // Turns an exclusive lock held into a shared one, never letting go of it
-    // on the way, so others may share it while none takes it whole. False
-    // when nothing is held.
+    // Turns an exclusive lock held into a shared one, so others may share it
+    // while none takes it whole. The system may let go of the lock for an
+    // instant on the way, and another taker may have it then; that taker is
+    // never waited for: nothing is held afterwards, the state says
+    // HeldElsewhere (Unavailable, with error(), when the system failed the
+    // change otherwise) and the result is false. False too when nothing is
+    // held.
     bool share();
     // Lets go now, as the end of the object would.
     void release();
 
 private:
+    void refuse(std::string why, int error);
+
     std::string m_path;
+    std::string m_refusal;
     int m_fd = -1;
     int m_error = 0;
     State m_state = State::Unavailable;
@@ -125,10 +141,11 @@ int writeRefusal(int fd);
 
 // Why a write of path failed with the system's error number, for a
 // message: "the file is read-only" for a file marked so; for ENOLCK, the
-// error of a writer that could not open the lock file its writers share,
-// "its lock file <path> cannot be opened: Permission denied"; else the
-// system's description of the error ("No space left on device"), in English
-// whatever the locale.
+// error of a writer whose lock the lock file its writers share refused,
+// "its lock file <path> " and the refusal ("cannot be opened: Permission
+// denied", "is a FIFO (named pipe), not a file"); else the system's
+// description of the error ("No space left on device"), in English whatever
+// the locale.
 std::string writeErrorText(const std::string& path, int error);
 // The system's description of an error number, in English.
 std::string systemErrorText(int error);
@@ -157,6 +174,12 @@ bool writeFileAtomic(const std::string& path, std::string_view data);
 bool writeTextFileAtomic(const std::string& path, std::string_view text);
 
 bool fileExists(const std::string& path);   // a regular file
+// What stands at path when it is something other than a regular file, as a
+// message names it: "a folder", "a symbolic link", "a FIFO (named pipe)",
+// "a socket", "a device"; empty for a regular file or nothing at all. With
+// followLinks a link is named by what it leads to (a link that leads
+// nowhere is nothing). Looks without opening anything.
+std::string otherKindOfFile(const std::string& path, bool followLinks);
 bool folderExists(const std::string& path);
 // Copies through a temporary file, so a failed copy never leaves half a file;
 // a read-only target is refused. A failure leaves the reason in errno.

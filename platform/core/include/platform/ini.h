@@ -7,7 +7,8 @@
 // replaces it under a lock that every writer of that file takes, in this
 // process or another, so writers at the same time keep each other's keys
 // (the lock is on a hidden file beside it, "." + name + ".lock", which stays;
-// a write whose lock file this user may not open fails with ENOLCK).
+// a write whose lock file this user may not open, or that is no regular file,
+// fails with ENOLCK).
 // Files hold Windows-1252; the texts here are UTF-8.
 
 #include <memory>

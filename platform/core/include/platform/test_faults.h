@@ -1,10 +1,7 @@
 #pragma once
 // For tests: a device that fails writes, standing in for a full disk (or
 // any device that refuses to take more), without a small file system of
-// its own; and lock files of another user, which the administrator the
-// tests may run as would open whatever their permission says.
-
-#include <string>
+// its own.
 
 namespace platform {
 
@@ -18,19 +15,6 @@ public:
     ~ScopedWriteFailure();
     ScopedWriteFailure(const ScopedWriteFailure&) = delete;
     ScopedWriteFailure& operator=(const ScopedWriteFailure&) = delete;
-};
-
-// While alive, the lock file at path (every lock file when path is empty)
-// opens for platform::FileLock, once it exists, as one of another user would
-// for a user who is not its owner, by the permission bits given: 0444 for
-// reading only, 0 not at all (EACCES). A lock file made meanwhile counts as
-// such a file too. Guards do not nest.
-class ScopedForeignLockFiles {
-public:
-    explicit ScopedForeignLockFiles(unsigned mode, std::string path = {});
-    ~ScopedForeignLockFiles();
-    ScopedForeignLockFiles(const ScopedForeignLockFiles&) = delete;
-    ScopedForeignLockFiles& operator=(const ScopedForeignLockFiles&) = delete;
 };
 
 } // namespace platform

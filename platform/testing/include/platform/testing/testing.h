@@ -156,6 +156,28 @@ public:
     ~ScopedInstallFolder();
 };
 
+// While alive, the calling thread meets files' permissions as a user other
+// than the administrator does. The administrator, whom the tests may run
+// as, opens any file whatever its permission; here that power (the
+// capabilities CAP_DAC_OVERRIDE and CAP_DAC_READ_SEARCH) is set aside for
+// the thread, and a process it forks meanwhile starts without it too. A
+// file of the test's own of mode 0 is then refused as another user's file
+// kept to its owner is, and one of mode 0444 opens for reading only, as
+// another user's file readable by all does: a lock file of another user
+// without another user. For anyone but the administrator it changes
+// nothing.
+class ScopedUserPermissions {
+public:
+    ScopedUserPermissions();
+    ~ScopedUserPermissions();
+    ScopedUserPermissions(const ScopedUserPermissions&) = delete;
+    ScopedUserPermissions& operator=(const ScopedUserPermissions&) = delete;
+
+private:
+    uint32_t m_effective[2] = {};
+    bool m_dropped = false;
+};
+
 // Another program holding the advisory lock on path (flock, the lock
 // platform::FileLock takes) from construction on: a child process that does
 // nothing but hold it, ended with the object, or by kill() as a crash ends a
