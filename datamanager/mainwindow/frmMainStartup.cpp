@@ -451,12 +451,14 @@ void frmMainStartup::createNewDataFile()
     request.initialFolder = fromQString(cmbDataFolders->currentText());
     // An existing file is refused below with the system's own message.
     request.confirmOverwrite = false;
+    request.writtenAs = [code = DataManagerHelpers::FileTypeCode(fromQString(cmbInstrumentType->currentText()))](
+                            const std::string& typed) {
+        return NamedDataFile(platform::paths::parent(typed), platform::paths::fileName(typed), code);
+    };
     const auto chosen = platform::dialogs().saveFile(request);
     if (!chosen)
         return;
-    manager.SelectedFilePath =
-        NamedDataFile(platform::paths::parent(*chosen), platform::paths::fileName(*chosen),
-                      DataManagerHelpers::FileTypeCode(fromQString(cmbInstrumentType->currentText())));
+    manager.SelectedFilePath = *chosen;
     if (platform::fileExists(platform::paths::resolve(manager.SelectedFilePath))) {
         platform::Beep();
         platform::MsgBox("This file exists, use the Add/Edit button to edit the data.", platform::MB_Critical,

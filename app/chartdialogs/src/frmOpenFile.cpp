@@ -797,10 +797,11 @@ void frmOpenFile::btnCreateNew_Click()
     request.initialFolder = folderOfItem(cmbDataFolders->currentIndex());
     request.mustExist = false;
     request.confirmOverwrite = false;
+    request.writtenAs = [extension](const std::string& typed) { return DataFileNameFor(typed, extension); };
     const auto chosen = platform::dialogs().saveFile(request);
     if (!chosen)
         return;
-    DataFile = DataFileNameFor(*chosen, extension);
+    DataFile = *chosen;
     runDataManager("4," + DataFile);
     cmbInstrumentType_Click();
 }

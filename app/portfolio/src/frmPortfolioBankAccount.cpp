@@ -71,6 +71,19 @@ std::string moneyOrEmpty(double amount)
     return amount == 0 ? std::string() : money(amount);
 }
 
+// The statement file a name chosen in the save dialog is written as: the
+// extension replaces everything from the first "." of the file's own name
+// (a "." in a folder's name stays where it is); empty when no name is left.
+std::string statementFileFor(const std::string& chosen)
+{
+    std::string name = trim(platform::paths::fileName(trim(chosen)));
+    if (const auto dot = name.find('.'); dot != std::string::npos)
+        name.erase(dot);
+    if (name.empty())
+        return {};
+    return platform::paths::join(platform::paths::parent(trim(chosen)), name + ".CSV");
+}
+
 double valueOf(const QLineEdit* box)
 {
     return platform::text::leadingNumber(s(box->text()));
@@ -837,19 +850,15 @@ void frmPortfolioBankAccount::ExportAccountStatement()
     request.initialFolder = programState().ProgramFolder;
     request.mustExist = false;
     request.confirmOverwrite = true;
+    request.writtenAs = statementFileFor;
     const auto chosen = platform::dialogs().saveFile(request);
     if (!chosen)
         return;
-    // The extension replaces everything from the first "." of the file's
-    // own name; a "." in a folder's name stays where it is.
-    std::string name = trim(platform::paths::fileName(trim(*chosen)));
-    if (const auto dot = name.find('.'); dot != std::string::npos)
-        name.erase(dot);
-    if (name.empty()) {
+    const std::string path = statementFileFor(*chosen);
+    if (path.empty()) {
         critical("The account statement could not be saved: no file name was given.", "Save File");
         return;
     }
-    const std::string path = platform::paths::join(platform::paths::parent(trim(*chosen)), name + ".CSV");
 
     std::string text = "Account Statement for " + trim(s(labPortfolioName->text())) + "\r\n";
     auto addLine = [&text](const std::array<std::string, 7>& fields) {

@@ -162,7 +162,10 @@ PictureTarget ChartPictureTarget(const std::string& chosenPath)
         return {true, chosenPath};
     // Only the file name loses its extension: a point in a folder's name
     // stays where it is.
-    return {false, platform::paths::join(platform::paths::parent(chosenPath), DataFileRoutines::MakeDataFileName(name, "JPG"))};
+    const std::string picture = DataFileRoutines::MakeDataFileName(name, "JPG");
+    if (picture.empty())
+        return {false, {}};
+    return {false, platform::paths::join(platform::paths::parent(chosenPath), picture)};
 }
 
 frmPrintChart::frmPrintChart(QWidget* parent)
@@ -405,6 +408,7 @@ void frmPrintChart::btnPrintToFile_Click()
     request.fileName = "*.JPG";
     request.mustExist = false;
     request.confirmOverwrite = true;
+    request.writtenAs = [](const std::string& chosen) { return ChartPictureTarget(chosen).Path; };
     const std::optional<std::string> chosen = platform::dialogs().saveFile(request);
     if (!chosen || chosen->empty())
         return;
@@ -413,12 +417,14 @@ void frmPrintChart::btnPrintToFile_Click()
     // title itself, and would otherwise show it twice.
     const QImage picture = captionedPicture();
     const PictureTarget target = ChartPictureTarget(*chosen);
-    const bool saved = target.Bitmap ? saveBitmap(picture, target.Path) : saveJpeg(picture, target.Path);
+    const bool saved = !target.Path.empty() &&
+                       (target.Bitmap ? saveBitmap(picture, target.Path) : saveJpeg(picture, target.Path));
     QApplication::restoreOverrideCursor();
     if (!saved) {
         platform::Beep();
-        platform::MsgBox("The chart picture could not be saved to " + target.Path + ".", platform::MB_Critical,
-                         "Save as File");
+        platform::MsgBox("The chart picture could not be saved to " + (target.Path.empty() ? *chosen : target.Path) +
+                             ".",
+                         platform::MB_Critical, "Save as File");
     }
 }
 

@@ -78,6 +78,7 @@ TEST(ChartPictureTarget, OnlyTheFileNameChoosesAndLosesItsExtension)
         {"/p/my.charts/chart", false, "/p/my.charts/chart.JPG"},
         {"/p/old.bmp.d/chart.jpg", false, "/p/old.bmp.d/chart.JPG"},
         {"/p/chart.v2.jpg", false, "/p/chart.JPG"},
+        {"/p/.jpg", false, ""}, // no name: nothing to write, not the folder
     };
     for (const Row& row : rows) {
         const PictureTarget target = ChartPictureTarget(row.chosen);
@@ -306,7 +307,21 @@ TEST_F(SaveChartTest, SavesAViewableJpegWithItsCaptionAndPrintsTheTitleOnce)
 TEST_F(SaveChartTest, ReplacesAnOldPictureOnlyOnceTheNewOneIsWritten)
 {
     m_dir.write("out/chart.JPG", "old picture");
-    dialogs.answerSave(m_dir.file("out/chart.jpg"));
+    // Named without its extension, or with it in other letters, the old
+    // picture is asked about before it is replaced.
+    for (const char* typed : {"out/chart", "out/chart.jpg"}) {
+        tqtest::ScriptedMessageBox box;
+        box.answer(platform::IDNO);
+        dialogs.answerSave(m_dir.file(typed)).answerSave(std::nullopt);
+        window->btnPrintToFile_Click();
+        ASSERT_EQ(box.messages().size(), 1u) << typed;
+        EXPECT_EQ(box.messages()[0].text, "chart.JPG already exists.\r\nDo you want to replace it?") << typed;
+        EXPECT_EQ(box.messages()[0].title, "Save as File") << typed;
+        EXPECT_EQ(m_dir.read("out/chart.JPG"), "old picture") << typed;
+    }
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDYES);
+    dialogs.answerSave(m_dir.file("out/chart"));
     window->btnPrintToFile_Click();
     EXPECT_EQ(files(), (std::vector<std::string>{"chart.JPG"})) << "no temporary file is left behind";
     EXPECT_NE(m_dir.read("out/chart.JPG"), "old picture");
@@ -333,6 +348,18 @@ TEST_F(SaveChartTest, CancellingChangesNothingAndAFailedSaveSaysSo)
     EXPECT_EQ(box.messages()[0].text, "The chart picture could not be saved to " + m_dir.file("missing/chart.JPG") + ".");
     EXPECT_EQ(box.messages()[0].title, "Save as File");
     EXPECT_FALSE(platform::fileExists(m_dir.file("missing/chart.JPG")));
+
+    // A name with nothing before its point names no picture; the folder is
+    // not taken for one.
+    platform::paths::createFolders(m_dir.file("out"));
+    box.clear();
+    box.answer(platform::IDOK);
+    dialogs.answerSave(m_dir.file("out/.jpg"));
+    window->btnPrintToFile_Click();
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].text, "The chart picture could not be saved to " + m_dir.file("out/.jpg") + ".");
+    EXPECT_TRUE(files().empty());
+    EXPECT_EQ(platform::paths::list(m_dir.path(), "*.JPG"), std::vector<std::string>{});
 }
 
 TEST_F(PrintChartTest, TheChartWindowHandsItsChartOver)

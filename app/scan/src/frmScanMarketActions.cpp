@@ -62,6 +62,19 @@ void actionError(const std::string& message, const char* title)
     platform::MsgBox(message, platform::MB_Critical, title);
 }
 
+// The selection file a name chosen in the save dialog is written as: a
+// quick-view list (".QCV") named by the name up to its first point; empty
+// when that is no name.
+std::string selectionFileFor(const std::string& chosen)
+{
+    std::string stem = platform::paths::fileName(chosen);
+    const auto dot = stem.find('.');
+    if (dot != std::string::npos)
+        stem.resize(dot);
+    const std::string name = DataFileRoutines::MakeDataFileName(stem, "QCV");
+    return name.empty() ? std::string() : platform::paths::join(platform::paths::parent(chosen), name);
+}
+
 // The price-range, trading-days, volume and turnover boxes take numbers
 // only; each selects its text when it gets the focus.
 class PreFilterKeys : public QObject {
@@ -605,19 +618,15 @@ void frmScanMarket::btnsave_Click()
     request.initialFolder = programState().Settings.QuickViewFolder;
     request.mustExist = false;
     request.confirmOverwrite = true;
+    request.writtenAs = selectionFileFor;
     const auto chosen = platform::dialogs().saveFile(request);
     if (!chosen)
         return;
-    std::string stem = platform::paths::fileName(*chosen);
-    const auto dot = stem.find('.');
-    if (dot != std::string::npos)
-        stem.resize(dot);
-    const std::string name = DataFileRoutines::MakeDataFileName(stem, "QCV");
-    if (name.empty()) {
+    const std::string path = selectionFileFor(*chosen);
+    if (path.empty()) {
         actionError("The selection could not be saved under that name.", "Save Selection");
         return;
     }
-    const std::string path = platform::paths::join(platform::paths::parent(*chosen), name);
     std::string market = selectedMarketCode();
     if (market.empty())
         market = "ASX";

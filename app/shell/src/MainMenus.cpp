@@ -455,7 +455,11 @@ void MainMenuCommands::mnuFileOpenWorkSpace_Click()
 void MainMenuCommands::mnuFileSaveWorkSpace_Click()
 {
     auto& state = programState();
-    const auto chosen = platform::dialogs().saveFile(workspaceRequest("Save Workspace"));
+    platform::FileDialogRequest request = workspaceRequest("Save Workspace");
+    // The dialog asks before it replaces the workspace the name is saved
+    // as, ".WSP" added, not the name as typed.
+    request.writtenAs = MainMenus::WorkspaceSavePath;
+    const auto chosen = platform::dialogs().saveFile(request);
     if (!chosen || chosen->empty())
         return;
     const std::string path = MainMenus::WorkspaceSavePath(*chosen);

@@ -52,6 +52,13 @@ std::string checkedName(const std::string& chosen, const std::string& extension)
     return full;
 }
 
+// A style sheet's name is kept in capitals; its folder is the one chosen.
+std::string styleSheetName(const std::string& chosen)
+{
+    const std::string text = trim(chosen);
+    return paths::join(paths::parent(text), upper(paths::fileName(text)));
+}
+
 } // namespace
 
 void mdiMainStartup::mnuFileSaveChart_Click()
@@ -68,8 +75,11 @@ void mdiMainStartup::mnuFileSaveChart_Click()
     request.title = "Save an Active Chart";
     request.filter = extension + " (*." + extension + ")|*." + extension;
     request.fileName = "*." + extension;
-    request.defaultExtension = extension;
+    request.writtenAs = [extension](const std::string& typed) {
+        return ActiveChartCommands::ChosenFileName(typed, extension);
+    };
     request.mustExist = false;
+    // The chart's save asks before it replaces a file.
     request.confirmOverwrite = false;
     for (;;) {
         request.initialFolder = ActiveChartSaveFolder;
@@ -124,6 +134,9 @@ void mdiMainStartup::mnuFileStyleSheet_Click(int index)
     request.title = "Save a Style Sheet";
     request.mustExist = false;
     request.confirmOverwrite = true;
+    request.writtenAs = [](const std::string& chosen) {
+        return ActiveChartCommands::ChosenFileName(styleSheetName(chosen), "STY");
+    };
     for (;;) {
         const auto chosen = platform::dialogs().saveFile(request);
         if (!chosen)
@@ -133,10 +146,7 @@ void mdiMainStartup::mnuFileStyleSheet_Click(int index)
                                              paths::join(programState().ProgramFolder, chart::kStyleSheetFolder));
             return;
         }
-        // A style sheet's name is kept in capitals; its folder is the one
-        // chosen.
-        const std::string text = trim(*chosen);
-        const std::string full = checkedName(paths::join(paths::parent(text), upper(paths::fileName(text))), "STY");
+        const std::string full = checkedName(styleSheetName(*chosen), "STY");
         if (full.empty())
             continue;
         if (window->activeCharts().SaveStyleSheet(paths::resolve(full)) == -1)

@@ -370,6 +370,21 @@ TEST_F(ActiveChartCommandsTest, StyleSheetsSaveOnlyInTheirFolderAndDeleteOnYes)
     ASSERT_GE(programState().StyleSheetNames.size(), 2u);
     EXPECT_EQ(programState().StyleSheetNames[1], "MINE.STY");
 
+    // Saved again as "mine" or "mine.old", the style sheet either is
+    // written as, MINE.STY, is asked about first; No keeps it and shows the
+    // dialog again.
+    const std::string saved = read("StyleSheets/MINE.STY");
+    for (const char* typed : {"StyleSheets/mine", "StyleSheets/mine.old"}) {
+        box.clear();
+        box.answer(platform::IDNO);
+        dialogs.answerSave(install(typed)).answerSave(std::nullopt);
+        window().mnuFileStyleSheet_Click(0);
+        ASSERT_EQ(box.messages().size(), 1u) << typed;
+        EXPECT_EQ(box.messages()[0].text, "MINE.STY already exists.\r\nDo you want to replace it?") << typed;
+        EXPECT_EQ(box.messages()[0].title, "Save a Style Sheet") << typed;
+        EXPECT_EQ(read("StyleSheets/MINE.STY"), saved) << typed;
+    }
+
     box.clear();
     dialogs.answerOpen(install("StyleSheets/MINE.STY")).answerOpen(install("StyleSheets/MINE.STY"));
     box.answer(platform::IDNO).answer(platform::IDYES);

@@ -183,7 +183,11 @@ TEST_F(WorkspacesTest, SavingOverAnOlderWorkspaceOfOtherLettersReplacesIt)
     programState().WorkspaceFolder = install("WorkSpace");
     write("WorkSpace/monday.wsp", "Ver 2.00\r\n0,0,0,3000,3000\r\n1000OLD_D01.ACT\r\n");
     ASSERT_NE(open("BHP"), nullptr);
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDYES);
     saveWorkspace(install("WorkSpace/monday.wsp"));
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].text, "monday.wsp already exists.\r\nDo you want to replace it?");
     EXPECT_EQ(platform::paths::list(install("WorkSpace"), "*.WSP"), std::vector<std::string>{"monday.wsp"});
     EXPECT_NE(read("WorkSpace/monday.wsp").find("1001BHP_D01.ACT"), std::string::npos);
 
@@ -194,6 +198,61 @@ TEST_F(WorkspacesTest, SavingOverAnOlderWorkspaceOfOtherLettersReplacesIt)
     panel->Timer2_Timer();
     ASSERT_EQ(chart::displayScreens().count(), 1);
     EXPECT_EQ(chart::displayScreens().currentScreen()->state().LoadedSymbol, "BHP");
+}
+
+// A workspace saved as "two", ".WSP" left for the program to add, over
+// the workspace two.WSP asks first: No leaves that workspace and its chart
+// files, with every line drawn on them, as they were and shows the dialog
+// again; Yes replaces it.
+TEST_F(WorkspacesTest, SavingOverAWorkspaceNamedWithoutItsExtensionAsksFirst)
+{
+    ASSERT_TRUE(m_started.ok);
+    programState().WorkspaceFolder = install("WorkSpace");
+    platform::paths::createFolders(programState().WorkspaceFolder);
+    frmDisplayScreen* bhpChart = open("BHP");
+    ASSERT_NE(bhpChart, nullptr);
+    ASSERT_TRUE(choose("mnuToolTrendLine"));
+    auto* price = bhpChart->DisplayArea[0];
+    const QPoint from(price->width() / 4, price->height() / 2);
+    const QPoint to(price->width() * 3 / 4, price->height() / 3);
+    QTest::mousePress(price, Qt::LeftButton, {}, from);
+    QTest::mouseMove(price, to);
+    QTest::mouseRelease(price, Qt::LeftButton, {}, to);
+    ASSERT_EQ(bhpChart->state().Objects.LineCount, 1);
+    ASSERT_NE(open("AJW"), nullptr);
+    saveWorkspace(install("WorkSpace/two"));
+    const std::vector<std::string> charts = {"1001AJW_D01.ACT", "1001BHP_D01.ACT"};
+    ASSERT_EQ(platform::paths::list(install("WorkSpace"), "*.ACT"), charts);
+    const std::string workspace = read("WorkSpace/two.WSP");
+    const std::string bhp = read("WorkSpace/1001BHP_D01.ACT");
+    const std::string ajw = read("WorkSpace/1001AJW_D01.ACT");
+
+    ASSERT_TRUE(choose("mnuFileNew"));
+    ASSERT_NE(open("ARB"), nullptr);
+    tqtest::ScriptedMessageBox box;
+    {
+        tqtest::ScriptedDialogs dialogs;
+        box.answer(platform::IDNO);
+        dialogs.answerSave(install("WorkSpace/two")).answerSave(std::nullopt);
+        ASSERT_TRUE(choose("mnuFileSaveWorkSpace"));
+        EXPECT_EQ(dialogs.fileRequests().size(), 1u);
+    }
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].text, "two.WSP already exists.\r\nDo you want to replace it?");
+    EXPECT_EQ(box.messages()[0].title, "Save Workspace");
+    EXPECT_EQ(read("WorkSpace/two.WSP"), workspace);
+    EXPECT_EQ(platform::paths::list(install("WorkSpace"), "*.ACT"), charts);
+    EXPECT_EQ(read("WorkSpace/1001BHP_D01.ACT"), bhp);
+    EXPECT_EQ(read("WorkSpace/1001AJW_D01.ACT"), ajw);
+
+    box.clear();
+    box.answer(platform::IDYES);
+    saveWorkspace(install("WorkSpace/two"));
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(platform::paths::list(install("WorkSpace"), "*.WSP"), std::vector<std::string>{"two.WSP"});
+    EXPECT_NE(read("WorkSpace/two.WSP").find("1002ARB_D01.ACT"), std::string::npos);
+    EXPECT_EQ(platform::paths::list(install("WorkSpace"), "*.ACT"), std::vector<std::string>{"1002ARB_D01.ACT"})
+        << "the charts only the old workspace named go with it";
 }
 
 // A zoomed chart cannot go into a workspace: saving says which chart was
@@ -260,18 +319,19 @@ TEST_F(WorkspacesTest, AWorkspaceSavedOnAFullDiskSaysItWasNotWritten)
     ASSERT_NE(saved.find("1001BHP_D01.ACT"), std::string::npos);
 
     tqtest::ScriptedMessageBox box;
-    box.answer(platform::IDOK).answer(platform::IDOK);
+    box.answer(platform::IDYES).answer(platform::IDOK).answer(platform::IDOK);
     {
         platform::ScopedWriteFailure full(ENOSPC);
         saveWorkspace(install("WorkSpace/Week.WSP"));
     }
-    ASSERT_EQ(box.messages().size(), 2u);
-    EXPECT_EQ(box.messages()[0].text, "The active chart " + install("WorkSpace/1002BHP_D01.ACT") +
+    ASSERT_EQ(box.messages().size(), 3u);
+    EXPECT_EQ(box.messages()[0].text, "Week.WSP already exists.\r\nDo you want to replace it?");
+    EXPECT_EQ(box.messages()[1].text, "The active chart " + install("WorkSpace/1002BHP_D01.ACT") +
                                           " could not be written: No space left on device.");
-    EXPECT_EQ(box.messages()[0].title, "Save Active Chart");
-    EXPECT_EQ(box.messages()[1].text, "The workspace file " + install("WorkSpace/Week.WSP") +
+    EXPECT_EQ(box.messages()[1].title, "Save Active Chart");
+    EXPECT_EQ(box.messages()[2].text, "The workspace file " + install("WorkSpace/Week.WSP") +
                                           " was not written: none of its charts could be saved.");
-    EXPECT_EQ(box.messages()[1].title, "Save Workspace");
+    EXPECT_EQ(box.messages()[2].title, "Save Workspace");
     EXPECT_EQ(read("WorkSpace/Week.WSP"), saved);
     EXPECT_EQ(platform::paths::list(install("WorkSpace"), "*.ACT"), std::vector<std::string>{"1001BHP_D01.ACT"});
 }

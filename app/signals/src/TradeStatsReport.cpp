@@ -31,6 +31,7 @@ std::optional<std::string> ChooseExportName(const std::string& title)
     request.filter = "Comma Seperated File (*.CSV)|*.CSV|";
     request.initialFolder = programState().ProgramFolder;
     request.confirmOverwrite = true;
+    request.writtenAs = ExportFilePath;
     request.mustExist = false;
     std::optional<std::string> chosen = platform::dialogs().saveFile(request);
     if (!chosen || chosen->empty())

@@ -14,7 +14,8 @@ namespace TradingSignals {
 // folder as chosen.
 std::string ExportFilePath(const std::string& chosen);
 // The name given in the save dialog of an export, which starts in the
-// install folder; nothing when it is cancelled or left empty.
+// install folder and asks before it replaces the file ExportFilePath makes
+// of it; nothing when it is cancelled or left empty.
 std::optional<std::string> ChooseExportName(const std::string& title);
 
 // One trade type's block of the export: its name, the shown cells of its

@@ -140,6 +140,20 @@ TEST_F(WorkbookTest, APlanSavedAsReopensIdenticalWithItsNotes)
     EXPECT_EQ(workbook.LabFileName->text().toStdString(), "BHP_20240303.TPL");
     EXPECT_FALSE(workbook.unsaved());
 
+    // Saved again under its name without ".TPL", the plan file is asked
+    // about first: No keeps it and shows the dialog again.
+    {
+        const auto before = platform::readFile(path);
+        tqtest::ScriptedMessageBox box;
+        box.answer(platform::IDNO);
+        dialogs.answerSave(m_dir.file("TradePlans/BHP_20240303")).answerSave(std::nullopt);
+        EXPECT_FALSE(workbook.btnSaveReport_Click());
+        ASSERT_EQ(box.messages().size(), 1u);
+        EXPECT_EQ(box.messages()[0].text, "BHP_20240303.TPL already exists.\r\nDo you want to replace it?");
+        EXPECT_EQ(box.messages()[0].title, "Save Trade Plan");
+        EXPECT_EQ(platform::readFile(path), before);
+    }
+
     frmTPWorkBook again;
     snapshot(again, "workbook-list");
     ASSERT_EQ(again.File1->count(), 1);

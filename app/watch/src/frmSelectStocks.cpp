@@ -650,7 +650,11 @@ void frmSelectStocks::btnSaveSelection_Click()
     request.title = "Save Selected Files";
     request.filter = "Selected Files (*." + ListExtension + ")|*." + ListExtension + "|";
     request.initialFolder = ListFolder;
-    request.confirmOverwrite = false; // asked below, about the name actually written
+    request.confirmOverwrite = true;
+    request.writtenAs = [extension = ListExtension](const std::string& typed) {
+        const std::string name = ListFileName(typed, extension);
+        return name.empty() ? std::string() : paths::join(paths::parent(typed), name);
+    };
     const auto chosen = platform::dialogs().saveFile(request);
     if (!chosen || chosen->empty())
         return;
@@ -658,10 +662,6 @@ void frmSelectStocks::btnSaveSelection_Click()
     if (name.empty())
         return;
     const std::string file = paths::resolve(paths::join(paths::parent(*chosen), name));
-    if (platform::fileExists(file) &&
-        platform::MsgBox(file + " already exists. Do you want to replace it?", platform::MB_YesNo + platform::MB_Question,
-                         "Save Selection") != platform::IDYES)
-        return;
     std::vector<ListEntry> entries;
     const DataFolderTable& table = programState().DataFolders;
     for (const auto& [fileName, folder] : selectedEntries())

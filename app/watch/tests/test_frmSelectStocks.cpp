@@ -193,14 +193,16 @@ TEST_F(SelectStocksTest, SaveLoadAndActiveCharts)
     EXPECT_EQ(bytesOf(m_dir.file("QuickView/Banks.qcv")), "BHP.EOD,ASX\r\nCBA.EOD,ASX\r\n");
     EXPECT_EQ(programState().QuickViewFileCount, listed + 1) << "mode 1 registers the list";
 
-    // Replacing a list is asked first; No keeps it.
+    // Replacing a list, named with or without its extension, is asked
+    // first; No keeps it and shows the dialog again.
     box.clear();
     box.answer(platform::IDNO);
     window->addSelected("NAB.EOD", 1);
-    dialogs.answerSave(m_dir.file("QuickView/Banks.qcv"));
+    dialogs.answerSave(m_dir.file("QuickView/Banks")).answerSave(std::nullopt);
     window->btnSaveSelection_Click();
     ASSERT_EQ(box.messages().size(), 1u);
-    EXPECT_EQ(box.messages()[0].title, "Save Selection");
+    EXPECT_EQ(box.messages()[0].text, "Banks.qcv already exists.\r\nDo you want to replace it?");
+    EXPECT_EQ(box.messages()[0].title, "Save Selected Files");
     EXPECT_EQ(bytesOf(m_dir.file("QuickView/Banks.qcv")), "BHP.EOD,ASX\r\nCBA.EOD,ASX\r\n");
     EXPECT_EQ(programState().QuickViewFileCount, listed + 1);
 

@@ -1,6 +1,36 @@
 #include <platform/dialogs.h>
 
+#include <platform/msgbox.h>
+#include <platform/paths.h>
+
+#include <filesystem>
+
 namespace platform {
+
+std::string savedFilePath(const FileDialogRequest& request, const std::string& chosen)
+{
+    if (request.writtenAs) {
+        std::string written = request.writtenAs(chosen);
+        return written.empty() ? chosen : written;
+    }
+    if (request.defaultExtension.empty() || paths::fileName(chosen).empty() || !paths::extension(chosen).empty())
+        return chosen;
+    return chosen + "." + request.defaultExtension;
+}
+
+bool mayReplace(const FileDialogRequest& request, const std::string& path)
+{
+    if (!request.confirmOverwrite || path.empty())
+        return true;
+    const std::string existing = paths::resolve(path);
+    std::error_code error;
+    // The entry itself: a link is replaced by the save, whatever it leads to.
+    const auto status = std::filesystem::symlink_status(existing, error);
+    if (error || !std::filesystem::exists(status) || std::filesystem::is_directory(status))
+        return true;
+    return MsgBox(paths::fileName(existing) + " already exists.\r\nDo you want to replace it?",
+                  MB_YesNo + MB_Exclamation + MB_DefaultButton2, request.title) == IDYES;
+}
 
 namespace {
 

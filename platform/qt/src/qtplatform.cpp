@@ -23,6 +23,7 @@
 #include <QHeaderView>
 #include <QHBoxLayout>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrinterInfo>
 #include <QProcess>
@@ -361,6 +362,50 @@ std::optional<std::string> QtCommonDialogs::openFile(const FileDialogRequest& re
     return path;
 }
 
+namespace {
+
+// The save dialog asks its replace question itself, of the file the name
+// typed is written as: Qt's own question is asked of the name as typed,
+// before any extension is added ("two" saved over "two.WSP" unasked).
+class SaveFileDialog : public QFileDialog {
+public:
+    SaveFileDialog(const FileDialogRequest& request, const QString& start, const QString& filters)
+        : QFileDialog(dialogParent(), toQString(request.title), start, filters), m_request(request)
+    {
+        setAcceptMode(QFileDialog::AcceptSave);
+        setFileMode(QFileDialog::AnyFile);
+        setOption(QFileDialog::DontConfirmOverwrite, true);
+    }
+
+    // The path answered, once the dialog is accepted.
+    const std::string& path() const { return m_path; }
+
+    void accept() override
+    {
+        const QStringList files = selectedFiles();
+        // A folder's name opens the folder.
+        if (files.isEmpty() || QFileInfo(files.constFirst()).isDir()) {
+            QFileDialog::accept();
+            return;
+        }
+        const std::string path = savedFilePath(m_request, fromQString(files.constFirst()));
+        if (!mayReplace(m_request, path)) {
+            // The desktop's own dialog has closed by now: there a No cancels.
+            if (!findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                reject();
+            return;
+        }
+        m_path = path;
+        QFileDialog::accept();
+    }
+
+private:
+    const FileDialogRequest& m_request;
+    std::string m_path;
+};
+
+} // namespace
+
 std::optional<std::string> QtCommonDialogs::saveFile(const FileDialogRequest& request)
 {
     const QStringList filters = qtFilters(request.filter);
@@ -369,15 +414,11 @@ std::optional<std::string> QtCommonDialogs::saveFile(const FileDialogRequest& re
     FileDialogRequest start = request;
     if (start.fileName.find_first_of("*?") != std::string::npos)
         start.fileName.clear();
-    QFileDialog dialog(dialogParent(), toQString(request.title), startPath(start), filters.join(";;"));
+    SaveFileDialog dialog(request, startPath(start), filters.join(";;"));
     dialog.selectNameFilter(filters.value(request.filterIndex - 1));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
-    auto path = runFileDialog(dialog);
-    if (path && !request.defaultExtension.empty() && QFileInfo(toQString(*path)).suffix().isEmpty())
-        *path += "." + request.defaultExtension;
-    return path;
+    if (!runFileDialog(dialog) || dialog.path().empty())
+        return std::nullopt;
+    return dialog.path();
 }
 
 std::optional<uint32_t> QtCommonDialogs::chooseColour(uint32_t initial, const std::string& title)

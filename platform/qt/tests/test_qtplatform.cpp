@@ -1,6 +1,8 @@
 #include <platform/qt/qtplatform.h>
 
 #include <platform/memory.h>
+#include <platform/testing/shots.h>
+#include <platform/testing/userinput.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -10,6 +12,7 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -180,6 +183,85 @@ TEST(QtPlatform, FileDialogsShowTheirDetailColumnsWhole)
     });
     EXPECT_FALSE(dialogs.saveFile(request));
     EXPECT_TRUE(looked);
+}
+
+// The save dialog asks before it replaces the file that the name typed,
+// with or without its extension, reaches: in the system's words, under the
+// dialog's title, No the default. No keeps the file and leaves the dialog
+// up for another name; Yes answers the file, asked once.
+TEST(QtPlatform, TheSaveDialogAsksBeforeItReplacesTheFileTheNameReaches)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    {
+        QFile old(folder.filePath(QStringLiteral("two.WSP")));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("Ver 2.00\r\n");
+    }
+    QtMessageBoxes boxes;
+    const ScopedMessageHandler messages(&boxes);
+    QtCommonDialogs dialogs;
+    FileDialogRequest request;
+    request.title = "Save Workspace";
+    request.filter = "WSP|*.WSP";
+    request.initialFolder = fromQString(folder.path());
+    request.fileName = "*.WSP";
+    request.defaultExtension = "WSP";
+
+    for (const QString& typed : {QStringLiteral("two"), QStringLiteral("two.WSP")}) {
+        for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+            const std::string row = fromQString(typed) + (answer == QMessageBox::Yes ? ", Yes" : ", No");
+            BoxPress seen(answer);
+            bool upAgain = false;
+            tqtest::whenModalOpens([&](QWidget* window) {
+                auto* dialog = qobject_cast<QFileDialog*>(window);
+                ASSERT_NE(dialog, nullptr) << row;
+                auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                ASSERT_NE(name, nullptr) << row;
+                tqtest::userinput::type(name, typed);
+                tqtest::keepShot(dialog->grab(), "save-dialog.png");
+                tqtest::whenModalOpens([&](QWidget* up) {
+                    auto* box = qobject_cast<QMessageBox*>(up);
+                    if (!box) {
+                        ADD_FAILURE() << row << ": no question";
+                        up->close();
+                        return;
+                    }
+                    seen.title = box->windowTitle();
+                    seen.text = box->text();
+                    seen.icon = box->icon();
+                    seen.buttons = box->standardButtons();
+                    seen.defaultButton = box->standardButton(box->defaultButton());
+                    tqtest::keepShot(box->grab(), "save-replace-question.png");
+                    // No is the default button: Enter answers it.
+                    if (answer == QMessageBox::No)
+                        QTest::keyClick(box, Qt::Key_Return);
+                    else
+                        tqtest::userinput::click(box->button(QMessageBox::Yes));
+                });
+                QTest::keyClick(name, Qt::Key_Return);
+                if (answer == QMessageBox::No) {
+                    upAgain = dialog->isVisible();
+                    QTest::keyClick(name, Qt::Key_Escape);
+                }
+            });
+            const auto chosen = dialogs.saveFile(request);
+            EXPECT_EQ(seen.title, "Save Workspace") << row;
+            EXPECT_EQ(seen.text, "two.WSP already exists.\r\nDo you want to replace it?") << row;
+            EXPECT_EQ(seen.icon, QMessageBox::Warning) << row;
+            EXPECT_EQ(seen.buttons, QMessageBox::Yes | QMessageBox::No) << row;
+            EXPECT_EQ(seen.defaultButton, QMessageBox::No) << row;
+            if (answer == QMessageBox::No) {
+                EXPECT_TRUE(upAgain) << row << ": the dialog stays up for another name";
+                EXPECT_EQ(chosen, std::nullopt) << row;
+            } else {
+                EXPECT_EQ(chosen, fromQString(folder.filePath(QStringLiteral("two.WSP")))) << row;
+            }
+        }
+    }
+    QFile kept(folder.filePath(QStringLiteral("two.WSP")));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("Ver 2.00\r\n")) << "the dialog itself writes nothing";
 }
 
 TEST(QtPlatform, ClassicFiltersBecomeQtFiltersInBothCases)

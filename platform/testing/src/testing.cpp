@@ -156,7 +156,17 @@ std::optional<std::string> ScriptedDialogs::openFile(const FileDialogRequest& re
 std::optional<std::string> ScriptedDialogs::saveFile(const FileDialogRequest& request)
 {
     m_fileRequests.push_back(request);
-    return take(m_save, "save file");
+    // As the real dialog does: the name answered gets its extension, the
+    // replace question is asked of that file, and a No returns to the
+    // dialog, where the next answer is typed.
+    for (;;) {
+        const auto typed = take(m_save, "save file");
+        if (!typed)
+            return std::nullopt;
+        const std::string path = savedFilePath(request, *typed);
+        if (mayReplace(request, path))
+            return path;
+    }
 }
 
 std::optional<uint32_t> ScriptedDialogs::chooseColour(uint32_t, const std::string&)

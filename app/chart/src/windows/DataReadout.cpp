@@ -210,6 +210,7 @@ std::string ExportData(BarArray bars, const ChartHeader& header, const std::stri
     request.fileName = ExportFileProposal(loadedSymbol, header.Period);
     request.mustExist = false;
     request.confirmOverwrite = true;
+    request.writtenAs = WithCsvExtension;
     const std::optional<std::string> chosen = platform::dialogs().saveFile(request);
     if (!chosen || chosen->empty())
         return {};

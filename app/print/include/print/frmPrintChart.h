@@ -47,7 +47,8 @@ ChartMargins ChartPrintMargins(double topCm, double leftCm, double rightCm, doub
 
 // Where a chosen save path writes: a bitmap under the chosen name when the
 // file name holds ".BMP" (any case), else a JPEG named by the file name up
-// to its first "." and ".JPG", in the chosen folder.
+// to its first "." and ".JPG", in the chosen folder; no path when that
+// leaves no name (".jpg").
 struct PictureTarget {
     bool Bitmap = false;
     std::string Path;

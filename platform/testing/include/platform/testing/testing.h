@@ -71,6 +71,10 @@ private:
 
 // Scripted common dialogs: each call takes the next queued answer of its kind
 // and records the request. An unexpected dialog fails the test and cancels.
+// A save answer is the name as the user types it: the dialog answers the
+// file it is written as and asks the replace question of it, through the
+// message handler (a ScriptedMessageBox answers it); a No takes the next
+// save answer, as the real dialog stays open for another name.
 class ScriptedDialogs : public platform::CommonDialogs {
 public:
     ScriptedDialogs();

@@ -1,0 +1,110 @@
+#include <platform/dialogs.h>
+#include <platform/msgbox.h>
+#include <platform/testing/testing.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace platform;
+
+namespace {
+
+FileDialogRequest workspaceRequest(const std::string& folder)
+{
+    FileDialogRequest request;
+    request.title = "Save Workspace";
+    request.filter = "WSP|*.WSP";
+    request.initialFolder = folder;
+    request.defaultExtension = "WSP";
+    return request;
+}
+
+} // namespace
+
+// A save dialog answers the file the name is written as: the default
+// extension goes on a name typed without one, and a caller's own rule takes
+// its place where there is one.
+TEST(SaveDialogs, TheNameAnsweredCarriesTheExtensionItIsWrittenWith)
+{
+    FileDialogRequest request = workspaceRequest("/w");
+    struct Row {
+        const char* typed;
+        const char* answered;
+    } rows[] = {
+        {"/w/two", "/w/two.WSP"},
+        {"/w/two.WSP", "/w/two.WSP"},
+        {"/w/two.wsp", "/w/two.wsp"},
+        {"/w/two.old", "/w/two.old"},
+        {"/w/two.", "/w/two."},           // a point typed last: no extension wanted
+        {"/w/my.sets/two", "/w/my.sets/two.WSP"}, // a point in a folder's name is no extension
+        {"", ""},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(savedFilePath(request, row.typed), row.answered) << row.typed;
+
+    request.defaultExtension.clear();
+    EXPECT_EQ(savedFilePath(request, "/w/two"), "/w/two") << "no extension asked for";
+
+    request.writtenAs = [](const std::string& typed) {
+        const std::string name = typed.substr(typed.rfind('/') + 1);
+        return name.empty() || name[0] == '.' ? std::string() : "/w/" + name.substr(0, name.find('.')) + ".WSP";
+    };
+    EXPECT_EQ(savedFilePath(request, "/w/two.old"), "/w/two.WSP") << "the caller's rule";
+    EXPECT_EQ(savedFilePath(request, "/w/.x"), "/w/.x") << "a name the rule refuses, for the caller to refuse";
+}
+
+// The scripted save dialog asks, as the real one, before it replaces the
+// file a name reaches once its extension is added, whatever that file's
+// letters: No returns to the dialog, Yes answers the file.
+TEST(SaveDialogs, TheReplaceQuestionIsAskedOfTheFileTheNameReaches)
+{
+    tqtest::TempDir dir;
+    dir.write("two.WSP", "Ver 2.00\r\n");
+    std::filesystem::create_directory(dir.file("folder.WSP"));
+    const FileDialogRequest request = workspaceRequest(dir.path());
+    const std::string question = "two.WSP already exists.\r\nDo you want to replace it?";
+
+    struct Row {
+        const char* typed;
+        bool asked;
+        const char* answered;
+    } rows[] = {
+        {"two", true, "two.WSP"},
+        {"two.WSP", true, "two.WSP"},
+        {"TWO", true, "TWO.WSP"}, // the look-up finds two.WSP
+        {"three", false, "three.WSP"},
+        {"folder", false, "folder.WSP"}, // a folder is not replaced by a save
+    };
+    for (const Row& row : rows) {
+        tqtest::ScriptedMessageBox box;
+        tqtest::ScriptedDialogs scripted;
+        if (row.asked)
+            box.answer(IDYES);
+        scripted.answerSave(dir.file(row.typed));
+        EXPECT_EQ(platform::dialogs().saveFile(request), dir.file(row.answered)) << row.typed;
+        ASSERT_EQ(box.messages().size(), row.asked ? 1u : 0u) << row.typed;
+        if (row.asked) {
+            EXPECT_EQ(box.messages()[0].text, question) << row.typed;
+            EXPECT_EQ(box.messages()[0].title, "Save Workspace") << row.typed;
+            EXPECT_EQ(box.messages()[0].style, MB_YesNo + MB_Exclamation + MB_DefaultButton2) << row.typed;
+        }
+    }
+
+    // No: the dialog again, where another name or Cancel follows.
+    tqtest::ScriptedMessageBox box;
+    tqtest::ScriptedDialogs scripted;
+    box.answer(IDNO).answer(IDNO);
+    scripted.answerSave(dir.file("two")).answerSave(dir.file("three"));
+    EXPECT_EQ(platform::dialogs().saveFile(request), dir.file("three.WSP"));
+    scripted.answerSave(dir.file("two")).answerSave(std::nullopt);
+    EXPECT_EQ(platform::dialogs().saveFile(request), std::nullopt);
+    EXPECT_EQ(box.messages().size(), 2u);
+    EXPECT_EQ(dir.read("two.WSP"), "Ver 2.00\r\n");
+
+    FileDialogRequest unasked = request;
+    unasked.confirmOverwrite = false;
+    scripted.answerSave(dir.file("two"));
+    EXPECT_EQ(platform::dialogs().saveFile(unasked), dir.file("two.WSP"));
+    EXPECT_EQ(box.messages().size(), 2u) << "a dialog told not to ask does not";
+}
