@@ -255,7 +255,7 @@ TEST_F(ActiveChartsTest, SaveRefusalsNamesAndWriteErrors)
     EXPECT_EQ(save(savePath("Locked.ACT"), -1), SaveOutcome::NotSaved);
     ASSERT_EQ(box.messages().size(), 1u);
     EXPECT_EQ(box.messages()[0].text, "The active chart " + savePath("Locked.ACT") +
-                                          " could not be written: Is a directory.");
+                                          " could not be written: it is a folder, not a file.");
 
     // The active-chart folder gone.
     programState().CurrentActivePath = m_dir.file("Gone");

@@ -293,21 +293,33 @@ TEST_F(StartUpTest, LeavingTheDataInstallationSkipsTheRunRecords)
     EXPECT_FALSE(programState().HiddenMode);
 }
 
-// A settings file that is a folder cannot record that the first-run set-up
-// was done: the start says so, naming it, and makes none of the data
-// folders, where it used to make them at every start and tell only of an
-// access error.
-TEST_F(StartUpTest, ASettingsFileThatIsAFolderIsNamedAndNoDataFolderIsMade)
+// A settings file that is a folder or a FIFO cannot record that the
+// first-run set-up was done: the start says so, naming it, and makes none of
+// the data folders, where it used to make them at every start and tell only
+// of an access error (and a FIFO held the start for ever, reading it).
+struct SettingsFileKind {
+    const char* name;
+    const char* shot;
+};
+
+class StartUpSettingsFileTest : public StartUpTest, public ::testing::WithParamInterface<SettingsFileKind> {};
+
+TEST_P(StartUpSettingsFileTest, ASettingsFileThatIsNoFileIsNamedAndNoDataFolderIsMade)
 {
-    write("TQ-Tarnwick.INI/.keep", "");
+    const SettingsFileKind kind = GetParam();
+    const std::string ini = install("TQ-Tarnwick.INI");
+    if (std::string_view(kind.name) == "a folder")
+        write("TQ-Tarnwick.INI/.keep", "");
+    else
+        ASSERT_EQ(::mkfifo(ini.c_str(), 0600), 0);
     {
         StartUp::StartUpResult started;
         {
-            ClickedBox shown(QMessageBox::Ok, "settings-file-is-a-folder.png");
+            ClickedBox shown(QMessageBox::Ok, kind.shot);
             started = start();
             EXPECT_EQ(shown.title(), "File Error");
-            EXPECT_EQ(shown.text(), "The data folders were not set up: the settings file " +
-                                        install("TQ-Tarnwick.INI") + " is a folder, not a settings file.");
+            EXPECT_EQ(shown.text(), "The data folders were not set up: the settings file " + ini + " is " +
+                                        kind.name + ", not a settings file.");
             EXPECT_EQ(shown.icon(), QMessageBox::Critical);
         }
         ASSERT_TRUE(started.ok);
@@ -319,13 +331,17 @@ TEST_F(StartUpTest, ASettingsFileThatIsAFolderIsNamedAndNoDataFolderIsMade)
         ASSERT_EQ(box.messages().size(), 1u);
         EXPECT_EQ(box.messages()[0].text, "TQ-Tarnwick could not save its settings as it closed, so the next start "
                                           "uses the settings saved before:\r\n" +
-                                              install("TQ-Tarnwick.INI") + ": Is a directory.");
+                                              ini + ": it is " + kind.name + ", not a file.");
         EXPECT_EQ(box.messages()[0].title, "Closing TQ-Tarnwick");
     }
     for (const char* folder : {"QuickView", "Selections", "Portfolios", "ASCII", "Active", "WorkSpace"})
         EXPECT_FALSE(platform::paths::exists(install(folder))) << folder;
-    EXPECT_TRUE(platform::folderExists(install("TQ-Tarnwick.INI")));
+    EXPECT_EQ(platform::otherKindOfFile(ini, true), kind.name);
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, StartUpSettingsFileTest,
+                         ::testing::Values(SettingsFileKind{"a folder", "settings-file-is-a-folder.png"},
+                                           SettingsFileKind{"a FIFO (named pipe)", "settings-file-is-a-fifo.png"}));
 
 TEST_F(StartUpTest, RunRecordsCountRunsAndReadTheModes)
 {

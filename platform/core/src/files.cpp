@@ -417,18 +417,40 @@ std::string writersLockFile(const std::string& path)
 
 std::optional<std::vector<uint8_t>> readFile(const std::string& path)
 {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
+    // Opened without waiting: a FIFO at a file's name would otherwise hold
+    // the reader until some other program writes to it. Only a regular file
+    // is read: a FIFO, a device or a folder is no file of ours, and reading
+    // one would hang, never end or fail half-way.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return std::nullopt;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        const int error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+        ::close(fd);
+        errno = error;
+        return std::nullopt;
+    }
     std::vector<uint8_t> data;
+    data.reserve(static_cast<std::size_t>(info.st_size));
     uint8_t chunk[65536];
-    std::size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
-        data.insert(data.end(), chunk, chunk + n);
-    bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (failed)
+    int error = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n > 0) {
+            data.insert(data.end(), chunk, chunk + n);
+        } else if (n == 0) {
+            break;
+        } else if (errno != EINTR) {
+            error = errno;
+            break;
+        }
+    }
+    ::close(fd);
+    if (error != 0) {
+        errno = error;
         return std::nullopt;
+    }
     return data;
 }
 
@@ -523,6 +545,10 @@ std::string writeErrorText(const std::string& path, int error)
         if (why)
             return "its lock file " + lock + " " + *why;
     }
+    // A folder or a FIFO where the file should be is why, whatever the call
+    // that met it reported ("Is a directory", "Invalid argument").
+    if (const std::string other = otherKindOfFile(path, true); !other.empty())
+        return "it is " + other + ", not a file";
     struct stat info {};
     if ((error == EACCES || error == EPERM) && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
         (info.st_mode & S_IWUSR) == 0)

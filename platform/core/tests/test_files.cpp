@@ -236,6 +236,28 @@ TEST(Files, CopyRenameSizeAndOwnerOnly)
     EXPECT_FALSE(readFile(a).has_value());
 }
 
+// A FIFO or a folder where a file is looked for is no file: it is refused
+// at once, where reading a FIFO waited for a writer that never came.
+TEST(Files, OnlyARegularFileIsRead)
+{
+    tqtest::TempDir dir;
+    const std::string fifo = dir.file("pipe.INI");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(dir.file("folder.INI")));
+    for (const std::string& path : {fifo, dir.file("folder.INI")}) {
+        SCOPED_TRACE(path);
+        EXPECT_FALSE(readFile(path).has_value());
+        EXPECT_FALSE(readTextFile(path).has_value());
+    }
+    EXPECT_EQ(writeErrorText(fifo, EINVAL), "it is a FIFO (named pipe), not a file");
+    EXPECT_EQ(writeErrorText(dir.file("folder.INI"), EISDIR), "it is a folder, not a file");
+    const std::string file = dir.file("real.INI");
+    ASSERT_TRUE(writeFileAtomic(file, std::string_view("[A]\r\n")));
+    const std::string link = dir.file("link.INI");
+    ASSERT_EQ(::symlink(file.c_str(), link.c_str()), 0);
+    EXPECT_EQ(readTextFile(link), "[A]\r\n");
+}
+
 // A lock another holder has is reported, not waited for; the holder's lock
 // file is made with the mode given and stays after it; one killed leaves
 // nothing held, so a crash locks nobody out.
