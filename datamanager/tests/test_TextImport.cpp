@@ -8,6 +8,7 @@
 #include <common/PriceBarLoaders.h>
 
 #include <platform/numeric.h>
+#include <platform/test_faults.h>
 
 #include <algorithm>
 #include <array>
@@ -945,6 +946,78 @@ TEST_F(TextImportTest, ExistingDaysAreOverwrittenAsTheAnswersSay)
         if (row.closes[0] == 12) {
             EXPECT_EQ(m_dir.read("Data/ASX/BHP.EOD"), before) << row.name;
         }
+    }
+}
+
+// Cancel at a day of data ends the run before its end-of-day file is
+// written: the days its lines put on the end before the question are not
+// written either.
+TEST_F(TextImportTest, CancelAtADayOfDataLeavesItsFileAsItWas)
+{
+    existing("BHP.EOD", day(2012, 3, 5), 3); // Monday to Wednesday
+    const std::string before = m_dir.read("Data/ASX/BHP.EOD");
+    text("prices.txt", line("BHP", day(2012, 3, 8), "1,1,1,1,1") + line("BHP", day(2012, 3, 9), "2,2,2,2,1") +
+                           line("BHP", day(2012, 3, 9), "3,3,3,3,1"));
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDCANCEL);
+    EXPECT_FALSE(run({"prices.txt"}).completed);
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].text,
+              "Data exists for BHP on 09-Mar-2012. Do you wish to overwrite the existing data with this data?");
+    EXPECT_EQ(box.messages()[0].title, "Existing Data");
+    EXPECT_EQ(m_dir.read("Data/ASX/BHP.EOD"), before);
+    EXPECT_EQ(m_progress.updates.back(), " Update Stopped");
+}
+
+// However many lines a file has for one day, they go in in the text's
+// order: with the questions answered "overwrite" the day keeps its last
+// line.
+TEST_F(TextImportTest, ManyLinesOfOneDayGoInInTheTextsOrder)
+{
+    std::string lines; // eight lines a weekday, the closes 1 to 40 in turn
+    for (int i = 1; i <= 40; ++i)
+        lines += line("BHP", day(2012, 3, 5) + (i - 1) % 5, "1,1,1," + std::to_string(i) + ",100");
+    text("prices.txt", lines);
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDYES).answer(platform::IDNO);
+    ASSERT_TRUE(run({"prices.txt"}).completed);
+    ASSERT_EQ(box.messages().size(), 2u);
+    EXPECT_EQ(box.messages()[0].text,
+              "Data exists for BHP on 05-Mar-2012. Do you wish to overwrite the existing data with this data?");
+    const auto file = contents("BHP.EOD");
+    ASSERT_EQ(file.count, 5);
+    for (int i = 1; i <= 5; ++i)
+        EXPECT_EQ(file.records[static_cast<std::size_t>(i)].Close, static_cast<float>(35 + i)) << "record " << i;
+}
+
+// A write that fails (a full disk) leaves the end-of-day file as it was:
+// an append never leaves a header that counts records the file lacks.
+TEST_F(TextImportTest, AFailedWriteLeavesTheFileAsItWas)
+{
+    struct Row {
+        const char* name;
+        std::string text;
+    } rows[] = {
+        {"days on the end", line("BHP", day(2012, 3, 8), "1,1,1,1,1") + line("BHP", day(2012, 3, 9), "2,2,2,2,1")},
+        {"a day before the first record, written whole", line("BHP", day(2012, 3, 2), "1,1,1,1,1")},
+    };
+    for (const auto& row : rows) {
+        existing("BHP.EOD", day(2012, 3, 5), 3);
+        const std::string before = m_dir.read("Data/ASX/BHP.EOD");
+        text("prices.txt", row.text);
+        tqtest::ScriptedMessageBox box;
+        box.answer(platform::IDOK);
+        {
+            platform::ScopedWriteFailure full(ENOSPC);
+            EXPECT_FALSE(run({"prices.txt"}).completed) << row.name;
+        }
+        ASSERT_EQ(box.messages().size(), 1u) << row.name;
+        EXPECT_EQ(box.messages()[0].text, "Error No space left on device(28) at line zQ007 has occurred while reading "
+                                          "file " + m_dir.file("Data/ASX/BHP.EOD") + ".")
+            << row.name;
+        EXPECT_EQ(box.messages()[0].title, "Import data Error") << row.name;
+        EXPECT_EQ(m_dir.read("Data/ASX/BHP.EOD"), before) << row.name;
+        EXPECT_EQ(m_progress.updates.back(), " Update Failed") << row.name;
     }
 }
 
