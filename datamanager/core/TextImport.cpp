@@ -185,7 +185,12 @@ private:
                 } else if (check.refused > 0 && !importDespiteRefusals(check)) {
                     keepVisible = true;
                     ++m_result.filesNotImported;
-                } else if (!(check.tooMany ? importInParts(path) : writeBatch(batch))) {
+                } else if (check.tooMany) {
+                    const Imported imported = importInParts(path, check, batch);
+                    if (imported == Imported::EndRun)
+                        return false;
+                    keepVisible = imported == Imported::Changed;
+                } else if (!writeBatch(batch)) {
                     return false;
                 }
                 m_stage = 9;
@@ -203,13 +208,18 @@ private:
         std::vector<std::string> listed; // the first refused lines, "Line n: why."
         bool tooMany = false;            // more good lines than can be held
         bool stopped = false;            // the user stopped the run meanwhile
+        // Of a file too long to hold, the fingerprint of its lines up to the
+        // first line of each part after the first, and of all its lines.
+        std::vector<uint64_t> partEnds;
+        uint64_t fingerprint = 0;
         // Where the file first shows a decimal comma, "line 2, the Close
         // Price (field 6) "12,34""; empty when it shows none.
         std::string decimalComma;
     };
 
     // Reads every line of the file and checks it; the good ones are held in
-    // batch while it has room, and nothing is written. The refused lines go
+    // batch, a part at a time when they are too many, and nothing is
+    // written. The refused lines go
     // into the run's list of them. Once a line shows a decimal comma the
     // file is refused whole: its lines' refusals leave the run's list and
     // the rest of its lines are only counted.
@@ -223,8 +233,10 @@ private:
         if (m_settings.SkipHeaderLine && reader.next(line))
             ++lineNumber;
         CheckedLine checked;
+        Internal::LinesFingerprint fingerprint;
         while (reader.next(line)) {
             ++lineNumber;
+            fingerprint.add(line, reader);
             const Verdict verdict = m_lines.check(line, reader, checked);
             if (check.decimalComma.empty() && !checked.decimalComma.empty()) {
                 check.decimalComma = "line " + std::to_string(lineNumber) + ", " + checked.decimalComma;
@@ -239,12 +251,12 @@ private:
                 ++check.good;
                 if (refusedWhole)
                     break;
-                if (!check.tooMany && batch.full(lineNumber)) {
+                if (batch.full(lineNumber)) {
                     check.tooMany = true;
+                    check.partEnds.push_back(fingerprint.value());
                     batch.clear();
                 }
-                if (!check.tooMany)
-                    batch.add(checked.stem, checked.fileName, checked.record, lineNumber, checked.companyName);
+                batch.add(checked.stem, checked.fileName, checked.record, lineNumber, checked.companyName);
                 break;
             case Verdict::Refuse: {
                 ++check.refused;
@@ -262,6 +274,7 @@ private:
                 break;
             }
         }
+        check.fingerprint = fingerprint.value();
         return check;
     }
 
@@ -315,35 +328,74 @@ private:
         return Internal::importDespiteRefusals(m_fileName, check.refused, check.good, check.listed);
     }
 
+    enum class Imported { Whole, Changed, EndRun };
+
     // The second reading of a file too long to hold: its good lines go in a
-    // part at a time, each end-of-day file written once a part.
-    bool importInParts(const std::string& path)
+    // part at a time, each end-of-day file written once a part. A part
+    // goes in only when its lines, and all before them, are those the
+    // first reading checked (a download still running, a file saved again
+    // meanwhile): from the first part that differs on, nothing goes in.
+    Imported importInParts(const std::string& path, const FileCheck& check, Batch& batch)
     {
+        batch.clear();
         TextLineReader reader(path);
-        if (!reader.ok())
-            return fail(Internal::systemFailure(reader.error()), path);
+        if (!reader.ok()) {
+            fail(Internal::systemFailure(reader.error()), path);
+            return Imported::EndRun;
+        }
         std::string line;
         int64_t lineNumber = 0;
         if (m_settings.SkipHeaderLine && reader.next(line))
             ++lineNumber;
-        Batch batch(m_settings.LinesHeld);
         CheckedLine checked;
+        Internal::LinesFingerprint fingerprint;
+        std::size_t parts = 0;
+        int64_t written = 0; // good lines of the parts written
         while (reader.next(line)) {
             ++lineNumber;
+            fingerprint.add(line, reader);
             if (m_lines.check(line, reader, checked) == Verdict::Import) {
                 if (batch.full(lineNumber)) {
+                    if (parts == check.partEnds.size() || check.partEnds[parts] != fingerprint.value())
+                        return changedFile(batch.firstLine(), check.good - written, written > 0);
+                    ++parts;
                     if (!writeBatch(batch))
-                        return false;
+                        return Imported::EndRun;
+                    written += static_cast<int64_t>(batch.size());
                     batch.clear();
                 }
                 batch.add(checked.stem, checked.fileName, checked.record, lineNumber, checked.companyName);
             }
-            if (lineNumber % kLinesBetweenEvents == 0 && pollStop() == LineResult::EndRun)
-                return stopped();
+            if (lineNumber % kLinesBetweenEvents == 0 && pollStop() == LineResult::EndRun) {
+                stopped();
+                return Imported::EndRun;
+            }
         }
-        if (reader.error() != 0)
-            return fail(Internal::systemFailure(reader.error()), path);
-        return writeBatch(batch);
+        if (reader.error() != 0) {
+            fail(Internal::systemFailure(reader.error()), path);
+            return Imported::EndRun;
+        }
+        if (parts != check.partEnds.size() || fingerprint.value() != check.fingerprint)
+            return changedFile(batch.firstLine(), check.good - written, written > 0);
+        return writeBatch(batch) ? Imported::Whole : Imported::EndRun;
+    }
+
+    // A file too long to hold that changed after its lines were checked:
+    // its lines from fromLine on, good of them the first reading found
+    // good, are not imported. A file none of which went in is refused
+    // whole.
+    Imported changedFile(int64_t fromLine, int64_t good, bool partWritten)
+    {
+        const std::string why = "it changed after its lines were checked";
+        if (!partWritten) {
+            refuseFile(why, ".", good);
+            return Imported::Changed;
+        }
+        const std::string from = " from line " + std::to_string(fromLine) + " on";
+        m_result.refusedLines += good;
+        keepRefusal(m_fileName + ": lines" + from + " not imported, " + why + ".");
+        Internal::tellFileLeftAsItIs("The lines of " + m_fileName + from + " are not imported: " + why + ".");
+        return Imported::Changed;
     }
 
     // Writes each end-of-day file of the batch, in the order of their first

@@ -58,6 +58,9 @@ public:
             (m_count > 0 && lineNumber - m_firstLine > std::numeric_limits<uint32_t>::max());
     }
     const std::vector<Target>& targets() const { return m_targets; }
+    std::size_t size() const { return m_count; }
+    // The line number of its first line.
+    int64_t firstLine() const { return m_firstLine; }
 
     // stem and fileName are taken when they name a file the batch lacks.
     void add(std::string& stem, std::string& fileName, const EodRecord& record, int64_t lineNumber,

@@ -12,6 +12,7 @@
 #include <platform/text.h>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -92,6 +93,21 @@ int splitLine(std::string_view line, int maxFields, std::vector<std::string>& fi
         }
     }
     return count;
+}
+
+void LinesFingerprint::add(const std::string& line, const DataManagerInternal::TextLineReader& reader)
+{
+    uint64_t h = std::hash<std::string_view>{}(line);
+    if (reader.cut())
+        h = ~h;
+    if (!reader.lacking().empty())
+        h ^= std::hash<std::string_view>{}(reader.lacking()) * 3;
+    // splitmix64's mixing of the fingerprint so far and the line's hash:
+    // lines changed, moved, added or left out all give another value.
+    uint64_t z = m_value + 0x9E3779B97F4A7C15ull + h;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    m_value = z ^ (z >> 31);
 }
 
 LineChecker::LineChecker(const ImportSettings& settings, int32_t today)

@@ -46,6 +46,18 @@ struct CheckedLine {
     std::string decimalComma;
 };
 
+// A running fingerprint of the lines a reading of a text file gives, in
+// their order: a second reading of a file tells by it that it meets the
+// lines the first one checked.
+class LinesFingerprint {
+public:
+    void add(const std::string& line, const DataManagerInternal::TextLineReader& reader);
+    uint64_t value() const { return m_value; }
+
+private:
+    uint64_t m_value = 0;
+};
+
 // Checks the lines of a run's text files, one at a time, by the run's
 // settings; it keeps the file names of the codes it has met.
 class LineChecker {

@@ -1072,6 +1072,110 @@ TEST_F(TextImportTest, TheOrderOfTheLinesAndTheLinesHeldChangeNothing)
     EXPECT_EQ(box.messages()[0].title, "File Error");
 }
 
+// Runs what a test does to the files while the first message is up, then
+// answers as a scripted box does.
+class ChangeWhileAsked : public tqtest::ScriptedMessageBox {
+public:
+    std::function<void()> change;
+    int show(const std::string& text, int style, const std::string& title) override
+    {
+        if (change)
+            std::exchange(change, nullptr)();
+        return ScriptedMessageBox::show(text, style, title);
+    }
+};
+
+// A file too long to hold is read twice; a part of it goes in only when its
+// lines, and those before them, are still the lines the first reading
+// checked and the user was asked about: a file changed in between (a
+// download still running, a file saved again) goes in up to the change
+// and no further.
+TEST_F(TextImportTest, AFileChangedBetweenItsTwoReadingsGoesInOnlyUpToTheChange)
+{
+    // Twelve days of AAA and BBB, day by day, 10 KB a line (a last column
+    // the layout does not use), so the second reading has not read the
+    // change yet when it writes its first part; a refused last line.
+    const std::string wide = "," + std::string(10'000, 'x');
+    std::string original;
+    for (int32_t i = 0, date = day(2012, 2, 1); i < 12; ++i, date = INCDATE(date))
+        for (const char* code : {"AAA", "BBB"})
+            original += line(code, date, "1,1,1," + std::to_string(10 + i) + ",100" + wide);
+    original += "AAA,20120230,1,1,1,1,100\r\n";
+    // The file with one close changed to 99, that of code on day (0 to 11).
+    const auto changed = [&](const char* code, int dayNumber) {
+        const auto of = [&](const std::string& close) {
+            int32_t date = day(2012, 2, 1);
+            for (int i = 0; i < dayNumber; ++i)
+                date = INCDATE(date);
+            return line(code, date, "1,1,1," + close + ",100" + wide);
+        };
+        std::string text = original;
+        const std::string was = of(std::to_string(10 + dayNumber));
+        EXPECT_NE(text.find(was), std::string::npos);
+        return text.replace(text.find(was), was.size(), of("99"));
+    };
+
+    const std::string refused = "Line 25: the Date (field 2) \"20120230\" is not a day from 1902 to 2100 in the format "
+                                "YYyymmdd.";
+    const std::string why = "it changed after its lines were checked";
+    struct Row {
+        const char* name;
+        std::string changed;
+        bool whileAsked; // else once the first end-of-day file is written
+        std::string message;
+        std::string refusal;
+        int records; // of AAA.EOD and BBB.EOD afterwards
+        std::string status;
+    } rows[] = {
+        {"line 3 changed while its refused line is asked about", changed("AAA", 1), true,
+         "No line of big.txt is imported: " + why + ".\r\n\r\nThe file is left as it is.",
+         "big.txt: no line imported, " + why + ".", 0, " Update Completed, 25 lines not imported, 1 file not imported"},
+        {"line 20 changed once its first part is written", changed("BBB", 9), false,
+         "The lines of big.txt from line 17 on are not imported: " + why + ".\r\n\r\nThe file is left as it is.",
+         "big.txt: lines from line 17 on not imported, " + why + ".", 8, " Update Completed, 9 lines not imported"},
+    };
+    m_settings.LinesHeld = 8;
+    m_settings.HideAfterImport = true;
+    for (const auto& row : rows) {
+        for (const auto& name : platform::paths::list(m_dir.file("Data/ASX"), "*"))
+            platform::removeFile(m_dir.file("Data/ASX/" + name));
+        text("big.txt", original);
+        const auto change = [&] { text("big.txt", row.changed); };
+        ChangeWhileAsked box;
+        if (row.whileAsked)
+            box.change = change;
+        bool changedOnUpdate = row.whileAsked;
+        m_progress.onUpdate = [&](const std::string&) {
+            if (!std::exchange(changedOnUpdate, true))
+                change();
+        };
+        box.answer(platform::IDYES).answer(platform::IDOK);
+        const auto result = run({"big.txt"});
+        ASSERT_TRUE(result.completed) << row.name;
+        ASSERT_EQ(box.messages().size(), 2u) << row.name;
+        EXPECT_EQ(box.messages()[0].text, "1 line of big.txt cannot be imported:\r\n" + refused +
+                                              "\r\n\r\nDo you wish to import its other 24 lines? No leaves the file "
+                                              "as it is.")
+            << row.name;
+        EXPECT_EQ(box.messages()[1].text, row.message) << row.name;
+        EXPECT_EQ(box.messages()[1].title, "File Error") << row.name;
+        EXPECT_EQ(result.refusals, (std::vector<std::string>{"big.txt l" + refused.substr(1), row.refusal}))
+            << row.name;
+        EXPECT_EQ(m_progress.updates.back(), row.status) << row.name;
+        EXPECT_TRUE(platform::fileExists(m_dir.file("ASCII/big.txt"))) << row.name;
+        for (const char* name : {"AAA.EOD", "BBB.EOD"}) {
+            if (row.records == 0) {
+                EXPECT_FALSE(platform::fileExists(m_dir.file(std::string("Data/ASX/") + name))) << row.name;
+                continue;
+            }
+            const auto file = contents(name);
+            ASSERT_EQ(file.count, row.records) << row.name << " " << name;
+            EXPECT_EQ(file.records[static_cast<std::size_t>(row.records)].Close, 9.0f + row.records)
+                << row.name << " " << name;
+        }
+    }
+}
+
 // Questions come file by file, in the order of each file's first line,
 // and day by day within a file, whatever the order of the lines.
 TEST_F(TextImportTest, QuestionsComeByFileAndDay)

@@ -68,7 +68,8 @@ struct ImportSettings {
     // Lines of a text file held in memory (40 bytes each) before the
     // end-of-day files they go into are written. A text file of more lines
     // is read twice: checked whole first, then written a part of this many
-    // lines at a time, each end-of-day file once a part.
+    // lines at a time, each end-of-day file once a part, and a part only
+    // while the lines read up to it are still those checked.
     std::size_t LinesHeld = 1 << 20;
 };
 
