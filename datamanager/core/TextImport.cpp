@@ -173,26 +173,27 @@ private:
                     return stopped();
                 if (reader.error() != 0)
                     return fail(Internal::systemFailure(reader.error()), path);
+                Imported imported = Imported::Whole;
                 if (!check.decimalComma.empty()) {
                     refuseFile("it holds decimal commas (" + check.decimalComma + ")",
                                ", and a number such as \"1,234\" in it could be 1.234 or 1234. Save it with \".\" as "
                                "the decimal point and import it again.",
                                check.good + check.refused);
-                    keepVisible = true;
+                    imported = Imported::Not;
                 } else if (check.good == 0 && check.refused == 0) {
-                    keepVisible = true;
                     noPriceLine();
+                    imported = Imported::Not;
                 } else if (check.refused > 0 && !importDespiteRefusals(check)) {
-                    keepVisible = true;
                     ++m_result.filesNotImported;
-                } else if (check.tooMany) {
-                    const Imported imported = importInParts(path, check, batch);
+                    imported = Imported::Not;
+                } else {
+                    imported = check.tooMany ? importInParts(path, check, batch)
+                                             : writeBatch(batch) ? Imported::Whole : Imported::EndRun;
                     if (imported == Imported::EndRun)
                         return false;
-                    keepVisible = imported == Imported::Changed;
-                } else if (!writeBatch(batch)) {
-                    return false;
                 }
+                keepVisible = imported != Imported::Whole;
+                m_lines.fileDone(imported != Imported::Not);
                 m_stage = 9;
             }
         }
@@ -256,7 +257,7 @@ private:
                     check.partEnds.push_back(fingerprint.value());
                     batch.clear();
                 }
-                batch.add(checked.stem, checked.fileName, checked.record, lineNumber, checked.companyName);
+                batch.add(checked.code, checked.stem, checked.fileName, checked.record, lineNumber, checked.companyName);
                 break;
             case Verdict::Refuse: {
                 ++check.refused;
@@ -328,7 +329,8 @@ private:
         return Internal::importDespiteRefusals(m_fileName, check.refused, check.good, check.listed);
     }
 
-    enum class Imported { Whole, Changed, EndRun };
+    // How much of a text file went in; EndRun when the run ends.
+    enum class Imported { Whole, Partly, Not, EndRun };
 
     // The second reading of a file too long to hold: its good lines go in a
     // part at a time, each end-of-day file written once a part. A part
@@ -364,7 +366,7 @@ private:
                     written += static_cast<int64_t>(batch.size());
                     batch.clear();
                 }
-                batch.add(checked.stem, checked.fileName, checked.record, lineNumber, checked.companyName);
+                batch.add(checked.code, checked.stem, checked.fileName, checked.record, lineNumber, checked.companyName);
             }
             if (lineNumber % kLinesBetweenEvents == 0 && pollStop() == LineResult::EndRun) {
                 stopped();
@@ -389,13 +391,13 @@ private:
         const std::string why = "it changed after its lines were checked";
         if (!partWritten) {
             refuseFile(why, ".", good);
-            return Imported::Changed;
+            return Imported::Not;
         }
         const std::string from = " from line " + std::to_string(fromLine) + " on";
         m_result.refusedLines += good;
         keepRefusal(m_fileName + ": lines" + from + " not imported, " + why + ".");
         Internal::tellFileLeftAsItIs("The lines of " + m_fileName + from + " are not imported: " + why + ".");
-        return Imported::Changed;
+        return Imported::Partly;
     }
 
     // Writes each end-of-day file of the batch, in the order of their first
@@ -467,10 +469,7 @@ private:
     {
         const Placement placed = image.place(line.record(), m_settings.TradedOnly, m_today);
         m_result.recordsWritten += placed.added;
-        // "BHP on 11-Jun-1999", as a question or a line not stored names it.
-        const auto day = [&] {
-            return target.stem + " on " + CalendarFunctions::FormatDateWithPattern(line.day, "DD-MMM-YYYY");
-        };
+        const auto day = [&] { return Internal::codeOnDay(target.code, line.day); };
         switch (placed.kind) {
         case Placement::Kind::ReadFailed: return failLine(Internal::fileFailure(*image.file, image.path), image.path);
         case Placement::Kind::NoPrice:

@@ -30,7 +30,7 @@ void Batch::clear()
     m_last = -1;
 }
 
-int32_t Batch::newTargetOf(std::string& stem, std::string& fileName)
+int32_t Batch::newTargetOf(std::string& code, std::string& stem, std::string& fileName)
 {
     if (const auto at = m_exact.find(fileName); at != m_exact.end())
         return at->second;
@@ -38,7 +38,7 @@ int32_t Batch::newTargetOf(std::string& stem, std::string& fileName)
         m_folded.try_emplace(platform::text::upper(fileName), static_cast<int32_t>(m_targets.size()));
     m_exact.emplace(fileName, at->second);
     if (added)
-        m_targets.push_back(Target{std::move(stem), std::move(fileName), {}, 0});
+        m_targets.push_back(Target{std::move(code), std::move(stem), std::move(fileName), {}, 0});
     return at->second;
 }
 

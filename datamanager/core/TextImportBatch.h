@@ -39,7 +39,8 @@ static_assert(sizeof(HeldLine) == 40);
 
 // One end-of-day file that held lines go into.
 struct Target {
-    std::string stem;               // the code as it names the file
+    std::string code;               // the full code of its lines, "BHP.AX"
+    std::string stem;               // the code as it names the file, "BHP"
     std::string fileName;           // "BHP.EOD"
     std::vector<std::string> names; // the lines' company names, a repeat once
     std::size_t lines = 0;
@@ -62,11 +63,12 @@ public:
     // The line number of its first line.
     int64_t firstLine() const { return m_firstLine; }
 
-    // stem and fileName are taken when they name a file the batch lacks.
-    void add(std::string& stem, std::string& fileName, const EodRecord& record, int64_t lineNumber,
-             const std::string& companyName)
+    // code, stem and fileName are taken when they name a file the batch
+    // lacks.
+    void add(std::string& code, std::string& stem, std::string& fileName, const EodRecord& record,
+             int64_t lineNumber, const std::string& companyName)
     {
-        const int32_t index = targetOf(stem, fileName);
+        const int32_t index = targetOf(code, stem, fileName);
         Target& target = m_targets[static_cast<std::size_t>(index)];
         int32_t name = -1;
         if (!companyName.empty()) {
@@ -103,13 +105,13 @@ public:
 private:
     // Names that differ only in case name one file: a name missing as
     // written is found whatever its case.
-    int32_t targetOf(std::string& stem, std::string& fileName)
+    int32_t targetOf(std::string& code, std::string& stem, std::string& fileName)
     {
         if (m_last >= 0 && m_targets[static_cast<std::size_t>(m_last)].fileName == fileName)
             return m_last;
-        return m_last = newTargetOf(stem, fileName);
+        return m_last = newTargetOf(code, stem, fileName);
     }
-    int32_t newTargetOf(std::string& stem, std::string& fileName);
+    int32_t newTargetOf(std::string& code, std::string& stem, std::string& fileName);
 
     static constexpr std::size_t kBlockLines = 16384;
 

@@ -39,6 +39,11 @@ constexpr std::array<int, 6> kNumberTypes = {OpenPrice, HighPrice, LowPrice, Clo
 
 } // namespace
 
+std::string codeOnDay(const std::string& code, int32_t date)
+{
+    return code + " on " + CalendarFunctions::FormatDateWithPattern(date, "DD-MMM-YYYY");
+}
+
 std::array<int, kFieldTypeCount> mapFields(const FieldLayout& layout)
 {
     std::array<int, kFieldTypeCount> positions;
@@ -155,11 +160,9 @@ Verdict LineChecker::verdict(const std::string& line, const DataManagerInternal:
 
     const CodeName& name = codeName();
     if (!name.usable) {
-        why = "the code \"" + code() + "\" cannot name a file";
+        why = "the code \"" + name.code + "\" cannot name a file";
         return Verdict::Refuse;
     }
-    checked.stem = name.stem;
-    checked.fileName = name.fileName;
 
     // Every date is read by itself and whole: a separator in one date says
     // nothing about the next, and a day the calendar lacks (30 February) or
@@ -187,8 +190,11 @@ Verdict LineChecker::verdict(const std::string& line, const DataManagerInternal:
         why = fieldName(Date) + " " + quotedField(Date) + " is a " + (weekday == 1 ? "Sunday" : "Saturday");
         return Verdict::Refuse;
     }
-    if (!readRecord(date, checked.record, why))
+    if (!readRecord(date, checked.record, why) || !takesFile(name, date, why))
         return Verdict::Refuse;
+    checked.code = name.code;
+    checked.stem = name.stem;
+    checked.fileName = name.fileName;
     checked.companyName.clear();
     if (m_positions[CompanyName] != kNotMapped)
         checked.companyName = platform::text::trim(platform::text::fromCp1252(field(CompanyName)));
@@ -309,11 +315,39 @@ const LineChecker::CodeName& LineChecker::codeName()
     if (m_codeNames.size() >= kCodeNamesKept)
         m_codeNames.clear();
     CodeName name;
-    name.stem = code();
+    name.code = code();
+    name.stem = name.code;
     std::string extension = m_extension;
     name.fileName = DataFileRoutines::MakeDataFileName(name.stem, extension);
     name.usable = isUsableCode(name.stem) && !name.fileName.empty();
+    name.codeKey = platform::text::upper(name.code);
+    name.fileKey = platform::text::upper(name.fileName);
     return m_codeNames.emplace(m_codeKey, std::move(name)).first->second;
+}
+
+// Whether the line's code may go into the file it names: the first code of
+// the run that goes there takes it. A code in other capitals is the same
+// code, as names in other capitals are the same file.
+bool LineChecker::takesFile(const CodeName& name, int32_t date, std::string& why)
+{
+    const auto [at, first] = m_fileCodes.try_emplace(name.fileKey, FileCode{name.codeKey, name.code});
+    if (first) {
+        m_filesOfThisFile.push_back(name.fileKey);
+        return true;
+    }
+    if (at->second.codeKey == name.codeKey)
+        return true;
+    why = codeOnDay(name.code, date) + " would go into " + name.fileName + ", the file of " + at->second.code +
+        " in this run";
+    return false;
+}
+
+void LineChecker::fileDone(bool imported)
+{
+    if (!imported)
+        for (const auto& file : m_filesOfThisFile)
+            m_fileCodes.erase(file);
+    m_filesOfThisFile.clear();
 }
 
 } // namespace TextImport::Internal

@@ -26,6 +26,9 @@ inline constexpr int kNotMapped = -1;
 // The position (0 to 9) of each field type; later positions win.
 std::array<int, kFieldTypeCount> mapFields(const FieldLayout& layout);
 
+// "BHP on 11-Jun-1999", as a refusal or a question names a line's day.
+std::string codeOnDay(const std::string& code, int32_t date);
+
 // Splits a line at commas into at most maxFields fields (see the source for
 // quotes and a comma at the very end). The number of fields found.
 int splitLine(std::string_view line, int maxFields, std::vector<std::string>& fields);
@@ -35,6 +38,7 @@ enum class Verdict { Import, PassOver, Refuse };
 // What one line gave.
 struct CheckedLine {
     // A line that can go in: the file it goes into and its record.
+    std::string code;     // the full code, "BHP.AX"
     std::string stem;     // the code as it names the file, "BHP" of "BHP.AX"
     std::string fileName; // "BHP.EOD"
     EodRecord record{};
@@ -59,10 +63,18 @@ private:
 };
 
 // Checks the lines of a run's text files, one at a time, by the run's
-// settings; it keeps the file names of the codes it has met.
+// settings; it keeps the file names of the codes it has met, and the code
+// whose lines each end-of-day file of the run takes.
 class LineChecker {
 public:
     LineChecker(const ImportSettings& settings, int32_t today);
+
+    // A code cut at its first "." (BRKQ.A and BRKQ.B) may name the file of
+    // another code: the first code of the run whose lines go into a file
+    // keeps it, and a line of another code for it is refused. The files a
+    // text file's lines were the first to go into are kept for their codes
+    // once the text file is done and imported, else let go.
+    void fileDone(bool imported);
 
     // Whether the line can go in, and what it holds (or why not). Every
     // number is read whole: a spreadsheet's grouped thousands ("1,870,906")
@@ -74,8 +86,11 @@ private:
     // The file a code names: its stem and file name, and whether it can
     // name one.
     struct CodeName {
+        std::string code; // trimmed
         std::string stem;
         std::string fileName;
+        std::string codeKey; // code and file name in capitals
+        std::string fileKey;
         bool usable = false;
     };
 
@@ -87,6 +102,7 @@ private:
     std::string quotedField(int type) const;
     std::string code() const;
     const CodeName& codeName();
+    bool takesFile(const CodeName& name, int32_t date, std::string& why);
     std::string decimalCommaField() const;
 
     const ImportSettings& m_settings;
@@ -97,6 +113,12 @@ private:
     std::vector<std::string> m_fields;
     std::string m_codeKey;
     std::unordered_map<std::string, CodeName> m_codeNames;
+    struct FileCode {
+        std::string codeKey; // in capitals
+        std::string code;
+    };
+    std::unordered_map<std::string, FileCode> m_fileCodes; // by file name in capitals
+    std::vector<std::string> m_filesOfThisFile; // those a text file's lines were first to go into
 };
 
 } // namespace TextImport::Internal

@@ -880,6 +880,112 @@ TEST_F(TextImportTest, TheLineReaderGivesWindows1252LinesOfEveryEncoding)
     }
 }
 
+// What lines store, byte for byte, or the refusal that names them: one
+// end-of-day file takes the lines of one instrument only (BRKQ.A and
+// BRKQ.B both name BRKQ.EOD).
+TEST_F(TextImportTest, EachLineStoresItsOwnInstrument)
+{
+    struct Text {
+        std::string name;
+        std::string content;
+    };
+    struct Record {
+        int16_t flag;
+        int dayOfMarch;
+        float close; // all four prices
+        int32_t volume;
+    };
+    struct Stored {
+        std::string file;
+        std::vector<Record> records;
+    };
+    struct Row {
+        const char* name;
+        std::vector<Text> texts;
+        std::vector<int> answers;
+        std::vector<std::string> messages;
+        std::vector<Stored> stored; // every end-of-day file afterwards
+        std::vector<std::string> refusals = {};
+        bool tradedOnly = false;
+    };
+    const auto at = [this](const std::string& code, int dayOfMarch, const std::string& close, const std::string& volume) {
+        return line(code, day(2012, 3, dayOfMarch), close + "," + close + "," + close + "," + close + "," + volume);
+    };
+    const auto reaches = [](const std::string& code, int dayOfMarch, const std::string& first) {
+        return code + " on 0" + std::to_string(dayOfMarch) + "-Mar-2012 would go into BRKQ.EOD, the file of " + first +
+            " in this run";
+    };
+    const Row rows[] = {
+        {"two codes of one stem in one file",
+         {{"b.txt", at("BRKQ.A", 5, "10", "1") + at("BRKQ.B", 5, "20", "1") + at("BRKQ.A", 6, "11", "1") +
+                        at("BRKQ.B", 6, "21", "1")}},
+         {platform::IDYES},
+         {"2 lines of b.txt cannot be imported:\r\nLine 2: " + reaches("BRKQ.B", 5, "BRKQ.A") + ".\r\nLine 4: " +
+          reaches("BRKQ.B", 6, "BRKQ.A") + ".\r\n\r\nDo you wish to import its other 2 lines? No leaves the file as "
+          "it is."},
+         {{"BRKQ.EOD", {{1, 5, 10, 1}, {1, 6, 11, 1}}}},
+         {"b.txt line 2: " + reaches("BRKQ.B", 5, "BRKQ.A") + ".", "b.txt line 4: " + reaches("BRKQ.B", 6, "BRKQ.A") + "."}},
+        {"two codes of one stem in two files of a run",
+         {{"a.txt", at("BRKQ.A", 5, "10", "1")}, {"b.txt", at("BRKQ.B", 6, "21", "1")}},
+         {platform::IDOK},
+         {"No line of b.txt can be imported; 1 line refused:\r\nLine 1: " + reaches("BRKQ.B", 6, "BRKQ.A") +
+          ".\r\n\r\nThe file is left as it is."},
+         {{"BRKQ.EOD", {{1, 5, 10, 1}}}},
+         {"b.txt line 1: " + reaches("BRKQ.B", 6, "BRKQ.A") + "."}},
+        {"a code in other capitals is the same code",
+         {{"a.txt", at("brkq.a", 5, "10", "1") + at("BRKQ.A", 6, "11", "1")}},
+         {},
+         {},
+         {{"brkq.EOD", {{1, 5, 10, 1}, {1, 6, 11, 1}}}}},
+        {"a file left as it was takes no file for its codes",
+         {{"a.txt", at("BRKQ.A", 5, "10", "1") + "BRKQ.A,20120230,1,1,1,1,1\r\n"}, {"b.txt", at("BRKQ.B", 6, "21", "1")}},
+         {platform::IDNO},
+         {"1 line of a.txt cannot be imported:\r\nLine 2: the Date (field 2) \"20120230\" is not a day from 1902 to "
+          "2100 in the format YYyymmdd.\r\n\r\nDo you wish to import its other line? No leaves the file as it is."},
+         {{"BRKQ.EOD", {{1, 6, 21, 1}}}},
+         {"a.txt line 2: the Date (field 2) \"20120230\" is not a day from 1902 to 2100 in the format YYyymmdd."}},
+        {"a day of data is asked about by the full code",
+         {{"a.txt", at("BRKQ.A", 5, "10", "1") + at("BRKQ.A", 5, "12", "1")}},
+         {platform::IDYES, platform::IDYES},
+         {"Data exists for BRKQ.A on 05-Mar-2012. Do you wish to overwrite the existing data with this data?",
+          "Continue to prompt for overwrite?"},
+         {{"BRKQ.EOD", {{1, 5, 12, 1}}}}},
+    };
+    for (const Row& row : rows) {
+        for (const char* folder : {"Data/ASX", "ASCII"})
+            for (const auto& name : platform::paths::list(m_dir.file(folder), "*"))
+                platform::removeFile(m_dir.file(std::string(folder) + "/" + name));
+        std::vector<std::string> names;
+        for (const Text& t : row.texts) {
+            text(t.name, t.content);
+            names.push_back(t.name);
+        }
+        m_settings.TradedOnly = row.tradedOnly;
+        tqtest::ScriptedMessageBox box;
+        for (int answer : row.answers)
+            box.answer(answer);
+        const auto result = run(names);
+        ASSERT_TRUE(result.completed) << row.name;
+        ASSERT_EQ(box.messages().size(), row.messages.size()) << row.name;
+        for (std::size_t i = 0; i < row.messages.size(); ++i)
+            EXPECT_EQ(box.messages()[i].text, row.messages[i]) << row.name;
+        EXPECT_EQ(result.refusals, row.refusals) << row.name;
+        std::vector<std::string> files;
+        for (const Stored& stored : row.stored) {
+            files.push_back(stored.file);
+            std::vector<EodRecord> records;
+            for (const Record& r : stored.records)
+                records.push_back(EodRecord{r.flag, static_cast<double>(day(2012, 3, r.dayOfMarch)), r.close, r.close,
+                                            r.close, r.close, r.volume, 0});
+            std::string bytes(records.size() * tqmain::kEodRecordSize, '\0');
+            tqmain::encodeEodRecords(records, std::span(reinterpret_cast<uint8_t*>(bytes.data()), bytes.size()));
+            EXPECT_EQ(m_dir.read("Data/ASX/" + stored.file).substr(tqmain::kEodHeaderSize), bytes)
+                << row.name << " " << stored.file;
+        }
+        EXPECT_EQ(platform::paths::list(m_dir.file("Data/ASX"), "*"), files) << row.name;
+    }
+}
+
 // Prices of 0 are no prices and are filled from the close; the bar then
 // spans its open and close.
 TEST_F(TextImportTest, PricesOutOfOrderAreMadeIntoASoundBar)
