@@ -14,8 +14,8 @@
 
 namespace TextImport::Internal {
 
-// A line that passed its checks: its record's figures (the trading flag
-// follows from the volume) and where it came from.
+// A line that passed its checks: its record's figures and where it came
+// from.
 struct HeldLine {
     float open;
     float high;
@@ -23,14 +23,17 @@ struct HeldLine {
     float close;
     int32_t volume;
     int32_t openInterest;
-    int32_t day;
+    int32_t day : 31;
+    // The line has a volume: trading flag 1, else 3. A volume below a half
+    // is still a trade, though the file's whole units hold it as 0.
+    uint32_t traded : 1;
     int32_t target; // the end-of-day file it goes into
     uint32_t line;  // its line number counted from the batch's first line
     int32_t name;   // its company name: an index into its target's names, or -1
 
     EodRecord record() const
     {
-        return EodRecord{static_cast<int16_t>(volume == 0 ? 3 : 1), static_cast<double>(day), open, high, low, close,
+        return EodRecord{static_cast<int16_t>(traded ? 1 : 3), static_cast<double>(day), open, high, low, close,
                          volume, openInterest};
     }
 };
@@ -85,8 +88,17 @@ public:
         if (m_count % kBlockLines == 0)
             m_blocks.push_back(std::make_unique_for_overwrite<HeldLine[]>(kBlockLines));
         m_blocks.back()[m_count % kBlockLines] =
-            HeldLine{record.Open, record.High,  record.Low, record.Close, record.Volume, record.OpenInterest,
-                     static_cast<int32_t>(record.Date), index, static_cast<uint32_t>(lineNumber - m_firstLine), name};
+            HeldLine{record.Open,
+                     record.High,
+                     record.Low,
+                     record.Close,
+                     record.Volume,
+                     record.OpenInterest,
+                     static_cast<int32_t>(record.Date),
+                     record.TradingFlag == 1,
+                     index,
+                     static_cast<uint32_t>(lineNumber - m_firstLine),
+                     name};
         ++m_count;
     }
 

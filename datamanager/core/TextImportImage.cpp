@@ -113,7 +113,7 @@ Placement FileImage::place(EodRecord record, bool tradedOnly, int32_t today)
         return placed;
     }
     placed.record = record;
-    if (tradedOnly && record.Close == previousClose && record.Volume == 0 && record.High == record.Low) {
+    if (tradedOnly && record.Close == previousClose && record.TradingFlag != 1 && record.High == record.Low) {
         placed.kind = Placement::Kind::Unchanged;
         return placed;
     }

@@ -202,8 +202,10 @@ Verdict LineChecker::verdict(const std::string& line, const DataManagerInternal:
 }
 
 // The record of the line's numbers: trading flag 1, or 3 without volume.
-// False, with why, for a number the line cannot give: not a number, too
-// large for the file, or below zero.
+// Volume and open interest are whole units, rounded as the system rounds
+// (halves to even); a line whose volume rounds to 0 still traded. False,
+// with why, for a number the line cannot give: not a number, too large for
+// the file, or below zero.
 bool LineChecker::readRecord(int32_t date, EodRecord& record, std::string& why) const
 {
     record = EodRecord{};
@@ -249,14 +251,16 @@ bool LineChecker::readRecord(int32_t date, EodRecord& record, std::string& why) 
                 why = fieldName(type) + " " + quotedField(type) + " is too large for the file";
                 return false;
             }
-            if (whole < 0) {
+            if (*value < 0) {
                 why = fieldName(type) + " " + quotedField(type) + " is negative";
                 return false;
             }
             (type == Volume ? record.Volume : record.OpenInterest) = static_cast<int32_t>(whole);
+            if (type == Volume && *value == 0)
+                record.TradingFlag = 3;
         }
     }
-    if (record.Volume == 0)
+    if (m_positions[Volume] == kNotMapped)
         record.TradingFlag = 3;
     return true;
 }

@@ -880,10 +880,11 @@ TEST_F(TextImportTest, TheLineReaderGivesWindows1252LinesOfEveryEncoding)
     }
 }
 
-// What lines store, byte for byte, or the refusal that names them: one
-// end-of-day file takes the lines of one instrument only (BRKQ.A and
-// BRKQ.B both name BRKQ.EOD).
-TEST_F(TextImportTest, EachLineStoresItsOwnInstrument)
+// What lines store, byte for byte, or the refusal that names them:
+// volumes are whole units rounded halves to even, a line with a volume is
+// a traded day however little it is, and one end-of-day file takes the
+// lines of one instrument only (BRKQ.A and BRKQ.B both name BRKQ.EOD).
+TEST_F(TextImportTest, EachLineStoresItsOwnInstrumentInWholeUnits)
 {
     struct Text {
         std::string name;
@@ -916,6 +917,27 @@ TEST_F(TextImportTest, EachLineStoresItsOwnInstrument)
             " in this run";
     };
     const Row rows[] = {
+        {"fractional volumes",
+         {{"v.txt", at("BHP", 5, "1", "1234.5") + at("BHP", 6, "1", "1235.5") + at("BHP", 7, "1", "1234.6") +
+                        at("BHP", 8, "1", "0.25") + at("BHP", 9, "1", "0.5") + at("ZRO", 5, "1", "0")}},
+         {},
+         {},
+         {{"BHP.EOD", {{1, 5, 1, 1234}, {1, 6, 1, 1236}, {1, 7, 1, 1235}, {1, 8, 1, 0}, {1, 9, 1, 0}}},
+          {"ZRO.EOD", {{3, 5, 1, 0}}}}},
+        {"a volume below a half is a trade to the traded-only rule",
+         {{"v.txt", at("BHP", 5, "1", "100") + at("BHP", 6, "1", "0.25") + at("BHP", 7, "1", "0")}},
+         {},
+         {},
+         {{"BHP.EOD", {{1, 5, 1, 100}, {1, 6, 1, 0}}}},
+         {"v.txt line 3: BHP on 07-Mar-2012 is unchanged and untraded, and only traded instruments are updated."},
+         true},
+        {"a volume below zero",
+         {{"v.txt", at("BHP", 5, "1", "100") + at("BHP", 6, "1", "-0.25")}},
+         {platform::IDYES},
+         {"1 line of v.txt cannot be imported:\r\nLine 2: the Volume (field 7) \"-0.25\" is negative.\r\n\r\n"
+          "Do you wish to import its other line? No leaves the file as it is."},
+         {{"BHP.EOD", {{1, 5, 1, 100}}}},
+         {"v.txt line 2: the Volume (field 7) \"-0.25\" is negative."}},
         {"two codes of one stem in one file",
          {{"b.txt", at("BRKQ.A", 5, "10", "1") + at("BRKQ.B", 5, "20", "1") + at("BRKQ.A", 6, "11", "1") +
                         at("BRKQ.B", 6, "21", "1")}},
