@@ -334,8 +334,9 @@ const LineChecker::CodeName& LineChecker::codeName()
 // code, as names in other capitals are the same file.
 bool LineChecker::takesFile(const CodeName& name, int32_t date, std::string& why)
 {
-    const auto [at, first] = m_fileCodes.try_emplace(name.fileKey, FileCode{name.codeKey, name.code});
-    if (first) {
+    const auto at = m_fileCodes.find(name.fileKey);
+    if (at == m_fileCodes.end()) {
+        m_fileCodes.emplace(name.fileKey, FileCode{name.codeKey, name.code});
         m_filesOfThisFile.push_back(name.fileKey);
         return true;
     }

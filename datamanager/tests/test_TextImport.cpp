@@ -909,7 +909,7 @@ TEST_F(TextImportTest, EachLineStoresItsOwnInstrumentInWholeUnits)
         std::vector<std::string> refusals = {};
         bool tradedOnly = false;
     };
-    const auto at = [this](const std::string& code, int dayOfMarch, const std::string& close, const std::string& volume) {
+    const auto at = [](const std::string& code, int dayOfMarch, const std::string& close, const std::string& volume) {
         return line(code, day(2012, 3, dayOfMarch), close + "," + close + "," + close + "," + close + "," + volume);
     };
     const auto reaches = [](const std::string& code, int dayOfMarch, const std::string& first) {
