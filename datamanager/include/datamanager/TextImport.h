@@ -135,10 +135,11 @@ std::string StatusText(const RunResult& result);
 // One run over the files (names in settings.SourceFolder, in order), after
 // ConfirmImport and CheckSettings. Each file is checked whole before any of
 // it is written: the lines it refuses (too few fields, a code that cannot
-// name a file, a date that is none, after today or on a weekend, a number
-// field that is not wholly a number, an empty price, a number too large
-// for the file or below zero, a character the data files' Windows-1252
-// lacks) are named by line and field in one question for the file, which
+// name a file or names the file of another code of the run, BRKQ.B that of
+// BRKQ.A, a date that is none, after today or on a weekend, a number field
+// that is not wholly a number, an empty price, a number too large for the
+// file or below zero, a character the data files' Windows-1252 lacks) are
+// named by line and field in one question for the file, which
 // imports its other lines or leaves it as it is; a file of no price line is
 // named and left as it is. A file is refused whole, with a message and
 // nothing of it written, when it is UTF-16 text or a number field of it
