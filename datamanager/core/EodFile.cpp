@@ -107,6 +107,13 @@ bool EodFile::writeAt(int64_t position, std::span<const uint8_t> data)
 {
     if (m_fd < 0 || position < 0)
         return false;
+    // A test's full disk refuses what needs room, bytes past the file's
+    // end; bytes the file holds are written over as on a real full disk.
+    if (const int error = platform::standInWriteError();
+        error != 0 && position + static_cast<int64_t>(data.size()) > size()) {
+        m_error = error;
+        return false;
+    }
     const bool written = transferAll(
         [&](std::size_t done, off_t at) { return ::pwrite(m_fd, data.data() + done, data.size() - done, at); },
         position, data.size(), m_error);

@@ -8,6 +8,7 @@
 #include <common/PriceBarLoaders.h>
 
 #include <platform/numeric.h>
+#include <platform/test_faults.h>
 
 #include <algorithm>
 #include <array>
@@ -879,6 +880,134 @@ TEST_F(TextImportTest, TheLineReaderGivesWindows1252LinesOfEveryEncoding)
     }
 }
 
+// What lines store, byte for byte, or the refusal that names them:
+// volumes are whole units rounded halves to even, a line with a volume is
+// a traded day however little it is, and one end-of-day file takes the
+// lines of one instrument only (BRKQ.A and BRKQ.B both name BRKQ.EOD).
+TEST_F(TextImportTest, EachLineStoresItsOwnInstrumentInWholeUnits)
+{
+    struct Text {
+        std::string name;
+        std::string content;
+    };
+    struct Record {
+        int16_t flag;
+        int dayOfMarch;
+        float close; // all four prices
+        int32_t volume;
+    };
+    struct Stored {
+        std::string file;
+        std::vector<Record> records;
+    };
+    struct Row {
+        const char* name;
+        std::vector<Text> texts;
+        std::vector<int> answers;
+        std::vector<std::string> messages;
+        std::vector<Stored> stored; // every end-of-day file afterwards
+        std::vector<std::string> refusals = {};
+        bool tradedOnly = false;
+    };
+    const auto at = [](const std::string& code, int dayOfMarch, const std::string& close, const std::string& volume) {
+        return line(code, day(2012, 3, dayOfMarch), close + "," + close + "," + close + "," + close + "," + volume);
+    };
+    const auto reaches = [](const std::string& code, int dayOfMarch, const std::string& first) {
+        return code + " on 0" + std::to_string(dayOfMarch) + "-Mar-2012 would go into BRKQ.EOD, the file of " + first +
+            " in this run";
+    };
+    const Row rows[] = {
+        {"fractional volumes",
+         {{"v.txt", at("BHP", 5, "1", "1234.5") + at("BHP", 6, "1", "1235.5") + at("BHP", 7, "1", "1234.6") +
+                        at("BHP", 8, "1", "0.25") + at("BHP", 9, "1", "0.5") + at("ZRO", 5, "1", "0")}},
+         {},
+         {},
+         {{"BHP.EOD", {{1, 5, 1, 1234}, {1, 6, 1, 1236}, {1, 7, 1, 1235}, {1, 8, 1, 0}, {1, 9, 1, 0}}},
+          {"ZRO.EOD", {{3, 5, 1, 0}}}}},
+        {"a volume below a half is a trade to the traded-only rule",
+         {{"v.txt", at("BHP", 5, "1", "100") + at("BHP", 6, "1", "0.25") + at("BHP", 7, "1", "0")}},
+         {},
+         {},
+         {{"BHP.EOD", {{1, 5, 1, 100}, {1, 6, 1, 0}}}},
+         {"v.txt line 3: BHP on 07-Mar-2012 is unchanged and untraded, and only traded instruments are updated."},
+         true},
+        {"a volume below zero",
+         {{"v.txt", at("BHP", 5, "1", "100") + at("BHP", 6, "1", "-0.25")}},
+         {platform::IDYES},
+         {"1 line of v.txt cannot be imported:\r\nLine 2: the Volume (field 7) \"-0.25\" is negative.\r\n\r\n"
+          "Do you wish to import its other line? No leaves the file as it is."},
+         {{"BHP.EOD", {{1, 5, 1, 100}}}},
+         {"v.txt line 2: the Volume (field 7) \"-0.25\" is negative."}},
+        {"two codes of one stem in one file",
+         {{"b.txt", at("BRKQ.A", 5, "10", "1") + at("BRKQ.B", 5, "20", "1") + at("BRKQ.A", 6, "11", "1") +
+                        at("BRKQ.B", 6, "21", "1")}},
+         {platform::IDYES},
+         {"2 lines of b.txt cannot be imported:\r\nLine 2: " + reaches("BRKQ.B", 5, "BRKQ.A") + ".\r\nLine 4: " +
+          reaches("BRKQ.B", 6, "BRKQ.A") + ".\r\n\r\nDo you wish to import its other 2 lines? No leaves the file as "
+          "it is."},
+         {{"BRKQ.EOD", {{1, 5, 10, 1}, {1, 6, 11, 1}}}},
+         {"b.txt line 2: " + reaches("BRKQ.B", 5, "BRKQ.A") + ".", "b.txt line 4: " + reaches("BRKQ.B", 6, "BRKQ.A") + "."}},
+        {"two codes of one stem in two files of a run",
+         {{"a.txt", at("BRKQ.A", 5, "10", "1")}, {"b.txt", at("BRKQ.B", 6, "21", "1")}},
+         {platform::IDOK},
+         {"No line of b.txt can be imported; 1 line refused:\r\nLine 1: " + reaches("BRKQ.B", 6, "BRKQ.A") +
+          ".\r\n\r\nThe file is left as it is."},
+         {{"BRKQ.EOD", {{1, 5, 10, 1}}}},
+         {"b.txt line 1: " + reaches("BRKQ.B", 6, "BRKQ.A") + "."}},
+        {"a code in other capitals is the same code",
+         {{"a.txt", at("brkq.a", 5, "10", "1") + at("BRKQ.A", 6, "11", "1")}},
+         {},
+         {},
+         {{"brkq.EOD", {{1, 5, 10, 1}, {1, 6, 11, 1}}}}},
+        {"a file left as it was takes no file for its codes",
+         {{"a.txt", at("BRKQ.A", 5, "10", "1") + "BRKQ.A,20120230,1,1,1,1,1\r\n"}, {"b.txt", at("BRKQ.B", 6, "21", "1")}},
+         {platform::IDNO},
+         {"1 line of a.txt cannot be imported:\r\nLine 2: the Date (field 2) \"20120230\" is not a day from 1902 to "
+          "2100 in the format YYyymmdd.\r\n\r\nDo you wish to import its other line? No leaves the file as it is."},
+         {{"BRKQ.EOD", {{1, 6, 21, 1}}}},
+         {"a.txt line 2: the Date (field 2) \"20120230\" is not a day from 1902 to 2100 in the format YYyymmdd."}},
+        {"a day of data is asked about by the full code",
+         {{"a.txt", at("BRKQ.A", 5, "10", "1") + at("BRKQ.A", 5, "12", "1")}},
+         {platform::IDYES, platform::IDYES},
+         {"Data exists for BRKQ.A on 05-Mar-2012. Do you wish to overwrite the existing data with this data?",
+          "Continue to prompt for overwrite?"},
+         {{"BRKQ.EOD", {{1, 5, 12, 1}}}}},
+    };
+    for (const Row& row : rows) {
+        for (const char* folder : {"Data/ASX", "ASCII"})
+            for (const auto& name : platform::paths::list(m_dir.file(folder), "*"))
+                platform::removeFile(m_dir.file(std::string(folder) + "/" + name));
+        std::vector<std::string> names;
+        for (const Text& t : row.texts) {
+            text(t.name, t.content);
+            names.push_back(t.name);
+        }
+        m_settings.TradedOnly = row.tradedOnly;
+        tqtest::ScriptedMessageBox box;
+        for (int answer : row.answers)
+            box.answer(answer);
+        const auto result = run(names);
+        ASSERT_TRUE(result.completed) << row.name;
+        ASSERT_EQ(box.messages().size(), row.messages.size()) << row.name;
+        for (std::size_t i = 0; i < row.messages.size(); ++i)
+            EXPECT_EQ(box.messages()[i].text, row.messages[i]) << row.name;
+        EXPECT_EQ(result.refusals, row.refusals) << row.name;
+        std::vector<std::string> files;
+        for (const Stored& stored : row.stored) {
+            files.push_back(stored.file);
+            std::vector<EodRecord> records;
+            for (const Record& r : stored.records)
+                records.push_back(EodRecord{r.flag, static_cast<double>(day(2012, 3, r.dayOfMarch)), r.close, r.close,
+                                            r.close, r.close, r.volume, 0});
+            std::string bytes(records.size() * tqmain::kEodRecordSize, '\0');
+            tqmain::encodeEodRecords(records, std::span(reinterpret_cast<uint8_t*>(bytes.data()), bytes.size()));
+            EXPECT_EQ(m_dir.read("Data/ASX/" + stored.file).substr(tqmain::kEodHeaderSize), bytes)
+                << row.name << " " << stored.file;
+        }
+        EXPECT_EQ(platform::paths::list(m_dir.file("Data/ASX"), "*"), files) << row.name;
+    }
+}
+
 // Prices of 0 are no prices and are filled from the close; the bar then
 // spans its open and close.
 TEST_F(TextImportTest, PricesOutOfOrderAreMadeIntoASoundBar)
@@ -948,6 +1077,78 @@ TEST_F(TextImportTest, ExistingDaysAreOverwrittenAsTheAnswersSay)
     }
 }
 
+// Cancel at a day of data ends the run before its end-of-day file is
+// written: the days its lines put on the end before the question are not
+// written either.
+TEST_F(TextImportTest, CancelAtADayOfDataLeavesItsFileAsItWas)
+{
+    existing("BHP.EOD", day(2012, 3, 5), 3); // Monday to Wednesday
+    const std::string before = m_dir.read("Data/ASX/BHP.EOD");
+    text("prices.txt", line("BHP", day(2012, 3, 8), "1,1,1,1,1") + line("BHP", day(2012, 3, 9), "2,2,2,2,1") +
+                           line("BHP", day(2012, 3, 9), "3,3,3,3,1"));
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDCANCEL);
+    EXPECT_FALSE(run({"prices.txt"}).completed);
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].text,
+              "Data exists for BHP on 09-Mar-2012. Do you wish to overwrite the existing data with this data?");
+    EXPECT_EQ(box.messages()[0].title, "Existing Data");
+    EXPECT_EQ(m_dir.read("Data/ASX/BHP.EOD"), before);
+    EXPECT_EQ(m_progress.updates.back(), " Update Stopped");
+}
+
+// However many lines a file has for one day, they go in in the text's
+// order: with the questions answered "overwrite" the day keeps its last
+// line.
+TEST_F(TextImportTest, ManyLinesOfOneDayGoInInTheTextsOrder)
+{
+    std::string lines; // eight lines a weekday, the closes 1 to 40 in turn
+    for (int i = 1; i <= 40; ++i)
+        lines += line("BHP", day(2012, 3, 5) + (i - 1) % 5, "1,1,1," + std::to_string(i) + ",100");
+    text("prices.txt", lines);
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDYES).answer(platform::IDNO);
+    ASSERT_TRUE(run({"prices.txt"}).completed);
+    ASSERT_EQ(box.messages().size(), 2u);
+    EXPECT_EQ(box.messages()[0].text,
+              "Data exists for BHP on 05-Mar-2012. Do you wish to overwrite the existing data with this data?");
+    const auto file = contents("BHP.EOD");
+    ASSERT_EQ(file.count, 5);
+    for (int i = 1; i <= 5; ++i)
+        EXPECT_EQ(file.records[static_cast<std::size_t>(i)].Close, static_cast<float>(35 + i)) << "record " << i;
+}
+
+// A write that fails (a full disk) leaves the end-of-day file as it was:
+// an append never leaves a header that counts records the file lacks.
+TEST_F(TextImportTest, AFailedWriteLeavesTheFileAsItWas)
+{
+    struct Row {
+        const char* name;
+        std::string text;
+    } rows[] = {
+        {"days on the end", line("BHP", day(2012, 3, 8), "1,1,1,1,1") + line("BHP", day(2012, 3, 9), "2,2,2,2,1")},
+        {"a day before the first record, written whole", line("BHP", day(2012, 3, 2), "1,1,1,1,1")},
+    };
+    for (const auto& row : rows) {
+        existing("BHP.EOD", day(2012, 3, 5), 3);
+        const std::string before = m_dir.read("Data/ASX/BHP.EOD");
+        text("prices.txt", row.text);
+        tqtest::ScriptedMessageBox box;
+        box.answer(platform::IDOK);
+        {
+            platform::ScopedWriteFailure full(ENOSPC);
+            EXPECT_FALSE(run({"prices.txt"}).completed) << row.name;
+        }
+        ASSERT_EQ(box.messages().size(), 1u) << row.name;
+        EXPECT_EQ(box.messages()[0].text, "Error No space left on device(28) at line zQ007 has occurred while reading "
+                                          "file " + m_dir.file("Data/ASX/BHP.EOD") + ".")
+            << row.name;
+        EXPECT_EQ(box.messages()[0].title, "Import data Error") << row.name;
+        EXPECT_EQ(m_dir.read("Data/ASX/BHP.EOD"), before) << row.name;
+        EXPECT_EQ(m_progress.updates.back(), " Update Failed") << row.name;
+    }
+}
+
 // A market's history makes the same files whatever the order of its lines
 // (day by day, share by share newest first, shuffled) and however few lines
 // are held at a time; a text file longer than that is still asked about
@@ -997,6 +1198,110 @@ TEST_F(TextImportTest, TheOrderOfTheLinesAndTheLinesHeldChangeNothing)
     EXPECT_EQ(filesOf(join(lines) + "AAA,20120213,1,1,1,x,1\r\n", 7), (std::map<std::string, std::string>{}));
     ASSERT_EQ(box.messages().size(), 1u);
     EXPECT_EQ(box.messages()[0].title, "File Error");
+}
+
+// Runs what a test does to the files while the first message is up, then
+// answers as a scripted box does.
+class ChangeWhileAsked : public tqtest::ScriptedMessageBox {
+public:
+    std::function<void()> change;
+    int show(const std::string& text, int style, const std::string& title) override
+    {
+        if (change)
+            std::exchange(change, nullptr)();
+        return ScriptedMessageBox::show(text, style, title);
+    }
+};
+
+// A file too long to hold is read twice; a part of it goes in only when its
+// lines, and those before them, are still the lines the first reading
+// checked and the user was asked about: a file changed in between (a
+// download still running, a file saved again) goes in up to the change
+// and no further.
+TEST_F(TextImportTest, AFileChangedBetweenItsTwoReadingsGoesInOnlyUpToTheChange)
+{
+    // Twelve days of AAA and BBB, day by day, 10 KB a line (a last column
+    // the layout does not use), so the second reading has not read the
+    // change yet when it writes its first part; a refused last line.
+    const std::string wide = "," + std::string(10'000, 'x');
+    std::string original;
+    for (int32_t i = 0, date = day(2012, 2, 1); i < 12; ++i, date = INCDATE(date))
+        for (const char* code : {"AAA", "BBB"})
+            original += line(code, date, "1,1,1," + std::to_string(10 + i) + ",100" + wide);
+    original += "AAA,20120230,1,1,1,1,100\r\n";
+    // The file with one close changed to 99, that of code on day (0 to 11).
+    const auto changed = [&](const char* code, int dayNumber) {
+        const auto of = [&](const std::string& close) {
+            int32_t date = day(2012, 2, 1);
+            for (int i = 0; i < dayNumber; ++i)
+                date = INCDATE(date);
+            return line(code, date, "1,1,1," + close + ",100" + wide);
+        };
+        std::string text = original;
+        const std::string was = of(std::to_string(10 + dayNumber));
+        EXPECT_NE(text.find(was), std::string::npos);
+        return text.replace(text.find(was), was.size(), of("99"));
+    };
+
+    const std::string refused = "Line 25: the Date (field 2) \"20120230\" is not a day from 1902 to 2100 in the format "
+                                "YYyymmdd.";
+    const std::string why = "it changed after its lines were checked";
+    struct Row {
+        const char* name;
+        std::string changed;
+        bool whileAsked; // else once the first end-of-day file is written
+        std::string message;
+        std::string refusal;
+        int records; // of AAA.EOD and BBB.EOD afterwards
+        std::string status;
+    } rows[] = {
+        {"line 3 changed while its refused line is asked about", changed("AAA", 1), true,
+         "No line of big.txt is imported: " + why + ".\r\n\r\nThe file is left as it is.",
+         "big.txt: no line imported, " + why + ".", 0, " Update Completed, 25 lines not imported, 1 file not imported"},
+        {"line 20 changed once its first part is written", changed("BBB", 9), false,
+         "The lines of big.txt from line 17 on are not imported: " + why + ".\r\n\r\nThe file is left as it is.",
+         "big.txt: lines from line 17 on not imported, " + why + ".", 8, " Update Completed, 9 lines not imported"},
+    };
+    m_settings.LinesHeld = 8;
+    m_settings.HideAfterImport = true;
+    for (const auto& row : rows) {
+        for (const auto& name : platform::paths::list(m_dir.file("Data/ASX"), "*"))
+            platform::removeFile(m_dir.file("Data/ASX/" + name));
+        text("big.txt", original);
+        const auto change = [&] { text("big.txt", row.changed); };
+        ChangeWhileAsked box;
+        if (row.whileAsked)
+            box.change = change;
+        bool changedOnUpdate = row.whileAsked;
+        m_progress.onUpdate = [&](const std::string&) {
+            if (!std::exchange(changedOnUpdate, true))
+                change();
+        };
+        box.answer(platform::IDYES).answer(platform::IDOK);
+        const auto result = run({"big.txt"});
+        ASSERT_TRUE(result.completed) << row.name;
+        ASSERT_EQ(box.messages().size(), 2u) << row.name;
+        EXPECT_EQ(box.messages()[0].text, "1 line of big.txt cannot be imported:\r\n" + refused +
+                                              "\r\n\r\nDo you wish to import its other 24 lines? No leaves the file "
+                                              "as it is.")
+            << row.name;
+        EXPECT_EQ(box.messages()[1].text, row.message) << row.name;
+        EXPECT_EQ(box.messages()[1].title, "File Error") << row.name;
+        EXPECT_EQ(result.refusals, (std::vector<std::string>{"big.txt l" + refused.substr(1), row.refusal}))
+            << row.name;
+        EXPECT_EQ(m_progress.updates.back(), row.status) << row.name;
+        EXPECT_TRUE(platform::fileExists(m_dir.file("ASCII/big.txt"))) << row.name;
+        for (const char* name : {"AAA.EOD", "BBB.EOD"}) {
+            if (row.records == 0) {
+                EXPECT_FALSE(platform::fileExists(m_dir.file(std::string("Data/ASX/") + name))) << row.name;
+                continue;
+            }
+            const auto file = contents(name);
+            ASSERT_EQ(file.count, row.records) << row.name << " " << name;
+            EXPECT_EQ(file.records[static_cast<std::size_t>(row.records)].Close, 9.0f + row.records)
+                << row.name << " " << name;
+        }
+    }
 }
 
 // Questions come file by file, in the order of each file's first line,

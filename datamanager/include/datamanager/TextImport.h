@@ -68,7 +68,8 @@ struct ImportSettings {
     // Lines of a text file held in memory (40 bytes each) before the
     // end-of-day files they go into are written. A text file of more lines
     // is read twice: checked whole first, then written a part of this many
-    // lines at a time, each end-of-day file once a part.
+    // lines at a time, each end-of-day file once a part, and a part only
+    // while the lines read up to it are still those checked.
     std::size_t LinesHeld = 1 << 20;
 };
 
@@ -134,10 +135,11 @@ std::string StatusText(const RunResult& result);
 // One run over the files (names in settings.SourceFolder, in order), after
 // ConfirmImport and CheckSettings. Each file is checked whole before any of
 // it is written: the lines it refuses (too few fields, a code that cannot
-// name a file, a date that is none, after today or on a weekend, a number
-// field that is not wholly a number, an empty price, a number too large
-// for the file or below zero, a character the data files' Windows-1252
-// lacks) are named by line and field in one question for the file, which
+// name a file or names the file of another code of the run, BRKQ.B that of
+// BRKQ.A, a date that is none, after today or on a weekend, a number field
+// that is not wholly a number, an empty price, a number too large for the
+// file or below zero, a character the data files' Windows-1252 lacks) are
+// named by line and field in one question for the file, which
 // imports its other lines or leaves it as it is; a file of no price line is
 // named and left as it is. A file is refused whole, with a message and
 // nothing of it written, when it is UTF-16 text or a number field of it
