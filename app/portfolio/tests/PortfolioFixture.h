@@ -5,6 +5,7 @@
 // test gives.
 
 #include "DatabaseTestSupport.h"
+#include "PastedText.h"
 
 #include <portfolio/PortfolioRoutines.h>
 #include <portfolio/PortfolioStore.h>
@@ -12,11 +13,6 @@
 #include <indicatorsettings/SettingsStore.h>
 
 #include <common/MainIni.h>
-
-#include <QApplication>
-#include <QClipboard>
-#include <QLineEdit>
-#include <QTest>
 
 #include <string>
 #include <vector>
@@ -83,17 +79,8 @@ protected:
     // Sets a main INI key of section "General".
     static void ini(const std::string& key, const std::string& value) { MainIni::WriteINI(key, value); }
 
-    // Text pasted into a box as the user does, in the active window: into
-    // the box, all its text selected, Ctrl+V, and Tab leaves it unless the
-    // box is to keep the focus.
     static void paste(QLineEdit* box, const QString& pasted, bool leave = true)
     {
-        QApplication::clipboard()->setText(pasted);
-        QApplication::setActiveWindow(box->window());
-        box->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
-        if (leave)
-            QTest::keyClick(box, Qt::Key_Tab);
+        commontest::paste(box, pasted, leave);
     }
 };
