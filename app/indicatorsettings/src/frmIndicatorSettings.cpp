@@ -24,6 +24,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <vector>
+
 using namespace IndicatorSettings;
 
 namespace {
@@ -119,6 +121,7 @@ void frmIndicatorSettings::buildControls()
         box->setGeometry(kInputLeft, rowTop(row), kInputWidth, kRowHeight);
         box->setAlignment(Qt::AlignRight);
         box->installEventFilter(this);
+        (*labels[std::size_t(row)])->setBuddy(box);
         *boxes[std::size_t(row)] = box;
     }
     for (int n = 1; n <= 3; ++n) {
@@ -326,6 +329,14 @@ void frmIndicatorSettings::CmbIndicators_GotFocus()
 
 bool frmIndicatorSettings::btnRecordChanges_Click()
 {
+    // The boxes the page lets the user type in are read whole; a disabled
+    // or hidden one holds the page's own text.
+    std::vector<QLineEdit*> typed;
+    for (QLineEdit* box : {txtIndVal1, txtIndVal2, txtIndVal3, txtLimitLine1, txtLimitLine2})
+        if (box->isEnabled() && !box->isHidden())
+            typed.push_back(box);
+    if (MiscFunctions::RefuseNonNumber(typed))
+        return false;
     const RecordOutcome outcome = RecordPage(selectedIndicatorId(), pageEntries(), m_settings);
     if (!outcome.message.empty())
         platform::MsgBox(outcome.message, platform::MB_Critical, kInvalidValueTitle);
