@@ -28,7 +28,6 @@
 
 #include <algorithm>
 #include <array>
-#include <span>
 
 using platform::qt::fromQString;
 using platform::qt::toQString;
@@ -262,10 +261,7 @@ float frmAdjust::CurrentFactor() const
 
 void frmAdjust::btnAdjustData_Click()
 {
-    // A multiple has no second figure.
-    const std::array<QLineEdit*, 2> offer = {txtOffer1, txtOffer2};
-    const bool multiple = cmbAdjustmentType->currentIndex() == PriceMultiple;
-    if (MiscFunctions::RefuseNonNumber(std::span(offer).first(multiple ? 1 : 2)))
+    if (MiscFunctions::RefuseNonNumber({txtOffer1, txtOffer2}))
         return;
     const float offered = valueOf(txtOffer1);
     const float held = valueOf(txtOffer2);

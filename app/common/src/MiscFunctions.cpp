@@ -176,7 +176,8 @@ std::string BoxCaption(const QWidget* box)
 bool RefuseNonNumber(std::span<QLineEdit* const> boxes)
 {
     for (QLineEdit* box : boxes) {
-        if (BoxNumber(box))
+        // A box the user cannot reach holds the window's own text.
+        if (BoxNumber(box) || !box->isEnabled() || !box->isVisibleTo(box->window()))
             continue;
         platform::Beep();
         platform::MsgBox("The " + BoxCaption(box) + " \"" + platform::text::trim(box->text().toStdString()) +

@@ -234,6 +234,17 @@ TEST_F(MiscFunctionsTest, ARefusedBoxIsNamedByItsCaption)
         row.box->setText("-12.50");
         EXPECT_EQ(BoxNumber(row.box), -12.5);
     }
+
+    // A box the user cannot reach, disabled or hidden, is not refused.
+    tqtest::ScriptedMessageBox box;
+    QLineEdit* unreachable = rows[0].box;
+    unreachable->setText("N/A");
+    unreachable->setEnabled(false);
+    EXPECT_FALSE(RefuseNonNumber({unreachable}));
+    unreachable->setEnabled(true);
+    unreachable->hide();
+    EXPECT_FALSE(RefuseNonNumber({unreachable}));
+    EXPECT_TRUE(box.messages().empty());
 }
 
 TEST_F(MiscFunctionsTest, SelectAllTextSelectsTheWholeTextAndIgnoresOtherControls)

@@ -24,8 +24,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include <vector>
-
 using namespace IndicatorSettings;
 
 namespace {
@@ -329,13 +327,7 @@ void frmIndicatorSettings::CmbIndicators_GotFocus()
 
 bool frmIndicatorSettings::btnRecordChanges_Click()
 {
-    // The boxes the page lets the user type in are read whole; a disabled
-    // or hidden one holds the page's own text.
-    std::vector<QLineEdit*> typed;
-    for (QLineEdit* box : {txtIndVal1, txtIndVal2, txtIndVal3, txtLimitLine1, txtLimitLine2})
-        if (box->isEnabled() && !box->isHidden())
-            typed.push_back(box);
-    if (MiscFunctions::RefuseNonNumber(typed))
+    if (MiscFunctions::RefuseNonNumber({txtIndVal1, txtIndVal2, txtIndVal3, txtLimitLine1, txtLimitLine2}))
         return false;
     const RecordOutcome outcome = RecordPage(selectedIndicatorId(), pageEntries(), m_settings);
     if (!outcome.message.empty())

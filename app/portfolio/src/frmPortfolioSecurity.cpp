@@ -49,7 +49,6 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
-#include <span>
 
 using PortfolioRoutines::TransactionEntry;
 using platform::db::Currency;
@@ -1167,8 +1166,7 @@ void frmPortfolioSecurity::btnAdjust_Click()
         critical("A valid adjustment date needs to be provided.", "Date Error");
         return;
     }
-    // Only a reconstruction shows the second figure.
-    if (MiscFunctions::RefuseNonNumber(std::span(txtAmount).first(kind == 1 ? 2 : 1)))
+    if (MiscFunctions::RefuseNonNumber(txtAmount))
         return;
     const float a = static_cast<float>(MiscFunctions::BoxNumber(txtAmount[0]).value_or(0));
     const float b = static_cast<float>(MiscFunctions::BoxNumber(txtAmount[1]).value_or(0));

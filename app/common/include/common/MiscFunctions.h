@@ -53,10 +53,11 @@ std::optional<double> BoxNumber(const QLineEdit* box);
 // buddy it is without its "&", runs of blanks and a trailing ":", else its
 // object name.
 std::string BoxCaption(const QWidget* box);
-// The first of boxes whose text is no number (BoxNumber) is refused: "The
-// <caption> "<text>" is not a number." titled "Input Error", and the box
-// gets the focus with its text selected for the user to put right. True
-// when a box was refused, false when each holds a number.
+// The first of boxes the user can reach (shown and enabled) whose text is
+// no number (BoxNumber) is refused: "The <caption> "<text>" is not a
+// number." titled "Input Error", and the box gets the focus with its text
+// selected for the user to put right. True when a box was refused, false
+// when each holds a number.
 bool RefuseNonNumber(std::span<QLineEdit* const> boxes);
 bool RefuseNonNumber(std::initializer_list<QLineEdit*> boxes);
 
