@@ -177,7 +177,7 @@ bool RefuseNonNumber(std::span<QLineEdit* const> boxes)
 {
     for (QLineEdit* box : boxes) {
         // A box the user cannot reach holds the window's own text.
-        if (BoxNumber(box) || !box->isEnabled() || !box->isVisibleTo(box->window()))
+        if (!box || BoxNumber(box) || !box->isEnabled() || !box->isVisibleTo(box->window()))
             continue;
         platform::Beep();
         platform::MsgBox("The " + BoxCaption(box) + " \"" + platform::text::trim(box->text().toStdString()) +

@@ -57,7 +57,7 @@ std::string BoxCaption(const QWidget* box);
 // no number (BoxNumber) is refused: "The <caption> "<text>" is not a
 // number." titled "Input Error", and the box gets the focus with its text
 // selected for the user to put right. True when a box was refused, false
-// when each holds a number.
+// when each holds a number. A null entry stands for a box not read.
 bool RefuseNonNumber(std::span<QLineEdit* const> boxes);
 bool RefuseNonNumber(std::initializer_list<QLineEdit*> boxes);
 
