@@ -279,18 +279,12 @@ TEST_F(CalculatorWindowsTest, LoanWithoutInterest)
 // nothing is worked out from it: never a rate of 5 or a loan of 1.
 TEST_F(CalculatorWindowsTest, AFigureThatIsNoNumberIsRefusedByItsCaption)
 {
-    const auto refused = [this](const std::string& caption, const char* pasted) {
-        ASSERT_EQ(m_messages.messages().size(), 1u) << pasted;
-        EXPECT_EQ(m_messages.messages()[0].text, "The " + caption + " \"" + pasted + "\" is not a number.");
-        EXPECT_EQ(m_messages.messages()[0].title, "Input Error");
-        m_messages.clear();
-    };
     whileShown<frmCalcFixInt>([] { CalculatorWindows::ShowFixedInterestCalculator(nullptr); },
                               [&](frmCalcFixInt& window) {
         commontest::paste(window.txtInterest, "5,5");
         m_messages.answer(platform::IDOK);
         QTest::mouseClick(window.btnCalculate, Qt::LeftButton);
-        refused("Interest Rate", "5,5");
+        expectRefused("Interest Rate", "5,5");
         EXPECT_EQ(window.focusWidget(), window.txtInterest);
         EXPECT_EQ(fixedInterestMemory().PeriodCount, 0) << "nothing tabulated";
         tqtest::keepShot(window, "fixed-interest-refused.png");
@@ -308,7 +302,7 @@ TEST_F(CalculatorWindowsTest, AFigureThatIsNoNumberIsRefusedByItsCaption)
             commontest::paste(window.*row.figure, row.pasted);
             m_messages.answer(platform::IDOK);
             QTest::mouseClick(window.btnCalculate, Qt::LeftButton);
-            refused(row.caption, row.pasted);
+            expectRefused(row.caption, row.pasted);
             EXPECT_EQ(window.focusWidget(), window.*row.figure) << row.pasted;
             EXPECT_EQ(window.txtRepayments->text(), "") << row.pasted << ": nothing worked out";
         });

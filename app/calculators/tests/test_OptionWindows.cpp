@@ -412,12 +412,6 @@ TEST_F(OptionWindowsTest, TheOptionTreeListsFiltersAndEditsSeries)
 TEST_F(OptionWindowsTest, AFigureThatIsNoNumberIsRefusedAndNotStored)
 {
     bhpTree();
-    const auto refused = [this](const std::string& caption, const char* pasted) {
-        ASSERT_EQ(m_messages.messages().size(), 1u) << pasted;
-        EXPECT_EQ(m_messages.messages()[0].text, "The " + caption + " \"" + pasted + "\" is not a number.");
-        EXPECT_EQ(m_messages.messages()[0].title, "Input Error");
-        m_messages.clear();
-    };
     whileShown<frmOptionVolatility>([] { CalculatorWindows::ShowOptionVolatility(nullptr); },
                                     [&](frmOptionVolatility& window) {
         QTest::mouseClick(window.btnAdd, Qt::LeftButton);
@@ -425,7 +419,7 @@ TEST_F(OptionWindowsTest, AFigureThatIsNoNumberIsRefusedAndNotStored)
         commontest::paste(window.txtNewValue, "22,5");
         m_messages.answer(platform::IDOK);
         QTest::mouseClick(window.btnAdd, Qt::LeftButton);
-        refused("Volatility Value", "22,5");
+        expectRefused("Volatility Value", "22,5");
         EXPECT_EQ(window.focusWidget(), window.txtNewValue);
         EXPECT_EQ(window.VolatilityRowCount, 1);
         commontest::paste(window.txtNewValue, "22.5");
@@ -438,7 +432,7 @@ TEST_F(OptionWindowsTest, AFigureThatIsNoNumberIsRefusedAndNotStored)
         commontest::paste(window.txtEdit, "35abc", false);
         m_messages.answer(platform::IDOK);
         QTest::mouseClick(window.btnEdit, Qt::LeftButton);
-        refused("Volatility", "35abc");
+        expectRefused("Volatility", "35abc");
         EXPECT_TRUE(window.EditMode);
         EXPECT_EQ(cell(*grid, 1, 1), "30.000");
         commontest::paste(window.txtEdit, "35.5", false);
@@ -458,7 +452,7 @@ TEST_F(OptionWindowsTest, AFigureThatIsNoNumberIsRefusedAndNotStored)
         commontest::paste(window.txtStrikePrice, "12,5");
         m_messages.answer(platform::IDOK);
         QTest::mouseClick(window.btnOK, Qt::LeftButton);
-        refused("Strike Price", "12,5");
+        expectRefused("Strike Price", "12,5");
         EXPECT_EQ(window.focusWidget(), window.txtStrikePrice);
         EXPECT_TRUE(window.picEditBox->isVisible());
         EXPECT_EQ(window.SelectionCount, 5);
@@ -473,7 +467,7 @@ TEST_F(OptionWindowsTest, AFigureThatIsNoNumberIsRefusedAndNotStored)
         EXPECT_EQ(window.txtSharePrice1->text(), "10,50") << "left as pasted";
         m_messages.answer(platform::IDOK);
         QTest::mouseClick(window.btnCalculate, Qt::LeftButton);
-        refused("Current Share Price", "10,50");
+        expectRefused("Current Share Price", "10,50");
         EXPECT_EQ(window.focusWidget(), window.txtSharePrice1);
         EXPECT_EQ(window.CallRowCount, 0);
     });
