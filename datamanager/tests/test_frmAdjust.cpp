@@ -1,5 +1,7 @@
 #include "DataManagerFixture.h"
+#include "PastedText.h"
 
+#include <datamanager/ShareAdjustment.h>
 #include <datamanager/frmAdjust.h>
 #include <datamanager/frmMainStartup.h>
 
@@ -9,6 +11,7 @@
 #include <platform/qt/qtplatform.h>
 #include <platform/test_faults.h>
 #include <platform/testing/shots.h>
+#include <platform/testing/userinput.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -80,6 +83,61 @@ TEST_F(AdjustWindowTest, TheChartsDateOpensAMultipleAndZeroABonusIssueToday)
     window->txtOffer2->setText("15");
     EXPECT_EQ(window->CurrentFactor(), 15.0f / 17.0f);
     tqtest::keepShot(*window, "adjust-bonus.png");
+}
+
+// An offer pasted as "2,5" or "1,234.50" is refused by the figure it
+// stands for and the file is left as it was; it is never read by its first
+// digits (2 new shares for every 1 held). The hidden second figure of a
+// multiple is not read.
+TEST_F(AdjustWindowTest, AnOfferThatIsNoNumberIsRefusedByItsName)
+{
+    namespace user = tqtest::userinput;
+    auto started = start("0");
+    auto* window = dynamic_cast<frmAdjust*>(started.get());
+    ASSERT_NE(window, nullptr);
+    window->show();
+    window->ShowCalendar = [] { programState().CalendarResultDate = DateFunctions::MakeDate(2004, 1, 2); };
+    user::click(window->btnDate);
+    const std::string before = m_dir.read("Data/ASX/BHP.EOD");
+    const struct {
+        bool multiple;
+        QLineEdit* offer;
+        const char* pasted;
+        const char* caption;
+        bool putRight;
+    } rows[] = {
+        {false, window->txtOffer1, "2,5", "New Shares", true},
+        {false, window->txtOffer2, "1,234.50", "Shares Held", false},
+        {true, window->txtOffer1, "0,25", "Multiple", false},
+    };
+    for (const auto& row : rows) {
+        if (row.multiple)
+            tqtest::typeKey(window->cmbAdjustmentType, Qt::Key_End);
+        ASSERT_EQ(window->cmbAdjustmentType->currentIndex() == ShareAdjustment::PriceMultiple, row.multiple);
+        commontest::paste(row.offer, row.pasted);
+        tqtest::ScriptedMessageBox box;
+        box.answer(platform::IDOK);
+        user::click(window->btnAdjustData);
+        ASSERT_EQ(box.messages().size(), 1u) << row.pasted;
+        EXPECT_EQ(box.messages()[0].text, std::string("The ") + row.caption + " \"" + row.pasted + "\" is not a number.");
+        EXPECT_EQ(box.messages()[0].title, "Input Error");
+        EXPECT_EQ(window->focusWidget(), row.offer) << row.pasted;
+        EXPECT_EQ(row.offer->selectedText(), row.offer->text()) << row.pasted;
+        EXPECT_EQ(m_dir.read("Data/ASX/BHP.EOD"), before) << row.pasted;
+        if (&row == &rows[0])
+            tqtest::keepShot(*window, "adjust-offer-refused.png");
+        if (row.putRight)
+            commontest::paste(row.offer, "2");
+    }
+    commontest::paste(window->txtOffer1, "0.25");
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDOK);
+    user::click(window->btnAdjustData);
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].text, "Adjustment completed sucessfully.");
+    const auto records = recordsOf(m_file);
+    EXPECT_EQ(records[0].Close, 10.5f * 0.25f);
+    EXPECT_EQ(records[2].Close, 12.5f);
 }
 
 TEST_F(AdjustWindowTest, FiguresAndDatesAreCheckedBeforeTheFile)

@@ -1,4 +1,5 @@
 #include "DataManagerFixture.h"
+#include "PastedText.h"
 
 #include <datamanager/frmEditData.h>
 
@@ -408,7 +409,7 @@ TEST_F(EditDataTest, MultiplyingChangesTheRowsOfTheRangeOnlyAndRefusesWhatCannot
     const std::vector<std::array<const char*, 4>> refusals = {
         {"0", "1", "1", "Price multiplier must be greater then 0."},
         {"1", "-1", "1", "Volume multiplier must be greater then 0."},
-        {"1", "1", "x", "Open Interest multiplier must be greater then 0."},
+        {"1", "1", "0", "Open Interest multiplier must be greater then 0."},
         {"10000000000000000000000000000000000000000", "1", "1", "Record 2: the multiplied price is too large to store. Nothing has been changed."},
         {"1", "10000000000", "1",
          "Record 2: the multiplied volume or open interest is too large to store. Nothing has been changed."}};
@@ -429,6 +430,74 @@ TEST_F(EditDataTest, MultiplyingChangesTheRowsOfTheRangeOnlyAndRefusesWhatCannot
     window->btnRun_Click();
     EXPECT_EQ(window->header().AdjustedFlag, 0);
     EXPECT_EQ(window->header().AdjustmentDate, 0);
+}
+
+// A figure pasted into the edit box, the multiply panel or the header as
+// "24,97", "1,234.50" or "12abc" stays as pasted, and the button that would
+// take it names the box instead of reading its first digits (24, 1 or 12)
+// into the grid or the file; the file is left as it was.
+TEST_F(EditDataTest, AFigureThatIsNoNumberIsRefusedByItsBoxAndNotWritten)
+{
+    namespace user = tqtest::userinput;
+    const std::string path = writeMarch();
+    const auto before = platform::readFile(path).value();
+    auto window = open(path);
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    QTableWidget* grid = window->MSFlexGrid1;
+    user::click(grid->viewport(), grid->visualRect(grid->model()->index(0, 1)).center());
+    user::click(window->btnEdit);
+    ASSERT_TRUE(window->picEditBox->isVisible());
+    const std::vector<std::string> shown = {"1.23", "1.50", "1.20", "1.25", "1000", "0"};
+    const struct {
+        QLineEdit* figure;
+        const char* pasted;
+        QPushButton* button;
+        const char* caption;
+    } rows[] = {
+        {window->txtOpen, "24,97", window->btnReturn, "Open"},
+        {window->txtHigh, "1,234.50", window->btnReturn, "High"},
+        {window->txtVolume, "12abc", window->btnReturn, "Volume"},
+        {window->txtOpnInt, "1e3", window->btnReturn, "Open Interest"},
+        {window->txtMultPrices, "1,5", window->btnRun, "Multiply Prices By"},
+        {window->txtMultOI, "1,0", window->btnRun, "Multiply Open Int By"},
+        {window->txtStrikePrice, "12,50", window->btnSave, "Strike Price"},
+        {window->cmbDispMulti->lineEdit(), "0,01", window->btnSave, "Display Multiplication Factor"},
+    };
+    for (const auto& row : rows) {
+        if (row.button == window->btnRun && window->picEditBox->isVisible()) {
+            user::click(window->btnCancel);
+            user::click(window->Image1);
+        }
+        const QString good = row.figure->text();
+        tqtest::ScriptedMessageBox box;
+        commontest::paste(row.figure, row.pasted);
+        EXPECT_EQ(fromQString(row.figure->text()), row.pasted) << "left as pasted";
+        box.answer(platform::IDOK);
+        user::click(row.button);
+        ASSERT_EQ(box.messages().size(), 1u) << row.pasted;
+        EXPECT_EQ(box.messages()[0].text, std::string("The ") + row.caption + " \"" + row.pasted + "\" is not a number.");
+        EXPECT_EQ(box.messages()[0].title, "Input Error");
+        EXPECT_EQ(row.figure->selectedText(), row.figure->text()) << row.pasted;
+        for (int column = 2; column <= 7; ++column)
+            EXPECT_EQ(text(grid, 0, column), shown[static_cast<std::size_t>(column - 2)]) << row.pasted;
+        EXPECT_EQ(platform::readFile(path).value(), before) << row.pasted;
+        if (&row == &rows[0])
+            tqtest::keepShot(*window, "edit-data-figure-refused.png");
+        commontest::paste(row.figure, good);
+    }
+
+    user::click(window->btnCloseAdjust);
+    user::click(window->btnEdit);
+    commontest::paste(window->txtOpen, "1.3");
+    user::click(window->btnReturn);
+    EXPECT_EQ(text(grid, 0, 2), "1.30");
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDYES);
+    user::click(window->btnSave);
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].title, "Save Changes");
+    EXPECT_EQ(recordsOf(path).front().Open, 1.3f);
 }
 
 TEST_F(EditDataTest, BothPanelsOpenWhereEitherWasDroppedAndTheNumberBoxesFilterKeys)

@@ -59,9 +59,10 @@ QLineEdit* numberBox(QWidget* parent, int x, int y)
     return box;
 }
 
+// The value of a box checked to hold a number (blank is 0).
 float valueOf(const QLineEdit* box)
 {
-    return static_cast<float>(platform::text::leadingNumber(fromQString(box->text())));
+    return static_cast<float>(MiscFunctions::BoxNumber(box).value_or(0.0));
 }
 
 // A number typed into a command line, written back as the box shows it.
@@ -119,6 +120,7 @@ void frmAdjust::buildControls()
     txtOffer1->setText("1");
     labNewShares = adjustLabel(this, "new shares for every", 200, 78, 130);
     txtOffer2 = numberBox(this, 334, 77);
+    txtOffer2->setAccessibleName("Shares Held");
     labHeld = adjustLabel(this, "held.", 396, 78, 60);
 
     adjustLabel(this, "Last date to adjust is", 12, 112, 124);
@@ -221,6 +223,8 @@ void frmAdjust::cmbAdjustmentType_Click()
 {
     const bool multiple = cmbAdjustmentType->currentIndex() == PriceMultiple;
     labAdjustMsg->setText(multiple ? "Use a multiple of:-" : "The share offer is a");
+    // The boxes sit inside a sentence; a refused figure is named by what it is.
+    txtOffer1->setAccessibleName(multiple ? "Multiple" : "New Shares");
     for (QWidget* control : std::initializer_list<QWidget*>{labNewShares, labHeld, txtOffer2})
         control->setVisible(!multiple);
 }
@@ -257,6 +261,8 @@ float frmAdjust::CurrentFactor() const
 
 void frmAdjust::btnAdjustData_Click()
 {
+    if (MiscFunctions::RefuseNonNumber({txtOffer1, txtOffer2}))
+        return;
     const float offered = valueOf(txtOffer1);
     const float held = valueOf(txtOffer2);
     const int type = cmbAdjustmentType->currentIndex();

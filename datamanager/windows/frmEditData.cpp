@@ -252,10 +252,10 @@ void frmEditData::buildControls()
         const int32_t picked = pickCalendarDate(ShowCalendar, parseDate(fromQString(labExpiryDate->text())));
         labExpiryDate->setText(toQString(dateLabelText(picked)));
     });
-    placedLabel(h, "Strike Price", 8, 322, 90);
     txtStrikePrice = textBox(h, 100, 321, 94);
-    placedLabel(h, "Display Multiplication Factor", 8, 350, 186);
+    placedLabel(h, "Strike Price", 8, 322, 90)->setBuddy(txtStrikePrice);
     cmbDispMulti = new QComboBox(h);
+    placedLabel(h, "Display Multiplication Factor", 8, 350, 186)->setBuddy(cmbDispMulti);
     cmbDispMulti->setEditable(true);
     cmbDispMulti->setGeometry(8, 372, 100, 24);
     for (const char* factor : kMultipliers)
@@ -291,15 +291,15 @@ void frmEditData::buildMultiply()
     PicAdjustaData->setGeometry(0, 0, 308, 215);
     auto* p = PicAdjustaData;
     placedLabel(p, "Adjust All Records ", 8, 4, 200)->setStyleSheet("font-weight: bold;");
-    placedLabel(p, "Multiply Prices By", 8, 30, 140);
     txtMultPrices = textBox(p, 160, 29, 80);
     txtMultPrices->setText("100");
-    placedLabel(p, "Multiply Volume By", 8, 58, 140);
+    placedLabel(p, "Multiply Prices By", 8, 30, 140)->setBuddy(txtMultPrices);
     txtMultVol = textBox(p, 160, 57, 80);
     txtMultVol->setText("1");
-    placedLabel(p, "Multiply Open Int  By", 8, 86, 140);
+    placedLabel(p, "Multiply Volume By", 8, 58, 140)->setBuddy(txtMultVol);
     txtMultOI = textBox(p, 160, 85, 80);
     txtMultOI->setText("1");
+    placedLabel(p, "Multiply Open Int  By", 8, 86, 140)->setBuddy(txtMultOI);
     placedLabel(p, "Start Date", 8, 114, 80);
     labStartDate = sunkenLabel(p, "", 90, 113, 110, 22);
     btnStartDate = new QPushButton("....", p);
@@ -349,6 +349,8 @@ void frmEditData::btnCloseAdjust_Click()
 
 void frmEditData::btnRun_Click()
 {
+    if (MiscFunctions::RefuseNonNumber({txtMultPrices, txtMultVol, txtMultOI}))
+        return;
     const double priceFactor = numberOf(txtMultPrices);
     const double volumeFactor = numberOf(txtMultVol);
     const double interestFactor = numberOf(txtMultOI);
@@ -585,8 +587,9 @@ void frmEditData::buildEditBox()
     cmbTradingFlag->setGeometry(100, 29, 170, 24);
     const std::array<const char*, 7> columns = {"Date", "Open", "High", "Low", "Close", "Volume", "Open Interest"};
     const std::array<int, 7> x = {8, 140, 214, 288, 362, 436, 516};
+    std::array<QLabel*, 7> headings{};
     for (std::size_t i = 0; i < columns.size(); ++i)
-        placedLabel(picEditBox, columns[i], x[i], 60, 80);
+        headings[i] = placedLabel(picEditBox, columns[i], x[i], 60, 80);
     labDate = sunkenLabel(picEditBox, "", 8, 82, 96, 22);
     btnDate = new QPushButton("...", picEditBox);
     btnDate->setGeometry(106, 81, 28, 24);
@@ -597,9 +600,16 @@ void frmEditData::buildEditBox()
     txtClose = textBox(picEditBox, x[4], 82, 70);
     txtVolume = textBox(picEditBox, x[5], 82, 76);
     txtOpnInt = textBox(picEditBox, x[6], 82, 86);
+    // Each figure is named by the heading over it when it is no number.
+    const auto figures = figureBoxes();
+    for (std::size_t i = 0; i < figures.size(); ++i)
+        headings[i + 1]->setBuddy(figures[i]);
+    // A price that is no number stays as typed, for OK to name it.
     for (QLineEdit* box : {txtOpen, txtHigh, txtLow, txtClose})
-        connect(box, &QLineEdit::editingFinished, this,
-                [box] { box->setText(toQString(PriceText(numberOf(box)))); });
+        connect(box, &QLineEdit::editingFinished, this, [box] {
+            if (const auto price = MiscFunctions::BoxNumber(box))
+                box->setText(toQString(PriceText(*price)));
+        });
     btnReturn = new QPushButton("OK", picEditBox);
     btnReturn->setGeometry(440, 108, 76, 24);
     connect(btnReturn, &QPushButton::clicked, this, [this] { btnReturn_Click(); });
@@ -839,6 +849,8 @@ void frmEditData::btnDelete_Click()
 
 void frmEditData::btnReturn_Click()
 {
+    if (MiscFunctions::RefuseNonNumber(figureBoxes()))
+        return;
     const std::string message =
         PriceCheckMessage(numberOf(txtOpen), numberOf(txtHigh), numberOf(txtLow), numberOf(txtClose));
     if (!message.empty()) {
@@ -896,6 +908,8 @@ void frmEditData::btnSave_Click()
         return dataError("The instrument code must be entered.", "Error In Data");
     if (m_rowCount == 0)
         return dataError("There is no data to save.", "Error In Data");
+    if (MiscFunctions::RefuseNonNumber({txtStrikePrice, cmbDispMulti->lineEdit()}))
+        return;
     for (int row = 0; row < m_rowCount; ++row) {
         if (parseDate(cell(row, 1)) <= 0) {
             MSFlexGrid1->setCurrentCell(row, 1);

@@ -243,7 +243,7 @@ void MakeNumberBox(QLineEdit* box, bool decimals, std::function<void()> lostFocu
 
 double BoxNumber(const QLineEdit* box)
 {
-    return platform::text::leadingNumber(box->text().toStdString());
+    return MiscFunctions::BoxNumber(box).value_or(0.0);
 }
 
 bool HoldsNumber(const QLineEdit* box)
@@ -295,10 +295,11 @@ QLabel* Heading(QWidget* parent, const char* text, const QRect& place, double si
 QLineEdit* LabelledBox(QWidget* parent, const char* caption, const char* name, const QRect& captionPlace,
                        const QRect& boxPlace)
 {
-    Caption(parent, caption, captionPlace);
+    QLabel* label = Caption(parent, caption, captionPlace);
     auto* box = new QLineEdit(parent);
     box->setObjectName(name);
     box->setGeometry(boxPlace);
+    label->setBuddy(box);
     return box;
 }
 

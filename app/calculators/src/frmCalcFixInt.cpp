@@ -6,6 +6,7 @@
 #include <print/Printer.h>
 
 #include <common/MainWindowLink.h>
+#include <common/MiscFunctions.h>
 
 #include <platform/msgbox.h>
 #include <platform/numeric.h>
@@ -48,8 +49,9 @@ void frmCalcFixInt::buildControls()
     } boxes[] = {{" Amount to Invest", &txtAmount}, {" Number of Years", &txtYears}, {"Interest Rate", &txtInterest}};
     int top = 900;
     for (const auto& b : boxes) {
-        Caption(this, b.caption, twipsRect(240, top, 1600, 285));
+        QLabel* label = Caption(this, b.caption, twipsRect(240, top, 1600, 285));
         *b.box = new QLineEdit(this);
+        label->setBuddy(*b.box);
         (*b.box)->setGeometry(twipsRect(1900, top - 30, 1400, 315));
         (*b.box)->setAlignment(Qt::AlignRight);
         MakeNumberBox(*b.box, true);
@@ -77,12 +79,14 @@ void frmCalcFixInt::buildControls()
 
     Frame3D4 = new QGroupBox("Print Range", this);
     Frame3D4->setGeometry(twipsRect(240, 3900, 3060, 1320));
-    Caption(Frame3D4, " Start Period", twipsRect(120, 330, 1200, 285));
+    QLabel* startCaption = Caption(Frame3D4, " Start Period", twipsRect(120, 330, 1200, 285));
     txtStartPrintRange = new QLineEdit("1", Frame3D4);
+    startCaption->setBuddy(txtStartPrintRange);
     txtStartPrintRange->setObjectName("txtStartPrintRange");
     txtStartPrintRange->setGeometry(twipsRect(1320, 300, 900, 315));
-    Caption(Frame3D4, " End Period ", twipsRect(120, 780, 1200, 285));
+    QLabel* endCaption = Caption(Frame3D4, " End Period ", twipsRect(120, 780, 1200, 285));
     txtEndPrintRange = new QLineEdit("All", Frame3D4);
+    endCaption->setBuddy(txtEndPrintRange);
     txtEndPrintRange->setObjectName("txtEndPrintRange");
     txtEndPrintRange->setGeometry(twipsRect(1320, 750, 900, 315));
     MakeNumberBox(txtStartPrintRange, true, [this] { txtStartPrintRange_LostFocus(); });
@@ -135,6 +139,8 @@ void frmCalcFixInt::FillResultsGrid()
 
 void frmCalcFixInt::btnCalculate_Click()
 {
+    if (MiscFunctions::RefuseNonNumber({txtAmount, txtYears, txtInterest}))
+        return;
     const double rate = BoxNumber(txtInterest);
     const double years = BoxNumber(txtYears);
     const double amount = BoxNumber(txtAmount);
@@ -161,16 +167,17 @@ void frmCalcFixInt::btnCalculate_Click()
     txtEndPrintRange->setEnabled(memory.PeriodCount > 0);
 }
 
+// A period that is no number stays as typed, for Print to name it.
 void frmCalcFixInt::txtStartPrintRange_LostFocus()
 {
-    if (!(BoxNumber(txtStartPrintRange) > 0))
+    if (MiscFunctions::BoxNumber(txtStartPrintRange) && !(BoxNumber(txtStartPrintRange) > 0))
         SetBoxText(txtStartPrintRange, "1");
 }
 
 void frmCalcFixInt::txtEndPrintRange_LostFocus()
 {
     const double periods = fixedInterestMemory().PeriodCount;
-    if (periods != 0 && BoxNumber(txtEndPrintRange) > periods)
+    if (periods != 0 && MiscFunctions::BoxNumber(txtEndPrintRange) && BoxNumber(txtEndPrintRange) > periods)
         SetBoxText(txtEndPrintRange, platform::formatNumber(periods, "0"));
 }
 
@@ -182,11 +189,16 @@ void frmCalcFixInt::btnPrint_Click()
         return;
     }
     const auto tableRows = static_cast<int64_t>(memory.ResultTable.size());
+    // The figures print beside the table.
+    if (MiscFunctions::RefuseNonNumber({txtAmount, txtYears, txtInterest, txtStartPrintRange}))
+        return;
     int64_t first = 1;
     int64_t last = 0;
     if (platform::text::upper(platform::text::trim(BoxText(txtEndPrintRange))) == "ALL") {
         last = platform::roundHalfEven(memory.PeriodCount);
     } else {
+        if (MiscFunctions::RefuseNonNumber({txtEndPrintRange}))
+            return;
         if (BoxNumber(txtEndPrintRange) > memory.PeriodCount)
             SetBoxText(txtEndPrintRange, std::to_string(tableRows));
         if (BoxNumber(txtStartPrintRange) > memory.PeriodCount)

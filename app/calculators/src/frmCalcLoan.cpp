@@ -8,17 +8,21 @@
 #include <print/Printer.h>
 
 #include <common/MainWindowLink.h>
+#include <common/MiscFunctions.h>
 #include <common/ProgramState.h>
 #include <common/frmCalendar.h>
 
 #include <platform/msgbox.h>
 #include <platform/numeric.h>
+#include <platform/text.h>
 
 #include <QComboBox>
 #include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <vector>
 
 using namespace calculators::Internal;
 namespace fc = FinancialCalculations;
@@ -68,6 +72,7 @@ void frmCalcLoan::buildControls()
         if (b.box == &txtRepayments)
             labRepayment = label;
         *b.box = new QLineEdit(this);
+        label->setBuddy(*b.box);
         (*b.box)->setObjectName(b.name);
         (*b.box)->setGeometry(twipsRect(2600, top - 30, 1400, 315));
         (*b.box)->setAlignment(Qt::AlignRight);
@@ -169,6 +174,14 @@ void frmCalcLoan::btnStartDate_Click()
 
 void frmCalcLoan::btnCalculate_Click()
 {
+    // "N/A", which the window shows for the term of an interest-only loan,
+    // is a field left blank; any other text must be a number.
+    std::vector<QLineEdit*> figures;
+    for (QLineEdit* box : {txtAmount, txtYears, txtInterest, txtRepayments})
+        if (platform::text::trim(BoxText(box)) != "N/A")
+            figures.push_back(box);
+    if (MiscFunctions::RefuseNonNumber(figures))
+        return;
     fc::LoanFields fields;
     fields.Repayment = BoxNumber(txtRepayments);
     fields.Years = BoxNumber(txtYears);

@@ -10,6 +10,7 @@
 #include <common/DataFolders.h>
 #include <common/DateFunctions.h>
 #include <common/MainWindowLink.h>
+#include <common/MiscFunctions.h>
 #include <common/ProgramState.h>
 #include <common/ToolBarFunctions.h>
 
@@ -235,7 +236,7 @@ void frmOptionBestValue::GetOptionInfo(const std::string& code, float& lastSale,
 
 void frmOptionBestValue::UpdateOptions()
 {
-    if (!OptionDbOpen || SelectionCount == 0)
+    if (!OptionDbOpen || SelectionCount == 0 || MiscFunctions::RefuseNonNumber({txtSharePrice, txtTargetPrice}))
         return;
     grdOptionTree->clearCells();
     grdOptionTree->verticalScrollBar()->setValue(0);

@@ -10,6 +10,7 @@
 #include <common/DateFunctions.h>
 #include <common/MainIni.h>
 #include <common/MainWindowLink.h>
+#include <common/MiscFunctions.h>
 #include <common/ProgramState.h>
 #include <common/frmCalendar.h>
 
@@ -56,7 +57,8 @@ QPixmap resultPicture(const char* text, QColor colour)
 void formatWhenLeft(QLineEdit* box, const char* pattern)
 {
     MakeNumberBox(box, true, [box, pattern] {
-        const double value = BoxNumber(box);
+        // A text that is no number stays as typed, for Calculate to name it.
+        const double value = MiscFunctions::BoxNumber(box).value_or(0.0);
         if (value > 0)
             SetBoxText(box, platform::formatNumber(value, pattern));
     });
@@ -141,6 +143,13 @@ void frmOptionCalculator::buildControls()
     btnCalculate->setObjectName("btnCalculate");
     btnCalculate->setGeometry(twipsRect(right + 780, 2430, 1400, 375));
 
+    // Their captions sit beside, or between the two ends of a range.
+    const std::pair<QLineEdit*, const char*> names[] = {
+        {txtSharePrice1, "Current Share Price"}, {txtStrikePrice1, "Lowest Strike Price"},
+        {txtStrikePrice2, "Highest Strike Price"}, {txtIncStepOpt, "Incremental Steps"},
+        {txtVolitility, "Volatility"},          {txtIntRate, "Rate of Return"}};
+    for (const auto& [named, name] : names)
+        named->setAccessibleName(QString::fromLatin1(name));
     formatWhenLeft(txtIntRate, "0.00#");
     formatWhenLeft(txtSharePrice1, "0.00");
     formatWhenLeft(txtStrikePrice1, "0.00");
@@ -339,6 +348,9 @@ void frmOptionCalculator::btnVolatility_Click()
 
 void frmOptionCalculator::btnCalculate_Click()
 {
+    if (MiscFunctions::RefuseNonNumber(
+            {txtSharePrice1, txtStrikePrice1, txtStrikePrice2, txtIncStepOpt, txtVolitility, txtIntRate}))
+        return;
     GreekState& greeks = greekState();
     GreekInputs& in = greeks.Inputs;
     in.Volatility = static_cast<float>(BoxNumber(txtVolitility));
@@ -424,7 +436,8 @@ void frmOptionCalculator::Form_Unload()
     if (m_unloaded)
         return;
     m_unloaded = true;
-    if (BoxNumber(txtIntRate) > 0)
+    // A rate that is no number keeps the one stored.
+    if (MiscFunctions::BoxNumber(txtIntRate).value_or(0.0) > 0)
         MainIni::WriteINI("Risk Free ROR", BoxText(txtIntRate));
     m_series.clear();
     m_database.reset();

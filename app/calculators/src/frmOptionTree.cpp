@@ -367,6 +367,8 @@ void frmOptionTree::btnData_Click()
 
 bool frmOptionTree::refuseIncompleteRow()
 {
+    if (MiscFunctions::RefuseNonNumber({txtStrikePrice}))
+        return true;
     // An option without an expiry or a strike price cannot be priced, and
     // the option windows would list it under 30-Dec-1899.
     const char* refusal = dateOfLabel(labExpiryDate) <= 0 ? "All date fields must be entered."

@@ -77,6 +77,7 @@ void frmOptionVolatility::buildControls()
     Caption(picAddNew, "Volatility Value", twipsRect(120, 630, 1100, 285));
     txtNewValue = new QLineEdit("20.000", picAddNew);
     txtNewValue->setObjectName("txtNewValue");
+    txtNewValue->setAccessibleName("Volatility Value");
     txtNewValue->setAlignment(Qt::AlignRight);
     txtNewValue->setGeometry(twipsRect(1200, 600, 900, 315));
     MakeNumberBox(txtNewValue, true);
@@ -84,6 +85,7 @@ void frmOptionVolatility::buildControls()
 
     txtEdit = new QLineEdit(this);
     txtEdit->setObjectName("txtEdit");
+    txtEdit->setAccessibleName("Volatility");
     txtEdit->setAlignment(Qt::AlignRight);
     txtEdit->setFrame(false);
     MakeNumberBox(txtEdit, true);
@@ -228,6 +230,8 @@ void frmOptionVolatility::placeEditor()
 
 bool frmOptionVolatility::refuseVolatility(QLineEdit* box)
 {
+    if (MiscFunctions::RefuseNonNumber({box}))
+        return true;
     // The option windows price nothing with a volatility of 0 or below.
     if (BoxNumber(box) > 0)
         return false;

@@ -132,6 +132,16 @@ protected:
     // Types into a box as a user does: the box's text selected and wiped
     // with Backspace, which the number boxes' key filter lets through, then
     // the keys.
+    // The one message so far is the refusal of a figure that is no number;
+    // the next step starts with none.
+    void expectRefused(const std::string& caption, const char* pasted)
+    {
+        ASSERT_EQ(m_messages.messages().size(), 1u) << pasted;
+        EXPECT_EQ(m_messages.messages()[0].text, "The " + caption + " \"" + pasted + "\" is not a number.");
+        EXPECT_EQ(m_messages.messages()[0].title, "Input Error");
+        m_messages.clear();
+    }
+
     static void typeInto(QLineEdit* box, const char* keys)
     {
         box->setFocus();

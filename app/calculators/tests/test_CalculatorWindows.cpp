@@ -1,4 +1,5 @@
 #include "CalculatorFixture.h"
+#include "PastedText.h"
 #include "PrintTestSupport.h"
 
 #include <calculators/frmCalcFixInt.h>
@@ -272,6 +273,39 @@ TEST_F(CalculatorWindowsTest, LoanWithoutInterest)
     });
     ASSERT_EQ(m_messages.messages().size(), 1u);
     EXPECT_EQ(m_messages.messages()[0].text, "Can not determine what to calculate.\r\nOne field must be blank.");
+}
+
+// A figure pasted as "5,5", "1,234.50" or "5abc" is named by its caption and
+// nothing is worked out from it: never a rate of 5 or a loan of 1.
+TEST_F(CalculatorWindowsTest, AFigureThatIsNoNumberIsRefusedByItsCaption)
+{
+    whileShown<frmCalcFixInt>([] { CalculatorWindows::ShowFixedInterestCalculator(nullptr); },
+                              [&](frmCalcFixInt& window) {
+        commontest::paste(window.txtInterest, "5,5");
+        m_messages.answer(platform::IDOK);
+        QTest::mouseClick(window.btnCalculate, Qt::LeftButton);
+        expectRefused("Interest Rate", "5,5");
+        EXPECT_EQ(window.focusWidget(), window.txtInterest);
+        EXPECT_EQ(fixedInterestMemory().PeriodCount, 0) << "nothing tabulated";
+        tqtest::keepShot(window, "fixed-interest-refused.png");
+    });
+    const struct {
+        QLineEdit* frmCalcLoan::*figure;
+        const char* pasted;
+        const char* caption;
+    } rows[] = {
+        {&frmCalcLoan::txtAmount, "1,234.50", "Amount of Loan"},
+        {&frmCalcLoan::txtInterest, "5abc", "Annual Interest Rate"},
+    };
+    for (const auto& row : rows)
+        whileShown<frmCalcLoan>([] { CalculatorWindows::ShowLoanCalculator(nullptr); }, [&](frmCalcLoan& window) {
+            commontest::paste(window.*row.figure, row.pasted);
+            m_messages.answer(platform::IDOK);
+            QTest::mouseClick(window.btnCalculate, Qt::LeftButton);
+            expectRefused(row.caption, row.pasted);
+            EXPECT_EQ(window.focusWidget(), window.*row.figure) << row.pasted;
+            EXPECT_EQ(window.txtRepayments->text(), "") << row.pasted << ": nothing worked out";
+        });
 }
 
 TEST_F(CalculatorWindowsTest, ThePocketCalculatorWorksWithTheMouse)

@@ -1,4 +1,5 @@
 #include "CalculatorFixture.h"
+#include "PastedText.h"
 
 #include <calculators/CalculateOptValues.h>
 #include <calculators/CalculatorWindows.h>
@@ -405,6 +406,73 @@ TEST_F(OptionWindowsTest, TheOptionTreeListsFiltersAndEditsSeries)
 
 // A new series needs an expiry and a strike price above 0; the refused row
 // stays in the edit box to be finished, and the table is not touched.
+// A volatility or strike price pasted as "22,5" or "12abc" is named and
+// not stored, and a fair price is not worked out from a share price
+// "10,50"; none is read by its first digits.
+TEST_F(OptionWindowsTest, AFigureThatIsNoNumberIsRefusedAndNotStored)
+{
+    bhpTree();
+    whileShown<frmOptionVolatility>([] { CalculatorWindows::ShowOptionVolatility(nullptr); },
+                                    [&](frmOptionVolatility& window) {
+        QTest::mouseClick(window.btnAdd, Qt::LeftButton);
+        typeInto(window.txtNewCode, "nab");
+        commontest::paste(window.txtNewValue, "22,5");
+        m_messages.answer(platform::IDOK);
+        QTest::mouseClick(window.btnAdd, Qt::LeftButton);
+        expectRefused("Volatility Value", "22,5");
+        EXPECT_EQ(window.focusWidget(), window.txtNewValue);
+        EXPECT_EQ(window.VolatilityRowCount, 1);
+        commontest::paste(window.txtNewValue, "22.5");
+        QTest::mouseClick(window.btnAdd, Qt::LeftButton);
+        EXPECT_EQ(window.VolatilityRowCount, 2);
+
+        auto* grid = window.grdVolatility;
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 1)).center());
+        QTest::mouseClick(window.btnEdit, Qt::LeftButton);
+        commontest::paste(window.txtEdit, "35abc", false);
+        m_messages.answer(platform::IDOK);
+        QTest::mouseClick(window.btnEdit, Qt::LeftButton);
+        expectRefused("Volatility", "35abc");
+        EXPECT_TRUE(window.EditMode);
+        EXPECT_EQ(cell(*grid, 1, 1), "30.000");
+        commontest::paste(window.txtEdit, "35.5", false);
+        QTest::mouseClick(window.btnEdit, Qt::LeftButton);
+        QTest::mouseClick(window.btnReturn, Qt::LeftButton);
+    });
+    auto db = database();
+    EXPECT_EQ(OptionTreeStore::VolatilityOf(db, "BHP")->value_or(0), 35.5);
+    EXPECT_EQ(OptionTreeStore::VolatilityOf(db, "NAB")->value_or(0), 22.5);
+
+    whileShown<frmOptionTree>([] { CalculatorWindows::ShowOptionTree(nullptr); }, [&](frmOptionTree& window) {
+        QTest::mouseClick(window.picButtonBar, Qt::LeftButton, {}, QPoint(10, 10));
+        typeInto(window.txtParentCode, "BHP");
+        typeInto(window.txtOptionCode, "BHPCZ9");
+        window.ShowCalendar = [] { programState().CalendarResultDate = kAprilExpiry; };
+        QTest::mouseClick(window.btnData, Qt::LeftButton);
+        commontest::paste(window.txtStrikePrice, "12,5");
+        m_messages.answer(platform::IDOK);
+        QTest::mouseClick(window.btnOK, Qt::LeftButton);
+        expectRefused("Strike Price", "12,5");
+        EXPECT_EQ(window.focusWidget(), window.txtStrikePrice);
+        EXPECT_TRUE(window.picEditBox->isVisible());
+        EXPECT_EQ(window.SelectionCount, 5);
+        commontest::paste(window.txtStrikePrice, "12.5");
+        QTest::mouseClick(window.btnOK, Qt::LeftButton);
+        EXPECT_EQ(window.SelectionCount, 6);
+    });
+
+    whileShown<frmOptionCalculator>([] { CalculatorWindows::ShowOptionFairPrice(nullptr); },
+                                    [&](frmOptionCalculator& window) {
+        commontest::paste(window.txtSharePrice1, "10,50");
+        EXPECT_EQ(window.txtSharePrice1->text(), "10,50") << "left as pasted";
+        m_messages.answer(platform::IDOK);
+        QTest::mouseClick(window.btnCalculate, Qt::LeftButton);
+        expectRefused("Current Share Price", "10,50");
+        EXPECT_EQ(window.focusWidget(), window.txtSharePrice1);
+        EXPECT_EQ(window.CallRowCount, 0);
+    });
+}
+
 TEST_F(OptionWindowsTest, TheOptionTreeRefusesASeriesWithoutExpiryOrStrike)
 {
     bhpTree();

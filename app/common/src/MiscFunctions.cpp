@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QKeySequence>
 #include <QPlainTextEdit>
@@ -142,6 +143,56 @@ bool FilterNumericKey(QWidget* owner, QKeyEvent* key, bool decimals)
         return true;
     }
     return false;
+}
+
+std::optional<double> BoxNumber(const QLineEdit* box)
+{
+    const std::string text = box->text().toStdString();
+    if (platform::text::trim(text).empty())
+        return 0.0;
+    return platform::text::plainNumber(text);
+}
+
+std::string BoxCaption(const QWidget* box)
+{
+    // The text box of an editable list is named as the list.
+    if (qobject_cast<const QComboBox*>(box->parentWidget()))
+        box = box->parentWidget();
+    if (!box->accessibleName().isEmpty())
+        return box->accessibleName().toStdString();
+    for (const QLabel* label : box->window()->findChildren<QLabel*>())
+        if (label->buddy() == box) {
+            // "&&" shows one "&"; a lone "&" marks the mnemonic.
+            QString text = label->text();
+            text.replace("&&", QChar(1)).remove('&').replace(QChar(1), '&');
+            std::string caption = text.simplified().toStdString();
+            while (!caption.empty() && caption.back() == ':')
+                caption.pop_back();
+            return platform::text::trim(caption);
+        }
+    return box->objectName().toStdString();
+}
+
+bool RefuseNonNumber(std::span<QLineEdit* const> boxes)
+{
+    for (QLineEdit* box : boxes) {
+        // A box the user cannot reach holds the window's own text.
+        if (!box || BoxNumber(box) || !box->isEnabled() || !box->isVisibleTo(box->window()))
+            continue;
+        platform::Beep();
+        platform::MsgBox("The " + BoxCaption(box) + " \"" + platform::text::trim(box->text().toStdString()) +
+                             "\" is not a number.",
+                         platform::MB_OKOnly | platform::MB_Critical, "Input Error");
+        box->setFocus();
+        box->selectAll();
+        return true;
+    }
+    return false;
+}
+
+bool RefuseNonNumber(std::initializer_list<QLineEdit*> boxes)
+{
+    return RefuseNonNumber(std::span<QLineEdit* const>(boxes.begin(), boxes.size()));
 }
 
 void FocusNextField(QWidget* owner)

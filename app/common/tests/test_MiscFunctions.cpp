@@ -7,6 +7,7 @@
 #include <platform/testing/userinput.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -180,6 +181,70 @@ TEST_F(MiscFunctionsTest, EscapeClicksTheWindowsCancelButton)
     cancel->hide();
     tqtest::typeKey(number, Qt::Key_Escape);
     EXPECT_EQ(clicks, 2) << "a disabled or hidden button is not clicked";
+}
+
+// A refused box is named as the user reads it: by its label without the
+// mnemonic's "&", a trailing ":" or doubled blanks, by the list it types
+// into, or by the name a window gives a box its label cannot name.
+TEST_F(MiscFunctionsTest, ARefusedBoxIsNamedByItsCaption)
+{
+    QDialog window;
+    auto* layout = new QVBoxLayout(&window);
+    auto labelled = [&](const char* caption, QWidget* box) {
+        auto* label = new QLabel(caption);
+        label->setBuddy(box);
+        layout->addWidget(label);
+        layout->addWidget(box);
+        return box;
+    };
+    auto* list = new QComboBox;
+    list->setEditable(true);
+    auto* named = new QLineEdit;
+    named->setAccessibleName("Shares Held");
+    const struct {
+        QLineEdit* box;
+        const char* caption;
+    } rows[] = {
+        {static_cast<QLineEdit*>(labelled("Unit &Price:", new QLineEdit)), "Unit Price"},
+        {static_cast<QLineEdit*>(labelled("Profit && Loss ", new QLineEdit)), "Profit & Loss"},
+        {static_cast<QLineEdit*>(labelled("Multiply Open Int  By", new QLineEdit)), "Multiply Open Int By"},
+        {static_cast<QComboBox*>(labelled("Display Multiplication Factor", list))->lineEdit(),
+         "Display Multiplication Factor"},
+        {named, "Shares Held"},
+    };
+    layout->addWidget(named);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    for (const auto& row : rows) {
+        tqtest::ScriptedMessageBox box;
+        box.answer(platform::IDOK);
+        row.box->setText(" 12,50 ");
+        EXPECT_EQ(BoxCaption(row.box), row.caption);
+        EXPECT_TRUE(RefuseNonNumber({row.box}));
+        ASSERT_EQ(box.messages().size(), 1u) << row.caption;
+        EXPECT_EQ(box.messages()[0].text, std::string("The ") + row.caption + " \"12,50\" is not a number.");
+        EXPECT_EQ(box.messages()[0].title, "Input Error");
+        // A list's text box has the focus through its list.
+        const QWidget* focused = row.box == list->lineEdit() ? static_cast<QWidget*>(list) : row.box;
+        EXPECT_EQ(QApplication::focusWidget(), focused) << row.caption;
+        EXPECT_EQ(row.box->selectedText(), row.box->text()) << row.caption;
+        row.box->setText(" ");
+        EXPECT_EQ(BoxNumber(row.box), 0.0) << "a blank box holds 0";
+        EXPECT_FALSE(RefuseNonNumber({row.box}));
+        row.box->setText("-12.50");
+        EXPECT_EQ(BoxNumber(row.box), -12.5);
+    }
+
+    // A box the user cannot reach, disabled or hidden, is not refused.
+    tqtest::ScriptedMessageBox box;
+    QLineEdit* unreachable = rows[0].box;
+    unreachable->setText("N/A");
+    unreachable->setEnabled(false);
+    EXPECT_FALSE(RefuseNonNumber({unreachable}));
+    unreachable->setEnabled(true);
+    unreachable->hide();
+    EXPECT_FALSE(RefuseNonNumber({unreachable}));
+    EXPECT_TRUE(box.messages().empty());
 }
 
 TEST_F(MiscFunctionsTest, SelectAllTextSelectsTheWholeTextAndIgnoresOtherControls)

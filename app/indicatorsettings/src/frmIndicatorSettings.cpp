@@ -119,6 +119,7 @@ void frmIndicatorSettings::buildControls()
         box->setGeometry(kInputLeft, rowTop(row), kInputWidth, kRowHeight);
         box->setAlignment(Qt::AlignRight);
         box->installEventFilter(this);
+        (*labels[std::size_t(row)])->setBuddy(box);
         *boxes[std::size_t(row)] = box;
     }
     for (int n = 1; n <= 3; ++n) {
@@ -326,6 +327,8 @@ void frmIndicatorSettings::CmbIndicators_GotFocus()
 
 bool frmIndicatorSettings::btnRecordChanges_Click()
 {
+    if (MiscFunctions::RefuseNonNumber({txtIndVal1, txtIndVal2, txtIndVal3, txtLimitLine1, txtLimitLine2}))
+        return false;
     const RecordOutcome outcome = RecordPage(selectedIndicatorId(), pageEntries(), m_settings);
     if (!outcome.message.empty())
         platform::MsgBox(outcome.message, platform::MB_Critical, kInvalidValueTitle);

@@ -1,5 +1,6 @@
 // The indicator settings window driven through its controls.
 
+#include "PastedText.h"
 #include "SettingsWindowFixture.h"
 
 #include <indicatorsettings/SettingsFiles.h>
@@ -8,6 +9,8 @@
 #include <common/WindowHost.h>
 
 #include <platform/files.h>
+#include <platform/testing/shots.h>
+#include <platform/testing/userinput.h>
 
 #include <tqmain/tqmain.h>
 
@@ -212,6 +215,49 @@ TEST_F(SettingsWindowTest, ARefusedValueIsNotStoredAndOkStaysOpen)
     EXPECT_NE(window.result(), QDialog::Accepted);
     EXPECT_EQ(text(window.txtIndVal1), "0");
     EXPECT_EQ(settings(), before);
+}
+
+// A value or limit pasted as "12,50", "1,234.50" or "12abc" is named by its
+// caption and nothing is recorded; it is never read by its first digits
+// (a period of 12, a limit of 1). A box the page disables is not read.
+TEST_F(SettingsWindowTest, AValueThatIsNoNumberIsRefusedByItsCaption)
+{
+    frmIndicatorSettings window(1, 0);
+    window.show();
+    const IndicatorSettingsArray before = settings();
+    ASSERT_FALSE(window.txtIndVal2->isEnabled());
+    const struct {
+        QLineEdit* value;
+        const char* pasted;
+        QPushButton* button;
+        const char* caption;
+    } rows[] = {
+        {window.txtIndVal1, "12,50", window.btnRecordChanges, "Indicator Value"},
+        {window.txtLimitLine1, "1,234.50", window.btnOK, "Lower Limit Line"},
+        {window.txtLimitLine2, "12abc", window.btnRecordChanges, "Upper Limit Line"},
+    };
+    for (const auto& row : rows) {
+        const QString good = row.value->text();
+        commontest::paste(row.value, row.pasted);
+        m_messages.clear();
+        m_messages.answer(platform::IDOK);
+        tqtest::userinput::click(row.button);
+        ASSERT_EQ(m_messages.messages().size(), 1u) << row.pasted;
+        EXPECT_EQ(m_messages.messages()[0].text,
+                  std::string("The ") + row.caption + " \"" + row.pasted + "\" is not a number.");
+        EXPECT_EQ(m_messages.messages()[0].title, "Input Error");
+        EXPECT_NE(window.result(), QDialog::Accepted) << row.pasted;
+        EXPECT_EQ(window.focusWidget(), row.value) << row.pasted;
+        EXPECT_EQ(settings(), before) << row.pasted;
+        if (&row == &rows[0])
+            tqtest::keepShot(window, "indicator-settings-refused.png");
+        commontest::paste(row.value, good);
+    }
+    commontest::paste(window.txtLimitLine1, "12.50");
+    m_messages.clear();
+    tqtest::userinput::click(window.btnRecordChanges);
+    EXPECT_TRUE(m_messages.messages().empty());
+    EXPECT_EQ(settings()[1].Level1, 12.5f);
 }
 
 TEST_F(SettingsWindowTest, CancelLeavesTheSettingsAsTheyWereExceptWhatWasSaved)

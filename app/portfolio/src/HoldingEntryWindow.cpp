@@ -302,7 +302,7 @@ bool HoldingEntryWindow::storeRow(bool adding, int64_t id, const Columns& column
 
 void HoldingEntryWindow::btnReturn_Click()
 {
-    if (!CheckIncome())
+    if (MiscFunctions::RefuseNonNumber(m_amountBoxes) || !CheckIncome())
         return;
     if (EntryMode != 1 && EntryMode != 2) {
         platform::Beep();
@@ -390,7 +390,8 @@ bool HoldingEntryWindow::eventFilter(QObject* watched, QEvent* event)
     const auto found = std::find(m_amountBoxes.begin(), m_amountBoxes.end(), box);
     if (found == m_amountBoxes.end())
         return false;
-    if (type == QEvent::FocusOut)
+    // A text that is no number stays as typed, for Save to name it.
+    if (type == QEvent::FocusOut && MiscFunctions::BoxNumber(box))
         amountBoxLeft(static_cast<int>(found - m_amountBoxes.begin()));
     else if (type == QEvent::KeyPress)
         return MiscFunctions::FilterNumericKey(this, static_cast<QKeyEvent*>(event), true);

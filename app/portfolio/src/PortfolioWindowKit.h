@@ -12,6 +12,7 @@
 #include <platform/text.h>
 #include <platform/twips.h>
 
+#include <common/MiscFunctions.h>
 #include <common/ProgramState.h>
 #include <common/ToolBarFunctions.h>
 
@@ -208,10 +209,11 @@ inline void SetGridRow(QTableWidget* grid, int row)
         grid->setCurrentCell(row - 1, 0);
 }
 
-// The number a box's text begins with, 0 when there is none.
+// The number of a box the window has checked holds one
+// (MiscFunctions::RefuseNonNumber); 0 when it is blank.
 inline double BoxValue(const QLineEdit* box)
 {
-    return platform::text::leadingNumber(s(box->text()));
+    return MiscFunctions::BoxNumber(box).value_or(0.0);
 }
 
 // A date serial as the windows show it; none as an empty text.

@@ -35,8 +35,8 @@
 #include <QRadioButton>
 #include <QScreen>
 
+#include <algorithm>
 #include <cmath>
-#include <optional>
 
 using PortfolioRoutines::TransactionEntry;
 using PortfolioRoutines::transactionHandOver;
@@ -59,24 +59,6 @@ constexpr int kBoxWidth[3] = {2300, 1800, 1500};
 constexpr int16_t kExit = PortfolioRoutines::kTradeExit;
 constexpr int16_t kTypeCFD = PortfolioRoutines::kSecurityTypeCFD;
 constexpr int16_t kTypeISF = PortfolioRoutines::kSecurityTypeISF;
-
-// The number a box holds, 0 when it is blank; nothing when its text is no
-// number as a whole ("12,50", "12abc"), which is never read by its first
-// digits.
-std::optional<double> numberIn(const QLineEdit* box)
-{
-    const std::string text = s(box->text());
-    if (trim(text).empty())
-        return 0.0;
-    return platform::text::plainNumber(text);
-}
-
-// The value of a box the dialog has checked holds a number
-// (unreadableAmount).
-double valueOf(const QLineEdit* box)
-{
-    return numberIn(box).value_or(0.0);
-}
 
 void inputError(const std::string& text)
 {
@@ -869,44 +851,33 @@ TransactionAmounts::AmountContext frmPortfolioAddEdit::amountContext() const
     return context;
 }
 
-QLineEdit* frmPortfolioAddEdit::unreadableAmount() const
+std::array<QLineEdit*, 12> frmPortfolioAddEdit::amountBoxes() const
 {
-    for (QLineEdit* box : {txtNumOfUnits, txtUnitPrice, txtTotalUnitCost, txtBrokerage, txtGST, txtStampDuty,
-                           txtTotalPaid, txtSharesPerContract, txtOutlayMargin, txtOutlayAmount, txtOutlayCosts,
-                           txtOutlayTotal})
-        if (!numberIn(box))
-            return box;
-    return nullptr;
+    return {txtNumOfUnits, txtUnitPrice,         txtTotalUnitCost, txtBrokerage,    txtGST,         txtStampDuty,
+            txtTotalPaid,  txtSharesPerContract, txtOutlayMargin,  txtOutlayAmount, txtOutlayCosts, txtOutlayTotal};
 }
 
-bool frmPortfolioAddEdit::refuseUnreadableAmount()
+bool frmPortfolioAddEdit::unreadableAmount() const
 {
-    QLineEdit* box = unreadableAmount();
-    if (!box)
-        return false;
-    std::string caption = s(box->objectName());
-    for (const QLabel* label : findChildren<QLabel*>())
-        if (label->buddy() == box)
-            caption = s(label->text());
-    refuseBoxText(box, "The " + caption + " \"" + trim(s(box->text())) + "\" is not a number.");
-    return true;
+    const auto boxes = amountBoxes();
+    return std::any_of(boxes.begin(), boxes.end(), [](const QLineEdit* box) { return !MiscFunctions::BoxNumber(box); });
 }
 
 void frmPortfolioAddEdit::readAmounts(TransactionEntry& entry, double& unitsPerContract) const
 {
     using platform::db::Currency;
-    entry.UnitPrice = Currency::fromDouble(valueOf(txtUnitPrice));
-    entry.NumOfUnits = valueOf(txtNumOfUnits);
-    entry.CostOFUnits = Currency::fromDouble(valueOf(txtTotalUnitCost));
-    entry.Brokerage = Currency::fromDouble(valueOf(txtBrokerage));
-    entry.GST = Currency::fromDouble(valueOf(txtGST));
-    entry.StampDuty = Currency::fromDouble(valueOf(txtStampDuty));
-    entry.NetProceeds = Currency::fromDouble(valueOf(txtTotalPaid));
-    entry.OutlayMargin = static_cast<float>(valueOf(txtOutlayMargin));
-    entry.OutlayAmount = Currency::fromDouble(valueOf(txtOutlayAmount));
-    entry.OutlayCosts = Currency::fromDouble(valueOf(txtOutlayCosts));
-    entry.OutlayTotal = Currency::fromDouble(valueOf(txtOutlayTotal));
-    unitsPerContract = valueOf(txtSharesPerContract);
+    entry.UnitPrice = Currency::fromDouble(BoxValue(txtUnitPrice));
+    entry.NumOfUnits = BoxValue(txtNumOfUnits);
+    entry.CostOFUnits = Currency::fromDouble(BoxValue(txtTotalUnitCost));
+    entry.Brokerage = Currency::fromDouble(BoxValue(txtBrokerage));
+    entry.GST = Currency::fromDouble(BoxValue(txtGST));
+    entry.StampDuty = Currency::fromDouble(BoxValue(txtStampDuty));
+    entry.NetProceeds = Currency::fromDouble(BoxValue(txtTotalPaid));
+    entry.OutlayMargin = static_cast<float>(BoxValue(txtOutlayMargin));
+    entry.OutlayAmount = Currency::fromDouble(BoxValue(txtOutlayAmount));
+    entry.OutlayCosts = Currency::fromDouble(BoxValue(txtOutlayCosts));
+    entry.OutlayTotal = Currency::fromDouble(BoxValue(txtOutlayTotal));
+    unitsPerContract = BoxValue(txtSharesPerContract);
 }
 
 void frmPortfolioAddEdit::AmountBox_GotFocus(AmountBox box)
@@ -914,7 +885,7 @@ void frmPortfolioAddEdit::AmountBox_GotFocus(AmountBox box)
     QLineEdit* edit = amountEdit(box);
     SelectAllText(edit);
     // A text that is no number leaves the value the box last held.
-    const auto value = numberIn(edit);
+    const auto value = MiscFunctions::BoxNumber(edit);
     if (box == AmountBox::NumOfUnits && value)
         UnitsAtFocus = static_cast<float>(*value);
     if (box == AmountBox::Brokerage && value)
@@ -1044,13 +1015,14 @@ void frmPortfolioAddEdit::btnAddNow_Click()
         return;
     }
     if (refuseUnreadableDate(txtDatePurchase, "Transaction Date", false) ||
-        refuseUnreadableDate(txtExpiryDate, "Expiry Date", true) || refuseUnreadableAmount())
+        refuseUnreadableDate(txtExpiryDate, "Expiry Date", true) ||
+        MiscFunctions::RefuseNonNumber(amountBoxes()))
         return;
-    if (valueOf(txtNumOfUnits) == 0) {
+    if (BoxValue(txtNumOfUnits) == 0) {
         inputError("The number of units must be provided.");
         return;
     }
-    if (valueOf(txtUnitPrice) == 0) {
+    if (BoxValue(txtUnitPrice) == 0) {
         platform::Beep();
         if (platform::MsgBox("The unit price for this transaction is set to zero. Do you wish to continue?",
                              platform::MB_YesNo | platform::MB_Question, "Zero Unit Price") != platform::IDYES)

@@ -84,11 +84,6 @@ std::string statementFileFor(const std::string& chosen)
     return platform::paths::join(platform::paths::parent(trim(chosen)), name + ".CSV");
 }
 
-double valueOf(const QLineEdit* box)
-{
-    return platform::text::leadingNumber(s(box->text()));
-}
-
 int gridWidthTwips()
 {
     int width = 0;
@@ -210,6 +205,7 @@ void frmPortfolioBankAccount::buildControls()
     txtBalanceAdj->setAlignment(Qt::AlignRight);
     txtBalanceAdj->setGeometry(columnX(5), adjustmentTop - 2, columnX(6) - columnX(5) - 4, px(315));
     txtBalanceAdj->installEventFilter(this);
+    adjustmentCaption->setBuddy(txtBalanceAdj);
 
     const int detailsTop = kGridTop + kGridHeight + 1000;
     label("Account Details", kGridLeft, detailsTop, 3000)->setFont(bold);
@@ -255,12 +251,12 @@ void frmPortfolioBankAccount::buildControls()
     btnDate3->resize(btnDate3->width(), px(315));
     label("Transaction Type", 240, 1300, 1600, picTransactions);
     txtTransactionType = box(1900, 1280, 3450, picTransactions);
-    label("Credit ($)", 240, 1700, 1600, picTransactions);
     txtCredit = box(1900, 1680, 1400, picTransactions);
     txtCredit->setAlignment(Qt::AlignRight);
-    label("Debit ($)", 240, 2100, 1600, picTransactions);
+    label("Credit ($)", 240, 1700, 1600, picTransactions)->setBuddy(txtCredit);
     txtDebit = box(1900, 2080, 1400, picTransactions);
     txtDebit->setAlignment(Qt::AlignRight);
+    label("Debit ($)", 240, 2100, 1600, picTransactions)->setBuddy(txtDebit);
     btnOK = button("OK", 5600 - 2500, 120, 1100, picTransactions);
     btnCancel = button("Cancel", 5600 - 1300, 120, 1100, picTransactions);
     connect(btnDate3, &QPushButton::clicked, this, [this] { btnDate3_Click(); });
@@ -408,8 +404,11 @@ void frmPortfolioBankAccount::FillAccountGrid(bool dateRangeShown)
 // the grid lists.
 void frmPortfolioBankAccount::showClosingBalance()
 {
+    // An adjustment that is no number adds nothing until it is put right.
+    if (!MiscFunctions::BoxNumber(txtBalanceAdj))
+        return;
     const double closing = StatementLines.empty() ? 0.0 : StatementLines.back().RunningBalance;
-    labAccTotals[2]->setText(q(money(valueOf(txtBalanceAdj) + closing)));
+    labAccTotals[2]->setText(q(money(BoxValue(txtBalanceAdj) + closing)));
 }
 
 int frmPortfolioBankAccount::currentRow() const
@@ -495,6 +494,8 @@ void frmPortfolioBankAccount::GetAccountDetails()
 
 bool frmPortfolioBankAccount::SaveAccDetails()
 {
+    if (MiscFunctions::RefuseNonNumber({txtBalanceAdj}))
+        return false;
     auto records = database().openRecordset("Select * From tblAccountDetails");
     platform::db::Status status = records ? platform::db::Status::success() : records.status();
     if (status)
@@ -505,7 +506,7 @@ bool frmPortfolioBankAccount::SaveAccDetails()
         status = records->setField(kDetailColumns[i],
                                    platform::text::leftChars(s(txtAccountDetails[i]->text()), kDetailLengths[i]));
     if (status)
-        status = records->setField("BalanceAdj", valueOf(txtBalanceAdj));
+        status = records->setField("BalanceAdj", BoxValue(txtBalanceAdj));
     if (status)
         status = records->setField("BalanceAdjNotes", AccountNotes);
     if (status)
@@ -522,7 +523,10 @@ bool frmPortfolioBankAccount::SaveAccDetails()
 
 void frmPortfolioBankAccount::txtBalanceAdj_LostFocus()
 {
-    txtBalanceAdj->setText(q(platform::formatNumber(valueOf(txtBalanceAdj), "0.00#")));
+    // A text that is no number stays as typed, for Return to name it.
+    if (!MiscFunctions::BoxNumber(txtBalanceAdj))
+        return;
+    txtBalanceAdj->setText(q(platform::formatNumber(BoxValue(txtBalanceAdj), "0.00#")));
     showClosingBalance();
 }
 
@@ -639,12 +643,14 @@ void frmPortfolioBankAccount::btnDate3_Click()
 
 void frmPortfolioBankAccount::btnOK_Click()
 {
+    if (MiscFunctions::RefuseNonNumber({txtCredit, txtDebit}))
+        return;
     platform::db::Status status = platform::db::Status::success();
     const std::vector<std::pair<std::string, platform::db::Value>> columns = {
         {"TransDate", static_cast<double>(storedDate(labDate3))},
         {"TransactionType", platform::text::leftChars(trim(s(txtTransactionType->text())), kTransactionTypeLength)},
-        {"Credits", valueOf(txtCredit)},
-        {"Debit", valueOf(txtDebit)}};
+        {"Credits", BoxValue(txtCredit)},
+        {"Debit", BoxValue(txtDebit)}};
     if (EntryMode == 1) {
         auto added = PortfolioTransactions::AddNumberedRow(database(), "tblBankings", columns);
         if (!added)

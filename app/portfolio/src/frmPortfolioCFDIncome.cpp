@@ -75,6 +75,7 @@ void frmPortfolioCFDIncome::buildControls()
         caption->setGeometry(px(240), px(top + 20), px(1200), px(280));
         txtIncome[i] = new QLineEdit(picTransactions);
         txtIncome[i]->setGeometry(px(valueLeft), px(top), px(1400), px(315));
+        caption->setBuddy(txtIncome[i]);
     }
     watchAmountBoxes({txtIncome.begin(), txtIncome.end()});
     // Each pair in a frame of its own, so that choosing one clears only its twin.

@@ -92,9 +92,9 @@ void frmPortfolioIncome::buildControls()
     for (int i = 0; i < kAmounts; ++i) {
         const bool second = i >= 6;
         const int top = 1150 + (i % 6) * 400;
-        label(kIncomeCaptions[static_cast<std::size_t>(i)], second ? c2 : c1, top + 20, 1800);
         auto* box = new QLineEdit(picTransactions);
         box->setGeometry(px(second ? v2 : v1), px(top), px(1200), px(315));
+        label(kIncomeCaptions[static_cast<std::size_t>(i)], second ? c2 : c1, top + 20, 1800)->setBuddy(box);
         txtIncome[static_cast<std::size_t>(i)] = box;
     }
     watchAmountBoxes({txtIncome.begin(), txtIncome.end()});

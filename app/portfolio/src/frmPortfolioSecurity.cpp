@@ -1050,6 +1050,7 @@ void frmPortfolioSecurity::buildPanels()
     labMsg[1]->setGeometry(px(2850), px(1400), px(1900), px(300));
     txtAmount[1] = new QLineEdit(picTools);
     txtAmount[1]->setGeometry(px(4750), px(1380), px(700), px(315));
+    txtAmount[1]->setAccessibleName("Shares Held");
     labMsg[2] = new QLabel("held.", picTools);
     labMsg[2]->setGeometry(px(5550), px(1400), px(700), px(300));
     for (QLineEdit* amount : txtAmount)
@@ -1132,8 +1133,11 @@ void frmPortfolioSecurity::optToolType_Click(int index)
         {{"Return of capital is", "(in dollars per share)"},
          {"The recontruction is", "new shares for every"},
          {"Amount contributed is", "(in dollars per share)"}}};
+    // The boxes sit inside a sentence; a refused figure is named by what it is.
+    static const std::array<const char*, 3> kFirstFigure = {"Return of Capital", "New Shares", "Amount Contributed"};
     labMsg[0]->setText(kSentences[static_cast<std::size_t>(index)].first);
     labMsg[1]->setText(kSentences[static_cast<std::size_t>(index)].second);
+    txtAmount[0]->setAccessibleName(kFirstFigure[static_cast<std::size_t>(index)]);
     txtAmount[1]->setVisible(index == 1);
     labMsg[2]->setVisible(index == 1);
 }
@@ -1149,8 +1153,6 @@ void frmPortfolioSecurity::btnDate_Click()
 
 void frmPortfolioSecurity::btnAdjust_Click()
 {
-    const float a = static_cast<float>(platform::text::leadingNumber(s(txtAmount[0]->text())));
-    const float b = static_cast<float>(platform::text::leadingNumber(s(txtAmount[1]->text())));
     int kind = -1;
     for (int i = 0; i < 3 && kind < 0; ++i)
         if (optToolType[static_cast<std::size_t>(i)]->isChecked())
@@ -1164,6 +1166,10 @@ void frmPortfolioSecurity::btnAdjust_Click()
         critical("A valid adjustment date needs to be provided.", "Date Error");
         return;
     }
+    if (MiscFunctions::RefuseNonNumber(txtAmount))
+        return;
+    const float a = static_cast<float>(MiscFunctions::BoxNumber(txtAmount[0]).value_or(0));
+    const float b = static_cast<float>(MiscFunctions::BoxNumber(txtAmount[1]).value_or(0));
     if (kind != 1 && a == 0) {
         critical("A valid dollar amount has not been provided.", "Dollar Error");
         return;

@@ -108,6 +108,7 @@ frmPortfolioUpdate::frmPortfolioUpdate(QWidget* parent)
 
     txtEdit = new QLineEdit(grdUpdate->viewport());
     txtEdit->setObjectName("txtEdit");
+    txtEdit->setAccessibleName("New Price");
     txtEdit->hide();
     txtEdit->installEventFilter(this);
 
@@ -190,7 +191,8 @@ void frmPortfolioUpdate::picButtonBar_MouseDown(int x)
 void frmPortfolioUpdate::ToggleCellEdit()
 {
     if (Editing) {
-        grdUpdate_LeaveCell();
+        if (!grdUpdate_LeaveCell())
+            return;
         Editing = false;
         txtEdit->hide();
         return;
@@ -208,6 +210,9 @@ void frmPortfolioUpdate::grdUpdate_MouseUp()
         m_editRow = 0;
         return;
     }
+    // An editor kept on its row after a refusal keeps the text it refused.
+    if (row == m_editRow && txtEdit->isVisible())
+        return;
     const QRect cell = grdUpdate->visualItemRect(grdUpdate->item(row - 1, kNewPrice));
     txtEdit->setGeometry(cell);
     txtEdit->setText(grdUpdate->item(row - 1, kNewPrice)->text());
@@ -217,17 +222,23 @@ void frmPortfolioUpdate::grdUpdate_MouseUp()
     txtEdit->selectAll();
 }
 
-void frmPortfolioUpdate::grdUpdate_LeaveCell()
+bool frmPortfolioUpdate::grdUpdate_LeaveCell()
 {
     const int row = m_editRow;
     if (row < 1 || row > RowCount || !Editing || txtEdit->isHidden())
-        return;
+        return true;
+    if (MiscFunctions::RefuseNonNumber({txtEdit})) {
+        // The cell left is taken back, for the text to be put right there.
+        const QSignalBlocker quiet(grdUpdate);
+        grdUpdate->setCurrentCell(row - 1, kNewPrice);
+        return false;
+    }
     auto& priced = m_rows[static_cast<std::size_t>(row - 1)];
-    priced.newPrice =
-        platform::formatNumber(platform::text::leadingNumber(platform::qt::fromQString(txtEdit->text())), kPriceFormat);
+    priced.newPrice = platform::formatNumber(MiscFunctions::BoxNumber(txtEdit).value_or(0.0), kPriceFormat);
     priced.date = ChosenDate;
     grdUpdate->item(row - 1, kNewPrice)->setText(q(priced.newPrice));
     showRowDate(row);
+    return true;
 }
 
 void frmPortfolioUpdate::MoveEditor(int step)
@@ -277,11 +288,12 @@ void frmPortfolioUpdate::btnDate_Click()
 
 void frmPortfolioUpdate::btnReturn_Click()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     if (!txtEdit->isHidden()) {
-        grdUpdate_LeaveCell();
+        if (!grdUpdate_LeaveCell())
+            return;
         txtEdit->hide();
     }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     auto& database = DataBaseDef::sharedDatabases().PortfolioDatabase;
     const std::string error = PortfolioPositions::WritePrices(database, m_rows);
     QApplication::restoreOverrideCursor();

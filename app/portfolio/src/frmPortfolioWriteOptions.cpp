@@ -69,11 +69,6 @@ std::array<int, WrittenOptions::kGridColumns> columnPixels(const QWidget& grid)
     return widths;
 }
 
-double valueOf(const QLineEdit* box)
-{
-    return platform::text::leadingNumber(s(box->text()));
-}
-
 std::string longDate(int32_t date)
 {
     return date == 0 ? std::string() : CalendarFunctions::FormatDateWithPattern(date, programState().LongDateFormat);
@@ -173,22 +168,22 @@ void frmPortfolioWriteOptions::buildControls()
     label("Status", c1, 2320, 1400, picTransactions);
     cmbStatus = new QComboBox(picTransactions);
     cmbStatus->setGeometry(px(v1), px(2300), px(1400), px(315));
-    label("Exercise Price", c2, 720, 1500, picTransactions);
     txtExercisePrice = edit(v2, 700, 1400);
-    label("Number Contracts", c2, 1120, 1500, picTransactions);
+    label("Exercise Price", c2, 720, 1500, picTransactions)->setBuddy(txtExercisePrice);
     txtNumOfConts = edit(v2, 1100, 1400);
-    label("Shares / Contract", c2, 1520, 1500, picTransactions);
+    label("Number Contracts", c2, 1120, 1500, picTransactions)->setBuddy(txtNumOfConts);
     txtSharesPerCont = edit(v2, 1500, 1400);
-    label("Unit Price", c2, 1920, 1500, picTransactions);
+    label("Shares / Contract", c2, 1520, 1500, picTransactions)->setBuddy(txtSharesPerCont);
     txtUnitPrice = edit(v2, 1900, 1400);
-    label("Brokerage", c2, 2320, 1500, picTransactions);
+    label("Unit Price", c2, 1920, 1500, picTransactions)->setBuddy(txtUnitPrice);
     txtBrokerage = edit(v2, 2300, 1400);
+    label("Brokerage", c2, 2320, 1500, picTransactions)->setBuddy(txtBrokerage);
     chkCalculateGST = new QCheckBox("Calculate GST", picTransactions);
     chkCalculateGST->setGeometry(px(c1), px(2750), px(1800), px(300));
-    label("GST", c2, 2720, 1500, picTransactions);
     txtGST = edit(v2, 2700, 1400);
-    label("Income Received", c2, 3120, 1500, picTransactions);
+    label("GST", c2, 2720, 1500, picTransactions)->setBuddy(txtGST);
     txtReceived = edit(v2, 3100, 1400);
+    label("Income Received", c2, 3120, 1500, picTransactions)->setBuddy(txtReceived);
     // The caption takes the width of its longer text (a put's) and the value
     // follows it, up to the second column.
     labObligation = label("% Return on Outlay", c1, 3150, 1800, picTransactions);
@@ -443,12 +438,16 @@ void frmPortfolioWriteOptions::cmbOptionType_Click()
 
 void frmPortfolioWriteOptions::txtBrokerage_GotFocus()
 {
-    BrokerageOnEntry = static_cast<float>(valueOf(txtBrokerage));
+    // A text that is no number leaves the value the box last held.
+    if (const auto value = MiscFunctions::BoxNumber(txtBrokerage))
+        BrokerageOnEntry = static_cast<float>(*value);
 }
 
 void frmPortfolioWriteOptions::txtBrokerage_LostFocus()
 {
-    const float b = static_cast<float>(valueOf(txtBrokerage));
+    if (unreadableFigure())
+        return;
+    const float b = static_cast<float>(BoxValue(txtBrokerage));
     if (b == BrokerageOnEntry || !chkCalculateGST->isChecked())
         return;
     const float rate = static_cast<float>(settingsStore().GSTRate);
@@ -456,11 +455,26 @@ void frmPortfolioWriteOptions::txtBrokerage_LostFocus()
     txtGST->setText(q(platform::formatNumber(static_cast<double>(b * rate / (1 + rate)), "0.00")));
 }
 
+std::array<QLineEdit*, 7> frmPortfolioWriteOptions::figureBoxes() const
+{
+    return {txtExercisePrice, txtNumOfConts, txtSharesPerCont, txtUnitPrice, txtBrokerage, txtGST, txtReceived};
+}
+
+bool frmPortfolioWriteOptions::unreadableFigure() const
+{
+    const auto boxes = figureBoxes();
+    return std::any_of(boxes.begin(), boxes.end(), [](const QLineEdit* box) { return !MiscFunctions::BoxNumber(box); });
+}
+
 void frmPortfolioWriteOptions::CalculateValues(bool fromReceived)
 {
+    // Nothing is worked out from a text that is no number: it stays as
+    // typed, and Save names its box.
+    if (unreadableFigure())
+        return;
     const auto figures = WrittenOptions::CalculateValues(
-        fromReceived, valueOf(txtReceived), valueOf(txtNumOfConts), valueOf(txtSharesPerCont), valueOf(txtUnitPrice),
-        valueOf(txtBrokerage), valueOf(txtGST), cmbOptionType->currentIndex() == 1, valueOf(txtExercisePrice),
+        fromReceived, BoxValue(txtReceived), BoxValue(txtNumOfConts), BoxValue(txtSharesPerCont), BoxValue(txtUnitPrice),
+        BoxValue(txtBrokerage), BoxValue(txtGST), cmbOptionType->currentIndex() == 1, BoxValue(txtExercisePrice),
         TotalOutlay);
     txtReceived->setText(q(platform::formatNumber(figures.Income, "0.00")));
     labReturn->setText(q(platform::formatNumber(figures.Return, "0.00")));
@@ -478,14 +492,16 @@ void frmPortfolioWriteOptions::btnReturn_Click()
         refuse("Both the Date and Expiry Date fields must have a value.", "Date Error");
         return;
     }
-    if (!(valueOf(txtExercisePrice) > 0 && valueOf(txtNumOfConts) > 0 && valueOf(txtSharesPerCont) > 0 &&
-          valueOf(txtUnitPrice) > 0)) {
+    if (MiscFunctions::RefuseNonNumber(figureBoxes()))
+        return;
+    if (!(BoxValue(txtExercisePrice) > 0 && BoxValue(txtNumOfConts) > 0 && BoxValue(txtSharesPerCont) > 0 &&
+          BoxValue(txtUnitPrice) > 0)) {
         refuse("Data entry has an invalid value. All values must be greater than zero.", "Data Error");
         return;
     }
     // An income the window worked out earlier (a refused save fills it in)
     // is worked out again from the figures as they are now.
-    if (valueOf(txtReceived) == 0 || !IncomeStands)
+    if (BoxValue(txtReceived) == 0 || !IncomeStands)
         CalculateValues(false);
     const bool open = cmbStatus->currentIndex() == 0;
     if (open && WriteDate > ExpiryDate) {
@@ -496,10 +512,10 @@ void frmPortfolioWriteOptions::btnReturn_Click()
     // Every open call is checked against the shares that cover it, the
     // contracts of an edited open row counted once.
     if (cmbOptionType->currentIndex() == 0 && open) {
-        const int32_t coverable = WrittenOptions::CoverableContracts(UnitsHeld, valueOf(txtSharesPerCont));
+        const int32_t coverable = WrittenOptions::CoverableContracts(UnitsHeld, BoxValue(txtSharesPerCont));
         const int32_t others =
             View.OpenContracts - (WriteEntryMode == 2 && PreviousStatus == WrittenOptions::kOpen ? PreviousContracts : 0);
-        if (valueOf(txtNumOfConts) + others > coverable) {
+        if (BoxValue(txtNumOfConts) + others > coverable) {
             platform::Beep();
             if (platform::MsgBox("You are trying to write more contracts than you have shares to cover them. Do you "
                                  "wish to Continue?",
@@ -525,13 +541,13 @@ void frmPortfolioWriteOptions::btnReturn_Click()
     o.OptionType = static_cast<int16_t>(cmbOptionType->currentIndex());
     o.ExpiryDate = ExpiryDate;
     o.Status = static_cast<int16_t>(cmbStatus->currentIndex());
-    o.ExercisePrice = valueOf(txtExercisePrice);
-    o.NumOfContracts = valueOf(txtNumOfConts);
-    o.SharesPerContract = valueOf(txtSharesPerCont);
-    o.UnitPrice = valueOf(txtUnitPrice);
-    o.Brokerage = platform::db::Currency::fromDouble(valueOf(txtBrokerage));
-    o.GST = platform::db::Currency::fromDouble(valueOf(txtGST));
-    o.Income = platform::db::Currency::fromDouble(valueOf(txtReceived));
+    o.ExercisePrice = BoxValue(txtExercisePrice);
+    o.NumOfContracts = BoxValue(txtNumOfConts);
+    o.SharesPerContract = BoxValue(txtSharesPerCont);
+    o.UnitPrice = BoxValue(txtUnitPrice);
+    o.Brokerage = platform::db::Currency::fromDouble(BoxValue(txtBrokerage));
+    o.GST = platform::db::Currency::fromDouble(BoxValue(txtGST));
+    o.Income = platform::db::Currency::fromDouble(BoxValue(txtReceived));
     o.ReturnOnOutlay = platform::text::leadingNumber(s(labReturn->text()));
     auto& database = DataBaseDef::sharedDatabases().PortfolioDatabase;
     if (auto saved = WrittenOptions::SaveWrittenOption(database, o); !saved) {

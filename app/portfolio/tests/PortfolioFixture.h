@@ -5,6 +5,7 @@
 // test gives.
 
 #include "DatabaseTestSupport.h"
+#include "PastedText.h"
 
 #include <portfolio/PortfolioRoutines.h>
 #include <portfolio/PortfolioStore.h>
@@ -77,4 +78,9 @@ protected:
 
     // Sets a main INI key of section "General".
     static void ini(const std::string& key, const std::string& value) { MainIni::WriteINI(key, value); }
+
+    static void paste(QLineEdit* box, const QString& pasted, bool leave = true)
+    {
+        commontest::paste(box, pasted, leave);
+    }
 };

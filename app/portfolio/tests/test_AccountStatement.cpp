@@ -10,6 +10,7 @@
 
 #include <platform/qt/qtplatform.h>
 #include <platform/testing/shots.h>
+#include <platform/testing/userinput.h>
 #include <platform/text.h>
 
 #include <QLabel>
@@ -434,6 +435,67 @@ TEST_F(BankAccountWindowTest, DetailsAdjustmentAndNotesAreStoredByReturnAndReloa
     EXPECT_EQ(text(again.labAccTotals[2]), "22.35");
     again.btnAccNotes_Click();
     EXPECT_EQ(platform::qt::fromQString(again.txtPortfolioNotes->toPlainText()), "Reconcile in July.");
+}
+
+// A credit, debit or balance adjustment pasted as "12,50" or "1,234.50" is
+// refused by its box, which keeps the text for the user to put right, and
+// nothing is stored; it is never read by its first digits (12 or 1).
+TEST_F(BankAccountWindowTest, AnAmountThatIsNoNumberIsRefusedByItsBoxAndNothingIsStored)
+{
+    auto& w = load();
+    tqtest::ScriptedMessageBox box;
+    namespace user = tqtest::userinput;
+    user::click(w.picButtonBar, QPoint(5, 5)); // Add Record
+    user::type(w.txtTransactionType, "Deposit");
+    const struct {
+        const char* credit;
+        const char* debit;
+        QLineEdit* refused;
+        const char* message;
+    } rows[] = {
+        {"12,50", "", w.txtCredit, "The Credit ($) \"12,50\" is not a number."},
+        {"", "1,234.50", w.txtDebit, "The Debit ($) \"1,234.50\" is not a number."},
+        {"10", "12abc", w.txtDebit, "The Debit ($) \"12abc\" is not a number."},
+    };
+    for (const auto& row : rows) {
+        paste(w.txtCredit, row.credit);
+        paste(w.txtDebit, row.debit);
+        box.answer(platform::IDOK);
+        user::click(w.btnOK);
+        ASSERT_EQ(box.messages().size(), 1u) << row.message;
+        EXPECT_EQ(box.messages()[0].text, row.message);
+        EXPECT_EQ(box.messages()[0].title, "Input Error");
+        EXPECT_TRUE(w.picTransactions->isVisible()) << row.message;
+        EXPECT_EQ(w.focusWidget(), row.refused) << row.message;
+        EXPECT_EQ(row.refused->selectedText(), row.refused->text()) << row.message;
+        EXPECT_EQ(tableDump("tblBankings"), "") << row.message;
+        box.clear();
+    }
+    paste(w.txtCredit, "12.50");
+    paste(w.txtDebit, "");
+    user::click(w.btnOK);
+    EXPECT_TRUE(box.messages().empty());
+    EXPECT_EQ(tableDump("tblBankings"), "1|45000|Deposit|12.5|0|||\n");
+
+    // The adjustment stays as pasted on leaving, adds nothing to the
+    // closing balance, and Return names it instead of storing 1.
+    paste(w.txtBalanceAdj, "1,5");
+    EXPECT_EQ(text(w.txtBalanceAdj), "1,5");
+    EXPECT_EQ(text(w.labAccTotals[2]), "12.50");
+    box.answer(platform::IDOK);
+    user::click(w.btnReturn);
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].text, "The Balance Adjustment \"1,5\" is not a number.");
+    EXPECT_EQ(box.messages()[0].title, "Input Error");
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.focusWidget(), w.txtBalanceAdj);
+    EXPECT_EQ(tableDump("tblAccountDetails"), "");
+    tqtest::keepShot(w, "portfolio-account-adjustment-refused.png");
+    paste(w.txtBalanceAdj, "1.5");
+    EXPECT_EQ(text(w.labAccTotals[2]), "14.00");
+    user::click(w.btnReturn);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(tableDump("tblAccountDetails"), "1|||||1.5||\n");
 }
 
 class StatementPrintTest : public BankAccountWindowTest {

@@ -36,6 +36,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <functional>
 #include <memory>
 #include <type_traits>
 
@@ -475,6 +476,63 @@ TEST_F(PositionsTest, PricesFilledFromTheFilesShowAsTheClosesRead)
     EXPECT_EQ(filled, "34.94");
     ASSERT_EQ(box.messages().size(), 1u);
     EXPECT_EQ(box.messages()[0].title, "Portfolio Change in Value");
+}
+
+// A new price pasted as "12,50", "1,234.50" or "12abc" is refused by the
+// New Price editor, which stays on its row with the text for the user to put
+// right, whether the user moves on, ends editing or returns; nothing is
+// written (it was written as the price its first digits make, 12 or 1).
+TEST_F(PositionsTest, ANewPriceThatIsNoNumberIsRefusedAndNotWritten)
+{
+    makePortfolio("MYFUND.TWP", {{"BHP", "Long", 100, 3000, 30}, {"NAB", "Long", 10, 300, 30}});
+    auto& window = load("MYFUND.TWP");
+    tqtest::ScriptedMessageBox box;
+    user::whenModal<frmPortfolioUpdate>([&](frmPortfolioUpdate& update) {
+        QTableWidget* grid = update.grdUpdate;
+        ASSERT_EQ(cell(grid, 1, 0), "NAB");
+        user::click(grid->viewport(), grid->visualRect(grid->model()->index(0, 4)).center());
+        user::click(update.picButtonBar, QPoint(10, 10)); // Edit Price
+        ASSERT_TRUE(update.txtEdit->isVisible());
+        const struct {
+            const char* pasted;
+            const char* leaving;
+            std::function<void()> leave;
+        } rows[] = {
+            {"12,50", "the next row", [&] { QTest::keyClick(update.txtEdit, Qt::Key_Down); }},
+            {"1,234.50", "Return", [&] { user::click(update.btnReturn); }},
+            {"12abc", "ending the edit", [&] { user::click(update.picButtonBar, QPoint(10, 10)); }},
+        };
+        for (const auto& row : rows) {
+            paste(update.txtEdit, row.pasted, false); // Tab would move the editor on
+            box.answer(platform::IDOK);
+            row.leave();
+            ASSERT_EQ(box.messages().size(), 1u) << row.leaving;
+            EXPECT_EQ(box.messages()[0].text, std::string("The New Price \"") + row.pasted + "\" is not a number.");
+            EXPECT_EQ(box.messages()[0].title, "Input Error");
+            EXPECT_TRUE(update.isVisible()) << row.leaving;
+            EXPECT_TRUE(update.editing()) << row.leaving;
+            EXPECT_TRUE(update.txtEdit->isVisible()) << row.leaving;
+            EXPECT_EQ(grid->currentRow(), 0) << row.leaving;
+            EXPECT_EQ(platform::qt::fromQString(update.txtEdit->text()), row.pasted) << row.leaving;
+            EXPECT_EQ(update.focusWidget(), update.txtEdit) << row.leaving;
+            EXPECT_EQ(update.txtEdit->selectedText(), update.txtEdit->text()) << row.leaving;
+            EXPECT_EQ(cell(grid, 1, 4), "30.00") << row.leaving;
+            if (&row == &rows[0])
+                tqtest::keepShot(update, "portfolio-price-update-refused.png");
+            box.clear();
+        }
+        paste(update.txtEdit, "12.50", false);
+        QTest::keyClick(update.txtEdit, Qt::Key_Down);
+        EXPECT_EQ(cell(grid, 1, 4), "12.50");
+        EXPECT_EQ(grid->currentRow(), 1);
+        box.answer(platform::IDOK);
+        user::click(update.btnReturn);
+    });
+    user::click(window.picButtonBar, QPoint(3 * 87 + 10, 10)); // Update Prices
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].title, "Portfolio Change in Value");
+    EXPECT_DOUBLE_EQ(scalar("SELECT CurrentPrice FROM tblSummary WHERE ASXCode = 'NAB'").toDouble(), 12.5);
+    EXPECT_DOUBLE_EQ(scalar("SELECT CurrentPrice FROM tblSummary WHERE ASXCode = 'BHP'").toDouble(), 30);
 }
 
 TEST(SummaryReportLines, FollowTheDisplayOptions)

@@ -253,6 +253,68 @@ TEST_F(WriteOptionsTest, TheIncomeOfARefusedSaveIsWorkedOutAgainForTheFiguresSav
     EXPECT_DOUBLE_EQ(stored, 480.05) << "10 x 1000 x 0.05 less 19.95";
 }
 
+// A figure pasted as "4,50", "1,234.50" or "12abc" stays in its box as
+// pasted, nothing is worked out from it, and Save names the box and stores
+// nothing; it is never read by its first digits (4, 1 or 12).
+TEST_F(WriteOptionsTest, AFigureThatIsNoNumberIsRefusedByItsBox)
+{
+    programState().Settings.GSTCalculate = 0;
+    tqtest::ScriptedMessageBox box;
+    auto& window = load();
+    window.ShowCalendar = [] { programState().CalendarResultDate = kToday + 30; };
+    user::click(window.picButtonBar, QPoint(10, 10)); // New
+    user::type(window.txtOptionCode, "BHPZ");
+    user::click(window.btnWriteDate);
+    user::click(window.btnExpiryDate);
+    paste(window.txtExercisePrice, "4.50");
+    paste(window.txtNumOfConts, "5");
+    paste(window.txtUnitPrice, "0.05");
+    paste(window.txtBrokerage, "20");
+    paste(window.txtGST, "2");
+    const std::string income = platform::qt::fromQString(window.txtReceived->text());
+    ASSERT_EQ(income, "228.00");
+    const struct {
+        QLineEdit* figure;
+        const char* pasted;
+        const char* caption;
+    } rows[] = {
+        {window.txtExercisePrice, "4,50", "Exercise Price"},
+        {window.txtUnitPrice, "1,234.50", "Unit Price"},
+        {window.txtBrokerage, "19,95", "Brokerage"},
+        {window.txtReceived, "12abc", "Income Received"},
+    };
+    for (const auto& row : rows) {
+        const QString good = row.figure->text();
+        paste(row.figure, row.pasted);
+        EXPECT_EQ(platform::qt::fromQString(row.figure->text()), row.pasted) << "left as pasted";
+        EXPECT_EQ(platform::qt::fromQString(window.txtReceived->text()),
+                  row.figure == window.txtReceived ? row.pasted : income)
+            << row.pasted << ": nothing is worked out";
+        box.answer(platform::IDOK);
+        user::click(window.btnReturn);
+        ASSERT_EQ(box.messages().size(), 1u) << row.pasted;
+        EXPECT_EQ(box.messages()[0].text, std::string("The ") + row.caption + " \"" + row.pasted + "\" is not a number.");
+        EXPECT_EQ(box.messages()[0].title, "Input Error");
+        EXPECT_EQ(window.entryMode(), 1) << row.pasted;
+        EXPECT_EQ(window.focusWidget(), row.figure) << row.pasted;
+        EXPECT_EQ(row.figure->selectedText(), row.figure->text()) << row.pasted;
+        EXPECT_EQ(tableDump("tblWriteOpts"), "") << row.pasted;
+        if (&row == &rows[0])
+            tqtest::keepShot(window, "portfolio-write-options-refused.png");
+        box.clear();
+        paste(row.figure, good);
+    }
+    paste(window.txtUnitPrice, "0.0625");
+    user::click(window.btnReturn);
+    EXPECT_TRUE(box.messages().empty());
+    EXPECT_EQ(window.entryMode(), 0);
+    auto saved = database().openRecordset("Select ExercisePrice, UnitPrice, Income From tblWriteOpts");
+    ASSERT_TRUE(saved && !saved->eof());
+    EXPECT_DOUBLE_EQ(saved->field("ExercisePrice").toDouble(), 4.5);
+    EXPECT_DOUBLE_EQ(saved->field("UnitPrice").toDouble(), 0.0625);
+    EXPECT_DOUBLE_EQ(saved->field("Income").toDouble(), 290.5) << "5 x 1000 x 0.0625 less 22";
+}
+
 // A parcel of 1320 units costing 12,522.24, of which 220 are sold: the
 // single-precision split leaves the 1100 units a cost of 10435.1999.
 class PartSoldHoldingTest : public TransactionFixture {

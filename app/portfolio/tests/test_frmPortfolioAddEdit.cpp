@@ -11,7 +11,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -84,16 +83,6 @@ protected:
     }
 
     static void type(QLineEdit* box, const char* value) { box->setText(value); }
-
-    // Entered by the Tab key, a box selects its text; Ctrl+V replaces it and
-    // Tab leaves.
-    static void paste(QLineEdit* box, const QString& pasted)
-    {
-        QApplication::clipboard()->setText(pasted);
-        box->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
-        QTest::keyClick(box, Qt::Key_Tab);
-    }
 
     // The stored holdings and transactions, to tell whether anything changed.
     std::string stored() { return tableDump("tblSummary") + tableDump("tblTransactions"); }

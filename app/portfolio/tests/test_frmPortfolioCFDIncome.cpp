@@ -204,6 +204,31 @@ TEST_F(CFDIncomeWindowTest, EntriesWithoutDateOrAmountAreRefused)
     EXPECT_EQ(textOf(w.labDate), "") << "a cancelled pick empties the date";
 }
 
+// The entry's amounts are read whole or refused by their box, as every
+// holding's entry window reads them: "12,50" is never stored as 12.
+TEST_F(CFDIncomeWindowTest, AnAmountThatIsNoNumberIsRefusedByItsBox)
+{
+    auto& w = load();
+    tqtest::ScriptedMessageBox box;
+    user::click(w.picButtonBar, QPoint(5, 5)); // New
+    m_pick = kToday;
+    user::click(w.btnDate);
+    paste(w.txtIncome[1], "1,50");
+    paste(w.txtIncome[0], "12.50");
+    box.answer(platform::IDOK);
+    user::click(w.btnReturn);
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].text, "The GST ($) \"1,50\" is not a number.");
+    EXPECT_EQ(box.messages()[0].title, "Input Error");
+    EXPECT_EQ(w.focusWidget(), w.txtIncome[1]);
+    EXPECT_EQ(storedRows(), "");
+
+    paste(w.txtIncome[1], "1.50");
+    user::click(w.btnReturn);
+    EXPECT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(storedRows(), "1|XJO|CFD|ASX|Long|12.5|0|1.5|0|\n");
+}
+
 // Rows that open as neither a plain credit nor a plain debit: the GST-only
 // row opens as a debit with nothing to lose, a negative credit as a credit.
 TEST_F(CFDIncomeWindowTest, GstOnlyAndNegativeCreditRowsOpenWithoutLosingTheirAmount)

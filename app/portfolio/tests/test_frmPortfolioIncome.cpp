@@ -29,6 +29,11 @@ std::string labelText(const QLabel* label)
     return platform::qt::fromQString(label->text());
 }
 
+std::string labelText(const QLineEdit* box)
+{
+    return platform::qt::fromQString(box->text());
+}
+
 class IncomeWindowTest : public TransactionFixture {
 protected:
     IncomeWindowTest()
@@ -355,6 +360,51 @@ TEST_F(IncomeWindowTest, APaymentChangedElsewhereIsNotOverwritten)
     EXPECT_EQ(box.messages()[0].title, "Database Error");
     EXPECT_EQ(shownAfter, "550.00") << "the grid shows the payment as stored";
     EXPECT_EQ(tableDump("tblIncome"), stored);
+}
+
+// An amount pasted as "12,50", "1,234.50" or "12abc" stays in its box as
+// pasted (leaving the box used to show it as 12.00), and Save names the box
+// and stores nothing; it is never read by its first digits.
+TEST_F(IncomeWindowTest, AnAmountThatIsNoNumberIsRefusedByItsBox)
+{
+    auto& w = load();
+    tqtest::ScriptedMessageBox box;
+    user::click(w.picButtonBar, QPoint(5, 5)); // New
+    m_pick = kToday;
+    user::click(w.btnDate);
+    const struct {
+        std::size_t amount;
+        const char* pasted;
+        const char* caption;
+    } rows[] = {
+        {0, "12,50", "Tax Free"},
+        {6, "1,234.50", "Imputation Credit"},
+        {11, "12abc", "Income Not Assigned"},
+    };
+    for (const auto& row : rows) {
+        QLineEdit* amount = w.txtIncome[row.amount];
+        paste(amount, row.pasted);
+        EXPECT_EQ(labelText(amount), row.pasted) << "left as pasted";
+        box.answer(platform::IDOK);
+        user::click(w.btnReturn);
+        ASSERT_EQ(box.messages().size(), 1u) << row.pasted;
+        EXPECT_EQ(box.messages()[0].text, std::string("The ") + row.caption + " \"" + row.pasted + "\" is not a number.");
+        EXPECT_EQ(box.messages()[0].title, "Input Error");
+        EXPECT_EQ(w.entryMode(), 1) << row.pasted;
+        EXPECT_EQ(w.focusWidget(), amount) << row.pasted;
+        EXPECT_EQ(amount->selectedText(), amount->text()) << row.pasted;
+        EXPECT_EQ(tableDump("tblIncome"), "") << row.pasted;
+        if (&row == &rows[0])
+            tqtest::keepShot(w, "portfolio-income-refused.png");
+        box.clear();
+        paste(amount, "");
+    }
+    paste(w.txtIncome[0], "12.50");
+    EXPECT_EQ(labelText(w.txtIncome[0]), "12.50");
+    user::click(w.btnReturn);
+    EXPECT_TRUE(box.messages().empty());
+    ASSERT_EQ(w.rowsShown(), 1);
+    EXPECT_DOUBLE_EQ(database().openRecordset("Select TaxFree From tblIncome")->field("TaxFree").toDouble(), 12.5);
 }
 
 TEST_F(IncomeWindowTest, TheSecurityWindowsIncomeButtonOpensIt)

@@ -504,6 +504,61 @@ TEST_F(SecurityWindowTest, TheAdjustmentToolBoxChecksItsEntriesThenReprices)
     EXPECT_EQ(box.messages().back().title, "Date Error");
 }
 
+// An adjustment figure is a number whole or none: one pasted with a comma or
+// a letter is refused by the figure it stands for, the box keeping its text
+// for the user to put right, and no parcel is repriced; it is never read by
+// its first digits ("12,50" a return of 12 a share).
+TEST_F(SecurityWindowTest, AnAdjustmentFigureThatIsNoNumberIsRefusedByItsName)
+{
+    tqtest::ScriptedMessageBox box;
+    auto& window = loadSecurity();
+    window.ShowCalendar = [] { programState().CalendarResultDate = 44300; };
+    user::click(window.btnROC);
+    user::click(window.btnDate);
+    const std::string before = tableDump("tblTransactions");
+    const struct {
+        std::size_t kind;
+        const char* first;
+        const char* second;
+        std::size_t refused;
+        const char* message;
+    } rows[] = {
+        {0, "12,50", "", 0, "The Return of Capital \"12,50\" is not a number."},
+        {2, "1,234.50", "", 0, "The Amount Contributed \"1,234.50\" is not a number."},
+        {1, "12abc", "3", 0, "The New Shares \"12abc\" is not a number."},
+        {1, "1", "3,0", 1, "The Shares Held \"3,0\" is not a number."},
+    };
+    for (const auto& row : rows) {
+        user::click(window.optToolType[row.kind]);
+        paste(window.txtAmount[0], row.first);
+        if (row.kind == 1)
+            paste(window.txtAmount[1], row.second);
+        box.answer(platform::IDOK);
+        user::click(window.btnAdjust);
+        ASSERT_EQ(box.messages().size(), 1u) << row.message;
+        EXPECT_EQ(box.messages()[0].text, row.message);
+        EXPECT_EQ(box.messages()[0].title, "Input Error");
+        const QLineEdit* refused = window.txtAmount[row.refused];
+        EXPECT_EQ(window.focusWidget(), refused) << row.message;
+        EXPECT_EQ(refused->selectedText(), refused->text()) << row.message;
+        EXPECT_TRUE(window.picTools->isVisible()) << row.message;
+        EXPECT_EQ(tableDump("tblTransactions"), before) << row.message;
+        if (&row == &rows[0])
+            tqtest::keepShot(window, "portfolio-adjust-refused.png");
+        box.clear();
+    }
+
+    // The reconstruction's hidden second figure is not read for a return.
+    user::click(window.optToolType[0]);
+    paste(window.txtAmount[0], "0.25");
+    box.answer(platform::IDYES);
+    user::click(window.btnAdjust);
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].title, "Adjust Shares");
+    EXPECT_TRUE(window.picTools->isHidden());
+    EXPECT_EQ(window.cell(1, 4), "2.75");
+}
+
 TEST_F(SecurityWindowTest, ANewTickerIsCheckedThenGivenToTheHolding)
 {
     tqtest::ScriptedMessageBox box;

@@ -164,6 +164,7 @@ void frmScanBuilder::buildControls()
     OptPart2[1] = new QRadioButton("Use Value or Value Over Time ( $0.00 )", this);
     criteria->addWidget(OptPart2[1], 2, 0, 1, 2);
     txtValue = new QLineEdit("0", this);
+    txtValue->setAccessibleName("Value");
     criteria->addWidget(txtValue, 2, 2, 1, 2);
     labInTheLast = new QLabel("in the last", this);
     criteria->addWidget(labInTheLast, 2, 4);
@@ -177,6 +178,7 @@ void frmScanBuilder::buildControls()
     criteria->addWidget(labBy, 3, 4);
     auto* percentRow = new QHBoxLayout;
     txtPercentage = new QLineEdit("0.00", this);
+    txtPercentage->setAccessibleName("Percentage");
     txtPercentage->setFixedWidth(70);
     labPercent = new QLabel("%", this);
     percentRow->addWidget(txtPercentage);
@@ -440,6 +442,9 @@ LineChoice frmScanBuilder::currentChoice() const
 
 void frmScanBuilder::EnterCriterionLine()
 {
+    // The figures go into the scan's formula as typed.
+    if (MiscFunctions::RefuseNonNumber({txtValue, txtPercentage}))
+        return;
     if (ShowFormula) {
         labSteps->hide();
         lstFormula->show();

@@ -33,6 +33,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <vector>
+
 using namespace Scan::Fundamentals;
 namespace text = platform::text;
 
@@ -111,7 +113,8 @@ void frmScanFund::buildControls()
     auto* grid = new QGridLayout(criteriaBox);
     grid->addWidget(new QLabel(" Fundamental Summary Criteria ", this), 0, 0, 1, 3);
     for (int k = 0; k < kCriteria; ++k) {
-        grid->addWidget(new QLabel(kCriteriaLabels[k], this), k + 1, 0);
+        auto* criterion = new QLabel(kCriteriaLabels[k], this);
+        grid->addWidget(criterion, k + 1, 0);
         cmbMathsBit[static_cast<std::size_t>(k)] = new QComboBox(this);
         for (const char* entry : {"Not Used", "Greater than or equal to",
                                   k == 1 ? "Less than or equal To" : "Less than or equal to", "Equal to"})
@@ -120,6 +123,7 @@ void frmScanFund::buildControls()
         txtCriteria[static_cast<std::size_t>(k)] = new QLineEdit("0.00", this);
         txtCriteria[static_cast<std::size_t>(k)]->setFixedWidth(80);
         txtCriteria[static_cast<std::size_t>(k)]->setAlignment(Qt::AlignRight);
+        criterion->setBuddy(txtCriteria[static_cast<std::size_t>(k)]);
         grid->addWidget(txtCriteria[static_cast<std::size_t>(k)], k + 1, 2);
     }
     grid->addWidget(new QLabel("In the Price Range of", this), kCriteria + 1, 0);
@@ -130,6 +134,8 @@ void frmScanFund::buildControls()
     range->addWidget(txtMinPrice);
     range->addWidget(new QLabel("Max $", this));
     range->addWidget(txtmaxPrice);
+    txtMinPrice->setAccessibleName("Minimum Price");
+    txtmaxPrice->setAccessibleName("Maximum Price");
     grid->addLayout(range, kCriteria + 1, 1, 1, 2);
     grid->addWidget(new QLabel("Average $", this), kCriteria + 2, 0);
     labAvgPrice = new QLabel(this);
@@ -292,6 +298,13 @@ void frmScanFund::addResult(const std::string& name)
 
 void frmScanFund::btnScan_Click()
 {
+    // A criterion not used is not read.
+    std::vector<QLineEdit*> figures = {txtMinPrice, txtmaxPrice};
+    for (int k = 0; k < kCriteria; ++k)
+        if (cmbMathsBit[static_cast<std::size_t>(k)]->currentIndex() != 0)
+            figures.push_back(txtCriteria[static_cast<std::size_t>(k)]);
+    if (MiscFunctions::RefuseNonNumber(figures))
+        return;
     Criteria criteria;
     for (int k = 0; k < kCriteria; ++k) {
         criteria.Boxes[static_cast<std::size_t>(k)] = fundS(txtCriteria[static_cast<std::size_t>(k)]->text());

@@ -73,7 +73,8 @@ QString q(const std::string& text) { return QString::fromStdString(text); }
 
 std::string s(const QString& text) { return text.toStdString(); }
 
-double numberOf(const QLineEdit* box) { return platform::text::leadingNumber(s(box->text())); }
+// The value of a box checked to hold a number (blank is 0).
+double numberOf(const QLineEdit* box) { return MiscFunctions::BoxNumber(box).value_or(0.0); }
 
 std::span<IndicatorSetting> sharedSettings()
 {
@@ -205,6 +206,12 @@ void frmScanMarket::buildControls()
     filters->addWidget(new QLabel("Only scan stocks if the turnover exceeds $", this), 6, 0);
     filters->addWidget(txtScanTurnOver, 6, 1);
     filters->addWidget(new QLabel("Million  (leave zero for no limits)", this), 7, 0, 1, 4);
+    // The boxes sit inside sentences; a refused figure is named by what it is.
+    txtPriceRange[0]->setAccessibleName("Lowest Price");
+    txtPriceRange[1]->setAccessibleName("Highest Price");
+    txtVolumeRange->setAccessibleName("Volume");
+    txtScanDays->setAccessibleName("Days Traded");
+    txtScanTurnOver->setAccessibleName("Turnover");
     left->addLayout(filters, row++, 0, 1, 2);
     left->setRowStretch(row, 1);
     root->addWidget(setUpBox);
@@ -726,6 +733,9 @@ void frmScanMarket::placeResultsPanel()
 
 void frmScanMarket::RunMarketScan()
 {
+    if (MiscFunctions::RefuseNonNumber(
+            {txtPriceRange[0], txtPriceRange[1], txtVolumeRange, txtScanDays, txtScanTurnOver}))
+        return;
     ScanSetUp setUp;
     for (int i = 0; i < lstTestFiles->count(); ++i)
         setUp.Files.push_back(s(lstTestFiles->item(i)->text()));

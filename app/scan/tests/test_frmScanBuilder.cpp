@@ -9,8 +9,10 @@
 #include <platform/files.h>
 #include <platform/paths.h>
 #include <platform/testing/shots.h>
+#include <platform/testing/userinput.h>
 
 #include "DataFixture.h"
+#include "PastedText.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -138,6 +140,37 @@ TEST_F(ScanBuilderWindowTest, EntersLinesAndManagesThem)
         window.Image2_Click();
         tqtest::keepShot(window, "scan-builder.png");
     }
+}
+
+// A value pasted as "30,5" or "30abc" is named when its line is entered and
+// never reaches the scan's formula ("Val(30,5)" or a first-digits 30).
+TEST_F(ScanBuilderWindowTest, AValueThatIsNoNumberIsRefusedAndNoLineEntered)
+{
+    namespace user = tqtest::userinput;
+    frmScanBuilder window(list, {}, request, nullptr);
+    window.show();
+    window.cmbCriteriaPart1->setCurrentIndex(14);
+    window.cmbMaths->setCurrentIndex(1);
+    user::click(window.OptPart2[1], QPoint(8, window.OptPart2[1]->height() / 2));
+    ASSERT_TRUE(window.txtValue->isEnabled());
+    for (const char* pasted : {"30,5", "30abc"}) {
+        commontest::paste(window.txtValue, pasted);
+        m_messages.clear();
+        m_messages.answer(platform::IDOK);
+        user::click(window.StripButtons[0]);
+        ASSERT_EQ(m_messages.messages().size(), 1u) << pasted;
+        EXPECT_EQ(m_messages.messages()[0].text, std::string("The Value \"") + pasted + "\" is not a number.");
+        EXPECT_EQ(m_messages.messages()[0].title, "Input Error");
+        EXPECT_EQ(window.focusWidget(), window.txtValue) << pasted;
+        EXPECT_EQ(window.lstFormula->count(), 0) << pasted;
+        EXPECT_EQ(cell(window, 0), "") << pasted;
+    }
+    commontest::paste(window.txtValue, "30.5");
+    m_messages.clear();
+    user::click(window.StripButtons[0]);
+    EXPECT_TRUE(m_messages.messages().empty());
+    ASSERT_EQ(window.lstFormula->count(), 1);
+    EXPECT_EQ(window.lstFormula->item(0)->text(), "I_RSI(1),<,Val(30.5)");
 }
 
 TEST_F(ScanBuilderWindowTest, SavesANewOwnScan)

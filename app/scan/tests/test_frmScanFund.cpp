@@ -14,8 +14,10 @@
 #include <platform/files.h>
 #include <platform/paths.h>
 #include <platform/testing/shots.h>
+#include <platform/testing/userinput.h>
 
 #include "DataFixture.h"
+#include "PastedText.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -118,6 +120,47 @@ TEST_F(FundamentalWindowTest, ScansAndAveragesInMenuMode)
         window->btnScan_Click();
         tqtest::keepShot(*window, "fundamental-scanner.png");
     }
+}
+
+// A criterion or price limit pasted as "15,5", "1,234.50" or "15abc" is
+// named and nothing is scanned; a criterion not used is not read. None is
+// read by its first digits (a price earnings ratio of 15).
+TEST_F(FundamentalWindowTest, ACriterionThatIsNoNumberIsRefusedByItsCaption)
+{
+    namespace user = tqtest::userinput;
+    auto window = open(true);
+    window->show();
+    window->LstGICS->setCurrentRow(0);
+    window->cmbMathsBit[0]->setCurrentIndex(2);
+    commontest::paste(window->txtCriteria[3], "abc"); // Dividend Yield, not used
+    const struct {
+        QLineEdit* figure;
+        const char* pasted;
+        const char* caption;
+    } rows[] = {
+        {window->txtCriteria[0], "15,5", "Price Earnings Ratio"},
+        {window->txtMinPrice, "1,234.50", "Minimum Price"},
+        {window->txtCriteria[0], "15abc", "Price Earnings Ratio"},
+    };
+    for (const auto& row : rows) {
+        const QString good = row.figure->text();
+        commontest::paste(row.figure, row.pasted);
+        m_messages.clear();
+        m_messages.answer(platform::IDOK);
+        user::click(window->btnScan);
+        ASSERT_EQ(m_messages.messages().size(), 1u) << row.pasted;
+        EXPECT_EQ(m_messages.messages()[0].text,
+                  std::string("The ") + row.caption + " \"" + row.pasted + "\" is not a number.");
+        EXPECT_EQ(m_messages.messages()[0].title, "Input Error");
+        EXPECT_EQ(window->focusWidget(), row.figure) << row.pasted;
+        EXPECT_EQ(window->SelectedFiles->count(), 0) << row.pasted;
+        commontest::paste(row.figure, good);
+    }
+    commontest::paste(window->txtCriteria[0], "12.5");
+    m_messages.clear();
+    user::click(window->btnScan);
+    EXPECT_TRUE(m_messages.messages().empty());
+    EXPECT_EQ(window->SelectedFiles->count(), 2) << "AXX's ratio of 12 and BXX's 9, not 14 or 18";
 }
 
 TEST_F(FundamentalWindowTest, ActiveChartsOfTheResults)

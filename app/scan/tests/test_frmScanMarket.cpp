@@ -21,6 +21,7 @@
 #include <platform/testing/userinput.h>
 
 #include "DataFixture.h"
+#include "PastedText.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -188,6 +189,47 @@ TEST_F(ScannerWindowTest, TickedScansRunOverTheFolder)
     window->close();
     auto again = open();
     EXPECT_EQ(again->labNumFiltersSelected->text(), "2");
+}
+
+// A pre-filter pasted as "12,50", "1,234.50" or "30abc" is named when the
+// scan is started, and nothing is scanned: it is never read by its first
+// digits (a price limit of 12, a volume of 1, 30 days). Put right, the scan
+// runs.
+TEST_F(ScannerWindowTest, APreFilterThatIsNoNumberIsRefusedByItsName)
+{
+    namespace user = tqtest::userinput;
+    auto window = open();
+    window->show();
+    window->ToggleScan(rowOf(*window, "Close up"));
+    const struct {
+        QLineEdit* filter;
+        const char* pasted;
+        const char* caption;
+    } rows[] = {
+        {window->txtPriceRange[0], "12,50", "Lowest Price"},
+        {window->txtVolumeRange, "1,234.50", "Volume"},
+        {window->txtScanDays, "30abc", "Days Traded"},
+    };
+    for (const auto& row : rows) {
+        const QString good = row.filter->text();
+        commontest::paste(row.filter, row.pasted);
+        m_messages.clear();
+        m_messages.answer(platform::IDOK);
+        user::click(window->btnRunScan);
+        ASSERT_EQ(m_messages.messages().size(), 1u) << row.pasted;
+        EXPECT_EQ(m_messages.messages()[0].text,
+                  std::string("The ") + row.caption + " \"" + row.pasted + "\" is not a number.");
+        EXPECT_EQ(m_messages.messages()[0].title, "Input Error");
+        EXPECT_EQ(window->focusWidget(), row.filter) << row.pasted;
+        EXPECT_FALSE(window->PicResults->isVisible()) << row.pasted;
+        if (&row == &rows[0])
+            tqtest::keepShot(*window, "scanner-filter-refused.png");
+        commontest::paste(row.filter, good);
+    }
+    m_messages.clear();
+    user::click(window->btnRunScan);
+    ASSERT_TRUE(window->PicResults->isVisible());
+    EXPECT_EQ(window->lstResults->count(), 3);
 }
 
 TEST_F(ScannerWindowTest, AStoredScanReachingBeyondAChartIsRefusedAndTheWindowStaysUsable)

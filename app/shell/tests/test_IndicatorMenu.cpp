@@ -301,7 +301,7 @@ TEST_F(IndicatorCommandsTest, TheValueDialogShowsTheTablesAndHandsBackItsBoxes)
     tools::frmGetValues berg(IndicatorMenu::kBergPage);
     EXPECT_EQ(berg.windowTitle(), "Jim Berg's Blue Bar Volatility");
     EXPECT_EQ(berg.txtJB[0]->text(), "20"); // an empty entry shows its default
-    berg.txtJB[1]->setText("12 bars");
+    berg.txtJB[1]->setText("12");
     berg.btnPlot_Click();
     EXPECT_TRUE(berg.accepted());
     EXPECT_EQ(berg.StudyValues(), (std::vector<double>{20, 12, 3, 16711680, 255}));

@@ -179,9 +179,10 @@ int pixels(double twips)
     return static_cast<int>(platform::pixelsFromTwips(twips) + 0.5);
 }
 
+// The value of a box checked to hold a number; a disabled box's "N/A" is 0.
 double numberIn(const QLineEdit* box)
 {
-    return platform::text::leadingNumber(platform::text::trim(ss(box->text())));
+    return MiscFunctions::BoxNumber(box).value_or(0.0);
 }
 
 const QColor kEvenRowColour(255, 224, 192);
@@ -358,9 +359,16 @@ frmOptimisation::frmOptimisation(QWidget* parent) : QWidget(parent, Qt::Window)
     parameters->addWidget(caption("Test Range", this), 3, 0);
     parameters->addWidget(txtIndVal[0], 3, 1);
     parameters->addWidget(txtIndVal[1], 3, 2);
-    parameters->addWidget(caption("Indicator Value 1", this), 4, 0);
+    // The range's two ends share one caption; a refused end is named by it.
+    txtIndVal[0]->setAccessibleName("Test Range Start");
+    txtIndVal[1]->setAccessibleName("Test Range End");
+    QLabel* first = caption("Indicator Value 1", this);
+    first->setBuddy(txtIndVal[2]);
+    parameters->addWidget(first, 4, 0);
     parameters->addWidget(txtIndVal[2], 4, 1);
-    parameters->addWidget(caption("Indicator Value 2", this), 5, 0);
+    QLabel* second = caption("Indicator Value 2", this);
+    second->setBuddy(txtIndVal[3]);
+    parameters->addWidget(second, 5, 0);
     parameters->addWidget(txtIndVal[3], 5, 1);
     parameters->addWidget(imgOptimise, 4, 2, 2, 2);
 
@@ -623,7 +631,7 @@ void frmOptimisation::imgOptimise_Click()
 
 void frmOptimisation::StartOptimisation()
 {
-    if (m_running)
+    if (m_running || MiscFunctions::RefuseNonNumber(txtIndVal))
         return;
     const OptimisationSettings settings = entries();
     if (const std::string failure = CheckOptimisationEntries(settings); !failure.empty()) {
@@ -739,6 +747,9 @@ bool frmOptimisation::plotSelectedRow()
         return false;
     const std::string label = m_rows[std::size_t(row)][0];
     if (!(platform::text::leadingNumber(label) > 0))
+        return false;
+    // The fixed values go into the indicator's settings with the result.
+    if (MiscFunctions::RefuseNonNumber({txtIndVal[2], txtIndVal[3]}))
         return false;
     const OptimiserChartLink& link = optimiserChartLink();
     if (!m_chart || !link.PlotIndicator || !IndicatorSettingsArray::contains(id)) {
@@ -947,7 +958,7 @@ void frmOptimisation::SaveOptimisedValue()
     if (row < 0 || row >= MaxRows)
         return;
     const std::string label = m_rows[std::size_t(row)][0];
-    if (!(platform::text::leadingNumber(label) > 0))
+    if (!(platform::text::leadingNumber(label) > 0) || MiscFunctions::RefuseNonNumber({txtIndVal[2], txtIndVal[3]}))
         return;
     const OptimisedSettingValues values = ResultRowValues(id, label, ss(txtIndVal[2]->text()),
                                                           ss(txtIndVal[3]->text()),

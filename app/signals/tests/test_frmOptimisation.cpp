@@ -3,6 +3,7 @@
 // the trade view, the kept values, the report and the export.
 
 #include "DatabaseTestSupport.h"
+#include "PastedText.h"
 #include "PrintTestSupport.h"
 #include "SignalTestSupport.h"
 
@@ -21,6 +22,7 @@
 #include <platform/text.h>
 #include <platform/testing/shots.h>
 #include <platform/testing/testing.h>
+#include <platform/testing/userinput.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -196,6 +198,54 @@ TEST_F(OptimiserWindowTest, TheEntriesAreCheckedInOrder)
     setValues("3", "4", "9");
     m_window->StartOptimisation();
     EXPECT_EQ(m_window->MaxRows, 3);
+}
+
+// A range end or indicator value pasted as "3,5", "1,234.50" or "9abc" is
+// named and no run starts; after a run, a fixed value changed to "9,5" is
+// refused before it reaches the indicator's settings with a plotted row.
+// None is read by its first digits.
+TEST_F(OptimiserWindowTest, AValueThatIsNoNumberIsRefusedByItsCaption)
+{
+    namespace user = tqtest::userinput;
+    choose("MACD");
+    setValues("3", "30", "9");
+    m_window->show();
+    tqtest::ScriptedMessageBox box;
+    const struct {
+        QLineEdit* value;
+        const char* pasted;
+        const char* caption;
+    } rows[] = {
+        {m_window->txtIndVal[0], "3,5", "Test Range Start"},
+        {m_window->txtIndVal[1], "1,234.50", "Test Range End"},
+        {m_window->txtIndVal[2], "9abc", "Indicator Value 1"},
+    };
+    for (const auto& row : rows) {
+        const QString good = row.value->text();
+        commontest::paste(row.value, row.pasted);
+        box.clear();
+        box.answer(platform::IDOK);
+        user::click(m_window->imgOptimise);
+        ASSERT_EQ(box.messages().size(), 1u) << row.pasted;
+        EXPECT_EQ(box.messages()[0].text,
+                  std::string("The ") + row.caption + " \"" + row.pasted + "\" is not a number.");
+        EXPECT_EQ(box.messages()[0].title, "Input Error");
+        EXPECT_EQ(m_window->focusWidget(), row.value) << row.pasted;
+        EXPECT_EQ(m_window->MaxRows, 0) << row.pasted;
+        if (&row == &rows[0])
+            tqtest::keepShot(*m_window, "optimiser-value-refused.png");
+        commontest::paste(row.value, good);
+    }
+    box.clear();
+    user::click(m_window->imgOptimise);
+    ASSERT_EQ(m_window->MaxRows, 406);
+
+    commontest::paste(m_window->txtIndVal[2], "9,5");
+    box.answer(platform::IDOK);
+    user::doubleClickCell(m_window->grdOptResults, 1, 0);
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].text, "The Indicator Value 1 \"9,5\" is not a number.");
+    EXPECT_TRUE(m_chart.plotted.empty());
 }
 
 TEST_F(OptimiserWindowTest, ARunFillsTheGridAndHeadingsSortBothWays)

@@ -45,9 +45,10 @@ QString number(double value, const char* format)
     return platform::qt::toQString(format ? platform::formatNumber(value, format) : platform::generalNumber(value));
 }
 
+// The value of a box checked to hold a number (blank is 0).
 double leading(const QLineEdit* box)
 {
-    return platform::text::leadingNumber(box->text().toStdString());
+    return MiscFunctions::BoxNumber(box).value_or(0.0);
 }
 
 constexpr const char* kHugCaptions[] = {"Tight", "Close", "Standard", "Medium", "Loose"};
@@ -281,6 +282,7 @@ void frmGetValues::buildControls()
         box->setObjectName(QString("txtValue(%1)").arg(i));
         box->setGeometry(TwipsToPixels(1400), TwipsToPixels(480 + 380 * i), TwipsToPixels(600), TwipsToPixels(300));
         box->installEventFilter(this);
+        prompt->setBuddy(box);
         txtValue[std::size_t(i)] = box;
     }
     for (int i = 3; i < 5; ++i) {
@@ -316,8 +318,10 @@ void frmGetValues::buildControls()
         optHugValue[std::size_t(i)] = option;
     }
     auto noiseBox = [this](const char* name, const char* caption, int y) {
-        (new QLabel(caption, fmeHug))->move(8, y + 3);
+        auto* label = new QLabel(caption, fmeHug);
+        label->move(8, y + 3);
         auto* box = new QLineEdit("2.50", fmeHug);
+        label->setBuddy(box);
         box->setObjectName(name);
         box->setGeometry(70, y, 40, 20);
         box->installEventFilter(this);
@@ -342,8 +346,10 @@ void frmGetValues::buildControls()
     btnArrDate->setObjectName("btnArrDate");
     btnArrDate->setGeometry(116, 19, 12, 20);
     connect(btnArrDate, &QPushButton::clicked, this, [this] { btnArrDate_Click(); });
-    (new QLabel("Price", fmeArrowType))->move(8, 46);
+    auto* priceCaption = new QLabel("Price", fmeArrowType);
+    priceCaption->move(8, 46);
     txtArrPrice = new QLineEdit("0", fmeArrowType);
+    priceCaption->setBuddy(txtArrPrice);
     txtArrPrice->setObjectName("txtArrPrice");
     txtArrPrice->setGeometry(40, 44, 60, 20);
     txtArrPrice->installEventFilter(this);
@@ -632,6 +638,8 @@ void frmGetValues::buildStudyFrame(bool elder)
             const int x = i == 0 ? 90 : 6 + 38 * int(i - 1);
             const int y = i == 0 ? 26 : 76;
             txtMA[i] = studyBox(frame, QString("txtMA(%1)").arg(i), QString::number(tools.ElderBarSettings[i]), x, y);
+            // Their captions lead a line of dots; a refused figure is named plainly.
+            txtMA[i]->setAccessibleName(i == 0 ? QString("Moving Average") : QString("MACD Value %1").arg(i));
         }
         caption(frame, "Trigger Colours.......", 6, 106);
         const char* labels[] = {"Positive Signal", "Negative Signal", "Neutral Signal"};
@@ -653,7 +661,7 @@ void frmGetValues::buildStudyFrame(bool elder)
         const int y = 26 + 26 * int(i);
         txtJB[i] = studyBox(frame, QString("txtJB(%1)").arg(i),
                             value != 0 ? platform::qt::toQString(platform::generalNumber(value)) : defaults[i], 6, y);
-        caption(frame, labels[i], 46, y + 2);
+        caption(frame, labels[i], 46, y + 2)->setBuddy(txtJB[i]);
     }
     caption(frame, "Trigger Colours.......", 6, 106);
     const float entry = tools.BergBarSettings[3];
@@ -778,6 +786,12 @@ void frmGetValues::ColourBox_Click(int index)
 
 void frmGetValues::btnPlot_Click()
 {
+    std::vector<QLineEdit*> boxes = {txtValue[0], txtValue[1], txtValue[2], txtNoiseUp, txtNoiseDwn, txtArrPrice};
+    boxes.insert(boxes.end(), txtMA.begin(), txtMA.end());
+    boxes.insert(boxes.end(), txtJB.begin(), txtJB.end());
+    std::erase(boxes, nullptr);
+    if (MiscFunctions::RefuseNonNumber(boxes))
+        return;
     DialogValueList& v = DialogValues();
     for (int i = 0; i < 3; ++i)
         v[std::size_t(i)] = leading(txtValue[std::size_t(i)]);
@@ -861,10 +875,14 @@ void frmGetValues::btnArrDate_Click()
     txtValue[0]->setText(QString::number(date));
 }
 
+// A figure that is no number stays as typed, for Plot to name it.
 void frmGetValues::txtValue_LostFocus(int index)
 {
-    txtValue[0]->setText(number(leading(txtValue[0]), "0.00#"));
+    if (MiscFunctions::BoxNumber(txtValue[0]))
+        txtValue[0]->setText(number(leading(txtValue[0]), "0.00#"));
     QLineEdit* box = txtValue[std::size_t(index)];
+    if (!MiscFunctions::BoxNumber(box))
+        return;
     if (m_page == GetValuesPage::PointFigure || m_page == GetValuesPage::TimePosts ||
         m_page == GetValuesPage::ReversalPoints)
         box->setText(number(leading(box), "0"));
@@ -875,6 +893,8 @@ void frmGetValues::txtValue_LostFocus(int index)
 void frmGetValues::txtNoise_LostFocus(bool up)
 {
     QLineEdit* box = up ? txtNoiseUp : txtNoiseDwn;
+    if (!MiscFunctions::BoxNumber(box))
+        return;
     box->setText(number(leading(box), "0.00"));
     txtValue[up ? 1 : 2]->setText(box->text());
 }

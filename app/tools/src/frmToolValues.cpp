@@ -267,6 +267,8 @@ void frmToolValues::buildControls()
     prompt->setGeometry(6, 26, 90, 16);
     txtAddValue = new QLineEdit(Frame1);
     txtAddValue->setObjectName("txtAddValue");
+    // "Enter Values" asks for it; a refused figure is named as what it is.
+    txtAddValue->setAccessibleName("Value");
     txtAddValue->setGeometry(6, 44, 84, 22);
     txtAddValue->installEventFilter(this);
     lstValues = new QListWidget(Frame1);
@@ -406,7 +408,9 @@ void frmToolValues::btnADDValue_Click()
             return;
         value = float(hours * 100 + minutes);
     } else {
-        value = float(platform::text::leadingNumber(text));
+        if (MiscFunctions::RefuseNonNumber({txtAddValue}))
+            return;
+        value = float(MiscFunctions::BoxNumber(txtAddValue).value_or(0));
     }
     if (!appendValue(value))
         return;

@@ -4,6 +4,8 @@
 
 #include "ToolsFixture.h"
 
+#include <PastedText.h>
+
 #include <tools/ArrowPlacement.h>
 #include <tools/ToolCursors.h>
 #include <tools/TrendStats.h>
@@ -18,6 +20,7 @@
 #include <platform/qt/qtplatform.h>
 #include <platform/testing/shots.h>
 #include <platform/testing/testing.h>
+#include <platform/testing/userinput.h>
 
 #include <QFontMetrics>
 #include <QImage>
@@ -186,6 +189,51 @@ TEST_F(ToolCommandsTest, ThePointAndFigurePageOffersTheValuesAndAnswersByItsButt
     onDialog([](tools::frmGetValues& page) { page.btnClose_Click(); });
     answer = chart::chartHandOffs().AskPointFigureValues({4, 3});
     EXPECT_EQ(answer.BoxSize, 0) << "cancelled";
+}
+
+// A value pasted as "12,5", "1,234.50" or "12abc" stays as pasted, and Plot
+// names its box by its prompt and keeps the page open: the chart never gets
+// a box size of 12 or 1 from its first digits.
+TEST_F(ToolCommandsTest, AValueThatIsNoNumberIsRefusedByItsPrompt)
+{
+    namespace user = tqtest::userinput;
+    tqtest::ScriptedMessageBox box;
+    onDialog([&box](tools::frmGetValues& page) {
+        page.show();
+        const struct {
+            QLineEdit* value;
+            const char* pasted;
+            const char* caption;
+        } rows[] = {
+            {page.txtValue[0], "12,5", "Box Size"},
+            {page.txtValue[0], "1,234.50", "Box Size"},
+            {page.txtValue[1], "12abc", "Box Reversals"},
+        };
+        for (const auto& row : rows) {
+            const QString good = row.value->text();
+            commontest::paste(row.value, row.pasted);
+            EXPECT_EQ(row.value->text().toStdString(), row.pasted) << "left as pasted";
+            box.clear();
+            box.answer(platform::IDOK);
+            user::click(page.btnPlot);
+            ASSERT_EQ(box.messages().size(), 1u) << row.pasted;
+            EXPECT_EQ(box.messages()[0].text, std::string("The ") + row.caption + " \"" + row.pasted +
+                                                  "\" is not a number.");
+            EXPECT_EQ(box.messages()[0].title, "Input Error");
+            EXPECT_TRUE(page.isVisible()) << row.pasted;
+            EXPECT_EQ(page.focusWidget(), row.value) << row.pasted;
+            if (&row == &rows[0])
+                tqtest::keepShot(page, "get-values-refused.png");
+            commontest::paste(row.value, good);
+        }
+        commontest::paste(page.txtValue[0], "15");
+        box.clear();
+        user::click(page.btnPlot);
+    });
+    const chart::PointFigureValues answer = chart::chartHandOffs().AskPointFigureValues({4, 3});
+    EXPECT_TRUE(box.messages().empty());
+    EXPECT_EQ(answer.BoxSize, 15);
+    EXPECT_EQ(answer.Reversal, 3);
 }
 
 TEST_F(ToolCommandsTest, TheReversalPointsPageRefusesCountsOutsideThreeToSeventy)

@@ -3,6 +3,8 @@
 
 #include <tools/frmToolValues.h>
 
+#include <PastedText.h>
+
 #include <common/MainIni.h>
 #include <common/ProgramState.h>
 
@@ -12,10 +14,12 @@
 #include <platform/files.h>
 #include <platform/testing/shots.h>
 #include <platform/testing/testing.h>
+#include <platform/testing/userinput.h>
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -85,6 +89,37 @@ TEST_F(ToolValuesTest, PercentValuesListSortedOnceEachAndSaveAsTwoDecimals)
     EXPECT_EQ(settingsStore().Tools.MeasuredMoveLevels, (std::vector<float>{-38.2f, 10}));
     MainIni::ScopedIniSection section("Tool Values");
     EXPECT_EQ(MainIni::ReadINI("Last MM", "<none>"), "-1");
+}
+
+// A percentage pasted as "12,50", "1,234.50" or "12abc" is named and not
+// added to the list, so Save never writes it as 12 or 1; "12.50" is added
+// and saved as typed.
+TEST_F(ToolValuesTest, AValueThatIsNoNumberIsRefusedAndNotAdded)
+{
+    namespace user = tqtest::userinput;
+    settingsStore().Tools.MeasuredMoveLevels = {};
+    frmToolValues window(Mode::MeasuredMove);
+    window.show();
+    tqtest::ScriptedMessageBox box;
+    user::type(window.txtAddValue, "10");
+    user::click(window.btnADDValue);
+    for (const char* pasted : {"12,50", "1,234.50", "12abc"}) {
+        commontest::paste(window.txtAddValue, pasted);
+        box.clear();
+        box.answer(platform::IDOK);
+        user::click(window.btnADDValue);
+        ASSERT_EQ(box.messages().size(), 1u) << pasted;
+        EXPECT_EQ(box.messages()[0].text, std::string("The Value \"") + pasted + "\" is not a number.");
+        EXPECT_EQ(box.messages()[0].title, "Input Error");
+        EXPECT_EQ(window.txtAddValue->text().toStdString(), pasted) << "kept to be put right";
+        EXPECT_EQ(window.focusWidget(), window.txtAddValue) << pasted;
+        EXPECT_EQ(window.listTexts(), (Texts{"10.00%"})) << pasted;
+    }
+    commontest::paste(window.txtAddValue, "12.50");
+    user::click(window.btnADDValue);
+    EXPECT_EQ(window.listTexts(), (Texts{"10.00%", "12.50%"}));
+    user::click(window.btnsave);
+    EXPECT_EQ(fileOf(Mode::MeasuredMove), "10.00\r\n12.50\r\n");
 }
 
 TEST_F(ToolValuesTest, PresetsReplaceThePresetValuesAndKeepTheUsers)

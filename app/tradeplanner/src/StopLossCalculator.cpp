@@ -1,6 +1,7 @@
 #include "StopLossCalculator.h"
 
 #include <common/MainIni.h>
+#include <common/MiscFunctions.h>
 
 #include <indicators/CalculateInds.h>
 
@@ -19,6 +20,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace StopLossCalculator {
@@ -160,9 +162,10 @@ constexpr IniBox kIniBoxes[] = {{"TPFixPerc", "3.00", "0.00#"},     {"TPSLPerc",
                                 {"TPFixedAmt", "5000.00", "0.00"},  {"TPRiskPerc", "2.00", "0.00#"},
                                 {"TPInvestPerc", "7.00", "0.00#"},  {"TPRiskAmt", "2000.00", "0.00"}};
 
+// The value of a box checked to hold a number (blank is 0).
 double valueOf(const QLineEdit* box)
 {
-    return platform::text::leadingNumber(platform::qt::fromQString(box->text()));
+    return MiscFunctions::BoxNumber(box).value_or(0.0);
 }
 
 double valueOf(const QLabel* label)
@@ -268,7 +271,11 @@ void frmStopLossCalc::buildControls()
     // A caption and the box or result beside it, on one line of the window.
     auto windowRow = [&](const char* text, QWidget* field) {
         auto* row = new QHBoxLayout;
-        row->addWidget(new QLabel(QString::fromLatin1(text), this));
+        auto* label = new QLabel(QString::fromLatin1(text), this);
+        // A refused figure is named by its caption.
+        if (auto* box = qobject_cast<QLineEdit*>(field))
+            label->setBuddy(box);
+        row->addWidget(label);
         row->addWidget(field);
         layout->addLayout(row);
     };
@@ -301,6 +308,10 @@ void frmStopLossCalc::buildControls()
     auto editAt = [&](const RuleFrame& f, int row, int column) {
         QLineEdit* e = edit(f.box, f.letter);
         f.grid->addWidget(e, row, column);
+        // The caption on the box's row names it when its figure is refused.
+        if (auto* item = f.grid->itemAtPosition(row, 0))
+            if (auto* label = qobject_cast<QLabel*>(item->widget()))
+                label->setBuddy(e);
         return e;
     };
     auto resultAt = [&](const RuleFrame& f, int row, int column) {
@@ -327,8 +338,10 @@ void frmStopLossCalc::buildControls()
         labNetWorth[i] = resultAt(f, 3, 1);
     };
     // A multiplier, the range it multiplies and the distance they make.
-    auto multiplierRow = [&](const RuleFrame& f, QLineEdit*& multiplier, QLabel*& range, QLabel*& distance) {
+    auto multiplierRow = [&](const RuleFrame& f, QLineEdit*& multiplier, QLabel*& range, QLabel*& distance,
+                             const char* name) {
         multiplier = editAt(f, 1, 0);
+        multiplier->setAccessibleName(QString::fromLatin1(name));
         range = resultAt(f, 1, 1);
         distance = resultAt(f, 1, 2);
     };
@@ -353,8 +366,10 @@ void frmStopLossCalc::buildControls()
         labStopLossAmt = resultAt(b, 6, 1);
         labPercentageStopLoss = resultAt(b, 6, 2);
 
-        multiplierRow(ruleFrame(optStopLossRule[2], stopRules[2], 'C'), txtAvgRangeMulti, labAvgRange, labAvgRngResult);
-        multiplierRow(ruleFrame(optStopLossRule[3], stopRules[3], 'D'), txtATRMulti, labATR, labATRResult);
+        multiplierRow(ruleFrame(optStopLossRule[2], stopRules[2], 'C'), txtAvgRangeMulti, labAvgRange, labAvgRngResult,
+                      "Average Chart Range");
+        multiplierRow(ruleFrame(optStopLossRule[3], stopRules[3], 'D'), txtATRMulti, labATR, labATRResult,
+                      "Average True Range");
 
         labStopLossPrice = result(this, 'L');
         windowRow("Stop Loss Price $", labStopLossPrice);
@@ -426,6 +441,28 @@ double frmStopLossCalc::price() const
     return valueOf(txtUnitPrice);
 }
 
+std::vector<QLineEdit*> frmStopLossCalc::figureBoxes() const
+{
+    std::vector<QLineEdit*> boxes = {txtUnitPrice,   txtFixPercentage,        txtPercentage,       txtNumUnits,
+                                     txtAvgRangeMulti, txtATRMulti,            txtCalcUnitRiskPerc, txtFixedAmount,
+                                     txtPercentageInvestment, txtRiskDollarAmount, txtCalcNumUnits};
+    for (std::size_t i = 0; i < txtPortfolioValue.size(); ++i)
+        boxes.insert(boxes.end(), {txtPortfolioValue[i], txtCash[i]});
+    std::erase(boxes, nullptr);
+    return boxes;
+}
+
+bool frmStopLossCalc::refuseFigures()
+{
+    return MiscFunctions::RefuseNonNumber(figureBoxes());
+}
+
+bool frmStopLossCalc::unreadableFigure() const
+{
+    const auto boxes = figureBoxes();
+    return std::any_of(boxes.begin(), boxes.end(), [](const QLineEdit* box) { return !MiscFunctions::BoxNumber(box); });
+}
+
 void frmStopLossCalc::enableRuleControls(char letter)
 {
     for (QWidget* w : findChildren<QWidget*>()) {
@@ -481,6 +518,8 @@ void frmStopLossCalc::optCalcNumUnits_Click(int index)
 
 void frmStopLossCalc::FixedPercentageRule()
 {
+    if (unreadableFigure())
+        return;
     setText(txtFixPercentage, platform::formatNumber(valueOf(txtFixPercentage), "0.00#"));
     m_stopDistance = static_cast<float>(price() * (valueOf(txtFixPercentage) / 100));
     setText(labPercentResult, platform::formatNumber(m_stopDistance, "0.0000"));
@@ -499,6 +538,8 @@ void frmStopLossCalc::AverageTrueRangeRule()
 
 void frmStopLossCalc::RangeMultipleRule(QLineEdit* multiplier, const QLabel* range, QLabel* distance)
 {
+    if (unreadableFigure())
+        return;
     setText(multiplier, platform::formatNumber(valueOf(multiplier), "0.00#"));
     m_stopDistance = static_cast<float>(valueOf(multiplier) * valueOf(range));
     setText(distance, platform::formatNumber(m_stopDistance, "0.000"));
@@ -515,6 +556,8 @@ void frmStopLossCalc::NetWorth(int index)
 
 void frmStopLossCalc::btnCalculate_Click()
 {
+    if (refuseFigures())
+        return;
     if (!(price() > 0)) {
         showMessage(RuleMessage{"Data Error", "The purchase price must be greater than zero(0)."});
         return;
@@ -543,6 +586,8 @@ void frmStopLossCalc::showUnits(const std::variant<std::string, RuleMessage>& ou
 
 void frmStopLossCalc::btnCalculateUnits_Click()
 {
+    if (refuseFigures())
+        return;
     setText(labNetWorth[2], platform::formatNumber(valueOf(txtPortfolioValue[2]) + valueOf(txtCash[2]), "0.00"));
     showUnits(TwoPercentRiskUnits(valueOf(labNetWorth[2]), valueOf(txtCalcUnitRiskPerc), price(),
                                   valueOf(labCalcNumUnitsStoploss), m_shortTrade));
@@ -550,22 +595,30 @@ void frmStopLossCalc::btnCalculateUnits_Click()
 
 void frmStopLossCalc::btnInvestFixedAmount_Click()
 {
+    if (refuseFigures())
+        return;
     if (price() > 0)
         setText(txtCalcNumUnits, FixedDollarUnits(valueOf(txtFixedAmount), price()));
 }
 
 void frmStopLossCalc::btnCalcPercInvestment_Click()
 {
+    if (refuseFigures())
+        return;
     showUnits(PercentInvestmentUnits(price(), valueOf(labNetWorth[1]), valueOf(txtPercentageInvestment)));
 }
 
 void frmStopLossCalc::btnRiskDollarAmt_Click()
 {
+    if (refuseFigures())
+        return;
     setText(txtCalcNumUnits, RiskDollarUnits(valueOf(txtRiskDollarAmount), m_riskPerUnit));
 }
 
 void frmStopLossCalc::btnOK_Click()
 {
+    if (refuseFigures())
+        return;
     if (m_unitsMode && valueOf(txtCalcNumUnits) == 0) {
         switch (m_unitsRule) {
         case 1:
@@ -595,8 +648,10 @@ void frmStopLossCalc::saveSettings()
     m_saved = true;
     const QLineEdit* iniBoxes[] = {txtFixPercentage, txtPercentage,        txtAvgRangeMulti,        txtATRMulti,
                                    txtFixedAmount,   txtCalcUnitRiskPerc, txtPercentageInvestment, txtRiskDollarAmount};
+    // A box closed with a text that is no number keeps the figure stored.
     for (std::size_t i = 0; i < std::size(kIniBoxes); ++i)
-        MainIni::WriteINI(kIniBoxes[i].key, platform::formatNumber(valueOf(iniBoxes[i]), kIniBoxes[i].pattern));
+        if (const auto figure = MiscFunctions::BoxNumber(iniBoxes[i]))
+            MainIni::WriteINI(kIniBoxes[i].key, platform::formatNumber(*figure, kIniBoxes[i].pattern));
 }
 
 void frmStopLossCalc::closeEvent(QCloseEvent* event)
@@ -613,6 +668,10 @@ bool frmStopLossCalc::eventFilter(QObject* watched, QEvent* event)
         if (box == txtFixedAmount || box == txtRiskDollarAmount)
             txtCalcNumUnits->clear();
     } else if (box && event->type() == QEvent::FocusOut) {
+        // A figure that is no number stays as typed, for a Calculate or OK
+        // to name it.
+        if (unreadableFigure())
+            return QDialog::eventFilter(watched, event);
         if (box == txtUnitPrice)
             setText(box, platform::formatNumber(valueOf(box), "0.00#"));
         else if (box == txtFixPercentage)

@@ -12,6 +12,7 @@
 #include <variant>
 #include <span>
 #include <string>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -148,6 +149,14 @@ private:
     void showUnits(const std::variant<std::string, StopLossCalculator::RuleMessage>& outcome);
     void saveSettings();
     double price() const;
+    // The boxes of the window's mode that the user types figures in.
+    std::vector<QLineEdit*> figureBoxes() const;
+    // True, after naming the first of them the user can reach that holds
+    // no number, when there is one.
+    bool refuseFigures();
+    // True while one of them holds a text that is no number: nothing is
+    // worked out then.
+    bool unreadableFigure() const;
 
     bool m_unitsMode = false;
     bool m_accepted = false;

@@ -93,9 +93,10 @@ void setText(QLineEdit* box, const std::string& text)
     box->setText(platform::qt::toQString(text));
 }
 
+// The value of a box checked to hold a number (blank is 0).
 double valueOf(const QLineEdit* box)
 {
-    return platform::text::leadingNumber(textOf(box));
+    return MiscFunctions::BoxNumber(box).value_or(0.0);
 }
 
 double valueOf(const QLabel* label)
@@ -197,6 +198,9 @@ void frmTradePlanner::buildControls()
         return b;
     };
     auto addRow = [&](QLabel* label, QWidget* field, QWidget* extra = nullptr) {
+        // A refused figure is named by its caption.
+        if (auto* edit = qobject_cast<QLineEdit*>(field))
+            label->setBuddy(edit);
         grid->addWidget(label, row, 0);
         grid->addWidget(field, row, 1);
         if (extra)
@@ -509,6 +513,10 @@ void frmTradePlanner::PopulateTradePlanner()
 
 void frmTradePlanner::btnCalculate_Click()
 {
+    // The outlay is worked out, never typed.
+    if (MiscFunctions::RefuseNonNumber({txtPrice[0], txtPrice[1], txtPrice[2], txtTrade[0], txtTrade[1], txtTrade[2],
+                                        txtTrade[3], txtTrade[5], txtTrade[6]}))
+        return;
     TradePlans::PlanInputs in;
     in.Kind = tradeKind();
     in.Entry = textOf(txtPrice[0]);
@@ -603,6 +611,8 @@ void frmTradePlanner::btnBack_Click()
 
 void frmTradePlanner::btnCalculateStopLoss_Click()
 {
+    if (MiscFunctions::RefuseNonNumber({txtPrice[0], txtTrade[0]}))
+        return;
     if (!(valueOf(txtPrice[0]) > 0)) {
         failure("Price Error", "The Enter Price must be greater than zero(0).", platform::MB_Information);
         return;
@@ -628,6 +638,8 @@ void frmTradePlanner::btnCalculateStopLoss_Click()
 
 void frmTradePlanner::btnNumUnits_Click()
 {
+    if (MiscFunctions::RefuseNonNumber({txtPrice[0], txtPrice[2]}))
+        return;
     const double entry = valueOf(txtPrice[0]);
     const double stop = valueOf(txtPrice[2]);
     if (!(entry > 0)) {
@@ -663,7 +675,7 @@ void frmTradePlanner::btnNumUnits_Click()
 void frmTradePlanner::btnPlot_Click()
 {
     tools::WindowTools* windowTools = tools::WindowTools::of(m_window);
-    if (!windowTools)
+    if (!windowTools || MiscFunctions::RefuseNonNumber(txtPrice))
         return;
     chart::ChartState& s = m_window.state();
     const bool right = programState().RightScale;
@@ -715,6 +727,8 @@ void frmTradePlanner::btnAddAlarm_Click()
 {
     // The alarm adding counts a call option as long and a put as short, as
     // the underlying's moves decide them.
+    if (MiscFunctions::RefuseNonNumber(txtPrice))
+        return;
     const int kind = tradeKind();
     tools::TradePlanAlarm plan;
     plan.Entry = static_cast<float>(valueOf(txtPrice[0]));
@@ -780,18 +794,19 @@ void frmTradePlanner::btnSaveTP_Click()
     workbook.exec();
 }
 
+// A figure that is no number stays as typed, for Calculate to name it.
 void frmTradePlanner::txtPrice_LostFocus(int index)
 {
     QLineEdit* box = txtPrice[static_cast<std::size_t>(index)];
-    setText(box, platform::formatNumber(valueOf(box), "0.00##"));
+    if (const auto figure = MiscFunctions::BoxNumber(box))
+        setText(box, platform::formatNumber(*figure, "0.00##"));
 }
 
 void frmTradePlanner::txtTrade_LostFocus(int index)
 {
-    if (index >= 2 && index <= 5) {
-        QLineEdit* box = txtTrade[static_cast<std::size_t>(index)];
-        setText(box, platform::formatNumber(valueOf(box), "0.00##"));
-    }
+    QLineEdit* box = txtTrade[static_cast<std::size_t>(index)];
+    if (const auto figure = MiscFunctions::BoxNumber(box); figure && index >= 2 && index <= 5)
+        setText(box, platform::formatNumber(*figure, "0.00##"));
 }
 
 bool frmTradePlanner::eventFilter(QObject* watched, QEvent* event)

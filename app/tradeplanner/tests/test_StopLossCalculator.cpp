@@ -1,12 +1,18 @@
 #include "StopLossCalculator.h"
 
+#include <PastedText.h>
+
+#include <common/MainIni.h>
 #include <common/ProgramState.h>
 
 #include <platform/testing/shots.h>
 #include <platform/testing/testing.h>
+#include <platform/testing/userinput.h>
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 
 #include <gtest/gtest.h>
 
@@ -58,6 +64,55 @@ TEST_F(StopLossCalcTest, StopLossModeRulesFromTheDefaultSettings)
     request.ShortTrade = true;
     frmStopLossCalc shortWindow(request, false);
     EXPECT_EQ(text(shortWindow.labStopLossPrice), "10.30");
+}
+
+// A figure pasted as "3,5", "1,000" or "2,5" stays as pasted, nothing is
+// worked out from it, and Calculate or OK names its box; closing the window
+// keeps the stored setting of a box that holds no number.
+TEST_F(StopLossCalcTest, AFigureThatIsNoNumberIsRefusedByItsCaptionAndNotSaved)
+{
+    namespace user = tqtest::userinput;
+    Request request;
+    request.Entry = "10.00";
+    request.Units = "700";
+    request.AverageTrueRange = 0.5f;
+    frmStopLossCalc window(request, false);
+    window.show();
+    tqtest::ScriptedMessageBox messages;
+    const struct {
+        std::size_t rule;
+        QLineEdit* figure;
+        const char* pasted;
+        QPushButton* button;
+        const char* caption;
+    } rows[] = {
+        {0, window.txtFixPercentage, "3,5", window.btnOk, "Percentage to use"},
+        {1, window.txtNumUnits, "1,000", window.BtnCalculate, "Number of Units"},
+        {3, window.txtATRMulti, "2,5", window.btnOk, "Average True Range"},
+    };
+    for (const auto& row : rows) {
+        QRadioButton* rule = window.optStopLossRule[row.rule];
+        user::click(rule, QPoint(8, rule->height() / 2)); // on its button, not past its caption
+        const std::string stop = text(window.labStopLossPrice);
+        commontest::paste(row.figure, row.pasted);
+        EXPECT_EQ(text(row.figure), row.pasted) << "left as pasted";
+        EXPECT_EQ(text(window.labStopLossPrice), stop) << row.pasted << ": nothing is worked out";
+        messages.clear();
+        messages.answer(platform::IDOK);
+        user::click(row.button);
+        ASSERT_EQ(messages.messages().size(), 1u) << row.pasted;
+        EXPECT_EQ(messages.messages()[0].text,
+                  std::string("The ") + row.caption + " \"" + row.pasted + "\" is not a number.");
+        EXPECT_EQ(messages.messages()[0].title, "Input Error");
+        EXPECT_FALSE(window.accepted()) << row.pasted;
+        EXPECT_EQ(window.focusWidget(), row.figure) << row.pasted;
+        if (&row == &rows[0])
+            tqtest::keepShot(window, "stop-loss-calculator-refused.png");
+    }
+    window.close();
+    EXPECT_EQ(MainIni::ReadINI("TPATRMult", "none"), "none") << "no figure read from \"2,5\"";
+    EXPECT_EQ(MainIni::ReadINI("TPFixPerc", "none"), "none") << "no figure read from \"3,5\"";
+    EXPECT_EQ(MainIni::ReadINI("TPARMult", "none"), "2.50") << "the other settings are kept";
 }
 
 TEST(StopLossRules, TwoPercentStopAndItsChecks)

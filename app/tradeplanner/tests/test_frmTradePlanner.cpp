@@ -3,6 +3,7 @@
 #include "TradePlan.h"
 
 #include <ChartWindowFixture.h>
+#include <PastedText.h>
 
 #include <common/DataBaseDef.h>
 #include <common/DatabaseSchemas.h>
@@ -15,7 +16,10 @@
 #include <platform/db/schema.h>
 #include <platform/files.h>
 #include <platform/paths.h>
+#include <platform/testing/shots.h>
+#include <platform/testing/userinput.h>
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -211,6 +215,60 @@ TEST_F(TradePlannerTest, ChecksStopTheCalculationWithTheirMessage)
     EXPECT_EQ(messages.messages()[0].text, "An Enter Price must be provided.");
     EXPECT_EQ(messages.messages()[1].title, "Trade Planner Error");
     EXPECT_FALSE(platform::fileExists(m_dir.file("Data/ASX/BHP.TPL")));
+}
+
+// A figure pasted as "1,00", "1,234.50" or "12abc" stays as pasted (leaving
+// a price showed "1.00"), and Calculate names its box and writes no plan;
+// Add Alarms refuses a changed price likewise and stores no alarm. A figure
+// is never read by its first digits.
+TEST_F(TradePlannerTest, AFigureThatIsNoNumberIsRefusedByItsCaption)
+{
+    namespace user = tqtest::userinput;
+    frmTradePlanner& p = openPlanner();
+    m_area.resize(1280, 900); // the whole page within reach
+    tqtest::ScriptedMessageBox messages;
+    fill(p, "1.00", "1.20", "0.90", "500", "10", "30");
+    const struct {
+        QLineEdit* figure;
+        const char* pasted;
+        const char* caption;
+    } rows[] = {
+        {p.txtPrice[0], "1,00", "Enter Price"},
+        {p.txtPrice[2], "1,234.50", "Stop Loss Price"},
+        {p.txtTrade[0], "12abc", "Number of Units"},
+        {p.txtTrade[2], "10,50", "Fees / Brokerage"},
+    };
+    for (const auto& row : rows) {
+        const QString good = row.figure->text();
+        commontest::paste(row.figure, row.pasted);
+        EXPECT_EQ(text(row.figure), row.pasted) << "left as pasted";
+        messages.clear();
+        messages.answer(platform::IDOK);
+        user::click(p.btnCalculate);
+        ASSERT_EQ(messages.messages().size(), 1u) << row.pasted;
+        EXPECT_EQ(messages.messages()[0].text,
+                  std::string("The ") + row.caption + " \"" + row.pasted + "\" is not a number.");
+        EXPECT_EQ(messages.messages()[0].title, "Input Error");
+        EXPECT_EQ(QApplication::focusWidget(), row.figure) << row.pasted;
+        EXPECT_EQ(row.figure->selectedText(), row.figure->text()) << row.pasted;
+        EXPECT_FALSE(platform::fileExists(m_dir.file("Data/ASX/BHP.TPL"))) << row.pasted;
+        if (&row == &rows[0])
+            tqtest::keepShot(p, "trade-planner-refused.png");
+        commontest::paste(row.figure, good);
+    }
+    messages.clear();
+    user::click(p.btnCalculate);
+    EXPECT_TRUE(messages.messages().empty());
+    EXPECT_EQ(m_dir.read("Data/ASX/BHP.TPL").substr(128, 4), "1.00");
+
+    commontest::paste(p.txtPrice[1], "1,20");
+    messages.answer(platform::IDOK);
+    user::click(p.btnAddAlarm);
+    ASSERT_EQ(messages.messages().size(), 1u);
+    EXPECT_EQ(messages.messages()[0].text, "The Target Price \"1,20\" is not a number.");
+    auto alarms = Alarms::AlarmsOf("BHP", "ASX");
+    EXPECT_TRUE(!alarms || alarms->empty());
+    Alarms::CloseStore();
 }
 
 TEST_F(TradePlannerTest, CfdKindsTakeAndKeepTheirMarginAndInterest)

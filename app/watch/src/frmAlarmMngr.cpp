@@ -428,9 +428,10 @@ void frmAlarmMngr::buildPanel()
     label("Latest Price", 16, 198);
     labLastPrice = value("labLastPrice", values, 196, 90);
     labLastPrice->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label("Reference Price", 268, 198);
+    QLabel* refCaption = label("Reference Price", 268, 198);
     txtRefPrice = new QLineEdit(picAlarmDetails);
     txtRefPrice->setObjectName("txtRefPrice");
+    refCaption->setBuddy(txtRefPrice);
     txtRefPrice->setGeometry(384, 195, 80, 22);
     txtRefPrice->setAlignment(Qt::AlignRight);
     txtRefPrice->installEventFilter(this);
@@ -443,6 +444,8 @@ void frmAlarmMngr::buildPanel()
 
     txtMoveAmount[0] = new QLineEdit(picAlarmDetails);
     txtMoveAmount[0]->setObjectName("txtMoveAmount(0)");
+    // Its unit follows it; a refused figure is named as the alarm's amount.
+    txtMoveAmount[0]->setAccessibleName("Alarm Amount");
     txtMoveAmount[0]->setGeometry(values, 260, 90, 22);
     txtMoveAmount[0]->setAlignment(Qt::AlignRight);
     txtMoveAmount[0]->installEventFilter(this);
@@ -1073,7 +1076,9 @@ void frmAlarmMngr::btnsave_Click()
         critical("A valid instrument code has not been selected.", "Invalid Code");
         return;
     }
-    const double figure = numberOf(txtMoveAmount[0]->text());
+    if (MiscFunctions::RefuseNonNumber({txtMoveAmount[0], txtRefPrice}))
+        return;
+    const double figure = MiscFunctions::BoxNumber(txtMoveAmount[0]).value_or(0);
     if (figure == 0) {
         critical("The alarm amount can not be zero(0).", "Invalid Value");
         return;
@@ -1084,7 +1089,8 @@ void frmAlarmMngr::btnsave_Click()
         critical("The alarm amount can not be negative.", "Invalid Value");
         return;
     }
-    if (numberOf(txtRefPrice->text()) < 0) {
+    const double reference = MiscFunctions::BoxNumber(txtRefPrice).value_or(0);
+    if (reference < 0) {
         critical("The reference price can not be negative.", "Invalid Value");
         return;
     }
@@ -1104,7 +1110,7 @@ void frmAlarmMngr::btnsave_Click()
     alarm.Market = m_panelMarket;
     alarm.CompanyName = platform::text::trim(s(labCompanyName->text()));
     alarm.Date = m_recordDate;
-    alarm.RefPrice = numberOf(txtRefPrice->text());
+    alarm.RefPrice = reference;
     alarm.AlarmType = static_cast<int16_t>(cmbAlarmType->currentIndex() + 1);
     alarm.LastPrice = numberOf(labLastPrice->text());
     alarm.AlarmValue1 = figure;
@@ -1391,9 +1397,13 @@ void frmAlarmMngr::btnCancel_Click()
 
 void frmAlarmMngr::UpdateAlarmResult()
 {
+    // Nothing is worked out from a figure that is no number.
+    const auto figure = MiscFunctions::BoxNumber(txtMoveAmount[0]);
+    if (!figure)
+        return;
     const auto text = Alarms::TestingValueText(
         cmbAlarmType->currentIndex(), static_cast<float>(numberOf(labLastPrice->text())),
-        static_cast<float>(numberOf(txtMoveAmount[0]->text())), s(txtMoveAmount[0]->text()),
+        static_cast<float>(*figure), s(txtMoveAmount[0]->text()),
         programState().TodaySerial, programState().LongDateFormat);
     if (text)
         labResult->setText(q(*text));
@@ -1401,14 +1411,19 @@ void frmAlarmMngr::UpdateAlarmResult()
 
 void frmAlarmMngr::txtMoveAmount_LostFocus()
 {
+    // A figure that is no number stays as typed, for Save to name it.
+    const auto figure = MiscFunctions::BoxNumber(txtMoveAmount[0]);
+    if (!figure)
+        return;
     if (cmbAlarmType->currentIndex() != static_cast<int>(AlarmKind::DateReached) - 1)
-        txtMoveAmount[0]->setText(q(Alarms::PriceText(numberOf(txtMoveAmount[0]->text()))));
+        txtMoveAmount[0]->setText(q(Alarms::PriceText(*figure)));
     UpdateAlarmResult();
 }
 
 void frmAlarmMngr::txtRefPrice_LostFocus()
 {
-    txtRefPrice->setText(q(Alarms::PriceText(numberOf(txtRefPrice->text()))));
+    if (const auto price = MiscFunctions::BoxNumber(txtRefPrice))
+        txtRefPrice->setText(q(Alarms::PriceText(*price)));
 }
 
 // ---- The SMS bulletin ----------------------------------------------------------------

@@ -1,3 +1,4 @@
+#include "PastedText.h"
 #include "WatchFixture.h"
 
 #include <watch/frmAlarmMngr.h>
@@ -302,6 +303,59 @@ TEST_F(AlarmWindowTest, ASaveRefusesAMissingInstrumentAndAZeroOrNegativeFigure)
         EXPECT_EQ(m_messages.messages()[i].title, expected[i].second);
     }
     EXPECT_TRUE(stored().empty());
+}
+
+// An alarm figure or reference price pasted as "12,50", "1,234.50" or
+// "12abc" stays as pasted (leaving the box showed "12.00"), no testing value
+// is worked out from it, and Save names the box and stores no alarm; it is
+// never read by its first digits.
+TEST_F(AlarmWindowTest, AFigureThatIsNoNumberIsRefusedByItsBox)
+{
+    namespace user = tqtest::userinput;
+    const std::string file = priceFile("BHP", 10.00f);
+    auto window = openWindow();
+    window->show();
+    m_dialogs.answerOpen(file);
+    user::click(window->picButtonBar, QPoint(10, 10)); // Add Record
+    ASSERT_TRUE(window->picAlarmDetails->isVisible());
+    commontest::paste(window->txtMoveAmount[0], "9");
+    const QString result = window->labResult->text();
+    const struct {
+        QLineEdit* figure;
+        const char* pasted;
+        const char* caption;
+    } rows[] = {
+        {window->txtMoveAmount[0], "12,50", "Alarm Amount"},
+        {window->txtMoveAmount[0], "1,234.50", "Alarm Amount"},
+        {window->txtRefPrice, "12abc", "Reference Price"},
+    };
+    for (const auto& row : rows) {
+        const QString good = row.figure->text();
+        commontest::paste(row.figure, row.pasted);
+        EXPECT_EQ(row.figure->text().toStdString(), row.pasted) << "left as pasted";
+        EXPECT_EQ(window->labResult->text(), result) << row.pasted;
+        m_messages.clear();
+        m_messages.answer(platform::IDOK);
+        user::click(window->btnsave);
+        ASSERT_EQ(m_messages.messages().size(), 1u) << row.pasted;
+        EXPECT_EQ(m_messages.messages()[0].text, std::string("The ") + row.caption + " \"" + row.pasted +
+                                                     "\" is not a number.");
+        EXPECT_EQ(m_messages.messages()[0].title, "Input Error");
+        EXPECT_TRUE(window->picAlarmDetails->isVisible()) << row.pasted;
+        EXPECT_EQ(window->focusWidget(), row.figure) << row.pasted;
+        EXPECT_EQ(row.figure->selectedText(), row.figure->text()) << row.pasted;
+        EXPECT_TRUE(stored().empty()) << row.pasted;
+        if (&row == &rows[0])
+            tqtest::keepShot(*window, "alarm-figure-refused.png");
+        commontest::paste(row.figure, good);
+    }
+    commontest::paste(window->txtMoveAmount[0], "12.50");
+    m_messages.clear();
+    user::click(window->btnsave);
+    EXPECT_TRUE(m_messages.messages().empty());
+    const auto alarms = stored();
+    ASSERT_EQ(alarms.size(), 1u);
+    EXPECT_EQ(alarms[0].AlarmValue1, 12.5);
 }
 
 TEST_F(AlarmWindowTest, ACancelledPickLeavesThePanelHiddenAndAFolderOutsideTheTableIsAsx)

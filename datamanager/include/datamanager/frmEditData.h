@@ -167,6 +167,12 @@ private:
     void setRow(int row, const QStringList& cells);
     void showCount();
     std::string cell(int row, int column) const;
+    // The edit box's figures, from open to open interest, in the order OK
+    // names one that holds no number.
+    std::array<QLineEdit*, 6> figureBoxes() const
+    {
+        return {txtOpen, txtHigh, txtLow, txtClose, txtVolume, txtOpnInt};
+    }
 
     EodHeader m_header{};
     std::vector<EodRecord> m_records; // 1-based, as loaded

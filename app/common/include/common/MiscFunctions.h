@@ -7,11 +7,14 @@
 #include <tqmain/tqmain.h>
 
 #include <cstdint>
+#include <initializer_list>
+#include <optional>
 #include <span>
 #include <string>
 
 class QAbstractButton;
 class QKeyEvent;
+class QLineEdit;
 class QWidget;
 
 namespace MiscFunctions {
@@ -39,6 +42,24 @@ bool NumericKeyFilter(int16_t keyCode, int16_t decimalsAllowed);
 // event is made to type "." and passes, without it beeps and is dropped as
 // "." does. A "," typed on the main keys beeps and is dropped.
 bool FilterNumericKey(QWidget* owner, QKeyEvent* key, bool decimals);
+
+// The number a number box holds: its whole text read with "." as the point
+// (platform::text::plainNumber), 0 when it is blank. Nothing when the text
+// is no number as a whole ("12,50", "1,234.50", "12abc"): a box's text is
+// never read by its leading digits.
+std::optional<double> BoxNumber(const QLineEdit* box);
+// The name a message gives a box (or the editable list whose text box it
+// is): its accessible name when it has one, else the text of the label whose
+// buddy it is without its "&", runs of blanks and a trailing ":", else its
+// object name.
+std::string BoxCaption(const QWidget* box);
+// The first of boxes the user can reach (shown and enabled) whose text is
+// no number (BoxNumber) is refused: "The <caption> "<text>" is not a
+// number." titled "Input Error", and the box gets the focus with its text
+// selected for the user to put right. True when a box was refused, false
+// when each holds a number. A null entry stands for a box not read.
+bool RefuseNonNumber(std::span<QLineEdit* const> boxes);
+bool RefuseNonNumber(std::initializer_list<QLineEdit*> boxes);
 
 // Moves the focus from owner's focused control to the next one that takes
 // the Tab key, as a Tab keystroke would.

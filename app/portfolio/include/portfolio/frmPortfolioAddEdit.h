@@ -109,10 +109,10 @@ private:
     void setWindowHeightTwips(int twips);
     QLineEdit* amountEdit(TransactionAmounts::AmountBox box) const;
     TransactionAmounts::AmountContext amountContext() const;
-    // The first amount box whose text is no number, or null (blank is 0).
-    QLineEdit* unreadableAmount() const;
-    // True, after naming that box by its caption, when there is one.
-    bool refuseUnreadableAmount();
+    // The amount boxes in the order Add names them when one holds no number.
+    std::array<QLineEdit*, 12> amountBoxes() const;
+    // True while an amount box holds text that is no number (blank is 0).
+    bool unreadableAmount() const;
     void readAmounts(PortfolioRoutines::TransactionEntry& entry, double& unitsPerContract) const;
     bool exitSelected() const;
     int32_t transactionDate() const;

@@ -31,8 +31,9 @@ public:
     void btnCancel_Click();
     // Places the in-cell editor over the current cell, or hides it.
     void grdUpdate_MouseUp();
-    // Takes the editor's text into the current New Price cell.
-    void grdUpdate_LeaveCell();
+    // Takes the editor's text into the current New Price cell. False, the
+    // editor kept on its row, when that text is no number.
+    bool grdUpdate_LeaveCell();
     // The editor's arrow keys: up from the first holding row goes to the
     // last, down from the last to the first.
     void MoveEditor(int step);

@@ -8,6 +8,7 @@
 
 #include <QDialog>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -95,6 +96,10 @@ private:
     void buildControls();
     int64_t currentId() const;
     bool refuse(const std::string& text, const std::string& title);
+    // The figure boxes, in the order Save names one that holds no number.
+    std::array<QLineEdit*, 7> figureBoxes() const;
+    // True while a figure box holds text that is no number (blank is 0).
+    bool unreadableFigure() const;
 
     double AvgCostCopy = 0;
     double UnitsHeld = 0;
