@@ -6,6 +6,8 @@
 #include <chart/windows/DisplayScreens.h>
 #include <chart/windows/frmDisplayScreen.h>
 
+#include <shell/ChartTabs.h>
+
 #include <signals/frmFloatAutoPlay.h>
 
 #include <watch/frmWorkspace.h>
@@ -55,6 +57,41 @@ protected:
         for (int16_t n : table.openScreens())
             frames.push_back(table.DisplayScreen(n)->parentWidget()->geometry());
         return frames;
+    }
+
+    // A daily chart of each code, each opened maximised over the one
+    // before, and the workspace folder made; the open charts' numbers.
+    std::vector<int16_t> openCharts(std::initializer_list<const char*> codes)
+    {
+        programState().WorkspaceFolder = install("WorkSpace");
+        platform::paths::createFolders(programState().WorkspaceFolder);
+        for (const char* code : codes)
+            EXPECT_NE(open(code), nullptr) << code;
+        return chart::displayScreens().openScreens();
+    }
+
+    // The frame of chart n in the main window's chart area.
+    static QMdiSubWindow* frameOf(int16_t n)
+    {
+        return static_cast<QMdiSubWindow*>(chart::displayScreens().DisplayScreen(n)->parentWidget());
+    }
+
+    // A workspace file's window line of a frame in normal state.
+    static std::string windowLine(const QRect& r)
+    {
+        const auto twips = [](int pixels) { return std::to_string(int(platform::twipsFromPixels(pixels))); };
+        return "0," + twips(r.x()) + "," + twips(r.y()) + "," + twips(r.width()) + "," + twips(r.height()) + "\r\n";
+    }
+
+    // New Workspace, then the workspace at path opened from the File menu;
+    // the open charts' numbers.
+    std::vector<int16_t> reopen(const std::string& path)
+    {
+        EXPECT_TRUE(choose("mnuFileNew"));
+        tqtest::ScriptedDialogs dialogs;
+        dialogs.answerOpen(path);
+        EXPECT_TRUE(choose("mnuFileOpenWorkSpace"));
+        return chart::displayScreens().openScreens();
     }
 
     // "Save Workspace As..." to path, every chart chosen.
@@ -117,40 +154,26 @@ TEST_F(WorkspacesTest, AReopenedWorkspaceShowsItsChartsAsTheyWereSaved)
 TEST_F(WorkspacesTest, ChartsBehindAMaximisedChartReopenAtAUsableSize)
 {
     ASSERT_TRUE(m_started.ok);
-    programState().WorkspaceFolder = install("WorkSpace");
-    platform::paths::createFolders(programState().WorkspaceFolder);
-    for (const char* code : {"BHP", "CBA", "NAB"})
-        ASSERT_NE(open(code), nullptr);
+    const std::vector<int16_t> screens = openCharts({"BHP", "CBA", "NAB"});
+    ASSERT_EQ(screens.size(), 3u);
     auto& table = chart::displayScreens();
-    const auto frameOf = [&table](int16_t n) {
-        return static_cast<QMdiSubWindow*>(table.DisplayScreen(n)->parentWidget());
-    };
     const QRect area = window().mdiArea->viewport()->rect();
     const auto expectUsable = [&area](const QRect& frame, const char* code) {
         EXPECT_TRUE(area.contains(frame)) << code;
         EXPECT_GE(frame.width(), area.width() / 2) << code;
         EXPECT_GE(frame.height(), area.height() / 2) << code;
     };
-    const std::vector<int16_t> screens = table.openScreens();
-    ASSERT_EQ(screens.size(), 3u);
     const std::vector<QRect> behind = {frameOf(screens[0])->geometry(), frameOf(screens[1])->geometry()};
     EXPECT_TRUE(frameOf(screens[2])->isMaximized());
     expectUsable(behind[0], "BHP");
     expectUsable(behind[1], "CBA");
 
     saveWorkspace(install("WorkSpace/Three.wsp"));
-    const auto twips = [](int pixels) { return std::to_string(int(platform::twipsFromPixels(pixels))); };
-    const auto line = [&twips](const QRect& r) {
-        return "0," + twips(r.x()) + "," + twips(r.y()) + "," + twips(r.width()) + "," + twips(r.height()) + "\r\n";
-    };
-    EXPECT_EQ(read("WorkSpace/Three.WSP"), "Ver 2.00\r\n" + line(behind[0]) + "1001BHP_D01.ACT\r\n" + line(behind[1]) +
+    EXPECT_EQ(read("WorkSpace/Three.WSP"), "Ver 2.00\r\n" + windowLine(behind[0]) + "1001BHP_D01.ACT\r\n" +
+                                               windowLine(behind[1]) +
                                                "1001CBA_D01.ACT\r\n1,0,0,0,0\r\n1001NAB_D01.ACT\r\n");
 
-    ASSERT_TRUE(choose("mnuFileNew"));
-    tqtest::ScriptedDialogs dialogs;
-    dialogs.answerOpen(install("WorkSpace/Three.WSP"));
-    ASSERT_TRUE(choose("mnuFileOpenWorkSpace"));
-    const std::vector<int16_t> reopened = table.openScreens();
+    const std::vector<int16_t> reopened = reopen(install("WorkSpace/Three.WSP"));
     ASSERT_EQ(reopened.size(), 3u);
     QMdiSubWindow* front = frameOf(reopened[2]);
     EXPECT_EQ(table.DisplayScreen(reopened[2])->state().LoadedSymbol, "NAB");
@@ -172,6 +195,46 @@ TEST_F(WorkspacesTest, ChartsBehindAMaximisedChartReopenAtAUsableSize)
     ASSERT_FALSE(front->isMaximized());
     expectUsable(front->geometry(), "NAB");
     shoot(window(), "workspace-maximised-restored.png");
+}
+
+// The chart the user brought to the front by its tab is the one that
+// reopens in front and maximised, not the chart opened last: the workspace
+// lists the charts back to front, the front one last.
+TEST_F(WorkspacesTest, TheChartInFrontReopensInFront)
+{
+    ASSERT_TRUE(m_started.ok);
+    const std::vector<int16_t> screens = openCharts({"BHP", "CBA", "NAB"});
+    ASSERT_EQ(screens.size(), 3u);
+    ChartTabBar* tabs = window().picTabBar;
+    ASSERT_EQ(tabs->tabs().size(), 3u);
+    ASSERT_EQ(tabs->tabs()[0].Caption, "BHP_D");
+    tqtest::userinput::click(tabs, QPoint(tabs->tabWidth() / 2, tabs->height() / 2));
+    QMdiSubWindow* bhp = frameOf(screens[0]);
+    ASSERT_EQ(window().mdiArea->activeSubWindow(), bhp);
+    ASSERT_TRUE(bhp->isMaximized());
+    ASSERT_FALSE(frameOf(screens[1])->isMaximized() || frameOf(screens[2])->isMaximized());
+    const QRect cba = frameOf(screens[1])->geometry();
+    const QRect nab = frameOf(screens[2])->geometry();
+
+    saveWorkspace(install("WorkSpace/Front.wsp"));
+    EXPECT_EQ(read("WorkSpace/Front.WSP"), "Ver 2.00\r\n" + windowLine(cba) + "1001CBA_D01.ACT\r\n" + windowLine(nab) +
+                                               "1001NAB_D01.ACT\r\n1,0,0,0,0\r\n1001BHP_D01.ACT\r\n");
+
+    const std::vector<int16_t> reopened = reopen(install("WorkSpace/Front.WSP"));
+    ASSERT_EQ(reopened.size(), 3u);
+    auto& table = chart::displayScreens();
+    std::vector<std::string> codes;
+    for (int16_t n : reopened)
+        codes.push_back(table.DisplayScreen(n)->state().LoadedSymbol);
+    EXPECT_EQ(codes, (std::vector<std::string>{"CBA", "NAB", "BHP"}));
+    QMdiSubWindow* front = frameOf(reopened[2]);
+    EXPECT_EQ(window().mdiArea->activeSubWindow(), front);
+    EXPECT_TRUE(front->isMaximized());
+    EXPECT_EQ(table.CurrentScreen, reopened[2]);
+    EXPECT_EQ(tabs->selected(), ChartTabs::TabOfWindow(tabs->tabs(), reopened[2]));
+    EXPECT_EQ(frameOf(reopened[0])->geometry(), cba);
+    EXPECT_EQ(frameOf(reopened[1])->geometry(), nab);
+    shoot(window(), "workspace-front-reopened.png");
 }
 
 // A workspace saved over one of an earlier version whose name has other

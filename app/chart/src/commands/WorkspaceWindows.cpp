@@ -8,6 +8,8 @@
 #include <platform/paths.h>
 #include <platform/twips.h>
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 
 namespace chart {
@@ -17,6 +19,8 @@ namespace paths = platform::paths;
 std::vector<WorkspaceChart> OpenWorkspaceCharts()
 {
     auto& table = displayScreens();
+    const QList<QMdiSubWindow*> stack =
+        table.mdiArea() ? table.mdiArea()->subWindowList(QMdiArea::StackingOrder) : QList<QMdiSubWindow*>();
     std::vector<WorkspaceChart> charts;
     for (int16_t n : table.openScreens()) {
         frmDisplayScreen* window = table.DisplayScreen(n);
@@ -34,6 +38,7 @@ std::vector<WorkspaceChart> OpenWorkspaceCharts()
         // The sub-window that holds the chart in the main window's area.
         const QWidget* frame = window->parentWidget() ? window->parentWidget() : window;
         chart.NormalState = !(frame->isMinimized() || frame->isMaximized());
+        chart.StackingPlace = int(stack.indexOf(qobject_cast<QMdiSubWindow*>(window->parentWidget())));
         const QRect geometry = frame->geometry();
         chart.Left = int32_t(platform::twipsFromPixels(geometry.x()));
         chart.Top = int32_t(platform::twipsFromPixels(geometry.y()));

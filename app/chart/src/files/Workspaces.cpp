@@ -121,14 +121,17 @@ int WriteWorkspace(const std::string& path, const std::vector<WorkspaceChart>& c
     // with it, as nothing would name them afterwards.
     const std::vector<std::string> older = ownChartFiles(path, folder);
     std::string contents = "Ver 2.00\r\n";
-    int taken = 0;
     int tried = 0;
     std::vector<std::string> names;
     std::vector<std::string> written;
     std::vector<std::string> zoomed;
-    for (const WorkspaceChart& chart : charts) {
-        if (++taken > kMaxWorkspaceFileCharts)
-            break;
+    std::vector<WorkspaceChart> stacked(charts.begin(),
+                                        charts.begin() + std::min<std::ptrdiff_t>(std::ssize(charts),
+                                                                                   kMaxWorkspaceFileCharts));
+    std::stable_sort(stacked.begin(), stacked.end(), [](const WorkspaceChart& a, const WorkspaceChart& b) {
+        return a.StackingPlace < b.StackingPlace;
+    });
+    for (const WorkspaceChart& chart : stacked) {
         // The workspace lists only the charts whose files were written;
         // those that were not are named to the user (the chart's save names
         // its own failure).

@@ -30,6 +30,10 @@ struct WorkspaceChart {
     int16_t ScreenNumber = 0;
     // A zoomed chart cannot be saved as an active chart.
     bool Zoomed = false;
+    // The window's place from the back of the chart area's stack: the
+    // reader opens charts in file order, each in front of those before, so
+    // the file lists them back to front.
+    int StackingPlace = 0;
     // Saves the chart as an active chart at the full path given, without
     // comments, questions or the simulated-chart refusal; true when saved.
     std::function<bool(const std::string& path)> Save;
@@ -60,16 +64,18 @@ std::string WorkspaceWindowLine(const WorkspaceChart& chart);
 std::string WorkspaceChartFileName(int64_t number, const std::string& symbol, float period, int counter);
 
 // Writes workspace number "WS Number" + 1 at path: saves each chart given
-// (the first 12, in order) beside it and lists those it saved. Zoomed
-// charts, which cannot be saved, are named to the user at once; a chart
-// whose save failed has said so itself. The number is taken only when the
-// workspace file was written, which needs at least one chart saved. A
-// workspace written over an older one removes the chart files of the
-// workspace naming that the older one listed and the new one does not,
-// unless another workspace file of the folder lists them. Answers the
-// charts saved; 0 when nothing was written, after a message naming the
-// workspace file and why ("none of its charts could be saved", or the
-// write's reason, when the chart files saved for it go again).
+// (the first 12) beside it and lists those it saved, back to front by their
+// stacking places (charts of one place in the order given), so that the
+// chart in front reopens in front. Zoomed charts, which cannot be saved,
+// are named to the user at once; a chart whose save failed has said so
+// itself. The number is taken only when the workspace file was written,
+// which needs at least one chart saved. A workspace written over an older
+// one removes the chart files of the workspace naming that the older one
+// listed and the new one does not, unless another workspace file of the
+// folder lists them. Answers the charts saved; 0 when nothing was written,
+// after a message naming the workspace file and why ("none of its charts
+// could be saved", or the write's reason, when the chart files saved for it
+// go again).
 int WriteWorkspace(const std::string& path, const std::vector<WorkspaceChart>& charts);
 
 // Saves the eligible charts into the workspace's folder and writes the
