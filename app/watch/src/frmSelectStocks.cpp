@@ -27,6 +27,7 @@
 #include "WaitCursor.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -200,8 +201,13 @@ void frmSelectStocks::buildControls()
     const char* rules[] = {"Select All Option Parents", "Select Options by Parent", "Select By Sector Code",
                            "Select By Price Range", "Newly listed instruments in the last "};
     const int ruleY[] = {20, 44, 108, 224, 270};
+    // A group of their own: left to the frame, the rules would share it with
+    // "Parent Only" and "All Codes" inside it, and a click on the chosen
+    // rule would clear it, running the last rule instead.
+    auto* ruleGroup = new QButtonGroup(Frame1);
     for (int r = 0; r < 5; ++r) {
         optAutoSelect[std::size_t(r)] = new QRadioButton(QString::fromUtf8(rules[r]), Frame1);
+        ruleGroup->addButton(optAutoSelect[std::size_t(r)]);
         optAutoSelect[std::size_t(r)]->setGeometry(8, ruleY[r], r == 4 ? 215 : 280, 20);
         connect(optAutoSelect[std::size_t(r)], &QRadioButton::clicked, this, [this, r] { optAutoSelect_Click(r); });
     }

@@ -69,6 +69,26 @@ protected:
         return names;
     }
 
+    // The list builder shown and active over the price files LOW, closing at
+    // 1.50, and TWO at 2.00.
+    std::unique_ptr<frmSelectStocks> shownListBuilder()
+    {
+        priceFile("LOW", 1.5f);
+        priceFile("TWO", 2.0f);
+        auto window = openWindow(3);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        return window;
+    }
+
+    // A click on a rule's option where it answers: its circle, at its left.
+    static void chooseRule(frmSelectStocks& window, int rule)
+    {
+        QRadioButton* option = window.optAutoSelect[std::size_t(rule)];
+        tqtest::userinput::click(option, QPoint(6, option->height() / 2));
+        EXPECT_TRUE(option->isChecked()) << rule;
+    }
+
     // A price file of code whose records run from first to last.
     void listedFile(const std::string& code, int32_t first, int32_t last)
     {
@@ -307,6 +327,22 @@ TEST_F(SelectStocksTest, TypedPricesKeepTheirDecimalsUnderEveryDesktopLanguage)
         EXPECT_EQ(selectedNames(*window), std::vector<std::string>{"TWO.EOD"}) << locale;
         tqtest::keepShot(*window, std::string("select-stocks-prices-") + locale + ".png");
     }
+}
+
+// A click on the rule already chosen keeps it: it cleared it, with "Parent
+// Only" taken for the frame's chosen option, and Auto Select then ran the
+// newly-listed rule instead of the price range.
+TEST_F(SelectStocksTest, ClickingTheChosenRuleAgainKeepsIt)
+{
+    auto window = shownListBuilder();
+    chooseRule(*window, 3);
+    chooseRule(*window, 3);
+    EXPECT_FALSE(window->optAutoSelect[4]->isChecked());
+    EXPECT_TRUE(window->optListedParent[0]->isChecked()) << "the frame inside keeps its own choice";
+    window->txtMinPrice->setText("2.00");
+    window->txtmaxPrice->setText("2.00");
+    tqtest::userinput::click(window->btnAutoSelection);
+    EXPECT_EQ(selectedNames(*window), std::vector<std::string>{"TWO.EOD"});
 }
 
 TEST_F(SelectStocksTest, SectorRuleMatchesTheGroupOfTheHeader)
