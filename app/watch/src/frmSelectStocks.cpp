@@ -243,6 +243,10 @@ void frmSelectStocks::buildControls()
     optListedParent[0]->setChecked(true);
     for (QLineEdit* box : {txtMinPrice, txtmaxPrice, txtTradeDays})
         box->installEventFilter(this);
+    // A refused figure is named by what it is, not by "Min $:".
+    txtMinPrice->setAccessibleName(QStringLiteral("Minimum Price"));
+    txtmaxPrice->setAccessibleName(QStringLiteral("Maximum Price"));
+    txtTradeDays->setAccessibleName(QStringLiteral("Days Listed"));
 
     // The key-word search, in the automatic selection's place in mode 2.
     fmeSearch[0] = new QGroupBox(QStringLiteral("Key Word Search"), this);
@@ -760,9 +764,13 @@ void frmSelectStocks::runAutoSelection()
             rule = r;
     float minimum = 0;
     float maximum = 0;
+    // Only the chosen rule's boxes are read.
+    if (MiscFunctions::RefuseNonNumber({rule == 3 ? txtMinPrice : nullptr, rule == 3 ? txtmaxPrice : nullptr,
+                                        rule == 4 ? txtTradeDays : nullptr}))
+        return;
     if (rule == 3) {
-        minimum = float(platform::text::leadingNumber(fromQString(txtMinPrice->text())));
-        maximum = float(platform::text::leadingNumber(fromQString(txtmaxPrice->text())));
+        minimum = float(MiscFunctions::BoxNumber(txtMinPrice).value_or(0.0));
+        maximum = float(MiscFunctions::BoxNumber(txtmaxPrice).value_or(0.0));
         if (const auto message = AutoSelection::PriceRangeError(minimum, maximum)) {
             platform::Beep();
             platform::MsgBox(*message, platform::MB_Critical, "Price Error:");
@@ -838,7 +846,7 @@ void frmSelectStocks::runAutoSelection()
         }
         break;
     default: {
-        const int32_t days = int32_t(platform::text::leadingNumber(fromQString(txtTradeDays->text())));
+        const double days = MiscFunctions::BoxNumber(txtTradeDays).value_or(0.0);
         const bool parentsOnly = optListedParent[0]->isChecked();
         for (int i = 0; i < File1->count(); ++i) {
             const std::string name = fromQString(File1->item(i)->text());
@@ -965,7 +973,9 @@ bool frmSelectStocks::eventFilter(QObject* watched, QEvent* event)
         } else if (event->type() == QEvent::KeyPress) {
             return MiscFunctions::FilterNumericKey(this, static_cast<QKeyEvent*>(event), box != txtTradeDays);
         } else if (event->type() == QEvent::FocusOut && box != txtTradeDays) {
-            box->setText(selectPriceText(platform::text::leadingNumber(fromQString(box->text()))));
+            // A text that is no number stays as typed, to be put right.
+            if (const auto price = MiscFunctions::BoxNumber(box))
+                box->setText(selectPriceText(*price));
         }
     }
     return QDialog::eventFilter(watched, event);
