@@ -432,13 +432,17 @@ void frmScanMarket::Form_Unload()
         MainIni::ScopedIniSection section(kSettingsSection);
         const QLineEdit* boxes[] = {txtPriceRange[0], txtPriceRange[1], txtVolumeRange, txtScanDays, txtScanTurnOver};
         for (std::size_t k = 0; k < std::size(kIniKeys); ++k)
-            MainIni::WriteINI(kIniKeys[k].key, s(boxes[k]->text()));
+            if (MiscFunctions::BoxNumber(boxes[k]))
+                MainIni::WriteINI(kIniKeys[k].key, s(boxes[k]->text()));
     }
     auto& shared = DataBaseDef::sharedDatabases();
     if (shared.ScansReady) {
         shared.ScansDatabase.close();
         shared.ScansReady = false;
     }
+        // A pre-filter that is no number keeps the value stored before, the
+        // one the next opening shows: closing is never refused, and the
+        // text was never scanned with (Run Scan refuses it).
     if (shared.AddOnScansReady) {
         shared.AddOnScanDatabase.close();
         shared.AddOnScansReady = false;
