@@ -295,6 +295,36 @@ TEST_F(ScannerWindowTest, RefusesARunWithoutScansAndWritesTheSettingsOnClose)
     EXPECT_EQ(frmScanMarket::openWindow(), nullptr);
 }
 
+// The pre-filters are read again for every file, so that one put right
+// while the scan runs counts for the files still to come. One pasted as
+// "1,000" then was read as 1, a highest price that left out every later
+// file; it now leaves the filter in use as it was.
+TEST_F(ScannerWindowTest, APreFilterEditedDuringTheScanCountsOnlyAsANumber)
+{
+    auto window = open();
+    window->show();
+    window->ToggleScan(rowOf(*window, "Close up"));
+    const auto scanWhileEditing = [&](const char* pasted) {
+        const auto edit = QObject::connect(window->ProgressBar1, &QProgressBar::valueChanged, window.get(),
+                                           [&window, pasted](int file) {
+                                               if (file == 1)
+                                                   commontest::paste(window->txtPriceRange[1], pasted);
+                                           });
+        tqtest::userinput::click(window->btnRunScan);
+        QObject::disconnect(edit);
+        std::vector<std::string> passed;
+        for (int i = 0; i < window->lstResults->count(); ++i)
+            passed.push_back(window->lstResults->item(i)->text().toStdString());
+        window->btnResults_Click();
+        commontest::paste(window->txtPriceRange[1], "0.00");
+        return passed;
+    };
+    const std::vector<std::string> all = {"AXX.EOD", "CXX.EOD", "EXX.EOD"};
+    EXPECT_EQ(scanWhileEditing("1,000"), all) << "no limit, as at the start";
+    EXPECT_TRUE(m_messages.messages().empty());
+    EXPECT_EQ(scanWhileEditing("1.00"), std::vector<std::string>{"AXX.EOD"}) << "a number counts at once";
+}
+
 // A pre-filter left as "12,50" went into the INI as typed on closing and
 // came back as 0.00 (or by its first digits) on the next opening. Closing is
 // never refused: such a box keeps the value stored before, and the others,
