@@ -3,8 +3,11 @@
 #include <datamanager/NonTrading.h>
 #include <datamanager/frmNonTrading.h>
 
+#include <PastedText.h>
+
 #include <platform/qt/qtplatform.h>
 #include <platform/testing/shots.h>
+#include <platform/testing/userinput.h>
 
 #include <QCheckBox>
 #include <QLabel>
@@ -192,7 +195,7 @@ TEST_F(NonTradingTest, RefusesAShortPeriodAndAnEmptyFolder)
     };
     const Case cases[] = {
         {"4", "Number of test days must be greater that 5.", "Test Period Error"},
-        {"abc", "Number of test days must be greater that 5.", "Test Period Error"},
+        {" ", "Number of test days must be greater that 5.", "Test Period Error"},
         {"5", "There are not files in the selected folder.", "File Error"},
     };
     for (const Case& row : cases) {
@@ -205,6 +208,39 @@ TEST_F(NonTradingTest, RefusesAShortPeriodAndAnEmptyFolder)
         EXPECT_EQ(box.messages()[0].title, row.title);
         EXPECT_EQ(box.beeps(), 1);
     }
+}
+
+// A period pasted as "30,5" or "30abc" searched 30 days, its leading digits;
+// "abc" met the short-period message as if 0 had been typed. Begin Search
+// now names the box, and the list of the last search stays for Delete.
+TEST_F(NonTradingTest, APeriodThatIsNoNumberIsRefusedAndTheListKept)
+{
+    namespace user = tqtest::userinput;
+    const std::string stale = eod("STALE.EOD", bars(today() - 60, 40, false));
+    eod("LIVE.EOD", bars(today(), 40, false));
+    frmNonTrading window;
+    window.show();
+    user::click(window.btnFind);
+    ASSERT_EQ(listed(window), std::vector<std::string>{"STALE.EOD"});
+    tqtest::ScriptedMessageBox box;
+    for (const char* pasted : {"30,5", "30abc", "abc"}) {
+        commontest::paste(window.txtTestingPeriod, pasted);
+        box.clear();
+        box.answer(platform::IDOK);
+        user::click(window.btnFind);
+        commontest::expectRefused(box, window.txtTestingPeriod, "Test Period", pasted);
+        EXPECT_EQ(listed(window), std::vector<std::string>{"STALE.EOD"}) << pasted;
+        EXPECT_TRUE(window.btnDelete->isEnabled()) << pasted;
+        if (std::string_view(pasted) == "30,5")
+            tqtest::keepShot(window, "non-trading-period-refused.png");
+    }
+    EXPECT_TRUE(std::filesystem::exists(stale));
+    commontest::paste(window.txtTestingPeriod, "29.5");
+    box.clear();
+    window.List1->clear();
+    user::click(window.btnFind);
+    EXPECT_TRUE(box.messages().empty());
+    EXPECT_EQ(listed(window), std::vector<std::string>{"STALE.EOD"});
 }
 
 TEST_F(NonTradingTest, RemovesTheListedFilesByTheChosenMode)

@@ -5,6 +5,7 @@
 #include <datamanager/NonTrading.h>
 #include <datamanager/Startup.h>
 
+#include <common/MiscFunctions.h>
 #include <common/ProgramState.h>
 
 #include <platform/dialogs.h>
@@ -65,10 +66,11 @@ std::string defaultDeleteFolder()
     return platform::paths::join(programState().ProgramFolder, "Temp");
 }
 
-// A period typed as text: its number rounded half to even, 0 when it is none.
-int32_t periodOf(const std::string& text)
+// The period of a box checked to hold a number: rounded half to even, 0
+// when blank or beyond a 16-bit count.
+int32_t periodOf(const QLineEdit* box)
 {
-    const double value = platform::text::leadingNumber(platform::text::trim(text));
+    const double value = MiscFunctions::BoxNumber(box).value_or(0.0);
     if (!std::isfinite(value) || std::fabs(value) > 32767)
         return 0;
     return static_cast<int32_t>(std::nearbyint(value));
@@ -100,6 +102,8 @@ void frmNonTrading::buildControls()
     txtTestingPeriod = new QLineEdit("30", this);
     txtTestingPeriod->setGeometry(238, 45, 48, 24);
     txtTestingPeriod->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // The box sits inside a sentence; a refused period is named by what it is.
+    txtTestingPeriod->setAccessibleName("Test Period");
     finderLabel(this, "trading days.", 292, 46, 120);
 
     finderLabel(this, "Inactive Stocks:-", 12, 80, 110);
@@ -278,7 +282,9 @@ void frmNonTrading::setBusy(bool busy)
 
 void frmNonTrading::btnFind_Click()
 {
-    const int32_t period = periodOf(fromQString(txtTestingPeriod->text()));
+    if (MiscFunctions::RefuseNonNumber({txtTestingPeriod}))
+        return;
+    const int32_t period = periodOf(txtTestingPeriod);
     if (period < 5) {
         platform::Beep();
         platform::MsgBox("Number of test days must be greater that 5.", platform::MB_Critical, "Test Period Error");

@@ -179,12 +179,7 @@ bool RefuseNonNumber(std::span<QLineEdit* const> boxes)
         // A box the user cannot reach holds the window's own text.
         if (!box || BoxNumber(box) || !box->isEnabled() || !box->isVisibleTo(box->window()))
             continue;
-        platform::Beep();
-        platform::MsgBox("The " + BoxCaption(box) + " \"" + platform::text::trim(box->text().toStdString()) +
-                             "\" is not a number.",
-                         platform::MB_OKOnly | platform::MB_Critical, "Input Error");
-        box->setFocus();
-        box->selectAll();
+        RefuseBoxText(box, "a number");
         return true;
     }
     return false;
@@ -193,6 +188,43 @@ bool RefuseNonNumber(std::span<QLineEdit* const> boxes)
 bool RefuseNonNumber(std::initializer_list<QLineEdit*> boxes)
 {
     return RefuseNonNumber(std::span<QLineEdit* const>(boxes.begin(), boxes.size()));
+}
+
+void RefuseBoxText(QLineEdit* box, std::string_view kind)
+{
+    platform::Beep();
+    platform::MsgBox("The " + BoxCaption(box) + " \"" + platform::text::trim(box->text().toStdString()) +
+                         "\" is not " + std::string(kind) + ".",
+                     platform::MB_OKOnly | platform::MB_Critical, "Input Error");
+    box->setFocus();
+    box->selectAll();
+}
+
+std::optional<ClockTime> BoxClockTime(const QLineEdit* box)
+{
+    const std::string text = platform::text::trim(box->text().toStdString());
+    if (text.empty())
+        return ClockTime{};
+    const auto digits = [&text](std::size_t from, std::size_t count) -> std::optional<int> {
+        int value = 0;
+        for (std::size_t k = from; k < from + count; ++k) {
+            if (text[k] < '0' || text[k] > '9')
+                return std::nullopt;
+            value = value * 10 + (text[k] - '0');
+        }
+        return value;
+    };
+    // The hours are what stands before the two digits of the minutes.
+    const std::size_t colon = text.find(':');
+    std::optional<int> hours;
+    if (colon == std::string::npos && text.size() == 4)
+        hours = digits(0, 2);
+    else if ((colon == 1 || colon == 2) && text.size() == colon + 3)
+        hours = digits(0, colon);
+    const std::optional<int> minutes = hours ? digits(text.size() - 2, 2) : std::nullopt;
+    if (!minutes)
+        return std::nullopt;
+    return ClockTime{*hours, *minutes};
 }
 
 void FocusNextField(QWidget* owner)

@@ -17,6 +17,8 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <optional>
+#include <utility>
 #include <vector>
 
 using namespace MiscFunctions;
@@ -245,6 +247,47 @@ TEST_F(MiscFunctionsTest, ARefusedBoxIsNamedByItsCaption)
     unreachable->hide();
     EXPECT_FALSE(RefuseNonNumber({unreachable}));
     EXPECT_TRUE(box.messages().empty());
+}
+
+// A clock time is read whole: "09:3x" is no 09:03 and "9:5" no 09:00. The
+// hours and minutes come as typed, for the window to hold against the clock.
+TEST_F(MiscFunctionsTest, AClockTimeIsReadWholeOrNotAtAll)
+{
+    const struct {
+        const char* text;
+        std::optional<std::pair<int, int>> time;
+    } rows[] = {
+        {" 08:30 ", std::pair{8, 30}}, {"8:30", std::pair{8, 30}}, {"0830", std::pair{8, 30}},
+        {"24:00", std::pair{24, 0}},   {"12:60", std::pair{12, 60}}, {"", std::pair{0, 0}},
+        {"  ", std::pair{0, 0}},       {"09:3x", std::nullopt},      {"9:5", std::nullopt},
+        {"830", std::nullopt},         {"9.30", std::nullopt},       {"123:45", std::nullopt},
+        {"08:30:00", std::nullopt},    {":830", std::nullopt},       {"-1:30", std::nullopt},
+        {"08 30", std::nullopt},       {"ab:cd", std::nullopt},
+    };
+    QLineEdit box;
+    for (const auto& row : rows) {
+        box.setText(row.text);
+        const auto time = BoxClockTime(&box);
+        ASSERT_EQ(time.has_value(), row.time.has_value()) << '"' << row.text << '"';
+        if (time) {
+            EXPECT_EQ(std::pair(time->Hours, time->Minutes), *row.time) << '"' << row.text << '"';
+        }
+    }
+
+    // Refused as what it is not, by the box's name.
+    QDialog window;
+    auto* named = new QLineEdit(" 09:3x ", &window);
+    named->setAccessibleName("Value");
+    window.show();
+    QApplication::setActiveWindow(&window);
+    tqtest::ScriptedMessageBox messages;
+    messages.answer(platform::IDOK);
+    RefuseBoxText(named, "a time");
+    ASSERT_EQ(messages.messages().size(), 1u);
+    EXPECT_EQ(messages.messages()[0].text, "The Value \"09:3x\" is not a time.");
+    EXPECT_EQ(messages.messages()[0].title, "Input Error");
+    EXPECT_EQ(QApplication::focusWidget(), named);
+    EXPECT_EQ(named->selectedText(), named->text());
 }
 
 TEST_F(MiscFunctionsTest, SelectAllTextSelectsTheWholeTextAndIgnoresOtherControls)

@@ -60,12 +60,11 @@ public:
         auto* box = static_cast<QLineEdit*>(watched);
         if (event->type() == QEvent::FocusIn)
             MiscFunctions::SelectAllText(box);
-        if (event->type() == QEvent::FocusOut && m_price) {
-            bool number = false;
-            const double value = box->text().toDouble(&number);
-            if (number)
-                box->setText(fundQ(TwoDecimals(value)));
-        }
+        // Read whole as every number box is ("1e3" and "12,50" are none);
+        // a blank box is left blank.
+        if (event->type() == QEvent::FocusOut && m_price)
+            if (const auto value = platform::text::plainNumber(fundS(box->text())))
+                box->setText(fundQ(TwoDecimals(*value)));
         if (event->type() == QEvent::KeyPress)
             return MiscFunctions::FilterNumericKey(box->window(), static_cast<QKeyEvent*>(event), true);
         return false;

@@ -85,7 +85,7 @@ std::span<IndicatorSetting> sharedSettings()
 // The scan run's view of the window while it runs.
 class WindowObserver : public ScanObserver {
 public:
-    explicit WindowObserver(frmScanMarket& window) : m_window(window) {}
+    WindowObserver(frmScanMarket& window, ScanPreFilters checked) : m_window(window), m_filters(std::move(checked)) {}
     void progress(int index) override { m_window.ProgressBar1->setValue(index); }
     void passed(int index) override
     {
@@ -94,10 +94,18 @@ public:
         m_window.labNumTestResults->setText(QString::number(m_window.lstResults->count()));
     }
     bool stopRequested() override { return platform::processEventsAndCheck(&programState().StopRequested); }
+    // A pre-filter edited while the scan runs counts from the next file on
+    // once it holds a number; until then the one in use stays.
     const ScanPreFilters* preFilters() override
     {
-        m_filters = {s(m_window.txtPriceRange[0]->text()), s(m_window.txtPriceRange[1]->text()),
-                     s(m_window.txtVolumeRange->text()), s(m_window.txtScanTurnOver->text())};
+        const auto take = [](std::string& filter, const QLineEdit* box) {
+            if (MiscFunctions::BoxNumber(box))
+                filter = s(box->text());
+        };
+        take(m_filters.PriceLower, m_window.txtPriceRange[0]);
+        take(m_filters.PriceUpper, m_window.txtPriceRange[1]);
+        take(m_filters.Volume, m_window.txtVolumeRange);
+        take(m_filters.Turnover, m_window.txtScanTurnOver);
         return &m_filters;
     }
 
@@ -431,14 +439,21 @@ void frmScanMarket::Form_Unload()
     {
         MainIni::ScopedIniSection section(kSettingsSection);
         const QLineEdit* boxes[] = {txtPriceRange[0], txtPriceRange[1], txtVolumeRange, txtScanDays, txtScanTurnOver};
+        // A pre-filter that is no number keeps the value stored before, the
+        // one the next opening shows: closing is never refused, and the
+        // text was never scanned with (Run Scan refuses it).
         for (std::size_t k = 0; k < std::size(kIniKeys); ++k)
-            MainIni::WriteINI(kIniKeys[k].key, s(boxes[k]->text()));
+            if (MiscFunctions::BoxNumber(boxes[k]))
+                MainIni::WriteINI(kIniKeys[k].key, s(boxes[k]->text()));
     }
     auto& shared = DataBaseDef::sharedDatabases();
     if (shared.ScansReady) {
         shared.ScansDatabase.close();
         shared.ScansReady = false;
     }
+        // A pre-filter that is no number keeps the value stored before, the
+        // one the next opening shows: closing is never refused, and the
+        // text was never scanned with (Run Scan refuses it).
     if (shared.AddOnScansReady) {
         shared.AddOnScanDatabase.close();
         shared.AddOnScansReady = false;
@@ -769,7 +784,7 @@ void frmScanMarket::RunMarketScan()
     ProgressBar1->setMaximum(std::max(lstTestFiles->count(), 1));
     state.StopRequested.clear();
 
-    WindowObserver observer(*this);
+    WindowObserver observer(*this, setUp.PreFilters);
     m_running = true;
     const ScanResult result = RunScan(setUp, JoinTickedFormulas(ScanList), sharedSettings(), m_steps, observer);
     m_running = false;

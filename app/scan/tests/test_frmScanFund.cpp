@@ -124,7 +124,8 @@ TEST_F(FundamentalWindowTest, ScansAndAveragesInMenuMode)
 
 // A criterion or price limit pasted as "15,5", "1,234.50" or "15abc" is
 // named and nothing is scanned; a criterion not used is not read. None is
-// read by its first digits (a price earnings ratio of 15).
+// read by its first digits (a price earnings ratio of 15), and leaving a
+// price box no longer turns "1e3" into "1000.00" to be scanned with.
 TEST_F(FundamentalWindowTest, ACriterionThatIsNoNumberIsRefusedByItsCaption)
 {
     namespace user = tqtest::userinput;
@@ -141,6 +142,7 @@ TEST_F(FundamentalWindowTest, ACriterionThatIsNoNumberIsRefusedByItsCaption)
         {window->txtCriteria[0], "15,5", "Price Earnings Ratio"},
         {window->txtMinPrice, "1,234.50", "Minimum Price"},
         {window->txtCriteria[0], "15abc", "Price Earnings Ratio"},
+        {window->txtmaxPrice, "1e3", "Maximum Price"},
     };
     for (const auto& row : rows) {
         const QString good = row.figure->text();
@@ -157,6 +159,8 @@ TEST_F(FundamentalWindowTest, ACriterionThatIsNoNumberIsRefusedByItsCaption)
         commontest::paste(row.figure, good);
     }
     commontest::paste(window->txtCriteria[0], "12.5");
+    commontest::paste(window->txtmaxPrice, "1000");
+    EXPECT_EQ(window->txtmaxPrice->text(), "1000.00");
     m_messages.clear();
     user::click(window->btnScan);
     EXPECT_TRUE(m_messages.messages().empty());

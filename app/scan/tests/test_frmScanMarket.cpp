@@ -295,6 +295,78 @@ TEST_F(ScannerWindowTest, RefusesARunWithoutScansAndWritesTheSettingsOnClose)
     EXPECT_EQ(frmScanMarket::openWindow(), nullptr);
 }
 
+// The pre-filters are read again for every file, so that one put right
+// while the scan runs counts for the files still to come. One pasted as
+// "1,000" then was read as 1, a highest price that left out every later
+// file; it now leaves the filter in use as it was.
+TEST_F(ScannerWindowTest, APreFilterEditedDuringTheScanCountsOnlyAsANumber)
+{
+    auto window = open();
+    window->show();
+    window->ToggleScan(rowOf(*window, "Close up"));
+    const auto scanWhileEditing = [&](const char* pasted) {
+        const auto edit = QObject::connect(window->ProgressBar1, &QProgressBar::valueChanged, window.get(),
+                                           [&window, pasted](int file) {
+                                               if (file == 1)
+                                                   commontest::paste(window->txtPriceRange[1], pasted);
+                                           });
+        tqtest::userinput::click(window->btnRunScan);
+        QObject::disconnect(edit);
+        std::vector<std::string> passed;
+        for (int i = 0; i < window->lstResults->count(); ++i)
+            passed.push_back(window->lstResults->item(i)->text().toStdString());
+        window->btnResults_Click();
+        commontest::paste(window->txtPriceRange[1], "0.00");
+        return passed;
+    };
+    const std::vector<std::string> all = {"AXX.EOD", "CXX.EOD", "EXX.EOD"};
+    EXPECT_EQ(scanWhileEditing("1,000"), all) << "no limit, as at the start";
+    EXPECT_TRUE(m_messages.messages().empty());
+    EXPECT_EQ(scanWhileEditing("1.00"), std::vector<std::string>{"AXX.EOD"}) << "a number counts at once";
+}
+
+// A pre-filter left as "12,50" went into the INI as typed on closing and
+// came back as 0.00 (or by its first digits) on the next opening. Closing is
+// never refused: such a box keeps the value stored before, and the others,
+// "12.50" among them, are stored as typed.
+TEST_F(ScannerWindowTest, ClosingKeepsTheStoredPreFilterOfABoxThatHoldsNoNumber)
+{
+    namespace user = tqtest::userinput;
+    {
+        MainIni::ScopedIniSection section("Scan Settings");
+        MainIni::WriteINI("Range Lower", "1.25");
+        MainIni::WriteINI("Volume", "500");
+        MainIni::WriteINI("Trading Days", "20");
+    }
+    auto window = open();
+    window->show();
+    const struct {
+        QLineEdit* filter;
+        const char* pasted;
+        const char* key;
+        const char* stored; // after closing
+    } rows[] = {
+        {window->txtPriceRange[0], "12,50", "Range Lower", "1.25"},
+        {window->txtVolumeRange, "1,234.50", "Volume", "500"},
+        {window->txtScanDays, "30abc", "Trading Days", "20"},
+        {window->txtPriceRange[1], "12.50", "Range Upper", "12.50"},
+    };
+    for (const auto& row : rows)
+        commontest::paste(row.filter, row.pasted);
+    user::click(window->btnClose);
+    EXPECT_TRUE(m_messages.messages().empty());
+    EXPECT_FALSE(window->isVisible());
+    {
+        MainIni::ScopedIniSection section("Scan Settings");
+        for (const auto& row : rows)
+            EXPECT_EQ(MainIni::ReadINI(row.key, "<missing>"), row.stored) << row.pasted;
+    }
+    auto again = open();
+    EXPECT_EQ(again->txtPriceRange[0]->text(), "1.25");
+    EXPECT_EQ(again->txtVolumeRange->text(), "500");
+    EXPECT_EQ(again->txtPriceRange[1]->text(), "12.50");
+}
+
 // Esc typed in a box of the scanner does what its Cancel button does: the
 // window closes, keeping its settings.
 TEST_F(ScannerWindowTest, EscapeClosesTheWindowAsCancelDoes)

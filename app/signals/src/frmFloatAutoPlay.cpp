@@ -158,6 +158,8 @@ frmFloatAutoPlay::frmFloatAutoPlay(QWidget* parent)
     txtStartNumber->setFixedWidth(txtStartNumber->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 10);
     txtStartNumber->installEventFilter(this);
     txtStartNumber->hide();
+    // It stands in for "1 of 1"; a refused number is named by what it is.
+    txtStartNumber->setAccessibleName("Chart Number");
     VScroll1 = new QScrollBar(Qt::Vertical, this);
     VScroll1->setRange(-60, -1);
     VScroll1->setValue(-1);
@@ -523,8 +525,13 @@ void frmFloatAutoPlay::pause()
 
 void frmFloatAutoPlay::txtStartNumber_KeyUp(int key)
 {
+    // A text that is no number ("1,2", "3x") leaves the position as it was
+    // and plays nothing.
+    if ((key >= Qt::Key_0 && key <= Qt::Key_9) || key == Qt::Key_Return || key == Qt::Key_Enter)
+        if (MiscFunctions::RefuseNonNumber({txtStartNumber}))
+            return;
     if ((key >= Qt::Key_0 && key <= Qt::Key_9)) {
-        const double number = platform::text::leadingNumber(platform::text::trim(txtStartNumber->text().toStdString()));
+        const double number = MiscFunctions::BoxNumber(txtStartNumber).value_or(0.0);
         if (number >= 1 && number <= ChartCount) {
             programState().AutoPlay.AutoPlayIndex = static_cast<int16_t>(platform::roundHalfEven(number - 1));
         } else {

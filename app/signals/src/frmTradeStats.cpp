@@ -54,9 +54,10 @@ std::string ss(const QString& text)
     return platform::qt::fromQString(text);
 }
 
+// The value of a box checked to hold a number (blank is 0).
 double numericValue(const QLineEdit* box)
 {
-    return platform::text::leadingNumber(platform::text::trim(ss(box->text())));
+    return MiscFunctions::BoxNumber(box).value_or(0.0);
 }
 
 int pixels(double twips)
@@ -114,6 +115,10 @@ frmTradeStats::frmTradeStats(const std::string& symbol, QWidget* parent)
     chkGST = new QCheckBox(this);
     for (QLineEdit* box : {txtBrokerageAmt, txtBrokeragePerc})
         box->setFixedWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("100.000")) + 12);
+    // The boxes sit between "$", "or" and "%"; a refused figure is named by
+    // what it is.
+    txtBrokerageAmt->setAccessibleName(QStringLiteral("Brokerage Fixed"));
+    txtBrokeragePerc->setAccessibleName(QStringLiteral("Brokerage Percent"));
     auto* brokerage = new QGridLayout;
     brokerage->addWidget(new QLabel(QStringLiteral("$"), this), 0, 0);
     brokerage->addWidget(txtBrokerageAmt, 0, 1);
@@ -131,6 +136,8 @@ frmTradeStats::frmTradeStats(const std::string& symbol, QWidget* parent)
     txtDollarsPerTrade = new QLineEdit(QStringLiteral("5000.00"), this);
     for (QLineEdit* box : {txtUnitsPerTrade, txtDollarsPerTrade})
         box->setFixedWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("1000000.00")) + 12);
+    txtUnitsPerTrade->setAccessibleName(QStringLiteral("Units Per Trade"));
+    txtDollarsPerTrade->setAccessibleName(QStringLiteral("Dollars Per Trade"));
     chkCompleteLast = new QCheckBox(this);
     BtnReCal = new QPushButton(QStringLiteral("Re-Calculate"), this);
     auto* sizing = new QGridLayout;
@@ -287,8 +294,22 @@ void frmTradeStats::SetupTradeGrid()
     }
 }
 
+bool frmTradeStats::refuseBrokerage()
+{
+    return MiscFunctions::RefuseNonNumber({txtBrokerageAmt, txtBrokeragePerc});
+}
+
 void frmTradeStats::CalculateTradeStats()
 {
+    // Every profit is worked out after brokerage: none from a brokerage that
+    // is no number.
+    if (refuseBrokerage()) {
+        m_listed = 0;
+        grdTradingStats->setRowCount(0);
+        for (QLabel* label : labTradeDetails)
+            label->clear();
+        return;
+    }
     Brokerage brokerage;
     brokerage.Fixed = numericValue(txtBrokerageAmt);
     brokerage.Percent = numericValue(txtBrokeragePerc);
@@ -330,6 +351,9 @@ void frmTradeStats::CalculateTradeStats()
 
 void frmTradeStats::BtnReCal_Click()
 {
+    if (MiscFunctions::RefuseNonNumber({txtBrokerageAmt, txtBrokeragePerc, txtUnitsPerTrade,
+                                        OptTradeAmt[1]->isChecked() ? txtDollarsPerTrade : nullptr}))
+        return;
     MainSettings& settings = programState().Settings;
     Recalculation request;
     if (OptTradeAmt[1]->isChecked()) {
@@ -358,6 +382,9 @@ void frmTradeStats::BtnReCal_Click()
 
 void frmTradeStats::BtnTradeType_Click(int index)
 {
+    // The next window takes its brokerage from what this one stores.
+    if (refuseBrokerage())
+        return;
     m_rebuild = TradeListRequest{AmountPerTrade(ProgramTradeSizing()), static_cast<int16_t>(index),
                                  cmbTradeType->currentIndex()};
     done(QDialog::Accepted);
@@ -370,12 +397,19 @@ void frmTradeStats::btnCancel_Click()
 
 void frmTradeStats::txtBrokerageAmt_LostFocus()
 {
-    txtBrokerageAmt->setText(qs(platform::formatNumber(numericValue(txtBrokerageAmt), "0.00#")));
+    reformatBrokerage(txtBrokerageAmt);
 }
 
 void frmTradeStats::txtBrokeragePerc_LostFocus()
 {
-    txtBrokeragePerc->setText(qs(platform::formatNumber(numericValue(txtBrokeragePerc), "0.00#")));
+    reformatBrokerage(txtBrokeragePerc);
+}
+
+void frmTradeStats::reformatBrokerage(QLineEdit* box)
+{
+    // A text that is no number stays as typed, to be put right.
+    if (const auto value = MiscFunctions::BoxNumber(box))
+        box->setText(qs(platform::formatNumber(*value, "0.00#")));
 }
 
 bool frmTradeStats::eventFilter(QObject* watched, QEvent* event)
@@ -434,6 +468,8 @@ std::vector<std::string> frmTradeStats::shownCells(int row) const
 
 void frmTradeStats::ExportTradeStats()
 {
+    if (refuseBrokerage())
+        return;
     const std::optional<std::string> chosen = ChooseExportName("Export Trade Statistics");
     if (!chosen)
         return;
@@ -489,8 +525,12 @@ void frmTradeStats::Form_Unload()
         return;
     m_unloaded = true;
     MainSettings& settings = programState().Settings;
-    MainIni::WriteINI("Brokerage Fixed", platform::text::trim(ss(txtBrokerageAmt->text())));
-    MainIni::WriteINI("Brokerage Percent", platform::text::trim(ss(txtBrokeragePerc->text())));
+    // A brokerage that is no number keeps the setting stored before: the
+    // next window would read it back by its leading digits, or as 0.
+    if (MiscFunctions::BoxNumber(txtBrokerageAmt))
+        MainIni::WriteINI("Brokerage Fixed", platform::text::trim(ss(txtBrokerageAmt->text())));
+    if (MiscFunctions::BoxNumber(txtBrokeragePerc))
+        MainIni::WriteINI("Brokerage Percent", platform::text::trim(ss(txtBrokeragePerc->text())));
     MainIni::WriteINI("Units Per Trade", platform::formatNumber(settings.UnitsPerTrade, "0"));
     MainIni::WriteINI("Dollars Per Trade", platform::formatNumber(settings.DollarsPerTrade, "0.00"));
     settings.UsePerTrade = OptTradeAmt[0]->isChecked() ? 0 : 1;

@@ -9,10 +9,13 @@
 
 #include <eod_fixture.h>
 
+#include <PastedText.h>
+
 #include <platform/files.h>
 #include <platform/paths.h>
 #include <platform/testing/shots.h>
 #include <platform/testing/testing.h>
+#include <platform/testing/userinput.h>
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -74,6 +77,19 @@ protected:
         return panel;
     }
 
+    // The panel paused by its pause button while the first chart shows.
+    frmFloatAutoPlay* pausedAtTheFirstChart()
+    {
+        frmFloatAutoPlay* panel = show();
+        m_during = [this, panel] {
+            if (m_opened.size() == 1)
+                panel->picButtonBar_MouseDown(2);
+        };
+        panel->Timer2_Timer();
+        m_during = nullptr;
+        return panel;
+    }
+
     static void key(frmFloatAutoPlay* panel, const QString& text, int code)
     {
         panel->txtStartNumber->setText(text);
@@ -105,17 +121,11 @@ TEST_F(AutoPlayTest, ActiveChartsPlayInTurnAtTheDisplayTime)
 
 TEST_F(AutoPlayTest, PauseThenAStartNumberResumesThere)
 {
-    frmFloatAutoPlay* panel = show();
-    m_during = [&] {
-        if (m_opened.size() == 1)
-            panel->picButtonBar_MouseDown(2);
-    };
-    panel->Timer2_Timer();
+    frmFloatAutoPlay* panel = pausedAtTheFirstChart();
     EXPECT_EQ(m_opened.size(), 1u);
     EXPECT_FALSE(panel->txtStartNumber->isHidden());
     EXPECT_EQ(panel->txtStartNumber->text(), " 1");
     EXPECT_EQ(panel->labStockPlaying->text(), "Paused. Continue to play charts from:");
-    m_during = nullptr;
     {
         tqtest::ScriptedMessageBox box;
         box.answer(platform::IDOK);
@@ -127,6 +137,41 @@ TEST_F(AutoPlayTest, PauseThenAStartNumberResumesThere)
     key(panel, "2", Qt::Key_2);
     key(panel, "2", Qt::Key_Return);
     EXPECT_EQ(m_opened, (std::vector<std::string>{"BHP.ACT", "CBA.ACT", "NAB.ACT", "BHP.ACT"}));
+}
+
+// A start number typed as "1,2" moved the play to chart 1, its leading
+// digit, and one pasted as "2,5" was passed over by Enter, which played on
+// from where the panel paused. Both are named and play nothing.
+TEST_F(AutoPlayTest, AStartNumberThatIsNoNumberIsRefusedAndPlaysNothing)
+{
+    frmFloatAutoPlay* panel = pausedAtTheFirstChart();
+    ASSERT_EQ(m_opened.size(), 1u);
+    const int16_t paused = programState().AutoPlay.AutoPlayIndex;
+    const struct {
+        const char* text;
+        bool pasted; // then Enter; typed text is read at its last digit
+    } rows[] = {{"2,5", true}, {"1,2", false}, {"3x1", false}};
+    tqtest::ScriptedMessageBox box;
+    for (const auto& row : rows) {
+        box.clear();
+        box.answer(platform::IDOK);
+        if (row.pasted) {
+            commontest::paste(panel->txtStartNumber, row.text, false);
+            QTest::keyClick(panel->txtStartNumber, Qt::Key_Return);
+        } else {
+            tqtest::userinput::type(panel->txtStartNumber, row.text);
+        }
+        commontest::expectRefused(box, panel->txtStartNumber, "Chart Number", row.text);
+        EXPECT_EQ(m_opened.size(), 1u) << row.text;
+        if (row.pasted) {
+            EXPECT_EQ(programState().AutoPlay.AutoPlayIndex, paused);
+        }
+    }
+    box.clear();
+    tqtest::userinput::type(panel->txtStartNumber, "3");
+    QTest::keyClick(panel->txtStartNumber, Qt::Key_Return);
+    EXPECT_TRUE(box.messages().empty());
+    EXPECT_EQ(m_opened, (std::vector<std::string>{"BHP.ACT", "NAB.ACT", "BHP.ACT", "CBA.ACT"}));
 }
 
 TEST_F(AutoPlayTest, StepsWrapAroundAndPlayingRefusesThem)

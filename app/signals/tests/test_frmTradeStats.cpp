@@ -16,10 +16,13 @@
 
 #include "PrintTestSupport.h"
 
+#include <PastedText.h>
+
 #include <platform/files.h>
 #include <platform/ini.h>
 #include <platform/testing/shots.h>
 #include <platform/testing/testing.h>
+#include <platform/testing/userinput.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -162,6 +165,87 @@ TEST_F(TradeStatsWindowTest, ADirectionButtonAsksForANewListAndClosingWritesTheS
     auto next = window();
     EXPECT_EQ(next->txtBrokerageAmt->text(), "19.95");
     EXPECT_TRUE(next->OptTradeAmt[1]->isChecked());
+}
+
+// A brokerage or trade size pasted as "12,50" or "1,000" was read by its
+// leading digits (a brokerage of 12, 1 unit a trade) and the brokerage went
+// into the INI as typed. Now the button that would read it names the box and
+// works nothing out; closing keeps the stored brokerage; "12.50" is read
+// whole and stored.
+TEST_F(TradeStatsWindowTest, AFigureThatIsNoNumberIsRefusedAndNotStored)
+{
+    namespace user = tqtest::userinput;
+    platform::ini::writeString(programState().MainIniPath, "General", "Brokerage Fixed", "19.95");
+    platform::ini::writeString(programState().MainIniPath, "General", "Brokerage Percent", "0.1");
+    programState().Settings.UnitsPerTrade = 1000;
+    auto w = window(1);
+    w->show();
+    ASSERT_EQ(cell(*w, 0, 6), "460.10") << "19.95 on each leg";
+    const struct {
+        QLineEdit* box;
+        const char* pasted;
+        const char* caption;
+        QPushButton* button;
+    } rows[] = {
+        {w->txtBrokerageAmt, "12,50", "Brokerage Fixed", w->BtnReCal},
+        {w->txtBrokeragePerc, "0,1", "Brokerage Percent", w->BtnReCal},
+        {w->txtUnitsPerTrade, "1,000", "Units Per Trade", w->BtnReCal},
+        {w->txtDollarsPerTrade, "5000abc", "Dollars Per Trade", w->BtnReCal},
+        {w->txtBrokerageAmt, "12,50", "Brokerage Fixed", w->BtnTradeType[0]},
+    };
+    // An option button answers a click on its circle or caption, at its left.
+    const auto choose = [](QRadioButton* option) { user::click(option, QPoint(6, option->height() / 2)); };
+    tqtest::ScriptedMessageBox box;
+    for (const auto& row : rows) {
+        const QString good = row.box->text();
+        const bool dollars = row.box == w->txtDollarsPerTrade;
+        if (dollars)
+            choose(w->OptTradeAmt[1]);
+        ASSERT_EQ(w->OptTradeAmt[1]->isChecked(), dollars);
+        commontest::paste(row.box, row.pasted);
+        box.clear();
+        box.answer(platform::IDOK);
+        user::click(row.button);
+        commontest::expectRefused(box, row.box, row.caption, row.pasted);
+        EXPECT_EQ(cell(*w, 0, 6), "460.10") << row.pasted;
+        EXPECT_EQ(cell(*w, 0, 1), "1000") << row.pasted;
+        EXPECT_EQ(programState().Settings.UnitsPerTrade, 1000) << row.pasted;
+        EXPECT_EQ(programState().Settings.DollarsPerTrade, 5000) << row.pasted;
+        EXPECT_FALSE(w->rebuildRequest().has_value()) << row.pasted;
+        EXPECT_TRUE(w->isVisible()) << row.pasted;
+        if (&row == &rows[0])
+            tqtest::keepShot(*w, "trade-statistics-refused.png");
+        commontest::paste(row.box, good);
+        if (dollars)
+            choose(w->OptTradeAmt[0]);
+    }
+
+    // Another trade type is not worked out from it either.
+    commontest::paste(w->txtBrokerageAmt, "12,50");
+    box.clear();
+    box.answer(platform::IDOK);
+    w->cmbTradeType->setFocus();
+    tqtest::typeKey(w->cmbTradeType, Qt::Key_Up);
+    commontest::expectRefused(box, w->txtBrokerageAmt, "Brokerage Fixed", "12,50");
+    EXPECT_EQ(w->cmbTradeType->currentIndex(), 0);
+    EXPECT_EQ(w->listedTrades(), 0);
+    EXPECT_EQ(w->labTradeDetails[2]->text(), "");
+
+    // Closing keeps the brokerage stored before and writes the rest.
+    box.clear();
+    user::click(w->btnCancel);
+    EXPECT_TRUE(box.messages().empty());
+    EXPECT_EQ(ini("Brokerage Fixed"), "19.95");
+    EXPECT_EQ(ini("Brokerage Percent"), "0.10") << "as the box shows it";
+    EXPECT_EQ(ini("Units Per Trade"), "1000");
+
+    auto next = window(1);
+    next->show();
+    commontest::paste(next->txtBrokerageAmt, "12.50");
+    user::click(next->BtnReCal);
+    EXPECT_EQ(cell(*next, 0, 6), "475.00") << "12.50 on each leg";
+    user::click(next->btnCancel);
+    EXPECT_EQ(ini("Brokerage Fixed"), "12.50");
 }
 
 TEST_F(TradeStatsWindowTest, ExportWritesEveryTradeTypesBlockAndEndsOnTheLast)

@@ -390,23 +390,24 @@ bool frmToolValues::appendValue(float value)
 
 void frmToolValues::btnADDValue_Click()
 {
-    const std::string text = trimmed(txtAddValue);
     float value = 0;
     if (timeKind()) {
-        const auto hours = platform::toInt16(platform::text::leadingNumber(text.substr(0, 2)));
-        const auto minutes =
-            platform::toInt16(platform::text::leadingNumber(text.substr(text.size() >= 2 ? text.size() - 2 : 0)));
-        if (hours < 0 || hours > 23) {
+        const auto time = MiscFunctions::BoxClockTime(txtAddValue);
+        if (!time) {
+            MiscFunctions::RefuseBoxText(txtAddValue, "a time");
+            return;
+        }
+        if (time->Hours > 23) {
             errorBox(kHourMessage, kInvalidTimeTitle);
             return;
         }
-        if (minutes < 0 || minutes > 59) {
+        if (time->Minutes > 59) {
             errorBox(kMinuteMessage, kInvalidTimeTitle);
             return;
         }
-        if (hours == 0 && minutes == 0)
+        if (time->Hours == 0 && time->Minutes == 0)
             return;
-        value = float(hours * 100 + minutes);
+        value = float(time->Hours * 100 + time->Minutes);
     } else {
         if (MiscFunctions::RefuseNonNumber({txtAddValue}))
             return;

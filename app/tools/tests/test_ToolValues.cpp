@@ -210,6 +210,32 @@ TEST_F(ToolValuesTest, TimesAreCheckedAndASingleTimeIsSavedLongEnoughToBeReadBac
     EXPECT_EQ(settingsStore().Tools.SPITimeLines, (std::vector<float>{830}));
 }
 
+// A clock time is read whole: "09:3x" was added as 09:03, "1a:30" as 01:30
+// and ":0930" as 00:30 from their first and last two characters. Each is
+// named and nothing is added, so Save never writes it; "09:30" is added and
+// saved.
+TEST_F(ToolValuesTest, AClockTimeThatIsNotATimeIsRefusedAndNotAdded)
+{
+    namespace user = tqtest::userinput;
+    frmToolValues window(Mode::SPITimeLines);
+    window.show();
+    tqtest::ScriptedMessageBox box;
+    for (const char* pasted : {"09:3x", "1a:30", ":0930"}) {
+        commontest::paste(window.txtAddValue, pasted, false);
+        box.clear();
+        box.answer(platform::IDOK);
+        user::click(window.btnADDValue);
+        commontest::expectRefused(box, window.txtAddValue, "Value", pasted, "a time");
+        EXPECT_EQ(window.listTexts(), (Texts{"10:30", "14:30"})) << pasted;
+    }
+    tqtest::keepShot(window, "tool-values-time-refused.png");
+    commontest::paste(window.txtAddValue, "09:30", false);
+    user::click(window.btnADDValue);
+    EXPECT_EQ(window.listTexts(), (Texts{"09:30", "10:30", "14:30"}));
+    user::click(window.btnsave);
+    EXPECT_EQ(fileOf(Mode::SPITimeLines), "0930\r\n1030\r\n1430\r\n");
+}
+
 TEST_F(ToolValuesTest, AFailedWriteSaysSoAndKeepsTheLevels)
 {
     // Something that is no file stands where the list is written.

@@ -27,6 +27,7 @@
 #include "WaitCursor.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -200,8 +201,13 @@ void frmSelectStocks::buildControls()
     const char* rules[] = {"Select All Option Parents", "Select Options by Parent", "Select By Sector Code",
                            "Select By Price Range", "Newly listed instruments in the last "};
     const int ruleY[] = {20, 44, 108, 224, 270};
+    // A group of their own: left to the frame, the rules would share it with
+    // "Parent Only" and "All Codes" inside it, and a click on the chosen
+    // rule would clear it, running the last rule instead.
+    auto* ruleGroup = new QButtonGroup(Frame1);
     for (int r = 0; r < 5; ++r) {
         optAutoSelect[std::size_t(r)] = new QRadioButton(QString::fromUtf8(rules[r]), Frame1);
+        ruleGroup->addButton(optAutoSelect[std::size_t(r)]);
         optAutoSelect[std::size_t(r)]->setGeometry(8, ruleY[r], r == 4 ? 215 : 280, 20);
         connect(optAutoSelect[std::size_t(r)], &QRadioButton::clicked, this, [this, r] { optAutoSelect_Click(r); });
     }
@@ -237,6 +243,10 @@ void frmSelectStocks::buildControls()
     optListedParent[0]->setChecked(true);
     for (QLineEdit* box : {txtMinPrice, txtmaxPrice, txtTradeDays})
         box->installEventFilter(this);
+    // A refused figure is named by what it is, not by "Min $:".
+    txtMinPrice->setAccessibleName(QStringLiteral("Minimum Price"));
+    txtmaxPrice->setAccessibleName(QStringLiteral("Maximum Price"));
+    txtTradeDays->setAccessibleName(QStringLiteral("Days Listed"));
 
     // The key-word search, in the automatic selection's place in mode 2.
     fmeSearch[0] = new QGroupBox(QStringLiteral("Key Word Search"), this);
@@ -754,9 +764,13 @@ void frmSelectStocks::runAutoSelection()
             rule = r;
     float minimum = 0;
     float maximum = 0;
+    // Only the chosen rule's boxes are read.
+    if (MiscFunctions::RefuseNonNumber({rule == 3 ? txtMinPrice : nullptr, rule == 3 ? txtmaxPrice : nullptr,
+                                        rule == 4 ? txtTradeDays : nullptr}))
+        return;
     if (rule == 3) {
-        minimum = float(platform::text::leadingNumber(fromQString(txtMinPrice->text())));
-        maximum = float(platform::text::leadingNumber(fromQString(txtmaxPrice->text())));
+        minimum = float(MiscFunctions::BoxNumber(txtMinPrice).value_or(0.0));
+        maximum = float(MiscFunctions::BoxNumber(txtmaxPrice).value_or(0.0));
         if (const auto message = AutoSelection::PriceRangeError(minimum, maximum)) {
             platform::Beep();
             platform::MsgBox(*message, platform::MB_Critical, "Price Error:");
@@ -832,7 +846,7 @@ void frmSelectStocks::runAutoSelection()
         }
         break;
     default: {
-        const int32_t days = int32_t(platform::text::leadingNumber(fromQString(txtTradeDays->text())));
+        const double days = MiscFunctions::BoxNumber(txtTradeDays).value_or(0.0);
         const bool parentsOnly = optListedParent[0]->isChecked();
         for (int i = 0; i < File1->count(); ++i) {
             const std::string name = fromQString(File1->item(i)->text());
@@ -959,7 +973,9 @@ bool frmSelectStocks::eventFilter(QObject* watched, QEvent* event)
         } else if (event->type() == QEvent::KeyPress) {
             return MiscFunctions::FilterNumericKey(this, static_cast<QKeyEvent*>(event), box != txtTradeDays);
         } else if (event->type() == QEvent::FocusOut && box != txtTradeDays) {
-            box->setText(selectPriceText(platform::text::leadingNumber(fromQString(box->text()))));
+            // A text that is no number stays as typed, to be put right.
+            if (const auto price = MiscFunctions::BoxNumber(box))
+                box->setText(selectPriceText(*price));
         }
     }
     return QDialog::eventFilter(watched, event);

@@ -1,5 +1,7 @@
 #include "WatchFixture.h"
 
+#include <PastedText.h>
+
 #include <watch/frmSelectStocks.h>
 
 #include <chart/files/ActiveChartFile.h>
@@ -67,6 +69,26 @@ protected:
         for (const auto& entry : window.selectedEntries())
             names.push_back(entry.first);
         return names;
+    }
+
+    // The list builder shown and active over the price files LOW, closing at
+    // 1.50, and TWO at 2.00.
+    std::unique_ptr<frmSelectStocks> shownListBuilder()
+    {
+        priceFile("LOW", 1.5f);
+        priceFile("TWO", 2.0f);
+        auto window = openWindow(3);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        return window;
+    }
+
+    // A click on a rule's option where it answers: its circle, at its left.
+    static void chooseRule(frmSelectStocks& window, int rule)
+    {
+        QRadioButton* option = window.optAutoSelect[std::size_t(rule)];
+        tqtest::userinput::click(option, QPoint(6, option->height() / 2));
+        EXPECT_TRUE(option->isChecked()) << rule;
     }
 
     // A price file of code whose records run from first to last.
@@ -307,6 +329,65 @@ TEST_F(SelectStocksTest, TypedPricesKeepTheirDecimalsUnderEveryDesktopLanguage)
         EXPECT_EQ(selectedNames(*window), std::vector<std::string>{"TWO.EOD"}) << locale;
         tqtest::keepShot(*window, std::string("select-stocks-prices-") + locale + ".png");
     }
+}
+
+// A click on the rule already chosen keeps it: it cleared it, with "Parent
+// Only" taken for the frame's chosen option, and Auto Select then ran the
+// newly-listed rule instead of the price range.
+TEST_F(SelectStocksTest, ClickingTheChosenRuleAgainKeepsIt)
+{
+    auto window = shownListBuilder();
+    chooseRule(*window, 3);
+    chooseRule(*window, 3);
+    EXPECT_FALSE(window->optAutoSelect[4]->isChecked());
+    EXPECT_TRUE(window->optListedParent[0]->isChecked()) << "the frame inside keeps its own choice";
+    window->txtMinPrice->setText("2.00");
+    window->txtmaxPrice->setText("2.00");
+    tqtest::userinput::click(window->btnAutoSelection);
+    EXPECT_EQ(selectedNames(*window), std::vector<std::string>{"TWO.EOD"});
+}
+
+// A price range or day count pasted as "1,75" or "5,5" was read by its
+// leading digits (a minimum of 1 took in a close of 1.50). Auto Select names
+// the chosen rule's box and selects nothing; "1.75" is read whole.
+TEST_F(SelectStocksTest, ARuleFigureThatIsNoNumberIsRefusedAndSelectsNothing)
+{
+    namespace user = tqtest::userinput;
+    auto window = shownListBuilder();
+    const struct {
+        int rule;
+        QLineEdit* box;
+        const char* pasted;
+        const char* caption;
+    } rows[] = {
+        {3, window->txtMinPrice, "1,75", "Minimum Price"},
+        {3, window->txtmaxPrice, "2,50", "Maximum Price"},
+        {4, window->txtTradeDays, "5,5", "Days Listed"},
+    };
+    chooseRule(*window, 3);
+    commontest::paste(window->txtMinPrice, "1.25");
+    commontest::paste(window->txtmaxPrice, "2");
+    tqtest::ScriptedMessageBox box;
+    for (const auto& row : rows) {
+        chooseRule(*window, row.rule);
+        const QString good = row.box->text();
+        commontest::paste(row.box, row.pasted);
+        box.clear();
+        box.answer(platform::IDOK);
+        user::click(window->btnAutoSelection);
+        commontest::expectRefused(box, row.box, row.caption, row.pasted);
+        EXPECT_EQ(window->SelectedFiles->count(), 0) << row.pasted;
+        EXPECT_FALSE(window->btnAbort->isEnabled()) << row.pasted;
+        if (&row == &rows[0])
+            tqtest::keepShot(*window, "select-stocks-price-refused.png");
+        commontest::paste(row.box, good);
+    }
+    chooseRule(*window, 3);
+    commontest::paste(window->txtMinPrice, "1.75");
+    box.clear();
+    user::click(window->btnAutoSelection);
+    EXPECT_TRUE(box.messages().empty());
+    EXPECT_EQ(selectedNames(*window), std::vector<std::string>{"TWO.EOD"});
 }
 
 TEST_F(SelectStocksTest, SectorRuleMatchesTheGroupOfTheHeader)

@@ -11,6 +11,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 class QAbstractButton;
 class QKeyEvent;
@@ -60,6 +61,22 @@ std::string BoxCaption(const QWidget* box);
 // when each holds a number. A null entry stands for a box not read.
 bool RefuseNonNumber(std::span<QLineEdit* const> boxes);
 bool RefuseNonNumber(std::initializer_list<QLineEdit*> boxes);
+// Refuses the text of box as no `kind` ("a number", "a time"): "The
+// <caption> "<text>" is not <kind>." titled "Input Error", and the box gets
+// the focus with its text selected, as RefuseNonNumber does.
+void RefuseBoxText(QLineEdit* box, std::string_view kind);
+
+// A clock time as typed: hours and minutes, not yet checked against the
+// clock.
+struct ClockTime {
+    int Hours = 0;
+    int Minutes = 0;
+};
+// The clock time a time box holds, its whole text read: "H:MM", "HH:MM" or
+// the four digits "HHMM", blanks at either end; 00:00 when it is blank.
+// Nothing for any other text ("09:3x", "9:5", "830", "9.30"): a time is
+// never read by its leading digits.
+std::optional<ClockTime> BoxClockTime(const QLineEdit* box);
 
 // Moves the focus from owner's focused control to the next one that takes
 // the Tab key, as a Tab keystroke would.

@@ -121,6 +121,9 @@ private:
     void PrintTradeStats();
     void Form_Unload();
     bool clientTradesShown() const;
+    // Names a brokerage box that is no number; true when one was refused.
+    bool refuseBrokerage();
+    void reformatBrokerage(QLineEdit* box);
     TradingSignals::StatsContext statsContext() const;
     // The listed row's cells of the columns the export and report show.
     std::vector<std::string> shownCells(int row) const;
