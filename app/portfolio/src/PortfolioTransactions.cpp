@@ -828,7 +828,9 @@ Result<int> AdjustHolding(Database& database, HoldingKey holding, int32_t lastDa
                                                             holding.securityType);
     Params params = criteria.params;
     params.emplace_back(lastDate);
-    platform::db::Transaction transaction(database);
+    platform::db::Transaction transaction(database, platform::db::Transaction::Kind::Immediate);
+    if (!transaction.active())
+        return transaction.status();
     auto records = database.openRecordset("Select * from tblTransactions WHERE " + criteria.sql +
                                               " AND DateOfSale = 0 AND DateOfPurchase <= ?",
                                           params);
