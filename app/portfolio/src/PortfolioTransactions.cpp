@@ -954,9 +954,7 @@ SummaryTotals ComputeSummaryTotals(double units, Currency openParcelCost, int32_
     SummaryTotals t;
     t.NumOfUnits = units;
     t.TotalCost = openParcelCost;
-    int32_t contract = platform::toInt16(sharesPerContract);
-    if (contract == 0)
-        contract = 1;
+    const int32_t contract = PortfolioStore::ValueMultiplier(sharesPerContract);
     const double product = static_cast<double>(contract) * units;
     t.AvgCosts = product > 0 ? openParcelCost.toDouble() / product : 0;
     t.CurrentValue = PortfolioStore::Times(currentPrice, units * static_cast<double>(contract));
@@ -969,6 +967,15 @@ SummaryTotals ComputeSummaryTotals(double units, Currency openParcelCost, int32_
     }
     t.LastAcquiredDate = latestPurchaseDate;
     return t;
+}
+
+void TakeTotals(const SummaryTotals& totals, PortfolioStore::HoldingSummary& holding)
+{
+    holding.NumOfUnits = totals.NumOfUnits;
+    holding.TotalCost = totals.TotalCost;
+    holding.CurrentValue = totals.CurrentValue;
+    holding.LastAcquiredDate = totals.LastAcquiredDate;
+    PortfolioStore::ComputeProfit(holding);
 }
 
 namespace {
@@ -1082,6 +1089,41 @@ Result<std::optional<SummaryTotals>> StoreHoldingTotals(Database& database, int3
     if (!written)
         return written.status();
     return written->totals;
+}
+
+// ---- Prices ----------------------------------------------------------------------
+
+Status StorePrices(Database& database, const std::vector<NewPrice>& prices)
+{
+    // Nothing to price takes no write lock: a portfolio without holdings
+    // that can only be read is priced without a refusal.
+    if (prices.empty())
+        return Status::success();
+    platform::db::Transaction transaction(database, platform::db::Transaction::Kind::Immediate);
+    if (!transaction.active())
+        return transaction.status();
+    for (const NewPrice& priced : prices) {
+        auto held = database.openCursor(
+            "Select NumOfUnits, TotalCost, SharesPerContract, TradePosition from tblSummary where ID = ?",
+            {priced.summaryId});
+        if (!held)
+            return held.status();
+        if (!held->next()) {
+            if (!held->status())
+                return held->status();
+            continue;
+        }
+        const SummaryTotals t = ComputeSummaryTotals(held->real(0), held->currency(1), 0, held->real(2), priced.price,
+                                                     isShortText(trim(held->text(3))));
+        auto written = database.execute(
+            "UPDATE tblSummary SET CurrentPrice = ?, CurrentValue = ?, Profit = ?, PercProfit = ?, LastUpDate = ? "
+            "WHERE ID = ?",
+            {priced.price.toDouble(), t.CurrentValue.toDouble(), t.Profit.toDouble(), t.PercProfit, priced.date,
+             priced.summaryId});
+        if (!written)
+            return written.status();
+    }
+    return transaction.commit();
 }
 
 } // namespace PortfolioTransactions

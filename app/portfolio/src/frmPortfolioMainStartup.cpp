@@ -870,6 +870,7 @@ int32_t frmPortfolioMainStartup::WriteDataToDB(int16_t& n)
         EntryNotStored(written.error);
         return 0;
     }
+    PortfolioTransactions::TakeTotals(written.totals, portfolioState().holding(n));
     return written.id;
 }
 
