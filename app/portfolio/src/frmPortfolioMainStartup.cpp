@@ -643,6 +643,11 @@ void frmPortfolioMainStartup::btnOpenPortfolio_Click()
         std::string order = SortSummary(1);
         if (!DataBaseDef::OpenPortfolioDatabase(current, order))
             return;
+        std::string error;
+        if (!PortfolioStore::TakeTotalsOfRows(&error)) {
+            reportLoadError(error);
+            return;
+        }
     }
     std::string error;
     if (!PortfolioStore::LoadHoldingsFromSummary(&error)) {

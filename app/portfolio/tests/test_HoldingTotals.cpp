@@ -1,6 +1,7 @@
 // A holding's totals in its summary row are the ones its stored rows give,
 // at its stored price, whoever writes them: the price update window, the
-// reporter's update of every portfolio and a new position. Each is read back by a fresh connection (the next start of the
+// reporter's update of every portfolio, a new position and the open of a
+// portfolio. Each is read back by a fresh connection (the next start of the
 // program, or another copy) and held against the routine every store of a
 // holding's rows uses, and against figures worked out by hand.
 
@@ -16,9 +17,11 @@
 #include <platform/qt/qtplatform.h>
 #include <platform/testing/shots.h>
 #include <platform/testing/userinput.h>
+#include <platform/twips.h>
 
 #include <QTableWidget>
 
+#include <sys/stat.h>
 
 using PortfolioStore::portfolioState;
 
@@ -222,4 +225,164 @@ TEST_F(HoldingTotalsTest, ANewPositionStoresTheTotalsItsFirstRowGives)
     main.close();
     DataBaseDef::sharedDatabases() = DataBaseDef::SharedDatabases{};
     expectSummariesAsTheRowsGive(portfolios("TEST.TWP"), "after the new positions");
+}
+
+// A summary left behind its rows (units, cost and figures of another time,
+// as a crash of an earlier version left them) takes its rows' totals when
+// the portfolio opens; a holding without rows keeps its summary. A
+// portfolio that can only be read shows the rows' totals and stays as it
+// was.
+TEST_F(HoldingTotalsTest, OpeningAPortfolioBringsAStaleSummaryToItsRowsTotals)
+{
+    const auto stale = [](const Held& h) {
+        HoldingRow row = asBought(h);
+        row.units = h.units / 2;
+        row.cost = 1;
+        row.price = h.price;
+        return row;
+    };
+    for (const bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly ? "read-only" : "writable");
+        DataBaseDef::sharedDatabases() = DataBaseDef::SharedDatabases{};
+        std::remove(portfolios("TEST.TWP").c_str());
+        const std::string path = makeHeld(stale);
+        {
+            auto database = open(path, password());
+            insert(database, {"NOROWS", "Long", 70, 140, 3});
+            // As the open leaves them, so a read-only file needs no upgrade.
+            ASSERT_TRUE(database.execute("UPDATE tblSummary SET AvgCosts = TotalCost / (NumOfUnits * SharesPerContract)"));
+        }
+        const std::string bytes = fileBytes(path);
+        if (readOnly) {
+            ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+        }
+        tqtest::ScriptedMessageBox box;
+        {
+            const auto shown = showPortfolioWindow();
+            EXPECT_TRUE(box.messages().empty()) << box.messages().front().text;
+            ASSERT_EQ(portfolioState().HoldingCount, 5);
+            for (const Held& h : kHeld) {
+                const int row = listRow(*shown, h.code);
+                ASSERT_GT(row, 0) << h.code;
+                EXPECT_EQ(listCell(*shown, row, 5), platform::formatNumber(h.units, "0")) << h.code;
+                EXPECT_EQ(listCell(*shown, row, 8), platform::formatNumber(h.value, "0.00")) << h.code;
+                EXPECT_EQ(listCell(*shown, row, 9), platform::formatNumber(h.profit, "0.00")) << h.code;
+            }
+            EXPECT_EQ(listCell(*shown, listRow(*shown, "NOROWS"), 5), "70") << "no rows: as stored";
+            if (readOnly)
+                tqtest::keepShot(*shown, "portfolio-read-only-stale-summary.png");
+            // A heading click (units) reads the summary again.
+            int x = 3;
+            for (int column = 0; column < 5; ++column)
+                x += shown->grdSummary->columnWidth(column);
+            shown->grdSummary_MouseDown(1, platform::twipsFromPixels(x), 100);
+            const int row = listRow(*shown, "OPT");
+            ASSERT_GT(row, 0);
+            EXPECT_EQ(listCell(*shown, row, 5), "10");
+        }
+        DataBaseDef::sharedDatabases() = DataBaseDef::SharedDatabases{};
+        if (readOnly) {
+            EXPECT_TRUE(fileBytes(path) == bytes) << "the portfolio is as it was";
+            ::chmod(path.c_str(), 0600);
+            continue;
+        }
+        expectSummariesAsTheRowsGive(path, "after the open");
+        auto fresh = open(path, password());
+        auto kept = fresh.openCursor("SELECT NumOfUnits, TotalCost FROM tblSummary WHERE ASXCode = 'NOROWS'");
+        ASSERT_TRUE(kept && kept->next());
+        EXPECT_EQ(kept->real(0), 70);
+        EXPECT_EQ(kept->real(1), 140);
+    }
+}
+
+// Holdings of 0 and of 2.5 units per contract: the open's average cost of
+// every row and the totals of their rows agree, so a second open writes
+// nothing (each wrote its own average over the other's at every open).
+TEST_F(HoldingTotalsTest, AnOpenAfterTheFirstWritesNothing)
+{
+    const std::string path = makeTransactionPortfolio(
+        {{"BHP", "Long", 1, 1, 3, "Futures", 0}, {"NAB", "Long", 1, 1, 3, "Futures", 2.5}},
+        {{.code = "BHP", .units = 1000, .netProceeds = 2500, .type = "Futures"},
+         {.code = "NAB", .units = 1000, .netProceeds = 2500, .type = "Futures"}});
+    const auto openAndClose = [&] {
+        std::string order;
+        ASSERT_TRUE(DataBaseDef::OpenPortfolioDatabase(path, order));
+        ASSERT_TRUE(PortfolioStore::TakeTotalsOfRows());
+        DataBaseDef::sharedDatabases() = DataBaseDef::SharedDatabases{};
+    };
+    openAndClose();
+    const std::string bytes = fileBytes(path);
+    openAndClose();
+    EXPECT_TRUE(fileBytes(path) == bytes) << "the second open wrote";
+    auto fresh = open(path, password());
+    auto rows = fresh.openCursor("SELECT AvgCosts, CurrentValue FROM tblSummary ORDER BY ASXCode");
+    ASSERT_TRUE(rows && rows->next());
+    EXPECT_EQ(rows->real(0), 0) << "0 per contract: no average";
+    EXPECT_EQ(rows->real(1), 3000) << "valued as 1 per contract";
+    ASSERT_TRUE(rows->next());
+    EXPECT_EQ(rows->real(0), 1);
+    EXPECT_EQ(rows->real(1), 6000) << "valued as 2 per contract";
+}
+
+// The rows every holding's totals are worked out of at the open are the
+// rows the holding's own selection gives (BuildHoldingCriteria): codes,
+// markets and positions of either case, a blank market as ASX, blanks kept
+// at a row's end, a row without a market, and the types of the CFD and ISF
+// classes apart from the others.
+TEST_F(HoldingTotalsTest, EachHoldingAtTheOpenTakesTheRowsItsOwnSelectionGives)
+{
+    const std::vector<HoldingRow> holdings = {
+        {"BHP", "Long", 0, 0, 1, "Share", 1, "", ""},  {"BHP", "Long", 0, 0, 1, "CFD"},
+        {"BHP", "Long", 0, 0, 1, "ISF"},                {"BHP", "Short", 0, 0, 1, "cfd"},
+        {"nab", "long", 0, 0, 1, "Share", 1, "", "asx"}, {"CBA", "Long", 0, 0, 1, "Share", 1, "", "NZX"},
+    };
+    makeTransactionPortfolio(holdings, {});
+    {
+        auto database = open(portfolios("TEST.TWP"), password());
+        struct Row {
+            const char* code;
+            const char* market; // nullptr: Null
+            const char* position;
+            const char* type;   // nullptr: Null
+        } rows[] = {
+            {"BHP", "ASX", "Long", "Share"}, {"bhp", "asx", "LONG", nullptr}, {"BHP ", "ASX", "Long", "Share"},
+            {"BHP", "", "Long", "Share"},    {"BHP", nullptr, "Long", ""},    {"BHP", "ASX", "Long", "CFD"},
+            {"BHP", "ASX", "Long", "cfd"},   {"BHP", "ASX", "Long", "isf"},   {"BHP", "ASX", "Short", "CFD"},
+            {"BHP", "ASX", "Short", "Share"}, {"NAB", "ASX", "Long", "Warrant"}, {"NAB", "ASX ", "Long", "Share"},
+            {"CBA", "NZX", "Long", "ISF"},   {"CBA", "nzx", "Long", "Option"},
+        };
+        double units = 1;
+        for (const Row& r : rows) {
+            const platform::db::Value market = r.market ? platform::db::Value(r.market) : platform::db::Value();
+            const platform::db::Value type = r.type ? platform::db::Value(r.type) : platform::db::Value();
+            ASSERT_TRUE(database.execute("INSERT INTO tblTransactions (ASXCode, Market, TradePosition, SymbolType, "
+                                         "PSerial, TSerial, TradeType, DateOfPurchase, DateOfSale, NumOfUnits, "
+                                         "NetProceeds) VALUES (?, ?, ?, ?, 1, 1, 0, 44000, 0, ?, ?)",
+                                         {r.code, market, r.position, type, units, units}));
+            units *= 2; // each row's units a bit of its own
+        }
+    }
+    std::string order;
+    ASSERT_TRUE(DataBaseDef::OpenPortfolioDatabase(portfolios("TEST.TWP"), order));
+    auto taken = PortfolioTransactions::StoreEveryHoldingsTotals(database());
+    ASSERT_TRUE(taken) << taken.error();
+    EXPECT_TRUE(taken->written);
+    auto summaries = database().openRecordset("Select * From tblSummary Order By ID");
+    ASSERT_TRUE(summaries);
+    int withRows = 0;
+    for (; !summaries->eof(); summaries->moveNext()) {
+        const PortfolioTransactions::HoldingKey key{summaries->field("ASXCode").toText(),
+                                                    summaries->field("TradePosition").toText(),
+                                                    summaries->field("Market").toText(),
+                                                    summaries->field("SecurityType").toText()};
+        auto selected = PortfolioTransactions::ReadHoldingRows(database(), key);
+        ASSERT_TRUE(selected) << selected.error();
+        double units = 0;
+        for (const auto& row : *selected)
+            units += row.NumOfUnits;
+        withRows += selected->empty() ? 0 : 1;
+        EXPECT_EQ(summaries->field("NumOfUnits").toDouble(), units)
+            << key.code << " " << key.position << " " << key.market << " " << key.securityType;
+    }
+    EXPECT_EQ(withRows, 6) << "every holding has rows of its own";
 }
