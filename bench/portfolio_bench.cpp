@@ -2,7 +2,9 @@
 // transactions read from its summary table, in the open portfolio's order,
 // into the holdings and the grid's content (the read a heading click
 // repeats), the same into the holdings only, and the same rows read straight through SQLite in the same process;
-// and the whole open (backup, check, upgrade test, read) for comparison.
+// the look at every holding's rows an open makes to keep the summary's
+// totals as the rows give them; and the whole open (backup, check, upgrade
+// test, that look, read) for comparison.
 
 #include <portfolio/PortfolioStore.h>
 #include <portfolio/SummaryGrid.h>
@@ -154,13 +156,28 @@ void SummaryRowsThroughSqlite(benchmark::State& state)
 }
 BENCHMARK(SummaryRowsThroughSqlite)->Unit(benchmark::kMillisecond);
 
+// Every holding's totals worked out of its rows, all 20,000 rows read once,
+// and compared with its summary row: what an open of a portfolio whose
+// summary holds them (every open after the first) spends on them.
+void TotalsOfEveryHoldingsRows(benchmark::State& state)
+{
+    std::string order = "ASXCode ASC";
+    if (!DataBaseDef::OpenPortfolioDatabase(portfolio().path, order) || !PortfolioStore::TakeTotalsOfRows())
+        std::abort();
+    for (auto _ : state)
+        if (!PortfolioStore::TakeTotalsOfRows())
+            std::abort();
+    DataBaseDef::ClosePortfolioDatabase();
+}
+BENCHMARK(TotalsOfEveryHoldingsRows)->Unit(benchmark::kMillisecond);
+
 // The open command's whole database side: backup copy, integrity check,
-// upgrade test and the summary read.
+// upgrade test, the holdings' totals and the summary read.
 void WholeOpen(benchmark::State& state)
 {
     for (auto _ : state) {
         std::string order = "ASXCode ASC";
-        if (!DataBaseDef::OpenPortfolioDatabase(portfolio().path, order))
+        if (!DataBaseDef::OpenPortfolioDatabase(portfolio().path, order) || !PortfolioStore::TakeTotalsOfRows())
             std::abort();
         PortfolioStore::LoadHoldingsFromSummary();
     }

@@ -31,20 +31,13 @@ HoldingSummary HoldingFromEntry(const TransactionEntry& entry, int16_t rowIndex)
     h.NumOfUnits = entry.NumOfUnits;
     h.TotalCost = entry.NetProceeds;
     h.CurrentPrice = entry.UnitPrice;
-    h.CurrentValue = entry.CostOFUnits;
-    PortfolioStore::ComputeProfit(h);
     h.ExpiryDate = entry.ExpiryDate;
     h.LastUpDate = entry.DateOfPurchase;
     h.LastAcquiredDate = entry.DateOfPurchase;
     h.SharesPerContract = entry.SharesPerContract;
     h.RowIndex = rowIndex;
+    PortfolioStore::ValueHolding(h);
     return h;
-}
-
-double AverageCost(const HoldingSummary& holding)
-{
-    const double units = holding.SharesPerContract * holding.NumOfUnits;
-    return units > 0 ? holding.TotalCost.toDouble() / units : 0.0;
 }
 
 WriteResult WritePosition(platform::db::Database& database, const HoldingSummary& h, const TransactionEntry& e)
@@ -78,16 +71,16 @@ WriteResult WritePosition(platform::db::Database& database, const HoldingSummary
         result.error = parcel.error();
         return result;
     }
+    // The totals are left to the routine that works them out of the rows
+    // (StoreHoldingTotals), as for every later change of the holding.
     auto summary = database.execute(
         "INSERT INTO tblSummary (ASXCode, Market, TradePosition, SecurityType, SecuritySubType, CompanyName, "
         "NumOfUnits, TotalCost, CurrentPrice, CurrentValue, Profit, PercProfit, ExpiryDate, LastUpDate, "
         "LastAcquiredDate, SharesPerContract, ReservedUnits, ReservedUntil, ReservedType, AvgCosts) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-        {h.ASXCode, h.Market, h.TradePosition, h.SecurityType, h.SecuritySubType, h.CompanyName, h.NumOfUnits,
-         h.TotalCost.toDouble(), h.CurrentPrice.toDouble(), h.CurrentValue.toDouble(), h.Profit.toDouble(),
-         PercentDiff(h.TotalCost.toDouble(), h.CurrentValue.toDouble()), h.ExpiryDate, h.LastUpDate,
-         h.LastAcquiredDate, h.SharesPerContract, h.ReservedUnits, h.ReservedUntil, static_cast<int>(h.ReservedType),
-         AverageCost(h)});
+        "VALUES (?, ?, ?, ?, ?, ?, 0, 0, ?, 0, 0, 0, ?, ?, 0, ?, ?, ?, ?, 0)",
+        {h.ASXCode, h.Market, h.TradePosition, h.SecurityType, h.SecuritySubType, h.CompanyName,
+         h.CurrentPrice.toDouble(), h.ExpiryDate, h.LastUpDate, h.SharesPerContract, h.ReservedUnits, h.ReservedUntil,
+         static_cast<int>(h.ReservedType)});
     if (!summary) {
         result.error = summary.error();
         return result;
@@ -113,6 +106,12 @@ WriteResult WritePosition(platform::db::Database& database, const HoldingSummary
         result.error = first.error();
         return result;
     }
+    auto totals = PortfolioTransactions::StoreHoldingTotals(database, static_cast<int32_t>(newId));
+    if (!totals || !totals->has_value()) {
+        result.error = totals ? "The new holding's summary row could not be read back." : totals.error();
+        return result;
+    }
+    result.totals = **totals;
     if (auto committed = transaction.commit(); !committed) {
         result.error = committed.error();
         return result;
@@ -186,37 +185,10 @@ std::vector<PriceRow> ReadPriceRows(platform::db::Database& database, std::strin
 
 std::string WritePrices(platform::db::Database& database, const std::vector<PriceRow>& rows)
 {
-    platform::db::Transaction transaction(database);
-    for (const PriceRow& row : rows) {
-        auto held = database.openCursor("Select NumOfUnits, TotalCost, TradePosition from tblSummary where ID = ?",
-                                        {row.id});
-        if (!held)
-            return held.error();
-        if (!held->next()) {
-            if (!held->status())
-                return held->status().error();
-            continue;
-        }
-        HoldingSummary h;
-        h.NumOfUnits = held->real(0);
-        h.TotalCost = held->currency(1);
-        h.TradePosition = trim(held->text(2));
-        h.CurrentPrice = Currency::fromDouble(platform::text::leadingNumber(row.newPrice));
-        h.CurrentValue = PortfolioStore::Times(h.CurrentPrice, h.NumOfUnits);
-        // The profit's sign follows the position, as everywhere else the
-        // summary row is written.
-        PortfolioStore::ComputeProfit(h);
-        auto written = database.execute(
-            "UPDATE tblSummary SET CurrentPrice = ?, CurrentValue = ?, Profit = ?, PercProfit = ?, LastUpDate = ? "
-            "WHERE ID = ?",
-            {h.CurrentPrice.toDouble(), h.CurrentValue.toDouble(), h.Profit.toDouble(),
-             PercentDiff(h.TotalCost.toDouble(), h.CurrentValue.toDouble()), row.date, row.id});
-        if (!written)
-            return written.error();
-    }
-    if (auto committed = transaction.commit(); !committed)
-        return committed.error();
-    return {};
+    std::vector<PortfolioTransactions::NewPrice> prices;
+    for (const PriceRow& row : rows)
+        prices.push_back({row.id, Currency::fromDouble(platform::text::leadingNumber(row.newPrice)), row.date});
+    return PortfolioTransactions::StorePrices(database, prices).error();
 }
 
 int32_t MostCommonPriceDate(const std::vector<int32_t>& dates, int32_t fallback)

@@ -1,5 +1,7 @@
 #include <portfolio/PortfolioReporter.h>
 
+#include <portfolio/PortfolioTransactions.h>
+
 #include <common/DataBaseDef.h>
 #include <common/DataFiles.h>
 
@@ -233,57 +235,40 @@ std::array<std::string, 7> InstrumentCells(const Instrument& instrument)
 double UpdateAllPrices(const std::string& folder, const std::vector<std::string>& files, const std::string& dataPath,
                        int32_t today)
 {
-    double profitSum = 0;
+    Currency profitSum;
     const std::string password = DataBaseDef::ReadDatabasePasswords().Portfolio;
     for (const std::string& file : files) {
         auto database = platform::db::Database::open(platform::paths::join(folder, file), password);
-        if (!database)
+        // A damaged file (a number that is not finite among its rows) is
+        // left as it was and counts nothing; the report's reload names it.
+        if (!database || !database->check())
             continue;
-        struct Update {
-            int64_t id;
-            HoldingSummary h;
-        };
-        std::vector<Update> updates;
-        double fileProfit = 0;
+        constexpr const char* kOpenRows = "from tblSummary where NumOfUnits > 0";
+        std::vector<PortfolioTransactions::NewPrice> prices;
         {
-            auto rows = database->openCursor(
-                "Select ID, ASXCode, NumOfUnits, TotalCost, Profit, TradePosition from tblSummary where NumOfUnits > 0 "
-                "order by ASXCode ASC");
-            while (rows && rows->next()) {
+            auto rows = database->openCursor(std::string("Select ID, ASXCode ") + kOpenRows + " order by ASXCode ASC");
+            if (!rows)
+                continue;
+            while (rows->next()) {
                 const std::string path =
                     platform::paths::join(dataPath, DataFileRoutines::MakeDataFileName(trim(rows->text(1)), "EOD"));
                 PriceBar last{};
-                if (ReadEODDataRecordByNumber(path.c_str(), -1, &last, 0) == 0) {
-                    fileProfit += rows->real(4);
-                    continue;
-                }
-                HoldingSummary h;
-                h.NumOfUnits = rows->real(2);
-                h.TotalCost = rows->currency(3);
-                h.TradePosition = trim(rows->text(5));
-                h.CurrentPrice = Currency::fromDouble(static_cast<double>(last.Close));
-                h.CurrentValue = PortfolioStore::Times(h.CurrentPrice, h.NumOfUnits);
-                // The profit's sign follows the position, as everywhere else
-                // the summary row is written.
-                PortfolioStore::ComputeProfit(h);
-                fileProfit += h.Profit.toDouble();
-                updates.push_back({rows->integer(0), h});
+                if (ReadEODDataRecordByNumber(path.c_str(), -1, &last, 0) != 0)
+                    prices.push_back({static_cast<int32_t>(rows->integer(0)),
+                                      Currency::fromDouble(static_cast<double>(last.Close)), today});
             }
-            // A file read only in part (a damaged row refused) is left as it
-            // was; the report's reload names it.
-            if (!rows || !rows->status())
+            if (!rows->status())
                 continue;
         }
-        profitSum += fileProfit;
-        platform::db::Transaction transaction(*database);
-        for (const Update& u : updates)
-            database->execute("UPDATE tblSummary SET CurrentPrice = ?, CurrentValue = ?, Profit = ?, PercProfit = ?, "
-                              "LastUpDate = ? WHERE ID = ?",
-                              {u.h.CurrentPrice.toDouble(), u.h.CurrentValue.toDouble(), u.h.Profit.toDouble(),
-                               PercentDiff(u.h.TotalCost.toDouble(), u.h.CurrentValue.toDouble()), today, u.id});
-        transaction.commit();
+        // A portfolio that cannot be written now (another program's lock, a
+        // read-only file) keeps every row as it was, and its profits count
+        // as they stand.
+        PortfolioTransactions::StorePrices(*database, prices);
+        auto profits = database->openCursor(std::string("Select Profit ") + kOpenRows);
+        while (profits && profits->next())
+            profitSum = profitSum + profits->currency(0);
     }
-    return profitSum;
+    return profitSum.toDouble();
 }
 
 } // namespace PortfolioReporter

@@ -1,5 +1,7 @@
 #include <portfolio/PortfolioStore.h>
 
+#include <portfolio/PortfolioTransactions.h>
+
 #include "TextViews.h"
 
 #include <common/DataBaseDef.h>
@@ -232,9 +234,33 @@ bool LoadHoldingsFromSummary(std::string* error)
         return false;
     }
     auto& state = portfolioState();
+    for (const RowTotals& fromRows : state.TotalsFromRows)
+        for (HoldingSummary& h : read.holdings)
+            if (h.Id == fromRows.Id && h.RowIndex > 0) {
+                h.NumOfUnits = fromRows.NumOfUnits;
+                h.TotalCost = fromRows.TotalCost;
+                h.LastAcquiredDate = fromRows.LastAcquiredDate;
+                ValueHolding(h);
+            }
     state.HoldingCount = static_cast<int16_t>(read.holdings.size() - 1);
     spare = std::move(state.HoldingSummaries);
     state.HoldingSummaries = std::move(read.holdings);
+    return true;
+}
+
+bool TakeTotalsOfRows(std::string* error)
+{
+    auto& kept = portfolioState().TotalsFromRows;
+    kept.clear();
+    auto taken = PortfolioTransactions::StoreEveryHoldingsTotals(DataBaseDef::sharedDatabases().PortfolioDatabase);
+    if (!taken) {
+        if (error)
+            *error = taken.error();
+        return false;
+    }
+    if (!taken->written)
+        for (const auto& [id, totals] : taken->changed)
+            kept.push_back({id, totals.NumOfUnits, totals.TotalCost, totals.LastAcquiredDate});
     return true;
 }
 

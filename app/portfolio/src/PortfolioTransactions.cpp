@@ -16,6 +16,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <map>
 
 namespace PortfolioTransactions {
 
@@ -193,17 +194,16 @@ std::optional<TransactionRow> ReadTransaction(Database& database, int64_t id)
     return readRow(*records);
 }
 
-void ComputeFigures(const std::vector<TransactionRow>& rows, SecurityFigures& f)
-{
-    const int16_t maxP = f.MaxPSerial;
-    const int16_t maxT = f.MaxTSerial;
-    const double avg = f.AvgCost;
-    f = SecurityFigures{};
-    f.MaxPSerial = maxP;
-    f.MaxTSerial = maxT;
-    f.AvgCost = avg;
+namespace {
+
+// The figures of a holding's rows added one by one, in the window's order.
+struct FiguresSoFar {
+    SecurityFigures figures;
     int16_t previousParcel = 0;
-    for (const auto& row : rows) {
+
+    void add(const TransactionRow& row)
+    {
+        SecurityFigures& f = figures;
         ++f.TransactionCount;
         f.MaxPSerial = std::max(f.MaxPSerial, row.PSerial);
         f.MaxTSerial = std::max(f.MaxTSerial, row.TSerial);
@@ -230,11 +230,30 @@ void ComputeFigures(const std::vector<TransactionRow>& rows, SecurityFigures& f)
         f.LastHIN = row.HIN;
         f.LastSRN = row.SRN;
     }
-    f.NumUnitsHolding = f.UnitsPurchased - f.UnitsSold;
-    if (f.NumUnitsHolding > 0) {
-        const double open = f.OpenUnits == 0 ? 1.0 : f.OpenUnits;
-        f.AvgCost = f.OpenParcelCost.toDouble() / open;
+
+    const SecurityFigures& finish()
+    {
+        SecurityFigures& f = figures;
+        f.NumUnitsHolding = f.UnitsPurchased - f.UnitsSold;
+        if (f.NumUnitsHolding > 0) {
+            const double open = f.OpenUnits == 0 ? 1.0 : f.OpenUnits;
+            f.AvgCost = f.OpenParcelCost.toDouble() / open;
+        }
+        return f;
     }
+};
+
+} // namespace
+
+void ComputeFigures(const std::vector<TransactionRow>& rows, SecurityFigures& f)
+{
+    FiguresSoFar sum;
+    sum.figures.MaxPSerial = f.MaxPSerial;
+    sum.figures.MaxTSerial = f.MaxTSerial;
+    sum.figures.AvgCost = f.AvgCost;
+    for (const auto& row : rows)
+        sum.add(row);
+    f = sum.finish();
 }
 
 double HeldUnits(const SecurityFigures& f)
@@ -828,7 +847,9 @@ Result<int> AdjustHolding(Database& database, HoldingKey holding, int32_t lastDa
                                                             holding.securityType);
     Params params = criteria.params;
     params.emplace_back(lastDate);
-    platform::db::Transaction transaction(database);
+    platform::db::Transaction transaction(database, platform::db::Transaction::Kind::Immediate);
+    if (!transaction.active())
+        return transaction.status();
     auto records = database.openRecordset("Select * from tblTransactions WHERE " + criteria.sql +
                                               " AND DateOfSale = 0 AND DateOfPurchase <= ?",
                                           params);
@@ -952,11 +973,14 @@ SummaryTotals ComputeSummaryTotals(double units, Currency openParcelCost, int32_
     SummaryTotals t;
     t.NumOfUnits = units;
     t.TotalCost = openParcelCost;
-    int32_t contract = platform::toInt16(sharesPerContract);
-    if (contract == 0)
-        contract = 1;
-    const double product = static_cast<double>(contract) * units;
+    // The average takes the units per contract as stored, as the open of a
+    // portfolio works it out for every row and the list shows a unit's
+    // holding cost: worked out here with the value's whole multiplier, a
+    // holding of 0 or 2.5 units per contract had its average changed back
+    // and forth by every open and every store.
+    const double product = units * sharesPerContract;
     t.AvgCosts = product > 0 ? openParcelCost.toDouble() / product : 0;
+    const int32_t contract = PortfolioStore::ValueMultiplier(sharesPerContract);
     t.CurrentValue = PortfolioStore::Times(currentPrice, units * static_cast<double>(contract));
     if (isShort) {
         t.Profit = t.TotalCost - t.CurrentValue;
@@ -969,6 +993,15 @@ SummaryTotals ComputeSummaryTotals(double units, Currency openParcelCost, int32_
     return t;
 }
 
+void TakeTotals(const SummaryTotals& totals, PortfolioStore::HoldingSummary& holding)
+{
+    holding.NumOfUnits = totals.NumOfUnits;
+    holding.TotalCost = totals.TotalCost;
+    holding.CurrentValue = totals.CurrentValue;
+    holding.LastAcquiredDate = totals.LastAcquiredDate;
+    PortfolioStore::ComputeProfit(holding);
+}
+
 namespace {
 
 // What a holding's summary keeps of its rows: the units held, their cost
@@ -979,17 +1012,26 @@ struct HeldFigures {
     int32_t latestPurchase = 0;
 };
 
+HeldFigures HeldOf(const SecurityFigures& figures)
+{
+    return HeldFigures{HeldUnits(figures), figures.OpenParcelCost, figures.LatestPurchaseDate};
+}
+
+HoldingKey KeyOfSummary(const Recordset& summary)
+{
+    return {trim(summary.field("ASXCode").toText()), trim(summary.field("TradePosition").toText()),
+            trim(summary.field("Market").toText()), trim(summary.field("SecurityType").toText())};
+}
+
 // The figures of the rows of the holding whose summary row summary holds.
 Result<HeldFigures> StoredRowsFigures(Database& database, const Recordset& summary)
 {
-    const HoldingKey key{trim(summary.field("ASXCode").toText()), trim(summary.field("TradePosition").toText()),
-                         trim(summary.field("Market").toText()), trim(summary.field("SecurityType").toText())};
-    auto rows = ReadHoldingRows(database, key);
+    auto rows = ReadHoldingRows(database, KeyOfSummary(summary));
     if (!rows)
         return rows.status();
     SecurityFigures figures;
     ComputeFigures(*rows, figures);
-    return HeldFigures{HeldUnits(figures), figures.OpenParcelCost, figures.LatestPurchaseDate};
+    return HeldOf(figures);
 }
 
 using FiguresOf = std::function<Result<HeldFigures>(const Recordset& summary)>;
@@ -998,6 +1040,27 @@ struct SummaryAnswer {
     std::optional<SummaryTotals> totals; // nullopt: no such summary row
     bool held = false;                   // the row holds them already
 };
+
+// A summary row's stored value of a column, by name.
+using SummaryColumns = std::function<Value(std::string_view column)>;
+
+// The totals the figures give the summary row, from its contract size,
+// stored price and position.
+SummaryTotals TotalsOfSummary(const SummaryColumns& column, const HeldFigures& held)
+{
+    return ComputeSummaryTotals(held.units, held.cost, held.latestPurchase, column("SharesPerContract").toDouble(),
+                                column("CurrentPrice").toCurrency(),
+                                isShortText(trim(column("TradePosition").toText())));
+}
+
+// Whether the summary row holds the totals already.
+bool HoldsTotals(const SummaryColumns& column, const SummaryTotals& t)
+{
+    return column("NumOfUnits") == Value(t.NumOfUnits) && column("TotalCost").toCurrency() == t.TotalCost &&
+           column("AvgCosts") == Value(t.AvgCosts) && column("CurrentValue").toCurrency() == t.CurrentValue &&
+           column("Profit").toCurrency() == t.Profit && column("PercProfit") == Value(t.PercProfit) &&
+           column("LastAcquiredDate") == Value(static_cast<long long>(t.LastAcquiredDate));
+}
 
 // The totals the figures give summary row summaryId, written when write is
 // set and the row does not hold them, in a transaction of the kind given.
@@ -1015,18 +1078,11 @@ Result<SummaryAnswer> SummaryTotalsOf(Database& database, int32_t summaryId, con
     auto held = figuresOf(*records);
     if (!held)
         return held.status();
-    const SummaryTotals t = ComputeSummaryTotals(
-        held->units, held->cost, held->latestPurchase, records->field("SharesPerContract").toDouble(),
-        records->field("CurrentPrice").toCurrency(), isShortText(trim(records->field("TradePosition").toText())));
+    const SummaryColumns column = [&records](std::string_view name) { return records->field(name); };
+    const SummaryTotals t = TotalsOfSummary(column, *held);
     // A holding looked at and left as it was is not written: a portfolio
     // that can only be read closes its windows as it opened them.
-    const bool unchanged = records->field("NumOfUnits") == Value(t.NumOfUnits) &&
-                           records->field("TotalCost").toCurrency() == t.TotalCost &&
-                           records->field("AvgCosts") == Value(t.AvgCosts) &&
-                           records->field("CurrentValue").toCurrency() == t.CurrentValue &&
-                           records->field("Profit").toCurrency() == t.Profit &&
-                           records->field("PercProfit") == Value(t.PercProfit) &&
-                           records->field("LastAcquiredDate") == Value(static_cast<long long>(t.LastAcquiredDate));
+    const bool unchanged = HoldsTotals(column, t);
     if (unchanged || !write)
         return SummaryAnswer{t, unchanged};
     if (Status editing = records->edit(); !editing)
@@ -1080,6 +1136,201 @@ Result<std::optional<SummaryTotals>> StoreHoldingTotals(Database& database, int3
     if (!written)
         return written.status();
     return written->totals;
+}
+
+// ---- Every holding at once --------------------------------------------------------
+
+namespace {
+
+// The holding's rows, read once for every holding: BuildHoldingCriteria's
+// selection kept by a key. Its texts compare as the columns compare them
+// (without regard to the case of ASCII letters), a summary's trimmed and
+// its blank market as "ASX", a row's as stored; a summary's type of "CFD"
+// or "ISF" selects the rows of that type, any other the rows of neither.
+void appendKeyText(std::string& key, std::string_view text)
+{
+    for (char c : text)
+        key += platform::text::upperAscii(c);
+    key += '\x1f';
+}
+
+std::string KeyOfHolding(const HoldingKey& holding)
+{
+    std::string market = trim(holding.market);
+    if (market.empty())
+        market = "ASX";
+    const std::string type = trim(holding.securityType);
+    std::string key;
+    appendKeyText(key, trim(holding.code));
+    appendKeyText(key, market);
+    appendKeyText(key, trim(holding.position));
+    key += type == "CFD" ? 'C' : type == "ISF" ? 'I' : '-';
+    return key;
+}
+
+using FiguresByHolding = std::map<std::string, HeldFigures>;
+
+// The figures of every holding's rows, each under its holding's key, its
+// rows added newest parcel first as ReadHoldingRows gives them; only the
+// columns the summary's figures need are read.
+Result<FiguresByHolding> ReadEveryHoldingsFigures(Database& database)
+{
+    auto rows = database.openCursor("SELECT ASXCode, Market, TradePosition, SymbolType, PSerial, TSerial, TradeType, "
+                                    "DateOfPurchase, DateOfSale, NumOfUnits, NetProceeds FROM tblTransactions "
+                                    "ORDER BY PSerial DESC, TSerial DESC");
+    if (!rows)
+        return rows.status();
+    std::map<std::string, FiguresSoFar> sums;
+    std::string key;
+    std::string type;
+    TransactionRow row;
+    while (rows->next()) {
+        // A row without code, market or position belongs to no holding.
+        if (rows->isNull(0) || rows->isNull(1) || rows->isNull(2))
+            continue;
+        key.clear();
+        appendKeyText(key, rows->text(0));
+        appendKeyText(key, rows->text(1));
+        appendKeyText(key, rows->text(2));
+        type.clear();
+        appendKeyText(type, rows->isNull(3) ? std::string_view() : rows->text(3));
+        key += type == "CFD\x1f" ? 'C' : type == "ISF\x1f" ? 'I' : '-';
+        row.PSerial = static_cast<int16_t>(rows->integer(4));
+        row.TSerial = static_cast<int16_t>(rows->integer(5));
+        row.TradeType = static_cast<int16_t>(rows->integer(6));
+        row.DateOfPurchase = static_cast<int32_t>(rows->integer(7));
+        row.DateOfSale = static_cast<int32_t>(rows->integer(8));
+        row.NumOfUnits = rows->real(9);
+        row.NetProceeds = rows->currency(10);
+        sums[key].add(row);
+    }
+    if (!rows->status())
+        return rows->status();
+    FiguresByHolding holdings;
+    for (auto& [holding, sum] : sums)
+        holdings.emplace_hint(holdings.end(), holding, HeldOf(sum.finish()));
+    return holdings;
+}
+
+// The totals of the holdings whose summary rows hold others, of every
+// holding with rows; a holding without rows is left out.
+Result<std::vector<HoldingTotals>> StaleHoldingsTotals(Database& database)
+{
+    auto figures = ReadEveryHoldingsFigures(database);
+    if (!figures)
+        return figures.status();
+    auto summaries = database.openCursor("SELECT * FROM tblSummary");
+    if (!summaries)
+        return summaries.status();
+    const SummaryColumns column = [&summaries](std::string_view name) {
+        const auto index = summaries->column(name);
+        return index ? summaries->value(*index) : Value();
+    };
+    std::vector<HoldingTotals> stale;
+    while (summaries->next()) {
+        const auto found = figures->find(KeyOfHolding({trim(column("ASXCode").toText()),
+                                                       trim(column("TradePosition").toText()),
+                                                       trim(column("Market").toText()),
+                                                       trim(column("SecurityType").toText())}));
+        if (found == figures->end())
+            continue;
+        const SummaryTotals t = TotalsOfSummary(column, found->second);
+        if (!HoldsTotals(column, t))
+            stale.push_back({static_cast<int32_t>(column("ID").toInt()), t});
+    }
+    if (!summaries->status())
+        return summaries->status();
+    return stale;
+}
+
+// Writes each holding's totals as its rows give them now; the totals
+// written.
+Result<std::vector<HoldingTotals>> StoreHoldingsTotals(Database& database, const std::vector<HoldingTotals>& holdings)
+{
+    auto figures = ReadEveryHoldingsFigures(database);
+    if (!figures)
+        return figures.status();
+    const FiguresOf fromRows = [&figures](const Recordset& summary) {
+        const auto found = figures->find(KeyOfHolding(KeyOfSummary(summary)));
+        return found == figures->end() ? HeldFigures{} : found->second;
+    };
+    std::vector<HoldingTotals> written;
+    for (const HoldingTotals& holding : holdings) {
+        auto answer = SummaryTotalsOf(database, holding.summaryId, fromRows,
+                                      platform::db::Transaction::Kind::Deferred, true);
+        if (!answer)
+            return answer.status();
+        if (answer->totals && !answer->held)
+            written.push_back({holding.summaryId, *answer->totals});
+    }
+    return written;
+}
+
+} // namespace
+
+Result<EveryHoldingsTotals> StoreEveryHoldingsTotals(Database& database)
+{
+    // A look first, without the write lock: a portfolio whose summary
+    // holds its rows' totals, as every store leaves it, is not written.
+    // Read in one transaction, so the summary and its rows are seen as of
+    // one moment.
+    Result<std::vector<HoldingTotals>> looked = Status::failure("not looked at");
+    {
+        platform::db::Transaction reading(database);
+        looked = StaleHoldingsTotals(database);
+    }
+    if (!looked)
+        return looked.status();
+    if (looked->empty())
+        return EveryHoldingsTotals{};
+    // Written under the write lock from the rows as they are then, rows
+    // another copy of the program stored since the look counted too. A
+    // portfolio that cannot be written now (read-only, or locked by another
+    // program) keeps its summary, and its list shows what the rows give.
+    {
+        platform::db::Transaction transaction(database, platform::db::Transaction::Kind::Immediate);
+        if (transaction.active()) {
+            auto written = StoreHoldingsTotals(database, *looked);
+            if (written && transaction.commit())
+                return EveryHoldingsTotals{std::move(*written), true};
+        }
+    }
+    return EveryHoldingsTotals{std::move(*looked), false};
+}
+
+// ---- Prices ----------------------------------------------------------------------
+
+Status StorePrices(Database& database, const std::vector<NewPrice>& prices)
+{
+    // Nothing to price takes no write lock: a portfolio without holdings
+    // that can only be read is priced without a refusal.
+    if (prices.empty())
+        return Status::success();
+    platform::db::Transaction transaction(database, platform::db::Transaction::Kind::Immediate);
+    if (!transaction.active())
+        return transaction.status();
+    for (const NewPrice& priced : prices) {
+        auto held = database.openCursor(
+            "Select NumOfUnits, TotalCost, SharesPerContract, TradePosition from tblSummary where ID = ?",
+            {priced.summaryId});
+        if (!held)
+            return held.status();
+        if (!held->next()) {
+            if (!held->status())
+                return held->status();
+            continue;
+        }
+        const SummaryTotals t = ComputeSummaryTotals(held->real(0), held->currency(1), 0, held->real(2), priced.price,
+                                                     isShortText(trim(held->text(3))));
+        auto written = database.execute(
+            "UPDATE tblSummary SET CurrentPrice = ?, CurrentValue = ?, Profit = ?, PercProfit = ?, LastUpDate = ? "
+            "WHERE ID = ?",
+            {priced.price.toDouble(), t.CurrentValue.toDouble(), t.Profit.toDouble(), t.PercProfit, priced.date,
+             priced.summaryId});
+        if (!written)
+            return written.status();
+    }
+    return transaction.commit();
 }
 
 } // namespace PortfolioTransactions

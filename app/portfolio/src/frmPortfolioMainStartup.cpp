@@ -643,6 +643,11 @@ void frmPortfolioMainStartup::btnOpenPortfolio_Click()
         std::string order = SortSummary(1);
         if (!DataBaseDef::OpenPortfolioDatabase(current, order))
             return;
+        std::string error;
+        if (!PortfolioStore::TakeTotalsOfRows(&error)) {
+            reportLoadError(error);
+            return;
+        }
     }
     std::string error;
     if (!PortfolioStore::LoadHoldingsFromSummary(&error)) {
@@ -870,6 +875,7 @@ int32_t frmPortfolioMainStartup::WriteDataToDB(int16_t& n)
         EntryNotStored(written.error);
         return 0;
     }
+    PortfolioTransactions::TakeTotals(written.totals, portfolioState().holding(n));
     return written.id;
 }
 

@@ -776,14 +776,7 @@ void frmPortfolioSecurity::btnOK_Click()
 // shows again once this window has closed.
 void frmPortfolioSecurity::takeTotals(const PortfolioTransactions::SummaryTotals& totals)
 {
-    auto& h = portfolioState().holding(portfolioState().SelectedHoldingIndex);
-    h.NumOfUnits = totals.NumOfUnits;
-    h.TotalCost = totals.TotalCost;
-    h.CurrentValue = totals.CurrentValue;
-    h.Profit = totals.Profit;
-    h.LastAcquiredDate = totals.LastAcquiredDate;
-    const double base = (h.isShort() ? h.CurrentValue : h.TotalCost).toDouble();
-    h.ProfitFraction = h.Profit.toDouble() / (base == 0 ? 1.0 : base);
+    PortfolioTransactions::TakeTotals(totals, portfolioState().holding(portfolioState().SelectedHoldingIndex));
 }
 
 // Closed without OK (Escape, the title bar): every change made here is

@@ -111,6 +111,62 @@ public:
     }
 };
 
+// A second writer on a thread of its own, started while this thread holds
+// the write lock: waitsForTheLock() tells whether it waits for that lock
+// (rather than ending first), and release(), once this thread's writer is
+// done, lets it go on and waits for its end.
+class SecondWriter {
+public:
+    SecondWriter(tqtest::DatabaseFaults& faults, std::function<void()> write) : m_faults(faults)
+    {
+        const auto testThread = std::this_thread::get_id();
+        m_faults.setLockWait([this, testThread] {
+            if (std::this_thread::get_id() == testThread)
+                return;
+            std::unique_lock held(m_lock);
+            m_waiting = true;
+            m_changed.notify_all();
+            m_changed.wait(held, [this] { return m_released; });
+        });
+        m_thread = std::thread([this, write = std::move(write)] {
+            write();
+            std::lock_guard<std::mutex> held(m_lock);
+            m_done = true;
+            m_changed.notify_all();
+        });
+    }
+    ~SecondWriter() { release(); }
+
+    bool waitsForTheLock()
+    {
+        std::unique_lock held(m_lock);
+        m_changed.wait(held, [this] { return m_waiting || m_done; });
+        return !m_done;
+    }
+
+    void release()
+    {
+        if (!m_thread.joinable())
+            return;
+        {
+            std::lock_guard<std::mutex> held(m_lock);
+            m_released = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+        m_faults.setLockWait({});
+    }
+
+private:
+    tqtest::DatabaseFaults& m_faults;
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    bool m_waiting = false;
+    bool m_released = false;
+    bool m_done = false;
+    std::thread m_thread;
+};
+
 class PortfolioFaultsTest : public TransactionFixture {
 protected:
     PortfolioFaultsTest()
@@ -143,6 +199,17 @@ protected:
             {{.code = "ACK", .pSerial = 1, .purchased = 44000, .units = 10000, .price = 0.615, .netProceeds = 6150},
              {.code = "ACK", .pSerial = 2, .purchased = 44100, .units = 9200, .price = 0.615, .netProceeds = 5658},
              {.code = "ACK", .pSerial = 3, .purchased = 44200, .units = 12800, .price = 0.615, .netProceeds = 7872}});
+    }
+
+    // makeAckHolding's portfolio, open as the portfolio window opens it.
+    std::string openAckHolding()
+    {
+        const std::string path = makeAckHolding();
+        std::string order;
+        EXPECT_TRUE(DataBaseDef::OpenPortfolioDatabase(path, order));
+        std::string error;
+        EXPECT_TRUE(PortfolioStore::LoadHoldingsFromSummary(&error)) << error;
+        return path;
     }
 
     // ACK's summary row as a fresh connection reads it from the file (the
@@ -253,11 +320,7 @@ TEST_F(PortfolioFaultsTest, TwoCopiesAddingParcelsGiveThemDistinctNumbers)
 // included, with its own.
 TEST_F(PortfolioFaultsTest, TwoCopiesAddingToOneHoldingStoreTheTotalsOfEveryParcel)
 {
-    const std::string path = makeAckHolding();
-    std::string order;
-    ASSERT_TRUE(DataBaseDef::OpenPortfolioDatabase(path, order));
-    std::string error;
-    ASSERT_TRUE(PortfolioStore::LoadHoldingsFromSummary(&error)) << error;
+    const std::string path = openAckHolding();
     const int32_t id = ackId();
     auto first = open(path, password());
     auto second = open(path, password());
@@ -735,50 +798,22 @@ TEST_F(PortfolioFaultsTest, TwoWritersInterleavedTakeTurnsAndDistinctNumbers)
     tqtest::DatabaseFaults faults;
     auto first = open(path, password());
     auto second = open(path, password());
-    std::mutex lock;
-    std::condition_variable changed;
-    bool waiting = false;
-    bool released = false;
-    bool done = false;
-    const auto testThread = std::this_thread::get_id();
-    faults.setLockWait([&] {
-        if (std::this_thread::get_id() == testThread)
-            return;
-        std::unique_lock held(lock);
-        waiting = true;
-        changed.notify_all();
-        changed.wait(held, [&] { return released; });
-    });
     platform::db::Result<int16_t> secondStored = platform::db::Status::failure("not run");
     platform::db::Status firstStored = platform::db::Status::success();
-    std::thread secondWriter;
     {
         platform::db::Transaction transaction(first, platform::db::Transaction::Kind::Immediate);
         ASSERT_TRUE(transaction.active()) << transaction.status().error();
         auto number = PortfolioTransactions::NextParcelNumber(first, ackKey(), 4);
         ASSERT_TRUE(number) << number.error();
         EXPECT_EQ(*number, 4);
-        secondWriter = std::thread([&] {
+        SecondWriter secondWriter(faults, [&] {
             secondStored = PortfolioTransactions::StoreNewParcel(second, otherEntry(500, 2), ackKey(), 4, 0);
-            std::lock_guard<std::mutex> held(lock);
-            done = true;
-            changed.notify_all();
         });
-        {
-            std::unique_lock held(lock);
-            changed.wait(held, [&] { return waiting || done; });
-            EXPECT_FALSE(done) << "the second writer waits for the first";
-        }
+        EXPECT_TRUE(secondWriter.waitsForTheLock()) << "the second writer waits for the first";
         auto written = PortfolioTransactions::WriteTransactionRow(first, otherEntry(1000, 2), *number, 1);
         firstStored = written ? transaction.commit() : written.status();
+        secondWriter.release();
     }
-    {
-        std::lock_guard<std::mutex> held(lock);
-        released = true;
-    }
-    changed.notify_all();
-    secondWriter.join();
-    faults.setLockWait({});
     EXPECT_TRUE(firstStored) << firstStored.error();
     ASSERT_TRUE(secondStored) << secondStored.error();
     EXPECT_EQ(*secondStored, 5);
@@ -904,4 +939,39 @@ TEST_F(PortfolioFaultsTest, ARefusalThatIsASentenceEndsTheMessageOnce)
     EXPECT_EQ(box.messages()[0].text, notStored("The holding has no parcel number left"));
     EXPECT_EQ(box.messages()[1].text, notStored("the disk is full (database or disk is full)"));
     EXPECT_EQ(box.messages()[0].title, kNotStoredTitle);
+}
+
+// A capital adjustment made while another copy of the program holds the
+// write lock, storing a parcel: the adjustment waits for the other to
+// commit, then adjusts the other's parcel too, and neither fails (it read
+// the parcels first and was refused the lock to write them).
+TEST_F(PortfolioFaultsTest, ACapitalAdjustmentWaitsForAnotherWriter)
+{
+    tqtest::DatabaseFaults faults; // before the connections it watches
+    const std::string path = openAckHolding();
+    const int32_t id = ackId();
+    auto other = open(path, password());
+    ASSERT_TRUE(other.execute("BEGIN IMMEDIATE"));
+    ASSERT_TRUE(PortfolioTransactions::WriteTransactionRow(other, otherEntry(1000, 0.615), 4, 1));
+    platform::db::Result<int> adjusted = platform::db::Status::failure("not run");
+    SecondWriter adjustment(faults, [&] {
+        adjusted = PortfolioTransactions::AdjustHolding(database(), ackKey(), 45000,
+                                                        PortfolioTransactions::AdjustmentKind::ReturnOfCapital, 0.1f,
+                                                        0, id);
+    });
+    EXPECT_TRUE(adjustment.waitsForTheLock()) << "the adjustment waits for the other writer";
+    auto committed = other.execute("COMMIT");
+    adjustment.release();
+    if (!committed)
+        other.execute("ROLLBACK");
+    EXPECT_TRUE(committed) << committed.error();
+    ASSERT_TRUE(adjusted) << adjusted.error();
+    EXPECT_EQ(*adjusted, 4) << "the three parcels and the other copy's";
+    auto reader = open(path, password());
+    auto repriced = reader.openCursor("SELECT COUNT(*) FROM tblTransactions WHERE ABS(UnitPrice - 0.515) < 1e-9");
+    ASSERT_TRUE(repriced && repriced->next());
+    EXPECT_EQ(repriced->integer(0), 4);
+    auto units = reader.openCursor("SELECT NumOfUnits FROM tblSummary WHERE ID = ?", {id});
+    ASSERT_TRUE(units && units->next());
+    EXPECT_EQ(units->real(0), 33000) << "the summary counts the other copy's parcel";
 }

@@ -247,7 +247,8 @@ TEST_F(PositionsTest, ANewPositionIsStoredWithItsFirstTransactionAndADuplicateIs
 
     const platform::db::Params id{added.Id};
     EXPECT_DOUBLE_EQ(scalar("SELECT Profit FROM tblSummary WHERE ID = ?", id).toDouble(), 150);
-    EXPECT_NEAR(scalar("SELECT PercProfit FROM tblSummary WHERE ID = ?", id).toDouble(), -2.9126, 1e-4);
+    EXPECT_NEAR(scalar("SELECT PercProfit FROM tblSummary WHERE ID = ?", id).toDouble(), 3, 1e-12)
+        << "a short position's profit of its value";
     EXPECT_DOUBLE_EQ(scalar("SELECT AvgCosts FROM tblSummary WHERE ID = ?", id).toDouble(), 5.15);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblTransactions WHERE ASXCode = 'SHT' AND PSerial = 1 AND TSerial = 1 "
                      "AND DateOfSale = 0 AND TaxRule = 0 AND SymbolType = 'Share' AND NetProceeds = 5150")

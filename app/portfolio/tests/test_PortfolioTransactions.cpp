@@ -269,7 +269,8 @@ TEST_F(PortfolioTransactionsTest, TheSummaryTakesUnitsCostValueAndProfitOfTheSto
         double avg, value, profit, percent;
     } cases[] = {{"Long", 1, 1000, 2500, 3, 2.5, 3000, 500, 20},
                  {"Short", 1, 1000, 2500, 3, 2.5, 3000, -500, -16.666666666666668},
-                 {"Long", 0, 1000, 2500, 3, 2.5, 3000, 500, 20},
+                 {"Long", 0, 1000, 2500, 3, 0, 3000, 500, 20}, // the value counts 0 per contract as 1
+                 {"Long", 2.5, 1000, 2500, 3, 1, 6000, 3500, 140}, // and 2.5 as 2
                  {"Long", 100, 10, 500, 0.6, 0.5, 600, 100, 20},
                  {"Long", 1, 0, 0, 3, 0, 0, 0, 0}};
     for (const auto& k : cases) {

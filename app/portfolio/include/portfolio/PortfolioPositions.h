@@ -6,6 +6,7 @@
 
 #include <portfolio/PortfolioRoutines.h>
 #include <portfolio/PortfolioStore.h>
+#include <portfolio/PortfolioTransactions.h>
 
 #include <platform/db/database.h>
 
@@ -19,20 +20,20 @@ using PortfolioStore::HoldingSummary;
 using PortfolioRoutines::TransactionEntry;
 using platform::db::Currency;
 
-// The holding a confirmed first purchase makes (its Id still 0).
+// The holding a confirmed first purchase makes (its Id still 0), valued at
+// the purchase's price.
 HoldingSummary HoldingFromEntry(const TransactionEntry& entry, int16_t rowIndex);
-
-// TotalCost / (units per contract x units) when that product is above 0,
-// else 0.
-double AverageCost(const HoldingSummary& holding);
 
 struct WriteResult {
     int32_t id = 0;         // of the new tblSummary row
     bool duplicate = false; // the portfolio holds the instrument already: nothing written
     std::string error;      // empty when written or a duplicate
+    PortfolioTransactions::SummaryTotals totals; // as stored, once written
 };
 // Writes the holding's tblSummary row and its first tblTransactions row in
-// one transaction: both or neither. The clash rule of CheckDuplicateCode
+// one transaction: both or neither. The summary's totals are the ones its
+// first row gives (PortfolioTransactions::StoreHoldingTotals, at the
+// purchase's price), written in that transaction. The clash rule of CheckDuplicateCode
 // (blocking) is asked of the stored holdings inside that transaction, and
 // the first parcel takes its number there (NextParcelNumber, 1 for a new
 // holding), so another copy of the program that added the instrument
@@ -60,8 +61,10 @@ struct PriceRow {
 // The summary rows for the price update, codes descending.
 std::vector<PriceRow> ReadPriceRows(platform::db::Database& database, std::string* error = nullptr);
 
-// Writes each row's price (the number its text begins with), the value and
-// profit computed from it and its date, all rows in one transaction.
+// Writes each row's price (the number its text begins with) and its date,
+// with the value, profit and percentage profit at that price
+// (PortfolioTransactions::StorePrices), all rows in one transaction. The
+// error's description, empty when written.
 std::string WritePrices(platform::db::Database& database, const std::vector<PriceRow>& rows);
 
 // The date most rows are priced at, the latest on a tie, counting only

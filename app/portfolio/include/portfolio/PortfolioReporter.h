@@ -78,8 +78,10 @@ void SumCategories(Report& report);
 std::array<std::string, 7> InstrumentCells(const Instrument& instrument);
 
 // Brings every open position of every file to the last close of its code's
-// end-of-day file in dataPath, dated today; the sum of the open rows'
-// profits afterwards.
+// end-of-day file in dataPath, dated today, each file's rows in one
+// transaction with the figures the portfolio's own price update gives
+// (PortfolioTransactions::StorePrices); the sum of the open rows' profits
+// as stored afterwards.
 double UpdateAllPrices(const std::string& folder, const std::vector<std::string>& files, const std::string& dataPath,
                        int32_t today);
 

@@ -49,6 +49,15 @@ struct HoldingSummary {
     bool isShort() const { return !TradePosition.empty() && TradePosition[0] == 'S'; }
 };
 
+// What a holding's stored rows give it where its summary row holds other
+// figures and could not be written.
+struct RowTotals {
+    int32_t Id = 0; // of the tblSummary row
+    double NumOfUnits = 0;
+    Currency TotalCost;
+    int32_t LastAcquiredDate = 0;
+};
+
 inline constexpr int kMaxHoldings = 512;
 inline constexpr const char* kNoPortfolioLabel = "None Selected";
 
@@ -77,6 +86,10 @@ struct PortfolioState {
     // How the report window about to be shown presents itself (the tax
     // window: 0 tax, 1 income, 2 open positions).
     int16_t ReportKind = 0;
+    // The totals the rows give holdings whose summary rows hold others,
+    // found as the portfolio opened and not written there (it can only be
+    // read): every read of the summary shows these instead.
+    std::vector<RowTotals> TotalsFromRows;
 
     HoldingSummary& holding(int index) { return HoldingSummaries.at(static_cast<std::size_t>(index)); }
 };
@@ -113,8 +126,16 @@ ReadResult ReadHoldings(platform::db::Database& database, std::string_view selec
 
 // Reads the open portfolio's summary, in the order its summary record set
 // was last opened with, into the state (holdings, count,
-// row indices). False, with the state unchanged, when it cannot be read.
+// row indices), a holding of TotalsFromRows with those totals. False, with
+// the state unchanged, when it cannot be read.
 bool LoadHoldingsFromSummary(std::string* error = nullptr);
+
+// As the portfolio opens: its summary rows take the totals their holdings'
+// rows give (PortfolioTransactions::StoreEveryHoldingsTotals), as files of
+// earlier versions or a crash of one may lack them; those the portfolio
+// could not take are kept in TotalsFromRows. False, with the reason, when
+// the rows cannot be read.
+bool TakeTotalsOfRows(std::string* error = nullptr);
 
 // ---- Portfolio files -----------------------------------------------------------
 

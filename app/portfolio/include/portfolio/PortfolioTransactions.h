@@ -12,6 +12,7 @@
 // Money is Currency; units are plain numbers.
 
 #include <portfolio/PortfolioRoutines.h>
+#include <portfolio/PortfolioStore.h>
 
 #include <platform/db/database.h>
 
@@ -255,9 +256,16 @@ struct SummaryTotals {
     int32_t LastAcquiredDate = 0;
 };
 // The totals of a holding of units at a cost, from its row's contract size,
-// stored price and position.
+// stored price and position: the value counts the units per contract
+// (PortfolioStore::ValueMultiplier), the average cost divides by the units
+// per contract as stored (0 when their product with the units is not above
+// 0), and a short position's profit and percentage profit are cost less
+// value, of the value.
 SummaryTotals ComputeSummaryTotals(double units, Currency openParcelCost, int32_t latestPurchaseDate,
                                    double sharesPerContract, Currency currentPrice, bool isShort);
+// The holding's figures in the portfolio's list as the summary keeps them:
+// units, cost, value, profit (and its fraction) and last purchase.
+void TakeTotals(const SummaryTotals& totals, PortfolioStore::HoldingSummary& holding);
 // Writes the totals of units at a cost into summary row summaryId; nullopt
 // (nothing written) when the row does not exist. A row that holds them
 // already is not written.
@@ -272,5 +280,39 @@ platform::db::Result<std::optional<SummaryTotals>> UpdateHoldingSummary(Database
 // it takes the write lock only when the row needs writing, so a portfolio
 // that can only be read is looked at without a write.
 platform::db::Result<std::optional<SummaryTotals>> StoreHoldingTotals(Database& database, int32_t summaryId);
+
+// The totals the stored rows give the holdings whose summary rows hold
+// others, as files of earlier versions or a crash of one left them.
+struct HoldingTotals {
+    int32_t summaryId = 0;
+    SummaryTotals totals;
+};
+struct EveryHoldingsTotals {
+    std::vector<HoldingTotals> changed;
+    bool written = false; // into their summary rows
+};
+// The open of a portfolio: every holding with rows takes the totals
+// StoreHoldingTotals works out of them, all rows read in one pass, written
+// in one immediate transaction when the portfolio can be written now. A
+// portfolio that cannot (read-only, or locked by another program) is left
+// as it is and the totals are handed back for its list to show; a holding
+// without rows keeps its summary as stored.
+platform::db::Result<EveryHoldingsTotals> StoreEveryHoldingsTotals(Database& database);
+
+// ---- Prices ----------------------------------------------------------------------
+
+// A holding's new price and the date it is of.
+struct NewPrice {
+    int32_t summaryId = 0;
+    Currency price;
+    int32_t date = 0;
+};
+// Gives each summary row its new price and date, and the value, profit and
+// percentage profit ComputeSummaryTotals gives its stored units, cost,
+// units per contract and position at that price: a price changes no units
+// or cost. Every row in one immediate transaction, so a second writer waits
+// and a failure leaves every row as it was; a row that no longer exists is
+// passed over.
+Status StorePrices(Database& database, const std::vector<NewPrice>& prices);
 
 } // namespace PortfolioTransactions
