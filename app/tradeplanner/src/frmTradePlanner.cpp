@@ -15,6 +15,7 @@
 #include <common/MainIni.h>
 #include <common/MiscFunctions.h>
 #include <common/ProgramState.h>
+#include <common/TextBoxFocus.h>
 #include <common/frmCalendar.h>
 
 #include <indicators/CalculateInds.h>
@@ -35,7 +36,6 @@
 #include <platform/text.h>
 #include <platform/twips.h>
 
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QGroupBox>
@@ -190,6 +190,7 @@ void frmTradePlanner::buildControls()
         b->setFixedHeight(18);
         b->setFixedWidth(74);
         b->installEventFilter(this);
+        TextBoxFocus::SelectAllOnFocus(b);
         return b;
     };
     auto dots = [this] {
@@ -818,9 +819,7 @@ bool frmTradePlanner::eventFilter(QObject* watched, QEvent* event)
     const auto trade = std::find(txtTrade.begin(), txtTrade.end(), box);
     const int priceIndex = price != txtPrice.end() ? static_cast<int>(price - txtPrice.begin()) : -1;
     const int tradeIndex = trade != txtTrade.end() ? static_cast<int>(trade - txtTrade.begin()) : -1;
-    if (event->type() == QEvent::FocusIn) {
-        QMetaObject::invokeMethod(box, [box] { box->selectAll(); }, Qt::QueuedConnection);
-    } else if (event->type() == QEvent::FocusOut) {
+    if (event->type() == QEvent::FocusOut) {
         if (priceIndex >= 0)
             txtPrice_LostFocus(priceIndex);
         else if (tradeIndex >= 0)
