@@ -407,6 +407,25 @@ void frmChartInfo::placePlanner()
     page.setBottom(std::min(page.bottom(), height() - 1));
     fmeTradePlanner->setGeometry(page);
     planner->fitHeight(fmeTradePlanner->maximumViewportSize().height());
+    // The page's top runs under the tab strip, where the planner leaves it
+    // empty; rows scrolled up there would be hidden by the tabs, and so
+    // would the scroll bar's arrow. A page that scrolls starts below them.
+    const int tabsFoot = picTabControl->geometry().bottom() + 1;
+    if (page.top() < tabsFoot && plannerScrollsDown()) {
+        page.setTop(std::min(tabsFoot, page.bottom()));
+        fmeTradePlanner->setGeometry(page);
+        planner->fitHeight(fmeTradePlanner->maximumViewportSize().height());
+    }
+}
+
+bool frmChartInfo::plannerScrollsDown() const
+{
+    // As the view decides: the page is longer than the room, or wider, and
+    // then longer than the room the bar across leaves.
+    const QSize room = fmeTradePlanner->maximumViewportSize();
+    const QSize need = planner->minimumSize();
+    const int across = fmeTradePlanner->horizontalScrollBar()->sizeHint().height();
+    return need.height() > room.height() || (need.width() > room.width() && need.height() > room.height() - across);
 }
 
 void frmChartInfo::populate(uint8_t what)

@@ -16,10 +16,27 @@
 
 namespace plannertest {
 
+// Nothing lies over control, at its middle or at any of its corners: no
+// part of it is hidden by a sibling drawn above it, such as the panel's tab
+// strip over a row scrolled to the top of the page.
+inline ::testing::AssertionResult uncovered(const QWidget* control, const std::string& name)
+{
+    const QWidget* window = control->window();
+    const QRect inside = control->rect().adjusted(1, 1, -1, -1);
+    for (const QPoint at : {inside.center(), inside.topLeft(), inside.topRight(), inside.bottomLeft(), inside.bottomRight()}) {
+        const QWidget* top = window->childAt(control->mapTo(window, at));
+        if (top != control && !control->isAncestorOf(top))
+            return ::testing::AssertionFailure()
+                   << name << " lies under " << (top ? top->metaObject()->className() : "nothing") << " at (" << at.x()
+                   << ", " << at.y() << ")";
+    }
+    return ::testing::AssertionSuccess();
+}
+
 // Scrolled to (the whole control, where a text box's own scrolling would
 // bring only its cursor into view), control is shown whole inside the
 // page's view and every widget around it up to its window, and nothing lies
-// over it: the user can see it and click it.
+// over any part of it: the user can see it and click it.
 inline ::testing::AssertionResult reachable(tradeplanner::frmChartInfo& panel, QWidget* control)
 {
     const std::string name = std::string(control->metaObject()->className()) + " \"" +
@@ -37,11 +54,7 @@ inline ::testing::AssertionResult reachable(tradeplanner::frmChartInfo& panel, Q
         if (around->isWindow())
             break;
     }
-    QWidget* window = control->window();
-    const QWidget* top = window->childAt(control->mapTo(window, control->rect().center()));
-    if (top != control && !control->isAncestorOf(top))
-        return ::testing::AssertionFailure() << name << " lies under " << (top ? top->metaObject()->className() : "nothing");
-    return ::testing::AssertionSuccess();
+    return uncovered(control, name);
 }
 
 } // namespace plannertest

@@ -176,6 +176,9 @@ TEST_F(PlannerPageTest, EveryBoxAndButtonCanBeReachedInAWindowOfAnyHeight)
         EXPECT_EQ(p.twoStep(), row.twoStep);
         EXPECT_EQ(panel->fmeTradePlanner->verticalScrollBar()->isVisible(), row.scrolls);
         EXPECT_FALSE(panel->fmeTradePlanner->horizontalScrollBar()->isVisible());
+        if (row.scrolls) {
+            EXPECT_TRUE(plannertest::uncovered(panel->fmeTradePlanner->verticalScrollBar(), "the page's scroll bar"));
+        }
 
         for (QRadioButton* kind : p.optTradeUsing)
             EXPECT_TRUE(reachable(*panel, kind));

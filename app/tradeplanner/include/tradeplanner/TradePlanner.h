@@ -227,6 +227,8 @@ private:
     // The planner's page over the page frames' place, across the panel's
     // width and down to its foot, its arrangement fitted to that height.
     void placePlanner();
+    // Whether the planner's page, as fitted, scrolls up and down in its view.
+    bool plannerScrollsDown() const;
     // Saves the notes into their stores; false when a store failed.
     bool saveNotes();
     bool saveMarketReport();
