@@ -33,6 +33,10 @@
 
 #include <signals/TradeLists.h>
 
+#include <tradeplanner/TradePlanner.h>
+
+#include <PlannerReach.h>
+
 #include <platform/db/schema.h>
 #include <platform/files.h>
 #include <platform/paths.h>
@@ -42,6 +46,7 @@
 #include <chart/windows/frmDisplayScreen.h>
 
 #include <platform/ini.h>
+#include <platform/msgbox.h>
 #include <platform/testing/shots.h>
 #include <platform/text.h>
 #include <platform/qt/ddeitem.h>
@@ -52,7 +57,11 @@
 #include <QComboBox>
 #include <QEventLoop>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QMouseEvent>
 #include <QTest>
 
@@ -149,6 +158,18 @@ protected:
         return static_cast<bool>(platform::db::createDatabase(alarms, DataBaseDef::AlarmSchema(), ""));
     }
     QMenu* contextMenu() { return window().topMenu("MMFloat"); }
+    // The fixture's folder table has ASX in the data folder's top; its chart
+    // files lie in ASX below it. Makes ASX's folder the one of the chart's
+    // file, where the alarms mark it.
+    static bool asxFolderHolds(const frmDisplayScreen* chartWindow)
+    {
+        const int16_t asx = DataFileRoutines::FindDataFolderIndex("ASX");
+        if (asx <= 0)
+            return false;
+        programState().DataFolders.Rows[static_cast<std::size_t>(asx)].Path =
+            platform::paths::parent(chartWindow->state().LoadedFile);
+        return true;
+    }
 
     static void release(QWidget* pane, Qt::MouseButton button)
     {
@@ -506,6 +527,86 @@ TEST_F(ChartCommandsTest, TheAlarmManagerOpensFromItsMenuAndTheChartMenuAndItsOk
     EXPECT_FALSE(window().WindowOpenFlags[mdiMainStartup::kAlarmManagerWindow]);
 }
 
+// The trade planner opened from its tool-bar toggle in the main window of
+// 1100 by 760 pixels, and in the same chart window made short: every kind,
+// box and button can be reached, and the page's last row, Plot Trade and
+// Add to Alarm Manager, works for a click.
+TEST_F(ChartCommandsTest, TheTradePlannerCanBeWorkedWholeInTheMainWindow)
+{
+    namespace user = tqtest::userinput;
+    ASSERT_TRUE(m_started.ok);
+    ASSERT_TRUE(makeAlarmDatabase());
+    restoreLarger();
+    frmDisplayScreen* chartWindow = open("BHP");
+    ASSERT_NE(chartWindow, nullptr);
+    ASSERT_TRUE(asxFolderHolds(chartWindow));
+    user::click(window().imgToggle[4]); // "Show/Hide Trade Planner"
+    // The test platform makes every window it shows the active one, the
+    // toggle's tip too, which a desktop shows without activating it.
+    QApplication::setActiveWindow(&window());
+    auto* panel = dynamic_cast<tradeplanner::frmChartInfo*>(chartWindow->informationPanel());
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->currentPage(), 3);
+    tradeplanner::frmTradePlanner& p = *panel->planner;
+    auto* sub = qobject_cast<QMdiSubWindow*>(chartWindow->parentWidget());
+    ASSERT_NE(sub, nullptr);
+
+    const char* const shots[] = {"trade-planner-main-window.png", "trade-planner-short-chart-window.png"};
+    for (const char* shot : shots) {
+        SCOPED_TRACE(shot);
+        if (shot == shots[1]) {
+            sub->showNormal();
+            sub->resize(sub->width(), 380);
+            QApplication::sendPostedEvents();
+            ASSERT_TRUE(panel->isVisible());
+        }
+        for (QRadioButton* kind : p.optTradeUsing)
+            EXPECT_TRUE(plannertest::reachable(*panel, kind));
+        if (p.twoStep()) {
+            ASSERT_TRUE(plannertest::reachable(*panel, p.btnNext));
+            user::click(p.btnNext);
+        }
+        const auto enter = [&](QLineEdit* box, const QString& figure) {
+            ASSERT_TRUE(plannertest::reachable(*panel, box));
+            user::click(box);
+            QTest::keyClicks(box, figure);
+        };
+        // A plan of its own each time: plotted again, the same lines would
+        // not be drawn twice.
+        const ChartHeader& h = chartWindow->state().Header;
+        const double step = shot == shots[0] ? 0.1 : 0.2;
+        enter(p.txtPrice[0], QString::number((h.ScaleBottom + h.ScaleTop) / 200 + step, 'f', 2));
+        enter(p.txtPrice[1], QString::number(h.ScaleTop / 100 - step, 'f', 2));
+        enter(p.txtPrice[2], QString::number(h.ScaleBottom / 100 + step, 'f', 2));
+        enter(p.txtTrade[0], QStringLiteral("100"));
+        for (QWidget* control : std::initializer_list<QWidget*>{p.txtTrade[2], p.txtTrade[6], p.btnTPDate, p.btnOpenTP,
+                                                                p.btnSaveTP, p.BtnPrintTP, p.btnReset})
+            EXPECT_TRUE(plannertest::reachable(*panel, control));
+        ASSERT_TRUE(plannertest::reachable(*panel, p.btnCalculate));
+        user::click(p.btnCalculate);
+        shoot(*panel, shot);
+
+        const int lines = chartWindow->state().Objects.LineCount;
+        ASSERT_TRUE(plannertest::reachable(*panel, p.btnPlot));
+        user::click(p.btnPlot);
+        EXPECT_EQ(chartWindow->state().Objects.LineCount, lines + 3);
+        tqtest::ScriptedMessageBox messages;
+        messages.answer(platform::IDOK);
+        ASSERT_TRUE(plannertest::reachable(*panel, p.btnAddAlarm));
+        user::click(p.btnAddAlarm);
+        ASSERT_EQ(messages.messages().size(), 1u);
+        EXPECT_EQ(messages.messages()[0].title, "Trade Planner");
+        EXPECT_EQ(messages.messages()[0].text, "Your trade plan has been added to the Alarm Manager.");
+        if (p.twoStep()) {
+            ASSERT_TRUE(plannertest::reachable(*panel, p.btnBack));
+            user::click(p.btnBack);
+        }
+    }
+    auto alarms = Alarms::AlarmsOf("BHP", "ASX");
+    EXPECT_TRUE(alarms && alarms->size() == 4u);
+    Alarms::CloseStore();
+}
+
 // The chart menu's "Add to Watch List" on a chart whose price file is
 // marked read-only and holds no alarm flag: nothing is stored, the file
 // keeps every byte, and the message names it.
@@ -515,12 +616,7 @@ TEST_F(ChartCommandsTest, AddingAReadOnlyPriceFileToTheWatchListIsRefused)
     ASSERT_TRUE(makeAlarmDatabase());
     frmDisplayScreen* bhp = open("BHP");
     ASSERT_NE(bhp, nullptr);
-    // The fixture's folder table has ASX in the data folder's top; its
-    // chart files lie in ASX below it.
-    const int16_t asx = DataFileRoutines::FindDataFolderIndex("ASX");
-    ASSERT_GT(asx, 0);
-    programState().DataFolders.Rows[static_cast<std::size_t>(asx)].Path =
-        platform::paths::parent(bhp->state().LoadedFile);
+    ASSERT_TRUE(asxFolderHolds(bhp));
     const std::string file = Alarms::AlarmDataFile("BHP", "ASX");
     ASSERT_EQ(file, bhp->state().LoadedFile);
     ::chmod(file.c_str(), 0444);

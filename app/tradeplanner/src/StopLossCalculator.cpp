@@ -2,6 +2,7 @@
 
 #include <common/MainIni.h>
 #include <common/MiscFunctions.h>
+#include <common/TextBoxFocus.h>
 
 #include <indicators/CalculateInds.h>
 
@@ -248,6 +249,7 @@ void frmStopLossCalc::buildControls()
         auto* e = new QLineEdit(parent);
         e->setAlignment(Qt::AlignRight);
         e->installEventFilter(this);
+        TextBoxFocus::SelectAllOnFocus(e);
         tag(e, letter);
         return e;
     };
@@ -282,6 +284,7 @@ void frmStopLossCalc::buildControls()
 
     txtUnitPrice = new QLineEdit(this);
     txtUnitPrice->installEventFilter(this);
+    TextBoxFocus::SelectAllOnFocus(txtUnitPrice);
     windowRow("Purchase Price", txtUnitPrice);
 
     // A rule's frame, its option button across the first row; the rest of
@@ -664,7 +667,6 @@ bool frmStopLossCalc::eventFilter(QObject* watched, QEvent* event)
 {
     auto* box = qobject_cast<QLineEdit*>(watched);
     if (box && event->type() == QEvent::FocusIn) {
-        QMetaObject::invokeMethod(box, [box] { box->selectAll(); }, Qt::QueuedConnection);
         if (box == txtFixedAmount || box == txtRiskDollarAmount)
             txtCalcNumUnits->clear();
     } else if (box && event->type() == QEvent::FocusOut) {

@@ -33,6 +33,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTableWidget>
@@ -302,10 +303,14 @@ void frmChartInfo::buildControls()
     txtProfile->setReadOnly(true);
     place(txtProfile, 60, 510, 3645, 5100);
 
-    fmeTradePlanner = new QWidget(this);
+    fmeTradePlanner = new QScrollArea(this);
+    fmeTradePlanner->setFrameShape(QFrame::NoFrame);
+    fmeTradePlanner->setWidgetResizable(true);
+    fmeTradePlanner->viewport()->setAutoFillBackground(false);
     planner = new frmTradePlanner(m_window, fmeTradePlanner);
+    fmeTradePlanner->setWidget(planner);
 
-    for (QWidget* frame : {fmeNotes, fmeProfile, fmeTradePlanner})
+    for (QWidget* frame : std::initializer_list<QWidget*>{fmeNotes, fmeProfile, fmeTradePlanner})
         frame->hide();
 }
 
@@ -363,10 +368,7 @@ void frmChartInfo::layoutPages(double screenHeightTwips)
     fmeChart->setGeometry(frame);
     fmeNotes->setGeometry(frame);
     fmeProfile->setGeometry(frame);
-    // The planner's rows of captions, boxes and units take the panel's
-    // whole width.
-    fmeTradePlanner->setGeometry(frame.adjusted(0, 0, std::max(width() - frame.right() - 3, 0), 0));
-    planner->setGeometry(fmeTradePlanner->rect());
+    placePlanner();
     fitWidth(txtMemo, px(3735));
     fitWidth(txtProfile, px(3645));
     for (QTableWidget* g : {grdStats, grdFundStats, grdIndStats})
@@ -385,7 +387,6 @@ void frmChartInfo::layoutPages(double screenHeightTwips)
         Label1[1]->hide();
         Line1->hide();
     }
-    planner->setTwoStep(m_smallScreen);
 
     const double indicators = frameHeight - twips(grdIndStats->y()) - 100;
     grdIndStats->resize(grdIndStats->width(), px(indicators > 1000 ? indicators : 2400));
@@ -394,6 +395,37 @@ void frmChartInfo::layoutPages(double screenHeightTwips)
     btnDA5Close->show();
     btnDA5Close->raise();
     (void)panelWidth;
+}
+
+void frmChartInfo::placePlanner()
+{
+    // The planner's rows of captions, boxes and units take the panel's whole
+    // width. The page ends at the panel's foot, where a Chart page taller
+    // than a very short panel runs on, so its scrolling reaches every row.
+    const QRect frame = fmeChart->geometry();
+    QRect page = frame.adjusted(0, 0, std::max(width() - frame.right() - 3, 0), 0);
+    page.setBottom(std::min(page.bottom(), height() - 1));
+    fmeTradePlanner->setGeometry(page);
+    planner->fitHeight(fmeTradePlanner->maximumViewportSize().height());
+    // The page's top runs under the tab strip, where the planner leaves it
+    // empty; rows scrolled up there would be hidden by the tabs, and so
+    // would the scroll bar's arrow. A page that scrolls starts below them.
+    const int tabsFoot = picTabControl->geometry().bottom() + 1;
+    if (page.top() < tabsFoot && plannerScrollsDown()) {
+        page.setTop(std::min(tabsFoot, page.bottom()));
+        fmeTradePlanner->setGeometry(page);
+        planner->fitHeight(fmeTradePlanner->maximumViewportSize().height());
+    }
+}
+
+bool frmChartInfo::plannerScrollsDown() const
+{
+    // As the view decides: the page is longer than the room, or wider, and
+    // then longer than the room the bar across leaves.
+    const QSize room = fmeTradePlanner->maximumViewportSize();
+    const QSize need = planner->minimumSize();
+    const int across = fmeTradePlanner->horizontalScrollBar()->sizeHint().height();
+    return need.height() > room.height() || (need.width() > room.width() && need.height() > room.height() - across);
 }
 
 void frmChartInfo::populate(uint8_t what)
@@ -590,7 +622,7 @@ void frmChartInfo::picTabControl_MouseDown(double x)
     const double wt = twips(picTabControl->width());
     picTabControl->raise();
     picQCard->hide();
-    for (QWidget* frame : {fmeChart, fmeNotes, fmeProfile, fmeTradePlanner})
+    for (QWidget* frame : std::initializer_list<QWidget*>{fmeChart, fmeNotes, fmeProfile, fmeTradePlanner})
         frame->hide();
     if (x < wt * 0.25) {
         m_page = 0;
@@ -607,9 +639,7 @@ void frmChartInfo::picTabControl_MouseDown(double x)
         fmeProfile->show();
     } else {
         m_page = 3;
-        fmeTradePlanner->setGeometry(
-            fmeChart->geometry().adjusted(0, 0, std::max(width() - fmeChart->geometry().right() - 3, 0), 0));
-        planner->setGeometry(fmeTradePlanner->rect());
+        placePlanner();
         fmeTradePlanner->show();
         picTabControl->raise();
         planner->PreparePage();

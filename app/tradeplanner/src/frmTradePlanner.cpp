@@ -15,6 +15,7 @@
 #include <common/MainIni.h>
 #include <common/MiscFunctions.h>
 #include <common/ProgramState.h>
+#include <common/TextBoxFocus.h>
 #include <common/frmCalendar.h>
 
 #include <indicators/CalculateInds.h>
@@ -35,7 +36,6 @@
 #include <platform/text.h>
 #include <platform/twips.h>
 
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QGroupBox>
@@ -165,6 +165,8 @@ void frmTradePlanner::buildControls()
     }
 
     fmeAboutInstrument = new QGroupBox(QStringLiteral("Trade Details"), this);
+    // In the second step the details lie over the kinds.
+    fmeAboutInstrument->setAutoFillBackground(true);
     fmeAboutInstrument->setGeometry(plannerPx(60), plannerPx(1470), plannerPx(3735), plannerPx(7800));
     auto* grid = new QGridLayout(fmeAboutInstrument);
     grid->setContentsMargins(3, 2, 3, 2);
@@ -190,6 +192,7 @@ void frmTradePlanner::buildControls()
         b->setFixedHeight(18);
         b->setFixedWidth(74);
         b->installEventFilter(this);
+        TextBoxFocus::SelectAllOnFocus(b);
         return b;
     };
     auto dots = [this] {
@@ -303,6 +306,12 @@ void frmTradePlanner::buildControls()
     connect(btnBack, &QPushButton::clicked, this, [this] { btnBack_Click(); });
     for (QWidget* w : fmeAboutInstrument->findChildren<QWidget*>())
         w->setFont(plannerFont());
+    // What the details' rows take in this font and style, in either step.
+    ensurePolished();
+    for (const bool secondStep : {true, false}) {
+        dressDetails(secondStep);
+        m_detailsRows[secondStep ? 1 : 0] = fmeAboutInstrument->minimumSizeHint().height();
+    }
     setTwoStep(false);
 }
 
@@ -316,17 +325,52 @@ void frmTradePlanner::resizeEvent(QResizeEvent* event)
     Line2->resize(std::max(room - plannerPx(30), 10), 1);
 }
 
+void frmTradePlanner::fitHeight(int room)
+{
+    const bool twoStep = room < pageHeight(false);
+    // The same arrangement again keeps the step the user is on.
+    if (twoStep != m_twoStep)
+        setTwoStep(twoStep);
+    const int frames = std::max(fmeTradeWhat->minimumSizeHint().width(), fmeAboutInstrument->minimumSizeHint().width());
+    setMinimumSize(fmeTradeWhat->x() + frames + 2, pageHeight(twoStep));
+}
+
 void frmTradePlanner::setTwoStep(bool twoStep)
 {
     m_twoStep = twoStep;
-    fmeAboutInstrument->setVisible(!twoStep);
     btnNext->setVisible(twoStep);
-    btnBack->setVisible(twoStep);
-    if (!twoStep) {
-        fmeAboutInstrument->setGeometry(plannerPx(60), plannerPx(1470), std::max(width() - plannerPx(60) - 2, 60),
-                                        plannerPx(7800));
-        fmeAboutInstrument->setTitle(QStringLiteral("Trade Details"));
+    dressDetails(twoStep);
+    if (twoStep) {
+        btnBack_Click();
+        return;
     }
+    Label4->show();
+    Line2->show();
+    fmeAboutInstrument->setGeometry(plannerPx(60), plannerPx(1470), std::max(width() - plannerPx(60) - 2, 60),
+                                    detailsHeight(false));
+    fmeAboutInstrument->show();
+}
+
+void frmTradePlanner::dressDetails(bool secondStep)
+{
+    fmeAboutInstrument->setTitle(secondStep ? QString() : QStringLiteral("Trade Details"));
+    btnBack->setVisible(secondStep);
+}
+
+int frmTradePlanner::detailsHeight(bool secondStep) const
+{
+    // The design height, or what the rows take where the font makes them
+    // taller: no row is ever cut off at the frame's foot.
+    return std::max(plannerPx(secondStep ? 6930 : 7800), m_detailsRows[secondStep ? 1 : 0]);
+}
+
+int frmTradePlanner::pageHeight(bool twoStep) const
+{
+    constexpr int kFoot = 2;
+    if (!twoStep)
+        return plannerPx(1470) + detailsHeight(false) + kFoot;
+    const int firstStep = std::max(fmeTradeWhat->geometry().bottom(), btnNext->geometry().bottom()) + 1;
+    return std::max(firstStep, plannerPx(120) + detailsHeight(true)) + kFoot;
 }
 
 int frmTradePlanner::tradeKind() const
@@ -593,9 +637,9 @@ void frmTradePlanner::btnCalculate_Click()
 
 void frmTradePlanner::btnNext_Click()
 {
+    dressDetails(true);
     fmeAboutInstrument->setGeometry(plannerPx(60), plannerPx(120), std::max(width() - plannerPx(60) - 2, 60),
-                                    plannerPx(6930));
-    fmeAboutInstrument->setTitle(QString());
+                                    detailsHeight(true));
     fmeAboutInstrument->show();
     fmeAboutInstrument->raise();
     Label4->hide();
@@ -818,9 +862,7 @@ bool frmTradePlanner::eventFilter(QObject* watched, QEvent* event)
     const auto trade = std::find(txtTrade.begin(), txtTrade.end(), box);
     const int priceIndex = price != txtPrice.end() ? static_cast<int>(price - txtPrice.begin()) : -1;
     const int tradeIndex = trade != txtTrade.end() ? static_cast<int>(trade - txtTrade.begin()) : -1;
-    if (event->type() == QEvent::FocusIn) {
-        QMetaObject::invokeMethod(box, [box] { box->selectAll(); }, Qt::QueuedConnection);
-    } else if (event->type() == QEvent::FocusOut) {
+    if (event->type() == QEvent::FocusOut) {
         if (priceIndex >= 0)
             txtPrice_LostFocus(priceIndex);
         else if (tradeIndex >= 0)

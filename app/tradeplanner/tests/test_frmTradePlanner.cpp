@@ -153,6 +153,25 @@ TEST_F(TradePlannerTest, TheKeypadsDecimalKeyIsThePointOfThePrices)
     EXPECT_EQ(messages.beeps(), 2);
 }
 
+// A figure typed at once after the click into a box, its keys waiting
+// behind the click, replaces what the box held and stays whole.
+TEST_F(TradePlannerTest, AFigureTypedWithTheClickIsKeptWhole)
+{
+    namespace user = tqtest::userinput;
+    frmTradePlanner& p = openPlanner();
+    m_area.resize(1280, 900); // the whole page within reach
+    QApplication::setActiveWindow(&m_area); // as under the user's hands
+    QApplication::sendPostedEvents();
+    for (QLineEdit* box : {p.txtPrice[1], p.txtTrade[2]}) {
+        user::typeAhead(box, QStringLiteral("12.50"));
+        user::click(box);
+        QApplication::sendPostedEvents();
+        EXPECT_EQ(text(box), "12.50");
+        QTest::keyClick(box, Qt::Key_5);
+        EXPECT_EQ(text(box), "12.505") << "the next key adds to the figure";
+    }
+}
+
 TEST_F(TradePlannerTest, MoneyIsWorkedOutToTheCent)
 {
     frmTradePlanner& p = openPlanner();

@@ -18,6 +18,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QRadioButton;
+class QScrollArea;
 class QPushButton;
 class QTableWidget;
 class frmDisplayScreen;
@@ -53,8 +54,13 @@ public:
     // The page is being shown: the instrument's stored plan, or a fresh plan
     // of the default kind dated today.
     void PreparePage();
-    // Two steps (kind, then details) on a small screen.
-    void setTwoStep(bool twoStep);
+    // Arranges the page for a view `room` pixels high: the kinds and the
+    // details together where the details fit under the kinds, else in two
+    // steps (the kinds, then "Next >" to the details). The page's minimum
+    // size is then what that arrangement takes; what the view does not show
+    // is reached by scrolling.
+    void fitHeight(int room);
+    bool twoStep() const { return m_twoStep; }
 
     // Handlers.
     void optTradeUsing_Click(int index);
@@ -125,12 +131,21 @@ protected:
 private:
     struct Plan;
     void buildControls();
+    void setTwoStep(bool twoStep);
+    // The details frame's title and Back button: none and shown in the
+    // second step, "Trade Details" and hidden on the whole page.
+    void dressDetails(bool secondStep);
+    int detailsHeight(bool secondStep) const;
+    int pageHeight(bool twoStep) const;
     void setRrrEnabled(bool enabled);
     float lastClose() const;
 
     frmDisplayScreen& m_window;
     std::unique_ptr<Plan> m_plan;
     bool m_twoStep = false;
+    // The height the details' rows take, on the whole page and in the
+    // second step.
+    std::array<int, 2> m_detailsRows{};
 };
 
 // The panel of one chart window. Controls keep the names the chart
@@ -182,7 +197,9 @@ public:
     QWidget* fmeChart = nullptr;
     QWidget* fmeNotes = nullptr;
     QWidget* fmeProfile = nullptr;
-    QWidget* fmeTradePlanner = nullptr;
+    // The planner's page: the planner in a view that scrolls where the
+    // panel is too short (or narrow) for it.
+    QScrollArea* fmeTradePlanner = nullptr;
     std::array<QLabel*, 5> Label1{};
     QWidget* Line1 = nullptr;
     QTableWidget* grdStats = nullptr;
@@ -207,6 +224,11 @@ protected:
 private:
     void buildControls();
     void buildCueCard();
+    // The planner's page over the page frames' place, across the panel's
+    // width and down to its foot, its arrangement fitted to that height.
+    void placePlanner();
+    // Whether the planner's page, as fitted, scrolls up and down in its view.
+    bool plannerScrollsDown() const;
     // Saves the notes into their stores; false when a store failed.
     bool saveNotes();
     bool saveMarketReport();

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -217,6 +218,20 @@ inline void type(QWidget* box, const QString& text)
         QTest::keyClick(box, Qt::Key_Delete);
     else
         QTest::keyClicks(box, text);
+}
+
+// Keys typed ahead: text's keys put in the queue for box, as they wait
+// while the program is busy, to reach it after whatever comes before them
+// (the click that brings the focus to the box, say). Digits, "." and "-".
+inline void typeAhead(QWidget* box, const QString& text)
+{
+    for (const QChar c : text) {
+        const int key = c == QLatin1Char('.')   ? Qt::Key_Period
+                        : c == QLatin1Char('-') ? Qt::Key_Minus
+                                                : Qt::Key_0 + c.digitValue();
+        QCoreApplication::postEvent(box, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, QString(c)));
+        QCoreApplication::postEvent(box, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, QString(c)));
+    }
 }
 
 // Runs `answer` on the modal window of type T the next click opens, while
