@@ -388,8 +388,8 @@ TEST_F(CompanyWindowTest, TheHistoryWindowRefusesFiguresThatAreNoNumberAndRefres
         box.answer(platform::IDOK);
         QTest::mouseClick(history->btnSaveChanges, Qt::LeftButton);
         ASSERT_EQ(box.messages().size(), 1u);
-        EXPECT_EQ(box.messages()[0].text, "The Share On Issue must be a number: \"12abc\" is not one.");
-        EXPECT_EQ(box.messages()[0].title, "DataBase Error");
+        EXPECT_EQ(box.messages()[0].text, "The Share On Issue \"12abc\" is not a number.");
+        EXPECT_EQ(box.messages()[0].title, "Input Error");
         EXPECT_EQ(stored("SharesOnIssue"), 100000000.0) << "nothing stored";
         EXPECT_EQ(stored("MarketCap"), 250.0);
 
