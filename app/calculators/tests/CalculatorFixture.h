@@ -7,6 +7,7 @@
 
 #include "CalcWindowKit.h"
 #include "DataFixture.h"
+#include "PastedText.h"
 
 #include <calculators/CalculatorWindows.h>
 #include <calculators/OptionTreeStore.h>
@@ -132,13 +133,12 @@ protected:
     // Types into a box as a user does: the box's text selected and wiped
     // with Backspace, which the number boxes' key filter lets through, then
     // the keys.
-    // The one message so far is the refusal of a figure that is no number;
-    // the next step starts with none.
-    void expectRefused(const std::string& caption, const char* pasted)
+    // The one message so far is the refusal of box's figure as no number,
+    // the box kept as pasted and given the focus; the next step starts with
+    // no message.
+    void expectRefused(const QLineEdit* box, const std::string& caption, const char* pasted)
     {
-        ASSERT_EQ(m_messages.messages().size(), 1u) << pasted;
-        EXPECT_EQ(m_messages.messages()[0].text, "The " + caption + " \"" + pasted + "\" is not a number.");
-        EXPECT_EQ(m_messages.messages()[0].title, "Input Error");
+        commontest::expectRefused(m_messages, box, caption, pasted);
         m_messages.clear();
     }
 

@@ -284,8 +284,7 @@ TEST_F(CalculatorWindowsTest, AFigureThatIsNoNumberIsRefusedByItsCaption)
         commontest::paste(window.txtInterest, "5,5");
         m_messages.answer(platform::IDOK);
         QTest::mouseClick(window.btnCalculate, Qt::LeftButton);
-        expectRefused("Interest Rate", "5,5");
-        EXPECT_EQ(window.focusWidget(), window.txtInterest);
+        expectRefused(window.txtInterest, "Interest Rate", "5,5");
         EXPECT_EQ(fixedInterestMemory().PeriodCount, 0) << "nothing tabulated";
         tqtest::keepShot(window, "fixed-interest-refused.png");
     });
@@ -302,8 +301,7 @@ TEST_F(CalculatorWindowsTest, AFigureThatIsNoNumberIsRefusedByItsCaption)
             commontest::paste(window.*row.figure, row.pasted);
             m_messages.answer(platform::IDOK);
             QTest::mouseClick(window.btnCalculate, Qt::LeftButton);
-            expectRefused(row.caption, row.pasted);
-            EXPECT_EQ(window.focusWidget(), window.*row.figure) << row.pasted;
+            expectRefused(window.*row.figure, row.caption, row.pasted);
             EXPECT_EQ(window.txtRepayments->text(), "") << row.pasted << ": nothing worked out";
         });
 }

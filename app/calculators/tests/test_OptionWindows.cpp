@@ -419,8 +419,7 @@ TEST_F(OptionWindowsTest, AFigureThatIsNoNumberIsRefusedAndNotStored)
         commontest::paste(window.txtNewValue, "22,5");
         m_messages.answer(platform::IDOK);
         QTest::mouseClick(window.btnAdd, Qt::LeftButton);
-        expectRefused("Volatility Value", "22,5");
-        EXPECT_EQ(window.focusWidget(), window.txtNewValue);
+        expectRefused(window.txtNewValue, "Volatility Value", "22,5");
         EXPECT_EQ(window.VolatilityRowCount, 1);
         commontest::paste(window.txtNewValue, "22.5");
         QTest::mouseClick(window.btnAdd, Qt::LeftButton);
@@ -432,7 +431,7 @@ TEST_F(OptionWindowsTest, AFigureThatIsNoNumberIsRefusedAndNotStored)
         commontest::paste(window.txtEdit, "35abc", false);
         m_messages.answer(platform::IDOK);
         QTest::mouseClick(window.btnEdit, Qt::LeftButton);
-        expectRefused("Volatility", "35abc");
+        expectRefused(window.txtEdit, "Volatility", "35abc");
         EXPECT_TRUE(window.EditMode);
         EXPECT_EQ(cell(*grid, 1, 1), "30.000");
         commontest::paste(window.txtEdit, "35.5", false);
@@ -452,8 +451,7 @@ TEST_F(OptionWindowsTest, AFigureThatIsNoNumberIsRefusedAndNotStored)
         commontest::paste(window.txtStrikePrice, "12,5");
         m_messages.answer(platform::IDOK);
         QTest::mouseClick(window.btnOK, Qt::LeftButton);
-        expectRefused("Strike Price", "12,5");
-        EXPECT_EQ(window.focusWidget(), window.txtStrikePrice);
+        expectRefused(window.txtStrikePrice, "Strike Price", "12,5");
         EXPECT_TRUE(window.picEditBox->isVisible());
         EXPECT_EQ(window.SelectionCount, 5);
         commontest::paste(window.txtStrikePrice, "12.5");
@@ -467,8 +465,7 @@ TEST_F(OptionWindowsTest, AFigureThatIsNoNumberIsRefusedAndNotStored)
         EXPECT_EQ(window.txtSharePrice1->text(), "10,50") << "left as pasted";
         m_messages.answer(platform::IDOK);
         QTest::mouseClick(window.btnCalculate, Qt::LeftButton);
-        expectRefused("Current Share Price", "10,50");
-        EXPECT_EQ(window.focusWidget(), window.txtSharePrice1);
+        expectRefused(window.txtSharePrice1, "Current Share Price", "10,50");
         EXPECT_EQ(window.CallRowCount, 0);
     });
 }

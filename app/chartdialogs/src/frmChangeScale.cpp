@@ -6,7 +6,6 @@
 
 #include <platform/msgbox.h>
 #include <platform/numeric.h>
-#include <platform/text.h>
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -43,9 +42,10 @@ QString shown(double value, const char* pattern)
     return QString::fromStdString(platform::formatNumber(value, pattern));
 }
 
+// The value of a box checked to hold a number (blank is 0).
 double valueOf(const QLineEdit* box)
 {
-    return platform::text::leadingNumber(box->text().toStdString());
+    return MiscFunctions::BoxNumber(box).value_or(0.0);
 }
 
 } // namespace
@@ -63,6 +63,8 @@ frmChangeScale::frmChangeScale(ChartScaleRequest& request, QWidget* parent) : QD
         text->setAlignment(Qt::AlignRight);
         text->setFixedWidth(80);
         text->installEventFilter(this);
+        // A refused figure is named by its caption.
+        label->setBuddy(text);
         layout->addWidget(label, row, 0);
         layout->addWidget(text, row++, 1);
         return std::pair{label, text};
@@ -75,6 +77,7 @@ frmChangeScale::frmChangeScale(ChartScaleRequest& request, QWidget* parent) : QD
     minVolumeLabel->hide();
     TxtMinVolume->hide();
     txtFreeSpace = box("Freespace Percentage ( 0 to 100)").second;
+    txtFreeSpace->setAccessibleName("Freespace Percentage");
     btnReset = new QPushButton("&Reset Scale", this);
     layout->addWidget(btnReset, row++, 0, 1, 2);
     btnOk = new QPushButton("OK", this);
@@ -104,6 +107,8 @@ frmChangeScale::frmChangeScale(ChartScaleRequest& request, QWidget* parent) : QD
 
 void frmChangeScale::btnOK_Click()
 {
+    if (MiscFunctions::RefuseNonNumber({TxtMaxPrice, TxtMinPrice, TxtMaxVolume, txtFreeSpace}))
+        return;
     ChartScale::ScaleValues values{valueOf(TxtMaxPrice) * 100, valueOf(TxtMinPrice) * 100, valueOf(TxtMaxVolume),
                                    valueOf(TxtMinVolume), valueOf(txtFreeSpace)};
     m_request.UseMaxScale = chkUseMaxScale->isChecked();

@@ -338,6 +338,22 @@ std::string CommittedText(int row, const std::string& typed)
     return typed;
 }
 
+int FirstRowThatIsNoNumber(const std::array<std::string, kGridRows>& cells)
+{
+    for (const int row : {1, 2, 5, 8}) {
+        std::string_view text = cells[static_cast<std::size_t>(row)];
+        if (row == 1)
+            for (const std::string_view unit : {" seconds", " second"})
+                if (text.ends_with(unit)) {
+                    text.remove_suffix(unit.size());
+                    break;
+                }
+        if (!MiscFunctions::BoxTextNumber(text))
+            return row;
+    }
+    return 0;
+}
+
 bool RecolourForBackground(SettingsStore& store, int32_t atOpen, int32_t now)
 {
     if (now == atOpen)
@@ -610,6 +626,8 @@ void frmConfigure::ShowTextEditor()
     m_listMode = false;
     cmbEdit->hide();
     txtEdit->setText(QString::fromStdString(cellText(grdConfig->currentRow())));
+    // A refusal names the box by its row.
+    txtEdit->setAccessibleName(QString::fromStdString(RowCaption(grdConfig->currentRow())));
     placeEditor(txtEdit);
     txtEdit->selectAll();
 }
@@ -695,6 +713,19 @@ void frmConfigure::btnReturn_Click()
     std::array<std::string, kGridRows> cells;
     for (int row = 1; row <= kLastRow; ++row)
         cells[static_cast<std::size_t>(row)] = cellText(row);
+    // A figure that is no number applies no row: its editor opens on it
+    // again for the user to put right.
+    if (const int row = FirstRowThatIsNoNumber(cells)) {
+        {
+            const QSignalBlocker blocker(grdConfig);
+            const QSignalBlocker scrolling(grdConfig->verticalScrollBar());
+            grdConfig->scrollToItem(grdConfig->item(row, 1));
+            grdConfig->setCurrentCell(row, 1);
+        }
+        grdConfig_MouseUp();
+        MiscFunctions::RefuseBoxText(txtEdit, "a number");
+        return;
+    }
     bool saveDefaults = Check1->isChecked();
     const int failed = ApplyOptions(cells, m_store, m_open, saveDefaults);
     for (int row = 1; row <= kLastRow; ++row)

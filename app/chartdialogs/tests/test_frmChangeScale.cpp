@@ -2,11 +2,15 @@
 
 #include <chartdialogs/frmChangeScale.h>
 
+#include <PastedText.h>
+
+#include <platform/testing/shots.h>
 #include <platform/testing/userinput.h>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPushButton>
 
 using namespace ChartScale;
 
@@ -95,6 +99,52 @@ TEST_F(ChangeScaleTest, ResetCancelAndTheCloseBox)
     frmChangeScale(request).reject();
     EXPECT_EQ(request.MaxPrice, fixed.MaxPrice) << "the close box changes nothing";
     EXPECT_EQ(request.FreeSpace, fixed.FreeSpace);
+}
+
+// A figure pasted as "12,50" or "1,234" set the scale to its leading digits
+// (a top of 12, a volume of 1); OK now names the box and the record keeps
+// the chart's scale, the dialog open to put it right.
+TEST_F(ChangeScaleTest, AFigureThatIsNoNumberIsRefusedByItsCaption)
+{
+    const ChartScaleRequest chart{2000.f, 1000.f, 500.f, 10.f, 12.f, false};
+    const struct {
+        QLineEdit* frmChangeScale::*box;
+        const char* pasted;
+        const char* caption;
+    } rows[] = {
+        {&frmChangeScale::TxtMaxPrice, "12,50", "Maximum Price"},
+        {&frmChangeScale::TxtMinPrice, "9abc", "Minimum Price"},
+        {&frmChangeScale::TxtMaxVolume, "1,234", "Maximum Volume (1000's)"},
+        {&frmChangeScale::txtFreeSpace, "1e1", "Freespace Percentage"},
+    };
+    for (const auto& row : rows) {
+        ChartScaleRequest request = chart;
+        frmChangeScale window(request);
+        window.show();
+        commontest::paste(window.*row.box, row.pasted);
+        tqtest::ScriptedMessageBox box;
+        box.answer(platform::IDOK);
+        tqtest::userinput::click(window.btnOk);
+        commontest::expectRefused(box, window.*row.box, row.caption, row.pasted);
+        EXPECT_TRUE(window.isVisible()) << row.pasted;
+        EXPECT_EQ(request.MaxPrice, chart.MaxPrice) << row.pasted;
+        EXPECT_EQ(request.MaxVolume, chart.MaxVolume) << row.pasted;
+        EXPECT_EQ(request.FreeSpace, chart.FreeSpace) << row.pasted;
+        if (row.box == &frmChangeScale::TxtMaxPrice)
+            tqtest::keepShot(window, "change-scale-refused.png");
+    }
+
+    ChartScaleRequest request = chart;
+    frmChangeScale window(request);
+    window.show();
+    commontest::paste(window.TxtMaxPrice, "12.50");
+    commontest::paste(window.TxtMinPrice, " 9.5 ");
+    tqtest::ScriptedMessageBox box;
+    tqtest::userinput::click(window.btnOk);
+    EXPECT_TRUE(box.messages().empty());
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+    EXPECT_FLOAT_EQ(request.MaxPrice, 1250.f);
+    EXPECT_FLOAT_EQ(request.MinPrice, 950.f);
 }
 
 // Esc typed in a number box does what Cancel does: the window closes and

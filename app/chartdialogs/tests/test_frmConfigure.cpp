@@ -1,5 +1,7 @@
 #include "CommonFixture.h"
 
+#include <PastedText.h>
+
 #include <chartdialogs/frmConfigure.h>
 
 #include <common/MainIni.h>
@@ -9,10 +11,13 @@
 #include <indicatorsettings/SettingsStore.h>
 
 #include <platform/files.h>
+#include <platform/testing/shots.h>
+#include <platform/testing/userinput.h>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableWidget>
 
 #include <sstream>
@@ -160,6 +165,59 @@ TEST_F(ConfigureTest, DisplayTimeAndLoadPeriodChecks)
     EXPECT_EQ(m_store.GSTRate, 1.0) << "the rows before the failure stay applied";
     EXPECT_EQ(window.cellText(5), "1501");
     EXPECT_NE(window.result(), QDialog::Accepted);
+}
+
+// A GST factor pasted as "0,15" was applied as 0 and a load period "1,000"
+// as 1. OK now names the first figure that is no number and applies no
+// row; its editor opens on it again.
+TEST_F(ConfigureTest, AFigureThatIsNoNumberIsRefusedByItsRow)
+{
+    auto& state = programState();
+    const struct {
+        int row;
+        const char* pasted;
+        const char* caption;
+    } rows[] = {
+        {1, "1,5", "Chart Display Time"},
+        {2, "0,15", "GST Factor"},
+        {5, "1,000", "Default Load Period"},
+        {8, "2.5.1", "Critical Time Projections"},
+    };
+    for (const auto& row : rows) {
+        state.DisplayTime = 3000;
+        state.DefaultBarCount = 300;
+        state.MultiScreen = false;
+        m_store.GSTRate = 0.1;
+        frmConfigure window(m_store, nullptr);
+        window.show();
+        QTableWidget* grid = window.grdConfig;
+        tqtest::userinput::click(grid->viewport(), grid->visualRect(grid->model()->index(row.row, 1)).center());
+        ASSERT_TRUE(window.txtEdit->isVisible()) << row.pasted;
+        commontest::paste(window.txtEdit, row.pasted, false);
+        // A later row changed on the way is not applied either.
+        tqtest::userinput::click(grid->viewport(), grid->visualRect(grid->model()->index(4, 1)).center());
+        window.cmbEdit->setCurrentIndex(window.cmbEdit->findText("True"));
+        tqtest::ScriptedMessageBox messages;
+        messages.answer(platform::IDOK);
+        tqtest::userinput::click(window.btnReturn);
+        commontest::expectRefused(messages, window.txtEdit, row.caption, row.pasted);
+        EXPECT_EQ(grid->currentRow(), row.row) << "the editor is over its row";
+        EXPECT_NE(window.result(), QDialog::Accepted) << row.pasted;
+        EXPECT_EQ(state.DisplayTime, 3000) << row.pasted;
+        EXPECT_EQ(m_store.GSTRate, 0.1) << row.pasted;
+        EXPECT_EQ(state.DefaultBarCount, 300) << row.pasted;
+        EXPECT_FALSE(state.MultiScreen) << row.pasted;
+        if (row.row == 2)
+            tqtest::keepShot(window, "configure-gst-refused.png");
+        commontest::paste(window.txtEdit, "0.15", false);
+        if (row.row == 2) {
+            tqtest::userinput::click(window.btnReturn);
+            EXPECT_EQ(window.result(), QDialog::Accepted);
+            EXPECT_EQ(m_store.GSTRate, 0.15);
+            EXPECT_TRUE(state.MultiScreen);
+            EXPECT_EQ(state.DisplayTime, 3000) << "\"3 seconds\" as shown";
+        }
+    }
 }
 
 TEST_F(ConfigureTest, ListRowsAndTheInvestmentWarning)

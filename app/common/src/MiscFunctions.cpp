@@ -147,7 +147,11 @@ bool FilterNumericKey(QWidget* owner, QKeyEvent* key, bool decimals)
 
 std::optional<double> BoxNumber(const QLineEdit* box)
 {
-    const std::string text = box->text().toStdString();
+    return BoxTextNumber(box->text().toStdString());
+}
+
+std::optional<double> BoxTextNumber(std::string_view text)
+{
     if (platform::text::trim(text).empty())
         return 0.0;
     return platform::text::plainNumber(text);

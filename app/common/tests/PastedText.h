@@ -31,14 +31,16 @@ inline void paste(QLineEdit* box, const QString& pasted, bool leave = true)
 }
 
 // The one message shown is the refusal of box's text as no `kind`, naming
-// the box by caption, and the box has its window's focus to be put right.
+// the box by caption, and the box has its window's focus to be put right
+// (the text box of an editable list through the list, its focus proxy).
 inline void expectRefused(const tqtest::ScriptedMessageBox& messages, const QLineEdit* box,
                           const std::string& caption, const std::string& text, const std::string& kind = "a number")
 {
     ASSERT_EQ(messages.messages().size(), 1u) << text;
     EXPECT_EQ(messages.messages()[0].text, "The " + caption + " \"" + text + "\" is not " + kind + ".");
     EXPECT_EQ(messages.messages()[0].title, "Input Error");
-    EXPECT_EQ(box->window()->focusWidget(), box) << text;
+    const QWidget* focused = box->focusProxy() ? box->focusProxy() : box;
+    EXPECT_EQ(box->window()->focusWidget(), focused) << text;
     EXPECT_EQ(box->text().toStdString(), text) << "kept as typed";
 }
 

@@ -541,10 +541,13 @@ void frmFundamental4::buildOfficialPanel()
     at(btnPriceAsAt, 180, 2640, 2400, 375);
     txtStartYr = new QLineEdit("2000");
     at(txtStartYr, 2700, 2670, 660, 315);
+    // The year boxes have no label of their own for a refusal to name.
+    txtStartYr->setAccessibleName("Start Year");
     auto* to = new QLabel("To");
     at(to, 3420, 2700, 300, 255);
     txtEndYear = new QLineEdit("2008");
     at(txtEndYear, 3780, 2670, 660, 315);
+    txtEndYear->setAccessibleName("End Year");
     auto* output = new QLabel("Builds PriceJun30.csv in the Common folder of the install folder");
     output->setWordWrap(true);
     at(output, 180, 3060, 5400, 500);

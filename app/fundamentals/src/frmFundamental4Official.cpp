@@ -5,6 +5,7 @@
 #include <fundamentals/frmFundamental4.h>
 
 #include <common/DataBaseDef.h>
+#include <common/MiscFunctions.h>
 #include <common/ProgramState.h>
 
 #include <platform/dialogs.h>
@@ -279,6 +280,9 @@ void frmFundamental4::btnGICSViewFiles_Click()
 
 void frmFundamental4::btnPriceAsAt_Click()
 {
+    // No file is begun for a year that is no number.
+    if (MiscFunctions::RefuseNonNumber({txtStartYr, txtEndYear}))
+        return;
     // The code of each entry of the code list: the text before its first
     // blank ("BHP (BHP Billiton)" gives BHP), whatever the code's length.
     std::vector<std::string> codes;
@@ -289,7 +293,7 @@ void frmFundamental4::btnPriceAsAt_Click()
             codes.push_back(code);
     }
     auto year = [](const QLineEdit* box) {
-        return static_cast<int32_t>(std::lround(platform::text::leadingNumber(platform::qt::fromQString(box->text()))));
+        return static_cast<int32_t>(std::lround(MiscFunctions::BoxNumber(box).value_or(0.0)));
     };
     const std::string output =
         platform::paths::resolve(platform::paths::join({installFolder(), "Common", "PriceJun30.csv"}));

@@ -15,6 +15,7 @@
 #include <common/DateFunctions.h>
 #include <common/IndustryGroups.h>
 #include <common/MainWindowLink.h>
+#include <common/MiscFunctions.h>
 #include <common/ProgramState.h>
 #include <common/WebFunctions.h>
 #include <common/WindowHost.h>
@@ -193,7 +194,9 @@ void frmFundamentalHistoryUpdate::buildControls()
     for (const auto& [caption, target] : figureBoxes) {
         *target = box("0", 70);
         (*target)->setAlignment(Qt::AlignRight);
-        figures->addWidget(new QLabel(caption, this), index / 2, (index % 2) * 2);
+        auto* label = new QLabel(caption, this);
+        label->setBuddy(*target);
+        figures->addWidget(label, index / 2, (index % 2) * 2);
         figures->addWidget(*target, index / 2, (index % 2) * 2 + 1);
         ++index;
     }
@@ -243,8 +246,10 @@ void frmFundamentalHistoryUpdate::buildControls()
     dates->addWidget(labFirstDate, 0, 1);
     dates->addWidget(new QLabel("Data File Last Date", this), 1, 0);
     dates->addWidget(labLastDate, 1, 1);
-    dates->addWidget(new QLabel("Start History at Year", this), 0, 2);
+    auto* startYearLabel = new QLabel("Start History at Year", this);
+    dates->addWidget(startYearLabel, 0, 2);
     dates->addWidget(txtStartYear = box("2005", 60), 0, 3);
+    startYearLabel->setBuddy(txtStartYear);
 
     // The column editor (0 the year, 1 to 17 the items, 18 to 27 working
     // data) and the row editor (0 the caption, 1 to 6 the years).
@@ -758,8 +763,25 @@ HM::CompanyRecord frmFundamentalHistoryUpdate::recordFromFields() const
     return record;
 }
 
+bool frmFundamentalHistoryUpdate::refuseFigures()
+{
+    std::vector<QLineEdit*> boxes;
+    for (const auto& [column, box] : figureBoxes())
+        boxes.push_back(box);
+    return MiscFunctions::RefuseNonNumber(boxes);
+}
+
+std::optional<int32_t> frmFundamentalHistoryUpdate::startYear()
+{
+    if (MiscFunctions::RefuseNonNumber({txtStartYear}))
+        return std::nullopt;
+    return static_cast<int32_t>(std::lround(MiscFunctions::BoxNumber(txtStartYear).value_or(0.0)));
+}
+
 bool frmFundamentalHistoryUpdate::SaveCompanyRecord()
 {
+    if (refuseFigures())
+        return false;
     auto& shared = DataBaseDef::sharedDatabases();
     if (!shared.DividendRecordsReady)
         DataBaseDef::OpenDividendDatabase();
@@ -779,10 +801,8 @@ void frmFundamentalHistoryUpdate::SaveChanges()
     }
     // A figure that is no number is not saved as the number it starts with,
     // nor offered for the history alone.
-    if (const auto refusal = HM::CheckFigures(recordFromFields())) {
-        critical(refusal->Message, refusal->Title.c_str());
+    if (refuseFigures())
         return;
-    }
     if (!SaveCompanyRecord() &&
         platform::MsgBox("Basic fundamental data exists.Do you wish to add historical data?",
                          platform::MB_YesNo | platform::MB_Question, "Add Historical Data Only") != platform::IDYES)
@@ -791,7 +811,7 @@ void frmFundamentalHistoryUpdate::SaveChanges()
     // grid shows.
     const std::string historyCode = HM::HistoryCode(textOf(txtSymbol));
     const auto saved = HM::SaveHistory(DataBaseDef::sharedDatabases().FundamentalDatabase, historyCode, Grid,
-                                       platform::text::leadingNumber(textOf(txtSOI)));
+                                       MiscFunctions::BoxNumber(txtSOI).value_or(0.0));
     if (!saved) {
         critical("An unknown error has occurred updating the database.\r\n\r\n" + saved.error(), "DataBase Error");
         return;
@@ -825,11 +845,14 @@ void frmFundamentalHistoryUpdate::btnSaveChanges_Click()
 
 void frmFundamentalHistoryUpdate::btnAddNew_Click()
 {
+    // Nothing is cleared for a start year that is no number.
+    const std::optional<int32_t> start = startYear();
+    if (!start)
+        return;
     ClearFundamentalFields();
     for (int i = 0; i <= 25; ++i)
         txtVEdit[static_cast<std::size_t>(i)]->clear();
-    const auto start = static_cast<int32_t>(std::lround(platform::text::leadingNumber(textOf(txtStartYear))));
-    Grid = HM::SetupOldHistoryGrid(start, programState().TodaySerial);
+    Grid = HM::SetupOldHistoryGrid(*start, programState().TodaySerial);
     HistoryIDs = {};
     showGrid();
     AddingNewCompany = true;
@@ -1047,6 +1070,10 @@ void frmFundamentalHistoryUpdate::btnImportProfile_Click()
 
 void frmFundamentalHistoryUpdate::btnAddSymbols_Click()
 {
+    // The start year is checked once, before the first company.
+    const std::optional<int32_t> start = startYear();
+    if (!start)
+        return;
     const std::string path = dataFile("NewSymbolsAdded20110127.txt");
     std::string refusal;
     const auto lines = FI::OutsideTextFileLines(path, &refusal);
@@ -1067,8 +1094,8 @@ void frmFundamentalHistoryUpdate::btnAddSymbols_Click()
                 Grid.cell(row, column) = "0";
         showGrid();
         txtCompanyProfile->setPlainText("Not Specified");
-        const std::string year =
-            std::to_string(platform::wholePart(platform::text::leadingNumber(textOf(txtStartYear)), INT32_MIN, INT32_MAX) + 5);
+        // The last of the six years the new company's grid lays out.
+        const std::string year = std::to_string(*start + 5);
         txtYTDDateRange->setText(qs("01-Jan-" + year + " to 31-Dec-" + year));
         txtSOI->setText("0");
         txtParValue->setText("0");

@@ -1,11 +1,14 @@
 // The fundamental history window and what it does to the databases.
 #include "FundamentalsFixture.h"
 
+#include <PastedText.h>
+
 #include <fundamentals/HistoryMaintenance.h>
 #include <fundamentals/frmFundamentalHistoryUpdate.h>
 
 #include <common/DataFiles.h>
 
+#include <platform/testing/shots.h>
 #include <platform/testing/userinput.h>
 
 #include <QApplication>
@@ -686,6 +689,69 @@ TEST_F(HistoryImportTest, TheListImportCreatesCompaniesWithSixZeroYears)
     EXPECT_EQ(count("Fundamental.MDB", "SELECT * FROM tblHistoryNew WHERE Symbol = 'NEW1' AND Year BETWEEN 2005 AND "
                                        "2010 AND P30June = 0 AND CurAsset = 0"),
               6);
+}
+
+// A figure pasted as "2,000" was refused under a message of its own, and a
+// start year "20O5" laid a new company's grid out from year 20 (the list
+// import dating its period "01-Jan-25"). Each is now named by its caption
+// and nothing is saved, cleared or added.
+TEST_F(HistoryImportTest, AFigureOrStartYearThatIsNoNumberIsRefused)
+{
+    makeMarket();
+    auto stored = [this](const std::string& sql) { return count("Fundamental.MDB", sql); };
+    const struct {
+        QLineEdit* frmFundamentalHistoryUpdate::*box;
+        const char* pasted;
+        const char* caption;
+    } figures[] = {
+        {&frmFundamentalHistoryUpdate::txtSOI, "2,000", "Share On Issue"},
+        {&frmFundamentalHistoryUpdate::txtEPS, "0.5abc", "Earnings Per Share"},
+        {&frmFundamentalHistoryUpdate::txtNPAT, "1.2.3", "N.P.A.T"},
+    };
+    for (const auto& row : figures) {
+        frmFundamentalHistoryUpdate window("BHP");
+        window.show();
+        QLineEdit* box = window.*row.box;
+        commontest::paste(box, row.pasted);
+        tqtest::ScriptedMessageBox messages;
+        messages.answer(platform::IDOK);
+        tqtest::userinput::click(window.btnSaveChanges);
+        commontest::expectRefused(messages, box, row.caption, row.pasted);
+        if (row.box == &frmFundamentalHistoryUpdate::txtSOI)
+            tqtest::keepShot(window, "history-figure-refused.png");
+        EXPECT_EQ(stored("SELECT * FROM tblFundamental WHERE Symbol = 'BHP' AND SharesOnIssue = 1000 AND EPS IS NULL"), 1)
+            << row.pasted << ": nothing stored";
+        EXPECT_EQ(stored("SELECT * FROM tblHistoryNew WHERE Symbol = 'BHP' AND NumShare <> 0"), 0) << row.pasted;
+    }
+
+    dataFile("NewSymbolsAdded20110127.txt", "new1\r\n");
+    for (QPushButton* frmFundamentalHistoryUpdate::*button :
+         {&frmFundamentalHistoryUpdate::btnAddNew, &frmFundamentalHistoryUpdate::btnAddSymbols}) {
+        frmFundamentalHistoryUpdate window("BHP");
+        window.show();
+        const std::string firstYear = window.Grid.cell(0, 1);
+        commontest::paste(window.txtStartYear, "20O5");
+        tqtest::ScriptedMessageBox messages;
+        messages.answer(platform::IDOK);
+        tqtest::userinput::click(window.*button);
+        commontest::expectRefused(messages, window.txtStartYear, "Start History at Year", "20O5");
+        EXPECT_EQ(window.txtSymbol->text().toStdString(), "BHP") << "nothing cleared";
+        EXPECT_EQ(window.Grid.cell(0, 1), firstYear);
+        EXPECT_EQ(stored("SELECT * FROM tblFundamental WHERE Symbol = 'NEW1'"), 0) << "nothing added";
+    }
+
+    frmFundamentalHistoryUpdate window("BHP");
+    window.show();
+    commontest::paste(window.txtSOI, "2000");
+    commontest::paste(window.txtEPS, "12.50");
+    tqtest::userinput::click(window.btnSaveChanges);
+    EXPECT_EQ(stored("SELECT * FROM tblFundamental WHERE Symbol = 'BHP' AND SharesOnIssue = 2000 AND EPS = 12.5"), 1);
+    EXPECT_EQ(stored("SELECT * FROM tblHistoryNew WHERE Symbol = 'BHP' AND NumShare = 2000"), 1) << "the newest year";
+    commontest::paste(window.txtStartYear, " 2010 ");
+    tqtest::userinput::click(window.btnAddNew);
+    EXPECT_EQ(window.txtSymbol->text().toStdString(), "");
+    EXPECT_EQ(window.Grid.cell(0, 1), "2010");
+    EXPECT_EQ(window.Grid.cell(0, 6), "2015");
 }
 
 TEST_F(HistoryImportTest, TheProfileImportTakesOnlyRareEarths)

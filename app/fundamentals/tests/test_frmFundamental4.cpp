@@ -1,5 +1,7 @@
 #include "FundamentalsFixture.h"
 
+#include <PastedText.h>
+
 #include <fundamentals/frmDivDetail.h>
 #include <fundamentals/frmFloatChart.h>
 #include <fundamentals/frmFundamental4.h>
@@ -388,8 +390,8 @@ TEST_F(CompanyWindowTest, TheHistoryWindowRefusesFiguresThatAreNoNumberAndRefres
         box.answer(platform::IDOK);
         QTest::mouseClick(history->btnSaveChanges, Qt::LeftButton);
         ASSERT_EQ(box.messages().size(), 1u);
-        EXPECT_EQ(box.messages()[0].text, "The Share On Issue must be a number: \"12abc\" is not one.");
-        EXPECT_EQ(box.messages()[0].title, "DataBase Error");
+        EXPECT_EQ(box.messages()[0].text, "The Share On Issue \"12abc\" is not a number.");
+        EXPECT_EQ(box.messages()[0].title, "Input Error");
         EXPECT_EQ(stored("SharesOnIssue"), 100000000.0) << "nothing stored";
         EXPECT_EQ(stored("MarketCap"), 250.0);
 
@@ -449,6 +451,45 @@ TEST_F(CompanyWindowTest, TheOfficialUsePanelAndTheNextDividendDate)
     };
     window.btnNextDivDate_Click();
     EXPECT_EQ(text(window.labNextDivDate), "30-Sep-2008") << "a cancelled picker shows the date again";
+}
+
+// "Build Price Jun30 File" read its years by their leading digits: "2,007"
+// began the file at 2 and "2008a" ended it at 2008. A year that is no
+// number is now named, and the old file stays.
+TEST_F(CompanyWindowTest, TheJunePriceFileRefusesAYearThatIsNoNumber)
+{
+    makeMarket();
+    m_dir.write("install/Common/PriceJun30.csv", "old content\r\n");
+    const struct {
+        QLineEdit* frmFundamental4::*box;
+        const char* pasted;
+        const char* caption;
+    } rows[] = {
+        {&frmFundamental4::txtStartYr, "2,007", "Start Year"},
+        {&frmFundamental4::txtEndYear, "2008a", "End Year"},
+    };
+    for (const auto& row : rows) {
+        frmFundamental4 window(CompanyWindowCaller::AlarmManager, "BHP");
+        window.show();
+        QTest::mouseClick(window.Image1, Qt::LeftButton);
+        ASSERT_TRUE(window.picImportDiv->isVisible());
+        commontest::paste(window.*row.box, row.pasted);
+        tqtest::ScriptedMessageBox box;
+        box.answer(platform::IDOK);
+        tqtest::userinput::click(window.btnPriceAsAt);
+        commontest::expectRefused(box, window.*row.box, row.caption, row.pasted);
+        EXPECT_EQ(fileBytes(common("PriceJun30.csv")), "old content\r\n") << row.pasted;
+        if (row.box == &frmFundamental4::txtStartYr)
+            tqtest::keepShot(window, "company-window-june-year-refused.png");
+    }
+
+    frmFundamental4 window(CompanyWindowCaller::AlarmManager, "BHP");
+    window.show();
+    QTest::mouseClick(window.Image1, Qt::LeftButton);
+    commontest::paste(window.txtStartYr, "2007");
+    commontest::paste(window.txtEndYear, " 2008 ");
+    tqtest::userinput::click(window.btnPriceAsAt);
+    EXPECT_EQ(fileBytes(common("PriceJun30.csv")), "BHP,2007,1.25\r\nBHP,2008,1.25\r\n");
 }
 
 TEST_F(CompanyWindowTest, TheWebAddressAsksFirst)

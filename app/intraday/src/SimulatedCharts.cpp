@@ -110,9 +110,10 @@ namespace {
 
 constexpr const char* kStartRecordItems[] = {"25", "50", "100", "150", "200", "250", "300"};
 
-double numberOf(const QString& text)
+// The value of a count list checked to hold a number (blank is 0).
+double numberOf(const QComboBox* list)
 {
-    return platform::text::leadingNumber(text.toStdString());
+    return MiscFunctions::BoxNumber(list->lineEdit()).value_or(0.0);
 }
 
 // Enter in the file-name box runs OK; focus selects its text.
@@ -194,30 +195,33 @@ frmSimCharts::frmSimCharts(QWidget* parent) : QDialog(parent)
     group(Frame6, std::array<QRadioButton*, 3>{OptPeriod[0], OptPeriod[1], OptPeriod[2]});
     group(Frame4, std::array<QRadioButton*, 3>{OptPeriod[3], OptPeriod[4], OptPeriod[5]});
     auto* range = new QGroupBox("Price Range", Frame4);
-    range->setGeometry(160, 6, 280, 90);
+    range->setGeometry(174, 6, 266, 90);
     static const char* ranges[] = {"Use a small price range", "Use the standard price range", "Use a large price range"};
     auto* conditions = new QGroupBox("Market Conditions", Frame4);
-    conditions->setGeometry(160, 100, 280, 90);
+    conditions->setGeometry(174, 100, 266, 90);
     static const char* runs[] = {"Set market conditions as conservative", "Set market conditions as moderate",
                                  "Set market conditions as aggressive"};
     for (int i = 0; i < 3; ++i) {
         optPriceRange[static_cast<std::size_t>(i)] = new QRadioButton(ranges[i], range);
-        optPriceRange[static_cast<std::size_t>(i)]->setGeometry(10, 18 + i * 22, 260, 20);
+        optPriceRange[static_cast<std::size_t>(i)]->setGeometry(10, 18 + i * 22, 250, 20);
         optRunLength[static_cast<std::size_t>(i)] = new QRadioButton(runs[i], conditions);
-        optRunLength[static_cast<std::size_t>(i)]->setGeometry(10, 18 + i * 22, 260, 20);
+        optRunLength[static_cast<std::size_t>(i)]->setGeometry(10, 18 + i * 22, 250, 20);
     }
     chkSameChart = new QCheckBox("Re-Produce Same Chart", Frame4);
-    chkSameChart->setGeometry(10, 100, 150, 20);
+    chkSameChart->setGeometry(10, 100, 162, 20);
 
     (new QLabel("Initialise chart with", this))->setGeometry(10, 316, 150, 22);
     cmbInitialise = new QComboBox(this);
     cmbInitialise->setEditable(true);
     cmbInitialise->setGeometry(160, 314, 80, 24);
+    // The lists sit inside sentences; a refused count is named by what it is.
+    cmbInitialise->setAccessibleName("Initialise Records");
     (new QLabel("records", this))->setGeometry(250, 316, 60, 22);
     (new QLabel("Display", this))->setGeometry(10, 344, 150, 22);
     cmbStartRecords = new QComboBox(this);
     cmbStartRecords->setEditable(true);
     cmbStartRecords->setGeometry(160, 342, 80, 24);
+    cmbStartRecords->setAccessibleName("Display Records");
     (new QLabel("records", this))->setGeometry(250, 344, 60, 22);
     (new QLabel("Increment chart by", this))->setGeometry(10, 372, 150, 22);
     cmbStepSize = new QComboBox(this);
@@ -319,6 +323,8 @@ void frmSimCharts::File1_Click()
 
 void frmSimCharts::btnOK_Click()
 {
+    if (MiscFunctions::RefuseNonNumber({cmbInitialise->lineEdit(), cmbStartRecords->lineEdit()}))
+        return;
     auto& state = simChartState();
     auto& e = state.Settings;
     const bool instrument = OptLoadKnowCode[1]->isChecked();
@@ -329,17 +335,17 @@ void frmSimCharts::btnOK_Click()
         state.ListPosition = static_cast<int16_t>(std::max(0, File1->currentRow()));
         if (item && DataFileRoutines::ReadDataFileHeader(chosen, true)) {
             const int32_t count = programState().EodHeaderBuffer.RecordCount;
-            if (numberOf(cmbStartRecords->currentText()) > count) {
+            if (numberOf(cmbStartRecords) > count) {
                 cmbInitialise->setEditText(QString::number(count));
-                const double initialise = numberOf(cmbInitialise->currentText());
+                const double initialise = numberOf(cmbInitialise);
                 cmbStartRecords->setEditText(initialise > 2 ? QString::number(std::floor(initialise / 2 + 0.5)) : "1");
             }
         }
     } else {
         state.ListPosition = 0;
     }
-    const double initialise = numberOf(cmbInitialise->currentText());
-    const double display = numberOf(cmbStartRecords->currentText());
+    const double initialise = numberOf(cmbInitialise);
+    const double display = numberOf(cmbStartRecords);
     if (!(initialise > display)) {
         platform::Beep();
         platform::MsgBox("You are trying to display " + cmbStartRecords->currentText().toStdString() +

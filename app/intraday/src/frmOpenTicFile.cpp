@@ -226,10 +226,12 @@ void frmOpenTicFile::buildControls()
     cmbColour = new QComboBox(colours);
     cmbColour->setObjectName("cmbColour");
     cmbColour->setGeometry(226, 42, 100, 22);
-    makeLabel(this, "Number Of Bars", 410, 240, 110);
+    QLabel* numBarsLabel = makeLabel(this, "Number Of Bars", 410, 240, 110);
     txtNumBars = new QLineEdit(this);
     txtNumBars->setObjectName("txtNumBars");
     txtNumBars->setGeometry(520, 238, 70, 22);
+    // A refused count is named by its caption.
+    numBarsLabel->setBuddy(txtNumBars);
 
     btnReset = new QPushButton("&Reset Data Files", this);
     btnReset->setGeometry(8, 314, 140, 28);
@@ -496,6 +498,8 @@ void frmOpenTicFile::btnOK_Click()
         platform::MsgBox("Error in the selection of the start and end times.", platform::MB_Critical, "Time Error");
         return;
     }
+    if (MiscFunctions::RefuseNonNumber({txtNumBars}))
+        return;
     auto& program = programState();
     if (OptColours[1]->isChecked()) {
         program.Settings.ColourEveryXBars = static_cast<int16_t>(cmbXbars->currentText().toInt());
@@ -527,7 +531,7 @@ void frmOpenTicFile::btnOK_Click()
     r.TickStart = day + (SessionStart != 0 ? SessionStart : timeOfDay(9 * 60 + 49));
     r.TickEnd = day + (SessionEnd != 0 ? SessionEnd : timeOfDay(16 * 60 + 30));
     r.Name = r.Symbol + "(" + std::to_string(interval) + " Min TIC)";
-    r.BarsToLoad = static_cast<float>(platform::text::leadingNumber(utf8(txtNumBars->text())));
+    r.BarsToLoad = static_cast<float>(MiscFunctions::BoxNumber(txtNumBars).value_or(0.0));
     r.DataPath = platform::text::trim(platform::paths::join(ticState().TICFolder, name));
     r.LoadMode = kIntradayLoadMode;
     r.IntradayChart = 1;

@@ -25,9 +25,10 @@ namespace {
 
 constexpr const char* kSimSymbol = "DedUru!";
 
+// The value of a box checked to hold a number (blank is 0).
 double numberOf(const QLineEdit* box)
 {
-    return platform::text::leadingNumber(box->text().toStdString());
+    return MiscFunctions::BoxNumber(box).value_or(0.0);
 }
 
 QString twoDecimals(double value)
@@ -63,19 +64,22 @@ frmSimChartManagement::frmSimChartManagement(QWidget* parent) : QDialog(parent)
     const char* captions[] = {"", "Fixed Price Over Alarm", "Fixed Price Under Alarm", "Floating Percentage"};
     const char* units[] = {"", "$", "$", "%"};
     for (int i = 1; i <= 3; ++i) {
-        const int y = i == 3 ? 160 : 70 + i * 28;
-        (new QLabel(captions[i], this))->setGeometry(10, y + 2, 170, 22);
+        const int y = i == 3 ? 182 : 70 + i * 28;
+        auto* caption = new QLabel(captions[i], this);
+        caption->setGeometry(10, y + 2, 170, 22);
         auto* box = new QLineEdit("0.00", this);
+        // A refused figure is named by its caption.
+        caption->setBuddy(box);
         box->setAlignment(Qt::AlignRight);
         box->setGeometry(180, y, 90, 24);
         box->installEventFilter(this);
         txtValues[static_cast<std::size_t>(i)] = box;
         (new QLabel(units[i], this))->setGeometry(276, y + 2, 20, 22);
     }
-    (new QLabel("Floating Alarm Type", this))->setGeometry(10, 134, 170, 22);
+    (new QLabel("Floating Alarm Type", this))->setGeometry(10, 156, 170, 22);
     cmbFloatType = new QComboBox(this);
     cmbFloatType->addItems({"None", "Stop Loss", "Breakout"});
-    cmbFloatType->setGeometry(180, 132, 110, 24);
+    cmbFloatType->setGeometry(180, 154, 110, 24);
     cmbFloatType->installEventFilter(this);
     btnOK = new QPushButton("OK", this);
     btnOK->setGeometry(170, 220, 76, 28);
@@ -129,7 +133,8 @@ bool frmSimChartManagement::eventFilter(QObject* watched, QEvent* event)
         return false;
     if (event->type() == QEvent::FocusIn)
         MiscFunctions::SelectAllText(box);
-    if (event->type() == QEvent::FocusOut)
+    // A text that is no number stays as typed, for OK to name.
+    if (event->type() == QEvent::FocusOut && MiscFunctions::BoxNumber(box))
         box->setText(twoDecimals(numberOf(box)));
     if (event->type() == QEvent::KeyPress)
         return MiscFunctions::FilterNumericKey(this, static_cast<QKeyEvent*>(event), true);
@@ -138,6 +143,8 @@ bool frmSimChartManagement::eventFilter(QObject* watched, QEvent* event)
 
 void frmSimChartManagement::btnOK_Click()
 {
+    if (MiscFunctions::RefuseNonNumber({txtValues[1], txtValues[2], txtValues[3]}))
+        return;
     const double over = numberOf(txtValues[1]);
     const double under = numberOf(txtValues[2]);
     const double percentage = numberOf(txtValues[3]);

@@ -20,11 +20,6 @@ namespace intraday {
 
 namespace {
 
-double number(const std::string& text)
-{
-    return platform::text::leadingNumber(text);
-}
-
 std::string twoDecimals(double value)
 {
     return platform::formatNumber(value, "0.00");
@@ -32,22 +27,33 @@ std::string twoDecimals(double value)
 
 } // namespace
 
-MarginResults DoMarginCalculations(const MarginFields& f)
+std::optional<MarginResults> DoMarginCalculations(const MarginFields& f)
 {
-    // Each step reads back what the one before it shows, as the window does.
+    std::array<double, 9> v{};
+    for (std::size_t i = 0; i < f.size(); ++i) {
+        if (i == 2)
+            continue;
+        const auto value = MiscFunctions::BoxTextNumber(f[i]);
+        if (!value)
+            return std::nullopt;
+        v[i] = *value;
+    }
+    // Each step reads back what the one before it shows, as the window
+    // does; what it shows is a number.
+    auto shown = [](const std::string& text) { return MiscFunctions::BoxTextNumber(text).value_or(0.0); };
     MarginResults r;
-    const double S = number(f[3]);
-    r.Investment = twoDecimals(number(f[1]) * number(f[0]) / 100);
-    r.Results[0] = twoDecimals(number(f[4]) * S / 100);
-    const double margin = number(r.Results[0]);
-    r.Results[1] = margin > 0 ? platform::formatNumber(number(r.Investment) / margin, "0") : "0";
-    const double C = number(r.Results[1]);
-    r.Results[2] = twoDecimals(number(f[5]) * C);
-    r.Results[4] = twoDecimals(S + number(f[5]));
-    r.Results[6] = twoDecimals(S - number(f[6]));
-    r.Results[3] = twoDecimals(number(f[7]) * C);
-    r.Results[5] = twoDecimals(S - number(f[7]));
-    r.Results[7] = twoDecimals(S + number(f[8]));
+    const double S = v[3];
+    r.Investment = twoDecimals(v[1] * v[0] / 100);
+    r.Results[0] = twoDecimals(v[4] * S / 100);
+    const double margin = shown(r.Results[0]);
+    r.Results[1] = margin > 0 ? platform::formatNumber(shown(r.Investment) / margin, "0") : "0";
+    const double C = shown(r.Results[1]);
+    r.Results[2] = twoDecimals(v[5] * C);
+    r.Results[4] = twoDecimals(S + v[5]);
+    r.Results[6] = twoDecimals(S - v[6]);
+    r.Results[3] = twoDecimals(v[7] * C);
+    r.Results[5] = twoDecimals(S - v[7]);
+    r.Results[7] = twoDecimals(S + v[8]);
     return r;
 }
 
@@ -139,7 +145,10 @@ frmTHSPIMarginCal::frmTHSPIMarginCal(QWidget* parent) : ClientToolWindow(parent)
                                                         {"SPI Value", txtSPIValue},
                                                         {"Margin Percentage", txtMarginPerc}};
     for (const auto& [caption, edit] : upper) {
-        grid->addWidget(new QLabel(caption, this), row, 0);
+        auto* label = new QLabel(caption, this);
+        // A refused figure is named by its caption.
+        label->setBuddy(edit);
+        grid->addWidget(label, row, 0);
         grid->addWidget(edit, row, 1);
         if (edit == txtRiskPerc || edit == txtMarginPerc)
             grid->addWidget(new QLabel("%", this), row, 2);
@@ -171,7 +180,12 @@ frmTHSPIMarginCal::frmTHSPIMarginCal(QWidget* parent) : ClientToolWindow(parent)
     btnExit = new QPushButton("Exit", this);
     grid->addWidget(btnCalculate, row, 1);
     grid->addWidget(btnExit, row, 2);
-    connect(btnCalculate, &QPushButton::clicked, this, [this] { DoCalculations(); });
+    // The point boxes share their row's caption with the other trade's.
+    txtLimitLong->setAccessibleName("Long Limit Points");
+    txtStopLong->setAccessibleName("Long Stop Points");
+    txtLimitShort->setAccessibleName("Short Limit Points");
+    txtStopShort->setAccessibleName("Short Stop Points");
+    connect(btnCalculate, &QPushButton::clicked, this, [this] { btnCalculate_Click(); });
     connect(btnExit, &QPushButton::clicked, this, [this] { close(); });
     setTabOrder(txtAccBalance, txtRiskPerc);
     setTabOrder(txtRiskPerc, txtInvestment);
@@ -214,10 +228,23 @@ intraday::MarginFields frmTHSPIMarginCal::fields() const
 
 void frmTHSPIMarginCal::DoCalculations()
 {
-    const intraday::MarginResults r = intraday::DoMarginCalculations(fields());
-    txtInvestment->setText(QString::fromStdString(r.Investment));
-    for (std::size_t i = 0; i < r.Results.size(); ++i)
-        labResults[i]->setText(QString::fromStdString(r.Results[i]));
+    // With a box that holds no number nothing is worked out; Calculate
+    // names it.
+    const std::optional<intraday::MarginResults> r = intraday::DoMarginCalculations(fields());
+    if (!r)
+        return;
+    txtInvestment->setText(QString::fromStdString(r->Investment));
+    for (std::size_t i = 0; i < r->Results.size(); ++i)
+        labResults[i]->setText(QString::fromStdString(r->Results[i]));
+}
+
+void frmTHSPIMarginCal::btnCalculate_Click()
+{
+    // The investment box is not read: the calculation writes it.
+    if (MiscFunctions::RefuseNonNumber({txtAccBalance, txtRiskPerc, txtSPIValue, txtMarginPerc, txtLimitLong,
+                                        txtStopLong, txtLimitShort, txtStopShort}))
+        return;
+    DoCalculations();
 }
 
 void frmTHSPIMarginCal::closeEvent(QCloseEvent* event)

@@ -1,5 +1,6 @@
 #include <intraday/frmTHWorkBook.h>
 
+#include <common/MiscFunctions.h>
 #include <common/ProgramState.h>
 
 #include <platform/files.h>
@@ -348,6 +349,8 @@ void frmTHWorkBook::btnOpen_Click()
         const intraday::WorkbookItem& item = page.Item[static_cast<std::size_t>(n - 1)];
         const auto i = static_cast<std::size_t>(n);
         labBox[i]->setText(QString::fromStdString(item.Title));
+        // A refused value is named by its item's title.
+        Text1[i]->setAccessibleName(QString::fromStdString(item.Title));
         m_arrows[i] = item.Direction >= 0 && item.Direction <= 2 ? item.Direction : -1;
         if (m_arrows[i] >= 0)
             imgBox[i]->setPixmap(arrowPicture(m_arrows[i]));
@@ -374,6 +377,10 @@ void frmTHWorkBook::btnOpen_Click()
 
 void frmTHWorkBook::btnSaveReport_Click()
 {
+    // The sentiment gauge is worked out from the first item's value: a text
+    // that is no number is not saved for it.
+    if (MiscFunctions::RefuseNonNumber({Text1[1]}))
+        return;
     std::array<std::string, intraday::kWorkbookItems> values;
     for (int n = 1; n <= intraday::kWorkbookItems; ++n)
         values[static_cast<std::size_t>(n - 1)] = Text1[static_cast<std::size_t>(n)]->text().toStdString();

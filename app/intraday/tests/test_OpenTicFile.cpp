@@ -3,11 +3,14 @@
 #include <intraday/OpenTicFileRules.h>
 #include <intraday/frmOpenTicFile.h>
 
+#include <PastedText.h>
+
 #include <common/ProgramState.h>
 
 #include <platform/files.h>
 #include <platform/testing/shots.h>
 #include <platform/testing/testing.h>
+#include <platform/testing/userinput.h>
 
 #include <QComboBox>
 #include <QLabel>
@@ -83,6 +86,41 @@ TEST_F(OpenTicFile, OKAsksForTheChosenDayAndInterval)
     EXPECT_EQ(r.DataPath, spi);
     EXPECT_NEAR(r.TickStart, kMar16 + 1 + kSessionOpen / 1440.0, 1e-9);
     EXPECT_NEAR(r.TickEnd, kMar16 + 1 + kSessionClose / 1440.0, 1e-9);
+}
+
+// A bar count typed as "1,000" loaded 1 bar and "500 bars" 500; OK, or
+// Enter in the box, now names the count and asks for no chart, the colour
+// choice as it was.
+TEST_F(OpenTicFile, ABarCountThatIsNoNumberIsRefused)
+{
+    programState().Settings.ColourEveryXBars = 0;
+    for (const char* typed : {"1,000", "500 bars", "1e3"}) {
+        frmOpenTicFile window;
+        window.show();
+        window.OptColours[1]->click();
+        commontest::paste(window.txtNumBars, typed);
+        tqtest::ScriptedMessageBox box;
+        box.answer(platform::IDOK);
+        if (std::string_view(typed) == "500 bars") {
+            window.txtNumBars->setFocus();
+            tqtest::typeKey(window.txtNumBars, Qt::Key_Return);
+        } else {
+            tqtest::userinput::click(window.btnOK);
+        }
+        commontest::expectRefused(box, window.txtNumBars, "Number Of Bars", typed);
+        EXPECT_TRUE(window.isVisible()) << typed;
+        EXPECT_EQ(programState().ChartRequest.LoadMode, 0) << typed;
+        EXPECT_EQ(programState().Settings.ColourEveryXBars, 0) << typed;
+        if (std::string_view(typed) == "1,000")
+            tqtest::keepShot(window, "open-tic-file-bars-refused.png");
+    }
+
+    frmOpenTicFile window;
+    window.show();
+    commontest::paste(window.txtNumBars, " 750 ");
+    tqtest::userinput::click(window.btnOK);
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+    EXPECT_EQ(programState().ChartRequest.BarsToLoad, 750);
 }
 
 TEST_F(OpenTicFile, WrongChoicesAreReportedAndTheWindowStaysOpen)

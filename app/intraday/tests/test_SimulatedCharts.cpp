@@ -1,6 +1,8 @@
 #include "IntradayFixture.h"
 #include "eod_fixture.h"
 
+#include <PastedText.h>
+
 #include <intraday/SimulatedCharts.h>
 #include <intraday/frmSimChartManagement.h>
 
@@ -14,11 +16,13 @@
 #include <platform/files.h>
 #include <platform/testing/shots.h>
 #include <platform/testing/testing.h>
+#include <platform/testing/userinput.h>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
 
 #include <gtest/gtest.h>
@@ -95,6 +99,53 @@ TEST_F(SimulatedCharts, AShortInstrumentShrinksTheCountsAndAnUnfitCountIsRefused
     EXPECT_EQ(state.Settings[SimEntry::Period].number(), 1);
 }
 
+// A count typed as "1,000" initialised the chart with 1 record and met the
+// display message as though 1 had been typed; "50abc" displayed 50. OK now
+// names the list and writes nothing into the exchange array.
+TEST_F(SimulatedCharts, ACountThatIsNoNumberIsRefusedByItsList)
+{
+    auto& state = simChartState();
+    const struct {
+        QComboBox* frmSimCharts::*list;
+        const char* pasted;
+        const char* caption;
+    } rows[] = {
+        {&frmSimCharts::cmbInitialise, "1,000", "Initialise Records"},
+        {&frmSimCharts::cmbStartRecords, "50abc", "Display Records"},
+    };
+    for (const auto& row : rows) {
+        PresetSimSettings(state);
+        frmSimCharts window;
+        window.show();
+        window.OptLoadKnowCode[0]->click();
+        QLineEdit* box = (window.*row.list)->lineEdit();
+        commontest::paste(box, row.pasted);
+        tqtest::ScriptedMessageBox messages;
+        messages.answer(platform::IDOK);
+        tqtest::userinput::click(window.btnOK);
+        commontest::expectRefused(messages, box, row.caption, row.pasted);
+        EXPECT_TRUE(window.isVisible()) << row.pasted;
+        EXPECT_EQ(state.Settings[SimEntry::Confirmed].number(), 0) << row.pasted;
+        EXPECT_EQ(state.Settings[SimEntry::InitialiseRecords].number(), 1000) << row.pasted;
+        EXPECT_EQ(state.Settings[SimEntry::StartRecords].number(), 3) << row.pasted;
+        if (row.list == &frmSimCharts::cmbInitialise)
+            tqtest::keepShot(window, "simulated-chart-count-refused.png");
+    }
+
+    PresetSimSettings(state);
+    frmSimCharts window;
+    window.show();
+    window.OptLoadKnowCode[0]->click();
+    commontest::paste(window.cmbInitialise->lineEdit(), " 500 ");
+    commontest::paste(window.cmbStartRecords->lineEdit(), "250");
+    tqtest::ScriptedMessageBox messages;
+    tqtest::userinput::click(window.btnOK);
+    EXPECT_TRUE(messages.messages().empty());
+    EXPECT_EQ(state.Settings[SimEntry::InitialiseRecords].number(), 500);
+    EXPECT_EQ(state.Settings[SimEntry::StartRecords].number(), 250);
+    EXPECT_EQ(state.Settings[SimEntry::Confirmed].number(), 1);
+}
+
 TEST(SimulatedChartSteps, StepsStayWithinTheAddedRecordsAndTheData)
 {
     SimChartState state;
@@ -155,6 +206,62 @@ TEST_F(SimulatedCharts, TheAdvancedSettingsKeepOneAlarmRowPerChoice)
     again.btnOK_Click();
     ASSERT_EQ(box.messages().size(), 1u);
     EXPECT_EQ(box.messages()[0].title, "Invalid Float Type");
+    Alarms::CloseStore();
+}
+
+
+// An alarm price pasted as "12,50" was stored as the alarm at 12, leaving
+// the box even showed it as 12.00; a percentage "1,5" floated at 1 per cent.
+// OK now names the box and the simulated chart's alarms and step stay.
+TEST_F(SimulatedCharts, TheAdvancedSettingsRefuseAFigureThatIsNoNumber)
+{
+    platform::paths::createFolders(m_dir.file("Common"));
+    ASSERT_TRUE(platform::db::createDatabase(m_dir.file("Common/TQAlarm.mdb"), DataBaseDef::AlarmSchema(), ""));
+    simChartState().Settings[0].set(5);
+    const struct {
+        int box;
+        const char* pasted;
+        const char* caption;
+    } rows[] = {
+        {1, "12,50", "Fixed Price Over Alarm"},
+        {2, "9abc", "Fixed Price Under Alarm"},
+        {3, "1,5", "Floating Percentage"},
+    };
+    for (const auto& row : rows) {
+        frmSimChartManagement window;
+        window.show();
+        window.CmbStepSize->setCurrentIndex(9);
+        window.cmbFloatType->setCurrentIndex(1);
+        QLineEdit* box = window.txtValues[static_cast<std::size_t>(row.box)];
+        commontest::paste(box, row.pasted);
+        EXPECT_EQ(box->text().toStdString(), row.pasted) << "leaving the box keeps it as typed";
+        tqtest::ScriptedMessageBox messages;
+        messages.answer(platform::IDOK);
+        tqtest::userinput::click(window.btnOK);
+        commontest::expectRefused(messages, box, row.caption, row.pasted);
+        EXPECT_TRUE(window.isVisible()) << row.pasted;
+        EXPECT_EQ(simChartState().Settings[0].number(), 5) << row.pasted;
+        auto stored = Alarms::ListAlarms();
+        ASSERT_TRUE(stored);
+        EXPECT_TRUE(stored->empty()) << row.pasted;
+        if (row.box == 1)
+            tqtest::keepShot(window, "simulated-chart-advanced-refused.png");
+    }
+
+    frmSimChartManagement window;
+    window.show();
+    window.cmbFloatType->setCurrentIndex(1);
+    commontest::paste(window.txtValues[1], " 12.5 ");
+    EXPECT_EQ(window.txtValues[1]->text(), "12.50");
+    commontest::paste(window.txtValues[3], "1.5");
+    tqtest::ScriptedMessageBox messages;
+    tqtest::userinput::click(window.btnOK);
+    EXPECT_TRUE(messages.messages().empty());
+    auto stored = Alarms::ListAlarms();
+    ASSERT_TRUE(stored);
+    ASSERT_EQ(stored->size(), 2u);
+    EXPECT_EQ((*stored)[0].AlarmValue1, 12.5);
+    EXPECT_EQ((*stored)[1].AlarmValue1, 1.5);
     Alarms::CloseStore();
 }
 

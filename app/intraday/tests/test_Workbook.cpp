@@ -2,9 +2,12 @@
 
 #include <intraday/frmTHWorkBook.h>
 
+#include <PastedText.h>
+
 #include <platform/ini.h>
 #include <platform/testing/shots.h>
 #include <platform/testing/testing.h>
+#include <platform/testing/userinput.h>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -86,6 +89,39 @@ TEST_F(WorkbookWindow, SavesTheValuesAndCommentsAndNothingElse)
     EXPECT_EQ(platform::ini::readString(path, "General", "SOS Value", ""), "5");
     EXPECT_EQ(window.txtComments->toPlainText(), "Two lines\n[Values]\nBox9=injected");
     EXPECT_EQ(window.Text1[3]->text(), "4.5");
+}
+
+// The first item's value, which the sentiment gauge is worked out from,
+// saved as "7,5" came back at the gauge's 7; "&Save Changes" now names it
+// by the item's title and writes nothing.
+TEST_F(WorkbookWindow, TheSentimentValueIsSavedOnlyAsANumber)
+{
+    const std::string text = "[General]\r\nNumBoxes=3\r\nComments=Quiet\r\n[Title]\r\nBox1=S&P Sentiment\r\n"
+                             "[Values]\r\nBox1=7\r\nBox2=1,234.5\r\n";
+    const std::string path = book("WB1.ini", text);
+    frmTHWorkBook window;
+    window.show();
+    for (const char* typed : {"7,5", "7abc", "+7-"}) {
+        commontest::paste(window.Text1[1], typed);
+        commontest::paste(window.Text1[3], "4.5");
+        window.txtComments->setPlainText("Busy");
+        tqtest::ScriptedMessageBox box;
+        box.answer(platform::IDOK);
+        tqtest::userinput::click(window.btnSaveReport);
+        commontest::expectRefused(box, window.Text1[1], "S&P Sentiment", typed);
+        EXPECT_EQ(m_dir.read("THWorkbooks/WB1.ini"), text) << typed;
+        EXPECT_EQ(window.gaugeX, 216) << typed;
+        if (std::string_view(typed) == "7,5")
+            tqtest::keepShot(window, "workbook-sentiment-refused.png");
+    }
+    commontest::paste(window.Text1[1], " 7.5 ");
+    tqtest::ScriptedMessageBox box;
+    tqtest::userinput::click(window.btnSaveReport);
+    EXPECT_TRUE(box.messages().empty());
+    EXPECT_EQ(platform::ini::readString(path, "Values", "Box1", ""), "7.5");
+    EXPECT_EQ(platform::ini::readString(path, "Values", "Box2", ""), "1,234.5") << "an item the gauge does not read";
+    EXPECT_EQ(platform::ini::readString(path, "Values", "Box3", ""), "4.5");
+    EXPECT_EQ(window.gaugeX, 220);
 }
 
 TEST_F(WorkbookWindow, AnEmptyFolderLeavesNothingToSave)

@@ -52,9 +52,11 @@ int px(double twips)
     return platform::toInt32(platform::pixelsFromTwips(twips));
 }
 
+// A margin in centimetres (blank is 0). Print waits for the page set-up's
+// OK, which lets no margin through that is no number.
 double typed(const QLineEdit* box)
 {
-    return platform::text::leadingNumber(platform::qt::fromQString(box->text()));
+    return MiscFunctions::BoxNumber(box).value_or(0.0);
 }
 
 // A sheet of paper on its long or short side, for the orientation icons.
@@ -207,6 +209,8 @@ frmPrintChart::frmPrintChart(QWidget* parent)
     auto* margins = new QGroupBox(QStringLiteral("Margins (cm's)"), Picture2);
     margins->setGeometry(8, 6, Picture2->width() - 16, 78);
     const std::array<const char*, 4> captions{"Top:", "Left:", "Right:", "Bottom:"};
+    // A refused margin is named by its side.
+    const std::array<const char*, 4> names{"Top Margin", "Left Margin", "Right Margin", "Bottom Margin"};
     for (std::size_t i = 0; i < 4; ++i) {
         const int column = static_cast<int>(i % 2);
         const int row = static_cast<int>(i / 2);
@@ -214,6 +218,7 @@ frmPrintChart::frmPrintChart(QWidget* parent)
         label->setGeometry(8 + column * 90, 24 + row * 26, column == 0 ? 38 : 48, 22);
         txtMargin[i] = new QLineEdit(margins);
         txtMargin[i]->setGeometry(column == 0 ? 46 : 146, 24 + row * 26, 40, 22);
+        txtMargin[i]->setAccessibleName(QString::fromLatin1(names[i]));
         txtMargin[i]->installEventFilter(this);
     }
     auto* orientation = new QGroupBox(QStringLiteral("Orientation"), Picture2);
@@ -264,8 +269,11 @@ void frmPrintChart::Form_Load()
 
 void frmPrintChart::Form_Unload()
 {
+    // Closing is never refused: a margin that is no number keeps the one
+    // stored before, which the next opening shows.
     for (std::size_t i = 0; i < 4; ++i)
-        MainIni::WriteINI(kMarginKeys[i], platform::qt::fromQString(txtMargin[i]->text()));
+        if (MiscFunctions::BoxNumber(txtMargin[i]))
+            MainIni::WriteINI(kMarginKeys[i], platform::qt::fromQString(txtMargin[i]->text()));
     MainIni::WriteINI(kOrientationKey, optOrientation[0]->isChecked() ? "0" : "1");
 }
 
@@ -341,6 +349,8 @@ void frmPrintChart::btnPageSetup_Click()
 
 void frmPrintChart::btnPageSetupOK_Click()
 {
+    if (MiscFunctions::RefuseNonNumber(txtMargin))
+        return;
     Picture2->hide();
     btnPrint->setEnabled(true);
 }

@@ -1,5 +1,7 @@
 #include "PrintTestSupport.h"
 
+#include <PastedText.h>
+
 #include <print/PanelDrag.h>
 #include <print/frmPrintChart.h>
 
@@ -7,6 +9,7 @@
 
 #include <platform/files.h>
 #include <platform/paths.h>
+#include <platform/testing/shots.h>
 #include <platform/testing/userinput.h>
 
 #include <QApplication>
@@ -120,6 +123,62 @@ TEST_F(PrintChartTest, ThePageSetUpPanelHoldsBackPrinting)
     window->btnPageSetupOK_Click();
     EXPECT_FALSE(window->Picture2->isVisibleTo(window));
     EXPECT_TRUE(window->btnPrint->isEnabled());
+}
+
+// A margin pasted as "1,5" was kept as typed and came back at the next
+// opening as 1.00, "2cm" as 2.00, and printed at its leading digits. The
+// page set-up's OK now names it and keeps the panel up (Print held back);
+// closing keeps the margin stored before.
+TEST_F(PrintChartTest, AMarginThatIsNoNumberIsRefused)
+{
+    struct Row {
+        std::size_t box;
+        const char* typed;
+        const char* caption;
+        const char* key;
+        const char* stored;
+    };
+    const Row rows[] = {
+        {0, "1,5", "Top Margin", "PrintChartT", "1.50"},
+        {1, "2cm", "Left Margin", "PrintChartL", "2.50"},
+        {2, "1.2.5", "Right Margin", "PrintChartR", "2.50"},
+        {3, "abc", "Bottom Margin", "PrintChartB", "1.50"},
+    };
+    for (const Row& row : rows) {
+        MainIni::WriteINI(row.key, row.stored);
+        auto* open = new frmPrintChart;
+        open->resize(800, 600);
+        open->ShowChart({}, "Tarnwick Quarries - TQD", "Last:- O: 1.20");
+        open->show();
+        tqtest::userinput::click(open->btnPageSetup);
+        QLineEdit* box = open->txtMargin[row.box];
+        commontest::paste(box, row.typed);
+        tqtest::ScriptedMessageBox messages;
+        messages.answer(platform::IDOK);
+        tqtest::userinput::click(open->btnPageSetupOK);
+        commontest::expectRefused(messages, box, row.caption, row.typed);
+        EXPECT_TRUE(open->Picture2->isVisible()) << row.typed;
+        EXPECT_FALSE(open->btnPrint->isEnabled()) << row.typed;
+        if (row.box == 0)
+            tqtest::keepShot(*open, "print-chart-margin-refused.png");
+        open->close();
+        EXPECT_EQ(MainIni::ReadINI(row.key, ""), row.stored) << row.typed;
+    }
+
+    window->show();
+    tqtest::userinput::click(window->btnPageSetup);
+    commontest::paste(window->txtMargin[1], " 0.75 ");
+    commontest::paste(window->txtMargin[0], "");
+    tqtest::ScriptedMessageBox messages;
+    tqtest::userinput::click(window->btnPageSetupOK);
+    EXPECT_TRUE(messages.messages().empty());
+    EXPECT_FALSE(window->Picture2->isVisible());
+    tqtest::userinput::click(window->btnPrint);
+    ASSERT_EQ(log().texts.size(), 1u);
+    EXPECT_NEAR(log().texts[0].x, 0.75 / 2.54 * 300, 0.01);
+    EXPECT_NEAR(log().texts[0].y, 100, 0.01) << "a blank margin is 0, printed 100 pixels in";
+    window->close();
+    EXPECT_EQ(MainIni::ReadINI("PrintChartL", ""), "0.75");
 }
 
 // The window has no Close button: Esc closes it as its title bar's close

@@ -174,8 +174,8 @@ void frmScanMarket::buildControls()
     left->addWidget(cmbGICS, row++, 1);
     left->addWidget(new QLabel("Lead-In Period ", this), row, 0);
     cmbLeadIn = new QComboBox(this);
-    for (const char* item : {"30", "40", "50", "60", "70", "80", "90"})
-        cmbLeadIn->addItem(item);
+    for (int bars = 30; bars <= 90; bars += 10)
+        cmbLeadIn->addItem(QString::number(bars), bars);
     left->addWidget(cmbLeadIn, row++, 1);
     auto* periods = new QButtonGroup(this);
     auto* periodRow = new QHBoxLayout;
@@ -332,6 +332,11 @@ void frmScanMarket::buildControls()
 std::string frmScanMarket::commonFolder() const
 {
     return platform::paths::resolve(platform::paths::join(programState().ProgramFolder, "Common"));
+}
+
+int frmScanMarket::chosenLeadIn() const
+{
+    return cmbLeadIn->currentData().toInt();
 }
 
 int frmScanMarket::chosenSource() const
@@ -772,7 +777,7 @@ void frmScanMarket::RunMarketScan()
 
     auto& state = programState();
     setUp.DataFolder = platform::paths::resolve(MiscFunctions::ItemTextBeforeDash(s(cmbDataFolders->currentText())));
-    setUp.LeadIn = static_cast<int>(platform::text::leadingNumber(s(cmbLeadIn->currentText())));
+    setUp.LeadIn = chosenLeadIn();
     setUp.PeriodOption = OptPeriod[1]->isChecked() ? 1 : OptPeriod[2]->isChecked() ? 2 : 0;
     setUp.Codes = optTestCodes[1]->isChecked()   ? TestCodes::ParentsOnly
                   : optTestCodes[2]->isChecked() ? TestCodes::Derivatives

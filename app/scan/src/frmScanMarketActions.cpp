@@ -199,8 +199,7 @@ void frmScanMarket::buildActions()
     connect(btnOK, &QPushButton::clicked, this, [this] {
         SortScanList(0);
         SaveFilters();
-        programState().Settings.IndicatorLeadIn =
-            static_cast<int16_t>(text::leadingNumber(fromQ(cmbLeadIn->currentText())));
+        programState().Settings.IndicatorLeadIn = static_cast<int16_t>(chosenLeadIn());
         close();
     });
     connect(btnClose, &QPushButton::clicked, this, [this] { close(); });

@@ -33,6 +33,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -381,6 +382,23 @@ TEST_F(ScannerWindowTest, EscapeClosesTheWindowAsCancelDoes)
     EXPECT_EQ(frmScanMarket::openWindow(), nullptr);
     MainIni::ScopedIniSection section("Scan Settings");
     EXPECT_EQ(MainIni::ReadINI("Range Upper", ""), "25");
+}
+
+// The lead-in is the chosen item of a fixed list, never typed text.
+TEST_F(ScannerWindowTest, OKKeepsTheLeadInChosenFromItsList)
+{
+    programState().Settings.IndicatorLeadIn = 60;
+    auto window = open();
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    QComboBox* leadIn = window->cmbLeadIn;
+    EXPECT_FALSE(leadIn->isEditable());
+    leadIn->setFocus();
+    QTest::keyClick(leadIn, Qt::Key_Down);
+    QTest::keyClick(leadIn, Qt::Key_Down);
+    EXPECT_EQ(leadIn->currentText(), "80");
+    tqtest::userinput::click(window->btnOK);
+    EXPECT_EQ(programState().Settings.IndicatorLeadIn, 80);
 }
 
 TEST_F(ScannerWindowTest, OwnScansAndAddInFiles)

@@ -58,6 +58,10 @@ int TickStep(float factor);
 int32_t BackgroundColourOf(const std::string& name);
 // A text typed into a text row as the cell keeps it.
 std::string CommittedText(int row, const std::string& typed);
+// The first of the number rows (1, 2, 5 and 8) whose cell is no number as
+// a whole, or 0; a blank cell is 0. The display time may carry the
+// " second" or " seconds" the window shows after it.
+int FirstRowThatIsNoNumber(const std::array<std::string, kGridRows>& cells);
 
 // Changes the colour tables for a background change from the colour at
 // opening to the new one: to black, black entries turn red (the axis

@@ -49,6 +49,9 @@ bool FilterNumericKey(QWidget* owner, QKeyEvent* key, bool decimals);
 // is no number as a whole ("12,50", "1,234.50", "12abc"): a box's text is
 // never read by its leading digits.
 std::optional<double> BoxNumber(const QLineEdit* box);
+// The same reading of a box's text taken from the box (a calculation of a
+// window's figures without the window).
+std::optional<double> BoxTextNumber(std::string_view text);
 // The name a message gives a box (or the editable list whose text box it
 // is): its accessible name when it has one, else the text of the label whose
 // buddy it is without its "&", runs of blanks and a trailing ":", else its

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -138,6 +139,12 @@ private:
     HistoryMaintenance::CompanyRecord recordFromFields() const;
     // The figure boxes with the column each saves to.
     std::vector<std::pair<const char*, QLineEdit*>> figureBoxes() const;
+    // Refuses the first figure box that is no number (true), as a save
+    // does before it stores anything.
+    bool refuseFigures();
+    // The whole year of "Start History at Year", nothing when its text is
+    // no number (refused).
+    std::optional<int32_t> startYear();
     // The shown company's price-dependent figures worked out after a save.
     void refreshRatios();
     bool closing_ = false;

@@ -26,7 +26,9 @@ struct MarginResults {
     std::string Investment;
     std::array<std::string, 8> Results;
 };
-MarginResults DoMarginCalculations(const MarginFields& fields);
+// Nothing when a figure it reads (every field but the investment, which it
+// works out) is no number as a whole; a blank field is 0.
+std::optional<MarginResults> DoMarginCalculations(const MarginFields& fields);
 
 // The file's lines, trimmed; lines it lacks keep the defaults. nullopt when
 // there is no file.
@@ -70,5 +72,6 @@ protected:
 
 private:
     std::array<QLineEdit*, 9> boxes() const;
+    void btnCalculate_Click();
     bool m_saved = false;
 };

@@ -162,6 +162,9 @@ private:
     void buildControls();
     std::string commonFolder() const;
     int chosenSource() const;
+    // The bars of the chosen lead-in period, the number its item of the
+    // fixed list carries (0 with none chosen).
+    int chosenLeadIn() const;
     void placeResultsPanel();
     void reloadFamilyOrder();
     void buildActions();
