@@ -5,6 +5,7 @@
 #include <common/DataFiles.h>
 #include <common/MiscFunctions.h>
 #include <common/ProgramState.h>
+#include <common/TextBoxFocus.h>
 #include <common/frmCalendar.h>
 
 #include <platform/msgbox.h>
@@ -27,7 +28,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 
 #include <cctype>
 
@@ -49,10 +49,6 @@ protected:
     {
         auto* box = static_cast<QLineEdit*>(watched);
         switch (event->type()) {
-        case QEvent::FocusIn:
-            // After the click that gave the focus has placed the cursor.
-            QTimer::singleShot(0, box, [box] { MiscFunctions::SelectAllText(box); });
-            break;
         case QEvent::FocusOut:
             if (m_lostFocus)
                 m_lostFocus();
@@ -239,6 +235,7 @@ QRect FlexGrid::cellRect(int row, int column) const
 void MakeNumberBox(QLineEdit* box, bool decimals, std::function<void()> lostFocus)
 {
     box->installEventFilter(new NumberBoxFilter(box, decimals, std::move(lostFocus)));
+    TextBoxFocus::SelectAllOnFocus(box);
 }
 
 double BoxNumber(const QLineEdit* box)

@@ -11,6 +11,7 @@
 #include <platform/msgbox.h>
 #include <platform/qt/qtplatform.h>
 
+#include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -304,6 +305,23 @@ TEST_F(CalculatorWindowsTest, AFigureThatIsNoNumberIsRefusedByItsCaption)
             expectRefused(window.*row.figure, row.caption, row.pasted);
             EXPECT_EQ(window.txtRepayments->text(), "") << row.pasted << ": nothing worked out";
         });
+}
+
+// A figure typed at once after the click into its box, the keys waiting
+// behind the click, replaces what the box held and stays whole.
+TEST_F(CalculatorWindowsTest, AFigureTypedWithTheClickIsKeptWhole)
+{
+    namespace user = tqtest::userinput;
+    whileShown<frmCalcLoan>([] { CalculatorWindows::ShowLoanCalculator(nullptr); }, [&](frmCalcLoan& window) {
+        QApplication::setActiveWindow(&window);
+        // The amount has the focus as the window opens: it comes second.
+        for (QLineEdit* box : {window.txtInterest, window.txtAmount}) {
+            user::typeAhead(box, QStringLiteral("12.50"));
+            user::click(box);
+            QApplication::sendPostedEvents();
+            EXPECT_EQ(box->text().toStdString(), "12.50");
+        }
+    });
 }
 
 TEST_F(CalculatorWindowsTest, ThePocketCalculatorWorksWithTheMouse)

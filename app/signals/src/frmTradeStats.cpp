@@ -7,6 +7,7 @@
 #include <common/MainWindowLink.h>
 #include <common/MiscFunctions.h>
 #include <common/ProgramState.h>
+#include <common/TextBoxFocus.h>
 
 #include <indicatorsettings/SettingsStore.h>
 
@@ -35,7 +36,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -228,6 +228,8 @@ frmTradeStats::frmTradeStats(const std::string& symbol, QWidget* parent)
                              static_cast<QWidget*>(txtUnitsPerTrade), static_cast<QWidget*>(txtDollarsPerTrade),
                              static_cast<QWidget*>(btnPrint)})
         watched->installEventFilter(this);
+    for (QLineEdit* box : {txtBrokerageAmt, txtBrokeragePerc, txtUnitsPerTrade, txtDollarsPerTrade})
+        TextBoxFocus::SelectAllOnFocus(box);
 
     // The settings as the user left them.
     txtBrokerageAmt->setText(qs(MainIni::ReadINI("Brokerage Fixed", "29.95")));
@@ -425,10 +427,6 @@ bool frmTradeStats::eventFilter(QObject* watched, QEvent* event)
     if (!box)
         return QDialog::eventFilter(watched, event);
     switch (event->type()) {
-    case QEvent::FocusIn:
-        // After the press that gave the focus has placed the cursor.
-        QTimer::singleShot(0, box, [box] { MiscFunctions::SelectAllText(box); });
-        break;
     case QEvent::KeyPress:
         return MiscFunctions::FilterNumericKey(this, static_cast<QKeyEvent*>(event), box != txtUnitsPerTrade);
     case QEvent::FocusOut:

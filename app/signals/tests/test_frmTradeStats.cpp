@@ -344,3 +344,19 @@ TEST_F(TradeStatsWindowTest, TheReportIsPreviewedThenPrintedInLandscape)
     w->btnPrint_MouseDown(Qt::LeftButton);
     EXPECT_EQ(box.beeps(), 1) << "no trades: a beep only";
 }
+
+// A brokerage typed at once after the click into its box, the keys waiting
+// behind the click, replaces what the box held and stays whole.
+TEST_F(TradeStatsWindowTest, AFigureTypedWithTheClickIsKeptWhole)
+{
+    namespace user = tqtest::userinput;
+    auto w = window();
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    for (QLineEdit* box : {w->txtBrokerageAmt, w->txtBrokeragePerc}) {
+        user::typeAhead(box, QStringLiteral("12.50"));
+        user::click(box);
+        QApplication::sendPostedEvents();
+        EXPECT_EQ(box->text().toStdString(), "12.50");
+    }
+}

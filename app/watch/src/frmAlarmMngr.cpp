@@ -13,6 +13,7 @@
 #include <common/MainWindowLink.h>
 #include <common/MiscFunctions.h>
 #include <common/ProgramState.h>
+#include <common/TextBoxFocus.h>
 #include <common/ToolBarFunctions.h>
 #include <common/WebFunctions.h>
 #include <common/frmCalendar.h>
@@ -435,6 +436,7 @@ void frmAlarmMngr::buildPanel()
     txtRefPrice->setGeometry(384, 195, 80, 22);
     txtRefPrice->setAlignment(Qt::AlignRight);
     txtRefPrice->installEventFilter(this);
+    TextBoxFocus::SelectAllOnFocus(txtRefPrice);
 
     label("Give an alarm when", 16, 230);
     cmbAlarmType = new QComboBox(picAlarmDetails);
@@ -449,6 +451,7 @@ void frmAlarmMngr::buildPanel()
     txtMoveAmount[0]->setGeometry(values, 260, 90, 22);
     txtMoveAmount[0]->setAlignment(Qt::AlignRight);
     txtMoveAmount[0]->installEventFilter(this);
+    TextBoxFocus::SelectAllOnFocus(txtMoveAmount[0]);
     labAlarmUnit = label("", values + 98, 263, 200);
     labAlarmUnit->setObjectName("labAlarmUnit");
     labDate1 = value("labDate1", values, 260, 110);
@@ -1043,7 +1046,6 @@ bool frmAlarmMngr::eventFilter(QObject* watched, QEvent* event)
     if (watched == txtRefPrice || watched == txtMoveAmount[0]) {
         auto* box = static_cast<QLineEdit*>(watched);
         switch (event->type()) {
-        case QEvent::FocusIn: QTimer::singleShot(0, box, [box] { MiscFunctions::SelectAllText(box); }); break;
         case QEvent::FocusOut:
             if (watched == txtRefPrice)
                 txtRefPrice_LostFocus();

@@ -664,3 +664,23 @@ TEST_F(AlarmWindowTest, ThePanelOverTheListLooksRight)
 }
 
 } // namespace
+
+// An alarm's figure typed at once after the click into its box, the keys
+// waiting behind the click, replaces what the box held and stays whole.
+TEST_F(AlarmWindowTest, AFigureTypedWithTheClickIsKeptWhole)
+{
+    namespace user = tqtest::userinput;
+    const std::string file = priceFile("BHP", 10.00f);
+    auto window = openWindow();
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    m_dialogs.answerOpen(file);
+    window->picButtonBar_MouseDown(10); // "Add Record"
+    ASSERT_TRUE(window->picAlarmDetails->isVisible());
+    for (QLineEdit* box : {window->txtMoveAmount[0], window->txtRefPrice}) {
+        user::typeAhead(box, QStringLiteral("12.50"));
+        user::click(box);
+        QApplication::sendPostedEvents();
+        EXPECT_EQ(box->text().toStdString(), "12.50") << box->objectName().toStdString();
+    }
+}
