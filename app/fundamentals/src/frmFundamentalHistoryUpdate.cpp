@@ -861,8 +861,10 @@ void frmFundamentalHistoryUpdate::refreshRatios()
 
 void frmFundamentalHistoryUpdate::btnSaveChanges_Click()
 {
+    // A save that was refused or stopped leaves the edits unsaved, so that
+    // closing the window still offers to save them; a save that wrote the
+    // history has cleared the mark itself.
     SaveChanges();
-    unsaved() = false;
 }
 
 void frmFundamentalHistoryUpdate::btnAddNew_Click()

@@ -512,6 +512,49 @@ TEST_F(HistoryTest, TheEditorsPutNoFigureThatIsNoNumberIntoTheGrid)
         }
 }
 
+// An edit put into the grid, then a save refused because another edit is
+// still open: the first edit is still unsaved, and closing the window asks
+// before it is lost. A save that writes clears the mark.
+TEST_F(HistoryTest, ARefusedSaveLeavesItsEditsToBeAskedAboutAtClosing)
+{
+    namespace user = tqtest::userinput;
+    makeRatioHistory();
+    frmFundamentalHistoryUpdate window("BHP");
+    window.show();
+    QApplication::setActiveWindow(&window);
+    pick(window, 0, 6); // 2023
+    commontest::paste(window.txtVEdit[6], "1.30");
+    user::click(window.txtVEdit[0]);
+    ASSERT_EQ(cell(window, 6, 6), "1.30");
+    pick(window, 0, 5); // 2022, its edit left open
+
+    tqtest::ScriptedMessageBox messages;
+    messages.answer(platform::IDOK);
+    user::click(window.btnSaveChanges);
+    ASSERT_EQ(messages.messages().size(), 1u);
+    EXPECT_EQ(messages.messages()[0].text, "You must complete the edit fields before 'Saving Changes'");
+    EXPECT_EQ(messages.messages()[0].title, "Edit Data");
+    EXPECT_TRUE(programState().UnsavedChangesFlag) << "nothing was saved";
+
+    messages.answer(platform::IDYES);
+    messages.answer(platform::IDOK);
+    window.close();
+    ASSERT_EQ(messages.messages().size(), 3u) << "the question, then the refusal again";
+    EXPECT_EQ(messages.messages()[1].text, "Save changes before returning to the main screen.");
+    EXPECT_EQ(messages.messages()[1].title, "Save Changes");
+    EXPECT_EQ(storedYear("EPS", 2023), 1.2621) << "the edit still open refuses the save";
+
+    frmFundamentalHistoryUpdate again("BHP");
+    again.show();
+    QApplication::setActiveWindow(&again);
+    pick(again, 0, 6);
+    commontest::paste(again.txtVEdit[6], "1.30");
+    user::click(again.txtVEdit[0]);
+    user::click(again.btnSaveChanges);
+    EXPECT_FALSE(programState().UnsavedChangesFlag);
+    EXPECT_EQ(storedYear("EPS", 2023), 1.3);
+}
+
 TEST_F(HistoryTest, RollingInMovesTheYearsAndASecondRollInIsRefused)
 {
     makeMarket();
