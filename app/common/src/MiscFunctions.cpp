@@ -157,6 +157,11 @@ std::optional<double> BoxTextNumber(std::string_view text)
     return platform::text::plainNumber(text);
 }
 
+bool BoxTextTaken(std::string_view text, std::span<const std::string_view> alsoTaken)
+{
+    return BoxTextNumber(text) || std::ranges::find(alsoTaken, platform::text::trim(text)) != alsoTaken.end();
+}
+
 std::string BoxCaption(const QWidget* box)
 {
     // The text box of an editable list is named as the list.
@@ -177,11 +182,12 @@ std::string BoxCaption(const QWidget* box)
     return box->objectName().toStdString();
 }
 
-bool RefuseNonNumber(std::span<QLineEdit* const> boxes)
+bool RefuseNonNumber(std::span<QLineEdit* const> boxes, std::span<const std::string_view> alsoTaken)
 {
     for (QLineEdit* box : boxes) {
         // A box the user cannot reach holds the window's own text.
-        if (!box || BoxNumber(box) || !box->isEnabled() || !box->isVisibleTo(box->window()))
+        if (!box || BoxTextTaken(box->text().toStdString(), alsoTaken) || !box->isEnabled() ||
+            !box->isVisibleTo(box->window()))
             continue;
         RefuseBoxText(box, "a number");
         return true;
@@ -189,9 +195,9 @@ bool RefuseNonNumber(std::span<QLineEdit* const> boxes)
     return false;
 }
 
-bool RefuseNonNumber(std::initializer_list<QLineEdit*> boxes)
+bool RefuseNonNumber(std::initializer_list<QLineEdit*> boxes, std::span<const std::string_view> alsoTaken)
 {
-    return RefuseNonNumber(std::span<QLineEdit* const>(boxes.begin(), boxes.size()));
+    return RefuseNonNumber(std::span<QLineEdit* const>(boxes.begin(), boxes.size()), alsoTaken);
 }
 
 void RefuseBoxText(QLineEdit* box, std::string_view kind)

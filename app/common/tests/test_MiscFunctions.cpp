@@ -247,6 +247,19 @@ TEST_F(MiscFunctionsTest, ARefusedBoxIsNamedByItsCaption)
     unreachable->hide();
     EXPECT_FALSE(RefuseNonNumber({unreachable}));
     EXPECT_TRUE(box.messages().empty());
+
+    // A text the window shows in place of a figure passes where it is named,
+    // and no other.
+    unreachable->show();
+    constexpr std::string_view noFigure[] = {"NA", "-"};
+    unreachable->setText(" NA ");
+    EXPECT_FALSE(RefuseNonNumber({unreachable}, noFigure));
+    EXPECT_TRUE(box.messages().empty());
+    unreachable->setText("N/A");
+    box.answer(platform::IDOK);
+    EXPECT_TRUE(RefuseNonNumber({unreachable}, noFigure));
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].text, "The Unit Price \"N/A\" is not a number.");
 }
 
 // A clock time is read whole: "09:3x" is no 09:03 and "9:5" no 09:00. The

@@ -301,6 +301,10 @@ LoadedHistory LoadCompanyHistory(Database& database, const std::string& symbol, 
 std::string RefreshPERatio(const std::string& priceBox, const std::string& earningsBox, const std::string& peBox,
                            const std::string& pickedPrice, const std::string& pickedEarnings)
 {
+    // No ratio is worked out of the leading digits of a figure the editor
+    // is about to refuse.
+    if (!BoxTextTaken(priceBox, kNoFigureTexts) || !BoxTextTaken(earningsBox, kNoFigureTexts))
+        return peBox;
     const double price = number(priceBox);
     const double earnings = number(earningsBox);
     // A box passed through unchanged keeps the stored ratio: worked out

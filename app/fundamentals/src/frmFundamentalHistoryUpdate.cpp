@@ -654,19 +654,37 @@ void frmFundamentalHistoryUpdate::txtURL_DblClick()
 
 void frmFundamentalHistoryUpdate::grdFundInfo_Pick(int row, int column)
 {
+    // A box is named for a refusal by the item and the year of its cell.
+    const auto cellCaption = [this](int r, int c) {
+        const std::string& item = Grid.cell(r, 0);
+        return qs((item.empty() ? std::string("figure") : item) + " of " + Grid.cell(0, c));
+    };
     if (row == 0 && column >= 1) {
         grdFundInfo->setSelectionBehavior(QAbstractItemView::SelectColumns);
         grdFundInfo->selectColumn(column);
         SelectedGridColumn = column;
-        for (int i = 0; i <= HM::kEditRows; ++i)
+        for (int i = 0; i <= HM::kEditRows; ++i) {
             txtVEdit[static_cast<std::size_t>(i)]->setText(qs(Grid.cell(i, column)));
+            if (i > 0)
+                txtVEdit[static_cast<std::size_t>(i)]->setAccessibleName(cellCaption(i, column));
+        }
     } else if (column == 0) {
         grdFundInfo->setSelectionBehavior(QAbstractItemView::SelectRows);
         grdFundInfo->selectRow(row);
         SelectedGridRow = row;
-        for (int j = 0; j < 7; ++j)
+        for (int j = 0; j < 7; ++j) {
             txtHEdit[static_cast<std::size_t>(j)]->setText(qs(Grid.cell(row, j)));
+            if (j > 0)
+                txtHEdit[static_cast<std::size_t>(j)]->setAccessibleName(cellCaption(row, j));
+        }
     }
+}
+
+bool frmFundamentalHistoryUpdate::refuseEdits(std::span<QLineEdit* const> boxes)
+{
+    // A cell takes a figure read whole or the grid's own text: a save would
+    // read "12abc" as 12.
+    return MiscFunctions::RefuseNonNumber(boxes, HM::kNoFigureTexts);
 }
 
 void frmFundamentalHistoryUpdate::txtHEdit_Click(int index)
@@ -674,6 +692,8 @@ void frmFundamentalHistoryUpdate::txtHEdit_Click(int index)
     if (index != 0)
         return;
     if (SelectedGridRow > 0) {
+        if (refuseEdits(std::span(txtHEdit).subspan(1)))
+            return;
         for (int k = 1; k <= 6; ++k) {
             Grid.cell(SelectedGridRow, k) = textOf(txtHEdit[static_cast<std::size_t>(k)]);
             txtHEdit[static_cast<std::size_t>(k)]->clear();
@@ -690,6 +710,8 @@ void frmFundamentalHistoryUpdate::txtVEdit_Click(int index)
     if (index != 0)
         return;
     if (SelectedGridColumn > 0) {
+        if (refuseEdits(std::span(txtVEdit).subspan(1, HM::kEditRows)))
+            return;
         for (int k = 1; k <= HM::kEditRows; ++k) {
             Grid.cell(k, SelectedGridColumn) = textOf(txtVEdit[static_cast<std::size_t>(k)]);
             txtVEdit[static_cast<std::size_t>(k)]->clear();
@@ -839,8 +861,10 @@ void frmFundamentalHistoryUpdate::refreshRatios()
 
 void frmFundamentalHistoryUpdate::btnSaveChanges_Click()
 {
+    // A save that was refused or stopped leaves the edits unsaved, so that
+    // closing the window still offers to save them; a save that wrote the
+    // history has cleared the mark itself.
     SaveChanges();
-    unsaved() = false;
 }
 
 void frmFundamentalHistoryUpdate::btnAddNew_Click()

@@ -20,6 +20,7 @@
 #include <QTest>
 
 #include <map>
+#include <tuple>
 
 using platform::db::Value;
 namespace HM = HistoryMaintenance;
@@ -62,6 +63,34 @@ protected:
         addDividend("BHP", 20, day(2008, 3, 1), day(2008, 3, 20));
         addCycleMonth("BHP", 3);
         addCycleMonth("BHP", 9);
+    }
+
+    // BHP of 2018 to 2023, each year with a 30 June price of 45.10,
+    // earnings of 1.2621 a share and their ratio 35.733.
+    void makeRatioHistory()
+    {
+        makeDatabases();
+        addCompany({{"Symbol", "BHP"}, {"Market", "ASX"}, {"CompanyName", "BHP Group"}, {"Country", "Australia"},
+                    {"SharesOnIssue", 2500000000.0}});
+        for (int year = 2018; year <= 2023; ++year)
+            addHistoryYear("BHP", year,
+                           {{"P30June", 45.10}, {"EPS", 1.2621}, {"PERatio", 35.733}, {"Rounding", 1000000}});
+    }
+    // A figure of BHP's year as stored, -1 when the year has no row.
+    double storedYear(const char* field, int year)
+    {
+        auto database = open(common("Fundamental.MDB"));
+        auto row = database.openRecordset(std::string("SELECT ") + field +
+                                              " FROM tblHistoryNew WHERE Symbol = 'BHP' AND Year = ?",
+                                          {year});
+        return row && !row->eof() ? row->field(field).toDouble() : -1.0;
+    }
+    // A press on a cell of the grid, as the user picks a year (its heading)
+    // or an item (its caption).
+    static void pick(frmFundamentalHistoryUpdate& window, int row, int column)
+    {
+        QTableWidget* grid = window.grdFundInfo;
+        tqtest::userinput::click(grid->viewport(), grid->visualRect(grid->model()->index(row, column)).center());
     }
 
     std::string cell(const frmFundamentalHistoryUpdate& window, int row, int column)
@@ -159,6 +188,21 @@ TEST_F(HistoryTest, AnOlderDatabaseShowsTheOldLayoutWithComputedRows)
     EXPECT_EQ(cell(window, 7, 1), "500.000"); // 1000 x 1000 / (2000000 / 1000)
     EXPECT_EQ(cell(window, 19, 2), "0.00");
     savePicture(window, "fundamental-history-old.png");
+
+    // The first year's growths ("-") go back into the grid through either
+    // editor as they came.
+    window.show();
+    QApplication::setActiveWindow(&window);
+    tqtest::ScriptedMessageBox box;
+    for (const auto& [row, column, apply] :
+         {std::tuple{0, 1, window.txtVEdit[0]}, std::tuple{3, 0, window.txtHEdit[0]}}) {
+        pick(window, row, column);
+        tqtest::userinput::click(apply);
+        EXPECT_TRUE(apply->text().isEmpty()) << row << "," << column << ": applied";
+    }
+    EXPECT_TRUE(box.messages().empty());
+    EXPECT_EQ(cell(window, 3, 1), "-");
+    EXPECT_EQ(cell(window, 9, 1), "-");
 }
 
 TEST_F(HistoryTest, TheColumnEditorPutsAYearIntoTheGridAndTheSaveWritesIt)
@@ -238,8 +282,7 @@ TEST_F(HistoryTest, ASaveReplacesOnlyTheYearsShownAndKeepsWhatWasNotEdited)
     ASSERT_EQ(window.Grid.cell(6, 6), "0.4351") << "shown rounded";
 
     user::type(window.txtSOI, "2600000000");
-    QTableWidget* grid = window.grdFundInfo;
-    user::click(grid->viewport(), grid->visualRect(grid->model()->index(0, 5)).center()); // 2025
+    pick(window, 0, 5); // 2025
     ASSERT_EQ(window.txtVEdit[0]->text().toStdString(), "2025");
     user::type(window.txtVEdit[6], "0.5");
     user::click(window.txtVEdit[0]);
@@ -364,6 +407,8 @@ TEST(PriceEarningsBox, IsPriceOverEarningsOnlyWhenEitherChanged)
         {"45.10", "0", "35.733", "45.10", "1.2621", "0.00"},
         {"0", "1.5", "35.733", "0", "1.2621", "35.733"},          // no price: the box stays
         {"12.00", "1.20", "NA", "", "", "10.00"},                 // no column picked
+        {"45.10", "1.5abc", "35.733", "45.10", "1.2621", "35.733"}, // no number: nothing worked out of 1.5
+        {"45.10", " NA ", "35.733", "45.10", "1.2621", "0.00"},      // no figure, read as the save reads it
     };
     for (const Row& row : rows)
         EXPECT_EQ(HM::RefreshPERatio(row.price, row.earnings, row.shown, row.pickedPrice, row.pickedEarnings),
@@ -377,18 +422,11 @@ TEST(PriceEarningsBox, IsPriceOverEarningsOnlyWhenEitherChanged)
 TEST_F(HistoryTest, PassingThroughTheEarningsBoxKeepsTheStoredRatio)
 {
     namespace user = tqtest::userinput;
-    makeDatabases();
-    addCompany({{"Symbol", "BHP"}, {"Market", "ASX"}, {"CompanyName", "BHP Group"}, {"Country", "Australia"},
-                {"SharesOnIssue", 2500000000.0}});
-    for (int year = 2018; year <= 2023; ++year)
-        addHistoryYear("BHP", year,
-                       {{"P30June", 45.10}, {"EPS", 1.2621}, {"PERatio", 35.733}, {"Rounding", 1000000}});
+    makeRatioHistory();
     frmFundamentalHistoryUpdate window("BHP");
     window.show();
     QApplication::setActiveWindow(&window);
-    QTableWidget* grid = window.grdFundInfo;
-    const auto pickYear = [&] { user::click(grid->viewport(), grid->visualRect(grid->model()->index(0, 6)).center()); };
-    pickYear();
+    pick(window, 0, 6);
     ASSERT_EQ(window.txtVEdit[0]->text().toStdString(), "2023");
     ASSERT_EQ(window.txtVEdit[5]->text().toStdString(), "35.733");
 
@@ -402,18 +440,119 @@ TEST_F(HistoryTest, PassingThroughTheEarningsBoxKeepsTheStoredRatio)
     tqtest::ScriptedMessageBox box;
     user::click(window.btnSaveChanges);
     EXPECT_TRUE(box.messages().empty());
-    auto storedRatio = [this] {
-        auto database = open(common("Fundamental.MDB"));
-        auto row = database.openRecordset("SELECT PERatio FROM tblHistoryNew WHERE Symbol = 'BHP' AND Year = 2023");
-        return row && !row->eof() ? row->field("PERatio").toDouble() : -1.0;
-    };
-    EXPECT_EQ(storedRatio(), 35.733);
+    EXPECT_EQ(storedYear("PERatio", 2023), 35.733);
 
-    pickYear();
+    pick(window, 0, 6);
     user::type(window.txtVEdit[6], "1.5");
     QTest::keyClick(window.txtVEdit[6], Qt::Key_Tab);
     EXPECT_EQ(window.txtVEdit[5]->text().toStdString(), "30.067") << "45.10 / 1.5";
     savePicture(window, "fundamental-history-ratio.png");
+}
+
+// A figure pasted into the column or the row editor as "1,234" or "12abc"
+// went into the grid as it stood and was saved as 1 or 12, and leaving the
+// earnings box worked a ratio out of the 12. Now the editor names the box
+// and puts nothing into the grid; the grid's own "NA", a blank box and a
+// number go through as they did.
+TEST_F(HistoryTest, TheEditorsPutNoFigureThatIsNoNumberIntoTheGrid)
+{
+    namespace user = tqtest::userinput;
+    makeRatioHistory();
+    frmFundamentalHistoryUpdate window("BHP");
+    window.show();
+    QApplication::setActiveWindow(&window);
+    // The earnings per share of 2023 through the column editor (a click on
+    // its year), of 2020 through the row editor (a click on the caption).
+    const struct {
+        int pickRow, pickColumn;
+        QLineEdit* box;
+        QLineEdit* apply;
+        int column;
+        int year;
+        const char* caption;
+    } editors[] = {
+        {0, 6, window.txtVEdit[6], window.txtVEdit[0], 6, 2023, "Earnings Per Share ($) of 2023"},
+        {6, 0, window.txtHEdit[3], window.txtHEdit[0], 3, 2020, "Earnings Per Share ($) of 2020"},
+    };
+    const struct {
+        const char* text;
+        bool taken;
+        double stored;
+    } texts[] = {
+        {"1,234", false, 1.2621}, {"12abc", false, 1.2621}, {"12.50", true, 12.5}, {" ", true, 0}, {"NA", true, 0},
+    };
+    for (const auto& editor : editors)
+        for (const auto& row : texts) {
+            SCOPED_TRACE(std::string(editor.caption) + " \"" + row.text + "\"");
+            pick(window, editor.pickRow, editor.pickColumn);
+            const std::string shown = cell(window, 6, editor.column);
+            const std::string ratio = window.txtVEdit[5]->text().toStdString();
+            commontest::paste(editor.box, row.text);
+            tqtest::ScriptedMessageBox messages;
+            if (!row.taken)
+                messages.answer(platform::IDOK);
+            user::click(editor.apply);
+            if (!row.taken) {
+                commontest::expectRefused(messages, editor.box, editor.caption, row.text);
+                if (editor.box == window.txtVEdit[6] && row.text == std::string("1,234"))
+                    tqtest::keepShot(window, "history-editor-refused.png");
+                EXPECT_EQ(cell(window, 6, editor.column), shown);
+                EXPECT_FALSE(editor.apply->text().isEmpty()) << "the edit stays open";
+                EXPECT_FALSE(programState().UnsavedChangesFlag);
+                EXPECT_EQ(window.txtVEdit[5]->text().toStdString(), ratio) << "no ratio worked out";
+                EXPECT_EQ(storedYear("EPS", editor.year), row.stored);
+                continue;
+            }
+            EXPECT_TRUE(messages.messages().empty());
+            EXPECT_EQ(cell(window, 6, editor.column), row.text);
+            EXPECT_TRUE(programState().UnsavedChangesFlag);
+            user::click(window.btnSaveChanges);
+            EXPECT_TRUE(messages.messages().empty());
+            EXPECT_EQ(storedYear("EPS", editor.year), row.stored);
+        }
+}
+
+// An edit put into the grid, then a save refused because another edit is
+// still open: the first edit is still unsaved, and closing the window asks
+// before it is lost. A save that writes clears the mark.
+TEST_F(HistoryTest, ARefusedSaveLeavesItsEditsToBeAskedAboutAtClosing)
+{
+    namespace user = tqtest::userinput;
+    makeRatioHistory();
+    frmFundamentalHistoryUpdate window("BHP");
+    window.show();
+    QApplication::setActiveWindow(&window);
+    pick(window, 0, 6); // 2023
+    commontest::paste(window.txtVEdit[6], "1.30");
+    user::click(window.txtVEdit[0]);
+    ASSERT_EQ(cell(window, 6, 6), "1.30");
+    pick(window, 0, 5); // 2022, its edit left open
+
+    tqtest::ScriptedMessageBox messages;
+    messages.answer(platform::IDOK);
+    user::click(window.btnSaveChanges);
+    ASSERT_EQ(messages.messages().size(), 1u);
+    EXPECT_EQ(messages.messages()[0].text, "You must complete the edit fields before 'Saving Changes'");
+    EXPECT_EQ(messages.messages()[0].title, "Edit Data");
+    EXPECT_TRUE(programState().UnsavedChangesFlag) << "nothing was saved";
+
+    messages.answer(platform::IDYES);
+    messages.answer(platform::IDOK);
+    window.close();
+    ASSERT_EQ(messages.messages().size(), 3u) << "the question, then the refusal again";
+    EXPECT_EQ(messages.messages()[1].text, "Save changes before returning to the main screen.");
+    EXPECT_EQ(messages.messages()[1].title, "Save Changes");
+    EXPECT_EQ(storedYear("EPS", 2023), 1.2621) << "the edit still open refuses the save";
+
+    frmFundamentalHistoryUpdate again("BHP");
+    again.show();
+    QApplication::setActiveWindow(&again);
+    pick(again, 0, 6);
+    commontest::paste(again.txtVEdit[6], "1.30");
+    user::click(again.txtVEdit[0]);
+    user::click(again.btnSaveChanges);
+    EXPECT_FALSE(programState().UnsavedChangesFlag);
+    EXPECT_EQ(storedYear("EPS", 2023), 1.3);
 }
 
 TEST_F(HistoryTest, RollingInMovesTheYearsAndASecondRollInIsRefused)

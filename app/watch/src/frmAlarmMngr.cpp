@@ -1044,7 +1044,6 @@ bool frmAlarmMngr::eventFilter(QObject* watched, QEvent* event)
             picButtonBar_MouseDown(static_cast<QMouseEvent*>(event)->position().toPoint().x());
     }
     if (watched == txtRefPrice || watched == txtMoveAmount[0]) {
-        auto* box = static_cast<QLineEdit*>(watched);
         switch (event->type()) {
         case QEvent::FocusOut:
             if (watched == txtRefPrice)

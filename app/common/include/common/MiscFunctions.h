@@ -52,6 +52,10 @@ std::optional<double> BoxNumber(const QLineEdit* box);
 // The same reading of a box's text taken from the box (a calculation of a
 // window's figures without the window).
 std::optional<double> BoxTextNumber(std::string_view text);
+// Whether a box's text is one RefuseNonNumber lets pass: a number read
+// whole or blank (BoxTextNumber), or one of alsoTaken, blanks at either end
+// aside.
+bool BoxTextTaken(std::string_view text, std::span<const std::string_view> alsoTaken = {});
 // The name a message gives a box (or the editable list whose text box it
 // is): its accessible name when it has one, else the text of the label whose
 // buddy it is without its "&", runs of blanks and a trailing ":", else its
@@ -61,9 +65,12 @@ std::string BoxCaption(const QWidget* box);
 // no number (BoxNumber) is refused: "The <caption> "<text>" is not a
 // number." titled "Input Error", and the box gets the focus with its text
 // selected for the user to put right. True when a box was refused, false
-// when each holds a number. A null entry stands for a box not read.
-bool RefuseNonNumber(std::span<QLineEdit* const> boxes);
-bool RefuseNonNumber(std::initializer_list<QLineEdit*> boxes);
+// when each holds a number. A null entry stands for a box not read. A text
+// of alsoTaken (blanks at either end aside) passes as well: one the window
+// itself shows in a box in place of a figure ("NA"), which the user may
+// leave or type.
+bool RefuseNonNumber(std::span<QLineEdit* const> boxes, std::span<const std::string_view> alsoTaken = {});
+bool RefuseNonNumber(std::initializer_list<QLineEdit*> boxes, std::span<const std::string_view> alsoTaken = {});
 // Refuses the text of box as no `kind` ("a number", "a time"): "The
 // <caption> "<text>" is not <kind>." titled "Input Error", and the box gets
 // the focus with its text selected, as RefuseNonNumber does.

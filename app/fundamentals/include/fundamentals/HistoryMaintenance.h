@@ -19,6 +19,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace HistoryMaintenance {
@@ -26,6 +27,10 @@ namespace HistoryMaintenance {
 inline constexpr int kRows = 26;
 inline constexpr int kColumns = 7;
 inline constexpr int kEditRows = 17; // rows 1 to 17 are edited and saved
+// What a cell shows in place of a figure: "NA" for a year without one, "-"
+// for a growth of the first year shown, which has no year before it. The
+// editors let them pass as they let a number, and a save stores them as 0.
+inline constexpr std::string_view kNoFigureTexts[] = {"NA", "-"};
 
 struct Grid {
     // Not an aggregate: clang 14 crashes on value-initialising an aggregate
@@ -74,7 +79,8 @@ LoadedHistory LoadCompanyHistory(platform::db::Database& database, const std::st
 // (0 for earnings of 0) in the grid's pattern for the ratio when the price
 // is above 0 and the price or the earnings differ from the figures the
 // column was picked with (pickedPrice, pickedEarnings); otherwise the box as
-// it was.
+// it was, and so too while the price or the earnings box holds a text that
+// is neither a number read whole nor blank nor one of kNoFigureTexts.
 std::string RefreshPERatio(const std::string& priceBox, const std::string& earningsBox, const std::string& peBox,
                            const std::string& pickedPrice, const std::string& pickedEarnings);
 // Opens a new newest year: the six years move one column left (rows 0 to

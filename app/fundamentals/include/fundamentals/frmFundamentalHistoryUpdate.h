@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -145,6 +146,9 @@ private:
     // The whole year of "Start History at Year", nothing when its text is
     // no number (refused).
     std::optional<int32_t> startYear();
+    // Refuses the first editor box whose text a grid cell may not take
+    // (true); nothing is put into the grid then.
+    bool refuseEdits(std::span<QLineEdit* const> boxes);
     // The shown company's price-dependent figures worked out after a save.
     void refreshRatios();
     bool closing_ = false;
