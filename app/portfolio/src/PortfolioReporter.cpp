@@ -232,23 +232,30 @@ std::array<std::string, 7> InstrumentCells(const Instrument& instrument)
             money(isShort(s.TradePosition) ? cost - value : value - cost)};
 }
 
-double UpdateAllPrices(const std::string& folder, const std::vector<std::string>& files, const std::string& dataPath,
-                       int32_t today)
+PriceUpdate UpdateAllPrices(const std::string& folder, const std::vector<std::string>& files,
+                            const std::string& dataPath, int32_t today)
 {
+    PriceUpdate update;
     Currency profitSum;
     const std::string password = DataBaseDef::ReadDatabasePasswords().Portfolio;
     for (const std::string& file : files) {
         auto database = platform::db::Database::open(platform::paths::join(folder, file), password);
+        if (!database) {
+            update.notUpdated.push_back(file + ": " + database.error());
+            continue;
+        }
         // A damaged file (a number that is not finite among its rows) is
         // left as it was and counts nothing; the report's reload names it.
-        if (!database || !database->check())
+        if (!database->check())
             continue;
         constexpr const char* kOpenRows = "from tblSummary where NumOfUnits > 0";
         std::vector<PortfolioTransactions::NewPrice> prices;
         {
             auto rows = database->openCursor(std::string("Select ID, ASXCode ") + kOpenRows + " order by ASXCode ASC");
-            if (!rows)
+            if (!rows) {
+                update.notUpdated.push_back(file + ": " + rows.error());
                 continue;
+            }
             while (rows->next()) {
                 const std::string path =
                     platform::paths::join(dataPath, DataFileRoutines::MakeDataFileName(trim(rows->text(1)), "EOD"));
@@ -257,18 +264,22 @@ double UpdateAllPrices(const std::string& folder, const std::vector<std::string>
                     prices.push_back({static_cast<int32_t>(rows->integer(0)),
                                       Currency::fromDouble(static_cast<double>(last.Close)), today});
             }
-            if (!rows->status())
+            if (const auto read = rows->status(); !read) {
+                update.notUpdated.push_back(file + ": " + read.error());
                 continue;
+            }
         }
         // A portfolio that cannot be written now (another program's lock, a
         // read-only file) keeps every row as it was, and its profits count
         // as they stand.
-        PortfolioTransactions::StorePrices(*database, prices);
+        if (const auto stored = PortfolioTransactions::StorePrices(*database, prices); !stored)
+            update.notUpdated.push_back(file + ": " + platform::db::whyNotWritten(stored.error()));
         auto profits = database->openCursor(std::string("Select Profit ") + kOpenRows);
         while (profits && profits->next())
             profitSum = profitSum + profits->currency(0);
     }
-    return profitSum.toDouble();
+    update.profitSum = profitSum.toDouble();
+    return update;
 }
 
 } // namespace PortfolioReporter

@@ -321,15 +321,24 @@ void frmPortfolioReporter::btnUpdatePrices_Click()
     tvwDB->clear();
     grdResults->clearContents();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const double profitSum = UpdateAllPrices(PortfolioStore::PortfolioFolder(), portfolioFiles(),
-                                             programState().CurrentDataPath, programState().TodaySerial);
+    const PriceUpdate update = UpdateAllPrices(PortfolioStore::PortfolioFolder(), portfolioFiles(),
+                                               programState().CurrentDataPath, programState().TodaySerial);
     QApplication::restoreOverrideCursor();
     memory().position = pos();
     Form_Load();
     showMinimized();
-    platform::MsgBox("Money under managerment has changed by $" +
-                         platform::formatNumber(std::abs(profitSum) - std::abs(previous), "0.00"),
-                     platform::MB_OKOnly | platform::MB_Information, "Profit Report");
+    // A portfolio left at its old prices is named, so that the change is
+    // not taken for one over every portfolio.
+    std::string text = "Money under managerment has changed by $" +
+                       platform::formatNumber(std::abs(update.profitSum) - std::abs(previous), "0.00");
+    if (!update.notUpdated.empty()) {
+        text += "\r\n\r\nThese portfolios were not updated and keep their prices:";
+        for (const std::string& line : update.notUpdated)
+            text += "\r\n" + line;
+    }
+    platform::MsgBox(text,
+                     platform::MB_OKOnly | (update.notUpdated.empty() ? platform::MB_Information : platform::MB_Exclamation),
+                     "Profit Report");
     showNormal();
 }
 

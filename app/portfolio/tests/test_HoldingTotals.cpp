@@ -184,9 +184,10 @@ TEST_F(HoldingTotalsTest, TheReportersUpdateStoresTheSameTotals)
         m_dir.write(std::string("Data/ASX/") + h.code + ".EOD",
                     tqmain::fixture::fileBytes(tqmain::fixture::headerFor(records, h.code), records));
     }
-    const double profits = PortfolioReporter::UpdateAllPrices(PortfolioStore::PortfolioFolder(), {"TEST.TWP"},
-                                                              programState().CurrentDataPath, kToday);
-    EXPECT_DOUBLE_EQ(profits, -500 + 100 + 500 - 250);
+    const auto update = PortfolioReporter::UpdateAllPrices(PortfolioStore::PortfolioFolder(), {"TEST.TWP"},
+                                                           programState().CurrentDataPath, kToday);
+    EXPECT_DOUBLE_EQ(update.profitSum, -500 + 100 + 500 - 250);
+    EXPECT_TRUE(update.notUpdated.empty());
     expectSummariesAsTheRowsGive(path, "after the reporter's update");
 }
 

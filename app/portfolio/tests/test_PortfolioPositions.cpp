@@ -24,6 +24,7 @@
 #include <platform/ini.h>
 #include <platform/qt/qtplatform.h>
 #include <platform/testing/shots.h>
+#include <platform/testing/testing.h>
 #include <platform/testing/userinput.h>
 
 #include <QApplication>
@@ -39,6 +40,8 @@
 #include <functional>
 #include <memory>
 #include <type_traits>
+
+#include <sys/stat.h>
 
 using namespace PortfolioPositions;
 using PortfolioRoutines::transactionHandOver;
@@ -886,6 +889,41 @@ TEST_F(PositionsTest, TheReporterNamesADamagedPortfolioAndUpdatesNothingOfIt)
     EXPECT_EQ(box.messages()[2].text, refusal) << "named again as the report is made afresh";
     EXPECT_EQ(box.messages()[3].title, "Profit Report");
     EXPECT_TRUE(fileBytes(damaged) == bytes) << "AAA's price is not written either";
+}
+
+// Updating every portfolio's prices where one of them cannot be written (a
+// read-only file): the others are updated, and the report of the change
+// names the one left at its old prices rather than passing for all of them.
+TEST_F(PositionsTest, TheReporterNamesAPortfolioItCouldNotUpdate)
+{
+    makePortfolio("A.TWP", {{"UPD", "Long", 1000, 4500, 4}});
+    const std::string locked = makePortfolio("B.TWP", {{"UPD", "Long", 100, 450, 4}});
+    ASSERT_EQ(::chmod(locked.c_str(), 0444), 0);
+    const std::string bytes = fileBytes(locked);
+    programState().CurrentDataPath = m_dir.file("Data/ASX");
+    writeWeek("UPD.EOD", 5, 5.25f, 100);
+    auto& main = load("A.TWP");
+    user::click(main.picButtonBar, QPoint(8 * 87 + 10, 10)); // Reporter
+    frmPortfolioReporter* reporter = frmPortfolioReporter::openWindow();
+    ASSERT_TRUE(reporter);
+
+    tqtest::ScopedUserPermissions asAUser; // the file's mode holds, also for an administrator
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDYES).answer(platform::IDOK);
+    user::click(reporter->btnUpdatePrices);
+    ASSERT_EQ(box.messages().size(), 2u);
+    // -550.00 before; A's 750.00 and B's -50.00 as they stand after.
+    EXPECT_EQ(box.messages()[1].text,
+              "Money under managerment has changed by $150.00\r\n\r\n"
+              "These portfolios were not updated and keep their prices:\r\n"
+              "B.TWP: the database file is read-only (attempt to write a readonly database)");
+    EXPECT_EQ(box.messages()[1].title, "Profit Report");
+    EXPECT_EQ(box.messages()[1].style, platform::MB_OKOnly | platform::MB_Exclamation);
+    EXPECT_TRUE(fileBytes(locked) == bytes);
+    auto a = open(portfolios("A.TWP"), password());
+    auto row = a.openCursor("SELECT CurrentPrice FROM tblSummary WHERE ASXCode = 'UPD'");
+    ASSERT_TRUE(row && row->next());
+    EXPECT_DOUBLE_EQ(row->real(0), 5.25) << "the portfolio that can be written is updated";
 }
 
 // One portfolio: the reporter's funds under management are the portfolio

@@ -80,9 +80,15 @@ std::array<std::string, 7> InstrumentCells(const Instrument& instrument);
 // Brings every open position of every file to the last close of its code's
 // end-of-day file in dataPath, dated today, each file's rows in one
 // transaction with the figures the portfolio's own price update gives
-// (PortfolioTransactions::StorePrices); the sum of the open rows' profits
-// as stored afterwards.
-double UpdateAllPrices(const std::string& folder, const std::vector<std::string>& files, const std::string& dataPath,
-                       int32_t today);
+// (PortfolioTransactions::StorePrices).
+struct PriceUpdate {
+    // The sum of the open rows' profits as stored afterwards.
+    double profitSum = 0;
+    // "<file>: <why>" of each portfolio that could not be opened or written
+    // and keeps its prices; a damaged one is left out, as the report names it.
+    std::vector<std::string> notUpdated;
+};
+PriceUpdate UpdateAllPrices(const std::string& folder, const std::vector<std::string>& files,
+                            const std::string& dataPath, int32_t today);
 
 } // namespace PortfolioReporter
