@@ -24,6 +24,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStyleOptionTitleBar>
 
 #include <algorithm>
 #include <cerrno>
@@ -92,6 +93,22 @@ protected:
         dialogs.answerOpen(path);
         EXPECT_TRUE(choose("mnuFileOpenWorkSpace"));
         return chart::displayScreens().openScreens();
+    }
+
+    // A click on a button of a chart frame's title bar, where the user
+    // points at it first, as the frame answers the button it was pointed at.
+    static void clickTitleBar(QMdiSubWindow* frame, QStyle::SubControl button)
+    {
+        QStyleOptionTitleBar option;
+        option.initFrom(frame);
+        const int height = frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, frame);
+        option.rect = QRect(0, 0, frame->width(), height);
+        option.titleBarFlags = frame->windowFlags();
+        option.titleBarState = int(frame->windowState());
+        option.subControls = QStyle::SC_All;
+        const QPoint at = frame->style()->subControlRect(QStyle::CC_TitleBar, &option, button, frame).center();
+        QTest::mouseMove(frame, at);
+        QTest::mouseClick(frame, Qt::LeftButton, {}, at);
     }
 
     // "Save Workspace As..." to path, every chart chosen.
@@ -235,6 +252,62 @@ TEST_F(WorkspacesTest, TheChartInFrontReopensInFront)
     EXPECT_EQ(frameOf(reopened[0])->geometry(), cba);
     EXPECT_EQ(frameOf(reopened[1])->geometry(), nab);
     shoot(window(), "workspace-front-reopened.png");
+}
+
+// Charts placed side by side keep their places when one of them was
+// minimised as the workspace was saved, wherever that chart stood in the
+// stacking order: the minimised chart reopens at the place it restores to,
+// and the chart the user had in front is in front again.
+TEST_F(WorkspacesTest, AMinimisedChartKeepsTheOtherChartsInPlace)
+{
+    ASSERT_TRUE(m_started.ok);
+    auto& table = chart::displayScreens();
+    QMdiArea* area = window().mdiArea;
+    for (const bool minimisedInFront : {false, true}) {
+        SCOPED_TRACE(minimisedInFront ? "the minimised chart in front" : "the minimised chart behind");
+        ASSERT_TRUE(choose("mnuFileNew"));
+        const std::vector<int16_t> screens = openCharts({"BHP", "CBA", "NAB"});
+        ASSERT_EQ(screens.size(), 3u);
+        ASSERT_TRUE(choose("mnuTileCharts(0)"));
+        const std::vector<QRect> tiled = chartFrames();
+        QMdiSubWindow* minimised = frameOf(screens[1]);
+        clickTitleBar(minimised, QStyle::SC_TitleBarMinButton);
+        ASSERT_TRUE(minimised->isMinimized());
+        // Back to work on the other charts, the minimised one falls behind
+        // them.
+        if (!minimisedInFront)
+            for (const int16_t n : {screens[0], screens[2]})
+                clickTitleBar(frameOf(n), QStyle::SC_TitleBarLabel);
+        ASSERT_EQ(area->subWindowList(QMdiArea::StackingOrder).indexOf(minimised), minimisedInFront ? 2 : 0);
+        QMdiSubWindow* active = area->activeSubWindow();
+        ASSERT_NE(active, nullptr);
+        const std::string front = static_cast<frmDisplayScreen*>(active->widget())->state().LoadedSymbol;
+        ASSERT_EQ(front == "CBA", minimisedInFront);
+        shoot(window(), minimisedInFront ? "workspace-minimised-front-saved.png" : "workspace-minimised-saved.png");
+
+        const std::string name = minimisedInFront ? "WorkSpace/Front.WSP" : "WorkSpace/Behind.WSP";
+        saveWorkspace(install(name));
+        // Listed at the place it restores to, as a chart in normal state.
+        const std::string saved = read(name);
+        EXPECT_NE(saved.find(windowLine(tiled[1]) + (minimisedInFront ? "1002" : "1001") + "CBA_D01.ACT\r\n"),
+                  std::string::npos)
+            << saved;
+        EXPECT_EQ(saved.find("1,0,0,0,0"), std::string::npos) << saved;
+        const std::vector<int16_t> reopened = reopen(install(name));
+        ASSERT_EQ(reopened.size(), 3u);
+        for (std::size_t k = 0; k < 3; ++k) {
+            const QMdiSubWindow* frame = frameOf(reopened[k]);
+            const std::string code = table.DisplayScreen(reopened[k])->state().LoadedSymbol;
+            const std::size_t place = code == "BHP" ? 0 : code == "CBA" ? 1 : 2;
+            EXPECT_FALSE(frame->isMaximized() || frame->isMinimized()) << code;
+            EXPECT_EQ(frame->geometry(), tiled[place]) << code;
+        }
+        ASSERT_NE(area->activeSubWindow(), nullptr);
+        EXPECT_EQ(static_cast<frmDisplayScreen*>(area->activeSubWindow()->widget())->state().LoadedSymbol, front);
+        EXPECT_EQ(area->subWindowList(QMdiArea::StackingOrder).back(), area->activeSubWindow());
+        shoot(window(),
+              minimisedInFront ? "workspace-minimised-front-reopened.png" : "workspace-minimised-reopened.png");
+    }
 }
 
 // A workspace saved over one of an earlier version whose name has other

@@ -37,9 +37,14 @@ std::vector<WorkspaceChart> OpenWorkspaceCharts()
         chart.Zoomed = state.ZoomedDisplay >= 1;
         // The sub-window that holds the chart in the main window's area.
         const QWidget* frame = window->parentWidget() ? window->parentWidget() : window;
-        chart.NormalState = !(frame->isMinimized() || frame->isMaximized());
+        // A minimised chart is listed at the place it restores to: the file
+        // has one state for minimised and maximised, so listed minimised
+        // behind other charts it would end the placing of them all on
+        // opening, and in front it would reopen maximised over them.
+        const QRect restored = DisplayScreenTable::restoredFrame(frame);
+        chart.NormalState = !frame->isMaximized() && !restored.isEmpty();
         chart.StackingPlace = int(stack.indexOf(qobject_cast<QMdiSubWindow*>(window->parentWidget())));
-        const QRect geometry = frame->geometry();
+        const QRect geometry = chart.NormalState ? restored : frame->geometry();
         chart.Left = int32_t(platform::twipsFromPixels(geometry.x()));
         chart.Top = int32_t(platform::twipsFromPixels(geometry.y()));
         chart.Width = int32_t(platform::twipsFromPixels(geometry.width()));

@@ -17,6 +17,7 @@
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QStyle>
+#include <QWindowStateChangeEvent>
 
 #include <algorithm>
 #include <exception>
@@ -55,7 +56,30 @@ QRect restoredChartFrame(const QSize& area, int step, int index)
     return {k * step, k * step, width, height};
 }
 
+// The frame's dynamic property that holds its normal place.
+constexpr const char* kRestoredFrame = "tqRestoredFrame";
+
 } // namespace
+
+QRect DisplayScreenTable::restoredFrame(const QWidget* frame)
+{
+    if (!frame->isMinimized() && !frame->isMaximized())
+        return frame->geometry();
+    return frame->property(kRestoredFrame).toRect();
+}
+
+bool DisplayScreenTable::eventFilter(QObject* watched, QEvent* event)
+{
+    // The event comes before the frame changes its geometry for the new
+    // state: the frame still stands at its normal place.
+    if (event->type() == QEvent::WindowStateChange) {
+        const auto old = static_cast<const QWindowStateChangeEvent*>(event)->oldState();
+        auto* frame = qobject_cast<QWidget*>(watched);
+        if (frame && !(old & (Qt::WindowMinimized | Qt::WindowMaximized)))
+            frame->setProperty(kRestoredFrame, frame->geometry());
+    }
+    return QObject::eventFilter(watched, event);
+}
 
 void ChartServices::installIntraday(
     std::function<int32_t(std::vector<PriceBar>& bars, ChartHeader& header)> loader,
@@ -274,6 +298,7 @@ frmDisplayScreen* DisplayScreenTable::newWindow(int16_t n)
     ScreenSlots[static_cast<std::size_t>(n)].Free = 0;
     if (m_mdiArea) {
         QMdiSubWindow* sub = m_mdiArea->addSubWindow(window);
+        sub->installEventFilter(this);
         // The chart window offers no size of its own, so the area would give
         // the frame a bare title bar as the size it is restored to: what the
         // chart shows once another chart is maximised over it, and what a

@@ -18,8 +18,10 @@ struct WorkspaceChart {
     uint8_t ActiveFileType = 0;
     std::string LoadedSymbol;
     float Period = 1;
-    bool NormalState = true; // neither minimised nor maximised
-    int32_t Left = 0;        // twips
+    // Not maximised: a minimised chart is listed at the place it restores
+    // to, as the file has one state for minimised and maximised.
+    bool NormalState = true;
+    int32_t Left = 0; // twips
     int32_t Top = 0;
     int32_t Width = 0;
     int32_t Height = 0;

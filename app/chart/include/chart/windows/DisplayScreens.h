@@ -182,6 +182,12 @@ public:
     // Unloads window n so that its number can take a new chart.
     void unloadForReuse(int n);
 
+    // The place and size a chart's frame comes back to when restored: its
+    // own while in normal state, else those it had as it last left normal
+    // state (the area keeps them to itself). Empty for a frame the table
+    // did not open.
+    static QRect restoredFrame(const QWidget* frame);
+
     // Called by the windows.
     void windowCaptionChanged(int screen, const QString& caption);
     void windowActivated(int screen);
@@ -191,6 +197,10 @@ signals:
     void captionChanged(int screen, const QString& caption);
     void screenActivated(int screen);
     void screenClosed(int screen);
+
+protected:
+    // Keeps each chart frame's normal place as it leaves normal state.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     enum class ChartSetAnswer { NotAsked, Closing, Kept };
