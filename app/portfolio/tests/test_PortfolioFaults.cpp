@@ -226,6 +226,55 @@ protected:
                 summary->field("CurrentValue").toDouble(), summary->field("Profit").toDouble()};
     }
 
+    // makeAckPortfolio's portfolio after a first run of the window has
+    // brought it up to date.
+    std::string makeAckPortfolioUpToDate()
+    {
+        const std::string path = makeAckPortfolio();
+        {
+            const auto shown = showPortfolioWindow();
+            user::whenModal<frmPortfolioSecurity>([](frmPortfolioSecurity& security) { user::click(security.btnOk); });
+            user::doubleClickCell(shown->grdSummary, 0, 1);
+        }
+        DataBaseDef::sharedDatabases() = DataBaseDef::SharedDatabases{};
+        return path;
+    }
+
+    // A parcel of ACK added through the portfolio window to the portfolio at
+    // path, which the disk will not let be written: the message says it is
+    // not stored and why (the reason given), the entry stays in its dialog
+    // and the file stays as it was.
+    void addParcelRefused(const std::string& path, const std::string& why, const char* shot)
+    {
+        const std::string bytes = fileBytes(path);
+        tqtest::ScriptedMessageBox box;
+        {
+            const auto shown = showPortfolioWindow();
+            user::whenModal<frmPortfolioSecurity>([&](frmPortfolioSecurity& security) {
+                EXPECT_EQ(security.figures().TransactionCount, 5);
+                user::whenModal<frmPortfolioAddEdit>([&](frmPortfolioAddEdit& dialog) {
+                    typeEntry(dialog, "ACK", "500", "2.10");
+                    box.answer(platform::IDOK);
+                    user::click(dialog.btnAddNow);
+                    EXPECT_EQ(box.messages().size(), 1u);
+                    EXPECT_EQ(shownMessage(box, 0).text, notStored(why));
+                    EXPECT_EQ(shownMessage(box, 0).title, kNotStoredTitle);
+                    EXPECT_TRUE(dialog.isVisible());
+                    EXPECT_EQ(text(dialog.txtNumOfUnits), "500");
+                    tqtest::keepShot(dialog, shot);
+                    if (dialog.isVisible())
+                        user::click(dialog.btnCancel);
+                });
+                user::click(security.picButtonBar, QPoint(40, 12)); // Add
+                EXPECT_EQ(security.cell(1, 1), "003");
+                user::click(security.btnOk);
+            });
+            user::doubleClickCell(shown->grdSummary, 0, 1);
+        }
+        DataBaseDef::sharedDatabases() = DataBaseDef::SharedDatabases{};
+        EXPECT_TRUE(fileBytes(path) == bytes) << "the portfolio is as it was";
+    }
+
     static int32_t ackId()
     {
         return portfolioState().HoldingCount > 0 ? portfolioState().holding(1).Id : 0;
@@ -828,44 +877,29 @@ TEST_F(PortfolioFaultsTest, TwoWritersInterleavedTakeTurnsAndDistinctNumbers)
 // dialog.
 TEST_F(PortfolioFaultsTest, AReadOnlyPortfolioIsRefusedWhoeverRunsTheProgram)
 {
-    const std::string path = makeAckPortfolio();
-    {
-        // A first run brings the file up to date.
-        const auto shown = showPortfolioWindow();
-        user::whenModal<frmPortfolioSecurity>([](frmPortfolioSecurity& security) { user::click(security.btnOk); });
-        user::doubleClickCell(shown->grdSummary, 0, 1);
-    }
-    DataBaseDef::sharedDatabases() = DataBaseDef::SharedDatabases{};
+    const std::string path = makeAckPortfolioUpToDate();
     ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
-    const std::string bytes = fileBytes(path);
-    tqtest::ScriptedMessageBox box;
-    {
-        const auto shown = showPortfolioWindow();
-        user::whenModal<frmPortfolioSecurity>([&](frmPortfolioSecurity& security) {
-            EXPECT_EQ(security.figures().TransactionCount, 5);
-            user::whenModal<frmPortfolioAddEdit>([&](frmPortfolioAddEdit& dialog) {
-                typeEntry(dialog, "ACK", "500", "2.10");
-                box.answer(platform::IDOK);
-                user::click(dialog.btnAddNow);
-                EXPECT_EQ(box.messages().size(), 1u);
-                EXPECT_EQ(shownMessage(box, 0).text,
-                          notStored("the database file is read-only (attempt to write a readonly database)"));
-                EXPECT_EQ(shownMessage(box, 0).title, kNotStoredTitle);
-                EXPECT_TRUE(dialog.isVisible());
-                EXPECT_EQ(text(dialog.txtNumOfUnits), "500");
-                tqtest::keepShot(dialog, "portfolio-read-only-file.png");
-                if (dialog.isVisible())
-                    user::click(dialog.btnCancel);
-            });
-            user::click(security.picButtonBar, QPoint(40, 12)); // Add
-            EXPECT_EQ(security.cell(1, 1), "003");
-            user::click(security.btnOk);
-        });
-        user::doubleClickCell(shown->grdSummary, 0, 1);
-    }
-    DataBaseDef::sharedDatabases() = DataBaseDef::SharedDatabases{};
-    EXPECT_TRUE(fileBytes(path) == bytes) << "the portfolio is as it was";
+    addParcelRefused(path, "the database file is read-only (attempt to write a readonly database)",
+                     "portfolio-read-only-file.png");
     ::chmod(path.c_str(), 0600);
+}
+
+// A portfolio whose folder this user may not write opens for viewing, and an
+// added parcel is refused naming the folder and the journal that could not
+// be made there, not the file, which may be written.
+TEST_F(PortfolioFaultsTest, APortfolioInAReadOnlyFolderIsRefusedNamingTheFolder)
+{
+    const std::string path = makeAckPortfolioUpToDate();
+    const std::string folder = platform::paths::parent(path);
+    ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+    {
+        tqtest::ScopedUserPermissions user;
+        addParcelRefused(path,
+                         "the database's folder " + folder + " can not be written, so its journal " +
+                             platform::paths::fileName(path) + "-journal could not be made there (Permission denied)",
+                         "portfolio-read-only-folder.png");
+    }
+    ::chmod(folder.c_str(), 0755);
 }
 
 // The rows the side windows change and delete by their ID (income, CFD

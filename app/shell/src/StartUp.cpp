@@ -33,6 +33,7 @@
 #include <QPointer>
 #include <QScreen>
 
+#include <cerrno>
 #include <utility>
 
 namespace StartUp {
@@ -104,14 +105,25 @@ void renameOldCommonIni()
         platform::renameFile(old, join(platform::paths::parent(old), "TQT.INI"));
 }
 
+// A location that cannot be written leaves the one written before (or
+// none) for whoever looks for the install folder there; the start goes on,
+// and says which file of which folder and why.
 void writeLocationIni()
 {
     auto& state = programState();
     state.WindowsVersion = GetWindowsVersion();
-    platform::paths::createFolders(platform::paths::configFolder());
+    const std::string folder = platform::paths::configFolder();
+    platform::paths::createFolders(folder);
     const std::string location = LocationIniPath();
-    platform::ini::writeString(location, "Location", "TQTPath", state.ProgramFolder);
-    platform::ini::writeString(location, "Version", "TQTVer", state.ProgramVersion);
+    errno = 0;
+    if (platform::ini::writeString(location, "Location", "TQTPath", state.ProgramFolder) &&
+        platform::ini::writeString(location, "Version", "TQTVer", state.ProgramVersion))
+        return;
+    const int error = errno != 0 ? errno : EIO;
+    platform::MsgBox("TQ-Tarnwick could not write the install folder's location to " +
+                         platform::paths::fileName(location) + " in the folder " + folder + ": " +
+                         platform::writeErrorText(location, error) + ".",
+                     platform::MB_Critical, "File Error");
 }
 
 void chooseMainIni()

@@ -293,6 +293,33 @@ TEST_F(StartUpTest, LeavingTheDataInstallationSkipsTheRunRecords)
     EXPECT_FALSE(programState().HiddenMode);
 }
 
+// A configuration folder this user may not write keeps the install
+// folder's location from being written: the start says which file of which
+// folder and why, and goes on.
+TEST_F(StartUpTest, ALocationThatCannotBeWrittenIsNamedAndTheStartGoesOn)
+{
+    installed();
+    const std::string config = platform::paths::configFolder();
+    ASSERT_TRUE(platform::paths::createFolders(config));
+    ASSERT_EQ(::chmod(config.c_str(), 0555), 0);
+    tqtest::ScopedUserPermissions user;
+    StartUp::StartUpResult started;
+    {
+        ClickedBox shown(QMessageBox::Ok, "location-not-written.png");
+        started = start();
+        EXPECT_EQ(shown.text(), "TQ-Tarnwick could not write the install folder's location to TQTLoc.INI in the "
+                                "folder " + config + ": Permission denied.");
+        EXPECT_EQ(shown.title(), "File Error");
+        EXPECT_EQ(shown.icon(), QMessageBox::Critical);
+    }
+    ASSERT_TRUE(started.ok);
+    EXPECT_TRUE(started.mainWindow->isVisible());
+    EXPECT_EQ(iniValue("Event Log", "Run Number"), "1") << "the run records are kept as ever";
+    EXPECT_FALSE(platform::paths::exists(StartUp::LocationIniPath()));
+    EXPECT_TRUE(started.mainWindow->close());
+    ::chmod(config.c_str(), 0755);
+}
+
 // A settings file that is a folder or a FIFO cannot record that the
 // first-run set-up was done: the start says so, naming it, and makes none of
 // the data folders, where it used to make them at every start and tell only

@@ -530,21 +530,37 @@ std::string systemErrorText(int error)
     return "error " + std::to_string(error);
 }
 
+namespace {
+
+// The refusal of the writers' lock that failed this thread's last write
+// with ENOLCK, kept beside errno as errno is kept: per thread, until the
+// next such failure.
+struct LockRefusal {
+    std::string lock;
+    std::string why;
+};
+
+LockRefusal& lastLockRefusal()
+{
+    thread_local LockRefusal refusal;
+    return refusal;
+}
+
+} // namespace
+
+void failWriteOnRefusedLock(const FileLock& lock)
+{
+    lastLockRefusal() = {lock.path(), lock.refusal()};
+    errno = ENOLCK;
+}
+
 std::string writeErrorText(const std::string& path, int error)
 {
-    if (error == ENOLCK) {
-        const std::string lock = writersLockFile(path);
-        auto why = lockRefusal(lock, 0);
-        if (!why) {
-            const int fd = openLockFile(lock, O_RDONLY, 0);
-            if (fd >= 0)
-                ::close(fd);
-            else
-                why = lockRefusal(lock, errno);
-        }
-        if (why)
-            return "its lock file " + lock + " " + *why;
-    }
+    // What the lock found when it was refused, not what stands at the lock
+    // file's name by now: that may have changed, or be gone.
+    if (const LockRefusal& refused = lastLockRefusal();
+        error == ENOLCK && !refused.why.empty() && refused.lock == writersLockFile(path))
+        return "its lock file " + refused.lock + " " + refused.why;
     // A folder or a FIFO where the file should be is why, whatever the call
     // that met it reported ("Is a directory", "Invalid argument").
     if (const std::string other = otherKindOfFile(path, true); !other.empty())

@@ -127,7 +127,7 @@ bool rewrite(const std::string& file, Edit edit)
     auto path = paths::resolve(file);
     const FileLock lock = writersLock(path);
     if (lock.state() == FileLock::State::Refused) {
-        errno = ENOLCK;
+        failWriteOnRefusedLock(lock);
         return false;
     }
     auto doc = load(path);

@@ -381,4 +381,25 @@ TEST(IniWriters, SeveralProcessesKeepEveryKeyOrAreAllRefusedWithTheReason)
     }
 }
 
+// The reason a refused write gives is what its lock found when it was
+// refused, not what stands at the lock file's name when the message is
+// made: a FIFO there then, a file that could be locked now, is still named
+// as the FIFO. Another file's ENOLCK is not given that refusal.
+TEST(IniWriters, TheRefusedWriteNamesWhatItsLockFound)
+{
+    TempDir dir;
+    TempDir outside;
+    const std::string file = dir.write("Settings.INI", "[S]\r\nfirst=1\r\n");
+    standAtLockFile(LockPath::Fifo, dir, outside);
+    errno = 0;
+    ASSERT_FALSE(ini::writeString(file, "S", "first", "2"));
+    ASSERT_EQ(errno, ENOLCK);
+    const std::string lock = dir.file(".Settings.INI.lock");
+    std::filesystem::remove(lock);
+    dir.write(".Settings.INI.lock", "");
+    EXPECT_EQ(platform::writeErrorText(file, ENOLCK), "its lock file " + lock + " is a FIFO (named pipe), not a file");
+    EXPECT_EQ(platform::writeErrorText(dir.file("Other.INI"), ENOLCK), "No locks available");
+    EXPECT_TRUE(ini::writeString(file, "S", "first", "2")) << "the lock is had now";
+}
+
 } // namespace

@@ -94,9 +94,54 @@ void StatementLease::prepare(std::string_view sql)
     m_prepared.statement = std::make_unique<Statement>(m_connection->handle, sql);
 }
 
+namespace {
+
+std::string folderOf(const std::string& path)
+{
+    auto slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A write that needs a journal beside the database fails when the folder
+// refuses it, and SQLite then calls the database read-only ("attempt to
+// write a readonly database", or "unable to open database file"), which
+// sends the user to a file that may be written. The disk is asked which of
+// the two refuses: a file that may not be written keeps SQLite's words; a
+// folder that may not is named with the journal that could not be made.
+std::optional<std::string> refusedByFolder(sqlite3* handle)
+{
+    const int code = sqlite3_extended_errcode(handle);
+    const bool journalRefused = code == SQLITE_READONLY_DIRECTORY;
+    if (!journalRefused && (code & 0xff) != SQLITE_CANTOPEN)
+        return std::nullopt;
+    const char* file = sqlite3_db_filename(handle, "main");
+    if (!file || *file == '\0' || platform::writeRefusal(file) != 0)
+        return std::nullopt;
+    const std::string folder = folderOf(file);
+    int error = 0;
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+        error = errno;
+    else if (journalRefused)
+        error = EACCES; // what SQLite met making the journal
+    if (error != EACCES && error != EPERM && error != EROFS)
+        return std::nullopt;
+    const std::string journal = sqlite3_filename_journal(file);
+    return "the database's folder " + folder + " can not be written, so its journal " +
+           journal.substr(journal.find_last_of('/') + 1) + " could not be made there (" +
+           platform::systemErrorText(error) + ")";
+}
+
+} // namespace
+
 std::string lastError(sqlite3* handle)
 {
-    return handle ? std::string(sqlite3_errmsg(handle)) : std::string("The database is not open.");
+    if (!handle)
+        return "The database is not open.";
+    if (auto folder = refusedByFolder(handle))
+        return *folder;
+    return sqlite3_errmsg(handle);
 }
 
 Statement::Statement(sqlite3* handle, std::string_view sql)
@@ -281,14 +326,6 @@ bool createOwnerOnlyFile(const std::string& path)
         return false;
     ::close(fd);
     return true;
-}
-
-std::string folderOf(const std::string& path)
-{
-    auto slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 } // namespace
@@ -715,7 +752,7 @@ Status Database::copyTo(const std::string& path)
 {
     if (!isOpen())
         return notOpen();
-    std::string temporary = folderOf(path) + "/.~" + path.substr(path.find_last_of('/') + 1) + ".tmp";
+    std::string temporary = Internal::folderOf(path) + "/.~" + path.substr(path.find_last_of('/') + 1) + ".tmp";
     ::unlink(temporary.c_str());
     if (!createOwnerOnlyFile(temporary))
         return Status::failure("Could not create '" + temporary + "'.");

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <limits>
 
+#include <sys/stat.h>
+
 namespace db = platform::db;
 
 namespace {
@@ -125,6 +127,49 @@ TEST_F(DbDatabaseTest, TransactionRollsBackUnlessCommitted)
         ASSERT_TRUE(outer.commit());
     }
     EXPECT_EQ(count("SELECT * FROM tblQuote", {}), 1);
+}
+
+// A write the disk refuses says which refuses it: a folder that may not be
+// written, where no journal can be made beside the database, is named with
+// that journal; a file that may not be written keeps SQLite's words, also
+// when its folder refuses too. (The tests may run as the administrator,
+// whom neither would refuse.)
+TEST_F(DbDatabaseTest, AWriteRefusedByTheDiskNamesTheFolderOrTheFile)
+{
+    m_db.close();
+    const std::string folderRefused = "the database's folder " + m_dir.path() +
+                                      " can not be written, so its journal test.db-journal could not be made there "
+                                      "(Permission denied)";
+    const std::string fileRefused = "attempt to write a readonly database";
+    const struct {
+        const char* name;
+        mode_t folder;
+        mode_t file;
+        std::string error;
+    } rows[] = {
+        {"a read-only folder", 0555, 0600, folderRefused},
+        {"a read-only file", 0755, 0400, fileRefused},
+        {"both", 0555, 0400, fileRefused},
+    };
+    const auto before = platform::readFile(m_path);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_EQ(::chmod(m_path.c_str(), row.file), 0);
+        ASSERT_EQ(::chmod(m_dir.path().c_str(), row.folder), 0);
+        {
+            tqtest::ScopedUserPermissions user;
+            auto opened = db::Database::open(m_path);
+            ASSERT_TRUE(opened) << opened.error();
+            EXPECT_EQ(opened->execute("DELETE FROM tblQuote WHERE Symbol = ?", {"BHP"}).error(), row.error);
+            db::Transaction transaction(*opened);
+            EXPECT_EQ(opened->execute("INSERT INTO tblQuote (Symbol) VALUES (?)", {"CBA"}).error(), row.error);
+            EXPECT_EQ(db::whyNotWritten(row.error),
+                      row.error == fileRefused ? "the database file is read-only (" + fileRefused + ")" : row.error);
+        }
+        ::chmod(m_dir.path().c_str(), 0755);
+        ::chmod(m_path.c_str(), 0600);
+        EXPECT_TRUE(platform::readFile(m_path) == before);
+    }
 }
 
 TEST_F(DbDatabaseTest, ReplacingOrClosingTheDatabaseClosesItsRecordSets)

@@ -139,13 +139,19 @@ int writeRefusal(const std::string& path);
 // Whether the process runs as the administrator is asked once a process.
 int writeRefusal(int fd);
 
+// Fails a write because the lock file its writers share refused the lock
+// (FileLock::State::Refused): errno says ENOLCK, and the lock's refusal()
+// is kept beside it on the calling thread for writeErrorText, until the
+// thread's next such failure.
+void failWriteOnRefusedLock(const FileLock& lock);
+
 // Why a write of path failed with the system's error number, for a
-// message: "the file is read-only" for a file marked so; for ENOLCK, the
-// error of a writer whose lock the lock file its writers share refused,
-// "its lock file <path> " and the refusal ("cannot be opened: Permission
-// denied", "is a FIFO (named pipe), not a file"); else the system's
-// description of the error ("No space left on device"), in English whatever
-// the locale.
+// message: "the file is read-only" for a file marked so; for ENOLCK after
+// failWriteOnRefusedLock on path's writers' lock, "its lock file <path> "
+// and the refusal the lock gave ("cannot be opened: Permission denied", "is
+// a FIFO (named pipe), not a file"), whatever stands there by now; else the
+// system's description of the error ("No space left on device"), in English
+// whatever the locale.
 std::string writeErrorText(const std::string& path, int error);
 // The system's description of an error number, in English.
 std::string systemErrorText(int error);

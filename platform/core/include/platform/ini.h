@@ -8,7 +8,8 @@
 // process or another, so writers at the same time keep each other's keys
 // (the lock is on a hidden file beside it, "." + name + ".lock", which stays;
 // a write whose lock file this user may not open, or that is no regular file,
-// fails with ENOLCK).
+// fails with ENOLCK, and writeErrorText then names the lock file and what
+// the lock found there).
 // Files hold Windows-1252; the texts here are UTF-8.
 
 #include <memory>
