@@ -86,9 +86,8 @@ std::string ConvertedFileName(const std::string& fileName)
     return DataFileRoutines::InstrumentFileName(ListedCode(fileName) + ".MSF", "MSF");
 }
 
-int32_t ExtractRecordNumber(const std::string& answer)
+int32_t ExtractRecordNumber(double value)
 {
-    const double value = platform::text::leadingNumber(answer);
     if (!std::isfinite(value) || std::fabs(value) > 1e9)
         return 0;
     const auto number = static_cast<int32_t>(std::nearbyint(value));

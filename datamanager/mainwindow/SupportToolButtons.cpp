@@ -12,6 +12,7 @@
 
 #include <outside/tictemp.h>
 
+#include <common/MiscFunctions.h>
 #include <common/ProgramState.h>
 
 #include <tqmain/eod.h>
@@ -141,7 +142,11 @@ void frmMainStartup::Command4_Click()
                          platform::MB_OKCancel, "Extract Data") != platform::IDOK)
         return;
     const auto answer = platform::InputBox("What records is required?", "Extract Data", "-2");
-    const int32_t number = SupportTools::ExtractRecordNumber(answer.value_or(""));
+    // "1,5" is no record 1: nothing is extracted, and the last extract stays.
+    const std::optional<double> asked = MiscFunctions::AnswerNumberOrRefuse(answer, "record number");
+    if (!asked)
+        return;
+    const int32_t number = SupportTools::ExtractRecordNumber(*asked);
     if (number == 0)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -13,6 +13,8 @@
 #include <QPushButton>
 
 #include <array>
+#include <optional>
+#include <string>
 #include <vector>
 
 using tqmain::fixture::makeBar;
@@ -46,9 +48,9 @@ TEST_F(SupportToolsTest, IndexCodesAreMatchedWithExactCase)
     EXPECT_TRUE(SupportTools::IsIndexFile("YSTW.EOD"));
     EXPECT_FALSE(SupportTools::IsIndexFile("xjo.EOD"));
     EXPECT_FALSE(SupportTools::IsIndexFile("XJOEOD"));
-    EXPECT_EQ(SupportTools::ExtractRecordNumber("3"), -3);
-    EXPECT_EQ(SupportTools::ExtractRecordNumber("-2.4"), -2);
-    EXPECT_EQ(SupportTools::ExtractRecordNumber("abc"), 0);
+    EXPECT_EQ(SupportTools::ExtractRecordNumber(3), -3);
+    EXPECT_EQ(SupportTools::ExtractRecordNumber(-2.4), -2);
+    EXPECT_EQ(SupportTools::ExtractRecordNumber(0), 0);
     EXPECT_EQ(SupportTools::MinuteTextName("fut-spi.min.min"), "FUT-SPI.CSV.CSV");
     for (const auto& [listed, converted, code] : std::vector<std::array<const char*, 3>>{
              {"BHP.EOD", "BHP.MSF", "BHP"},
@@ -172,6 +174,49 @@ TEST_F(SupportToolsTest, StartDatesAndTheExtractedRecord)
     box.answer(platform::IDOK).answerInput("-1");
     window.Command4_Click();
     EXPECT_EQ(read("DriveC/ASCII/ExtractedRecord.CSV"), "");
+}
+
+// The record number is read whole: an answer that is no number is named and
+// the last extract stays as it was; a blank or cancelled answer ends the
+// tool as 0 does.
+TEST_F(SupportToolsTest, AnExtractAnswerThatIsNoNumberIsRefused)
+{
+    namespace user = tqtest::userinput;
+    frmMainStartup window;
+    window.show();
+    user::click(window.chkShowAllCodes);
+    user::click(window.Image4); // the support frame's hot spot
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDOK).answerInput("1.5");
+    user::click(window.Command4);
+    const std::string second = read("DriveC/ASCII/ExtractedRecord.CSV");
+    const std::string bhp = "1,BHP,20120103,1.250,1.500,1.000,1.400,700,2\r\n";
+    EXPECT_EQ(second.substr(0, bhp.size()), bhp) << "1.5 is record 2";
+    const struct {
+        std::optional<std::string> answer;
+        const char* refusal; // empty: the tool ends without a word
+    } rows[] = {
+        {"1,5", "The record number \"1,5\" is not a number."},
+        {"12abc", "The record number \"12abc\" is not a number."},
+        {"2e-1", "The record number \"2e-1\" is not a number."},
+        {"1,000", "The record number \"1,000\" is not a number."},
+        {" ", ""},
+        {std::nullopt, ""},
+    };
+    for (const auto& row : rows) {
+        const std::string typed = row.answer.value_or("<cancelled>");
+        box.clear();
+        box.answer(platform::IDOK).answerInput(row.answer);
+        if (*row.refusal)
+            box.answer(platform::IDOK);
+        user::click(window.Command4);
+        ASSERT_EQ(box.messages().size(), *row.refusal ? 2u : 1u) << typed;
+        if (*row.refusal) {
+            EXPECT_EQ(box.messages()[1].text, row.refusal);
+            EXPECT_EQ(box.messages()[1].title, "Input Error");
+        }
+        EXPECT_EQ(read("DriveC/ASCII/ExtractedRecord.CSV"), second) << typed << ": nothing written";
+    }
 }
 
 // The exports are comma-separated: a desktop's decimal comma cut every price

@@ -33,6 +33,8 @@ using platform::qt::fromQString;
 using platform::qt::toQString;
 using namespace ShareAdjustment;
 
+using MiscFunctions::CheckedBoxNumber;
+
 namespace {
 
 constexpr int kAdjustWidth = 470;
@@ -57,12 +59,6 @@ QLineEdit* numberBox(QWidget* parent, int x, int y)
     box->setGeometry(x, y, 56, 24);
     box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return box;
-}
-
-// The value of a box checked to hold a number (blank is 0).
-float valueOf(const QLineEdit* box)
-{
-    return static_cast<float>(MiscFunctions::BoxNumber(box).value_or(0.0));
 }
 
 // A number typed into a command line, written back as the box shows it.
@@ -256,15 +252,16 @@ void frmAdjust::btnDate_Click()
 
 float frmAdjust::CurrentFactor() const
 {
-    return AdjustmentFactor(cmbAdjustmentType->currentIndex(), valueOf(txtOffer1), valueOf(txtOffer2));
+    return AdjustmentFactor(cmbAdjustmentType->currentIndex(), static_cast<float>(CheckedBoxNumber(txtOffer1)),
+                            static_cast<float>(CheckedBoxNumber(txtOffer2)));
 }
 
 void frmAdjust::btnAdjustData_Click()
 {
     if (MiscFunctions::RefuseNonNumber({txtOffer1, txtOffer2}))
         return;
-    const float offered = valueOf(txtOffer1);
-    const float held = valueOf(txtOffer2);
+    const auto offered = static_cast<float>(CheckedBoxNumber(txtOffer1));
+    const auto held = static_cast<float>(CheckedBoxNumber(txtOffer2));
     const int type = cmbAdjustmentType->currentIndex();
     if (type == PriceMultiple) {
         if (!(offered > 0)) {

@@ -45,6 +45,7 @@
 
 using platform::qt::fromQString;
 using platform::qt::toQString;
+using MiscFunctions::CheckedBoxNumber;
 using namespace DataManagerControls;
 
 namespace EditDataText {
@@ -128,11 +129,6 @@ const std::array<const char*, 6> kMultipliers = {"0.01", "0.10", "1.00", "10.00"
 double numberOf(const std::string& text)
 {
     return platform::text::leadingNumber(text);
-}
-
-double numberOf(const QLineEdit* box)
-{
-    return numberOf(fromQString(box->text()));
 }
 
 int32_t parseDate(std::string text)
@@ -351,9 +347,9 @@ void frmEditData::btnRun_Click()
 {
     if (MiscFunctions::RefuseNonNumber({txtMultPrices, txtMultVol, txtMultOI}))
         return;
-    const double priceFactor = numberOf(txtMultPrices);
-    const double volumeFactor = numberOf(txtMultVol);
-    const double interestFactor = numberOf(txtMultOI);
+    const double priceFactor = CheckedBoxNumber(txtMultPrices);
+    const double volumeFactor = CheckedBoxNumber(txtMultVol);
+    const double interestFactor = CheckedBoxNumber(txtMultOI);
     if (!(priceFactor > 0))
         return dataError("Price multiplier must be greater then 0.", "Adjustment Error");
     if (!(volumeFactor > 0))
@@ -852,7 +848,8 @@ void frmEditData::btnReturn_Click()
     if (MiscFunctions::RefuseNonNumber(figureBoxes()))
         return;
     const std::string message =
-        PriceCheckMessage(numberOf(txtOpen), numberOf(txtHigh), numberOf(txtLow), numberOf(txtClose));
+        PriceCheckMessage(CheckedBoxNumber(txtOpen), CheckedBoxNumber(txtHigh), CheckedBoxNumber(txtLow),
+                          CheckedBoxNumber(txtClose));
     if (!message.empty()) {
         dataError(message, "Data Error");
         return;
@@ -934,8 +931,8 @@ void frmEditData::btnSave_Click()
     header.SecuritySubType = static_cast<int16_t>(std::max(0, cmbInstrumentSubType->currentIndex()));
     const std::string expiry = fromQString(labExpiryDate->text());
     header.ExpiryDate = expiry.empty() ? 0 : parseDate(expiry);
-    header.StrikePrice = static_cast<float>(numberOf(txtStrikePrice));
-    header.DisplayMultiplier = static_cast<float>(numberOf(fromQString(cmbDispMulti->currentText())));
+    header.StrikePrice = static_cast<float>(CheckedBoxNumber(txtStrikePrice));
+    header.DisplayMultiplier = static_cast<float>(CheckedBoxNumber(cmbDispMulti->lineEdit()));
     if (m_newFile) {
         header.AdjustmentDate = 0;
         header.AdjustmentFactor = 0;

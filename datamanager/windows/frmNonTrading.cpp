@@ -70,7 +70,7 @@ std::string defaultDeleteFolder()
 // when blank or beyond a 16-bit count.
 int32_t periodOf(const QLineEdit* box)
 {
-    const double value = MiscFunctions::BoxNumber(box).value_or(0.0);
+    const double value = MiscFunctions::CheckedBoxNumber(box);
     if (!std::isfinite(value) || std::fabs(value) > 32767)
         return 0;
     return static_cast<int32_t>(std::nearbyint(value));

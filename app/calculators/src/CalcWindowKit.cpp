@@ -238,11 +238,6 @@ void MakeNumberBox(QLineEdit* box, bool decimals, std::function<void()> lostFocu
     TextBoxFocus::SelectAllOnFocus(box);
 }
 
-double BoxNumber(const QLineEdit* box)
-{
-    return MiscFunctions::BoxNumber(box).value_or(0.0);
-}
-
 bool HoldsNumber(const QLineEdit* box)
 {
     const std::string text = platform::text::trimLeft(box->text().toStdString());

@@ -83,9 +83,6 @@ private:
 // strokes through the numeric key filter, lostFocus (may be empty) run when
 // it loses the focus.
 void MakeNumberBox(QLineEdit* box, bool decimals, std::function<void()> lostFocus = {});
-// The number of a box the window has checked holds one
-// (MiscFunctions::RefuseNonNumber); 0 when it is blank.
-double BoxNumber(const QLineEdit* box);
 // Whether the box's text begins with a number, 0 included ("0", "-.5"),
 // rather than being empty or words ("N/A").
 bool HoldsNumber(const QLineEdit* box);

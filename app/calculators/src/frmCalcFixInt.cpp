@@ -20,6 +20,7 @@
 #include <QPushButton>
 
 using namespace calculators::Internal;
+using MiscFunctions::CheckedBoxNumber;
 using FinancialCalculations::InterestPeriod;
 
 FixedInterestMemory& fixedInterestMemory()
@@ -141,9 +142,9 @@ void frmCalcFixInt::btnCalculate_Click()
 {
     if (MiscFunctions::RefuseNonNumber({txtAmount, txtYears, txtInterest}))
         return;
-    const double rate = BoxNumber(txtInterest);
-    const double years = BoxNumber(txtYears);
-    const double amount = BoxNumber(txtAmount);
+    const double rate = CheckedBoxNumber(txtInterest);
+    const double years = CheckedBoxNumber(txtYears);
+    const double amount = CheckedBoxNumber(txtAmount);
     if (auto refusal = FinancialCalculations::CheckInvestment(rate, years, amount)) {
         platform::Beep();
         platform::MsgBox(refusal->Text, platform::MB_Critical, refusal->Title);
@@ -170,14 +171,14 @@ void frmCalcFixInt::btnCalculate_Click()
 // A period that is no number stays as typed, for Print to name it.
 void frmCalcFixInt::txtStartPrintRange_LostFocus()
 {
-    if (MiscFunctions::BoxNumber(txtStartPrintRange) && !(BoxNumber(txtStartPrintRange) > 0))
+    if (const auto first = MiscFunctions::BoxNumber(txtStartPrintRange); first && !(*first > 0))
         SetBoxText(txtStartPrintRange, "1");
 }
 
 void frmCalcFixInt::txtEndPrintRange_LostFocus()
 {
     const double periods = fixedInterestMemory().PeriodCount;
-    if (periods != 0 && MiscFunctions::BoxNumber(txtEndPrintRange) && BoxNumber(txtEndPrintRange) > periods)
+    if (const auto last = MiscFunctions::BoxNumber(txtEndPrintRange); periods != 0 && last && *last > periods)
         SetBoxText(txtEndPrintRange, platform::formatNumber(periods, "0"));
 }
 
@@ -199,13 +200,13 @@ void frmCalcFixInt::btnPrint_Click()
     } else {
         if (MiscFunctions::RefuseNonNumber({txtEndPrintRange}))
             return;
-        if (BoxNumber(txtEndPrintRange) > memory.PeriodCount)
+        if (CheckedBoxNumber(txtEndPrintRange) > memory.PeriodCount)
             SetBoxText(txtEndPrintRange, std::to_string(tableRows));
-        if (BoxNumber(txtStartPrintRange) > memory.PeriodCount)
+        if (CheckedBoxNumber(txtStartPrintRange) > memory.PeriodCount)
             SetBoxText(txtStartPrintRange, "1");
         // A first period below 1 would lie before the table.
-        first = std::max<int64_t>(1, platform::roundHalfEven(BoxNumber(txtStartPrintRange)));
-        last = std::min(tableRows, platform::roundHalfEven(BoxNumber(txtEndPrintRange)));
+        first = std::max<int64_t>(1, platform::roundHalfEven(CheckedBoxNumber(txtStartPrintRange)));
+        last = std::min(tableRows, platform::roundHalfEven(CheckedBoxNumber(txtEndPrintRange)));
     }
     if (first > last) {
         platform::Beep();
@@ -224,9 +225,9 @@ void frmCalcFixInt::btnPrint_Click()
     if (proceed) {
         BusyCursor busy;
         const ReportTable block = FigureBlock({
-            {"Amount Invested:", " " + platform::formatNumber(BoxNumber(txtAmount), "$###,###,###.00") + " "},
-            {"Investment Period:", platform::formatNumber(BoxNumber(txtYears), "#.00") + " Yrs "},
-            {"Annual Interest Rate:", platform::formatNumber(BoxNumber(txtInterest) / 100, "##.00%") + " "},
+            {"Amount Invested:", " " + platform::formatNumber(CheckedBoxNumber(txtAmount), "$###,###,###.00") + " "},
+            {"Investment Period:", platform::formatNumber(CheckedBoxNumber(txtYears), "#.00") + " Yrs "},
+            {"Annual Interest Rate:", platform::formatNumber(CheckedBoxNumber(txtInterest) / 100, "##.00%") + " "},
             {"Interest Added:", memory.InterestAddedText},
         });
         if (LayOutReport(block)) {

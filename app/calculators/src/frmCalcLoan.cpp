@@ -25,6 +25,7 @@
 #include <vector>
 
 using namespace calculators::Internal;
+using MiscFunctions::CheckedBoxNumber;
 namespace fc = FinancialCalculations;
 
 namespace {
@@ -183,11 +184,11 @@ void frmCalcLoan::btnCalculate_Click()
     if (MiscFunctions::RefuseNonNumber(figures))
         return;
     fc::LoanFields fields;
-    fields.Repayment = BoxNumber(txtRepayments);
-    fields.Years = BoxNumber(txtYears);
-    fields.Rate = BoxNumber(txtInterest);
+    fields.Repayment = CheckedBoxNumber(txtRepayments);
+    fields.Years = CheckedBoxNumber(txtYears);
+    fields.Rate = CheckedBoxNumber(txtInterest);
     fields.ZeroRate = fields.Rate == 0 && HoldsNumber(txtInterest);
-    fields.Amount = BoxNumber(txtAmount);
+    fields.Amount = CheckedBoxNumber(txtAmount);
     if (cmbRepayments->currentIndex() >= 0)
         PeriodsPerYear = fc::PeriodsPerYear(cmbRepayments->currentIndex());
     fields.PeriodsPerYear = PeriodsPerYear;
@@ -213,11 +214,11 @@ void frmCalcLoan::BuildRepaymentSchedule()
     fc::LoanFields fields;
     // The figures as the boxes show them, a value just worked out rounded to
     // its pattern.
-    fields.Repayment = BoxNumber(txtRepayments);
-    fields.Years = BoxNumber(txtYears);
-    fields.Rate = BoxNumber(txtInterest);
+    fields.Repayment = CheckedBoxNumber(txtRepayments);
+    fields.Years = CheckedBoxNumber(txtYears);
+    fields.Rate = CheckedBoxNumber(txtInterest);
     fields.ZeroRate = fields.Rate == 0 && HoldsNumber(txtInterest);
-    fields.Amount = BoxNumber(txtAmount);
+    fields.Amount = CheckedBoxNumber(txtAmount);
     fields.PeriodsPerYear = fc::PeriodsPerYear(cmbRepayments->currentIndex());
     const int32_t start = LoanStartDate != 0 ? LoanStartDate : programState().TodaySerial;
     fc::Schedule schedule;
@@ -241,11 +242,11 @@ void frmCalcLoan::btnPrint_Click()
     {
         BusyCursor busy;
         const ReportTable block = FigureBlock({
-            {" Amount of Loan ", " " + platform::formatNumber(BoxNumber(txtAmount), "$###,###,###.00") + " "},
-            {" Period of Load (Yrs)  ", " " + platform::formatNumber(BoxNumber(txtYears), "#.00")},
-            {" Annual Interest Rate  ", " " + platform::formatNumber(BoxNumber(txtInterest) / 100, "##.00%")},
+            {" Amount of Loan ", " " + platform::formatNumber(CheckedBoxNumber(txtAmount), "$###,###,###.00") + " "},
+            {" Period of Load (Yrs)  ", " " + platform::formatNumber(CheckedBoxNumber(txtYears), "#.00")},
+            {" Annual Interest Rate  ", " " + platform::formatNumber(CheckedBoxNumber(txtInterest) / 100, "##.00%")},
             {" " + labRepayment->text().toStdString() + " ",
-             " " + platform::formatNumber(BoxNumber(txtRepayments), "$###,###,###.00")},
+             " " + platform::formatNumber(CheckedBoxNumber(txtRepayments), "$###,###,###.00")},
             {" ", " "},
         });
         PrintPreview::Report& r = PrintPreview::report();

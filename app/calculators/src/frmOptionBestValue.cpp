@@ -28,6 +28,7 @@
 #include <QScrollBar>
 
 using namespace calculators::Internal;
+using MiscFunctions::CheckedBoxNumber;
 
 namespace {
 
@@ -241,8 +242,8 @@ void frmOptionBestValue::UpdateOptions()
     grdOptionTree->clearCells();
     grdOptionTree->verticalScrollBar()->setValue(0);
     grdOptionTree->setRows(SelectionCount + 20);
-    const auto share = static_cast<float>(BoxNumber(txtSharePrice));
-    const auto target = static_cast<float>(BoxNumber(txtTargetPrice));
+    const auto share = static_cast<float>(CheckedBoxNumber(txtSharePrice));
+    const auto target = static_cast<float>(CheckedBoxNumber(txtTargetPrice));
     DoTreeHeadings();
     const int32_t today = programState().TodaySerial;
     int row = 0;

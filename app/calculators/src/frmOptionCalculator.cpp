@@ -30,6 +30,7 @@
 #include <QPushButton>
 
 using namespace calculators::Internal;
+using MiscFunctions::CheckedBoxNumber;
 using namespace CalculateOptValues;
 
 namespace {
@@ -58,9 +59,8 @@ void formatWhenLeft(QLineEdit* box, const char* pattern)
 {
     MakeNumberBox(box, true, [box, pattern] {
         // A text that is no number stays as typed, for Calculate to name it.
-        const double value = MiscFunctions::BoxNumber(box).value_or(0.0);
-        if (value > 0)
-            SetBoxText(box, platform::formatNumber(value, pattern));
+        if (const auto value = MiscFunctions::BoxNumber(box); value && *value > 0)
+            SetBoxText(box, platform::formatNumber(*value, pattern));
     });
 }
 
@@ -353,15 +353,15 @@ void frmOptionCalculator::btnCalculate_Click()
         return;
     GreekState& greeks = greekState();
     GreekInputs& in = greeks.Inputs;
-    in.Volatility = static_cast<float>(BoxNumber(txtVolitility));
-    in.RiskFreeRate = static_cast<float>(BoxNumber(txtIntRate));
+    in.Volatility = static_cast<float>(CheckedBoxNumber(txtVolitility));
+    in.RiskFreeRate = static_cast<float>(CheckedBoxNumber(txtIntRate));
     in.StartDate = SelectedStartDate;
     in.ExpiryDate = SelectedExpiryDate;
     ConfirmedExpiryDate = SelectedExpiryDate;
-    in.SharePrice = static_cast<float>(BoxNumber(txtSharePrice1));
-    in.StrikeFrom = static_cast<float>(BoxNumber(txtStrikePrice1));
-    in.StrikeTo = static_cast<float>(BoxNumber(txtStrikePrice2));
-    in.StrikeStep = static_cast<float>(BoxNumber(txtIncStepOpt));
+    in.SharePrice = static_cast<float>(CheckedBoxNumber(txtSharePrice1));
+    in.StrikeFrom = static_cast<float>(CheckedBoxNumber(txtStrikePrice1));
+    in.StrikeTo = static_cast<float>(CheckedBoxNumber(txtStrikePrice2));
+    in.StrikeStep = static_cast<float>(CheckedBoxNumber(txtIncStepOpt));
     if (in.StrikeFrom > in.StrikeTo) {
         platform::MsgBox("The value for the second strike price range must be greater than to value for the first "
                          "strike price range.",
@@ -437,7 +437,7 @@ void frmOptionCalculator::Form_Unload()
         return;
     m_unloaded = true;
     // A rate that is no number keeps the one stored.
-    if (MiscFunctions::BoxNumber(txtIntRate).value_or(0.0) > 0)
+    if (const auto rate = MiscFunctions::BoxNumber(txtIntRate); rate && *rate > 0)
         MainIni::WriteINI("Risk Free ROR", BoxText(txtIntRate));
     m_series.clear();
     m_database.reset();

@@ -31,6 +31,7 @@
 #include <QTimer>
 
 using namespace calculators::Internal;
+using MiscFunctions::CheckedBoxNumber;
 using OptionTreeStore::OptionSeries;
 
 namespace {
@@ -372,7 +373,7 @@ bool frmOptionTree::refuseIncompleteRow()
     // An option without an expiry or a strike price cannot be priced, and
     // the option windows would list it under 30-Dec-1899.
     const char* refusal = dateOfLabel(labExpiryDate) <= 0 ? "All date fields must be entered."
-                          : BoxNumber(txtStrikePrice) <= 0 ? "A valid strike price has not been added."
+                          : CheckedBoxNumber(txtStrikePrice) <= 0 ? "A valid strike price has not been added."
                                                            : nullptr;
     if (!refusal)
         return false;
@@ -391,7 +392,7 @@ void frmOptionTree::btnOK_Click()
         s.ID = EditRecordId;
         s.ParentCode = platform::text::trim(BoxText(txtParentCode));
         s.OptionCode = platform::text::trim(BoxText(txtOptionCode));
-        s.StrikePrice = BoxNumber(txtStrikePrice);
+        s.StrikePrice = CheckedBoxNumber(txtStrikePrice);
         s.ExpiryDate = dateOfLabel(labExpiryDate);
         s.PutCall = std::string(1, optPutCall[0]->isChecked() ? 'C' : 'P');
         s.OptionType = optOptionType[0]->isChecked() ? 0 : 1;

@@ -25,6 +25,7 @@
 #include <QScrollBar>
 
 using namespace calculators::Internal;
+using MiscFunctions::CheckedBoxNumber;
 
 frmOptionVolatility::frmOptionVolatility(QWidget* parent)
     : QDialog(parent ? parent : mainWindowLink().mdiMainStartup, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint)
@@ -171,7 +172,7 @@ void frmOptionVolatility::btnAdd_Click()
     if (!code.empty() && refuseVolatility(txtNewValue))
         return;
     if (!code.empty() && openDatabase()) {
-        auto added = OptionTreeStore::AddVolatility(*m_database, code, BoxNumber(txtNewValue));
+        auto added = OptionTreeStore::AddVolatility(*m_database, code, CheckedBoxNumber(txtNewValue));
         if (!added)
             ShowStoreFailure(added.error());
         else if (!*added)
@@ -233,7 +234,7 @@ bool frmOptionVolatility::refuseVolatility(QLineEdit* box)
     if (MiscFunctions::RefuseNonNumber({box}))
         return true;
     // The option windows price nothing with a volatility of 0 or below.
-    if (BoxNumber(box) > 0)
+    if (CheckedBoxNumber(box) > 0)
         return false;
     platform::Beep();
     platform::MsgBox("Volatility must be greater then zero.", platform::MB_Critical, "Volatility Error");
@@ -250,7 +251,7 @@ bool frmOptionVolatility::storeEditedCell()
     // A refused value leaves the cell and the table as they were.
     if (refuseVolatility(txtEdit))
         return false;
-    const double value = BoxNumber(txtEdit);
+    const double value = CheckedBoxNumber(txtEdit);
     grdVolatility->setText(m_editorRow, 1, platform::formatNumber(value, "0.000"));
     const std::string code = platform::text::trim(grdVolatility->text(m_editorRow, 0));
     if (openDatabase())

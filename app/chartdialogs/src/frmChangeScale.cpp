@@ -35,17 +35,13 @@ std::optional<Message> CheckScale(ScaleValues& v)
 
 } // namespace ChartScale
 
+using MiscFunctions::CheckedBoxNumber;
+
 namespace {
 
 QString shown(double value, const char* pattern)
 {
     return QString::fromStdString(platform::formatNumber(value, pattern));
-}
-
-// The value of a box checked to hold a number (blank is 0).
-double valueOf(const QLineEdit* box)
-{
-    return MiscFunctions::BoxNumber(box).value_or(0.0);
 }
 
 } // namespace
@@ -109,8 +105,9 @@ void frmChangeScale::btnOK_Click()
 {
     if (MiscFunctions::RefuseNonNumber({TxtMaxPrice, TxtMinPrice, TxtMaxVolume, txtFreeSpace}))
         return;
-    ChartScale::ScaleValues values{valueOf(TxtMaxPrice) * 100, valueOf(TxtMinPrice) * 100, valueOf(TxtMaxVolume),
-                                   valueOf(TxtMinVolume), valueOf(txtFreeSpace)};
+    ChartScale::ScaleValues values{CheckedBoxNumber(TxtMaxPrice) * 100, CheckedBoxNumber(TxtMinPrice) * 100,
+                                   CheckedBoxNumber(TxtMaxVolume), CheckedBoxNumber(TxtMinVolume),
+                                   CheckedBoxNumber(txtFreeSpace)};
     m_request.UseMaxScale = chkUseMaxScale->isChecked();
     if (const auto refusal = ChartScale::CheckScale(values)) {
         ChartDialogs::ShowError(*refusal);

@@ -284,8 +284,10 @@ void frmOpenFile::buildSettingsHalf()
     chkLockStartDate = new QCheckBox("Lock Start Date", settings);
     grid->addWidget(chkLockStartDate, 8, 0, 1, 3);
 
-    grid->addWidget(new QLabel("Records", settings), 9, 0);
+    auto* recordsLabel = new QLabel("Records", settings);
+    grid->addWidget(recordsLabel, 9, 0);
     txtRecordsToLoad = new QLineEdit(settings);
+    recordsLabel->setBuddy(txtRecordsToLoad);
     grid->addWidget(txtRecordsToLoad, 9, 1);
     Picture1[0] = new QPushButton("|<", settings);
     Picture1[1] = new QPushButton(">|", settings);
@@ -299,8 +301,10 @@ void frmOpenFile::buildSettingsHalf()
     for (QPushButton* button : Picture1)
         button->setFixedWidth(28);
     grid->addLayout(sliderRow, 10, 0, 1, 3);
-    grid->addWidget(new QLabel("Free Space Percentage", settings), 11, 0, 1, 2);
+    auto* freeSpaceLabel = new QLabel("Free Space Percentage", settings);
+    grid->addWidget(freeSpaceLabel, 11, 0, 1, 2);
     txtFreeSpace = new QLineEdit(settings);
+    freeSpaceLabel->setBuddy(txtFreeSpace);
     txtFreeSpace->setMaximumWidth(60);
     grid->addWidget(txtFreeSpace, 11, 2);
     grid->addWidget(new QLabel("Load with Style Sheet ", settings), 12, 0, 1, 3);
@@ -968,6 +972,10 @@ void frmOpenFile::BtnEndDate_Click()
 
 void frmOpenFile::btnOK_Click()
 {
+    // Read whole: a free space pasted as "1,5" is no 1 per cent, nor records
+    // "1,500" that Enter hands over without leaving the box one record.
+    if (MiscFunctions::RefuseNonNumber({txtRecordsToLoad, txtFreeSpace}))
+        return;
     auto& state = programState();
     const std::string extension = fileTypeExtension();
     const std::string named = DataFileNameFor(txtSelectedInstrument->text().toStdString(), extension);

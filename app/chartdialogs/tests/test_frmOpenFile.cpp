@@ -8,6 +8,8 @@
 #include <common/PriceBarLoaders.h>
 #include <common/frmCalendar.h>
 
+#include <PastedText.h>
+
 #include <platform/testing/shots.h>
 #include <platform/testing/userinput.h>
 
@@ -293,6 +295,41 @@ TEST_F(OpenFileTest, OkRefusesTooManyWeeklyBars)
     EXPECT_NE(window.result(), QDialog::Accepted);
     EXPECT_EQ(programState().ChartRequest.LoadMode, 0);
     EXPECT_EQ(programState().DefaultPeriod, 5.0f);
+}
+
+// The free space and the records are read whole: "1,5" is no 1 per cent,
+// and records "1,500" handed over by Enter, which leaves no box, are no one
+// record. Each is named and no chart is asked for.
+TEST_F(OpenFileTest, OkNamesARecordsOrFreeSpaceTextThatIsNoNumber)
+{
+    frmOpenFile window;
+    window.show();
+    window.txtSelectedInstrument->setText("BHP");
+    const struct {
+        QLineEdit* box;
+        const char* typed;
+        const char* caption;
+    } rows[] = {
+        {window.txtFreeSpace, "1,5", "Free Space Percentage"},
+        {window.txtFreeSpace, "12abc", "Free Space Percentage"},
+        {window.txtRecordsToLoad, "1,500", "Records"},
+        {window.txtRecordsToLoad, "2e-1", "Records"},
+    };
+    for (const auto& row : rows) {
+        const QString before = row.box->text();
+        commontest::paste(row.box, row.typed, false);
+        tqtest::ScriptedMessageBox box;
+        box.answer(platform::IDOK);
+        tqtest::typeKey(row.box, Qt::Key_Return);
+        commontest::expectRefused(box, row.box, row.caption, row.typed);
+        EXPECT_NE(window.result(), QDialog::Accepted) << row.typed;
+        EXPECT_EQ(programState().ChartRequest.LoadMode, 0) << row.typed;
+        row.box->setText(before);
+    }
+    window.txtFreeSpace->setText("12");
+    tqtest::typeKey(window.txtFreeSpace, Qt::Key_Return);
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+    EXPECT_EQ(programState().FreeSpacePercent, 12);
 }
 
 TEST_F(OpenFileTest, LeavingTheRecordsTextResetsItToTheSlider)

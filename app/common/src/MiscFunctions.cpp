@@ -200,14 +200,40 @@ bool RefuseNonNumber(std::initializer_list<QLineEdit*> boxes, std::span<const st
     return RefuseNonNumber(std::span<QLineEdit* const>(boxes.begin(), boxes.size()), alsoTaken);
 }
 
-void RefuseBoxText(QLineEdit* box, std::string_view kind)
+double CheckedBoxNumber(const QLineEdit* box)
+{
+    return BoxNumber(box).value_or(0.0);
+}
+
+namespace {
+
+void refuse(std::string_view caption, std::string_view text, std::string_view kind)
 {
     platform::Beep();
-    platform::MsgBox("The " + BoxCaption(box) + " \"" + platform::text::trim(box->text().toStdString()) +
-                         "\" is not " + std::string(kind) + ".",
-                     platform::MB_OKOnly | platform::MB_Critical, "Input Error");
+    platform::MsgBox(RefusalText(caption, text, kind), platform::MB_OKOnly | platform::MB_Critical, kInputErrorTitle);
+}
+
+} // namespace
+
+void RefuseBoxText(QLineEdit* box, std::string_view kind)
+{
+    refuse(BoxCaption(box), box->text().toStdString(), kind);
     box->setFocus();
     box->selectAll();
+}
+
+std::string RefusalText(std::string_view caption, std::string_view text, std::string_view kind)
+{
+    return "The " + std::string(caption) + " \"" + platform::text::trim(text) + "\" is not " + std::string(kind) + ".";
+}
+
+std::optional<double> AnswerNumberOrRefuse(const std::optional<std::string>& answer, std::string_view name)
+{
+    const std::string text = answer.value_or(std::string());
+    const std::optional<double> number = BoxTextNumber(text);
+    if (!number)
+        refuse(name, text, "a number");
+    return number;
 }
 
 std::optional<ClockTime> BoxClockTime(const QLineEdit* box)

@@ -4,6 +4,7 @@
 
 #include <platform/msgbox.h>
 #include <platform/numeric.h>
+#include <platform/text.h>
 #include <platform/testing/userinput.h>
 
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <QWidget>
 
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -247,6 +249,7 @@ TEST_F(MiscFunctionsTest, ARefusedBoxIsNamedByItsCaption)
     unreachable->hide();
     EXPECT_FALSE(RefuseNonNumber({unreachable}));
     EXPECT_TRUE(box.messages().empty());
+    EXPECT_EQ(CheckedBoxNumber(unreachable), 0.0) << "what the check let pass without a number";
 
     // A text the window shows in place of a figure passes where it is named,
     // and no other.
@@ -260,6 +263,35 @@ TEST_F(MiscFunctionsTest, ARefusedBoxIsNamedByItsCaption)
     EXPECT_TRUE(RefuseNonNumber({unreachable}, noFigure));
     ASSERT_EQ(box.messages().size(), 1u);
     EXPECT_EQ(box.messages()[0].text, "The Unit Price \"N/A\" is not a number.");
+}
+
+// An input box's answer is read as a box's text is: blank or cancelled is
+// 0, and a text that is no number is named, never read by its first digits.
+TEST_F(MiscFunctionsTest, AnAnswerIsReadWholeOrRefusedByName)
+{
+    const struct {
+        std::optional<std::string> answer;
+        std::optional<double> number;
+    } rows[] = {
+        {" -12.5 ", -12.5},      {"150000000", 150000000.0}, {"", 0.0},
+        {std::nullopt, 0.0},     {"150,000,000", std::nullopt}, {"0,12", std::nullopt},
+        {"12abc", std::nullopt}, {"2e-1", std::nullopt},        {"1.2.3", std::nullopt},
+    };
+    for (const auto& row : rows) {
+        tqtest::ScriptedMessageBox box;
+        if (!row.number)
+            box.answer(platform::IDOK);
+        EXPECT_EQ(AnswerNumberOrRefuse(row.answer, "record number"), row.number) << row.answer.value_or("<cancel>");
+        if (row.number) {
+            EXPECT_TRUE(box.messages().empty());
+            continue;
+        }
+        ASSERT_EQ(box.messages().size(), 1u);
+        EXPECT_EQ(box.messages()[0].text, "The record number \"" + platform::text::trim(*row.answer) +
+                                              "\" is not a number.");
+        EXPECT_EQ(box.messages()[0].title, "Input Error");
+        EXPECT_EQ(box.beeps(), 1);
+    }
 }
 
 // A clock time is read whole: "09:3x" is no 09:03 and "9:5" no 09:00. The

@@ -3,6 +3,7 @@
 #include <common/DataFileRoutines.h>
 #include <common/DataFiles.h>
 #include <common/DateFunctions.h>
+#include <common/MiscFunctions.h>
 #include <common/frmCalendar.h>
 
 #include <platform/numeric.h>
@@ -32,6 +33,17 @@ std::string zTrim(const std::string& text)
 std::string format(double value, const char* pattern)
 {
     return platform::formatNumber(value, pattern);
+}
+
+// A what-if figure typed into a box, read whole as every number box is;
+// "T.B.A", the box's own text for a dividend not yet announced, counts 0 as
+// a blank box does. Nothing for a text that is no number: "150,000,000"
+// read by its leading digits made a capitalisation of 150 shares.
+std::optional<double> typedFigure(const std::string& text)
+{
+    if (platform::text::trim(text) == "T.B.A")
+        return 0.0;
+    return MiscFunctions::BoxTextNumber(text);
 }
 
 int yesNoPosition(const OptionalNumber& value)
@@ -336,23 +348,30 @@ CompanyFields DescribeCompany(const CompanyRow& row, const CompanyFacts& facts)
 
 std::string YieldText(const std::string& dividend, const std::string& price)
 {
-    const double amount = ReadBack(dividend);
+    const std::optional<double> amount = typedFigure(dividend);
+    if (!amount)
+        return kNotWorkedOut;
     const double last = ReadBack(price);
-    return amount > 0 && last > 0 ? Labelled(amount / last * 100, "0.00") : "0.00 ";
+    return *amount > 0 && last > 0 ? Labelled(*amount / last * 100, "0.00") : "0.00 ";
 }
 
 std::string PERatioText(const std::string& earnings, const std::string& price)
 {
-    const double eps = ReadBack(earnings);
-    if (!(eps > 0))
+    const std::optional<double> eps = typedFigure(earnings);
+    if (!eps)
+        return kNotWorkedOut;
+    if (!(*eps > 0))
         return "0.00 ";
-    const double ratio = ReadBack(price) / eps;
+    const double ratio = ReadBack(price) / *eps;
     return Labelled(ratio, PERatioPattern(ratio));
 }
 
 std::string MarketCapText(const std::string& shares, const std::string& price)
 {
-    return Labelled(ReadBack(price) * ReadBack(shares) / 1000000, "0.00#");
+    const std::optional<double> count = typedFigure(shares);
+    if (!count)
+        return kNotWorkedOut;
+    return Labelled(ReadBack(price) * *count / 1000000, "0.00#");
 }
 
 std::string WebAddress(const std::string& text)

@@ -360,11 +360,8 @@ std::optional<SaveResult> CheckFigures(const CompanyRecord& record)
         {"EBit", &record.EBIT},                    {"Par Value", &record.ParValue},
         {"Paid Value", &record.PaidValue},         {"N.P.A.T", &record.NPAT}};
     for (const auto& [caption, text] : figures)
-        if (!platform::text::trim(*text).empty() && !platform::text::plainNumber(*text))
-            return SaveResult{SaveOutcome::Invalid,
-                              std::string("The ") + caption + " must be a number: \"" + platform::text::trim(*text) +
-                                  "\" is not one.",
-                              "DataBase Error"};
+        if (!BoxTextNumber(*text))
+            return SaveResult{SaveOutcome::Invalid, RefusalText(caption, *text), kInputErrorTitle};
     return std::nullopt;
 }
 

@@ -293,7 +293,7 @@ void frmFundamental4::btnPriceAsAt_Click()
             codes.push_back(code);
     }
     auto year = [](const QLineEdit* box) {
-        return static_cast<int32_t>(std::lround(MiscFunctions::BoxNumber(box).value_or(0.0)));
+        return static_cast<int32_t>(std::lround(MiscFunctions::CheckedBoxNumber(box)));
     };
     const std::string output =
         platform::paths::resolve(platform::paths::join({installFolder(), "Common", "PriceJun30.csv"}));

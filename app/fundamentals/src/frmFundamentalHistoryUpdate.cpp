@@ -797,7 +797,7 @@ std::optional<int32_t> frmFundamentalHistoryUpdate::startYear()
 {
     if (MiscFunctions::RefuseNonNumber({txtStartYear}))
         return std::nullopt;
-    return static_cast<int32_t>(std::lround(MiscFunctions::BoxNumber(txtStartYear).value_or(0.0)));
+    return static_cast<int32_t>(std::lround(MiscFunctions::CheckedBoxNumber(txtStartYear)));
 }
 
 bool frmFundamentalHistoryUpdate::SaveCompanyRecord()
@@ -833,7 +833,7 @@ void frmFundamentalHistoryUpdate::SaveChanges()
     // grid shows.
     const std::string historyCode = HM::HistoryCode(textOf(txtSymbol));
     const auto saved = HM::SaveHistory(DataBaseDef::sharedDatabases().FundamentalDatabase, historyCode, Grid,
-                                       MiscFunctions::BoxNumber(txtSOI).value_or(0.0));
+                                       MiscFunctions::CheckedBoxNumber(txtSOI));
     if (!saved) {
         critical("An unknown error has occurred updating the database.\r\n\r\n" + saved.error(), "DataBase Error");
         return;

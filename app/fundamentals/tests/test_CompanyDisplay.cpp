@@ -263,7 +263,8 @@ TEST(CompanyRecord, RecalculationsFromTheTextsShown)
     EXPECT_EQ(PERatioText("0.2", "2.40 "), "12.00 ");
     EXPECT_EQ(PERatioText("-0.5", "2.40 "), "0.00 ");
     EXPECT_EQ(MarketCapText("150000000", "2.40 "), "360.00 ");
-    EXPECT_EQ(MarketCapText("abc", "2.40 "), "0.00 ");
+    EXPECT_EQ(MarketCapText("", "2.40 "), "0.00 ");
+    EXPECT_EQ(MarketCapText("abc", "2.40 "), "- ") << "not worked out";
 }
 
 TEST(CompanyRecord, WebAddresses)

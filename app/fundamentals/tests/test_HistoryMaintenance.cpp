@@ -416,6 +416,25 @@ TEST(PriceEarningsBox, IsPriceOverEarningsOnlyWhenEitherChanged)
             << row.price << " / " << row.earnings;
 }
 
+// A record that reaches the save without its window's check is refused in
+// the words the window's boxes are: one wording for every figure that is
+// no number.
+TEST(CompanyFigures, AreRefusedInTheBoxesWords)
+{
+    HM::CompanyRecord record;
+    record.SharesOnIssue = " 2,000 ";
+    record.EPS = "0.5";
+    const auto refused = HM::CheckFigures(record);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->Outcome, HM::SaveOutcome::Invalid);
+    EXPECT_EQ(refused->Message, "The Share On Issue \"2,000\" is not a number.");
+    EXPECT_EQ(refused->Title, "Input Error");
+    record.SharesOnIssue = "";
+    EXPECT_FALSE(HM::CheckFigures(record)) << "a blank figure is 0";
+    record.NPAT = "1.2.3";
+    EXPECT_EQ(HM::CheckFigures(record)->Message, "The N.P.A.T \"1.2.3\" is not a number.");
+}
+
 // BHP's 2023 as the user met it: passing through the earnings box of the
 // column editor leaves the ratio as stored, through to the save; typing new
 // earnings gives price / earnings.

@@ -26,6 +26,7 @@
 #include <QWheelEvent>
 
 #include <memory>
+#include <string_view>
 
 using platform::db::Value;
 
@@ -279,6 +280,43 @@ TEST_F(CompanyWindowTest, LeavingABoxRecomputesFromTheTextsShown)
     key(window.txtEPS, Qt::Key_A, "a");
     EXPECT_EQ(text(window.txtEPS), "0.2");
     EXPECT_EQ(box.beeps(), 2);
+}
+
+// A what-if figure is worked out from its box's text read whole: a grouped
+// "150,000,000", a decimal comma, a trailing letter or an exponent is no
+// number, and the figure shows "- " rather than one worked out from the
+// text's leading digits (a capitalisation of 0.00, a yield of 0.00, a
+// price earnings ratio of 1.20).
+TEST_F(CompanyWindowTest, AWhatIfFigureOfATextThatIsNoNumberIsNotWorkedOut)
+{
+    makeMarket();
+    frmFundamental4 window(CompanyWindowCaller::AlarmManager, "BHP");
+    window.show();
+    window.labLastPrice->setText("2.40 ");
+    const struct {
+        QLineEdit* box;
+        QLabel* figure;
+        const char* typed;
+        const char* shown;
+    } rows[] = {
+        {window.txtSOI, window.labMarketCap, "150000000", "360.00 "},
+        {window.txtSOI, window.labMarketCap, "150,000,000", "- "},
+        {window.txtSOI, window.labMarketCap, "150000000abc", "- "},
+        {window.txtSOI, window.labMarketCap, "", "0.00 "},
+        {window.txtDIV, window.labCurrentYield, "0.12", "5.00 "},
+        {window.txtDIV, window.labCurrentYield, "0,12", "- "},
+        {window.txtDIV, window.labCurrentYield, " ", "0.00 "},
+        {window.txtTotalDiv, window.labYield, "1,5", "- "},
+        {window.txtTotalDiv, window.labYield, "0.12abc", "- "},
+        {window.txtEPS, window.labPERatio, "0.2", "12.00 "},
+        {window.txtEPS, window.labPERatio, "2e-1", "- "},
+    };
+    for (const auto& row : rows) {
+        commontest::paste(row.box, row.typed);
+        EXPECT_EQ(text(row.figure), row.shown) << row.box->objectName().toStdString() << " \"" << row.typed << '"';
+        if (std::string_view(row.typed) == "150,000,000")
+            tqtest::keepShot(window, "company-window-not-worked-out.png");
+    }
 }
 
 // The window stores nothing, so the boxes that only show the stored company

@@ -106,15 +106,11 @@ SimStep CheckSimStep(const SimChartState& state, int32_t loadedRecords, bool for
 
 using namespace intraday;
 
+using MiscFunctions::CheckedBoxNumber;
+
 namespace {
 
 constexpr const char* kStartRecordItems[] = {"25", "50", "100", "150", "200", "250", "300"};
-
-// The value of a count list checked to hold a number (blank is 0).
-double numberOf(const QComboBox* list)
-{
-    return MiscFunctions::BoxNumber(list->lineEdit()).value_or(0.0);
-}
 
 // Enter in the file-name box runs OK; focus selects its text.
 class NameBoxKeys : public QObject {
@@ -335,17 +331,17 @@ void frmSimCharts::btnOK_Click()
         state.ListPosition = static_cast<int16_t>(std::max(0, File1->currentRow()));
         if (item && DataFileRoutines::ReadDataFileHeader(chosen, true)) {
             const int32_t count = programState().EodHeaderBuffer.RecordCount;
-            if (numberOf(cmbStartRecords) > count) {
+            if (CheckedBoxNumber(cmbStartRecords->lineEdit()) > count) {
                 cmbInitialise->setEditText(QString::number(count));
-                const double initialise = numberOf(cmbInitialise);
+                const double initialise = CheckedBoxNumber(cmbInitialise->lineEdit());
                 cmbStartRecords->setEditText(initialise > 2 ? QString::number(std::floor(initialise / 2 + 0.5)) : "1");
             }
         }
     } else {
         state.ListPosition = 0;
     }
-    const double initialise = numberOf(cmbInitialise);
-    const double display = numberOf(cmbStartRecords);
+    const double initialise = CheckedBoxNumber(cmbInitialise->lineEdit());
+    const double display = CheckedBoxNumber(cmbStartRecords->lineEdit());
     if (!(initialise > display)) {
         platform::Beep();
         platform::MsgBox("You are trying to display " + cmbStartRecords->currentText().toStdString() +

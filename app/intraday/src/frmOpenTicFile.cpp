@@ -531,7 +531,7 @@ void frmOpenTicFile::btnOK_Click()
     r.TickStart = day + (SessionStart != 0 ? SessionStart : timeOfDay(9 * 60 + 49));
     r.TickEnd = day + (SessionEnd != 0 ? SessionEnd : timeOfDay(16 * 60 + 30));
     r.Name = r.Symbol + "(" + std::to_string(interval) + " Min TIC)";
-    r.BarsToLoad = static_cast<float>(MiscFunctions::BoxNumber(txtNumBars).value_or(0.0));
+    r.BarsToLoad = static_cast<float>(MiscFunctions::CheckedBoxNumber(txtNumBars));
     r.DataPath = platform::text::trim(platform::paths::join(ticState().TICFolder, name));
     r.LoadMode = kIntradayLoadMode;
     r.IntradayChart = 1;

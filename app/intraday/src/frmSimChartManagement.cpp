@@ -21,15 +21,11 @@
 #include <cmath>
 #include <cstdlib>
 
+using MiscFunctions::CheckedBoxNumber;
+
 namespace {
 
 constexpr const char* kSimSymbol = "DedUru!";
-
-// The value of a box checked to hold a number (blank is 0).
-double numberOf(const QLineEdit* box)
-{
-    return MiscFunctions::BoxNumber(box).value_or(0.0);
-}
 
 QString twoDecimals(double value)
 {
@@ -134,8 +130,9 @@ bool frmSimChartManagement::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::FocusIn)
         MiscFunctions::SelectAllText(box);
     // A text that is no number stays as typed, for OK to name.
-    if (event->type() == QEvent::FocusOut && MiscFunctions::BoxNumber(box))
-        box->setText(twoDecimals(numberOf(box)));
+    if (event->type() == QEvent::FocusOut)
+        if (const auto value = MiscFunctions::BoxNumber(box))
+            box->setText(twoDecimals(*value));
     if (event->type() == QEvent::KeyPress)
         return MiscFunctions::FilterNumericKey(this, static_cast<QKeyEvent*>(event), true);
     return false;
@@ -145,9 +142,9 @@ void frmSimChartManagement::btnOK_Click()
 {
     if (MiscFunctions::RefuseNonNumber({txtValues[1], txtValues[2], txtValues[3]}))
         return;
-    const double over = numberOf(txtValues[1]);
-    const double under = numberOf(txtValues[2]);
-    const double percentage = numberOf(txtValues[3]);
+    const double over = CheckedBoxNumber(txtValues[1]);
+    const double under = CheckedBoxNumber(txtValues[2]);
+    const double percentage = CheckedBoxNumber(txtValues[3]);
     const int floating = cmbFloatType->currentIndex();
     struct Check {
         bool failed;

@@ -179,7 +179,10 @@ QPixmap sosPicture(bool active)
 // The sentiment scale with its needle.
 class SentimentGauge : public QWidget {
 public:
-    SentimentGauge(QWidget* parent, const int& needle) : QWidget(parent), m_needle(needle) { setFixedSize(372, 36); }
+    SentimentGauge(QWidget* parent, const std::optional<int>& needle) : QWidget(parent), m_needle(needle)
+    {
+        setFixedSize(372, 36);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -207,11 +210,12 @@ protected:
             p.drawLine(x, 20, x, 26);
             p.drawText(QRect(x - 15, 24, 30, 12), Qt::AlignCenter, text);
         }
-        p.fillRect(QRect(m_needle - 1, 3, 3, 30), QColor(0, 0, 255));
+        if (m_needle)
+            p.fillRect(QRect(*m_needle - 1, 3, 3, 30), QColor(0, 0, 255));
     }
 
 private:
-    const int& m_needle;
+    const std::optional<int>& m_needle;
 };
 
 } // namespace
@@ -363,7 +367,12 @@ void frmTHWorkBook::btnOpen_Click()
         platform::MsgBox("Error " + page.Error + " opening file.", platform::MB_Critical, "File Error");
         return;
     }
-    gaugeX = intraday::SentimentGaugeX(platform::text::leadingNumber(Text1[1]->text().toStdString()));
+    // A stored "7,5" is no 7: the gauge shows no needle for a value that is
+    // no number.
+    if (const std::optional<double> sentiment = MiscFunctions::BoxNumber(Text1[1]))
+        gaugeX = intraday::SentimentGaugeX(*sentiment);
+    else
+        gaugeX.reset();
     picMarketSent->update();
     for (int n = page.Items + 1; n <= intraday::kWorkbookItems; ++n) {
         const auto i = static_cast<std::size_t>(n);

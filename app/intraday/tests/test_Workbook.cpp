@@ -17,6 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <string_view>
+
 using namespace intraday;
 
 namespace {
@@ -122,6 +126,27 @@ TEST_F(WorkbookWindow, TheSentimentValueIsSavedOnlyAsANumber)
     EXPECT_EQ(platform::ini::readString(path, "Values", "Box2", ""), "1,234.5") << "an item the gauge does not read";
     EXPECT_EQ(platform::ini::readString(path, "Values", "Box3", ""), "4.5");
     EXPECT_EQ(window.gaugeX, 220);
+}
+
+// The gauge is worked out from the first item's stored value read whole: a
+// "7,5" is no 7, and the gauge shows no needle rather than a false one.
+TEST_F(WorkbookWindow, AStoredSentimentThatIsNoNumberShowsNoNeedle)
+{
+    const struct {
+        const char* stored;
+        std::optional<int> needle;
+    } rows[] = {
+        {"7", 216}, {"7.5", 220}, {"", 162}, {"-28", 70}, {"7,5", std::nullopt},
+        {"12abc", std::nullopt}, {"2e-1", std::nullopt}, {"150,000", std::nullopt},
+    };
+    for (const auto& row : rows) {
+        book("WB1.ini", std::string("[General]\r\nNumBoxes=2\r\n[Values]\r\nBox1=") + row.stored + "\r\n");
+        frmTHWorkBook window;
+        window.show();
+        EXPECT_EQ(window.gaugeX, row.needle) << '"' << row.stored << '"';
+        if (std::string_view(row.stored) == "7,5")
+            tqtest::keepShot(window, "workbook-sentiment-no-needle.png");
+    }
 }
 
 TEST_F(WorkbookWindow, AnEmptyFolderLeavesNothingToSave)

@@ -12,7 +12,6 @@
 #include <platform/text.h>
 #include <platform/twips.h>
 
-#include <common/MiscFunctions.h>
 #include <common/ProgramState.h>
 #include <common/ToolBarFunctions.h>
 
@@ -207,13 +206,6 @@ inline void SetGridRow(QTableWidget* grid, int row)
 {
     if (row >= 1 && row <= grid->rowCount())
         grid->setCurrentCell(row - 1, 0);
-}
-
-// The number of a box the window has checked holds one
-// (MiscFunctions::RefuseNonNumber); 0 when it is blank.
-inline double BoxValue(const QLineEdit* box)
-{
-    return MiscFunctions::BoxNumber(box).value_or(0.0);
 }
 
 // A date serial as the windows show it; none as an empty text.

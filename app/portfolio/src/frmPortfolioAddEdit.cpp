@@ -866,18 +866,18 @@ bool frmPortfolioAddEdit::unreadableAmount() const
 void frmPortfolioAddEdit::readAmounts(TransactionEntry& entry, double& unitsPerContract) const
 {
     using platform::db::Currency;
-    entry.UnitPrice = Currency::fromDouble(BoxValue(txtUnitPrice));
-    entry.NumOfUnits = BoxValue(txtNumOfUnits);
-    entry.CostOFUnits = Currency::fromDouble(BoxValue(txtTotalUnitCost));
-    entry.Brokerage = Currency::fromDouble(BoxValue(txtBrokerage));
-    entry.GST = Currency::fromDouble(BoxValue(txtGST));
-    entry.StampDuty = Currency::fromDouble(BoxValue(txtStampDuty));
-    entry.NetProceeds = Currency::fromDouble(BoxValue(txtTotalPaid));
-    entry.OutlayMargin = static_cast<float>(BoxValue(txtOutlayMargin));
-    entry.OutlayAmount = Currency::fromDouble(BoxValue(txtOutlayAmount));
-    entry.OutlayCosts = Currency::fromDouble(BoxValue(txtOutlayCosts));
-    entry.OutlayTotal = Currency::fromDouble(BoxValue(txtOutlayTotal));
-    unitsPerContract = BoxValue(txtSharesPerContract);
+    entry.UnitPrice = Currency::fromDouble(CheckedBoxNumber(txtUnitPrice));
+    entry.NumOfUnits = CheckedBoxNumber(txtNumOfUnits);
+    entry.CostOFUnits = Currency::fromDouble(CheckedBoxNumber(txtTotalUnitCost));
+    entry.Brokerage = Currency::fromDouble(CheckedBoxNumber(txtBrokerage));
+    entry.GST = Currency::fromDouble(CheckedBoxNumber(txtGST));
+    entry.StampDuty = Currency::fromDouble(CheckedBoxNumber(txtStampDuty));
+    entry.NetProceeds = Currency::fromDouble(CheckedBoxNumber(txtTotalPaid));
+    entry.OutlayMargin = static_cast<float>(CheckedBoxNumber(txtOutlayMargin));
+    entry.OutlayAmount = Currency::fromDouble(CheckedBoxNumber(txtOutlayAmount));
+    entry.OutlayCosts = Currency::fromDouble(CheckedBoxNumber(txtOutlayCosts));
+    entry.OutlayTotal = Currency::fromDouble(CheckedBoxNumber(txtOutlayTotal));
+    unitsPerContract = CheckedBoxNumber(txtSharesPerContract);
 }
 
 void frmPortfolioAddEdit::AmountBox_GotFocus(AmountBox box)
@@ -1018,11 +1018,11 @@ void frmPortfolioAddEdit::btnAddNow_Click()
         refuseUnreadableDate(txtExpiryDate, "Expiry Date", true) ||
         MiscFunctions::RefuseNonNumber(amountBoxes()))
         return;
-    if (BoxValue(txtNumOfUnits) == 0) {
+    if (CheckedBoxNumber(txtNumOfUnits) == 0) {
         inputError("The number of units must be provided.");
         return;
     }
-    if (BoxValue(txtUnitPrice) == 0) {
+    if (CheckedBoxNumber(txtUnitPrice) == 0) {
         platform::Beep();
         if (platform::MsgBox("The unit price for this transaction is set to zero. Do you wish to continue?",
                              platform::MB_YesNo | platform::MB_Question, "Zero Unit Price") != platform::IDYES)

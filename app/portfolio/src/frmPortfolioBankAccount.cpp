@@ -33,6 +33,7 @@
 #include <utility>
 
 using platform::text::trim;
+using MiscFunctions::CheckedBoxNumber;
 using namespace PortfolioWindowKit;
 
 namespace {
@@ -405,10 +406,11 @@ void frmPortfolioBankAccount::FillAccountGrid(bool dateRangeShown)
 void frmPortfolioBankAccount::showClosingBalance()
 {
     // An adjustment that is no number adds nothing until it is put right.
-    if (!MiscFunctions::BoxNumber(txtBalanceAdj))
+    const auto adjustment = MiscFunctions::BoxNumber(txtBalanceAdj);
+    if (!adjustment)
         return;
     const double closing = StatementLines.empty() ? 0.0 : StatementLines.back().RunningBalance;
-    labAccTotals[2]->setText(q(money(BoxValue(txtBalanceAdj) + closing)));
+    labAccTotals[2]->setText(q(money(*adjustment + closing)));
 }
 
 int frmPortfolioBankAccount::currentRow() const
@@ -506,7 +508,7 @@ bool frmPortfolioBankAccount::SaveAccDetails()
         status = records->setField(kDetailColumns[i],
                                    platform::text::leftChars(s(txtAccountDetails[i]->text()), kDetailLengths[i]));
     if (status)
-        status = records->setField("BalanceAdj", BoxValue(txtBalanceAdj));
+        status = records->setField("BalanceAdj", CheckedBoxNumber(txtBalanceAdj));
     if (status)
         status = records->setField("BalanceAdjNotes", AccountNotes);
     if (status)
@@ -524,9 +526,10 @@ bool frmPortfolioBankAccount::SaveAccDetails()
 void frmPortfolioBankAccount::txtBalanceAdj_LostFocus()
 {
     // A text that is no number stays as typed, for Return to name it.
-    if (!MiscFunctions::BoxNumber(txtBalanceAdj))
+    const auto adjustment = MiscFunctions::BoxNumber(txtBalanceAdj);
+    if (!adjustment)
         return;
-    txtBalanceAdj->setText(q(platform::formatNumber(BoxValue(txtBalanceAdj), "0.00#")));
+    txtBalanceAdj->setText(q(platform::formatNumber(*adjustment, "0.00#")));
     showClosingBalance();
 }
 
@@ -649,8 +652,8 @@ void frmPortfolioBankAccount::btnOK_Click()
     const std::vector<std::pair<std::string, platform::db::Value>> columns = {
         {"TransDate", static_cast<double>(storedDate(labDate3))},
         {"TransactionType", platform::text::leftChars(trim(s(txtTransactionType->text())), kTransactionTypeLength)},
-        {"Credits", BoxValue(txtCredit)},
-        {"Debit", BoxValue(txtDebit)}};
+        {"Credits", CheckedBoxNumber(txtCredit)},
+        {"Debit", CheckedBoxNumber(txtDebit)}};
     if (EntryMode == 1) {
         auto added = PortfolioTransactions::AddNumberedRow(database(), "tblBankings", columns);
         if (!added)

@@ -8,6 +8,7 @@
 #include <portfolio/frmPortfolioAddEdit.h>
 
 #include <common/DataBaseDef.h>
+#include <common/MiscFunctions.h>
 
 #include <platform/msgbox.h>
 #include <platform/numeric.h>
@@ -22,6 +23,7 @@
 
 using PortfolioStore::portfolioState;
 using platform::text::trim;
+using MiscFunctions::CheckedBoxNumber;
 using namespace PortfolioWindowKit;
 
 namespace {
@@ -185,7 +187,7 @@ bool frmPortfolioCFDIncome::CheckIncome()
         critical("A valid date must be entered before income can be added to the portfolio.", "Invalid Date");
         return false;
     }
-    if (static_cast<float>(BoxValue(txtIncome[0])) + static_cast<float>(BoxValue(txtIncome[1])) == 0) {
+    if (static_cast<float>(CheckedBoxNumber(txtIncome[0])) + static_cast<float>(CheckedBoxNumber(txtIncome[1])) == 0) {
         critical("There is no amount to add to the portfolio.", "Incorrect Amount");
         return false;
     }
@@ -196,7 +198,7 @@ bool frmPortfolioCFDIncome::writeRow(bool adding, int64_t id)
 {
     Columns columns;
     const auto& h = portfolioState().holding(portfolioState().SelectedHoldingIndex);
-    const double amount = BoxValue(txtIncome[0]);
+    const double amount = CheckedBoxNumber(txtIncome[0]);
     const bool credit = OptCreditDebit[0]->isChecked();
     columns.insert(columns.end(), {
                                       {"Symbol", trim(h.ASXCode)},
@@ -206,7 +208,7 @@ bool frmPortfolioCFDIncome::writeRow(bool adding, int64_t id)
                                       {"DateOfAdj", TransactionDialog::ParseLongDate(s(labDate->text()))},
                                       {"Credit", credit ? amount : 0.0},
                                       {"Debit", credit ? 0.0 : amount},
-                                      {"GST", BoxValue(txtIncome[1])},
+                                      {"GST", CheckedBoxNumber(txtIncome[1])},
                                       {"TaxStatus", optTaxStatus[0]->isChecked() ? 0 : 1},
                                   });
     if (!adding)

@@ -7,6 +7,7 @@
 #include <portfolio/frmPortfolioAddEdit.h>
 
 #include <common/DataBaseDef.h>
+#include <common/MiscFunctions.h>
 #include <common/ProgramState.h>
 
 #include <platform/msgbox.h>
@@ -22,6 +23,7 @@
 
 using PortfolioStore::portfolioState;
 using platform::text::trim;
+using MiscFunctions::CheckedBoxNumber;
 using namespace PortfolioWindowKit;
 
 namespace {
@@ -203,7 +205,7 @@ void frmPortfolioIncome::btnDate02_Click()
 void frmPortfolioIncome::txtIncome_LostFocus(int index)
 {
     QLineEdit* box = txtIncome[static_cast<std::size_t>(index)];
-    box->setText(q(platform::formatNumber(BoxValue(box), "0.00####")));
+    box->setText(q(platform::formatNumber(CheckedBoxNumber(box), "0.00####")));
 }
 
 bool frmPortfolioIncome::CheckIncome()
@@ -223,7 +225,7 @@ bool frmPortfolioIncome::CheckIncome()
         return false;
     }
     for (std::size_t i = 0; i < txtIncome.size(); ++i) {
-        const double amount = BoxValue(txtIncome[i]);
+        const double amount = CheckedBoxNumber(txtIncome[i]);
         std::string fault;
         if (amount < 0 && i != kNotAssigned)
             fault = " can not be negative.";
@@ -237,7 +239,7 @@ bool frmPortfolioIncome::CheckIncome()
     }
     float sum = 0;
     for (const QLineEdit* box : txtIncome)
-        sum += static_cast<float>(BoxValue(box));
+        sum += static_cast<float>(CheckedBoxNumber(box));
     if (sum == 0) {
         critical("There is no income to add to the portfolio.", "Incorrect Income");
         return false;
@@ -256,7 +258,8 @@ bool frmPortfolioIncome::writeRow(bool adding, int64_t id)
         {"DateReceived", received.empty() ? 0 : TransactionDialog::ParseLongDate(received)},
     };
     for (int i = 0; i < kAmounts; ++i)
-        columns.emplace_back(kIncomeFields[static_cast<std::size_t>(i)], BoxValue(txtIncome[static_cast<std::size_t>(i)]));
+        columns.emplace_back(kIncomeFields[static_cast<std::size_t>(i)],
+                             CheckedBoxNumber(txtIncome[static_cast<std::size_t>(i)]));
     return storeRow(adding, id, columns);
 }
 

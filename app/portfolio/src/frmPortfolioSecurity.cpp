@@ -1161,8 +1161,8 @@ void frmPortfolioSecurity::btnAdjust_Click()
     }
     if (MiscFunctions::RefuseNonNumber(txtAmount))
         return;
-    const float a = static_cast<float>(MiscFunctions::BoxNumber(txtAmount[0]).value_or(0));
-    const float b = static_cast<float>(MiscFunctions::BoxNumber(txtAmount[1]).value_or(0));
+    const float a = static_cast<float>(MiscFunctions::CheckedBoxNumber(txtAmount[0]));
+    const float b = static_cast<float>(MiscFunctions::CheckedBoxNumber(txtAmount[1]));
     if (kind != 1 && a == 0) {
         critical("A valid dollar amount has not been provided.", "Dollar Error");
         return;

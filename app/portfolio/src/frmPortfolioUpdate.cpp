@@ -234,7 +234,7 @@ bool frmPortfolioUpdate::grdUpdate_LeaveCell()
         return false;
     }
     auto& priced = m_rows[static_cast<std::size_t>(row - 1)];
-    priced.newPrice = platform::formatNumber(MiscFunctions::BoxNumber(txtEdit).value_or(0.0), kPriceFormat);
+    priced.newPrice = platform::formatNumber(MiscFunctions::CheckedBoxNumber(txtEdit), kPriceFormat);
     priced.date = ChosenDate;
     grdUpdate->item(row - 1, kNewPrice)->setText(q(priced.newPrice));
     showRowDate(row);

@@ -44,6 +44,7 @@
 using PortfolioStore::portfolioState;
 using WrittenOptions::WrittenOption;
 using platform::text::trim;
+using MiscFunctions::CheckedBoxNumber;
 using namespace PortfolioWindowKit;
 
 namespace {
@@ -447,7 +448,7 @@ void frmPortfolioWriteOptions::txtBrokerage_LostFocus()
 {
     if (unreadableFigure())
         return;
-    const float b = static_cast<float>(BoxValue(txtBrokerage));
+    const float b = static_cast<float>(CheckedBoxNumber(txtBrokerage));
     if (b == BrokerageOnEntry || !chkCalculateGST->isChecked())
         return;
     const float rate = static_cast<float>(settingsStore().GSTRate);
@@ -473,9 +474,9 @@ void frmPortfolioWriteOptions::CalculateValues(bool fromReceived)
     if (unreadableFigure())
         return;
     const auto figures = WrittenOptions::CalculateValues(
-        fromReceived, BoxValue(txtReceived), BoxValue(txtNumOfConts), BoxValue(txtSharesPerCont), BoxValue(txtUnitPrice),
-        BoxValue(txtBrokerage), BoxValue(txtGST), cmbOptionType->currentIndex() == 1, BoxValue(txtExercisePrice),
-        TotalOutlay);
+        fromReceived, CheckedBoxNumber(txtReceived), CheckedBoxNumber(txtNumOfConts),
+        CheckedBoxNumber(txtSharesPerCont), CheckedBoxNumber(txtUnitPrice), CheckedBoxNumber(txtBrokerage),
+        CheckedBoxNumber(txtGST), cmbOptionType->currentIndex() == 1, CheckedBoxNumber(txtExercisePrice), TotalOutlay);
     txtReceived->setText(q(platform::formatNumber(figures.Income, "0.00")));
     labReturn->setText(q(platform::formatNumber(figures.Return, "0.00")));
     if (!fromReceived)
@@ -494,14 +495,14 @@ void frmPortfolioWriteOptions::btnReturn_Click()
     }
     if (MiscFunctions::RefuseNonNumber(figureBoxes()))
         return;
-    if (!(BoxValue(txtExercisePrice) > 0 && BoxValue(txtNumOfConts) > 0 && BoxValue(txtSharesPerCont) > 0 &&
-          BoxValue(txtUnitPrice) > 0)) {
+    if (!(CheckedBoxNumber(txtExercisePrice) > 0 && CheckedBoxNumber(txtNumOfConts) > 0 &&
+          CheckedBoxNumber(txtSharesPerCont) > 0 && CheckedBoxNumber(txtUnitPrice) > 0)) {
         refuse("Data entry has an invalid value. All values must be greater than zero.", "Data Error");
         return;
     }
     // An income the window worked out earlier (a refused save fills it in)
     // is worked out again from the figures as they are now.
-    if (BoxValue(txtReceived) == 0 || !IncomeStands)
+    if (CheckedBoxNumber(txtReceived) == 0 || !IncomeStands)
         CalculateValues(false);
     const bool open = cmbStatus->currentIndex() == 0;
     if (open && WriteDate > ExpiryDate) {
@@ -512,10 +513,10 @@ void frmPortfolioWriteOptions::btnReturn_Click()
     // Every open call is checked against the shares that cover it, the
     // contracts of an edited open row counted once.
     if (cmbOptionType->currentIndex() == 0 && open) {
-        const int32_t coverable = WrittenOptions::CoverableContracts(UnitsHeld, BoxValue(txtSharesPerCont));
+        const int32_t coverable = WrittenOptions::CoverableContracts(UnitsHeld, CheckedBoxNumber(txtSharesPerCont));
         const int32_t others =
             View.OpenContracts - (WriteEntryMode == 2 && PreviousStatus == WrittenOptions::kOpen ? PreviousContracts : 0);
-        if (BoxValue(txtNumOfConts) + others > coverable) {
+        if (CheckedBoxNumber(txtNumOfConts) + others > coverable) {
             platform::Beep();
             if (platform::MsgBox("You are trying to write more contracts than you have shares to cover them. Do you "
                                  "wish to Continue?",
@@ -541,13 +542,13 @@ void frmPortfolioWriteOptions::btnReturn_Click()
     o.OptionType = static_cast<int16_t>(cmbOptionType->currentIndex());
     o.ExpiryDate = ExpiryDate;
     o.Status = static_cast<int16_t>(cmbStatus->currentIndex());
-    o.ExercisePrice = BoxValue(txtExercisePrice);
-    o.NumOfContracts = BoxValue(txtNumOfConts);
-    o.SharesPerContract = BoxValue(txtSharesPerCont);
-    o.UnitPrice = BoxValue(txtUnitPrice);
-    o.Brokerage = platform::db::Currency::fromDouble(BoxValue(txtBrokerage));
-    o.GST = platform::db::Currency::fromDouble(BoxValue(txtGST));
-    o.Income = platform::db::Currency::fromDouble(BoxValue(txtReceived));
+    o.ExercisePrice = CheckedBoxNumber(txtExercisePrice);
+    o.NumOfContracts = CheckedBoxNumber(txtNumOfConts);
+    o.SharesPerContract = CheckedBoxNumber(txtSharesPerCont);
+    o.UnitPrice = CheckedBoxNumber(txtUnitPrice);
+    o.Brokerage = platform::db::Currency::fromDouble(CheckedBoxNumber(txtBrokerage));
+    o.GST = platform::db::Currency::fromDouble(CheckedBoxNumber(txtGST));
+    o.Income = platform::db::Currency::fromDouble(CheckedBoxNumber(txtReceived));
     o.ReturnOnOutlay = platform::text::leadingNumber(s(labReturn->text()));
     auto& database = DataBaseDef::sharedDatabases().PortfolioDatabase;
     if (auto saved = WrittenOptions::SaveWrittenOption(database, o); !saved) {

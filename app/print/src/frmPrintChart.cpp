@@ -38,6 +38,8 @@
 
 namespace print {
 
+using MiscFunctions::CheckedBoxNumber;
+
 namespace {
 
 constexpr std::array<const char*, 4> kMarginKeys{"PrintChartT", "PrintChartL", "PrintChartR", "PrintChartB"};
@@ -50,13 +52,6 @@ constexpr int kOrientationIconLeft = 136;
 int px(double twips)
 {
     return platform::toInt32(platform::pixelsFromTwips(twips));
-}
-
-// A margin in centimetres (blank is 0). Print waits for the page set-up's
-// OK, which lets no margin through that is no number.
-double typed(const QLineEdit* box)
-{
-    return MiscFunctions::BoxNumber(box).value_or(0.0);
 }
 
 // A sheet of paper on its long or short side, for the orientation icons.
@@ -378,8 +373,11 @@ void frmPrintChart::btnPrint_Click()
     // A quality code (negative) is no resolution: use the vertical one.
     if (horizontal <= 0)
         horizontal = std::max(vertical, 0);
-    const ChartMargins m = ChartPrintMargins(typed(txtMargin[0]), typed(txtMargin[1]), typed(txtMargin[2]),
-                                             typed(txtMargin[3]), horizontal, vertical);
+    // Margins in centimetres: Print waits for the page set-up's OK, which
+    // lets no margin through that is no number.
+    const ChartMargins m =
+        ChartPrintMargins(CheckedBoxNumber(txtMargin[0]), CheckedBoxNumber(txtMargin[1]),
+                          CheckedBoxNumber(txtMargin[2]), CheckedBoxNumber(txtMargin[3]), horizontal, vertical);
     PrinterObject& p = printer();
     p.SetLandscape(optOrientation[0]->isChecked());
     if (p.ScaleWidth() - m.Left - m.Right < 2.0 * horizontal || p.ScaleHeight() - m.Top - m.Bottom < 2.0 * vertical) {

@@ -37,6 +37,8 @@
 
 using namespace Scan;
 
+using MiscFunctions::CheckedBoxNumber;
+
 namespace {
 
 frmScanMarket* g_openScanner = nullptr;
@@ -72,9 +74,6 @@ double iniNumber(const std::string& text)
 QString q(const std::string& text) { return QString::fromStdString(text); }
 
 std::string s(const QString& text) { return text.toStdString(); }
-
-// The value of a box checked to hold a number (blank is 0).
-double numberOf(const QLineEdit* box) { return MiscFunctions::BoxNumber(box).value_or(0.0); }
 
 std::span<IndicatorSetting> sharedSettings()
 {
@@ -783,7 +782,7 @@ void frmScanMarket::RunMarketScan()
                   : optTestCodes[2]->isChecked() ? TestCodes::Derivatives
                                                  : TestCodes::All;
     setUp.SectorFilter = cmbGICS->currentIndex() > 0 ? cmbGICS->currentData().toInt() : 0;
-    setUp.ScanDays = static_cast<int>(platform::wholePart(numberOf(txtScanDays), 0, INT32_MAX));
+    setUp.ScanDays = static_cast<int>(platform::wholePart(CheckedBoxNumber(txtScanDays), 0, INT32_MAX));
     setUp.StartUpDate = state.TodaySerial;
     setUp.LoadType = state.DefaultLoadMode;
     ProgressBar1->setMaximum(std::max(lstTestFiles->count(), 1));

@@ -44,6 +44,7 @@
 #include <common/DataFiles.h>
 #include <common/MainWindowLink.h>
 #include <common/MessageCatalogue.h>
+#include <common/MiscFunctions.h>
 #include <common/ProgramState.h>
 #include <common/QuickViews.h>
 #include <common/WebFunctions.h>
@@ -67,6 +68,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <optional>
 
 namespace MainMenus {
 
@@ -278,9 +280,13 @@ bool MainMenuCommands::ThirdToolBarClick(int index, bool rightButton)
         case kWealthLongButton: {
             const auto answer = platform::InputBox("Enter the number of points required for the turn markers (10 to 140).",
                                                    "Wealth Accumulator", "35");
-            // The answer is read as a whole number; what is not a number
-            // counts as 0, and anything outside 10 to 140 becomes 35.
-            const double read = platform::text::leadingNumber(answer.value_or(""));
+            // The answer is read whole: "12abc" is no 12 points, and places
+            // nothing. A blank answer counts as 0, and anything outside 10
+            // to 140 becomes 35.
+            const std::optional<double> typed = MiscFunctions::AnswerNumberOrRefuse(answer, "number of points");
+            if (!typed)
+                return true;
+            const double read = *typed;
             const int64_t points = std::abs(read) < 1e6 ? platform::roundHalfEven(read) : 0;
             TradingSignals::TurnMarkerPoints() = points < 10 || points > 140 ? int16_t(35) : static_cast<int16_t>(points);
             if (chart)

@@ -5,6 +5,7 @@
 #include <indicatorsettings/SettingsStore.h>
 
 #include <common/MessageCatalogue.h>
+#include <common/MiscFunctions.h>
 #include <common/ProgramState.h>
 #include <common/RecentFiles.h>
 
@@ -13,9 +14,9 @@
 #include <platform/msgbox.h>
 #include <platform/numeric.h>
 #include <platform/paths.h>
-#include <platform/text.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,9 +44,9 @@ void removeIfThere(const std::string& path)
 
 } // namespace
 
-int32_t CourseNumber(const char* answer)
+int32_t CourseNumber(double answer)
 {
-    return answer ? static_cast<int32_t>(std::lround(platform::text::leadingNumber(answer))) : 0;
+    return std::isfinite(answer) && std::fabs(answer) < 1e9 ? static_cast<int32_t>(std::lround(answer)) : 0;
 }
 
 void Apply(int32_t course)
@@ -122,7 +123,12 @@ void Run()
     const auto answer = platform::InputBox("Enter a course number\r\n0 for the Introduction to Charting course\r\n"
                                            "1 for the Trading Systems course",
                                            "Enter Course Number", "0");
-    Apply(CourseNumber(answer ? answer->c_str() : nullptr));
+    // "1abc" is no course 1: an answer that is no number is named and every
+    // setting stays as it was.
+    const std::optional<double> course = MiscFunctions::AnswerNumberOrRefuse(answer, "course number");
+    if (!course)
+        return;
+    Apply(CourseNumber(*course));
     MessageCatalogue::DisplayMessage(kNewDefaults, platform::MB_Information);
 }
 

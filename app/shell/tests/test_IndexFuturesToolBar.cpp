@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 
 #include <optional>
@@ -95,16 +96,32 @@ TEST_F(IndexFuturesToolBar, TheTurnMarkerPointsAskedForStayBetweenTenAndOneHundr
 {
     ASSERT_TRUE(m_started.ok);
     openChart("FUT-SPI");
+    // An answer that is no number as a whole is named and changes nothing:
+    // "12abc" is no 12 points.
+    constexpr int kRefused = -1;
     const std::pair<std::optional<std::string>, int> answers[] = {
-        {"5", 35}, {"200", 35}, {"10", 10}, {"140", 140}, {"many", 35}, {std::nullopt, 35}, {"1e30", 35}};
+        {"5", 35},         {"200", 35},       {"10", 10},         {"140", 140},      {" 20 ", 20},
+        {" ", 35},         {std::nullopt, 35}, {"12abc", kRefused}, {"1,5", kRefused}, {"2e-1", kRefused},
+        {"1e30", kRefused}, {"many", kRefused}};
     for (const auto& [answer, points] : answers) {
         tqtest::ScriptedMessageBox box;
+        TradingSignals::TurnMarkerPoints() = 99;
         box.answerInput(answer);
-        EXPECT_TRUE(click(2, true));
+        if (points == kRefused)
+            box.answer(platform::IDOK);
+        QTest::mouseClick(window().imgTB2[2], Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
         ASSERT_EQ(box.inputs().size(), 1u);
         EXPECT_EQ(box.inputs()[0].text, "Enter the number of points required for the turn markers (10 to 140).");
         EXPECT_EQ(box.inputs()[0].title, "Wealth Accumulator");
-        EXPECT_EQ(TradingSignals::TurnMarkerPoints(), points) << answer.value_or("cancelled");
+        if (points != kRefused) {
+            EXPECT_EQ(TradingSignals::TurnMarkerPoints(), points) << answer.value_or("cancelled");
+            EXPECT_TRUE(box.messages().empty()) << answer.value_or("cancelled");
+            continue;
+        }
+        EXPECT_EQ(TradingSignals::TurnMarkerPoints(), 99) << *answer;
+        ASSERT_EQ(box.messages().size(), 1u) << *answer;
+        EXPECT_EQ(box.messages()[0].text, "The number of points \"" + *answer + "\" is not a number.");
+        EXPECT_EQ(box.messages()[0].title, "Input Error");
     }
 
     // Over a chart of another instrument: the refusal, no question.

@@ -6,6 +6,9 @@
 
 #include <platform/files.h>
 #include <platform/ini.h>
+#include <platform/testing/testing.h>
+
+#include <string>
 
 namespace {
 
@@ -13,10 +16,32 @@ class TrainingDefaultsTest : public ShellFixture {};
 
 TEST(TrainingCourses, ComeFromTheRoundedAnswer)
 {
-    EXPECT_EQ(TrainingDefaults::CourseNumber("1.4"), 1);
-    EXPECT_EQ(TrainingDefaults::CourseNumber("1.6"), 2);
-    EXPECT_EQ(TrainingDefaults::CourseNumber(""), 0);
-    EXPECT_EQ(TrainingDefaults::CourseNumber(nullptr), 0);
+    EXPECT_EQ(TrainingDefaults::CourseNumber(1.4), 1);
+    EXPECT_EQ(TrainingDefaults::CourseNumber(1.6), 2);
+    EXPECT_EQ(TrainingDefaults::CourseNumber(0), 0);
+}
+
+// "1abc" or "1,5" read by its leading digits put the program into course
+// 1; an answer that is no number is now named and changes nothing.
+TEST_F(TrainingDefaultsTest, ACourseAnswerThatIsNoNumberAppliesNothing)
+{
+    write("Common/Standard.SCN", "scan");
+    for (const char* answer : {"1abc", "1,5", "2e-1"}) {
+        tqtest::ScriptedMessageBox box;
+        box.answerInput(answer).answer(platform::IDOK);
+        TrainingDefaults::Run();
+        ASSERT_EQ(box.messages().size(), 1u) << answer;
+        EXPECT_EQ(box.messages()[0].text, std::string("The course number \"") + answer + "\" is not a number.");
+        EXPECT_EQ(box.messages()[0].title, "Input Error");
+        EXPECT_TRUE(platform::fileExists(install("Common/Standard.SCN"))) << answer << ": nothing applied";
+        EXPECT_EQ(platform::ini::readString(programState().MainIniPath, "General", "Grid Lines", "<none>"), "<none>");
+    }
+    tqtest::ScriptedMessageBox box;
+    box.answerInput(" ").answer(platform::IDOK);
+    TrainingDefaults::Run();
+    ASSERT_EQ(box.messages().size(), 1u) << "a blank answer is course 0";
+    EXPECT_NE(box.messages()[0].title, "Input Error");
+    EXPECT_FALSE(platform::fileExists(install("Common/Standard.SCN")));
 }
 
 TEST_F(TrainingDefaultsTest, CourseOneWritesItsSettingsAndDeletesOnlyTheUsersScans)

@@ -531,7 +531,7 @@ void frmFloatAutoPlay::txtStartNumber_KeyUp(int key)
         if (MiscFunctions::RefuseNonNumber({txtStartNumber}))
             return;
     if ((key >= Qt::Key_0 && key <= Qt::Key_9)) {
-        const double number = MiscFunctions::BoxNumber(txtStartNumber).value_or(0.0);
+        const double number = MiscFunctions::CheckedBoxNumber(txtStartNumber);
         if (number >= 1 && number <= ChartCount) {
             programState().AutoPlay.AutoPlayIndex = static_cast<int16_t>(platform::roundHalfEven(number - 1));
         } else {

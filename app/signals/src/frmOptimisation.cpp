@@ -162,6 +162,8 @@ OptimisedTradeView BuildOptimisedTradeView(std::vector<TradeRecord>& list, const
 
 } // namespace TradingSignals
 
+using MiscFunctions::CheckedBoxNumber;
+
 namespace {
 
 QString qs(const std::string& text)
@@ -177,12 +179,6 @@ std::string ss(const QString& text)
 int pixels(double twips)
 {
     return static_cast<int>(platform::pixelsFromTwips(twips) + 0.5);
-}
-
-// The value of a box checked to hold a number; a disabled box's "N/A" is 0.
-double numberIn(const QLineEdit* box)
-{
-    return MiscFunctions::BoxNumber(box).value_or(0.0);
 }
 
 const QColor kEvenRowColour(255, 224, 192);
@@ -559,10 +555,10 @@ OptimisationSettings frmOptimisation::entries() const
     OptimisationSettings s;
     s.IndicatorId = indicatorType();
     s.MAType = static_cast<int16_t>(std::max(0, cmbMAType->currentIndex()));
-    s.Start = static_cast<float>(numberIn(txtIndVal[0]));
-    s.End = static_cast<float>(numberIn(txtIndVal[1]));
-    s.Fixed1 = static_cast<float>(numberIn(txtIndVal[2]));
-    s.Fixed2 = static_cast<float>(numberIn(txtIndVal[3]));
+    s.Start = static_cast<float>(CheckedBoxNumber(txtIndVal[0]));
+    s.End = static_cast<float>(CheckedBoxNumber(txtIndVal[1]));
+    s.Fixed1 = static_cast<float>(CheckedBoxNumber(txtIndVal[2]));
+    s.Fixed2 = static_cast<float>(CheckedBoxNumber(txtIndVal[3]));
     s.Short = cmbTradeType->currentIndex() == 1;
     s.Units = cmbScaleFactor->currentIndex() == 1 ? 100 : 1;
     s.CloseLastTrade = cmbCloseLastTrade->currentIndex() == 1;

@@ -42,6 +42,8 @@
 
 using namespace TradingSignals;
 
+using MiscFunctions::CheckedBoxNumber;
+
 namespace {
 
 QString qs(const std::string& text)
@@ -52,12 +54,6 @@ QString qs(const std::string& text)
 std::string ss(const QString& text)
 {
     return platform::qt::fromQString(text);
-}
-
-// The value of a box checked to hold a number (blank is 0).
-double numericValue(const QLineEdit* box)
-{
-    return MiscFunctions::BoxNumber(box).value_or(0.0);
 }
 
 int pixels(double twips)
@@ -313,8 +309,8 @@ void frmTradeStats::CalculateTradeStats()
         return;
     }
     Brokerage brokerage;
-    brokerage.Fixed = numericValue(txtBrokerageAmt);
-    brokerage.Percent = numericValue(txtBrokeragePerc);
+    brokerage.Fixed = CheckedBoxNumber(txtBrokerageAmt);
+    brokerage.Percent = CheckedBoxNumber(txtBrokeragePerc);
     brokerage.TaxFactor = chkGST->isChecked() ? 1.0 + settingsStore().GSTRate : 1.0;
     const int16_t id = cmbTradeType->count() > 0 ? static_cast<int16_t>(cmbTradeType->currentData().toInt()) : -1;
     const TradeStats stats = id < 0 ? TradeStats{} : TradingSignals::CalculateTradeStats(tradeList(), id, brokerage,
@@ -359,10 +355,10 @@ void frmTradeStats::BtnReCal_Click()
     MainSettings& settings = programState().Settings;
     Recalculation request;
     if (OptTradeAmt[1]->isChecked()) {
-        request.DollarsPerTrade = numericValue(txtDollarsPerTrade);
+        request.DollarsPerTrade = CheckedBoxNumber(txtDollarsPerTrade);
         settings.DollarsPerTrade = static_cast<float>(request.DollarsPerTrade);
     }
-    settings.UnitsPerTrade = static_cast<float>(numericValue(txtUnitsPerTrade));
+    settings.UnitsPerTrade = static_cast<float>(CheckedBoxNumber(txtUnitsPerTrade));
     request.UnitsPerTrade = settings.UnitsPerTrade;
     if (m_listed > 0)
         request.LatestTrade = grdTradingStats->item(m_listed - 1, 0)->data(Qt::UserRole).toInt();

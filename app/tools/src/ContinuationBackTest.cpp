@@ -7,12 +7,15 @@
 
 #include <chart/windows/frmDisplayScreen.h>
 
+#include <common/MiscFunctions.h>
+
 #include <platform/msgbox.h>
 #include <platform/numeric.h>
-#include <platform/text.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
 
 namespace tools {
 
@@ -24,10 +27,36 @@ constexpr const char* kBackTestChartMessage =
 constexpr const char* kBackTestNothingMessage =
     "No bar from the lead-in on had a continuation mark above the zone level: there is nothing to count.";
 
-int16_t askNumber(const char* prompt, const char* title, const char* offered)
+// The four questions of a run: prompt, title, offered answer, and the name
+// a refused answer is given.
+struct Question {
+    const char* prompt;
+    const char* title;
+    const char* offered;
+    const char* name;
+};
+constexpr Question kQuestions[] = {
+    {"Enter the leadin period", "Continuation Leadin", "100", "leadin period"},
+    {"Enter the statistics Zone Level", "Continuation Zones", "71", "Zone Level"},
+    {"How many records in each test", "Records in Each Test", "70", "number of records in each test"},
+    {"Method to calculate -1 = Dulo Method; 0 = Old", "Method", "-1", "method"},
+};
+
+// The answers read whole and rounded, blank or cancelled as 0. An answer
+// that is no number is named and asks nothing more: "12abc" is no lead-in
+// of 12.
+std::optional<std::array<int16_t, std::size(kQuestions)>> askNumbers()
 {
-    const auto answer = platform::InputBox(prompt, title, offered);
-    return platform::toInt16(platform::roundHalfEven(platform::text::leadingNumber(answer.value_or(""))));
+    std::array<int16_t, std::size(kQuestions)> numbers{};
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        const Question& q = kQuestions[i];
+        const auto answer =
+            MiscFunctions::AnswerNumberOrRefuse(platform::InputBox(q.prompt, q.title, q.offered), q.name);
+        if (!answer)
+            return std::nullopt;
+        numbers[i] = platform::toInt16(platform::roundHalfEven(*answer));
+    }
+    return numbers;
 }
 
 } // namespace
@@ -90,11 +119,14 @@ std::string BackTestReport(const BackTestCounts& c)
 
 void ContinuationBackTest(frmDisplayScreen& window)
 {
+    const auto answers = askNumbers();
+    if (!answers)
+        return;
     BackTestSettings settings;
-    settings.LeadIn = askNumber("Enter the leadin period", "Continuation Leadin", "100");
-    settings.ZoneLevel = askNumber("Enter the statistics Zone Level", "Continuation Zones", "71");
-    settings.Records = askNumber("How many records in each test", "Records in Each Test", "70");
-    settings.DuloMethod = askNumber("Method to calculate -1 = Dulo Method; 0 = Old", "Method", "-1") != 0;
+    settings.LeadIn = (*answers)[0];
+    settings.ZoneLevel = (*answers)[1];
+    settings.Records = (*answers)[2];
+    settings.DuloMethod = (*answers)[3] != 0;
     ClampBackTestSettings(settings);
 
     const chart::ChartState& s = window.state();

@@ -38,17 +38,13 @@
 
 namespace tools {
 
+using MiscFunctions::CheckedBoxNumber;
+
 namespace {
 
 QString number(double value, const char* format)
 {
     return platform::qt::toQString(format ? platform::formatNumber(value, format) : platform::generalNumber(value));
-}
-
-// The value of a box checked to hold a number (blank is 0).
-double leading(const QLineEdit* box)
-{
-    return MiscFunctions::BoxNumber(box).value_or(0.0);
 }
 
 constexpr const char* kHugCaptions[] = {"Tight", "Close", "Standard", "Medium", "Loose"};
@@ -763,10 +759,10 @@ std::vector<double> frmGetValues::StudyValues() const
     std::vector<double> values;
     if (m_page == GetValuesPage::BergBlueBar)
         for (const QLineEdit* box : txtJB)
-            values.push_back(leading(box));
+            values.push_back(CheckedBoxNumber(box));
     else if (m_page == GetValuesPage::ElderImpulse)
         for (const QLineEdit* box : txtMA)
-            values.push_back(leading(box));
+            values.push_back(CheckedBoxNumber(box));
     for (const QLabel* box : colourBoxes())
         values.push_back(double(boxColour(box)));
     return values;
@@ -794,7 +790,7 @@ void frmGetValues::btnPlot_Click()
         return;
     DialogValueList& v = DialogValues();
     for (int i = 0; i < 3; ++i)
-        v[std::size_t(i)] = leading(txtValue[std::size_t(i)]);
+        v[std::size_t(i)] = CheckedBoxNumber(txtValue[std::size_t(i)]);
     if (studyPage(m_page)) {
         const std::vector<double> values = StudyValues();
         std::copy(values.begin(), values.end(), v.begin());
@@ -878,24 +874,26 @@ void frmGetValues::btnArrDate_Click()
 // A figure that is no number stays as typed, for Plot to name it.
 void frmGetValues::txtValue_LostFocus(int index)
 {
-    if (MiscFunctions::BoxNumber(txtValue[0]))
-        txtValue[0]->setText(number(leading(txtValue[0]), "0.00#"));
+    if (const auto first = MiscFunctions::BoxNumber(txtValue[0]))
+        txtValue[0]->setText(number(*first, "0.00#"));
     QLineEdit* box = txtValue[std::size_t(index)];
-    if (!MiscFunctions::BoxNumber(box))
+    const auto value = MiscFunctions::BoxNumber(box);
+    if (!value)
         return;
     if (m_page == GetValuesPage::PointFigure || m_page == GetValuesPage::TimePosts ||
         m_page == GetValuesPage::ReversalPoints)
-        box->setText(number(leading(box), "0"));
+        box->setText(number(*value, "0"));
     else if (m_page == GetValuesPage::TrendNoiseShift)
-        box->setText(number(leading(box), "0.00#"));
+        box->setText(number(*value, "0.00#"));
 }
 
 void frmGetValues::txtNoise_LostFocus(bool up)
 {
     QLineEdit* box = up ? txtNoiseUp : txtNoiseDwn;
-    if (!MiscFunctions::BoxNumber(box))
+    const auto noise = MiscFunctions::BoxNumber(box);
+    if (!noise)
         return;
-    box->setText(number(leading(box), "0.00"));
+    box->setText(number(*noise, "0.00"));
     txtValue[up ? 1 : 2]->setText(box->text());
 }
 

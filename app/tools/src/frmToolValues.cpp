@@ -411,7 +411,7 @@ void frmToolValues::btnADDValue_Click()
     } else {
         if (MiscFunctions::RefuseNonNumber({txtAddValue}))
             return;
-        value = float(MiscFunctions::BoxNumber(txtAddValue).value_or(0));
+        value = float(MiscFunctions::CheckedBoxNumber(txtAddValue));
     }
     if (!appendValue(value))
         return;

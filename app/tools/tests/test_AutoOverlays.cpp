@@ -25,6 +25,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 using namespace toolstest;
 using chart::DisplayAreaId::Price;
@@ -371,6 +373,35 @@ TEST_F(AutoOverlaysTest, TheBackTestSaysWhenItHasNothingToCount)
     EXPECT_EQ(box.messages()[0].text,
               "The continuation back test needs the whole chart, not zoomed, of more than 52 bars.");
     EXPECT_TRUE(short52->state().Layers.at(Price, chart::LayerId::Arrows).empty());
+}
+
+// Each answer is read whole: the first that is no number is named, nothing
+// more is asked and no bar is marked ("12abc" is no lead-in of 12).
+TEST_F(AutoOverlaysTest, ABackTestAnswerThatIsNoNumberTestsNothing)
+{
+    frmDisplayScreen* window = chartOf(barsThrough(twoBarRuns(200)));
+    ASSERT_NE(window, nullptr);
+    const struct {
+        std::vector<std::string> answers;
+        const char* refusal;
+    } rows[] = {
+        {{"12abc"}, "The leadin period \"12abc\" is not a number."},
+        {{"100", "7,5"}, "The Zone Level \"7,5\" is not a number."},
+        {{"100", "71", "1,000"}, "The number of records in each test \"1,000\" is not a number."},
+        {{"100", "71", "70", "2e-1"}, "The method \"2e-1\" is not a number."},
+    };
+    for (const auto& row : rows) {
+        tqtest::ScriptedMessageBox box;
+        for (const std::string& answer : row.answers)
+            box.answerInput(answer);
+        box.answer(platform::IDOK);
+        tools::RunToolCommand("mnuToolsContinuationTest");
+        EXPECT_EQ(box.inputs().size(), row.answers.size()) << row.refusal;
+        ASSERT_EQ(box.messages().size(), 1u) << row.refusal;
+        EXPECT_EQ(box.messages()[0].text, row.refusal);
+        EXPECT_EQ(box.messages()[0].title, "Input Error");
+        EXPECT_TRUE(window->state().Layers.at(Price, chart::LayerId::Arrows).empty()) << row.refusal;
+    }
 }
 
 // ---- Automatic channels -----------------------------------------------------------

@@ -149,6 +149,8 @@ std::optional<std::string> AskUnits(QWidget* parent, const Request& request)
 
 } // namespace StopLossCalculator
 
+using MiscFunctions::CheckedBoxNumber;
+
 namespace {
 
 using namespace StopLossCalculator;
@@ -162,12 +164,6 @@ constexpr IniBox kIniBoxes[] = {{"TPFixPerc", "3.00", "0.00#"},     {"TPSLPerc",
                                 {"TPARMult", "2.50", "0.00#"},      {"TPATRMult", "2.00", "0.00#"},
                                 {"TPFixedAmt", "5000.00", "0.00"},  {"TPRiskPerc", "2.00", "0.00#"},
                                 {"TPInvestPerc", "7.00", "0.00#"},  {"TPRiskAmt", "2000.00", "0.00"}};
-
-// The value of a box checked to hold a number (blank is 0).
-double valueOf(const QLineEdit* box)
-{
-    return MiscFunctions::BoxNumber(box).value_or(0.0);
-}
 
 double valueOf(const QLabel* label)
 {
@@ -217,16 +213,17 @@ frmStopLossCalc::frmStopLossCalc(const Request& request, bool unitsMode, QWidget
         optCalcNumUnits[1]->setChecked(true);
         optCalcNumUnits_Click(1);
         if (price() > 0)
-            setText(txtCalcNumUnits, FixedDollarUnits(valueOf(txtFixedAmount), price()));
+            setText(txtCalcNumUnits, FixedDollarUnits(CheckedBoxNumber(txtFixedAmount), price()));
     } else {
         setWindowTitle(QStringLiteral("Stop Loss Calculator"));
         setText(txtUnitPrice, request.Entry);
         setText(txtNumUnits, request.Units);
         setText(labAvgRange, platform::formatNumber(request.AverageBarRange, "0.0000"));
         setText(labATR, platform::formatNumber(request.AverageTrueRange, "0.0000"));
-        setText(labATRResult, platform::formatNumber(valueOf(txtATRMulti) * valueOf(labATR), "0.000"));
-        setText(labAvgRngResult, platform::formatNumber(valueOf(txtAvgRangeMulti) * valueOf(labAvgRange), "0.000"));
-        setText(labPercentResult, platform::formatNumber(valueOf(txtFixPercentage) / 100 * price(), "0.000"));
+        setText(labATRResult, platform::formatNumber(CheckedBoxNumber(txtATRMulti) * valueOf(labATR), "0.000"));
+        setText(labAvgRngResult,
+                platform::formatNumber(CheckedBoxNumber(txtAvgRangeMulti) * valueOf(labAvgRange), "0.000"));
+        setText(labPercentResult, platform::formatNumber(CheckedBoxNumber(txtFixPercentage) / 100 * price(), "0.000"));
         optStopLossRule[0]->setChecked(true);
         optStopLossRule_Click(0);
     }
@@ -441,7 +438,7 @@ void frmStopLossCalc::buildControls()
 
 double frmStopLossCalc::price() const
 {
-    return valueOf(txtUnitPrice);
+    return CheckedBoxNumber(txtUnitPrice);
 }
 
 std::vector<QLineEdit*> frmStopLossCalc::figureBoxes() const
@@ -523,8 +520,8 @@ void frmStopLossCalc::FixedPercentageRule()
 {
     if (unreadableFigure())
         return;
-    setText(txtFixPercentage, platform::formatNumber(valueOf(txtFixPercentage), "0.00#"));
-    m_stopDistance = static_cast<float>(price() * (valueOf(txtFixPercentage) / 100));
+    setText(txtFixPercentage, platform::formatNumber(CheckedBoxNumber(txtFixPercentage), "0.00#"));
+    m_stopDistance = static_cast<float>(price() * (CheckedBoxNumber(txtFixPercentage) / 100));
     setText(labPercentResult, platform::formatNumber(m_stopDistance, "0.0000"));
     showStopLossPrice();
 }
@@ -543,8 +540,8 @@ void frmStopLossCalc::RangeMultipleRule(QLineEdit* multiplier, const QLabel* ran
 {
     if (unreadableFigure())
         return;
-    setText(multiplier, platform::formatNumber(valueOf(multiplier), "0.00#"));
-    m_stopDistance = static_cast<float>(valueOf(multiplier) * valueOf(range));
+    setText(multiplier, platform::formatNumber(CheckedBoxNumber(multiplier), "0.00#"));
+    m_stopDistance = static_cast<float>(CheckedBoxNumber(multiplier) * valueOf(range));
     setText(distance, platform::formatNumber(m_stopDistance, "0.000"));
     showStopLossPrice();
 }
@@ -554,7 +551,8 @@ void frmStopLossCalc::NetWorth(int index)
     const auto i = static_cast<std::size_t>(index);
     if (!txtPortfolioValue[i] || !txtCash[i] || !labNetWorth[i])
         return;
-    setText(labNetWorth[i], platform::formatNumber(valueOf(txtPortfolioValue[i]) + valueOf(txtCash[i]), "0.00#"));
+    setText(labNetWorth[i],
+            platform::formatNumber(CheckedBoxNumber(txtPortfolioValue[i]) + CheckedBoxNumber(txtCash[i]), "0.00#"));
 }
 
 void frmStopLossCalc::btnCalculate_Click()
@@ -567,8 +565,8 @@ void frmStopLossCalc::btnCalculate_Click()
     }
     if (m_stopRule != 1)
         return;
-    const auto outcome =
-        TwoPercentStopLoss(price(), valueOf(labNetWorth[0]), valueOf(txtPercentage), valueOf(txtNumUnits), m_shortTrade);
+    const auto outcome = TwoPercentStopLoss(price(), valueOf(labNetWorth[0]), CheckedBoxNumber(txtPercentage),
+                                            CheckedBoxNumber(txtNumUnits), m_shortTrade);
     if (const auto* message = std::get_if<RuleMessage>(&outcome)) {
         showMessage(*message);
         return;
@@ -591,8 +589,9 @@ void frmStopLossCalc::btnCalculateUnits_Click()
 {
     if (refuseFigures())
         return;
-    setText(labNetWorth[2], platform::formatNumber(valueOf(txtPortfolioValue[2]) + valueOf(txtCash[2]), "0.00"));
-    showUnits(TwoPercentRiskUnits(valueOf(labNetWorth[2]), valueOf(txtCalcUnitRiskPerc), price(),
+    setText(labNetWorth[2],
+            platform::formatNumber(CheckedBoxNumber(txtPortfolioValue[2]) + CheckedBoxNumber(txtCash[2]), "0.00"));
+    showUnits(TwoPercentRiskUnits(valueOf(labNetWorth[2]), CheckedBoxNumber(txtCalcUnitRiskPerc), price(),
                                   valueOf(labCalcNumUnitsStoploss), m_shortTrade));
 }
 
@@ -601,28 +600,28 @@ void frmStopLossCalc::btnInvestFixedAmount_Click()
     if (refuseFigures())
         return;
     if (price() > 0)
-        setText(txtCalcNumUnits, FixedDollarUnits(valueOf(txtFixedAmount), price()));
+        setText(txtCalcNumUnits, FixedDollarUnits(CheckedBoxNumber(txtFixedAmount), price()));
 }
 
 void frmStopLossCalc::btnCalcPercInvestment_Click()
 {
     if (refuseFigures())
         return;
-    showUnits(PercentInvestmentUnits(price(), valueOf(labNetWorth[1]), valueOf(txtPercentageInvestment)));
+    showUnits(PercentInvestmentUnits(price(), valueOf(labNetWorth[1]), CheckedBoxNumber(txtPercentageInvestment)));
 }
 
 void frmStopLossCalc::btnRiskDollarAmt_Click()
 {
     if (refuseFigures())
         return;
-    setText(txtCalcNumUnits, RiskDollarUnits(valueOf(txtRiskDollarAmount), m_riskPerUnit));
+    setText(txtCalcNumUnits, RiskDollarUnits(CheckedBoxNumber(txtRiskDollarAmount), m_riskPerUnit));
 }
 
 void frmStopLossCalc::btnOK_Click()
 {
     if (refuseFigures())
         return;
-    if (m_unitsMode && valueOf(txtCalcNumUnits) == 0) {
+    if (m_unitsMode && CheckedBoxNumber(txtCalcNumUnits) == 0) {
         switch (m_unitsRule) {
         case 1:
             btnInvestFixedAmount_Click();
@@ -675,7 +674,7 @@ bool frmStopLossCalc::eventFilter(QObject* watched, QEvent* event)
         if (unreadableFigure())
             return QDialog::eventFilter(watched, event);
         if (box == txtUnitPrice)
-            setText(box, platform::formatNumber(valueOf(box), "0.00#"));
+            setText(box, platform::formatNumber(CheckedBoxNumber(box), "0.00#"));
         else if (box == txtFixPercentage)
             FixedPercentageRule();
         else if (box == txtAvgRangeMulti)
@@ -683,13 +682,13 @@ bool frmStopLossCalc::eventFilter(QObject* watched, QEvent* event)
         else if (box == txtATRMulti)
             AverageTrueRangeRule();
         else if (box == txtPercentage)
-            setText(box, platform::formatNumber(valueOf(box), "0.00#"));
+            setText(box, platform::formatNumber(CheckedBoxNumber(box), "0.00#"));
         else if (box == txtFixedAmount || box == txtRiskDollarAmount)
-            setText(box, platform::formatNumber(valueOf(box), "0.00"));
+            setText(box, platform::formatNumber(CheckedBoxNumber(box), "0.00"));
         for (int i = 0; i < 3; ++i) {
             const auto k = static_cast<std::size_t>(i);
             if (box == txtPortfolioValue[k] || box == txtCash[k]) {
-                setText(box, platform::formatNumber(valueOf(box), box == txtCash[k] ? "0.00" : "0.00#"));
+                setText(box, platform::formatNumber(CheckedBoxNumber(box), box == txtCash[k] ? "0.00" : "0.00#"));
                 NetWorth(i);
             }
         }

@@ -55,6 +55,8 @@ struct frmTradePlanner::Plan {
     TradePlan Record;
 };
 
+using MiscFunctions::CheckedBoxNumber;
+
 namespace {
 
 constexpr uint32_t kRatioColour = 8421631; // RGB 255, 128, 128
@@ -91,12 +93,6 @@ void setText(QLabel* label, const std::string& text)
 void setText(QLineEdit* box, const std::string& text)
 {
     box->setText(platform::qt::toQString(text));
-}
-
-// The value of a box checked to hold a number (blank is 0).
-double valueOf(const QLineEdit* box)
-{
-    return MiscFunctions::BoxNumber(box).value_or(0.0);
 }
 
 double valueOf(const QLabel* label)
@@ -657,7 +653,7 @@ void frmTradePlanner::btnCalculateStopLoss_Click()
 {
     if (MiscFunctions::RefuseNonNumber({txtPrice[0], txtTrade[0]}))
         return;
-    if (!(valueOf(txtPrice[0]) > 0)) {
+    if (!(CheckedBoxNumber(txtPrice[0]) > 0)) {
         failure("Price Error", "The Enter Price must be greater than zero(0).", platform::MB_Information);
         return;
     }
@@ -684,8 +680,8 @@ void frmTradePlanner::btnNumUnits_Click()
 {
     if (MiscFunctions::RefuseNonNumber({txtPrice[0], txtPrice[2]}))
         return;
-    const double entry = valueOf(txtPrice[0]);
-    const double stop = valueOf(txtPrice[2]);
+    const double entry = CheckedBoxNumber(txtPrice[0]);
+    const double stop = CheckedBoxNumber(txtPrice[2]);
     if (!(entry > 0)) {
         failure("Price Error", "The Enter Price must be greater than zero (0).", platform::MB_Information);
         return;
@@ -729,9 +725,9 @@ void frmTradePlanner::btnPlot_Click()
         const char* label;
         const char* shortLabel;
     };
-    std::vector<Line> lines = {{static_cast<float>(valueOf(txtPrice[0])), 0, "Enter", "EP"},
-                               {static_cast<float>(valueOf(txtPrice[1])), 2, "Target", "TP"},
-                               {static_cast<float>(valueOf(txtPrice[2])), 1, "Stop", "SP"}};
+    std::vector<Line> lines = {{static_cast<float>(CheckedBoxNumber(txtPrice[0])), 0, "Enter", "EP"},
+                               {static_cast<float>(CheckedBoxNumber(txtPrice[1])), 2, "Target", "TP"},
+                               {static_cast<float>(CheckedBoxNumber(txtPrice[2])), 1, "Stop", "SP"}};
     if (programState().Settings.PlotBreakEven)
         lines.push_back({static_cast<float>(valueOf(labBreakEven)), 3, "Even", "BE"});
     // The plan is seen whole: a price beyond the price scale (a target above
@@ -775,9 +771,9 @@ void frmTradePlanner::btnAddAlarm_Click()
         return;
     const int kind = tradeKind();
     tools::TradePlanAlarm plan;
-    plan.Entry = static_cast<float>(valueOf(txtPrice[0]));
-    plan.Target = static_cast<float>(valueOf(txtPrice[1]));
-    plan.Stop = static_cast<float>(valueOf(txtPrice[2]));
+    plan.Entry = static_cast<float>(CheckedBoxNumber(txtPrice[0]));
+    plan.Target = static_cast<float>(CheckedBoxNumber(txtPrice[1]));
+    plan.Stop = static_cast<float>(CheckedBoxNumber(txtPrice[2]));
     plan.Long = kind == TradePlans::SharesLong || kind == TradePlans::OptionCall || kind == TradePlans::CfdLong;
     if (!tools::AddToAlarmDB(m_window, plan))
         return;

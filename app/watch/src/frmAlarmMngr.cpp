@@ -1079,7 +1079,7 @@ void frmAlarmMngr::btnsave_Click()
     }
     if (MiscFunctions::RefuseNonNumber({txtMoveAmount[0], txtRefPrice}))
         return;
-    const double figure = MiscFunctions::BoxNumber(txtMoveAmount[0]).value_or(0);
+    const double figure = MiscFunctions::CheckedBoxNumber(txtMoveAmount[0]);
     if (figure == 0) {
         critical("The alarm amount can not be zero(0).", "Invalid Value");
         return;
@@ -1090,7 +1090,7 @@ void frmAlarmMngr::btnsave_Click()
         critical("The alarm amount can not be negative.", "Invalid Value");
         return;
     }
-    const double reference = MiscFunctions::BoxNumber(txtRefPrice).value_or(0);
+    const double reference = MiscFunctions::CheckedBoxNumber(txtRefPrice);
     if (reference < 0) {
         critical("The reference price can not be negative.", "Invalid Value");
         return;

@@ -769,8 +769,8 @@ void frmSelectStocks::runAutoSelection()
                                         rule == 4 ? txtTradeDays : nullptr}))
         return;
     if (rule == 3) {
-        minimum = float(MiscFunctions::BoxNumber(txtMinPrice).value_or(0.0));
-        maximum = float(MiscFunctions::BoxNumber(txtmaxPrice).value_or(0.0));
+        minimum = float(MiscFunctions::CheckedBoxNumber(txtMinPrice));
+        maximum = float(MiscFunctions::CheckedBoxNumber(txtmaxPrice));
         if (const auto message = AutoSelection::PriceRangeError(minimum, maximum)) {
             platform::Beep();
             platform::MsgBox(*message, platform::MB_Critical, "Price Error:");
@@ -846,7 +846,7 @@ void frmSelectStocks::runAutoSelection()
         }
         break;
     default: {
-        const double days = MiscFunctions::BoxNumber(txtTradeDays).value_or(0.0);
+        const double days = MiscFunctions::CheckedBoxNumber(txtTradeDays);
         const bool parentsOnly = optListedParent[0]->isChecked();
         for (int i = 0; i < File1->count(); ++i) {
             const std::string name = fromQString(File1->item(i)->text());

@@ -36,8 +36,8 @@ std::string ConvertedFileName(const std::string& fileName);
 // ".MIN" made ".CSV".
 std::string MinuteTextName(const std::string& minuteFile);
 
-// The record asked for at the extract's prompt: its number from the end
-// (negative), 0 when the answer holds none.
-int32_t ExtractRecordNumber(const std::string& answer);
+// The record asked for at the extract's prompt, from the number of its
+// answer: its number from the end (negative, rounded), 0 for none.
+int32_t ExtractRecordNumber(double answer);
 
 } // namespace SupportTools

@@ -71,10 +71,23 @@ std::string BoxCaption(const QWidget* box);
 // leave or type.
 bool RefuseNonNumber(std::span<QLineEdit* const> boxes, std::span<const std::string_view> alsoTaken = {});
 bool RefuseNonNumber(std::initializer_list<QLineEdit*> boxes, std::span<const std::string_view> alsoTaken = {});
+// The number of a box RefuseNonNumber has let pass, its whole text read
+// (BoxNumber); 0 when it is blank, and for what the check lets pass without
+// a number: a text of alsoTaken or a box the user cannot reach.
+double CheckedBoxNumber(const QLineEdit* box);
 // Refuses the text of box as no `kind` ("a number", "a time"): "The
 // <caption> "<text>" is not <kind>." titled "Input Error", and the box gets
 // the focus with its text selected, as RefuseNonNumber does.
 void RefuseBoxText(QLineEdit* box, std::string_view kind);
+// The words and title of every refusal of a typed text: "The <caption>
+// "<text>" is not <kind>." with the text trimmed, titled kInputErrorTitle.
+inline constexpr const char* kInputErrorTitle = "Input Error";
+std::string RefusalText(std::string_view caption, std::string_view text, std::string_view kind = "a number");
+// The number of an input box's answer, read whole as a box's text is
+// (BoxTextNumber): 0 when it is blank or the box was cancelled. Any other
+// text that is no number is refused by name ("The <name> "<text>" is not a
+// number.", "Input Error") and nothing comes back.
+std::optional<double> AnswerNumberOrRefuse(const std::optional<std::string>& answer, std::string_view name);
 
 // A clock time as typed: hours and minutes, not yet checked against the
 // clock.

@@ -106,7 +106,10 @@ CompanyFields DescribeCompany(const FundamentalTables::CompanyRow& row, const Co
 // The recalculations of a box the user leaves, from the texts shown: the
 // yield of a dividend at the price ("0.00 " unless both are above 0), the
 // price earnings ratio ("0.00 " unless the earnings are above 0) and the
-// market capitalisation in millions.
+// market capitalisation in millions. The box's text is read whole, blank
+// and "T.B.A" as 0; one that is no number ("150,000,000", "0,12", "2e-1")
+// works out nothing, and the figure shows kNotWorkedOut.
+inline constexpr const char* kNotWorkedOut = "- ";
 std::string YieldText(const std::string& dividend, const std::string& price);
 std::string PERatioText(const std::string& earnings, const std::string& price);
 std::string MarketCapText(const std::string& shares, const std::string& price);

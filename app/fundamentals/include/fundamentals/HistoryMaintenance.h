@@ -119,8 +119,9 @@ struct SaveResult {
     std::string Message; // what to tell the user when not saved
     std::string Title;
 };
-// The refusal of a figure box whose text is no number ("12abc"); an empty
-// box reads as 0 and passes.
+// The refusal of a figure box whose text is no number ("12abc"), in the
+// words the window's boxes are refused with; an empty box reads as 0 and
+// passes.
 std::optional<SaveResult> CheckFigures(const CompanyRecord& record);
 // The MemberIndex text of the ticked boxes ("1,4,8"), empty when none.
 std::string MemberIndexText(const std::array<bool, 9>& members);

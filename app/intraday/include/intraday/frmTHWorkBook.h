@@ -75,7 +75,8 @@ public:
 
     std::string CurrentWorkbook;
     bool OpenLatestFile = false;
-    int gaugeX = 162;  // where the needle stands
+    // Where the needle stands; nowhere while item 1's value is no number.
+    std::optional<int> gaugeX = 162;
     int arrowOf(int item) const; // the arrow item n shows: 0 up, 1 down, 2 unchanged, -1 none
     bool sosActive = false;
 

@@ -8,9 +8,9 @@
 
 namespace TrainingDefaults {
 
-// The course number of the input box's answer: its leading number rounded
-// to a whole number, 0 for an empty answer or Cancel.
-int32_t CourseNumber(const char* answer);
+// The course number of the input box's answer, read whole (an empty answer
+// and Cancel read 0), rounded to a whole number.
+int32_t CourseNumber(double answer);
 
 // Writes the course's INI keys, running settings, level tables, colours
 // and indicator settings, forgets the recent files and deletes the user's
@@ -18,7 +18,8 @@ int32_t CourseNumber(const char* answer);
 // nothing else).
 void Apply(int32_t course);
 
-// Asks for the course number, applies it and tells the user to restart.
+// Asks for the course number, applies it and tells the user to restart; an
+// answer that is no number is named and applies nothing.
 void Run();
 
 } // namespace TrainingDefaults
