@@ -105,10 +105,7 @@ FieldShape splitLine(std::string_view line, int maxFields, std::vector<std::stri
 
 void FieldTally::add(FieldShape shape)
 {
-    const std::pair<int, int> key{shape.fields, shape.filled};
-    if (m_last == m_lines.end() || m_last->first != key)
-        m_last = m_lines.try_emplace(key, 0).first;
-    ++m_last->second;
+    ++m_lines[{shape.fields, shape.filled}];
 }
 
 FieldShape FieldTally::usual() const

@@ -68,7 +68,6 @@ public:
 
 private:
     std::map<std::pair<int, int>, int64_t> m_lines; // lines by shape
-    std::map<std::pair<int, int>, int64_t>::iterator m_last = m_lines.end();
 };
 
 enum class Verdict { Import, PassOver, Refuse };
