@@ -70,6 +70,9 @@ constexpr std::size_t kRefusalsAsked = 5;
 // Refused lines a run keeps for the window to show; the rest are counted.
 constexpr std::size_t kRefusalsKept = 1000;
 
+// Why a file read twice is not imported, from where its readings differ.
+constexpr const char* kChangedFile = "it changed after its lines were checked";
+
 // Lines read between two looks at the window's events and the stop flag
 // while a text file is read.
 constexpr int64_t kLinesBetweenEvents = 4096;
@@ -168,13 +171,16 @@ private:
                 keepVisible = true;
             } else {
                 Batch batch(m_settings.LinesHeld);
-                const FileCheck check = checkLines(reader, batch);
+                const FileCheck check = checkFile(reader, path, batch);
                 if (check.stopped)
                     return stopped();
-                if (reader.error() != 0)
-                    return fail(Internal::systemFailure(reader.error()), path);
+                if (check.error != 0)
+                    return fail(Internal::systemFailure(check.error), path);
                 Imported imported = Imported::Whole;
-                if (!check.decimalComma.empty()) {
+                if (check.changed) {
+                    refuseFile(kChangedFile, ".", check.good + check.refused);
+                    imported = Imported::Not;
+                } else if (!check.decimalComma.empty()) {
                     refuseFile("it holds decimal commas (" + check.decimalComma + ")",
                                ", and a number such as \"1,234\" in it could be 1.234 or 1234. Save it with \".\" as "
                                "the decimal point and import it again.",
@@ -216,7 +222,59 @@ private:
         // Where the file first shows a decimal comma, "line 2, the Close
         // Price (field 6) "12,34""; empty when it shows none.
         std::string decimalComma;
+        Internal::FieldTally shapes; // of the lines checked
+        int error = 0;               // the file could not be read to its end
+        // The file read a second time was not the one read first.
+        bool changed = false;
     };
+
+    // Where the run's list of refused lines stood, to take a file's back.
+    struct RefusalsMark {
+        std::size_t kept;
+        int64_t notKept;
+    };
+
+    RefusalsMark refusalsMark() const { return {m_result.refusals.size(), m_result.refusalsNotKept}; }
+
+    void takeBackRefusals(const RefusalsMark& mark)
+    {
+        m_result.refusals.resize(mark.kept);
+        m_result.refusalsNotKept = mark.notKept;
+    }
+
+    // Reads every line of the file and checks it (checkLines). A file some
+    // of whose lines have stray fields against its other lines is read a
+    // second time, now that its usual shape is known, and its second
+    // reading refuses those lines: the first reading's refusals and held
+    // lines give way to the second's. A file that is not the same at its
+    // second reading is changed.
+    FileCheck checkFile(TextLineReader& reader, const std::string& path, Batch& batch)
+    {
+        const RefusalsMark mark = refusalsMark();
+        FileCheck check = checkLines(reader, batch);
+        check.error = reader.error();
+        if (check.stopped || check.error != 0 || !check.decimalComma.empty() ||
+            !check.shapes.strays(m_settings.FieldCount))
+            return check;
+        TextLineReader again(path);
+        if (!again.ok()) {
+            check.error = again.error();
+            return check;
+        }
+        takeBackRefusals(mark);
+        batch.clear();
+        m_lines.fileDone(false);
+        m_lines.expectShape(check.shapes.usual());
+        const uint64_t firstReading = check.fingerprint;
+        check = checkLines(again, batch);
+        check.error = again.error();
+        if (!check.stopped && check.error == 0 && check.fingerprint != firstReading) {
+            takeBackRefusals(mark);
+            batch.clear();
+            check.changed = true;
+        }
+        return check;
+    }
 
     // Reads every line of the file and checks it; the good ones are held in
     // batch, a part at a time when they are too many, and nothing is
@@ -227,8 +285,7 @@ private:
     FileCheck checkLines(TextLineReader& reader, Batch& batch)
     {
         FileCheck check;
-        const std::size_t refusalsKept = m_result.refusals.size();
-        const int64_t refusalsNotKept = m_result.refusalsNotKept;
+        const RefusalsMark mark = refusalsMark();
         std::string line;
         int64_t lineNumber = 0;
         if (m_settings.SkipHeaderLine && reader.next(line))
@@ -239,10 +296,11 @@ private:
             ++lineNumber;
             fingerprint.add(line, reader);
             const Verdict verdict = m_lines.check(line, reader, checked);
+            if (checked.shape.fields > 0)
+                check.shapes.add(checked.shape);
             if (check.decimalComma.empty() && !checked.decimalComma.empty()) {
                 check.decimalComma = "line " + std::to_string(lineNumber) + ", " + checked.decimalComma;
-                m_result.refusals.resize(refusalsKept);
-                m_result.refusalsNotKept = refusalsNotKept;
+                takeBackRefusals(mark);
                 batch.clear();
             }
             const bool refusedWhole = !check.decimalComma.empty();
@@ -388,7 +446,7 @@ private:
     // whole.
     Imported changedFile(int64_t fromLine, int64_t good, bool partWritten)
     {
-        const std::string why = "it changed after its lines were checked";
+        const std::string why = kChangedFile;
         if (!partWritten) {
             refuseFile(why, ".", good);
             return Imported::Not;

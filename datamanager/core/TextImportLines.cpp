@@ -60,13 +60,15 @@ std::array<int, kFieldTypeCount> mapFields(const FieldLayout& layout)
 // one quote), and what follows its closing quote stays in it. A comma at
 // the very end adds an empty field: a spreadsheet's blank last column is a
 // field.
-int splitLine(std::string_view line, int maxFields, std::vector<std::string>& fields)
+FieldShape splitLine(std::string_view line, int maxFields, std::vector<std::string>& fields)
 {
-    fields.assign(static_cast<std::size_t>(maxFields), std::string());
-    int count = 0;
+    fields.assign(static_cast<std::size_t>(std::max(maxFields, 0)), std::string());
+    FieldShape shape;
+    std::string beyond; // a field after the first maxFields, read only to tell whether it is blank
     std::size_t at = 0;
-    while (count < maxFields) {
-        std::string& field = fields[static_cast<std::size_t>(count)];
+    while (true) {
+        std::string& field = shape.fields < maxFields ? fields[static_cast<std::size_t>(shape.fields)] : beyond;
+        field.clear();
         std::size_t start = at;
         while (start < line.size() && (line[start] == ' ' || line[start] == '\t'))
             ++start;
@@ -87,17 +89,50 @@ int splitLine(std::string_view line, int maxFields, std::vector<std::string>& fi
         }
         const auto comma = line.find(',', at);
         field.append(line.substr(at, comma == std::string_view::npos ? std::string_view::npos : comma - at));
-        ++count;
+        ++shape.fields;
+        if (!platform::text::trimView(field).empty())
+            shape.filled = shape.fields;
         if (comma == std::string_view::npos)
             break;
         at = comma + 1;
         if (at == line.size()) {
-            if (count < maxFields)
-                ++count; // the empty field after a final comma
+            ++shape.fields; // the empty field after a final comma
             break;
         }
     }
-    return count;
+    return shape;
+}
+
+void FieldTally::add(FieldShape shape)
+{
+    ++m_lines[{shape.fields, shape.filled}];
+}
+
+FieldShape FieldTally::usual() const
+{
+    std::map<int, int64_t> fields;
+    std::map<int, int64_t> filled;
+    for (const auto& [shape, lines] : m_lines) {
+        fields[shape.first] += lines;
+        filled[shape.second] += lines;
+    }
+    // The maps go up by count: a later count as common is not taken.
+    const auto mostCommon = [](const std::map<int, int64_t>& counts) {
+        std::pair<int, int64_t> best{0, 0};
+        for (const auto& [count, lines] : counts)
+            if (lines > best.second)
+                best = {count, lines};
+        return best.first;
+    };
+    return FieldShape{mostCommon(fields), mostCommon(filled)};
+}
+
+bool FieldTally::strays(int fieldCount) const
+{
+    const FieldShape common = usual();
+    return std::any_of(m_lines.begin(), m_lines.end(), [&](const auto& entry) {
+        return FieldShape{entry.first.first, entry.first.second}.strayFrom(common, fieldCount);
+    });
 }
 
 void LinesFingerprint::add(const std::string& line, const DataManagerInternal::TextLineReader& reader)
@@ -132,19 +167,20 @@ Verdict LineChecker::check(const std::string& line, const DataManagerInternal::T
 {
     m_fields.clear();
     checked.decimalComma.clear();
+    checked.shape = {};
     if (reader.cut()) {
         checked.why = "it is longer than 64 KB";
         return Verdict::Refuse;
     }
     if (platform::text::trimView(line).size() < 10)
         return Verdict::PassOver;
-    const int count = splitLine(line, m_settings.FieldCount, m_fields);
+    checked.shape = splitLine(line, m_settings.FieldCount, m_fields);
     checked.decimalComma = decimalCommaField();
-    return verdict(line, reader, count, checked);
+    return verdict(line, reader, checked.shape, checked);
 }
 
-Verdict LineChecker::verdict(const std::string& line, const DataManagerInternal::TextLineReader& reader, int count,
-                             CheckedLine& checked)
+Verdict LineChecker::verdict(const std::string& line, const DataManagerInternal::TextLineReader& reader,
+                             FieldShape shape, CheckedLine& checked)
 {
     std::string& why = checked.why;
     // A character the data files cannot hold would be stored as "?".
@@ -152,9 +188,15 @@ Verdict LineChecker::verdict(const std::string& line, const DataManagerInternal:
         why = "it holds " + platform::text::lackingCharacterText(reader.lacking());
         return Verdict::Refuse;
     }
-    if (count < m_settings.FieldCount) {
-        why = "incorrect number of fields, " + std::to_string(count) + " instead of " +
+    if (shape.fields < m_settings.FieldCount) {
+        why = "incorrect number of fields, " + std::to_string(shape.fields) + " instead of " +
             std::to_string(m_settings.FieldCount) + ": \"" + DataManagerInternal::QuotedLineStart(line) + "\"";
+        return Verdict::Refuse;
+    }
+    // Stray fields leave none of the line's fields where the layout says.
+    if (m_usual && shape.strayFrom(*m_usual, m_settings.FieldCount)) {
+        why = "more fields than the file's other lines, " + std::to_string(shape.fields) + " instead of " +
+            std::to_string(m_usual->fields) + ": \"" + DataManagerInternal::QuotedLineStart(line) + "\"";
         return Verdict::Refuse;
     }
 
@@ -349,6 +391,7 @@ bool LineChecker::takesFile(const CodeName& name, int32_t date, std::string& why
 
 void LineChecker::fileDone(bool imported)
 {
+    m_usual.reset();
     if (!imported)
         for (const auto& file : m_filesOfThisFile)
             m_fileCodes.erase(file);

@@ -1,15 +1,19 @@
 #pragma once
 // The text import's reading and checking of lines: a line of a text file
-// split at its commas, its fields read by the run's layout, and the
-// verdict, the record it gives and the end-of-day file it names, or why it
-// cannot go in. Nothing here writes a file or asks a question.
+// split at its commas, its fields read by the run's layout and counted
+// against its file's other lines, and the verdict, the record it gives and
+// the end-of-day file it names, or why it cannot go in. Nothing here
+// writes a file or asks a question.
 
 #include <datamanager/TextImport.h>
 
 #include <tqmain/eod.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -29,9 +33,42 @@ std::array<int, kFieldTypeCount> mapFields(const FieldLayout& layout);
 // "BHP on 11-Jun-1999", as a refusal or a question names a line's day.
 std::string codeOnDay(const std::string& code, int32_t date);
 
-// Splits a line at commas into at most maxFields fields (see the source for
-// quotes and a comma at the very end). The number of fields found.
-int splitLine(std::string_view line, int maxFields, std::vector<std::string>& fields);
+// How many fields a line has, and how many up to its last field that is
+// not blank: "a,b,," has 4 fields, 2 of them up to the last filled one.
+struct FieldShape {
+    int fields = 0;
+    int filled = 0;
+
+    // Whether a line of this shape has stray fields in a file whose lines
+    // mostly have the shape usual: more fields than they have and, past
+    // both their filled fields and the layout's count, fields that are not
+    // blank. An unquoted thousands comma ("1,234") shifts every field after
+    // it; a column more on every line, or a blank one at a line's end, is
+    // no stray.
+    bool strayFrom(const FieldShape& usual, int fieldCount) const
+    {
+        return fields > usual.fields && filled > std::max(fieldCount, usual.filled);
+    }
+};
+
+// Splits a line at commas and keeps its first maxFields fields (see the
+// source for quotes and a comma at the very end); the fields after them are
+// only counted.
+FieldShape splitLine(std::string_view line, int maxFields, std::vector<std::string>& fields);
+
+// The shapes of a text file's lines, to tell the usual one.
+class FieldTally {
+public:
+    void add(FieldShape shape);
+    // The number of fields most lines have and, apart, the number up to the
+    // last filled field most have; of two counts as common, the smaller.
+    FieldShape usual() const;
+    // Whether a line tallied has stray fields against the usual shape.
+    bool strays(int fieldCount) const;
+
+private:
+    std::map<std::pair<int, int>, int64_t> m_lines; // lines by shape
+};
 
 enum class Verdict { Import, PassOver, Refuse };
 
@@ -48,6 +85,9 @@ struct CheckedLine {
     // Whatever the verdict, the first number field of the line that shows
     // a decimal comma, "the Close Price (field 6) "12,34"", or empty.
     std::string decimalComma;
+    // Whatever the verdict, the line's fields; none for a line passed over
+    // or cut.
+    FieldShape shape;
 };
 
 // A running fingerprint of the lines a reading of a text file gives, in
@@ -76,6 +116,11 @@ public:
     // once the text file is done and imported, else let go.
     void fileDone(bool imported);
 
+    // The usual shape of the lines of the text file being read, once a
+    // first reading of it told it: a line with stray fields against it is
+    // refused, until the file is done.
+    void expectShape(FieldShape usual) { m_usual = usual; }
+
     // Whether the line can go in, and what it holds (or why not). Every
     // number is read whole: a spreadsheet's grouped thousands ("1,870,906")
     // are the number, anything else that is not wholly a number refuses the
@@ -94,7 +139,7 @@ private:
         bool usable = false;
     };
 
-    Verdict verdict(const std::string& line, const DataManagerInternal::TextLineReader& reader, int count,
+    Verdict verdict(const std::string& line, const DataManagerInternal::TextLineReader& reader, FieldShape shape,
                     CheckedLine& checked);
     bool readRecord(int32_t date, EodRecord& record, std::string& why) const;
     const std::string& field(int type) const;
@@ -111,6 +156,7 @@ private:
     std::array<int, 6> m_numberTypes{};
     int32_t m_latestDate = 0;
     std::vector<std::string> m_fields;
+    std::optional<FieldShape> m_usual;
     std::string m_codeKey;
     std::unordered_map<std::string, CodeName> m_codeNames;
     struct FileCode {

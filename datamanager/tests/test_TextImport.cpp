@@ -599,6 +599,12 @@ TEST_F(TextImportTest, FilesAsOtherProgramsSaveThem)
             bytes += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
         return bytes;
     };
+    const std::string strays[] = {"QXU,2012-02-29,5,5.1,4.9,5.01,1,234", "QXU,2012-03-01,5,5.1,4.9,1,234.50,100",
+                                  "QXU,2012-02-29,5,5.1,4.9,5.01,1,234,"};
+    const auto strayWhy = [&strays](int stray, int fields, int theirs) {
+        return "more fields than the file's other lines, " + std::to_string(fields) + " instead of " +
+            std::to_string(theirs) + ": \"" + strays[stray] + "\"";
+    };
     const std::string wideLine = "ETE,20010924,1.5,100\r\n";
     const std::string ete = "\xC3\x89T\xC3\x89.EOD"; // the file of the code ÉTÉ
     const Row rows[] = {
@@ -637,6 +643,32 @@ TEST_F(TextImportTest, FilesAsOtherProgramsSaveThem)
          {{"ABC.EOD", 2, 1.75f}}},
         {"month-name dates with separators", 4, 5, "ABC,SEP-24-2001,1.5,100\r\nABC,Sep 25 01,1.75,100\r\n",
          {{"ABC.EOD", 2, 1.75f}}},
+        {"thousands commas out of quotes: stray fields", 7, 0,
+         "QXU,2012-02-27,5,5.1,4.9,5.03,100\r\nQXU,2012-02-28,5,5.1,4.9,5.02,200\r\n" + strays[0] + "\r\n" +
+             strays[1] + "\r\nABC,2012-02-29,1,1.1,0.9,1.05,300\r\n",
+         {{"ABC.EOD", 1, 1.05f}, {"QXU.EOD", 2, 5.02f}},
+         "2 lines of f.csv cannot be imported:\r\nLine 3: " + strayWhy(0, 8, 7) + ".\r\nLine 4: " +
+             strayWhy(1, 8, 7) + ".\r\n\r\nDo you wish to import its other 3 lines? No leaves the file as it is.",
+         {"f.csv line 3: " + strayWhy(0, 8, 7) + ".", "f.csv line 4: " + strayWhy(1, 8, 7) + "."},
+         " Update Completed, 2 lines not imported"},
+        {"a thousands comma among blank last columns", 7, 0,
+         "QXU,2012-02-27,5,5.1,4.9,5.03,100,\r\nQXU,2012-02-28,5,5.1,4.9,5.02,200,\r\n" + strays[2] + "\r\n",
+         {{"QXU.EOD", 2, 5.02f}},
+         "1 line of f.csv cannot be imported:\r\nLine 3: " + strayWhy(2, 9, 8) +
+             ".\r\n\r\nDo you wish to import its other 2 lines? No leaves the file as it is.",
+         {"f.csv line 3: " + strayWhy(2, 9, 8) + "."}, " Update Completed, 1 line not imported"},
+        {"a column more on every line, some with a blank one after it", 7, 0,
+         "QXU,2012-02-27,5,5.1,4.9,5.03,100,AU0QXU\r\nQXU,2012-02-28,5,5.1,4.9,5.02,200,AU0QXU,\r\n"
+         "QXU,2012-02-29,5,5.1,4.9,5.01,300,AU0QXU\r\n",
+         {{"QXU.EOD", 3, 5.01f}}},
+        {"a column more, blank on most lines", 7, 0,
+         "QXU,2012-02-27,5,5.1,4.9,5.03,100,\r\nQXU,2012-02-28,5,5.1,4.9,5.02,200,7\r\n"
+         "QXU,2012-02-29,5,5.1,4.9,5.01,300,\r\n",
+         {{"QXU.EOD", 3, 5.01f}}},
+        {"a blank last column on one line", 7, 0,
+         "QXU,2012-02-27,5,5.1,4.9,5.03,100\r\nQXU,2012-02-28,5,5.1,4.9,5.02,200, ,\r\n"
+         "QXU,2012-02-29,5,5.1,4.9,5.01,300\r\n",
+         {{"QXU.EOD", 3, 5.01f}}},
     };
     for (const auto& row : rows) {
         for (const auto& name : platform::paths::list(m_dir.file("Data/ASX"), "*"))
@@ -1192,6 +1224,23 @@ TEST_F(TextImportTest, TheOrderOfTheLinesAndTheLinesHeldChangeNothing)
     EXPECT_EQ(filesOf(join(shuffled), ImportSettings{}.LinesHeld), dayByDay) << "shuffled";
     EXPECT_EQ(filesOf(join(lines), 7), dayByDay) << "seven lines held at a time";
 
+    // A line whose unquoted thousands comma shifts its fields is refused
+    // when the lines are read a part at a time too; here it would replace
+    // a day.
+    {
+        auto shifted = lines;
+        const std::string& held = lines[20];
+        shifted.insert(shifted.begin() + 21, held.substr(0, held.find(",1,3,0.5,") + 9) + "1,234,5\r\n");
+        tqtest::ScriptedMessageBox box;
+        box.answer(platform::IDYES);
+        EXPECT_EQ(filesOf(join(shifted), 7), dayByDay) << "a line of stray fields";
+        ASSERT_EQ(box.messages().size(), 1u);
+        const std::string asked =
+            "1 line of market.txt cannot be imported:\r\nLine 22: more fields than the file's other lines, 8 instead "
+            "of 7: \"" + shifted[21].substr(0, shifted[21].size() - 2) + "\".";
+        EXPECT_EQ(box.messages()[0].text.substr(0, asked.size()), asked);
+    }
+
     // A bad last line: nothing of the file is written before the question.
     tqtest::ScriptedMessageBox box;
     box.answer(platform::IDNO);
@@ -1302,6 +1351,30 @@ TEST_F(TextImportTest, AFileChangedBetweenItsTwoReadingsGoesInOnlyUpToTheChange)
                 << row.name << " " << name;
         }
     }
+}
+
+// A file with lines of stray fields is read a second time to refuse them;
+// one changed before its second reading is left as it is.
+TEST_F(TextImportTest, AFileOfStrayFieldsChangedBeforeItsSecondReadingIsLeftAsItIs)
+{
+    std::string lines; // more than are read between two looks at a stop request
+    for (int i = 1; i < 4100; ++i)
+        lines += "C" + std::to_string(i) + ",20120301,1,1,1,1,100\r\n";
+    const std::string stray = "C1,20120302,1,1,1,1,234,5\r\n";
+    text("many.txt", "C0,20120301,1,1,1,1,100\r\n" + lines + stray);
+    ChangeWhileAsked box;
+    box.change = [&] { text("many.txt", "C0,20120301,1,1,1,2,100\r\n" + lines + stray); };
+    box.answer(platform::IDNO).answer(platform::IDOK);
+    m_stop.request();
+    const auto result = run({"many.txt"});
+    ASSERT_TRUE(result.completed);
+    ASSERT_EQ(box.messages().size(), 2u);
+    EXPECT_EQ(box.messages()[0].title, "Stop Import Function");
+    const std::string why = "it changed after its lines were checked";
+    EXPECT_EQ(box.messages()[1].text, "No line of many.txt is imported: " + why + ".\r\n\r\nThe file is left as it is.");
+    EXPECT_EQ(result.refusals, std::vector<std::string>{"many.txt: no line imported, " + why + "."});
+    EXPECT_EQ(m_progress.updates.back(), " Update Completed, 4101 lines not imported, 1 file not imported");
+    EXPECT_EQ(platform::paths::list(m_dir.file("Data/ASX"), "*"), std::vector<std::string>{});
 }
 
 // Questions come file by file, in the order of each file's first line,
