@@ -31,8 +31,11 @@ struct FileDialogRequest {
 
 // The path a save dialog answers for the one chosen: the file it is written
 // as (writtenAs, else defaultExtension added to a name without an
-// extension). A name writtenAs refuses is answered as chosen, for the
-// caller to refuse with its own message.
+// extension), and where a file of that name is there whatever its letters,
+// that file's own name, so that the file a save replaces is the one its
+// question named. The caller writes the path answered as it is. A name
+// writtenAs refuses is answered as chosen, for the caller to refuse with
+// its own message.
 std::string savedFilePath(const FileDialogRequest& request, const std::string& chosen);
 
 // The save dialogs' replace question, asked of the path a save dialog
