@@ -1,5 +1,6 @@
 #include <platform/dialogs.h>
 
+#include <platform/files.h>
 #include <platform/msgbox.h>
 #include <platform/paths.h>
 
@@ -50,7 +51,9 @@ bool mayReplace(const FileDialogRequest& request, const std::string& path)
     if (!request.confirmOverwrite)
         return true;
     const std::string existing = replacedEntry(path);
-    if (existing.empty())
+    // A file that may not be rewritten is not asked about: no answer could
+    // let it be replaced, and the caller's write says why.
+    if (existing.empty() || writeRefusal(existing) != 0)
         return true;
     return MsgBox(paths::fileName(existing) + " already exists.\r\nDo you want to replace it?",
                   MB_YesNo + MB_Exclamation + MB_DefaultButton2, request.title) == IDYES;

@@ -62,6 +62,8 @@ TEST(SaveDialogs, TheReplaceQuestionIsAskedOfTheFileTheNameReaches)
     tqtest::TempDir dir;
     dir.write("two.WSP", "Ver 2.00\r\n");
     std::filesystem::create_directory(dir.file("folder.WSP"));
+    dir.write("locked.WSP", "Ver 2.00\r\n");
+    std::filesystem::permissions(dir.file("locked.WSP"), std::filesystem::perms::owner_read);
     const FileDialogRequest request = workspaceRequest(dir.path());
     const std::string question = "two.WSP already exists.\r\nDo you want to replace it?";
 
@@ -76,6 +78,7 @@ TEST(SaveDialogs, TheReplaceQuestionIsAskedOfTheFileTheNameReaches)
         {"TWO.wsp", true, "two.WSP"},
         {"three", false, "three.WSP"},
         {"folder", false, "folder.WSP"}, // a folder is not replaced by a save
+        {"LOCKED", false, "locked.WSP"}, // read-only: no answer could replace it
     };
     for (const Row& row : rows) {
         tqtest::ScriptedMessageBox box;

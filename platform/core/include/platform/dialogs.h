@@ -41,7 +41,8 @@ std::string savedFilePath(const FileDialogRequest& request, const std::string& c
 // The save dialogs' replace question, asked of the path a save dialog
 // answers: with confirmOverwrite and a file there (found whatever its
 // letters, as every look-up finds names; a folder is not replaced by a
-// save), asks "<name> already exists.\r\nDo you want to replace it?" under
+// save, and a file writeRefusal refuses is not asked about, the caller's
+// write saying why), asks "<name> already exists.\r\nDo you want to replace it?" under
 // the dialog's title, No the default. True when the save may go on: no
 // question, or Yes.
 bool mayReplace(const FileDialogRequest& request, const std::string& path);
