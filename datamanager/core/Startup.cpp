@@ -244,6 +244,13 @@ std::unique_ptr<QWidget> Main(const std::string& argument)
         if (line.File.empty()) {
             refuse("Invalid New File Name.");
             manager.NewFileMode = false;
+        } else if (existingFile(line.File)) {
+            // An editor opened on it could only refuse to save: the message
+            // alone, and no empty editor after it.
+            platform::Beep();
+            platform::MsgBox(EditDataText::kExistingFileMessage, platform::MB_Critical,
+                             EditDataText::kExistingFileTitle);
+            manager.NewFileMode = false;
         } else {
             window = std::make_unique<frmEditData>();
             window->show();

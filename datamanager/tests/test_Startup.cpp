@@ -85,6 +85,27 @@ TEST_F(StartupTest, ModesWithoutTheirFileAreRefused)
     EXPECT_FALSE(dataManagerState().NewFileMode);
 }
 
+// Started for a new file under the name of one there, whatever its
+// letters, the data manager says to use Add/Edit and opens nothing: no
+// empty editor that could only refuse to save.
+TEST_F(StartupTest, ANewFileThatExistsIsRefusedAndNoEditorOpens)
+{
+    m_dir.write("Data/ASX/BHP.EOD", "x");
+    for (const char* name : {"BHP.EOD", "bhp.eod"}) {
+        tqtest::ScriptedMessageBox box;
+        box.answer(platform::IDOK);
+        EXPECT_EQ(Main("4," + m_dir.file(std::string("Data/ASX/") + name)), nullptr) << name;
+        ASSERT_EQ(box.messages().size(), 1u) << name;
+        EXPECT_EQ(box.messages()[0].text, "This file already exists. Use the 'Add/Edit' button to edit this file.");
+        EXPECT_EQ(box.messages()[0].title, "Existing Data File");
+        EXPECT_EQ(box.messages()[0].style, platform::MB_Critical);
+        EXPECT_EQ(box.beeps(), 1);
+        EXPECT_FALSE(dataManagerState().NewFileMode);
+        EXPECT_EQ(iniValue("RizuVorovod", "Data Mngr Running", "unset"), "unset");
+    }
+    EXPECT_EQ(m_dir.read("Data/ASX/BHP.EOD"), "x");
+}
+
 TEST_F(StartupTest, AMissingFolderListIsMadeWithItsFiveRows)
 {
     DataManagerStartup::LoadDataManagerState();

@@ -339,6 +339,21 @@ TEST_F(MainWindowTest, CreatingAFileThatExistsIsRefused)
     EXPECT_EQ(messages.messages()[0].title, "Existing Data File");
     EXPECT_EQ(messages.beeps(), 1);
     EXPECT_FALSE(dataManagerState().NewFileMode);
+
+    // Clicked as the user does, with the name in other letters: the message
+    // alone, and no editor after it (one opened would be a modal window
+    // nobody answers).
+    m_dir.write("Data/ASX/zzz.EOD", "x");
+    window.show();
+    messages.answer(platform::IDOK);
+    dialogs.answerSave(m_dir.file("Data/ASX/ZZZ"));
+    tqtest::userinput::click(window.imgButton[CreateNewDataFile]);
+    ASSERT_EQ(messages.messages().size(), 2u);
+    EXPECT_EQ(messages.messages()[1].text, "This file exists, use the Add/Edit button to edit the data.");
+    EXPECT_EQ(messages.messages()[1].title, "Existing Data File");
+    EXPECT_EQ(dataManagerState().SelectedFilePath, m_dir.file("Data/ASX/zzz.EOD"));
+    EXPECT_FALSE(dataManagerState().NewFileMode);
+    EXPECT_EQ(m_dir.read("Data/ASX/zzz.EOD"), "x");
 }
 
 TEST_F(MainWindowTest, HotSpotsRevealForGood)

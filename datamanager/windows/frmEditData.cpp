@@ -642,7 +642,7 @@ void frmEditData::Form_Load()
     if (m_newFile && platform::fileExists(platform::paths::resolve(path))) {
         m_refused = true;
         labInstrumentName->setText(toQString(path));
-        dataError("This file already exists. Use the 'Add/Edit' button to edit this file.", "Existing Data File");
+        dataError(EditDataText::kExistingFileMessage, EditDataText::kExistingFileTitle);
         setRecordButtons(false);
         btnAdd->setEnabled(false);
         cmbDispMulti->setCurrentIndex(2);
@@ -896,7 +896,7 @@ void frmEditData::btnSave_Click()
     const std::string market = platform::text::trim(fromQString(txtMarket->text()));
     const std::string code = platform::text::trim(fromQString(txtASXCode->text()));
     if (m_refused) {
-        dataError("This file already exists. Use the 'Add/Edit' button to edit this file.", "Existing Data File");
+        dataError(EditDataText::kExistingFileMessage, EditDataText::kExistingFileTitle);
         return;
     }
     if (market.empty())

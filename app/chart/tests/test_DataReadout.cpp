@@ -7,6 +7,7 @@
 
 #include <common/ProgramState.h>
 
+#include <platform/files.h>
 #include <platform/paths.h>
 #include <platform/testing/testing.h>
 
@@ -192,6 +193,17 @@ TEST(ExportData, ProposesTheCodeAndPeriodAndWritesTheBars)
     EXPECT_EQ(ExportData(f.bars, f.header, "BHP", 2), "");
     ASSERT_EQ(messages.messages().size(), 2u);
     EXPECT_EQ(messages.messages()[1].text, "Error saving " + platform::paths::join({dir.path(), "gone", "x.CSV"}));
+
+    // Named in other letters than an export there, Yes replaces that file:
+    // the folder keeps the one.
+    const std::string folder = platform::paths::join(dir.path(), "mine.v2");
+    dialogs.answerSave(platform::paths::join(folder, "WEEKLY"));
+    messages.answer(platform::IDYES).answer(platform::IDOK);
+    EXPECT_EQ(ExportData(f.bars, f.header, "BHP", 1), written);
+    ASSERT_EQ(messages.messages().size(), 4u);
+    EXPECT_EQ(messages.messages()[2].text, "weekly.CSV already exists.\r\nDo you want to replace it?");
+    EXPECT_EQ(platform::paths::list(folder, "*"), std::vector<std::string>{"weekly.CSV"});
+    EXPECT_EQ(platform::readTextFile(written), "1,BHP,20080303,1.400,1.550,1.380,1.500,1200,7\r\n");
 }
 
 TEST(HandOffs, CaptionAndAdjustParameter)

@@ -382,6 +382,9 @@ void frmTop150::btnExport_Click()
     request.filter = "Top 150 Files(*.CSV)|*.CSV|";
     request.initialFolder = programState().ProgramFolder;
     request.fileName = "Top150_" + now.date().toString("yyyyMMdd").toStdString() + ".CSV";
+    // A name typed without its extension is written as the CSV file the
+    // filter lists, and asked about when it is there.
+    request.defaultExtension = "CSV";
     request.mustExist = false;
     request.confirmOverwrite = true;
     const auto chosen = platform::dialogs().saveFile(request);

@@ -5,9 +5,12 @@
 
 #include <common/MainWindowLink.h>
 
+#include <platform/testing/userinput.h>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollBar>
 
 namespace {
@@ -177,6 +180,36 @@ TEST_F(Top150Test, ExportsTheWholeListWithQuotedNames)
               "Error saving file (No such file or directory). It may be in use with another programme.");
     EXPECT_FALSE(platform::fileExists(missing));
     EXPECT_EQ(box.beeps(), 2);
+}
+
+// A name typed without ".CSV" is written as the CSV file the filter lists,
+// and one that reaches a file there, in any letters, is asked about first:
+// No keeps it and shows the dialog again, Yes replaces it.
+TEST_F(Top150Test, ANameWithoutItsExtensionIsWrittenAsItsCsvFileAskedFirst)
+{
+    rows = 3;
+    frmTop150 window;
+    window.show();
+    tqtest::ScriptedDialogs dialogs;
+    tqtest::ScriptedMessageBox box;
+    dialogs.answerSave(m_dir.file("install/week"));
+    tqtest::userinput::click(window.btnExport);
+    EXPECT_TRUE(box.messages().empty());
+    EXPECT_EQ(platform::readTextFile(m_dir.file("install/week.CSV")).value_or("").substr(0, 9), "Saved on ");
+    EXPECT_FALSE(platform::fileExists(m_dir.file("install/week")));
+
+    for (const int answer : {platform::IDNO, platform::IDYES}) {
+        m_dir.write("install/week.CSV", "old");
+        box.clear();
+        tqtest::answerSaveAndReplace(dialogs, box, m_dir.file("install/WEEK"), answer);
+        tqtest::userinput::click(window.btnExport);
+        ASSERT_EQ(box.messages().size(), 1u);
+        EXPECT_EQ(box.messages()[0].text, "week.CSV already exists.\r\nDo you want to replace it?");
+        EXPECT_EQ(box.messages()[0].title, "Top 150");
+        EXPECT_EQ(platform::paths::list(m_dir.file("install"), "week*"), std::vector<std::string>{"week.CSV"});
+        EXPECT_EQ(platform::readTextFile(m_dir.file("install/week.CSV")).value_or("").substr(0, 9),
+                  answer == platform::IDYES ? "Saved on " : "old");
+    }
 }
 
 TEST_F(Top150Test, AnEmptyListOnlyBeeps)

@@ -863,11 +863,11 @@ void frmPortfolioBankAccount::ExportAccountStatement()
     const auto chosen = platform::dialogs().saveFile(request);
     if (!chosen)
         return;
-    const std::string path = statementFileFor(*chosen);
-    if (path.empty()) {
+    if (statementFileFor(*chosen).empty()) {
         critical("The account statement could not be saved: no file name was given.", "Save File");
         return;
     }
+    const std::string& path = *chosen;
 
     std::string text = "Account Statement for " + trim(s(labPortfolioName->text())) + "\r\n";
     auto addLine = [&text](const std::array<std::string, 7>& fields) {

@@ -8,6 +8,7 @@
 
 #include <print/Printer.h>
 
+#include <platform/paths.h>
 #include <platform/qt/qtplatform.h>
 #include <platform/testing/shots.h>
 #include <platform/testing/userinput.h>
@@ -585,6 +586,36 @@ TEST_F(BankAccountWindowTest, ExportWritesTheListedLinesWhole)
     w.ExportAccountStatement();
     EXPECT_EQ(box.messages().back().text, "The account statement could not be saved to " + folder.file("missing/y.CSV") + ".");
     EXPECT_FALSE(platform::fileExists(folder.file("missing/y.CSV")));
+}
+
+// Exported as "STMT" beside stmt.CSV, the statement goes into stmt.CSV,
+// the file the question names, on Yes; No keeps it and shows the dialog
+// again. The folder holds the one file.
+TEST_F(BankAccountWindowTest, AStatementExportedInOtherLettersReplacesTheFileNamed)
+{
+    statementFixture();
+    auto& w = load();
+    tqtest::TempDir folder;
+    for (const int answer : {platform::IDNO, platform::IDYES}) {
+        folder.write("stmt.CSV", "old");
+        tqtest::ScriptedMessageBox box;
+        tqtest::ScriptedDialogs dialogs;
+        tqtest::answerSaveAndReplace(dialogs, box, folder.file("STMT"), answer);
+        if (answer == platform::IDYES)
+            box.answer(platform::IDOK);
+        tqtest::userinput::click(w.picButtonBar, QPoint(3 * kStrip + 5, 5));
+        ASSERT_FALSE(box.messages().empty());
+        EXPECT_EQ(box.messages()[0].text, "stmt.CSV already exists.\r\nDo you want to replace it?");
+        EXPECT_EQ(box.messages()[0].title, "Export Account Statement");
+        EXPECT_EQ(platform::paths::list(folder.path(), "*"), std::vector<std::string>{"stmt.CSV"});
+        if (answer == platform::IDYES) {
+            ASSERT_EQ(box.messages().size(), 2u);
+            EXPECT_EQ(box.messages()[1].text, "The file has been saved.");
+            EXPECT_EQ(folder.read("stmt.CSV").rfind("Account Statement for ", 0), 0u);
+        } else {
+            EXPECT_EQ(folder.read("stmt.CSV"), "old");
+        }
+    }
 }
 
 TEST_F(BankAccountWindowTest, ThePortfolioWindowsAccountStatementItemOpensIt)

@@ -424,15 +424,16 @@ void frmPrintChart::btnPrintToFile_Click()
     // The caption goes on the saved picture only: a printout prints the
     // title itself, and would otherwise show it twice.
     const QImage picture = captionedPicture();
+    // The rule only tells the kind of picture and a name it refuses: the
+    // file written is the one the dialog answered.
     const PictureTarget target = ChartPictureTarget(*chosen);
     const bool saved = !target.Path.empty() &&
-                       (target.Bitmap ? saveBitmap(picture, target.Path) : saveJpeg(picture, target.Path));
+                       (target.Bitmap ? saveBitmap(picture, *chosen) : saveJpeg(picture, *chosen));
     QApplication::restoreOverrideCursor();
     if (!saved) {
         platform::Beep();
-        platform::MsgBox("The chart picture could not be saved to " + (target.Path.empty() ? *chosen : target.Path) +
-                             ".",
-                         platform::MB_Critical, "Save as File");
+        platform::MsgBox("The chart picture could not be saved to " + *chosen + ".", platform::MB_Critical,
+                         "Save as File");
     }
 }
 

@@ -368,7 +368,7 @@ TEST_F(SaveChartTest, ReplacesAnOldPictureOnlyOnceTheNewOneIsWritten)
     m_dir.write("out/chart.JPG", "old picture");
     // Named without its extension, or with it in other letters, the old
     // picture is asked about before it is replaced.
-    for (const char* typed : {"out/chart", "out/chart.jpg"}) {
+    for (const char* typed : {"out/chart", "out/chart.jpg", "out/CHART"}) {
         tqtest::ScriptedMessageBox box;
         box.answer(platform::IDNO);
         dialogs.answerSave(m_dir.file(typed)).answerSave(std::nullopt);
@@ -379,6 +379,14 @@ TEST_F(SaveChartTest, ReplacesAnOldPictureOnlyOnceTheNewOneIsWritten)
         EXPECT_EQ(m_dir.read("out/chart.JPG"), "old picture") << typed;
     }
     tqtest::ScriptedMessageBox box;
+    // Named in other letters, Yes replaces the picture the question named.
+    box.answer(platform::IDYES);
+    dialogs.answerSave(m_dir.file("out/CHART.jpg"));
+    window->btnPrintToFile_Click();
+    EXPECT_EQ(files(), (std::vector<std::string>{"chart.JPG"})) << "one picture of that name";
+    EXPECT_NE(m_dir.read("out/chart.JPG"), "old picture");
+    m_dir.write("out/chart.JPG", "old picture");
+
     box.answer(platform::IDYES);
     dialogs.answerSave(m_dir.file("out/chart"));
     window->btnPrintToFile_Click();

@@ -621,11 +621,11 @@ void frmScanMarket::btnsave_Click()
     const auto chosen = platform::dialogs().saveFile(request);
     if (!chosen)
         return;
-    const std::string path = selectionFileFor(*chosen);
-    if (path.empty()) {
+    if (selectionFileFor(*chosen).empty()) {
         actionError("The selection could not be saved under that name.", "Save Selection");
         return;
     }
+    const std::string& path = *chosen;
     std::string market = selectedMarketCode();
     if (market.empty())
         market = "ASX";

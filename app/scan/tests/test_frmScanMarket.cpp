@@ -489,6 +489,32 @@ TEST_F(ScannerWindowTest, ResultsAreSavedPlayedAndRetested)
     EXPECT_EQ(m_messages.messages().back().title, "Save Selection");
 }
 
+// Saved as "BLUE CHIPS" beside Blue Chips.QCV, the results go into that
+// list, the one the question names, on Yes; No keeps it and shows the
+// dialog again. The folder holds the one list.
+TEST_F(ScannerWindowTest, ResultsSavedUnderANameInOtherLettersReplaceTheListNamed)
+{
+    auto window = open();
+    window->show();
+    window->ToggleScan(rowOf(*window, "Close up"));
+    window->ToggleScan(rowOf(*window, "RSI above zero"));
+    window->RunMarketScan();
+    ASSERT_EQ(window->lstResults->count(), 3);
+    ASSERT_TRUE(window->BtnSave->isVisible());
+    for (const int answer : {platform::IDNO, platform::IDYES}) {
+        m_dir.write("Lists/Blue Chips.QCV", "old");
+        tqtest::ScriptedDialogs dialogs;
+        tqtest::answerSaveAndReplace(dialogs, m_messages, m_dir.file("Lists/BLUE CHIPS"), answer);
+        tqtest::userinput::click(window->BtnSave);
+        ASSERT_FALSE(m_messages.messages().empty());
+        EXPECT_EQ(m_messages.messages().back().text, "Blue Chips.QCV already exists.\r\nDo you want to replace it?");
+        EXPECT_EQ(m_messages.messages().back().title, "Save Selected Files");
+        EXPECT_EQ(platform::paths::list(m_dir.file("Lists"), "*"), std::vector<std::string>{"Blue Chips.QCV"});
+        EXPECT_EQ(m_dir.read("Lists/Blue Chips.QCV"),
+                  answer == platform::IDYES ? "AXX.EOD,asx\r\nCXX.EOD,asx\r\nEXX.EOD,asx\r\n" : "old");
+    }
+}
+
 TEST_F(ScannerWindowTest, OwnScansAreBuiltEditedAndDeleted)
 {
     auto window = open();

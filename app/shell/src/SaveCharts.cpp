@@ -79,8 +79,11 @@ void mdiMainStartup::mnuFileSaveChart_Click()
         return ActiveChartCommands::ChosenFileName(typed, extension);
     };
     request.mustExist = false;
-    // The chart's save asks before it replaces a file.
-    request.confirmOverwrite = false;
+    // The dialog asks the one replace question, No its default and a No
+    // back to the dialog for another name; the chart's save asks no second.
+    // A zoomed chart is refused by the save, with nothing asked before.
+    const bool zoomed = window->state().ZoomedDisplay >= 1;
+    request.confirmOverwrite = !zoomed;
     for (;;) {
         request.initialFolder = ActiveChartSaveFolder;
         const auto chosen = platform::dialogs().saveFile(request);
@@ -91,7 +94,8 @@ void mdiMainStartup::mnuFileSaveChart_Click()
             continue; // the dialog again, to correct the name or cancel
         std::string fileName = full;
         int16_t isRec = 0;
-        int16_t holdWarning = 0;
+        // -1: asked already; 0 lets a zoomed chart say why it is not saved.
+        int16_t holdWarning = zoomed ? int16_t(0) : int16_t(-1);
         window->activeCharts().SaveActiveChart(fileName, "", isRec, holdWarning);
         if (window->state().ActiveFileType == chart::ActiveKind::Ordinary) {
             const std::string folder = paths::resolve(paths::parent(full));
@@ -130,6 +134,10 @@ void mdiMainStartup::mnuFileStyleSheet_Click(int index)
 
     frmDisplayScreen* window = chart::displayScreens().currentScreen();
     if (index != 0 || !window)
+        return;
+    // Nothing to save is said before a name is asked for, or a file asked
+    // about that would not be written.
+    if (!chart::HasStyleSheetIndicators(window->state().IndicatorSlots))
         return;
     request.title = "Save a Style Sheet";
     request.mustExist = false;

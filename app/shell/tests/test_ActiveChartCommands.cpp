@@ -348,6 +348,72 @@ TEST_F(ActiveChartCommandsTest, SavingOverAReadOnlyActiveChartIsRefused)
     ::chmod(kept.c_str(), 0644);
 }
 
+// An active chart (F5) or a style sheet (the File menu) saved under a name
+// in other letters than a file there: the one replace question names that
+// file, No its default; No shows the dialog again and keeps the file, Yes
+// replaces it. The folder holds the one file.
+TEST_F(ActiveChartCommandsTest, ASaveInOtherLettersAsksOnceAndReplacesTheFileNamed)
+{
+    ASSERT_TRUE(m_started.ok);
+    frmDisplayScreen* chartWindow = openBhp();
+    ASSERT_NE(chartWindow, nullptr);
+    chartWindow->SetupIndicator(1);
+    platform::paths::createFolders(install("StyleSheets"));
+    struct Row {
+        const char* command; // a menu item, or empty for the F5 key
+        const char* existing;
+        const char* typed;
+        const char* title;
+    } rows[] = {
+        {"", "Active/mine.act", "Active/MINE", "Save an Active Chart"},
+        {"", "Active/mine.act", "Active/Mine.Chart.ACT", "Save an Active Chart"},
+        {"mnuFileStyleSheet(0)", "StyleSheets/mine.sty", "StyleSheets/Mine", "Save a Style Sheet"},
+    };
+    for (const Row& row : rows) {
+        for (const int answer : {platform::IDNO, platform::IDYES}) {
+            const std::string label = std::string(row.typed) + (answer == platform::IDYES ? ", Yes" : ", No");
+            write(row.existing, "old");
+            tqtest::ScriptedDialogs dialogs;
+            tqtest::ScriptedMessageBox box;
+            tqtest::answerSaveAndReplace(dialogs, box, install(row.typed), answer);
+            if (*row.command)
+                ASSERT_TRUE(tqtest::chooseMenuItem(window().commands().action(row.command))) << label;
+            else
+                tqtest::typeKey(&window(), Qt::Key_F5);
+            ASSERT_EQ(box.messages().size(), 1u) << label;
+            const std::string name = platform::paths::fileName(row.existing);
+            EXPECT_EQ(box.messages()[0].text, name + " already exists.\r\nDo you want to replace it?") << label;
+            EXPECT_EQ(box.messages()[0].title, row.title) << label;
+            EXPECT_EQ(box.messages()[0].style, platform::MB_YesNo + platform::MB_Exclamation + platform::MB_DefaultButton2)
+                << label;
+            const std::string folder = install(platform::paths::parent(row.existing));
+            EXPECT_EQ(platform::paths::list(folder, "mine.*"), std::vector<std::string>{name}) << label;
+            if (answer == platform::IDYES)
+                EXPECT_NE(read(row.existing), "old") << label;
+            else
+                EXPECT_EQ(read(row.existing), "old") << label;
+        }
+    }
+}
+
+// A chart without an indicator has no style sheet to save: it is said
+// before any name is asked for, and a style sheet there is not asked about.
+TEST_F(ActiveChartCommandsTest, AStyleSheetWithNothingToSaveIsRefusedBeforeTheDialog)
+{
+    ASSERT_TRUE(m_started.ok);
+    ASSERT_NE(openBhp(), nullptr);
+    write("StyleSheets/MINE.STY", "old");
+    tqtest::ScriptedDialogs dialogs;
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDOK);
+    ASSERT_TRUE(tqtest::chooseMenuItem(window().commands().action("mnuFileStyleSheet(0)")));
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].text, "There are NO indicators that can be saved to a style sheet.");
+    EXPECT_EQ(box.messages()[0].title, "Indicator Error");
+    EXPECT_TRUE(dialogs.fileRequests().empty());
+    EXPECT_EQ(read("StyleSheets/MINE.STY"), "old");
+}
+
 TEST_F(ActiveChartCommandsTest, StyleSheetsSaveOnlyInTheirFolderAndDeleteOnYes)
 {
     ASSERT_TRUE(m_started.ok);

@@ -6,6 +6,7 @@
 #include <common/ProgramState.h>
 
 #include <platform/dialogs.h>
+#include <platform/msgbox.h>
 
 #include <platform/numeric.h>
 #include <platform/paths.h>
@@ -36,6 +37,11 @@ std::optional<std::string> ChooseExportName(const std::string& title)
     std::optional<std::string> chosen = platform::dialogs().saveFile(request);
     if (!chosen || chosen->empty())
         return std::nullopt;
+    if (ExportFilePath(*chosen).empty()) {
+        platform::Beep();
+        platform::MsgBox("The file " + *chosen + " could not be written.", platform::MB_Critical, "File Error");
+        return std::nullopt;
+    }
     return chosen;
 }
 

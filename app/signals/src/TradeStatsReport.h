@@ -13,9 +13,11 @@ namespace TradingSignals {
 // first "." with ".CSV" (a reserved device name marked with "!"); the
 // folder as chosen.
 std::string ExportFilePath(const std::string& chosen);
-// The name given in the save dialog of an export, which starts in the
-// install folder and asks before it replaces the file ExportFilePath makes
-// of it; nothing when it is cancelled or left empty.
+// The file an export writes, as the save dialog answers it: the dialog
+// starts in the install folder and asks before it replaces the file
+// ExportFilePath makes of the name (that file's own name when it is there
+// in other letters). Nothing when it is cancelled or left empty, or, after
+// a message, when ExportFilePath refuses the name.
 std::optional<std::string> ChooseExportName(const std::string& title);
 
 // One trade type's block of the export: its name, the shown cells of its

@@ -1048,11 +1048,10 @@ void frmOptimisation::ExportOptimiserCSV()
     const std::optional<std::string> chosen = ChooseExportName("Optimiser Report");
     if (!chosen)
         return;
-    const std::string path = ExportFilePath(*chosen);
-    if (path.empty() || !platform::writeFileAtomic(path, OptimiserExportText(m_rows))) {
+    const std::string& path = *chosen;
+    if (!platform::writeFileAtomic(path, OptimiserExportText(m_rows))) {
         platform::Beep();
-        platform::MsgBox("The file " + (path.empty() ? *chosen : path) + " could not be written.",
-                         platform::MB_Critical, "File Error");
+        platform::MsgBox("The file " + path + " could not be written.", platform::MB_Critical, "File Error");
         return;
     }
     platform::Beep();

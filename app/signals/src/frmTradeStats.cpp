@@ -467,7 +467,7 @@ void frmTradeStats::ExportTradeStats()
     const std::optional<std::string> chosen = ChooseExportName("Export Trade Statistics");
     if (!chosen)
         return;
-    const std::string path = ExportFilePath(*chosen);
+    const std::string& path = *chosen;
 
     std::vector<std::string> headings;
     for (const int column : kShownColumns)

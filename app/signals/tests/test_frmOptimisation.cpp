@@ -19,6 +19,7 @@
 #include <print/frmPrintPreview.h>
 
 #include <platform/files.h>
+#include <platform/paths.h>
 #include <platform/text.h>
 #include <platform/testing/shots.h>
 #include <platform/testing/testing.h>
@@ -434,6 +435,39 @@ TEST_F(OptimiserWindowTest, KeptValuesAreSavedListedAndDeleted)
     m_window->btnClose_Click();
     EXPECT_FALSE(m_window->PicEdit->isVisible());
     EXPECT_TRUE(m_window->imgOptimise->isEnabled());
+}
+
+// Exported as "RESULTS" beside results.csv, the results go into
+// results.csv, the file the question names, on Yes; No keeps it and shows
+// the dialog again. The folder holds the one file.
+TEST_F(OptimiserWindowTest, AnExportInOtherLettersReplacesTheFileNamed)
+{
+    runMacd();
+    m_window->show();
+    const std::string folder = platform::paths::join(programState().ProgramFolder, "Exports");
+    const std::string existing = platform::paths::join(folder, "results.csv");
+    platform::paths::createFolders(folder);
+    for (const int answer : {platform::IDNO, platform::IDYES}) {
+        ASSERT_TRUE(platform::writeFileAtomic(existing, std::string("old")));
+        tqtest::ScriptedDialogs dialogs;
+        tqtest::ScriptedMessageBox box;
+        tqtest::answerSaveAndReplace(dialogs, box, platform::paths::join(folder, "RESULTS"), answer);
+        if (answer == platform::IDYES)
+            box.answer(platform::IDOK);
+        // The fifth button of the bar: Export.
+        tqtest::userinput::click(m_window->PicButtonBar, QPoint(4 * 84 + 10, 10));
+        ASSERT_FALSE(box.messages().empty());
+        EXPECT_EQ(box.messages()[0].text, "results.csv already exists.\r\nDo you want to replace it?");
+        EXPECT_EQ(box.messages()[0].title, "Optimiser Report");
+        EXPECT_EQ(platform::paths::list(folder, "*"), std::vector<std::string>{"results.csv"});
+        if (answer == platform::IDYES) {
+            ASSERT_EQ(box.messages().size(), 2u);
+            EXPECT_EQ(box.messages()[1].text, existing + " Saved");
+            EXPECT_NE(platform::readTextFile(existing)->find(",Results"), std::string::npos);
+        } else {
+            EXPECT_EQ(platform::readTextFile(existing), "old");
+        }
+    }
 }
 
 TEST_F(OptimiserWindowTest, TheExportWritesTheRowsAsShown)

@@ -20,6 +20,7 @@
 
 #include <platform/files.h>
 #include <platform/ini.h>
+#include <platform/paths.h>
 #include <platform/testing/shots.h>
 #include <platform/testing/testing.h>
 #include <platform/testing/userinput.h>
@@ -296,6 +297,46 @@ TEST_F(TradeStatsWindowTest, ExportWritesEveryTradeTypesBlockAndEndsOnTheLast)
     ASSERT_EQ(box.messages().size(), 2u);
     EXPECT_EQ(box.messages()[1].text, "The file " + m_dir.file("missing/out.CSV") + " could not be written.");
     EXPECT_EQ(box.messages()[1].title, "File Error");
+}
+
+// Exported as "RESULTS" beside results.csv, the statistics go into
+// results.csv, the file the question names, on Yes; No keeps it and shows
+// the dialog again. The folder holds the one file. A name the export's
+// rule refuses is named as not written.
+TEST_F(TradeStatsWindowTest, AnExportInOtherLettersReplacesTheFileNamed)
+{
+    auto w = window();
+    w->show();
+    for (const int answer : {platform::IDNO, platform::IDYES}) {
+        m_dir.write("out/results.csv", "old");
+        tqtest::ScriptedDialogs dialogs;
+        tqtest::ScriptedMessageBox box;
+        tqtest::answerSaveAndReplace(dialogs, box, m_dir.file("out/RESULTS"), answer);
+        if (answer == platform::IDYES)
+            box.answer(platform::IDOK);
+        tqtest::userinput::click(w->btnSave);
+        ASSERT_FALSE(box.messages().empty());
+        EXPECT_EQ(box.messages()[0].text, "results.csv already exists.\r\nDo you want to replace it?");
+        EXPECT_EQ(box.messages()[0].title, "Export Trade Statistics");
+        EXPECT_EQ(platform::paths::list(m_dir.file("out"), "*"), std::vector<std::string>{"results.csv"});
+        if (answer == platform::IDYES) {
+            ASSERT_EQ(box.messages().size(), 2u);
+            EXPECT_EQ(box.messages()[1].text, "The file has been saved.");
+            EXPECT_EQ(m_dir.read("out/results.csv").rfind("Trade Statistics for TQD\r\n", 0), 0u);
+        } else {
+            EXPECT_EQ(m_dir.read("out/results.csv"), "old");
+        }
+    }
+
+    tqtest::ScriptedDialogs dialogs;
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDOK);
+    dialogs.answerSave(m_dir.file("out/.csv"));
+    tqtest::userinput::click(w->btnSave);
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].text, "The file " + m_dir.file("out/.csv") + " could not be written.");
+    EXPECT_EQ(box.messages()[0].title, "File Error");
+    EXPECT_EQ(platform::paths::list(m_dir.file("out"), "*"), std::vector<std::string>{"results.csv"});
 }
 
 TEST_F(TradeStatsWindowTest, TheReportIsPreviewedThenPrintedInLandscape)

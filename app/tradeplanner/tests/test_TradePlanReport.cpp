@@ -9,10 +9,12 @@
 #include <platform/paths.h>
 #include <platform/testing/shots.h>
 #include <platform/testing/testing.h>
+#include <platform/testing/userinput.h>
 
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -203,6 +205,46 @@ TEST_F(WorkbookTest, ExportAndPrintTheShownPlan)
         workbook.btnPrint_Click();
     }
     EXPECT_GT(platform::fileSize(pdf), 0);
+}
+
+// A name typed in other letters than a plan or an export already there is
+// that file: the question names it, No keeps it and shows the dialog again,
+// Yes replaces it, and the folder holds the one file.
+TEST_F(WorkbookTest, ANameInOtherLettersSavesOverTheFileTheQuestionNamed)
+{
+    struct Row {
+        bool exportIt;
+        const char* existing;
+        const char* typed;
+        const char* title;
+    } rows[] = {
+        {false, "TradePlans/plan1.TPL", "TradePlans/PLAN1", "Save Trade Plan"},
+        {false, "TradePlans/plan1.TPL", "TradePlans/PLAN1.tpl", "Save Trade Plan"},
+        {true, "Temp/bhp_tp.csv", "Temp/BHP_TP", "Export Trade Planner"},
+    };
+    for (const Row& row : rows) {
+        for (const int answer : {platform::IDNO, platform::IDYES}) {
+            const std::string label = std::string(row.typed) + (answer == platform::IDYES ? ", Yes" : ", No");
+            m_dir.write(row.existing, "old");
+            frmTPWorkBook workbook;
+            workbook.GetWorkBookData(samplePlan());
+            workbook.show();
+            tqtest::ScriptedDialogs dialogs;
+            tqtest::ScriptedMessageBox box;
+            tqtest::answerSaveAndReplace(dialogs, box, m_dir.file(row.typed), answer);
+            tqtest::userinput::click(row.exportIt ? workbook.BtnExport : workbook.btnSaveReport);
+            ASSERT_EQ(box.messages().size(), 1u) << label;
+            const std::string name = platform::paths::fileName(row.existing);
+            EXPECT_EQ(box.messages()[0].text, name + " already exists.\r\nDo you want to replace it?") << label;
+            EXPECT_EQ(box.messages()[0].title, row.title) << label;
+            const std::string folder = m_dir.file(platform::paths::parent(row.existing));
+            EXPECT_EQ(platform::paths::list(folder, "*"), std::vector<std::string>{name}) << label;
+            if (answer == platform::IDYES)
+                EXPECT_NE(m_dir.read(row.existing), "old") << label;
+            else
+                EXPECT_EQ(m_dir.read(row.existing), "old") << label;
+        }
+    }
 }
 
 TEST_F(WorkbookTest, LeavingAnUnsavedPlanAsksFirst)

@@ -668,10 +668,15 @@ void frmSelectStocks::btnSaveSelection_Click()
     const auto chosen = platform::dialogs().saveFile(request);
     if (!chosen || chosen->empty())
         return;
-    const std::string name = ListFileName(*chosen, ListExtension);
-    if (name.empty())
+    if (ListFileName(*chosen, ListExtension).empty()) {
+        selectionError(trim(paths::fileName(*chosen)) +
+                           " is an invalid file name. A list of selected files needs a name before its extension.",
+                       "Save Selection");
         return;
-    const std::string file = paths::resolve(paths::join(paths::parent(*chosen), name));
+    }
+    // The file the dialog answered, the one its question named.
+    const std::string& file = *chosen;
+    const std::string name = paths::fileName(file);
     std::vector<ListEntry> entries;
     const DataFolderTable& table = programState().DataFolders;
     for (const auto& [fileName, folder] : selectedEntries())

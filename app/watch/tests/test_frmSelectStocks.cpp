@@ -11,6 +11,7 @@
 
 #include <platform/files.h>
 #include <platform/msgbox.h>
+#include <platform/paths.h>
 #include <platform/testing/shots.h>
 #include <platform/testing/userinput.h>
 
@@ -260,6 +261,48 @@ TEST_F(SelectStocksTest, SaveLoadAndActiveCharts)
     const auto read = chart::ReadActiveChartFile(m_dir.file("Picked/BHP.ACT"), false);
     ASSERT_EQ(read.Status, chart::ActiveReadStatus::Read);
     EXPECT_EQ(read.File.Header.Period, 21.25f);
+}
+
+// Saved as "BANKS" beside banks.qcv, the list goes into banks.qcv, the
+// file the question names, on Yes; No keeps it and shows the dialog again.
+// A name the list's rule refuses, agreed to be replaced, is refused with
+// the reason and leaves the file there as it was.
+TEST_F(SelectStocksTest, AListSavedInOtherLettersReplacesTheFileNamedAndARefusedNameSaysWhy)
+{
+    priceFile("BHP", 10);
+    auto window = openWindow(1);
+    window->show();
+    window->addSelected("BHP.EOD", 1);
+    const int32_t listed = programState().QuickViewFileCount;
+    for (const int answer : {platform::IDNO, platform::IDYES}) {
+        m_dir.write("QuickView/banks.qcv", "old");
+        tqtest::ScriptedDialogs dialogs;
+        tqtest::ScriptedMessageBox box;
+        tqtest::answerSaveAndReplace(dialogs, box, m_dir.file("QuickView/BANKS"), answer);
+        tqtest::userinput::click(window->btnSaveSelection);
+        ASSERT_EQ(box.messages().size(), 1u);
+        EXPECT_EQ(box.messages()[0].text, "banks.qcv already exists.\r\nDo you want to replace it?");
+        EXPECT_EQ(box.messages()[0].title, "Save Selected Files");
+        EXPECT_EQ(platform::paths::list(m_dir.file("QuickView"), "*"), std::vector<std::string>{"banks.qcv"});
+        EXPECT_EQ(bytesOf(m_dir.file("QuickView/banks.qcv")), answer == platform::IDYES ? "BHP.EOD,ASX\r\n" : "old");
+    }
+    ASSERT_EQ(programState().QuickViewFileCount, listed + 1);
+    EXPECT_EQ(programState().QuickViewFileNames.back(), "banks.qcv") << "the quick view lists the file written";
+
+    m_dir.write("QuickView/.qcv", "hidden");
+    tqtest::ScriptedDialogs dialogs;
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDYES).answer(platform::IDOK);
+    dialogs.answerSave(m_dir.file("QuickView/.qcv"));
+    tqtest::userinput::click(window->btnSaveSelection);
+    ASSERT_EQ(box.messages().size(), 2u);
+    EXPECT_EQ(box.messages()[0].text, ".qcv already exists.\r\nDo you want to replace it?");
+    EXPECT_EQ(box.messages()[1].text,
+              ".qcv is an invalid file name. A list of selected files needs a name before its extension.");
+    EXPECT_EQ(box.messages()[1].title, "Save Selection");
+    EXPECT_EQ(box.beeps(), 1);
+    EXPECT_EQ(bytesOf(m_dir.file("QuickView/.qcv")), "hidden");
+    EXPECT_EQ(programState().QuickViewFileCount, listed + 1);
 }
 
 TEST_F(SelectStocksTest, ListBuilderRulesSelectByPriceAndListing)

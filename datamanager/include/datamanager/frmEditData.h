@@ -40,6 +40,11 @@ std::string PriceCheckMessage(double open, double high, double low, double close
 // The date in one of the export's eight formats (0 "DD-MMM-YYYY" .. 7
 // "MM-DD-YYYY").
 std::string ExportDate(int32_t date, int format);
+// A new file asked for under the name of one that exists ("Existing Data
+// File"): that file is edited through Add/Edit, never started afresh.
+inline constexpr const char* kExistingFileMessage =
+    "This file already exists. Use the 'Add/Edit' button to edit this file.";
+inline constexpr const char* kExistingFileTitle = "Existing Data File";
 } // namespace EditDataText
 
 class frmEditData : public QDialog {

@@ -1,5 +1,6 @@
 #include <platform/dialogs.h>
 
+#include <platform/files.h>
 #include <platform/msgbox.h>
 #include <platform/paths.h>
 
@@ -7,26 +8,52 @@
 
 namespace platform {
 
+namespace {
+
+// The entry a save to path would replace, found whatever its letters; empty
+// when there is none. The entry itself: a link is replaced by the save,
+// whatever it leads to. A folder is not replaced by a save.
+std::string replacedEntry(const std::string& path)
+{
+    if (path.empty())
+        return {};
+    std::string existing = paths::resolve(path);
+    std::error_code error;
+    const auto status = std::filesystem::symlink_status(existing, error);
+    if (error || !std::filesystem::exists(status) || std::filesystem::is_directory(status))
+        return {};
+    return existing;
+}
+
+} // namespace
+
 std::string savedFilePath(const FileDialogRequest& request, const std::string& chosen)
 {
+    std::string written;
     if (request.writtenAs) {
-        std::string written = request.writtenAs(chosen);
-        return written.empty() ? chosen : written;
+        written = request.writtenAs(chosen);
+        if (written.empty())
+            return chosen;
+    } else if (request.defaultExtension.empty() || paths::fileName(chosen).empty() ||
+               !paths::extension(chosen).empty()) {
+        written = chosen;
+    } else {
+        written = chosen + "." + request.defaultExtension;
     }
-    if (request.defaultExtension.empty() || paths::fileName(chosen).empty() || !paths::extension(chosen).empty())
-        return chosen;
-    return chosen + "." + request.defaultExtension;
+    // A name that differs only in its letters from a file there is that
+    // file: a save writes over it rather than beside it.
+    std::string existing = replacedEntry(written);
+    return existing.empty() ? written : existing;
 }
 
 bool mayReplace(const FileDialogRequest& request, const std::string& path)
 {
-    if (!request.confirmOverwrite || path.empty())
+    if (!request.confirmOverwrite)
         return true;
-    const std::string existing = paths::resolve(path);
-    std::error_code error;
-    // The entry itself: a link is replaced by the save, whatever it leads to.
-    const auto status = std::filesystem::symlink_status(existing, error);
-    if (error || !std::filesystem::exists(status) || std::filesystem::is_directory(status))
+    const std::string existing = replacedEntry(path);
+    // A file that may not be rewritten is not asked about: no answer could
+    // let it be replaced, and the caller's write says why.
+    if (existing.empty() || writeRefusal(existing) != 0)
         return true;
     return MsgBox(paths::fileName(existing) + " already exists.\r\nDo you want to replace it?",
                   MB_YesNo + MB_Exclamation + MB_DefaultButton2, request.title) == IDYES;

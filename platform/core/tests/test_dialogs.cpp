@@ -62,6 +62,8 @@ TEST(SaveDialogs, TheReplaceQuestionIsAskedOfTheFileTheNameReaches)
     tqtest::TempDir dir;
     dir.write("two.WSP", "Ver 2.00\r\n");
     std::filesystem::create_directory(dir.file("folder.WSP"));
+    dir.write("locked.WSP", "Ver 2.00\r\n");
+    std::filesystem::permissions(dir.file("locked.WSP"), std::filesystem::perms::owner_read);
     const FileDialogRequest request = workspaceRequest(dir.path());
     const std::string question = "two.WSP already exists.\r\nDo you want to replace it?";
 
@@ -72,9 +74,11 @@ TEST(SaveDialogs, TheReplaceQuestionIsAskedOfTheFileTheNameReaches)
     } rows[] = {
         {"two", true, "two.WSP"},
         {"two.WSP", true, "two.WSP"},
-        {"TWO", true, "TWO.WSP"}, // the look-up finds two.WSP
+        {"TWO", true, "two.WSP"}, // the file the question names
+        {"TWO.wsp", true, "two.WSP"},
         {"three", false, "three.WSP"},
         {"folder", false, "folder.WSP"}, // a folder is not replaced by a save
+        {"LOCKED", false, "locked.WSP"}, // read-only: no answer could replace it
     };
     for (const Row& row : rows) {
         tqtest::ScriptedMessageBox box;
@@ -105,6 +109,35 @@ TEST(SaveDialogs, TheReplaceQuestionIsAskedOfTheFileTheNameReaches)
     FileDialogRequest unasked = request;
     unasked.confirmOverwrite = false;
     scripted.answerSave(dir.file("two"));
+    scripted.answerSave(dir.file("Two"));
     EXPECT_EQ(platform::dialogs().saveFile(unasked), dir.file("two.WSP"));
+    EXPECT_EQ(platform::dialogs().saveFile(unasked), dir.file("two.WSP")) << "unasked, still the file there";
     EXPECT_EQ(box.messages().size(), 2u) << "a dialog told not to ask does not";
+}
+
+// A caller's own naming rule puts its extension in place of the one typed
+// and may change the letters; the file answered is still the one there,
+// whatever its letters, and a name the rule refuses is answered as typed.
+TEST(SaveDialogs, ACallersRuleAnswersTheFileThereWhateverItsLetters)
+{
+    tqtest::TempDir dir;
+    dir.write("Blue Chips.QCV", "old");
+    FileDialogRequest request;
+    request.title = "Save Selected Files";
+    request.writtenAs = [](const std::string& typed) {
+        const std::string name = typed.substr(typed.rfind('/') + 1);
+        return name.empty() || name[0] == '.' ? std::string()
+                                              : typed.substr(0, typed.rfind('/') + 1) + name.substr(0, name.find('.')) + ".QCV";
+    };
+    struct Row {
+        const char* typed;
+        const char* answered;
+    } rows[] = {
+        {"BLUE CHIPS", "Blue Chips.QCV"},
+        {"blue chips.old", "Blue Chips.QCV"},
+        {"Red Chips", "Red Chips.QCV"},
+        {".QCV", ".QCV"},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(savedFilePath(request, dir.file(row.typed)), dir.file(row.answered)) << row.typed;
 }

@@ -186,7 +186,7 @@ TEST(QtPlatform, FileDialogsShowTheirDetailColumnsWhole)
 }
 
 // The save dialog asks before it replaces the file that the name typed,
-// with or without its extension, reaches: in the system's words, under the
+// with or without its extension, in any letters, reaches: in the system's words, under the
 // dialog's title, No the default. No keeps the file and leaves the dialog
 // up for another name; Yes answers the file, asked once.
 TEST(QtPlatform, TheSaveDialogAsksBeforeItReplacesTheFileTheNameReaches)
@@ -208,7 +208,9 @@ TEST(QtPlatform, TheSaveDialogAsksBeforeItReplacesTheFileTheNameReaches)
     request.fileName = "*.WSP";
     request.defaultExtension = "WSP";
 
-    for (const QString& typed : {QStringLiteral("two"), QStringLiteral("two.WSP")}) {
+    // In other letters the name is that file: the question names it and Yes
+    // answers it, not a second file beside it.
+    for (const QString& typed : {QStringLiteral("two"), QStringLiteral("two.WSP"), QStringLiteral("TWO")}) {
         for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
             const std::string row = fromQString(typed) + (answer == QMessageBox::Yes ? ", Yes" : ", No");
             BoxPress seen(answer);

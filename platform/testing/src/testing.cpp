@@ -184,6 +184,14 @@ std::optional<PrinterChoice> ScriptedDialogs::choosePrinter(const PrinterChoice&
     return take(m_printer, "printer");
 }
 
+void answerSaveAndReplace(ScriptedDialogs& dialogs, ScriptedMessageBox& box, const std::string& typed, int answer)
+{
+    box.answer(answer);
+    dialogs.answerSave(typed);
+    if (answer == platform::IDNO)
+        dialogs.answerSave(std::nullopt);
+}
+
 TempDir::TempDir()
 {
     std::string pattern = (fs::temp_directory_path() / "tqtest-XXXXXX").string();

@@ -49,18 +49,22 @@ std::optional<StyleSheet> DecodeStyleSheet(std::span<const uint8_t> bytes)
     return sheet;
 }
 
+bool HasStyleSheetIndicators(std::span<const indicators::IndicatorSlot> plotSlots)
+{
+    for (const auto& entry : SaveIndicatorSlots(plotSlots, true))
+        if (entry.IndicatorId != 0)
+            return true;
+    platform::Beep();
+    platform::MsgBox(kNoStyleIndicatorsMessage, platform::MB_Critical, kIndicatorErrorTitle);
+    return false;
+}
+
 int16_t SaveStyleSheet(std::span<const indicators::IndicatorSlot> plotSlots, int16_t chartType,
                        const std::string& fileName)
 {
-    const SavedIndicatorSlots entries = SaveIndicatorSlots(plotSlots, true);
-    bool any = false;
-    for (const auto& entry : entries)
-        any = any || entry.IndicatorId != 0;
-    if (!any) {
-        platform::Beep();
-        platform::MsgBox(kNoStyleIndicatorsMessage, platform::MB_Critical, kIndicatorErrorTitle);
+    if (!HasStyleSheetIndicators(plotSlots))
         return 0;
-    }
+    const SavedIndicatorSlots entries = SaveIndicatorSlots(plotSlots, true);
     if (!platform::writeFileAtomic(fileName, EncodeStyleSheet(chartType, entries))) {
         platform::Beep();
         platform::MsgBox("The style sheet " + fileName + " could not be written.", platform::MB_Critical,

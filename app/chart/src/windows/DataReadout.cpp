@@ -214,7 +214,7 @@ std::string ExportData(BarArray bars, const ChartHeader& header, const std::stri
     const std::optional<std::string> chosen = platform::dialogs().saveFile(request);
     if (!chosen || chosen->empty())
         return {};
-    const std::string path = WithCsvExtension(*chosen);
+    const std::string& path = *chosen;
 
     std::string text;
     for (const std::string& line : ExportLines(bars, loadedSymbol, loadedRecs))

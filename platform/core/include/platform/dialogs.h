@@ -31,14 +31,18 @@ struct FileDialogRequest {
 
 // The path a save dialog answers for the one chosen: the file it is written
 // as (writtenAs, else defaultExtension added to a name without an
-// extension). A name writtenAs refuses is answered as chosen, for the
-// caller to refuse with its own message.
+// extension), and where a file of that name is there whatever its letters,
+// that file's own name, so that the file a save replaces is the one its
+// question named. The caller writes the path answered as it is. A name
+// writtenAs refuses is answered as chosen, for the caller to refuse with
+// its own message.
 std::string savedFilePath(const FileDialogRequest& request, const std::string& chosen);
 
 // The save dialogs' replace question, asked of the path a save dialog
 // answers: with confirmOverwrite and a file there (found whatever its
 // letters, as every look-up finds names; a folder is not replaced by a
-// save), asks "<name> already exists.\r\nDo you want to replace it?" under
+// save, and a file writeRefusal refuses is not asked about, the caller's
+// write saying why), asks "<name> already exists.\r\nDo you want to replace it?" under
 // the dialog's title, No the default. True when the save may go on: no
 // question, or Yes.
 bool mayReplace(const FileDialogRequest& request, const std::string& path);

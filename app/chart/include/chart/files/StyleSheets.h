@@ -39,6 +39,11 @@ struct StyleSheet {
 // nullopt when the bytes are shorter than a style sheet.
 std::optional<StyleSheet> DecodeStyleSheet(std::span<const uint8_t> bytes);
 
+// True when plotSlots hold an indicator a style sheet keeps; else false
+// after the message that there is nothing to save, so that a save can be
+// refused before a name is chosen for it.
+bool HasStyleSheetIndicators(std::span<const indicators::IndicatorSlot> plotSlots);
+
 // Writes the plotSlots in use to fileName (a full path): -1 when written, 0
 // when the chart has no indicator (after its message) or the file could not
 // be written (after a message naming it).

@@ -102,6 +102,11 @@ private:
     std::vector<platform::FileDialogRequest> m_fileRequests;
 };
 
+// A save where the user types `typed` and answers the replace question the
+// dialog asks: IDYES, or IDNO and then Cancel in the dialog that comes
+// back.
+void answerSaveAndReplace(ScriptedDialogs& dialogs, ScriptedMessageBox& box, const std::string& typed, int answer);
+
 // A fresh folder under the system's temporary folder, removed with its
 // contents at destruction.
 class TempDir {
