@@ -125,6 +125,12 @@ template <typename Edit>
 bool rewrite(const std::string& file, Edit edit)
 {
     auto path = paths::resolve(file);
+    // A settings file whose name was never set is no file of the current
+    // folder: writing it would leave a lock and a temporary file there.
+    if (paths::fileName(path).empty()) {
+        errno = ENOENT;
+        return false;
+    }
     const FileLock lock = writersLock(path);
     if (lock.state() == FileLock::State::Refused) {
         failWriteOnRefusedLock(lock);

@@ -192,6 +192,19 @@ TEST_F(IniWrite, FailedWriteReportsFalseAndKeepsOldFile)
     platform::paths::createFolders(m_dir.file("Folder.INI"));
     EXPECT_FALSE(ini::writeString(m_dir.file("Folder.INI"), "S", "k", "v"));
     EXPECT_TRUE(platform::folderExists(m_dir.file("Folder.INI")));
+
+    // A file whose name was never set leaves nothing in the current folder.
+    const auto current = std::filesystem::current_path();
+    TempDir elsewhere;
+    std::filesystem::current_path(elsewhere.path());
+    const bool written = ini::writeString("", "S", "k", "v");
+    const bool deleted = ini::deleteSection("", "S");
+    const auto left = std::distance(std::filesystem::directory_iterator(elsewhere.path()),
+                                    std::filesystem::directory_iterator());
+    std::filesystem::current_path(current);
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(deleted);
+    EXPECT_EQ(left, 0);
 }
 
 TEST_F(IniWrite, CrashBetweenWriteAndRenameLeavesOldFile)
