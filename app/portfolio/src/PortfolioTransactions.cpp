@@ -1,6 +1,7 @@
 #include <portfolio/PortfolioTransactions.h>
 
 #include <portfolio/PortfolioStore.h>
+#include <portfolio/WrittenOptions.h>
 
 #include <common/DataBaseDef.h>
 #include <common/MiscFunctions.h>
@@ -1271,17 +1272,22 @@ Result<std::vector<HoldingTotals>> StoreHoldingsTotals(Database& database, const
 Result<EveryHoldingsTotals> StoreEveryHoldingsTotals(Database& database)
 {
     // A look first, without the write lock: a portfolio whose summary
-    // holds its rows' totals, as every store leaves it, is not written.
-    // Read in one transaction, so the summary and its rows are seen as of
-    // one moment.
+    // holds its rows' totals and its options' covers, as every store leaves
+    // it, is not written. Read in one transaction, so the summary, its rows
+    // and its options are seen as of one moment.
     Result<std::vector<HoldingTotals>> looked = Status::failure("not looked at");
+    Result<std::vector<WrittenOptions::HoldingCover>> lookedCovers = Status::failure("not looked at");
     {
         platform::db::Transaction reading(database);
         looked = StaleHoldingsTotals(database);
+        if (looked)
+            lookedCovers = WrittenOptions::LaggingCovers(database);
     }
     if (!looked)
         return looked.status();
-    if (looked->empty())
+    if (!lookedCovers)
+        return lookedCovers.status();
+    if (looked->empty() && lookedCovers->empty())
         return EveryHoldingsTotals{};
     // Written under the write lock from the rows as they are then, rows
     // another copy of the program stored since the look counted too. A
@@ -1290,12 +1296,16 @@ Result<EveryHoldingsTotals> StoreEveryHoldingsTotals(Database& database)
     {
         platform::db::Transaction transaction(database, platform::db::Transaction::Kind::Immediate);
         if (transaction.active()) {
-            auto written = StoreHoldingsTotals(database, *looked);
-            if (written && transaction.commit())
-                return EveryHoldingsTotals{std::move(*written), true};
+            auto written = looked->empty() ? Result<std::vector<HoldingTotals>>(std::vector<HoldingTotals>())
+                                           : StoreHoldingsTotals(database, *looked);
+            if (written) {
+                auto covered = WrittenOptions::StoreCovers(database);
+                if (covered && transaction.commit())
+                    return EveryHoldingsTotals{std::move(*written), std::move(*covered), true};
+            }
         }
     }
-    return EveryHoldingsTotals{std::move(*looked), false};
+    return EveryHoldingsTotals{std::move(*looked), std::move(*lookedCovers), false};
 }
 
 // ---- Prices ----------------------------------------------------------------------

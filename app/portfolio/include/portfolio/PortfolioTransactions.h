@@ -13,6 +13,7 @@
 
 #include <portfolio/PortfolioRoutines.h>
 #include <portfolio/PortfolioStore.h>
+#include <portfolio/WrittenOptions.h>
 
 #include <platform/db/database.h>
 
@@ -289,14 +290,17 @@ struct HoldingTotals {
 };
 struct EveryHoldingsTotals {
     std::vector<HoldingTotals> changed;
+    std::vector<WrittenOptions::HoldingCover> covers; // that lag behind their options
     bool written = false; // into their summary rows
 };
 // The open of a portfolio: every holding with rows takes the totals
-// StoreHoldingTotals works out of them, all rows read in one pass, written
-// in one immediate transaction when the portfolio can be written now. A
-// portfolio that cannot (read-only, or locked by another program) is left
-// as it is and the totals are handed back for its list to show; a holding
-// without rows keeps its summary as stored.
+// StoreHoldingTotals works out of them, all rows read in one pass, and
+// every holding the cover its written options give it
+// (WrittenOptions::LaggingCovers), written in one immediate transaction when
+// the portfolio can be written now. A portfolio that cannot (read-only, or
+// locked by another program) is left as it is and the totals and covers are
+// handed back for its list to show; a holding without rows keeps its totals
+// as stored.
 platform::db::Result<EveryHoldingsTotals> StoreEveryHoldingsTotals(Database& database);
 
 // ---- Prices ----------------------------------------------------------------------
