@@ -1,6 +1,7 @@
 #include <portfolio/PortfolioPositions.h>
 
 #include <portfolio/PortfolioTransactions.h>
+#include <portfolio/WrittenOptions.h>
 
 #include <common/DataBaseDef.h>
 
@@ -150,6 +151,20 @@ std::string DeleteHolding(platform::db::Database& database, const HoldingSummary
             {code, market, position, type});
         if (!removed)
             return removed.error();
+    }
+    // Its written options, kept by code and market as the options window
+    // keys them, go with it unless another holding that may carry them
+    // stays: left behind, they would reserve the units of the next holding
+    // of the code.
+    if (WrittenOptions::CarriesWrittenOptions(position, type)) {
+        auto shared = WrittenOptions::OptionsShared(database, code, market, h.Id);
+        if (!shared)
+            return shared.error();
+        if (!*shared) {
+            removed = database.execute("DELETE FROM tblWriteOpts WHERE ParentCode = ? AND Market = ?", {code, market});
+            if (!removed)
+                return removed.error();
+        }
     }
     if (platform::db::Status committed = transaction.commit(); !committed)
         return committed.error();
