@@ -923,7 +923,18 @@ Status ChangeTickerCode(Database& database, HoldingKey holding, int32_t summaryI
             database.execute("DETACH DATABASE sharednotes");
     };
     Status outcome = [&]() -> Status {
-        platform::db::Transaction transaction(database);
+        platform::db::Transaction transaction(database, platform::db::Transaction::Kind::Immediate);
+        if (!transaction.active())
+            return transaction.status();
+        // The holding's written options are kept under its market as its
+        // summary row has it, a blank one blank (as the options window keys
+        // them), not as its rows are selected.
+        auto summary = database.openCursor("SELECT Market FROM tblSummary WHERE ID = ?", {summaryId});
+        if (!summary)
+            return summary.status();
+        const std::string optionsMarket = summary->next() ? trim(summary->text(0)) : market;
+        if (!summary->status())
+            return summary->status();
         const auto criteria = DataBaseDef::BuildHoldingCriteria(oldCode, holding.position, holding.market,
                                                                 holding.securityType);
         Params params{newCode};
@@ -939,8 +950,8 @@ Status ChangeTickerCode(Database& database, HoldingKey holding, int32_t summaryI
             if (!moved)
                 return moved.status();
         }
-        // Income, written options and the note are kept by code and market:
-        // they stay with another holding of the old code when one remains.
+        // Income and the note are kept by code and market: they stay with
+        // another holding of the old code when one remains.
         auto others = database.openRecordset(
             "Select ID From tblSummary where UPPER(TRIM(ASXCode)) = ? and (TRIM(Market) = ? or (? = 'ASX' and "
             "TRIM(COALESCE(Market, '')) = ''))",
@@ -950,7 +961,6 @@ Status ChangeTickerCode(Database& database, HoldingKey holding, int32_t summaryI
         if (others->eof()) {
             const std::pair<const char*, const char*> shared[] = {
                 {"UPDATE tblIncome SET ASXCode = ? WHERE UPPER(TRIM(ASXCode)) = ? AND TRIM(Market) = ?", ""},
-                {"UPDATE tblWriteOpts SET ParentCode = ? WHERE UPPER(TRIM(ParentCode)) = ? AND TRIM(Market) = ?", ""},
                 {"UPDATE sharednotes.tblNotes SET Symbol = ? WHERE UPPER(TRIM(Symbol)) = ? AND TRIM(Market) = ?",
                  "notes"}};
             for (const auto& [sql, needsNotes] : shared) {
@@ -960,8 +970,21 @@ Status ChangeTickerCode(Database& database, HoldingKey holding, int32_t summaryI
                     return moved.status();
             }
         }
+        // The written options stay only with another holding that may carry
+        // them: a short position or a CFD of the old code that stays behind
+        // would otherwise keep them, and the holding lose its cover.
+        auto shared = WrittenOptions::OptionsShared(database, oldCode, optionsMarket, summaryId);
+        if (!shared)
+            return shared.status();
+        if (!*shared)
+            if (auto moved = database.execute("UPDATE tblWriteOpts SET ParentCode = ? WHERE ParentCode = ? AND Market = ?",
+                                              {newCode, oldCode, optionsMarket});
+                !moved)
+                return moved.status();
         if (auto totals = StoreHoldingTotals(database, summaryId); !totals)
             return totals.status();
+        if (auto covered = WrittenOptions::StoreCovers(database); !covered)
+            return covered.status();
         return transaction.commit();
     }();
     detach();

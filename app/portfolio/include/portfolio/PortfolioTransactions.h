@@ -239,10 +239,12 @@ platform::db::Result<int> AdjustHolding(Database& database, HoldingKey holding, 
 // ---- A new ticker code -----------------------------------------------------------
 
 // Gives the holding (summary row summaryId and its transactions) the new
-// code. Its income, covering written options and note, which are kept by
-// code and market, follow when no other holding of the old code in that
-// market stays behind. notesPath is the shared notes database (it need not
-// exist). One transaction covers both databases.
+// code. Its income and note, which are kept by code and market, follow when
+// no other holding of the old code in that market stays behind; its written
+// options (kept by code and market as the holding's summary row has it)
+// when no other holding that may carry them does, so its cover follows it.
+// notesPath is the shared notes database (it need not exist). One immediate
+// transaction covers both databases, the holding's totals and the covers.
 Status ChangeTickerCode(Database& database, HoldingKey holding, int32_t summaryId, const std::string& newCode,
                         const std::string& notesPath);
 
