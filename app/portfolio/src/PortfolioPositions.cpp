@@ -126,6 +126,9 @@ std::string DeleteHolding(platform::db::Database& database, const HoldingSummary
     const std::string code = trim(h.ASXCode);
     const std::string position = trim(h.TradePosition);
     std::string market = trim(h.Market);
+    // Kept as the options window keys them: a blank market blank, not the
+    // "ASX" the holding's rows are selected by.
+    const std::string optionsMarket = market;
     const std::string type = upper(trim(h.SecurityType));
     // All or nothing: a summary row deleted without its transactions would
     // leave them to a later holding of the code, whose figures they would
@@ -152,16 +155,16 @@ std::string DeleteHolding(platform::db::Database& database, const HoldingSummary
         if (!removed)
             return removed.error();
     }
-    // Its written options, kept by code and market as the options window
-    // keys them, go with it unless another holding that may carry them
-    // stays: left behind, they would reserve the units of the next holding
-    // of the code.
+    // Its written options go with it unless another holding that may carry
+    // them stays: left behind, they would reserve the units of the next
+    // holding of the code.
     if (WrittenOptions::CarriesWrittenOptions(position, type)) {
-        auto shared = WrittenOptions::OptionsShared(database, code, market, h.Id);
+        auto shared = WrittenOptions::OptionsShared(database, code, optionsMarket, h.Id);
         if (!shared)
             return shared.error();
         if (!*shared) {
-            removed = database.execute("DELETE FROM tblWriteOpts WHERE ParentCode = ? AND Market = ?", {code, market});
+            removed = database.execute("DELETE FROM tblWriteOpts WHERE ParentCode = ? AND Market = ?",
+                                       {code, optionsMarket});
             if (!removed)
                 return removed.error();
         }

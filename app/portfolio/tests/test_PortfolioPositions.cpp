@@ -347,6 +347,24 @@ TEST_F(PositionsTest, DeletingAnInstrumentTakesOnlyItsOwnRows)
     EXPECT_EQ(box.messages().size(), 3u);
 }
 
+// A holding of a blank market has its written options kept under that
+// blank market, as the options window keeps them: they go with it too.
+TEST_F(PositionsTest, AnInstrumentOfABlankMarketGoesWithItsWrittenOptions)
+{
+    makePortfolio("MYFUND.TWP", {{"XYZ", "Long", 100, 100, 1, "Share", 1, "Xyz", ""}});
+    auto& window = load("MYFUND.TWP");
+    ASSERT_TRUE(database().execute("INSERT INTO tblWriteOpts (ParentCode, OptionCode, Market, ExpiryDate, Status, "
+                                   "NumOfContracts) VALUES ('XYZ', 'XYZO', '', 45100, 0, 1)"));
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDYES);
+    window.setCurrentRow(1);
+    window.DeleteSecurity();
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].title, "Delete Stock");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblSummary").toInt(), 0);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblWriteOpts").toInt(), 0);
+}
+
 // A delete that fails on the instrument's transactions keeps its summary
 // row too: deleted alone, the row would leave the transactions to the next
 // holding of the code, whose figures they would join.
