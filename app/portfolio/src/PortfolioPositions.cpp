@@ -1,6 +1,7 @@
 #include <portfolio/PortfolioPositions.h>
 
 #include <portfolio/PortfolioTransactions.h>
+#include <portfolio/WrittenOptions.h>
 
 #include <common/DataBaseDef.h>
 
@@ -125,6 +126,9 @@ std::string DeleteHolding(platform::db::Database& database, const HoldingSummary
     const std::string code = trim(h.ASXCode);
     const std::string position = trim(h.TradePosition);
     std::string market = trim(h.Market);
+    // Kept as the options window keys them: a blank market blank, not the
+    // "ASX" the holding's rows are selected by.
+    const std::string optionsMarket = market;
     const std::string type = upper(trim(h.SecurityType));
     // All or nothing: a summary row deleted without its transactions would
     // leave them to a later holding of the code, whose figures they would
@@ -150,6 +154,20 @@ std::string DeleteHolding(platform::db::Database& database, const HoldingSummary
             {code, market, position, type});
         if (!removed)
             return removed.error();
+    }
+    // Its written options go with it unless another holding that may carry
+    // them stays: left behind, they would reserve the units of the next
+    // holding of the code.
+    if (WrittenOptions::CarriesWrittenOptions(position, type)) {
+        auto shared = WrittenOptions::OptionsShared(database, code, optionsMarket, h.Id);
+        if (!shared)
+            return shared.error();
+        if (!*shared) {
+            removed = database.execute("DELETE FROM tblWriteOpts WHERE ParentCode = ? AND Market = ?",
+                                       {code, optionsMarket});
+            if (!removed)
+                return removed.error();
+        }
     }
     if (platform::db::Status committed = transaction.commit(); !committed)
         return committed.error();

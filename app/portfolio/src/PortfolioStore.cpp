@@ -75,6 +75,13 @@ void ComputeProfit(HoldingSummary& holding)
     holding.ProfitFraction = holding.Profit.toDouble() / base;
 }
 
+void TakeCover(const WrittenOptions::Reservation& cover, HoldingSummary& holding)
+{
+    holding.ReservedUnits = cover.ReservedUnits;
+    holding.ReservedType = cover.ReservedType;
+    holding.ReservedUntil = cover.ReservedUntil;
+}
+
 void ValueHolding(HoldingSummary& holding)
 {
     holding.CurrentValue =
@@ -242,6 +249,10 @@ bool LoadHoldingsFromSummary(std::string* error)
                 h.LastAcquiredDate = fromRows.LastAcquiredDate;
                 ValueHolding(h);
             }
+    for (const auto& [id, cover] : state.CoversFromOptions)
+        for (HoldingSummary& h : read.holdings)
+            if (h.Id == id && h.RowIndex > 0)
+                TakeCover(cover, h);
     state.HoldingCount = static_cast<int16_t>(read.holdings.size() - 1);
     spare = std::move(state.HoldingSummaries);
     state.HoldingSummaries = std::move(read.holdings);
@@ -252,15 +263,19 @@ bool TakeTotalsOfRows(std::string* error)
 {
     auto& kept = portfolioState().TotalsFromRows;
     kept.clear();
+    auto& keptCovers = portfolioState().CoversFromOptions;
+    keptCovers.clear();
     auto taken = PortfolioTransactions::StoreEveryHoldingsTotals(DataBaseDef::sharedDatabases().PortfolioDatabase);
     if (!taken) {
         if (error)
             *error = taken.error();
         return false;
     }
-    if (!taken->written)
+    if (!taken->written) {
         for (const auto& [id, totals] : taken->changed)
             kept.push_back({id, totals.NumOfUnits, totals.TotalCost, totals.LastAcquiredDate});
+        keptCovers = std::move(taken->covers);
+    }
     return true;
 }
 

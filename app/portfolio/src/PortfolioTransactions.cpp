@@ -1,6 +1,7 @@
 #include <portfolio/PortfolioTransactions.h>
 
 #include <portfolio/PortfolioStore.h>
+#include <portfolio/WrittenOptions.h>
 
 #include <common/DataBaseDef.h>
 #include <common/MiscFunctions.h>
@@ -922,7 +923,18 @@ Status ChangeTickerCode(Database& database, HoldingKey holding, int32_t summaryI
             database.execute("DETACH DATABASE sharednotes");
     };
     Status outcome = [&]() -> Status {
-        platform::db::Transaction transaction(database);
+        platform::db::Transaction transaction(database, platform::db::Transaction::Kind::Immediate);
+        if (!transaction.active())
+            return transaction.status();
+        // The holding's written options are kept under its market as its
+        // summary row has it, a blank one blank (as the options window keys
+        // them), not as its rows are selected.
+        auto summary = database.openCursor("SELECT Market FROM tblSummary WHERE ID = ?", {summaryId});
+        if (!summary)
+            return summary.status();
+        const std::string optionsMarket = summary->next() ? trim(summary->text(0)) : market;
+        if (!summary->status())
+            return summary->status();
         const auto criteria = DataBaseDef::BuildHoldingCriteria(oldCode, holding.position, holding.market,
                                                                 holding.securityType);
         Params params{newCode};
@@ -938,8 +950,8 @@ Status ChangeTickerCode(Database& database, HoldingKey holding, int32_t summaryI
             if (!moved)
                 return moved.status();
         }
-        // Income, written options and the note are kept by code and market:
-        // they stay with another holding of the old code when one remains.
+        // Income and the note are kept by code and market: they stay with
+        // another holding of the old code when one remains.
         auto others = database.openRecordset(
             "Select ID From tblSummary where UPPER(TRIM(ASXCode)) = ? and (TRIM(Market) = ? or (? = 'ASX' and "
             "TRIM(COALESCE(Market, '')) = ''))",
@@ -949,7 +961,6 @@ Status ChangeTickerCode(Database& database, HoldingKey holding, int32_t summaryI
         if (others->eof()) {
             const std::pair<const char*, const char*> shared[] = {
                 {"UPDATE tblIncome SET ASXCode = ? WHERE UPPER(TRIM(ASXCode)) = ? AND TRIM(Market) = ?", ""},
-                {"UPDATE tblWriteOpts SET ParentCode = ? WHERE UPPER(TRIM(ParentCode)) = ? AND TRIM(Market) = ?", ""},
                 {"UPDATE sharednotes.tblNotes SET Symbol = ? WHERE UPPER(TRIM(Symbol)) = ? AND TRIM(Market) = ?",
                  "notes"}};
             for (const auto& [sql, needsNotes] : shared) {
@@ -959,8 +970,21 @@ Status ChangeTickerCode(Database& database, HoldingKey holding, int32_t summaryI
                     return moved.status();
             }
         }
+        // The written options stay only with another holding that may carry
+        // them: a short position or a CFD of the old code that stays behind
+        // would otherwise keep them, and the holding lose its cover.
+        auto shared = WrittenOptions::OptionsShared(database, oldCode, optionsMarket, summaryId);
+        if (!shared)
+            return shared.status();
+        if (!*shared)
+            if (auto moved = database.execute("UPDATE tblWriteOpts SET ParentCode = ? WHERE ParentCode = ? AND Market = ?",
+                                              {newCode, oldCode, optionsMarket});
+                !moved)
+                return moved.status();
         if (auto totals = StoreHoldingTotals(database, summaryId); !totals)
             return totals.status();
+        if (auto covered = WrittenOptions::StoreCovers(database); !covered)
+            return covered.status();
         return transaction.commit();
     }();
     detach();
@@ -1271,17 +1295,22 @@ Result<std::vector<HoldingTotals>> StoreHoldingsTotals(Database& database, const
 Result<EveryHoldingsTotals> StoreEveryHoldingsTotals(Database& database)
 {
     // A look first, without the write lock: a portfolio whose summary
-    // holds its rows' totals, as every store leaves it, is not written.
-    // Read in one transaction, so the summary and its rows are seen as of
-    // one moment.
+    // holds its rows' totals and its options' covers, as every store leaves
+    // it, is not written. Read in one transaction, so the summary, its rows
+    // and its options are seen as of one moment.
     Result<std::vector<HoldingTotals>> looked = Status::failure("not looked at");
+    Result<std::vector<WrittenOptions::HoldingCover>> lookedCovers = Status::failure("not looked at");
     {
         platform::db::Transaction reading(database);
         looked = StaleHoldingsTotals(database);
+        if (looked)
+            lookedCovers = WrittenOptions::LaggingCovers(database);
     }
     if (!looked)
         return looked.status();
-    if (looked->empty())
+    if (!lookedCovers)
+        return lookedCovers.status();
+    if (looked->empty() && lookedCovers->empty())
         return EveryHoldingsTotals{};
     // Written under the write lock from the rows as they are then, rows
     // another copy of the program stored since the look counted too. A
@@ -1290,12 +1319,16 @@ Result<EveryHoldingsTotals> StoreEveryHoldingsTotals(Database& database)
     {
         platform::db::Transaction transaction(database, platform::db::Transaction::Kind::Immediate);
         if (transaction.active()) {
-            auto written = StoreHoldingsTotals(database, *looked);
-            if (written && transaction.commit())
-                return EveryHoldingsTotals{std::move(*written), true};
+            auto written = looked->empty() ? Result<std::vector<HoldingTotals>>(std::vector<HoldingTotals>())
+                                           : StoreHoldingsTotals(database, *looked);
+            if (written) {
+                auto covered = WrittenOptions::StoreCovers(database);
+                if (covered && transaction.commit())
+                    return EveryHoldingsTotals{std::move(*written), std::move(*covered), true};
+            }
         }
     }
-    return EveryHoldingsTotals{std::move(*looked), false};
+    return EveryHoldingsTotals{std::move(*looked), std::move(*lookedCovers), false};
 }
 
 // ---- Prices ----------------------------------------------------------------------

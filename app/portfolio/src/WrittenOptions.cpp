@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace WrittenOptions {
 
@@ -54,10 +55,18 @@ Result<OptionsView> ReadWrittenOptions(Database& database, const std::string& pa
     if (!records)
         return records.status();
     OptionsView view;
+    // The closes of expired options and the cover they leave, stored
+    // together; a holding with none expired takes no write lock.
+    std::optional<platform::db::Transaction> closing;
     for (records->moveFirst(); !records->eof(); records->moveNext()) {
         WrittenOption o = readOption(*records);
         // An option stays open on its expiry day and closes the day after.
         if (o.Status == kOpen && today > o.ExpiryDate) {
+            if (!closing) {
+                closing.emplace(database, platform::db::Transaction::Kind::Immediate);
+                if (!closing->active())
+                    return closing->status();
+            }
             if (Status editing = records->edit(); !editing)
                 return editing;
             if (Status set = records->setField("Status", kClosed); !set)
@@ -75,6 +84,12 @@ Result<OptionsView> ReadWrittenOptions(Database& database, const std::string& pa
         view.TotalGST = view.TotalGST + o.GST;
         view.TotalIncome = view.TotalIncome + o.Income;
         view.rows.push_back(std::move(o));
+    }
+    if (closing) {
+        if (auto covered = StoreCovers(database); !covered)
+            return covered.status();
+        if (Status committed = closing->commit(); !committed)
+            return committed;
     }
     return view;
 }
@@ -139,7 +154,10 @@ int32_t ProposedContracts(double unitsHeld, int32_t openContracts)
     return static_cast<int32_t>(std::clamp<int64_t>(proposed, 0, INT32_MAX));
 }
 
-Result<int64_t> SaveWrittenOption(Database& database, const WrittenOption& o)
+namespace {
+
+// Adds (Id 0) or rewrites the option inside the caller's transaction.
+Result<int64_t> WriteOption(Database& database, const WrittenOption& o)
 {
     const PortfolioTransactions::NamedValues columns = {
         {"OptionCode", o.OptionCode},
@@ -182,38 +200,187 @@ Result<int64_t> SaveWrittenOption(Database& database, const WrittenOption& o)
     return records->field("ID").toInt();
 }
 
-Status DeleteWrittenOption(Database& database, const WrittenOption& asRead)
+} // namespace
+
+Result<int64_t> SaveWrittenOption(Database& database, const WrittenOption& o)
 {
-    return PortfolioTransactions::ChangeRowAsRead(database, "tblWriteOpts", asRead.AsRead, std::nullopt);
+    platform::db::Transaction transaction(database, platform::db::Transaction::Kind::Immediate);
+    if (!transaction.active())
+        return transaction.status();
+    auto id = WriteOption(database, o);
+    if (!id)
+        return id;
+    if (auto covered = StoreCovers(database); !covered)
+        return covered.status();
+    if (Status committed = transaction.commit(); !committed)
+        return committed;
+    return id;
 }
 
-Reservation ReservationOf(int32_t openContracts, int32_t latestOpenExpiry)
+Status DeleteWrittenOption(Database& database, const WrittenOption& asRead)
+{
+    platform::db::Transaction transaction(database, platform::db::Transaction::Kind::Immediate);
+    if (!transaction.active())
+        return transaction.status();
+    if (Status deleted = PortfolioTransactions::ChangeRowAsRead(database, "tblWriteOpts", asRead.AsRead, std::nullopt);
+        !deleted)
+        return deleted;
+    if (auto covered = StoreCovers(database); !covered)
+        return covered.status();
+    return transaction.commit();
+}
+
+Reservation ReservationOf(int64_t openContracts, int32_t latestOpenExpiry)
 {
     if (openContracts <= 0)
         return {};
-    return {openContracts * kUnitsPerContract, 1, latestOpenExpiry};
+    constexpr int64_t kMostContracts = INT32_MAX / kUnitsPerContract;
+    return {static_cast<int32_t>(std::min(openContracts, kMostContracts) * kUnitsPerContract), 1, latestOpenExpiry};
 }
 
-Result<bool> StoreReservation(Database& database, int32_t summaryId, const Reservation& reservation)
+bool CarriesWrittenOptions(std::string_view position, std::string_view securityType)
 {
-    auto records = database.openRecordset("Select * From tblSummary where ID = ?", {summaryId});
-    if (!records)
-        return records.status();
-    if (records->eof())
-        return false;
-    if (Status editing = records->edit(); !editing)
-        return editing;
-    for (const auto& [column, value] :
-         {std::pair<const char*, Value>{"ReservedUnits", reservation.ReservedUnits},
-          std::pair<const char*, Value>{"ReservedType", static_cast<int>(reservation.ReservedType)},
-          std::pair<const char*, Value>{"ReservedUntil", reservation.ReservedUntil}})
-        if (Status set = records->setField(column, value); !set) {
-            records->cancelUpdate();
-            return set;
+    // A short position is one whose text starts with a capital S.
+    const std::string_view kept = platform::text::trimView(position);
+    const bool isShort = !kept.empty() && kept.front() == 'S';
+    return !isShort && !platform::text::iequals(platform::text::trimView(securityType), "CFD");
+}
+
+namespace {
+
+struct DerivedCover {
+    HoldingCover holding;
+    bool held = false; // the summary row keeps it already
+};
+
+// The cover the stored options give each holding (or the one of
+// summaryId), in ID order. The options of a holding are those the window
+// selects: ParentCode and Market equal (without regard to case) to the
+// holding's trimmed code and market. Counted as the window counts them:
+// each open row's contracts rounded to a whole number, halves to even.
+Result<std::vector<DerivedCover>> DerivedCovers(Database& database, std::optional<int32_t> summaryId)
+{
+    std::string sql = "SELECT s.ID, s.TradePosition, s.SecurityType, s.ReservedUnits, s.ReservedType, "
+                      "s.ReservedUntil, w.ID, w.Status, w.NumOfContracts, w.ExpiryDate FROM tblSummary s "
+                      "LEFT JOIN tblWriteOpts w ON w.ParentCode = TRIM(s.ASXCode) AND w.Market = TRIM(s.Market)";
+    Params params;
+    if (summaryId) {
+        sql += " WHERE s.ID = ?";
+        params.emplace_back(*summaryId);
+    }
+    sql += " ORDER BY s.ID";
+    auto rows = database.openCursor(sql, params);
+    if (!rows)
+        return rows.status();
+    std::vector<DerivedCover> covers;
+    bool carries = false;
+    int64_t openContracts = 0;
+    int32_t latestExpiry = 0;
+    std::optional<Reservation> stored; // nullopt: a column holds no value
+    const auto finish = [&] {
+        if (covers.empty())
+            return;
+        DerivedCover& last = covers.back();
+        last.holding.cover = carries ? ReservationOf(openContracts, latestExpiry) : Reservation{};
+        last.held = stored == last.holding.cover;
+    };
+    while (rows->next()) {
+        const auto id = static_cast<int32_t>(rows->value(0).toInt());
+        if (covers.empty() || covers.back().holding.summaryId != id) {
+            finish();
+            covers.push_back({{id, {}}, false});
+            carries = CarriesWrittenOptions(rows->text(1), rows->text(2));
+            openContracts = 0;
+            latestExpiry = 0;
+            stored.reset();
+            if (!rows->isNull(3) && !rows->isNull(4) && !rows->isNull(5))
+                stored = Reservation{static_cast<int32_t>(rows->value(3).toInt()),
+                                     static_cast<uint8_t>(rows->value(4).toInt()),
+                                     static_cast<int32_t>(rows->value(5).toInt())};
         }
-    if (Status written = records->update(); !written)
+        if (rows->isNull(6) || rows->value(7).toInt() != kOpen)
+            continue;
+        openContracts += platform::toInt32(rows->value(8).toDouble());
+        latestExpiry = std::max(latestExpiry, static_cast<int32_t>(rows->value(9).toInt()));
+    }
+    if (!rows->status())
+        return rows->status();
+    finish();
+    return covers;
+}
+
+Status WriteCovers(Database& database, const std::vector<HoldingCover>& covers)
+{
+    for (const HoldingCover& h : covers)
+        if (auto written = database.execute(
+                "UPDATE tblSummary SET ReservedUnits = ?, ReservedType = ?, ReservedUntil = ? WHERE ID = ?",
+                {h.cover.ReservedUnits, static_cast<int>(h.cover.ReservedType), h.cover.ReservedUntil, h.summaryId});
+            !written)
+            return written.status();
+    return Status::success();
+}
+
+} // namespace
+
+Result<std::optional<Reservation>> CoverOf(Database& database, int32_t summaryId)
+{
+    auto covers = DerivedCovers(database, summaryId);
+    if (!covers)
+        return covers.status();
+    if (covers->empty())
+        return std::optional<Reservation>();
+    return std::optional<Reservation>(covers->front().holding.cover);
+}
+
+Result<std::vector<HoldingCover>> LaggingCovers(Database& database)
+{
+    auto covers = DerivedCovers(database, std::nullopt);
+    if (!covers)
+        return covers.status();
+    std::vector<HoldingCover> lagging;
+    for (const DerivedCover& c : *covers)
+        if (!c.held)
+            lagging.push_back(c.holding);
+    return lagging;
+}
+
+Result<std::vector<HoldingCover>> StoreCovers(Database& database)
+{
+    {
+        // A look first, without the write lock.
+        platform::db::Transaction reading(database);
+        auto looked = LaggingCovers(database);
+        if (!looked || looked->empty())
+            return looked;
+    }
+    // Worked out again under the write lock: options another copy of the
+    // program stored since the look are counted too.
+    platform::db::Transaction transaction(database, platform::db::Transaction::Kind::Immediate);
+    if (!transaction.active())
+        return transaction.status();
+    auto lagging = LaggingCovers(database);
+    if (!lagging)
+        return lagging;
+    if (Status written = WriteCovers(database, *lagging); !written)
         return written;
-    return true;
+    if (Status committed = transaction.commit(); !committed)
+        return committed;
+    return lagging;
+}
+
+Result<bool> OptionsShared(Database& database, const std::string& code, const std::string& market, int32_t summaryId)
+{
+    auto others = database.openCursor("SELECT TradePosition, SecurityType FROM tblSummary WHERE ID <> ? AND "
+                                      "TRIM(ASXCode) = ? COLLATE NOCASE AND TRIM(Market) = ? COLLATE NOCASE",
+                                      {summaryId, trim(code), trim(market)});
+    if (!others)
+        return others.status();
+    while (others->next())
+        if (CarriesWrittenOptions(others->text(0), others->text(1)))
+            return true;
+    if (!others->status())
+        return others->status();
+    return false;
 }
 
 } // namespace WrittenOptions

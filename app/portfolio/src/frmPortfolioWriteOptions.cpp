@@ -579,19 +579,29 @@ void frmPortfolioWriteOptions::btnCancel_Click()
 
 void frmPortfolioWriteOptions::btnOK_Click()
 {
-    auto& h = portfolioState().holding(portfolioState().SelectedHoldingIndex);
-    const auto reservation = WrittenOptions::ReservationOf(View.OpenContracts, View.LatestOpenExpiry);
-    h.ReservedUnits = reservation.ReservedUnits;
-    h.ReservedType = reservation.ReservedType;
-    h.ReservedUntil = reservation.ReservedUntil;
+    // Every change of the options stored the cover with it; one that an
+    // older copy of the program left behind them is brought up to date.
     auto& database = DataBaseDef::sharedDatabases().PortfolioDatabase;
-    auto stored = WrittenOptions::StoreReservation(database, h.Id, reservation);
-    if (!stored) {
-        refuse("The reservation could not be saved: " + platform::db::whyNotWritten(stored.error()), "Database Error");
+    auto stored = WrittenOptions::StoreCovers(database);
+    auto cover = stored ? WrittenOptions::CoverOf(database, portfolioState().holding(portfolioState().SelectedHoldingIndex).Id)
+                        : platform::db::Result<std::optional<WrittenOptions::Reservation>>(stored.status());
+    if (!cover) {
+        refuse("The reservation could not be saved: " + platform::db::whyNotWritten(cover.error()), "Database Error");
         return;
     }
-    if (*stored)
+    // A holding whose summary row is gone keeps the window open.
+    if (*cover)
         accept();
+}
+
+void frmPortfolioWriteOptions::done(int result)
+{
+    // However the window is left (OK, its close button, Escape), the holding
+    // shows the cover its stored options give it.
+    auto& h = portfolioState().holding(portfolioState().SelectedHoldingIndex);
+    if (auto cover = WrittenOptions::CoverOf(DataBaseDef::sharedDatabases().PortfolioDatabase, h.Id); cover && *cover)
+        PortfolioStore::TakeCover(**cover, h);
+    QDialog::done(result);
 }
 
 void frmPortfolioWriteOptions::picButtonBar_MouseDown(int x)

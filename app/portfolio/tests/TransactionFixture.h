@@ -12,7 +12,10 @@
 #include <common/DateFunctions.h>
 #include <common/frmCalendar.h>
 
+#include <functional>
 #include <memory>
+
+#include <sys/stat.h>
 
 struct ParcelRow {
     std::string code = "BHP";
@@ -96,6 +99,30 @@ protected:
         main->setAttribute(Qt::WA_DeleteOnClose, false);
         main->show();
         return main;
+    }
+
+    // The portfolio window opened on path, a portfolio that can be written
+    // or (readOnly) one marked read-only, for look to look at with no
+    // message shown, and closed again. A read-only portfolio is then as it
+    // was, byte for byte, and made writable again.
+    void lookAtPortfolio(const std::string& path, bool readOnly,
+                         const std::function<void(frmPortfolioMainStartup&)>& look)
+    {
+        const std::string bytes = fileBytes(path);
+        if (readOnly) {
+            ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+        }
+        {
+            tqtest::ScriptedMessageBox box;
+            const auto shown = showPortfolioWindow();
+            EXPECT_TRUE(box.messages().empty()) << box.messages().front().text;
+            look(*shown);
+        }
+        DataBaseDef::sharedDatabases() = DataBaseDef::SharedDatabases{};
+        if (readOnly) {
+            EXPECT_TRUE(fileBytes(path) == bytes) << "the portfolio is as it was";
+            ::chmod(path.c_str(), 0600);
+        }
     }
 
     // The rows of a code, in the window's order.

@@ -21,8 +21,6 @@
 
 #include <QTableWidget>
 
-#include <sys/stat.h>
-
 using PortfolioStore::portfolioState;
 
 namespace {
@@ -253,40 +251,29 @@ TEST_F(HoldingTotalsTest, OpeningAPortfolioBringsAStaleSummaryToItsRowsTotals)
             // As the open leaves them, so a read-only file needs no upgrade.
             ASSERT_TRUE(database.execute("UPDATE tblSummary SET AvgCosts = TotalCost / (NumOfUnits * SharesPerContract)"));
         }
-        const std::string bytes = fileBytes(path);
-        if (readOnly) {
-            ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
-        }
-        tqtest::ScriptedMessageBox box;
-        {
-            const auto shown = showPortfolioWindow();
-            EXPECT_TRUE(box.messages().empty()) << box.messages().front().text;
+        lookAtPortfolio(path, readOnly, [&](frmPortfolioMainStartup& shown) {
             ASSERT_EQ(portfolioState().HoldingCount, 5);
             for (const Held& h : kHeld) {
-                const int row = listRow(*shown, h.code);
+                const int row = listRow(shown, h.code);
                 ASSERT_GT(row, 0) << h.code;
-                EXPECT_EQ(listCell(*shown, row, 5), platform::formatNumber(h.units, "0")) << h.code;
-                EXPECT_EQ(listCell(*shown, row, 8), platform::formatNumber(h.value, "0.00")) << h.code;
-                EXPECT_EQ(listCell(*shown, row, 9), platform::formatNumber(h.profit, "0.00")) << h.code;
+                EXPECT_EQ(listCell(shown, row, 5), platform::formatNumber(h.units, "0")) << h.code;
+                EXPECT_EQ(listCell(shown, row, 8), platform::formatNumber(h.value, "0.00")) << h.code;
+                EXPECT_EQ(listCell(shown, row, 9), platform::formatNumber(h.profit, "0.00")) << h.code;
             }
-            EXPECT_EQ(listCell(*shown, listRow(*shown, "NOROWS"), 5), "70") << "no rows: as stored";
+            EXPECT_EQ(listCell(shown, listRow(shown, "NOROWS"), 5), "70") << "no rows: as stored";
             if (readOnly)
-                tqtest::keepShot(*shown, "portfolio-read-only-stale-summary.png");
+                tqtest::keepShot(shown, "portfolio-read-only-stale-summary.png");
             // A heading click (units) reads the summary again.
             int x = 3;
             for (int column = 0; column < 5; ++column)
-                x += shown->grdSummary->columnWidth(column);
-            shown->grdSummary_MouseDown(1, platform::twipsFromPixels(x), 100);
-            const int row = listRow(*shown, "OPT");
+                x += shown.grdSummary->columnWidth(column);
+            shown.grdSummary_MouseDown(1, platform::twipsFromPixels(x), 100);
+            const int row = listRow(shown, "OPT");
             ASSERT_GT(row, 0);
-            EXPECT_EQ(listCell(*shown, row, 5), "10");
-        }
-        DataBaseDef::sharedDatabases() = DataBaseDef::SharedDatabases{};
-        if (readOnly) {
-            EXPECT_TRUE(fileBytes(path) == bytes) << "the portfolio is as it was";
-            ::chmod(path.c_str(), 0600);
+            EXPECT_EQ(listCell(shown, row, 5), "10");
+        });
+        if (readOnly)
             continue;
-        }
         expectSummariesAsTheRowsGive(path, "after the open");
         auto fresh = open(path, password());
         auto kept = fresh.openCursor("SELECT NumOfUnits, TotalCost FROM tblSummary WHERE ASXCode = 'NOROWS'");

@@ -176,7 +176,7 @@ TEST_F(PortfolioExitsTest, AFailureHalfwayThroughAnyChangeLeavesThePortfolioAsIt
 // its own transaction: the summary, read afresh from the file with no OK of
 // a window after the change, holds the rows' units, cost, value and profit.
 // 32,000 units held in three parcels at 0.615 a unit (parcel 4 bought and
-// sold), priced at 0.75.
+// sold), priced at 0.75, the summary left behind them (one unit at 1.00).
 TEST_F(PortfolioExitsTest, EveryChangeOfAHoldingsRowsStoresItsTotalsWithThem)
 {
     struct Case {
@@ -235,10 +235,13 @@ TEST_F(PortfolioExitsTest, EveryChangeOfAHoldingsRowsStoresItsTotalsWithThem)
              return adjusted ? Status::success() : adjusted.status();
          },
          32000, 19200, 24000, 4800},
+        {"a new ticker code",
+         [&](const auto&, int32_t id) { return ChangeTickerCode(database(), key(), id, "BHQ", ""); }, 32000, 19680,
+         24000, 4320},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        openPortfolio({{"BHP", "Long", 32000, 19680, 0.75}},
+        openPortfolio({{"BHP", "Long", 1, 1, 0.75}},
                       {{.pSerial = 1, .purchased = 44000, .units = 10000, .price = 0.615, .netProceeds = 6150},
                        {.pSerial = 2, .purchased = 44100, .units = 9200, .price = 0.615, .netProceeds = 5658},
                        {.pSerial = 3, .purchased = 44200, .units = 12800, .price = 0.615, .netProceeds = 7872},
@@ -340,6 +343,57 @@ TEST_F(PortfolioExitsTest, ANewTickerMovesTheHoldingWithItsIncomeOptionsAndNote)
     EXPECT_EQ(rowCount(database(), "Select * From tblWriteOpts where ParentCode = 'BHQ'"), 1);
     auto notes = open(portfolios("PortfolioNotes.mdb"));
     EXPECT_EQ(rowCount(notes, "Select * From tblNotes where Symbol = 'BHQ'"), 1);
+}
+
+// BHP's long holding has open calls (3 contracts) and another holding of
+// its code or market beside it; one of them takes a new code. The options
+// go with the holding that may carry them (a short position or a CFD is
+// never written against), so it keeps its cover, stored with the change,
+// and the other holding has none. A holding of a blank market keeps its
+// options, kept under that blank market, too.
+TEST_F(PortfolioExitsTest, ANewTickerKeepsTheWrittenOptionsWithTheHoldingTheyCover)
+{
+    const struct {
+        const char* name;
+        HoldingRow other;
+        bool otherMoves;
+        const char* market; // the long holding's
+        std::vector<std::string> stored; // code, ReservedUnits, ReservedType, ReservedUntil
+        const char* optionsCode;
+    } cases[] = {
+        {"the long moves, a short stays", {"BHP", "Short"}, false, "ASX", {"BHQ 3000 1 45100", "BHP 0 0 0"}, "BHQ"},
+        {"the long moves, a CFD stays", {"BHP", "Long", 0, 0, 0, "CFD"}, false, "ASX", {"BHQ 3000 1 45100", "BHP 0 0 0"},
+         "BHQ"},
+        {"the short moves, the long stays", {"BHP", "Short"}, true, "ASX", {"BHP 3000 1 45100", "BHQ 0 0 0"}, "BHP"},
+        {"a blank market", {"NAB"}, false, "", {"BHQ 3000 1 45100", "NAB 0 0 0"}, "BHQ"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HoldingRow covered{"BHP"};
+        covered.market = c.market;
+        openPortfolio({covered, c.other}, {{.pSerial = 1}, {.position = "Short", .pSerial = 1}});
+        ASSERT_TRUE(database().execute("UPDATE tblSummary SET ReservedUnits = 3000, ReservedType = 1, ReservedUntil = "
+                                       "45100 WHERE ID = ?",
+                                       {summaryId()}));
+        ASSERT_TRUE(database().execute("INSERT INTO tblWriteOpts (ParentCode, OptionCode, Market, ExpiryDate, Status, "
+                                       "NumOfContracts) VALUES ('BHP', 'BHPO', ?, 45100, 0, 3)",
+                                       {c.market}));
+        const std::string moving = c.otherMoves ? c.other.position : "Long";
+        ASSERT_TRUE(ChangeTickerCode(database(), key(moving), summaryId(moving), "BHQ", ""));
+        auto reader = open(portfolios("TEST.TWP"), password());
+        EXPECT_EQ(rowCount(reader, "Select * From tblWriteOpts where ParentCode = ?", {c.optionsCode}), 1);
+        auto covers = reader.openCursor("SELECT ASXCode, ReservedUnits, ReservedType, ReservedUntil FROM tblSummary "
+                                        "ORDER BY ID");
+        ASSERT_TRUE(covers);
+        std::vector<std::string> stored;
+        while (covers->next())
+            stored.push_back(std::string(covers->text(0)) + " " + std::to_string(covers->integer(1)) + " " +
+                             std::to_string(covers->integer(2)) + " " + std::to_string(covers->integer(3)));
+        EXPECT_EQ(stored, c.stored);
+        reader.close();
+        DataBaseDef::sharedDatabases() = DataBaseDef::SharedDatabases{};
+        std::remove(portfolios("TEST.TWP").c_str());
+    }
 }
 
 TEST_F(PortfolioExitsTest, ANewTickerLeavesSharedRecordsWithAHoldingThatKeepsTheOldCode)

@@ -302,6 +302,8 @@ TEST_F(PositionsTest, DeletingAnInstrumentTakesOnlyItsOwnRows)
                                "VALUES ('ABC', 'ASX', 'Long', ?)",
                                {type}));
     ASSERT_TRUE(db.execute("INSERT INTO tblIncome (ASXCode, Market) VALUES ('ABC', 'ASX')"));
+    ASSERT_TRUE(db.execute("INSERT INTO tblWriteOpts (ParentCode, OptionCode, Market, ExpiryDate, Status, "
+                           "NumOfContracts) VALUES ('ABC', 'ABCO', 'ASX', 45100, 0, 1)"));
     for (const char* position : {"Long", "Short"})
         ASSERT_TRUE(db.execute("INSERT INTO tblCFDIncome (ID, Symbol, Market, TradePosition, SymbolType) "
                                "VALUES (?, 'ABC', 'ASX', ?, 'CFD')",
@@ -330,6 +332,7 @@ TEST_F(PositionsTest, DeletingAnInstrumentTakesOnlyItsOwnRows)
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblTransactions").toInt(), 1);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblIncome").toInt(), 1);
     EXPECT_EQ(scalar("SELECT TradePosition FROM tblCFDIncome").toText(), "Short");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblWriteOpts").toInt(), 1) << "a CFD carries no written options";
 
     box.answer(platform::IDYES);
     window.setCurrentRow(rowOf("Share", "Long"));
@@ -337,10 +340,29 @@ TEST_F(PositionsTest, DeletingAnInstrumentTakesOnlyItsOwnRows)
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblTransactions").toInt(), 0);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblIncome").toInt(), 0);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblCFDIncome").toInt(), 1);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblWriteOpts").toInt(), 0) << "its open call goes with it";
 
     window.setCurrentRow(5); // below the last holding: a beep only
     window.DeleteSecurity();
     EXPECT_EQ(box.messages().size(), 3u);
+}
+
+// A holding of a blank market has its written options kept under that
+// blank market, as the options window keeps them: they go with it too.
+TEST_F(PositionsTest, AnInstrumentOfABlankMarketGoesWithItsWrittenOptions)
+{
+    makePortfolio("MYFUND.TWP", {{"XYZ", "Long", 100, 100, 1, "Share", 1, "Xyz", ""}});
+    auto& window = load("MYFUND.TWP");
+    ASSERT_TRUE(database().execute("INSERT INTO tblWriteOpts (ParentCode, OptionCode, Market, ExpiryDate, Status, "
+                                   "NumOfContracts) VALUES ('XYZ', 'XYZO', '', 45100, 0, 1)"));
+    tqtest::ScriptedMessageBox box;
+    box.answer(platform::IDYES);
+    window.setCurrentRow(1);
+    window.DeleteSecurity();
+    ASSERT_EQ(box.messages().size(), 1u);
+    EXPECT_EQ(box.messages()[0].title, "Delete Stock");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblSummary").toInt(), 0);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblWriteOpts").toInt(), 0);
 }
 
 // A delete that fails on the instrument's transactions keeps its summary

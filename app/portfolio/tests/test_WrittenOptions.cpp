@@ -16,6 +16,7 @@
 
 #include <platform/numeric.h>
 #include <platform/qt/qtplatform.h>
+#include <platform/testing/killing.h>
 #include <platform/testing/shots.h>
 #include <platform/testing/userinput.h>
 
@@ -27,10 +28,12 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <cstdlib>
 #include <memory>
+#include <tuple>
 
 using namespace WrittenOptions;
 using PortfolioStore::portfolioState;
@@ -75,6 +78,15 @@ protected:
     WriteOptionsTest()
     {
         settingsStore().GSTRate = 0.1;
+        openHolding();
+    }
+
+    // TEST.TWP afresh: BHP, 10,000 units held at 4.00, no options.
+    void openHolding()
+    {
+        m_window.reset();
+        DataBaseDef::sharedDatabases() = DataBaseDef::SharedDatabases{};
+        std::remove(portfolios("TEST.TWP").c_str());
         openPortfolio({{"BHP", "Long", 10000, 40000, 4, "Share", 1, "BHP Group"}},
                       {{.units = 10000, .price = 4, .netProceeds = 40000}});
     }
@@ -105,6 +117,55 @@ protected:
         return *m_window;
     }
 
+    // A call of BHPCC typed into the open window's entry panel as the user
+    // types it, ready to be saved: contracts at 0.05, exercise 4.50,
+    // written today and expiring on expiry.
+    static void typeCall(frmPortfolioWriteOptions& window, const char* contracts, int32_t expiry)
+    {
+        window.ShowCalendar = [expiry] { programState().CalendarResultDate = expiry; };
+        user::click(window.picButtonBar, QPoint(10, 10)); // New
+        user::type(window.txtOptionCode, "BHPCC");
+        user::click(window.btnExpiryDate);
+        user::type(window.txtExercisePrice, "4.50");
+        user::type(window.txtNumOfConts, contracts);
+        user::type(window.txtUnitPrice, "0.05");
+    }
+
+    // BHP's cover as the next start of the program (a fresh connection)
+    // reads it, and its open options.
+    struct StoredCover {
+        Reservation cover;
+        int64_t openOptions = 0;
+        bool operator==(const StoredCover&) const = default;
+    };
+    StoredCover storedCover()
+    {
+        auto reader = open(portfolios("TEST.TWP"), password());
+        auto summary = reader.openCursor(
+            "SELECT ReservedUnits, ReservedType, ReservedUntil FROM tblSummary WHERE ASXCode = 'BHP'");
+        EXPECT_TRUE(summary && summary->next());
+        auto open = reader.openCursor("SELECT COUNT(*) FROM tblWriteOpts WHERE ParentCode = 'BHP' AND Status = 0");
+        EXPECT_TRUE(open && open->next());
+        if (!summary || !open)
+            return {};
+        return {{static_cast<int32_t>(summary->integer(0)), static_cast<uint8_t>(summary->integer(1)),
+                 static_cast<int32_t>(summary->integer(2))},
+                open->integer(0)};
+    }
+
+    // The portfolio window's list: the Type cell of the holding of a code
+    // and position, empty when it is not listed.
+    static std::string listedType(const frmPortfolioMainStartup& main, const std::string& code,
+                                  const std::string& position = "Long")
+    {
+        for (int row = 0; row < portfolioState().SummaryRowCount; ++row) {
+            const auto& h = portfolioState().holding(main.grdSummary->item(row, 0)->data(Qt::UserRole).toInt());
+            if (h.ASXCode == code && h.TradePosition == position)
+                return platform::qt::fromQString(main.grdSummary->item(row, 2)->text());
+        }
+        return {};
+    }
+
     std::unique_ptr<frmPortfolioWriteOptions> m_window;
 };
 
@@ -116,7 +177,9 @@ TEST_F(WriteOptionsTest, ExpiredOptionsCloseAndTheOpenOnesReserveTheirUnits)
     addOption("BHPB", 2, june);
     addOption("BHPC", 4, kToday - 1);
     addOption("BHPD", 1, kToday);
+    ASSERT_EQ(storedCover(), (StoredCover{{10000, 1, june}, 4})) << "stored with each option";
     auto& window = load();
+    EXPECT_EQ(storedCover(), (StoredCover{{6000, 1, june}, 3})) << "stored with the close at expiry";
     EXPECT_EQ(window.cell(3, 4), "Closed") << "expired yesterday";
     EXPECT_EQ(window.cell(4, 4), "Open") << "expires today";
     EXPECT_EQ(window.cell(1, 6), "3") << "a count of contracts is a whole number";
@@ -162,6 +225,207 @@ TEST_F(WriteOptionsTest, ExpiredOptionsCloseAndTheOpenOnesReserveTheirUnits)
     security.picButtonBar_MouseDown(87);
     ASSERT_EQ(box.messages().size(), 1u);
     EXPECT_EQ(box.messages()[0].title, "Caution - Covered Calls");
+}
+
+// A call of 10 contracts saved, then the window left each way it can be:
+// OK, its close button, or the program killed after the Save. The cover is
+// stored with the option whichever it is (a kill at any point of the Save
+// leaves neither or both), the security window and the holding show it as
+// the window closes, and the next start shows it and asks before an exit.
+TEST_F(WriteOptionsTest, TheCoverIsStoredWithTheOptionHoweverTheWindowIsLeft)
+{
+    programState().Settings.GSTCalculate = 0;
+    const int32_t expiry = kToday + 30;
+    const StoredCover none{};
+    const StoredCover covered{{10000, 1, expiry}, 1};
+    enum class Way { Ok, CloseButton, KilledAfterSave };
+    const struct {
+        const char* name;
+        Way way;
+    } ways[] = {{"OK", Way::Ok}, {"the close button", Way::CloseButton}, {"killed after Save", Way::KilledAfterSave}};
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.name);
+        openHolding();
+        tqtest::ScriptedMessageBox box;
+        if (w.way == Way::KilledAfterSave) {
+            auto& window = load();
+            typeCall(window, "10", expiry);
+            // The Save runs in a traced child killed as it enters its n-th
+            // call that changes a file, for every n in turn. The child has
+            // none of the pool's threads: they are let go first, so that a
+            // repaint there starts its own.
+            const auto savedKilledAt = [&window](int killAt) {
+                QThreadPool::globalInstance()->waitForDone();
+                return tqtest::runKilledAt(killAt, [&window] { user::click(window.btnReturn); });
+            };
+            const tqtest::TracedRun whole = savedKilledAt(0);
+            ASSERT_TRUE(whole.failure.empty()) << whole.failure;
+            ASSERT_EQ(storedCover(), covered);
+            for (int killAt = 1; killAt <= whole.fileChanges; ++killAt) {
+                ASSERT_TRUE(database().execute("DELETE FROM tblWriteOpts"));
+                ASSERT_TRUE(database().execute("UPDATE tblSummary SET ReservedUnits = 0, ReservedUntil = 0, ReservedType = 0"));
+                const tqtest::TracedRun run = savedKilledAt(killAt);
+                ASSERT_TRUE(run.failure.empty()) << run.failure;
+                EXPECT_TRUE(run.killed) << killAt;
+                const StoredCover left = storedCover();
+                EXPECT_TRUE(left == none || left == covered) << "killed at file change " << killAt;
+            }
+            ASSERT_TRUE(database().execute("DELETE FROM tblWriteOpts"));
+            ASSERT_TRUE(savedKilledAt(0).failure.empty());
+        } else {
+            const auto shown = showPortfolioWindow();
+            bool labelShown = false;
+            int32_t reserved = -1;
+            user::whenModal<frmPortfolioSecurity>([&](frmPortfolioSecurity& security) {
+                user::whenModal<frmPortfolioWriteOptions>([&](frmPortfolioWriteOptions& window) {
+                    typeCall(window, "10", expiry);
+                    user::click(window.btnReturn);
+                    EXPECT_EQ(window.entryMode(), 0) << "saved";
+                    if (w.way == Way::Ok)
+                        user::click(window.btnOk);
+                    else
+                        window.close();
+                });
+                user::click(security.btnWrite);
+                labelShown = security.LabCoveredCall->isVisible();
+                reserved = portfolioState().holding(portfolioState().SelectedHoldingIndex).ReservedUnits;
+                if (w.way == Way::CloseButton)
+                    tqtest::keepShot(security, "portfolio-covered-calls-after-close-button.png");
+                user::click(security.btnOk);
+            });
+            user::doubleClickCell(shown->grdSummary, 0, 1);
+            EXPECT_TRUE(labelShown) << "Covered Calls Exist";
+            EXPECT_EQ(reserved, 10000);
+            EXPECT_EQ(listedType(*shown, "BHP"), "Share \u00A9");
+        }
+        EXPECT_TRUE(box.messages().empty()) << box.messages().front().text;
+        EXPECT_EQ(storedCover(), covered);
+
+        // The next start of the program.
+        m_window.reset();
+        DataBaseDef::sharedDatabases() = DataBaseDef::SharedDatabases{};
+        PortfolioStore::portfolioState() = PortfolioStore::PortfolioState{};
+        const auto shown = showPortfolioWindow();
+        EXPECT_EQ(listedType(*shown, "BHP"), "Share \u00A9");
+        user::whenModal<frmPortfolioSecurity>([&](frmPortfolioSecurity& security) {
+            EXPECT_TRUE(security.LabCoveredCall->isVisible());
+            box.answer(platform::IDNO);
+            user::click(security.picButtonBar, QPoint(87 + 40, 12)); // Exit All
+            user::click(security.btnOk);
+        });
+        user::doubleClickCell(shown->grdSummary, 0, 1);
+        ASSERT_EQ(box.messages().size(), 1u);
+        EXPECT_EQ(box.messages()[0].text,
+                  "Some of these shares have been used for covered calls. Do you wish to proceed with the sale?");
+        EXPECT_EQ(box.messages()[0].title, "Caution - Covered Calls");
+        EXPECT_EQ(rowsOf().size(), 1u) << "nothing sold";
+    }
+}
+
+// Copies of the program write calls on BHP at once: this window saves 2
+// contracts, then two other copies 1 and 2 through connections of their
+// own, and this window's OK follows. Each store counts every open option,
+// the others' included, and OK leaves the cover of all five contracts.
+TEST_F(WriteOptionsTest, CopiesWritingCallsAtOnceStoreTheCoverOfEveryOpenOption)
+{
+    programState().Settings.GSTCalculate = 0;
+    const int32_t expiry = kToday + 30;
+    tqtest::ScriptedMessageBox box;
+    auto& window = load();
+    typeCall(window, "2", expiry);
+    user::click(window.btnReturn);
+    ASSERT_EQ(window.entryMode(), 0);
+    EXPECT_EQ(storedCover(), (StoredCover{{2000, 1, expiry}, 1}));
+    for (const double contracts : {1.0, 2.0}) {
+        auto other = open(portfolios("TEST.TWP"), password());
+        WrittenOption o = window.view().rows.front();
+        o.Id = 0;
+        o.NumOfContracts = contracts;
+        o.ExpiryDate = expiry + static_cast<int32_t>(contracts);
+        auto saved = SaveWrittenOption(other, o);
+        ASSERT_TRUE(saved) << saved.error();
+    }
+    EXPECT_EQ(storedCover(), (StoredCover{{5000, 1, expiry + 2}, 3}));
+    EXPECT_EQ(text(window.labNumOpen), "2") << "the window shows its own read";
+    user::click(window.btnOk);
+    EXPECT_TRUE(box.messages().empty());
+    EXPECT_EQ(storedCover(), (StoredCover{{5000, 1, expiry + 2}, 3}));
+    EXPECT_EQ(portfolioState().holding(1).ReservedUnits, 5000);
+    EXPECT_EQ(portfolioState().holding(1).ReservedUntil, expiry + 2);
+}
+
+// A cover left behind its options, as the close button of an earlier
+// version, a kill before OK or a holding deleted without its options left
+// it: BHP's open calls of 3 and 2 contracts reserve nothing, NAB reserves
+// 3,000 units with none open, and a short position of BHP carries no cover
+// though it shares BHP's code. Opening the portfolio brings every summary
+// to its options; one that can only be read shows them and stays as it was.
+TEST_F(WriteOptionsTest, OpeningAPortfolioBringsALaggingCoverToItsOptions)
+{
+    for (const bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly ? "read-only" : "writable");
+        DataBaseDef::sharedDatabases() = DataBaseDef::SharedDatabases{};
+        std::remove(portfolios("TEST.TWP").c_str());
+        const std::string path = makeTransactionPortfolio(
+            {{"BHP", "Long", 10000, 40000, 4, "Share", 1, "BHP Group"},
+             {"NAB", "Long", 5000, 10000, 2, "Share", 1, "NAB", "ASX", 3000},
+             {"BHP", "Short", 1000, 4000, 4, "Share", 1, "BHP Group"}},
+            {{.units = 10000, .price = 4, .netProceeds = 40000},
+             {.code = "NAB", .units = 5000, .price = 2, .netProceeds = 10000},
+             {.position = "Short", .price = 4, .netProceeds = 4000}});
+        {
+            auto db = open(path, password());
+            ASSERT_TRUE(db.execute("UPDATE tblSummary SET ReservedType = 1, ReservedUntil = ? WHERE ASXCode = 'NAB'",
+                                   {kToday + 5}));
+            // As the open leaves them, so a read-only file needs no upgrade.
+            ASSERT_TRUE(db.execute("UPDATE tblSummary SET AvgCosts = TotalCost / (NumOfUnits * SharesPerContract)"));
+            for (const auto& [code, contracts, expiry, status] :
+                 {std::tuple{"BHP", 3, kToday + 10, kOpen}, std::tuple{"BHP", 2, kToday + 100, kOpen},
+                  std::tuple{"BHP", 4, kToday + 200, kClosed}, std::tuple{"NAB", 3, kToday + 5, kClosed}})
+                ASSERT_TRUE(db.execute("INSERT INTO tblWriteOpts (ParentCode, OptionCode, Market, WriteDate, OptionType, "
+                                       "ExpiryDate, Status, NumOfContracts, SharesPerContract) VALUES (?, ?, 'ASX', ?, "
+                                       "0, ?, ?, ?, 1000)",
+                                       {code, std::string(code) + "O", kToday - 20, expiry, status, contracts}));
+        }
+        lookAtPortfolio(path, readOnly, [&](frmPortfolioMainStartup& shown) {
+            EXPECT_EQ(listedType(shown, "BHP"), "Share \u00A9");
+            EXPECT_EQ(listedType(shown, "NAB"), "Share");
+            EXPECT_EQ(listedType(shown, "BHP", "Short"), "Share");
+            for (int i = 1; i <= portfolioState().HoldingCount; ++i) {
+                const auto& h = portfolioState().holding(i);
+                if (h.ASXCode == "BHP" && h.TradePosition == "Long") {
+                    EXPECT_EQ(h.ReservedUnits, 5000);
+                    EXPECT_EQ(h.ReservedType, 1);
+                    EXPECT_EQ(h.ReservedUntil, kToday + 100);
+                } else {
+                    EXPECT_EQ(h.ReservedUnits, 0) << h.ASXCode << " " << h.TradePosition;
+                    EXPECT_EQ(h.ReservedType, 0) << h.ASXCode << " " << h.TradePosition;
+                }
+            }
+            if (readOnly)
+                tqtest::keepShot(shown, "portfolio-read-only-lagging-cover.png");
+        });
+        if (readOnly)
+            continue;
+        auto fresh = open(path, password());
+        auto covers = fresh.openCursor(
+            "SELECT ASXCode, TradePosition, ReservedUnits, ReservedType, ReservedUntil FROM tblSummary ORDER BY ID");
+        ASSERT_TRUE(covers);
+        std::vector<std::string> stored;
+        while (covers->next())
+            stored.push_back(std::string(covers->text(0)) + " " + std::string(covers->text(1)) + " " +
+                             std::to_string(covers->integer(2)) + " " + std::to_string(covers->integer(3)) + " " +
+                             std::to_string(covers->integer(4)));
+        EXPECT_EQ(stored, (std::vector<std::string>{"BHP Long 5000 1 " + std::to_string(kToday + 100),
+                                                    "NAB Long 0 0 0", "BHP Short 0 0 0"}));
+        fresh.close();
+        const std::string repaired = fileBytes(path);
+        std::string order;
+        ASSERT_TRUE(DataBaseDef::OpenPortfolioDatabase(path, order));
+        ASSERT_TRUE(PortfolioStore::TakeTotalsOfRows());
+        DataBaseDef::sharedDatabases() = DataBaseDef::SharedDatabases{};
+        EXPECT_TRUE(fileBytes(path) == repaired) << "a second open writes nothing";
+    }
 }
 
 TEST_F(WriteOptionsTest, SavingFillsTheIncomeAndChecksDatesValuesAndCover)

@@ -1,8 +1,9 @@
 #pragma once
 // Changes to the set of holdings of the open portfolio: a new position
 // (its summary row and its first transaction, written together) and the
-// removal of an instrument with its transactions and income rows; and the
-// price update's writing of new prices and its last update date.
+// removal of an instrument with its transactions, income rows and written
+// options; and the price update's writing of new prices and its last
+// update date.
 
 #include <portfolio/PortfolioRoutines.h>
 #include <portfolio/PortfolioStore.h>
@@ -43,8 +44,10 @@ WriteResult WritePosition(platform::db::Database& database, const HoldingSummary
 
 // Removes a holding: its summary row, its transactions (of its own class:
 // CFD, ISF or the others) and, for a long holding of neither class, its
-// income rows, or for a CFD its contract income rows of its own position.
-// The error's description, empty when done.
+// income rows, or for a CFD its contract income rows of its own position;
+// and the written options of a holding that carries them, unless another
+// holding that may carry them shares them. The error's description, empty
+// when done.
 std::string DeleteHolding(platform::db::Database& database, const HoldingSummary& holding);
 
 // ---- Price updates ------------------------------------------------------------

@@ -9,6 +9,8 @@
 // Money is Currency (ten-thousandths) from the database to the screen; units
 // and units per contract are plain numbers.
 
+#include <portfolio/WrittenOptions.h>
+
 #include <platform/db/database.h>
 
 #include <cstdint>
@@ -90,6 +92,8 @@ struct PortfolioState {
     // found as the portfolio opened and not written there (it can only be
     // read): every read of the summary shows these instead.
     std::vector<RowTotals> TotalsFromRows;
+    // The same of the covers the holdings' written options give them.
+    std::vector<WrittenOptions::HoldingCover> CoversFromOptions;
 
     HoldingSummary& holding(int index) { return HoldingSummaries.at(static_cast<std::size_t>(index)); }
 };
@@ -108,6 +112,8 @@ int32_t ValueMultiplier(double sharesPerContract);
 void ValueHolding(HoldingSummary& holding);
 // Profit recomputed from the value and cost already held.
 void ComputeProfit(HoldingSummary& holding);
+// The holding's reservation from its cover.
+void TakeCover(const WrittenOptions::Reservation& cover, HoldingSummary& holding);
 
 // ---- Reading the summary -------------------------------------------------------
 
@@ -126,15 +132,17 @@ ReadResult ReadHoldings(platform::db::Database& database, std::string_view selec
 
 // Reads the open portfolio's summary, in the order its summary record set
 // was last opened with, into the state (holdings, count,
-// row indices), a holding of TotalsFromRows with those totals. False, with
-// the state unchanged, when it cannot be read.
+// row indices), a holding of TotalsFromRows with those totals and one of
+// CoversFromOptions with that cover. False, with the state unchanged, when
+// it cannot be read.
 bool LoadHoldingsFromSummary(std::string* error = nullptr);
 
 // As the portfolio opens: its summary rows take the totals their holdings'
-// rows give (PortfolioTransactions::StoreEveryHoldingsTotals), as files of
-// earlier versions or a crash of one may lack them; those the portfolio
-// could not take are kept in TotalsFromRows. False, with the reason, when
-// the rows cannot be read.
+// rows give and the covers their written options give
+// (PortfolioTransactions::StoreEveryHoldingsTotals), as files of earlier
+// versions or a crash of one may lack them; those the portfolio could not
+// take are kept in TotalsFromRows and CoversFromOptions. False, with the
+// reason, when the rows cannot be read.
 bool TakeTotalsOfRows(std::string* error = nullptr);
 
 // ---- Portfolio files -----------------------------------------------------------

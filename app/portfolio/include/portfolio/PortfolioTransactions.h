@@ -13,6 +13,7 @@
 
 #include <portfolio/PortfolioRoutines.h>
 #include <portfolio/PortfolioStore.h>
+#include <portfolio/WrittenOptions.h>
 
 #include <platform/db/database.h>
 
@@ -238,10 +239,12 @@ platform::db::Result<int> AdjustHolding(Database& database, HoldingKey holding, 
 // ---- A new ticker code -----------------------------------------------------------
 
 // Gives the holding (summary row summaryId and its transactions) the new
-// code. Its income, covering written options and note, which are kept by
-// code and market, follow when no other holding of the old code in that
-// market stays behind. notesPath is the shared notes database (it need not
-// exist). One transaction covers both databases.
+// code. Its income and note, which are kept by code and market, follow when
+// no other holding of the old code in that market stays behind; its written
+// options (kept by code and market as the holding's summary row has it)
+// when no other holding that may carry them does, so its cover follows it.
+// notesPath is the shared notes database (it need not exist). One immediate
+// transaction covers both databases, the holding's totals and the covers.
 Status ChangeTickerCode(Database& database, HoldingKey holding, int32_t summaryId, const std::string& newCode,
                         const std::string& notesPath);
 
@@ -289,14 +292,17 @@ struct HoldingTotals {
 };
 struct EveryHoldingsTotals {
     std::vector<HoldingTotals> changed;
+    std::vector<WrittenOptions::HoldingCover> covers; // that lag behind their options
     bool written = false; // into their summary rows
 };
 // The open of a portfolio: every holding with rows takes the totals
-// StoreHoldingTotals works out of them, all rows read in one pass, written
-// in one immediate transaction when the portfolio can be written now. A
-// portfolio that cannot (read-only, or locked by another program) is left
-// as it is and the totals are handed back for its list to show; a holding
-// without rows keeps its summary as stored.
+// StoreHoldingTotals works out of them, all rows read in one pass, and
+// every holding the cover its written options give it
+// (WrittenOptions::LaggingCovers), written in one immediate transaction when
+// the portfolio can be written now. A portfolio that cannot (read-only, or
+// locked by another program) is left as it is and the totals and covers are
+// handed back for its list to show; a holding without rows keeps its totals
+// as stored.
 platform::db::Result<EveryHoldingsTotals> StoreEveryHoldingsTotals(Database& database);
 
 // ---- Prices ----------------------------------------------------------------------

@@ -1,13 +1,19 @@
 #pragma once
 // The options written (sold) against a holding: their tblWriteOpts rows,
 // the premium income and its return, the cover check of a new call and the
-// units the open options reserve in the holding's summary. The window
-// frmPortfolioWriteOptions is thin over these.
+// units the open options reserve in the holding's summary (its cover). The
+// cover is derived from the open option rows, as a holding's totals are from
+// its parcels: every store that adds, changes, closes or deletes an option
+// row writes it in the same transaction (StoreCovers), so no window, copy of
+// the program or crash leaves a holding's summary behind its options. The
+// window frmPortfolioWriteOptions is thin over these.
 
 #include <platform/db/database.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -57,7 +63,8 @@ struct OptionsView {
 };
 
 // The holding's written options. An open option whose expiry is before
-// today is closed, in the database too, as it is read.
+// today is closed, in the database too, as it is read: the closes and the
+// cover they leave are stored in one transaction.
 platform::db::Result<OptionsView> ReadWrittenOptions(Database& database, const std::string& parentCode,
                                                      const std::string& market, int32_t today);
 
@@ -90,19 +97,48 @@ int32_t CoverableContracts(double unitsHeld, double sharesPerContract);
 int32_t ProposedContracts(double unitsHeld, int32_t openContracts);
 
 // Adds (Id 0) or rewrites the option; its Id. A rewrite is refused when
-// the stored row is no longer as option.AsRead holds it.
+// the stored row is no longer as option.AsRead holds it. The covers are
+// stored with it.
 platform::db::Result<int64_t> SaveWrittenOption(Database& database, const WrittenOption& option);
-// Deletes the option as read; refused when it is no longer stored so.
+// Deletes the option as read, with the covers; refused when it is no longer
+// stored so.
 Status DeleteWrittenOption(Database& database, const WrittenOption& asRead);
 
 struct Reservation {
     int32_t ReservedUnits = 0;
     uint8_t ReservedType = 0;
     int32_t ReservedUntil = 0;
+    bool operator==(const Reservation&) const = default;
 };
-Reservation ReservationOf(int32_t openContracts, int32_t latestOpenExpiry);
-// Writes the reservation into summary row summaryId; false when the row is
-// missing.
-platform::db::Result<bool> StoreReservation(Database& database, int32_t summaryId, const Reservation& reservation);
+// The reservation of open contracts: 1000 units each, until the latest
+// open expiry; none when there are no open contracts.
+Reservation ReservationOf(int64_t openContracts, int32_t latestOpenExpiry);
+
+// Whether options may be written against a holding: a long position of any
+// type but CFD, as the security window offers its options window.
+bool CarriesWrittenOptions(std::string_view position, std::string_view securityType);
+
+// A holding's cover: the reservation its summary row keeps.
+struct HoldingCover {
+    int32_t summaryId = 0;
+    Reservation cover;
+};
+// The cover the stored options give a holding: a holding that carries
+// written options is reserved by the open ones of its code and market (as
+// the window selects them), any other by none. nullopt when summaryId names
+// no row.
+platform::db::Result<std::optional<Reservation>> CoverOf(Database& database, int32_t summaryId);
+// The covers of the holdings whose summary rows hold others than their
+// stored options give them.
+platform::db::Result<std::vector<HoldingCover>> LaggingCovers(Database& database);
+// Writes those covers into their summary rows; the covers written. Inside a
+// store's transaction it is part of it; called on its own it takes the
+// write lock only when a row needs writing, so a portfolio that can only be
+// read is looked at without a write.
+platform::db::Result<std::vector<HoldingCover>> StoreCovers(Database& database);
+// Whether a holding other than summaryId that carries written options is
+// kept under code and market, and so shares their written options.
+platform::db::Result<bool> OptionsShared(Database& database, const std::string& code, const std::string& market,
+                                         int32_t summaryId);
 
 } // namespace WrittenOptions

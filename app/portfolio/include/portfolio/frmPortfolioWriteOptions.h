@@ -1,8 +1,10 @@
 #pragma once
 // "Write Covered Options": the calls and puts written against the selected
 // holding. Lists them, adds, edits and deletes them in a floating entry
-// panel, closes those past their expiry, and on OK reserves the units the
-// open ones cover in the holding's summary. The rules are WrittenOptions'.
+// panel and closes those past their expiry; each of these stores the units
+// the open ones reserve in the holding's summary with it, and the holding
+// shows that reservation however the window is left. The rules are
+// WrittenOptions'.
 
 #include <portfolio/WrittenOptions.h>
 
@@ -46,6 +48,7 @@ public:
     void btnCancel_Click();
     void btnOK_Click();
     void btnPrint_Click();
+    void done(int result) override;
 
     const WrittenOptions::OptionsView& view() const { return View; }
     int16_t entryMode() const { return WriteEntryMode; }
