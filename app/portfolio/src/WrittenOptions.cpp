@@ -346,6 +346,16 @@ Result<std::vector<HoldingCover>> LaggingCovers(Database& database)
 
 Result<std::vector<HoldingCover>> StoreCovers(Database& database)
 {
+    auto lagging = LaggingCovers(database);
+    if (!lagging)
+        return lagging;
+    if (Status written = WriteCovers(database, *lagging); !written)
+        return written;
+    return lagging;
+}
+
+Result<std::vector<HoldingCover>> BringCoversUpToDate(Database& database)
+{
     {
         // A look first, without the write lock.
         platform::db::Transaction reading(database);
@@ -358,14 +368,12 @@ Result<std::vector<HoldingCover>> StoreCovers(Database& database)
     platform::db::Transaction transaction(database, platform::db::Transaction::Kind::Immediate);
     if (!transaction.active())
         return transaction.status();
-    auto lagging = LaggingCovers(database);
-    if (!lagging)
-        return lagging;
-    if (Status written = WriteCovers(database, *lagging); !written)
-        return written;
+    auto stored = StoreCovers(database);
+    if (!stored)
+        return stored;
     if (Status committed = transaction.commit(); !committed)
         return committed;
-    return lagging;
+    return stored;
 }
 
 Result<bool> OptionsShared(Database& database, const std::string& code, const std::string& market, int32_t summaryId)

@@ -582,7 +582,7 @@ void frmPortfolioWriteOptions::btnOK_Click()
     // Every change of the options stored the cover with it; one that an
     // older copy of the program left behind them is brought up to date.
     auto& database = DataBaseDef::sharedDatabases().PortfolioDatabase;
-    auto stored = WrittenOptions::StoreCovers(database);
+    auto stored = WrittenOptions::BringCoversUpToDate(database);
     auto cover = stored ? WrittenOptions::CoverOf(database, portfolioState().holding(portfolioState().SelectedHoldingIndex).Id)
                         : platform::db::Result<std::optional<WrittenOptions::Reservation>>(stored.status());
     if (!cover) {

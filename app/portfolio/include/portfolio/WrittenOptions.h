@@ -131,11 +131,14 @@ platform::db::Result<std::optional<Reservation>> CoverOf(Database& database, int
 // The covers of the holdings whose summary rows hold others than their
 // stored options give them.
 platform::db::Result<std::vector<HoldingCover>> LaggingCovers(Database& database);
-// Writes those covers into their summary rows; the covers written. Inside a
-// store's transaction it is part of it; called on its own it takes the
+// Writes those covers into their summary rows, inside the transaction of
+// the store that changed the options (which holds the write lock); the
+// covers written.
+platform::db::Result<std::vector<HoldingCover>> StoreCovers(Database& database);
+// StoreCovers on its own, for a window that changed nothing: it takes the
 // write lock only when a row needs writing, so a portfolio that can only be
 // read is looked at without a write.
-platform::db::Result<std::vector<HoldingCover>> StoreCovers(Database& database);
+platform::db::Result<std::vector<HoldingCover>> BringCoversUpToDate(Database& database);
 // Whether a holding other than summaryId that carries written options is
 // kept under code and market, and so shares their written options.
 platform::db::Result<bool> OptionsShared(Database& database, const std::string& code, const std::string& market,
