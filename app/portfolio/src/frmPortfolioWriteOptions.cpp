@@ -153,46 +153,48 @@ void frmPortfolioWriteOptions::buildControls()
         return l;
     };
     const int c1 = 240, v1 = 1700, c2 = 3600, v2 = 5200;
-    label("Date", c1, 720, 1400, picTransactions);
-    labWriteDate = dateLabel(v1, 700);
+    // The rows start clear of the frame the panel draws 48 pixels down.
+    const int kRowsTop = 900;
+    label("Date", c1, kRowsTop + 20, 1400, picTransactions);
+    labWriteDate = dateLabel(v1, kRowsTop);
     btnWriteDate = new QPushButton("...", picTransactions);
-    btnWriteDate->setGeometry(px(v1 + 1420), px(700), px(330), px(315));
-    label("Option Code", c1, 1120, 1400, picTransactions);
-    txtOptionCode = edit(v1, 1100, 1400);
-    label("Option Type", c1, 1520, 1400, picTransactions);
+    btnWriteDate->setGeometry(px(v1 + 1420), px(kRowsTop), px(330), px(315));
+    label("Option Code", c1, kRowsTop + 420, 1400, picTransactions);
+    txtOptionCode = edit(v1, kRowsTop + 400, 1400);
+    label("Option Type", c1, kRowsTop + 820, 1400, picTransactions);
     cmbOptionType = new QComboBox(picTransactions);
-    cmbOptionType->setGeometry(px(v1), px(1500), px(1400), px(315));
-    label("Expiry Date", c1, 1920, 1400, picTransactions);
-    labExpiryDate = dateLabel(v1, 1900);
+    cmbOptionType->setGeometry(px(v1), px(kRowsTop + 800), px(1400), px(315));
+    label("Expiry Date", c1, kRowsTop + 1220, 1400, picTransactions);
+    labExpiryDate = dateLabel(v1, kRowsTop + 1200);
     btnExpiryDate = new QPushButton("...", picTransactions);
-    btnExpiryDate->setGeometry(px(v1 + 1420), px(1900), px(330), px(315));
-    label("Status", c1, 2320, 1400, picTransactions);
+    btnExpiryDate->setGeometry(px(v1 + 1420), px(kRowsTop + 1200), px(330), px(315));
+    label("Status", c1, kRowsTop + 1620, 1400, picTransactions);
     cmbStatus = new QComboBox(picTransactions);
-    cmbStatus->setGeometry(px(v1), px(2300), px(1400), px(315));
-    txtExercisePrice = edit(v2, 700, 1400);
-    label("Exercise Price", c2, 720, 1500, picTransactions)->setBuddy(txtExercisePrice);
-    txtNumOfConts = edit(v2, 1100, 1400);
-    label("Number Contracts", c2, 1120, 1500, picTransactions)->setBuddy(txtNumOfConts);
-    txtSharesPerCont = edit(v2, 1500, 1400);
-    label("Shares / Contract", c2, 1520, 1500, picTransactions)->setBuddy(txtSharesPerCont);
-    txtUnitPrice = edit(v2, 1900, 1400);
-    label("Unit Price", c2, 1920, 1500, picTransactions)->setBuddy(txtUnitPrice);
-    txtBrokerage = edit(v2, 2300, 1400);
-    label("Brokerage", c2, 2320, 1500, picTransactions)->setBuddy(txtBrokerage);
+    cmbStatus->setGeometry(px(v1), px(kRowsTop + 1600), px(1400), px(315));
+    txtExercisePrice = edit(v2, kRowsTop, 1400);
+    label("Exercise Price", c2, kRowsTop + 20, 1500, picTransactions)->setBuddy(txtExercisePrice);
+    txtNumOfConts = edit(v2, kRowsTop + 400, 1400);
+    label("Number Contracts", c2, kRowsTop + 420, 1500, picTransactions)->setBuddy(txtNumOfConts);
+    txtSharesPerCont = edit(v2, kRowsTop + 800, 1400);
+    label("Shares / Contract", c2, kRowsTop + 820, 1500, picTransactions)->setBuddy(txtSharesPerCont);
+    txtUnitPrice = edit(v2, kRowsTop + 1200, 1400);
+    label("Unit Price", c2, kRowsTop + 1220, 1500, picTransactions)->setBuddy(txtUnitPrice);
+    txtBrokerage = edit(v2, kRowsTop + 1600, 1400);
+    label("Brokerage", c2, kRowsTop + 1620, 1500, picTransactions)->setBuddy(txtBrokerage);
     chkCalculateGST = new QCheckBox("Calculate GST", picTransactions);
-    chkCalculateGST->setGeometry(px(c1), px(2750), px(1800), px(300));
-    txtGST = edit(v2, 2700, 1400);
-    label("GST", c2, 2720, 1500, picTransactions)->setBuddy(txtGST);
-    txtReceived = edit(v2, 3100, 1400);
-    label("Income Received", c2, 3120, 1500, picTransactions)->setBuddy(txtReceived);
+    chkCalculateGST->setGeometry(px(c1), px(kRowsTop + 2050), px(1800), px(300));
+    txtGST = edit(v2, kRowsTop + 2000, 1400);
+    label("GST", c2, kRowsTop + 2020, 1500, picTransactions)->setBuddy(txtGST);
+    txtReceived = edit(v2, kRowsTop + 2400, 1400);
+    label("Income Received", c2, kRowsTop + 2420, 1500, picTransactions)->setBuddy(txtReceived);
     // The caption takes the width of its longer text (a put's) and the value
     // follows it, up to the second column.
-    labObligation = label("% Return on Outlay", c1, 3150, 1800, picTransactions);
+    labObligation = label("% Return on Outlay", c1, kRowsTop + 2450, 1800, picTransactions);
     const QFontMetrics captionMetrics(labObligation->font());
     labObligation->setFixedWidth(std::max(captionMetrics.horizontalAdvance("% Return on Obligation"),
                                           captionMetrics.horizontalAdvance("% Return on Outlay")) +
                                  px(60));
-    labReturn = label("", c1, 3150, 1400, picTransactions);
+    labReturn = label("", c1, kRowsTop + 2450, 1400, picTransactions);
     labReturn->setFont(bold);
     labReturn->setGeometry(labObligation->geometry().right() + px(60), labReturn->y(),
                            px(c2 - 60) - (labObligation->geometry().right() + px(60)), labReturn->height());
