@@ -6,6 +6,7 @@
 #include <portfolio/frmPortfolioAddEdit.h>
 #include <portfolio/frmPortfolioMainStartup.h>
 
+#include <common/CsvText.h>
 #include <common/DataBaseDef.h>
 #include <common/MainWindowLink.h>
 #include <common/MiscFunctions.h>
@@ -870,12 +871,14 @@ void frmPortfolioBankAccount::ExportAccountStatement()
     const std::string& path = *chosen;
 
     std::string text = "Account Statement for " + trim(s(labPortfolioName->text())) + "\r\n";
+    // A comma in a transaction's text stays in its field: a spreadsheet
+    // would otherwise read every later field one column to the right.
     auto addLine = [&text](const std::array<std::string, 7>& fields) {
         for (std::size_t c = 0; c < 5; ++c)
-            text += fields[c] + ",";
-        text += fields[5];
+            text += CsvText::Field(fields[c]) + ",";
+        text += CsvText::Field(fields[5]);
         if (!trim(fields[6]).empty())
-            text += "," + fields[6];
+            text += "," + CsvText::Field(fields[6]);
         text += "\r\n";
     };
     // The titles are written even when an empty statement has cleared

@@ -588,6 +588,25 @@ TEST_F(BankAccountWindowTest, ExportWritesTheListedLinesWhole)
     EXPECT_FALSE(platform::fileExists(folder.file("missing/y.CSV")));
 }
 
+// A transaction text with a comma or a quote is one field of its line.
+TEST_F(BankAccountWindowTest, ATransactionTextWithACommaStaysOneFieldOfTheExport)
+{
+    bank(1, static_cast<double>(kDay), "Deposit, \"cash\"", 5000, 0);
+    auto& w = load();
+    w.labPortfolioName->setText("TEST.TWP");
+    tqtest::ScriptedMessageBox box;
+    tqtest::ScriptedDialogs dialogs;
+    tqtest::TempDir folder;
+    box.answer(platform::IDOK);
+    dialogs.answerSave(folder.file("x.CSV"));
+    w.picButtonBar_MouseDown(3 * kStrip + 5);
+    ASSERT_EQ(box.messages().size(), 1u);
+    const std::string line = longDate(kDay) + ",Banking,\"Deposit, \"\"cash\"\"\",5000.00,,5000.00";
+    EXPECT_EQ(folder.read("x.CSV"), "Account Statement for TEST.TWP\r\n"
+                                    "Date,Symbol,Transaction Details,Credits,Debits,Balance,Reserved on Margin\r\n" +
+                                        line + "\r\n");
+}
+
 // Exported as "STMT" beside stmt.CSV, the statement goes into stmt.CSV,
 // the file the question names, on Yes; No keeps it and shows the dialog
 // again. The folder holds the one file.
